@@ -1,0 +1,42 @@
+#include "core/StartUp.h"
+
+#include "core/DataModule.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/frmMain.h"
+#include "core/frmSplash.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QThread>
+
+TfrmMain *StartProgram(const StartUpOptions &options)
+{
+    SetFrenchFormats();
+    AppTitle = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(" v. ")
+               + FileVersionText(QCoreApplication::applicationFilePath(), QStringLiteral("%d.%d.%d.%d"));
+
+    if (options.splashMs > 0) {
+        auto *splash = new TfrmSplash;
+        splash->show();
+        splash->repaint();
+        QApplication::processEvents();
+        QThread::msleep(options.splashMs);
+        delete splash;
+        QApplication::processEvents();
+    }
+
+    // The application title ("Gestion de la station service") is what the message boxes
+    // of the custom type show; Qt would append a display name to every window title, so
+    // it is kept as a constant rather than set on the application.
+
+    auto *main = new TfrmMain;
+    if (!main->Prepared()) {
+        delete main;
+        return nullptr;
+    }
+    new TDM(main);
+    if (options.showMain)
+        main->showMaximized();
+    return main;
+}

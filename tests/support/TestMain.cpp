@@ -1,0 +1,36 @@
+// Entry point of every test executable: an offscreen application with the program's
+// formats, and the modal seam scripted so that no window waits for a person.
+#include "core/Format.h"
+#include "core/Modal.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The offscreen platform says at every window that it cannot raise or size it: noise.
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
+{
+    if (msg.startsWith(QLatin1String("This plugin does not support")) || msg.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    if (previous)
+        previous(type, context, msg);
+    else
+        fprintf(stderr, "%s\n", qPrintable(msg));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qInstallMessageHandler(quietHandler);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetFrenchFormats();
+    Modal::setScripted(true);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,102 @@
+#include "support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace test {
+
+void WindowTest::SetUp()
+{
+    Modal::setScripted(true);
+    Modal::clearAnswers();
+    Modal::clearHistory();
+}
+
+void WindowTest::TearDown()
+{
+    EXPECT_EQ(Modal::pendingAnswers(), 0) << "answers queued for windows that never showed";
+    Modal::clearAnswers();
+    if (!allowUnanswered) {
+        for (const Modal::Record &r : Modal::history())
+            EXPECT_TRUE(r.answered) << "window shown without an answer: " << r.name.toStdString() << " / "
+                                    << r.caption.toStdString();
+    }
+}
+
+TempProgramFolder::TempProgramFolder()
+{
+    m_hadPrevious = qEnvironmentVariableIsSet("TARVIK_HOME");
+    m_previous = qgetenv("TARVIK_HOME");
+    qputenv("TARVIK_HOME", QFile::encodeName(m_dir.path()));
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    if (m_hadPrevious)
+        qputenv("TARVIK_HOME", m_previous);
+    else
+        qunsetenv("TARVIK_HOME");
+}
+
+QString TempProgramFolder::path() const
+{
+    return m_dir.path() + u'/';
+}
+
+void TempProgramFolder::write(const QString &name, const QByteArray &content) const
+{
+    QFile f(file(name));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content);
+}
+
+QByteArray TempProgramFolder::read(const QString &name) const
+{
+    QFile f(file(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+Modal::Answer pressButton(const QString &caption)
+{
+    return [caption](QWidget *w) {
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+            if (b->text() == caption && b->isVisible()) {
+                b->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << caption.toStdString() << " on " << w->objectName().toStdString();
+    };
+}
+
+Modal::Answer pressKey(int key, Qt::KeyboardModifiers mods)
+{
+    return [key, mods](QWidget *w) {
+        QWidget *target = w->focusWidget() ? w->focusWidget() : w;
+        QTest::keyClick(target, Qt::Key(key), mods);
+    };
+}
+
+Modal::Answer closeBox()
+{
+    return [](QWidget *w) { w->close(); };
+}
+
+Modal::Answer run(std::function<void(QWidget *)> f)
+{
+    return [f = std::move(f)](QWidget *w) { f(w); };
+}
+
+QStringList shownMessages()
+{
+    QStringList out;
+    for (const Modal::Record &r : Modal::history())
+        if (r.kind == QStringLiteral("message") || r.kind == QStringLiteral("error") || r.kind == QStringLiteral("system"))
+            out << r.text;
+    return out;
+}
+
+} // namespace test

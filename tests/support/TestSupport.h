@@ -1,0 +1,58 @@
+// Helpers shared by the test executables: a temporary program folder, scripted answers to
+// the windows shown through the modal seam, and small ways to drive widgets.
+#pragma once
+
+#include "core/Modal.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace test {
+
+// A test that shows windows: the seam is scripted, the record of what was shown is
+// cleared before, and after the test every queued answer must have been used and every
+// window shown must have been answered.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Allows windows to close unanswered in this test (for tests about that very case).
+    bool allowUnanswered = false;
+};
+
+// A fresh program folder; TARVIK_HOME points to it while the object lives.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    QString path() const;  // with a trailing "/"
+    QString file(const QString &name) const { return path() + name; }
+    void write(const QString &name, const QByteArray &content) const;
+    QByteArray read(const QString &name) const;
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
+
+// Answers: each returns a Modal::Answer for Modal::answer().
+Modal::Answer pressButton(const QString &caption);  // clicks the button with this caption
+Modal::Answer pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);  // sends the key to the focused widget
+Modal::Answer closeBox();                               // the window's close box
+Modal::Answer run(std::function<void(QWidget *)> f);   // any script
+
+// Texts of the message boxes shown since the last clear, in order.
+QStringList shownMessages();
+
+// Finds a child by object name and type, failing the test when it is missing.
+template <typename T>
+T *child(QObject *root, const QString &name)
+{
+    T *c = root->findChild<T *>(name);
+    EXPECT_NE(c, nullptr) << "no child " << name.toStdString();
+    return c;
+}
+
+} // namespace test
