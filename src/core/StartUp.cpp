@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QScreen>
 #include <QThread>
 
 TfrmMain *StartProgram(const StartUpOptions &options)
@@ -36,7 +37,12 @@ TfrmMain *StartProgram(const StartUpOptions &options)
         return nullptr;
     }
     new TDM(main);
-    if (options.showMain)
+    if (options.showMain) {
+        // Without a window manager (a bare X server) maximising does nothing: start at the
+        // screen's size so the window fills it either way.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            main->setGeometry(screen->availableGeometry());
         main->showMaximized();
+    }
     return main;
 }
