@@ -49,6 +49,8 @@ int StampDecimals = 2;
 QPoint PopupPoint;
 QString SharedEditMode = QStringLiteral("B");
 
+TCompanyHeader CompanyHeader;
+
 QStringList GridFieldNames;
 QStringList GridFieldTitles;
 
@@ -101,6 +103,7 @@ void ResetGlobals()
     StampDecimals = 2;
     PopupPoint = QPoint();
     SharedEditMode = QStringLiteral("B");
+    CompanyHeader = TCompanyHeader();
     GridFieldNames.clear();
     GridFieldTitles.clear();
 }

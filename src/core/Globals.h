@@ -63,6 +63,28 @@ extern int StampDecimals;
 extern QPoint PopupPoint;        // where menu buttons pop their menus up
 extern QString SharedEditMode;   // "B", "I" or "E", shared by several record windows
 
+// The company's own particulars, one text per column of its row, printed on report
+// headers. The identity values keep their printed prefixes (such as "R.C : ").
+struct TCompanyHeader {
+    QString STATUT;     // company name
+    QString ACTIVITE;
+    QString CAPITAL;
+    QString RC;
+    QString RIB;
+    QString MF;
+    QString AI;
+    QString NIS;
+    QString ADR;
+    QString ADR_SIEGE;
+    QString VILLE;
+    QString TEL;
+    QString MOB;
+    QString FAX;
+    QString EMAIL;
+    QString WEB;
+};
+extern TCompanyHeader CompanyHeader;
+
 // Columns chosen for the grid being configured (field names and titles, parallel).
 extern QStringList GridFieldNames;
 extern QStringList GridFieldTitles;

@@ -1,0 +1,25 @@
+// The one painter of prepared pages: the preview, the printer and PDF files all draw
+// through it, so what the user sees is what prints.
+#pragma once
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportPages.h"
+
+class QPainter;
+class QPrinter;
+
+namespace rpt {
+
+// Paints a page with the painter's origin at the paper's top left corner, `scale` device
+// pixels per report pixel. Fonts keep their point sizes on any device.
+void paintPage(QPainter &painter, const Page &page, qreal scaleX, qreal scaleY);
+
+// Prints pages `settings.firstPage` to `settings.lastPage` (0: first and last) in
+// `settings.copies` copies on the printer as it is set up (its name is not changed here).
+// Returns false when the printer could not be started.
+bool printPages(const PreparedReport &pages, QPrinter &printer, const PrinterSettings &settings);
+
+// Writes every page to a PDF file. Returns false when the file cannot be written.
+bool exportPdf(const PreparedReport &pages, const QString &fileName);
+
+} // namespace rpt

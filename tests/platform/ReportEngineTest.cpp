@@ -1,0 +1,362 @@
+// The report engine: bands laid out over pages, sums, masks, events, the page model.
+#include "controls/QRRoundRect.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportFormat.h"
+#include "platform/report/ReportPainter.h"
+#include "support/TestSupport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace rpt;
+
+// Readable failures.
+void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// A4 portrait, 10 mm margins: the body runs from 37.80 to 1084.72 report pixels.
+// With a 50 pixel page header, a 60 pixel title (first page) and a 30 pixel page footer,
+// 20 pixel rows fit 45 on the first page (906.9 pixels) and 48 on the next (966.9).
+struct Synthetic {
+    Report report{QStringLiteral("rptTest")};
+    MemoryDataSource rows{{QStringLiteral("NAME"), QStringLiteral("MT")}};
+    Band *pageHeader, *title, *detail, *summary, *pageFooter;
+    Expr *total;
+
+    explicit Synthetic(int n)
+    {
+        for (int i = 1; i <= n; ++i)
+            rows.append({QStringLiteral("row %1").arg(i), QStringLiteral("%1.5").arg(i * 1000)});
+        report.ReportTitle = QStringLiteral("Essai");
+        report.dataSource = &rows;
+        pageHeader = report.addBand(BandKind::PageHeader, QStringLiteral("pgHeader"), 50);
+        pageHeader->addLabel(QStringLiteral("lHead"), {0, 0, 200, 20}, QStringLiteral("EN-TETE"));
+        title = report.addBand(BandKind::Title, QStringLiteral("bdTitle"), 60);
+        title->addLabel(QStringLiteral("lTitle"), {0, 0, 300, 30}, QStringLiteral("TITRE"));
+        detail = report.addBand(BandKind::Detail, QStringLiteral("DetBand"), 20);
+        detail->addDBText(QStringLiteral("dbName"), {0, 0, 200, 18}, QStringLiteral("NAME"));
+        detail->addDBText(QStringLiteral("dbMt"), {300, 0, 200, 18}, QStringLiteral("MT"), QStringLiteral("### ### ### ##0.00"));
+        summary = report.addBand(BandKind::Summary, QStringLiteral("bdSummary"), 40);
+        total = summary->addExpr(QStringLiteral("qrTotal"), {300, 0, 200, 18}, QStringLiteral("SUM(MT)"),
+                                 QStringLiteral("### ### ### ##0.00"));
+        pageFooter = report.addBand(BandKind::PageFooter, QStringLiteral("pgFooter"), 30);
+        pageFooter->addSysData(QStringLiteral("SysPgNumber"), {300, 5, 100, 18}, SysData::PageOfPages);
+    }
+    std::shared_ptr<PreparedReport> run() { return report.Prepare(); }
+};
+
+QList<int> rowsPerPage(const PreparedReport &p)
+{
+    QList<int> counts;
+    for (const Page &page : p.pages)
+        counts.append(int(page.findAll(QStringLiteral("dbName")).size()));
+    return counts;
+}
+
+} // namespace
+
+TEST(ReportMask, NumbersThroughMasks)
+{
+    struct Case { const char *value; const char *mask; const char *expected; };
+    const Case cases[] = {
+        {"1234.5", "### ### ### ##0.00", "1 234.50"},
+        {"0", "### ### ### ##0.00", "0.00"},
+        {"-1234567.891", "### ### ### ##0.00", "-1 234 567.89"},
+        {"999999999999.99", "### ### ### ##0.00", "999 999 999 999.99"},
+        {"1234.5", "#,##0.00", "1 234.50"},
+        {"12.345", "0.0", "12.3"},
+        {"12", "000", "012"},
+        {"0.5", "#.##", ".5"},
+        {"7", "0.##", "7"},
+        {"-3", "0.00;(0.00)", "(3.00)"},
+        {"0", "0.00;-0.00;'-'", "-"},
+        {"1500", "##0 DA", "1500 DA"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatMask(Amount::fromText(QString::fromLatin1(c.value)), QString::fromLatin1(c.mask)),
+                  QString::fromUtf8(c.expected)) << c.value << " " << c.mask;
+    EXPECT_EQ(FormatDateMask(QDateTime(QDate(2024, 3, 7), QTime(9, 5)), QStringLiteral("dd/mm/yyyy hh:nn")),
+              QStringLiteral("07/03/2024 09:05"));
+}
+
+TEST(ReportLayout, ManyRowsBreakPagesWithHeaderOnEach)
+{
+    Synthetic s(100);
+    auto p = s.run();
+    ASSERT_EQ(p->pageCount(), 3);
+    EXPECT_EQ(rowsPerPage(*p), (QList<int>{45, 48, 7}));
+    EXPECT_EQ(p->texts(QStringLiteral("lHead")).size(), 3);
+    EXPECT_EQ(p->texts(QStringLiteral("lTitle")).size(), 1);
+    EXPECT_EQ(p->texts(QStringLiteral("SysPgNumber")), (QStringList{"1/3", "2/3", "3/3"}));
+    // 1000.5 + 2000.5 + ... + 100000.5 = 1000 x 5050 + 50
+    EXPECT_EQ(p->texts(QStringLiteral("qrTotal")), QStringList{QStringLiteral("5 050 050.00")});
+    EXPECT_EQ(p->texts(QStringLiteral("dbMt")).at(1), QStringLiteral("2 000.50"));
+
+    // Bands sit where the rules put them: the page header at the top margin, the title
+    // under it on the first page, the first row under the title, the footer at the bottom.
+    const Page &first = p->pages[0];
+    EXPECT_NEAR(first.find(QStringLiteral("lHead"))->rect.top(), mmToPixels(10), 0.01);
+    EXPECT_NEAR(first.find(QStringLiteral("lTitle"))->rect.top(), mmToPixels(10) + 50, 0.01);
+    EXPECT_NEAR(first.find(QStringLiteral("dbName"))->rect.top(), mmToPixels(10) + 110, 0.01);
+    EXPECT_NEAR(first.find(QStringLiteral("dbName"))->rect.left(), mmToPixels(10), 0.01);
+    EXPECT_NEAR(first.find(QStringLiteral("SysPgNumber"))->rect.top(), mmToPixels(297 - 10) - 30 + 5, 0.01);
+    EXPECT_NEAR(p->pages[1].find(QStringLiteral("dbName"))->rect.top(), mmToPixels(10) + 50, 0.01);
+    EXPECT_EQ(first.find(QStringLiteral("dbName"))->band, QStringLiteral("DetBand"));
+}
+
+TEST(ReportLayout, NoRowsStillPrintsOnePageWithSummary)
+{
+    Synthetic s(0);
+    auto p = s.run();
+    ASSERT_EQ(p->pageCount(), 1);
+    EXPECT_EQ(p->texts(QStringLiteral("lHead")).size(), 1);
+    EXPECT_EQ(p->texts(QStringLiteral("qrTotal")), QStringList{QStringLiteral("0.00")});
+    EXPECT_EQ(p->texts(QStringLiteral("SysPgNumber")), QStringList{QStringLiteral("1/1")});
+
+    s.report.printIfEmpty = false;
+    EXPECT_EQ(s.run()->pageCount(), 0);
+}
+
+TEST(ReportLayout, OneRow)
+{
+    Synthetic s(1);
+    auto p = s.run();
+    ASSERT_EQ(p->pageCount(), 1);
+    EXPECT_EQ(p->texts(QStringLiteral("dbName")), QStringList{QStringLiteral("row 1")});
+    EXPECT_EQ(p->texts(QStringLiteral("qrTotal")), QStringList{QStringLiteral("1 000.50")});
+}
+
+TEST(ReportLayout, SummaryKeepsTheLastRowWithIt)
+{
+    // 93 rows fill two pages exactly; the summary does not fit under the last one.
+    Synthetic s(93);
+    auto p = s.run();
+    ASSERT_EQ(p->pageCount(), 3);
+    EXPECT_EQ(rowsPerPage(*p), (QList<int>{45, 47, 1}));
+    EXPECT_EQ(p->pages[2].texts(QStringLiteral("dbName")), QStringList{QStringLiteral("row 93")});
+    EXPECT_NEAR(p->pages[2].find(QStringLiteral("dbName"))->rect.top(), mmToPixels(10) + 50, 0.01);
+    EXPECT_NEAR(p->pages[2].find(QStringLiteral("qrTotal"))->rect.top(), mmToPixels(10) + 70, 0.01);
+    EXPECT_EQ(p->pages[1].texts(QStringLiteral("qrTotal")).size(), 0);
+
+    s.summary->keepWithLastRows = false;
+    p = s.run();
+    EXPECT_EQ(rowsPerPage(*p), (QList<int>{45, 48, 0}));
+}
+
+TEST(ReportLayout, SuppressedAndDisabledBandsStillCount)
+{
+    Synthetic s(10);
+    int seen = 0;
+    // Even rows are suppressed; after the seventh record the band is switched off.
+    s.detail->BeforePrint = [&](Band &b, bool &print) {
+        ++seen;
+        print = seen % 2 == 1;
+        if (seen == 7)
+            b.enabled = false;
+    };
+    auto p = s.run();
+    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(p->texts(QStringLiteral("dbName")), (QStringList{"row 1", "row 3", "row 5", "row 7"}));
+    // Every record counts in the sum: 1000 x 55 + 10 x 0.5.
+    EXPECT_EQ(p->texts(QStringLiteral("qrTotal")), QStringList{QStringLiteral("55 005.00")});
+}
+
+TEST(ReportLayout, SubDetailWithHeaderAndFooter)
+{
+    Report r;
+    MemoryDataSource masters({QStringLiteral("ID"), QStringLiteral("LABEL")},
+                             {{"1", "Gasoil"}, {"2", "Essence"}, {"3", "GPL"}});
+    MemoryDataSource children({QStringLiteral("CPT"), QStringLiteral("L")});
+    r.dataSource = &masters;
+    Band *det = r.addBand(BandKind::Detail, QStringLiteral("bdType"), 30);
+    det->addDBText(QStringLiteral("dbType"), {0, 0, 200, 20}, QStringLiteral("LABEL"));
+    det->BeforePrint = [&](Band &, bool &) {
+        // The master's band reopens the rows of its sub-detail, as the station reports do.
+        const QString id = masters.text(QStringLiteral("ID"));
+        if (id == QLatin1String("1"))
+            children.setRows({{"P1", "100"}, {"P2", "250"}});
+        else if (id == QLatin1String("2"))
+            children.setRows({{"P3", "40"}});
+        else
+            children.setRows({});
+    };
+    Band *sub = r.addSubDetail(QStringLiteral("bdCpt"), 20, &children, det);
+    sub->addDBText(QStringLiteral("dbCpt"), {0, 0, 100, 18}, QStringLiteral("CPT"));
+    sub->addHeader(QStringLiteral("bdCptHead"), 20)->addLabel(QStringLiteral("lCptHead"), {0, 0, 100, 18}, QStringLiteral("Compteurs"));
+    Band *foot = sub->addFooter(QStringLiteral("bdCptFoot"), 20);
+    Expr *subTotal = foot->addExpr(QStringLiteral("qrSubTotal"), {0, 0, 100, 18}, QStringLiteral("SUM(L)"), QStringLiteral("0"));
+    subTotal->master = sub;
+    subTotal->resetAfterPrint = true;
+    Band *summary = r.addBand(BandKind::Summary, QStringLiteral("bdSummary"), 20);
+    summary->addExpr(QStringLiteral("qrCount"), {0, 0, 100, 18}, QStringLiteral("COUNT"));
+
+    auto p = r.Prepare();
+    EXPECT_EQ(p->allTexts(), (QStringList{"Gasoil", "Compteurs", "P1", "P2", "350", "Essence", "Compteurs", "P3", "40",
+                                          "GPL", "3"}));
+
+    sub->printIfEmpty = true;
+    p = r.Prepare();
+    EXPECT_EQ(p->allTexts().mid(9), (QStringList{"GPL", "Compteurs", "0", "3"}));
+}
+
+TEST(ReportLayout, GroupsPrintFootersWithTheRecordsTheyClose)
+{
+    Report r;
+    MemoryDataSource rows({QStringLiteral("FAM"), QStringLiteral("MT")},
+                          {{"A", "10"}, {"A", "5"}, {"B", "7"}});
+    r.dataSource = &rows;
+    Band *g = r.addGroup(QStringLiteral("bdFam"), 20, QStringLiteral("FAM"));
+    g->addDBText(QStringLiteral("dbFam"), {0, 0, 100, 18}, QStringLiteral("FAM"));
+    Band *det = r.addBand(BandKind::Detail, QStringLiteral("DetBand"), 20);
+    det->addDBText(QStringLiteral("dbMt"), {0, 0, 100, 18}, QStringLiteral("MT"));
+    g->footer = r.addBand(BandKind::GroupFooter, QStringLiteral("bdFamFoot"), 20);
+    g->footer->addDBText(QStringLiteral("dbFamFoot"), {0, 0, 100, 18}, QStringLiteral("FAM"));
+    Expr *sum = g->footer->addExpr(QStringLiteral("qrFam"), {100, 0, 100, 18}, QStringLiteral("SUM(MT)"), QStringLiteral("0"));
+    sum->resetAfterPrint = true;
+    auto p = r.Prepare();
+    EXPECT_EQ(p->allTexts(), (QStringList{"A", "10", "5", "A", "15", "B", "7", "B", "7"}));
+}
+
+TEST(ReportLayout, TwoColumnsFillLeftThenRight)
+{
+    Report r;
+    MemoryDataSource rows({QStringLiteral("N")});
+    for (int i = 1; i <= 100; ++i)
+        rows.append({QString::number(i)});
+    r.dataSource = &rows;
+    r.columns = 2;
+    r.columnSpace = 17;
+    Band *det = r.addBand(BandKind::Detail, QStringLiteral("DetBand"), 20);
+    det->addDBText(QStringLiteral("dbN"), {0, 0, 50, 18}, QStringLiteral("N"));
+    // The body runs 1046.9 pixels: 52 rows a column.
+    auto p = r.Prepare();
+    ASSERT_EQ(p->pageCount(), 1);
+    const QList<const Item *> items = p->pages[0].findAll(QStringLiteral("dbN"));
+    ASSERT_EQ(items.size(), 100);
+    const qreal left = mmToPixels(10);
+    const qreal colWidth = (mmToPixels(190) - 17) / 2;
+    EXPECT_NEAR(det->width(), colWidth, 0.01);
+    EXPECT_NEAR(items[51]->rect.left(), left, 0.01);
+    EXPECT_EQ(items[52]->text, QStringLiteral("53"));
+    EXPECT_NEAR(items[52]->rect.left(), left + colWidth + 17, 0.01);
+    EXPECT_NEAR(items[52]->rect.top(), left, 0.01);
+
+    for (int i = 101; i <= 110; ++i)
+        rows.append({QString::number(i)});
+    p = r.Prepare();
+    ASSERT_EQ(p->pageCount(), 2);
+    EXPECT_EQ(p->pages[1].texts(QStringLiteral("dbN")).first(), QStringLiteral("105"));
+}
+
+TEST(ReportLayout, EventsAndRunTimeChanges)
+{
+    Report r;
+    QStringList order;
+    bool needData = true;
+    int served = 0;
+    r.OnNeedData = [&](Report &, bool &more) {
+        more = needData && served < 3;
+        if (more)
+            ++served;
+    };
+    r.BeforePrint = [&](Report &rep, bool &) {
+        order << "report";
+        rep.orientation = QPageLayout::Landscape;
+    };
+    r.AfterPrint = [&](Report &) { order << "after"; };
+    Band *det = r.addBand(BandKind::Detail, QStringLiteral("DetBand"), 20);
+    Label *l = det->addLabel(QStringLiteral("lLine"), {0, 0, 100, 18});
+    det->BeforePrint = [&](Band &, bool &) { l->caption = QStringLiteral("ligne %1").arg(served); };
+    l->OnPrint = [&](TextElement &, QString &text) { text = text.toUpper(); };
+    EXPECT_EQ(r.find<Label>(QStringLiteral("LLINE")), l);
+    EXPECT_EQ(r.band(QStringLiteral("detband")), det);
+
+    auto p = r.Prepare();
+    EXPECT_EQ(order, (QStringList{"report", "after"}));
+    EXPECT_EQ(p->texts(QStringLiteral("lLine")), (QStringList{"LIGNE 1", "LIGNE 2", "LIGNE 3"}));
+    ASSERT_EQ(p->pageCount(), 1);
+    EXPECT_EQ(p->pages[0].orientation, QPageLayout::Landscape);
+    EXPECT_NEAR(p->pages[0].size.width(), mmToPixels(297), 0.01);
+    EXPECT_NEAR(det->width(), mmToPixels(297 - 20), 0.01);
+}
+
+TEST(ReportLayout, WrappedTextStretchesItsBand)
+{
+    Report r;
+    Band *det = r.addBand(BandKind::Detail, QStringLiteral("DetBand"), 20);
+    Label *l = det->addLabel(QStringLiteral("lLong"), {0, 0, 80, 18}, QStringLiteral("un texte bien trop long pour une ligne"));
+    l->wordWrap = l->autoStretch = true;
+    det->addLabel(QStringLiteral("lNext"), {0, 0, 80, 18}, QString());
+    Band *sum = r.addBand(BandKind::Summary, QStringLiteral("bdSummary"), 20);
+    sum->addLabel(QStringLiteral("lEnd"), {0, 0, 80, 18}, QStringLiteral("fin"));
+    auto p = r.Prepare();
+    const Item *item = p->pages[0].find(QStringLiteral("lLong"));
+    EXPECT_GT(item->rect.height(), 40);
+    EXPECT_NEAR(p->pages[0].find(QStringLiteral("lEnd"))->rect.top(), mmToPixels(10) + item->rect.height(), 0.01);
+}
+
+TEST(ReportRoundRect, CornersKeepTheirProportion)
+{
+    Report r;
+    Band *b = r.addBand(BandKind::Title, QStringLiteral("bdTitle"), 100);
+    auto *box = b->add<TQRRoundRect>(QStringLiteral("QRRoundRect1"));
+    EXPECT_EQ(box->Width, 65);
+    EXPECT_EQ(box->EllipseWidth, 40.0);
+    box->Width = 100;
+    box->Height = 40;
+    box->EllipseWidth = 10;
+    box->EllipseHeight = 10;
+    box->rect = QRectF(0, 0, mmToPixels(50), 40);
+    box->Brush = QBrush(Qt::black);
+    auto p = r.Prepare();
+    const Item *it = p->pages[0].find(QStringLiteral("qrroundrect1"));
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(it->kind, Item::RoundRect);
+    // The ellipse is 5 mm wide at 50 mm: Qt draws it with radii of 2.5 mm.
+    EXPECT_NEAR(pixelsToMm(it->radii.width() * 2), 5.0, 1e-9);
+    EXPECT_NEAR(it->radii.height(), 5.0, 1e-9);
+    EXPECT_EQ(it->brush.color(), QColor(Qt::black));
+}
+
+TEST(ReportPdf, WritesThePagesAsText)
+{
+    Synthetic s(60);
+    auto p = s.run();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("essai.pdf"));
+    ASSERT_TRUE(exportPdf(*p, pdf));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(20000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_EQ(text.count(QStringLiteral("EN-TETE")), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("row 60")));
+    EXPECT_TRUE(text.contains(QStringLiteral("60 000.50")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1 830 030.00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2/2")));
+    EXPECT_EQ(text.count(u'\f'), 2);
+}
+
+class ReportPreviewTest : public test::WindowTest {};
+
+TEST_F(ReportPreviewTest, AnErrorWhilePreparingShowsTheErrorBoxAndNoPreview)
+{
+    Report r;
+    r.addBand(BandKind::Detail, QStringLiteral("DetBand"), 20);
+    r.BeforePrint = [](Report &, bool &) { throw std::runtime_error("Table unknown F_CONS_CARB"); };
+    bool previewed = false;
+    r.OnPreview = [&](Report &, std::shared_ptr<PreparedReport>) { previewed = true; };
+    Modal::answer(test::pressButton(QStringLiteral("OK")));
+    r.Preview();
+    EXPECT_FALSE(previewed);
+    EXPECT_EQ(test::shownMessages(), QStringList{QStringLiteral("Table unknown F_CONS_CARB")});
+    EXPECT_EQ(Modal::history().last().kind, QStringLiteral("error"));
+
+    r.BeforePrint = nullptr;
+    r.Preview();
+    EXPECT_TRUE(previewed);
+    ASSERT_TRUE(r.QRPrinter);
+    EXPECT_EQ(r.QRPrinter->pageCount(), 1);
+}
