@@ -1,0 +1,27 @@
+// The one exception type of the data-access layer: a failure reported by the database
+// (or by this layer about a statement), carrying the server's message. Callers that must
+// react to database failures only (the data module's commit) catch exactly this type.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message, int sqlCode = 0, long gdsCode = 0);
+
+    // The server's message, its lines joined with "\n".
+    QString message() const { return m_message; }
+    int sqlCode() const { return m_sqlCode; }   // SQLCODE, 0 when not a server error
+    long gdsCode() const { return m_gdsCode; }  // first GDS (isc_...) code, 0 when none
+
+    // The statement that failed, when known (script runs fill it).
+    QString statement() const { return m_statement; }
+    void setStatement(const QString &sql) { m_statement = sql; }
+
+private:
+    QString m_message;
+    int m_sqlCode;
+    long m_gdsCode;
+    QString m_statement;
+};

@@ -1,0 +1,40 @@
+#include "support/TestDatabase.h"
+
+#include "core/db/ScriptProcessor.h"
+
+namespace test {
+
+TempDatabase::TempDatabase() : m_path(m_dir.path() + QStringLiteral("/test.fdb"))
+{
+    Database::createDatabase(m_path, TestDbUser, TestDbPassword);
+    db.setPath(m_path);
+    db.setUser(TestDbUser);
+    db.setPassword(TestDbPassword);
+    db.connect();
+}
+
+TempDatabase::~TempDatabase()
+{
+    m_other.reset();
+    db.disconnect();
+}
+
+Database &TempDatabase::other()
+{
+    if (!m_other) {
+        m_other = std::make_unique<Database>();
+        m_other->setPath(m_path);
+        m_other->setUser(TestDbUser);
+        m_other->setPassword(TestDbPassword);
+        m_other->connect();
+    }
+    return *m_other;
+}
+
+void TempDatabase::run(const QString &script)
+{
+    ScriptProcessor(db, script).execute();
+    db.commit();
+}
+
+} // namespace test

@@ -1,0 +1,33 @@
+// An empty database made with the embedded engine in a temporary folder, and a second
+// connection to it (another station), for tests of anything that reads or writes.
+#pragma once
+
+#include "core/db/Database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace test {
+
+class TempDatabase {
+public:
+    // Creates the file (page size 4096, dialect 3) and connects `db` to it.
+    TempDatabase();
+    ~TempDatabase();
+    QString path() const { return m_path; }
+    Database db;
+    // A second connection to the same file, made on first use.
+    Database &other();
+    // Runs statements (separated by ";") and commits.
+    void run(const QString &script);
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<Database> m_other;
+};
+
+inline constexpr const char *TestDbUser = "SYSDBA";
+inline constexpr const char *TestDbPassword = "masterkey";
+
+} // namespace test
