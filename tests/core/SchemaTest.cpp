@@ -463,6 +463,16 @@ TEST_F(SchemaTest, CreatingOverAnExistingFileFailsAndLeavesItAlone)
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
+TEST_F(SchemaTest, WithoutAConnectionTheUpgradeIsSilentAndTheSeedTellsTheError)
+{
+    Database none;
+    none.setPath(dir->filePath("missing.fdb"));
+    none.setUser(DbUser);
+    EXPECT_NO_THROW(Schema::UpgradeSchema(none));
+    EXPECT_THROW(Schema::SeedDefaults(none), DbError);
+    EXPECT_FALSE(QFile::exists(dir->filePath("missing.fdb")));
+}
+
 // A database of the older layout: made by the program, then taken back to what earlier
 // versions had (columns and tables missing, no indexes, the older trigger bodies), with
 // a few rows, and started once.

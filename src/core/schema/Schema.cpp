@@ -321,13 +321,19 @@ void CreateDatabase(Database &db, const QString &path)
 
 void UpgradeSchema(Database &db)
 {
+    // Without a connection every block would fail; each one trying to reconnect to an
+    // unreachable server would only make the start slower.
+    if (!db.connected())
+        return;
     for (const UpgradeBlock &block : upgradeBlocks())
         guarded(db, [&] { runBlock(db, block); });
 
-    const QStringList script = ScriptProcessor::split(CreationScript());
-    addUniqueConstraints(db, script);
-    addIndexes(db, script);
-    replaceMendedTriggers(db, script);
+    guarded(db, [&] {
+        const QStringList script = ScriptProcessor::split(CreationScript());
+        addUniqueConstraints(db, script);
+        addIndexes(db, script);
+        replaceMendedTriggers(db, script);
+    });
     TfrmInfos::ProcessMessages();
 }
 
