@@ -619,4 +619,23 @@ TEST_F(OlderDatabaseTest, AFailingRegionSeedLeavesNoRegionPending)
     EXPECT_EQ(scalar(*db, "SELECT GEN_ID(GEN_ID_WIL, 0) FROM RDB$DATABASE"), 48);
 }
 
+TEST_F(OlderDatabaseTest, ABlockFailingHalfWayLeavesNothingPending)
+{
+    auto step = [&](const QString &sql) {
+        run(*db, sql);
+        db->commit();
+    };
+    step("DROP TABLE T_TYPE_MONEY");
+    // The eighth denomination's identifier would pass the Smallint column's limit.
+    step("ALTER SEQUENCE GEN_ID_TABLE RESTART WITH 32760");
+    Schema::UpgradeSchema(*db);
+    db->commit();   // what any window does next must not store the first seven
+    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM T_TYPE_MONEY"), 0);
+
+    step("ALTER SEQUENCE GEN_ID_TABLE RESTART WITH 100");
+    Schema::SeedDefaults(*db);
+    EXPECT_EQ(text(*db, "SELECT MIN(ID_MONEY) || '-' || MAX(ID_MONEY) || ' ' || COUNT(*) FROM T_TYPE_MONEY"), "101-112 12");
+    EXPECT_EQ(countsOf(*db).indexes, SharedDatabases::get().fresh.indexes - 1);
+}
+
 } // namespace
