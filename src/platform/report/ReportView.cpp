@@ -42,7 +42,10 @@ ReportView::ReportView(QWidget *parent) : QScrollArea(parent), m_page(new PageWi
     setWidget(m_page);
     setWidgetResizable(false);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    setBackgroundRole(QPalette::Dark);
+    QPalette pal = viewport()->palette();
+    pal.setColor(QPalette::Window, QColor(128, 128, 128));
+    viewport()->setPalette(pal);
+    viewport()->setAutoFillBackground(true);
     relayout();
 }
 

@@ -1,0 +1,112 @@
+#include "reports/ReportWindow.h"
+
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "reports/frmPreview.h"
+
+TReportWindow::TReportWindow(QObject *owner) : QObject(owner) {}
+TReportWindow::~TReportWindow() = default;
+
+rpt::Report *TReportWindow::createReport(const QString &name, const QString &title, qreal top, qreal bottom, qreal left,
+                                         qreal right)
+{
+    auto report = std::make_unique<rpt::Report>(name);
+    report->ReportTitle = title;
+    report->topMargin = top;
+    report->bottomMargin = bottom;
+    report->leftMargin = left;
+    report->rightMargin = right;
+    report->OnPreview = &ShowPreview;
+    m_reports.push_back(std::move(report));
+    return m_reports.back().get();
+}
+
+QString CompanyName()
+{
+    return CompanyHeader.STATUT;
+}
+
+void FillCompanyBlock(rpt::Report &report)
+{
+    const TCompanyHeader &c = CompanyHeader;
+    const std::pair<const char *, QString> texts[] = {
+        {"lEnt", c.STATUT},
+        {"lblActivite", c.ACTIVITE},
+        {"lblCapital", c.CAPITAL},
+        {"lblRC", c.RC},
+        {"lblCB", c.RIB},
+        {"lblMF", c.MF},
+        {"lblAI", c.AI},
+        {"lblNis", c.NIS},
+        {"lblAdresse", QStringLiteral("Adresse : ") + c.ADR + QStringLiteral(", ") + c.VILLE},
+        {"lblTEL", QStringLiteral("Tél. : ") + c.TEL},
+        {"lblFax", QStringLiteral("Fax  : ") + c.FAX},
+    };
+    for (const auto &[name, text] : texts)
+        if (auto *label = report.find<rpt::Label>(QLatin1String(name)))
+            label->caption = text;
+}
+
+bool LoadLogo(rpt::Image *logo)
+{
+    if (!logo)
+        return false;
+    const QString name = IniFile(IniFileName).readString(QStringLiteral("INFORMATIONS"), QStringLiteral("LOGO"));
+    const bool loaded = !name.isEmpty() && logo->load(AppPath + name);
+    logo->enabled = loaded;
+    return loaded;
+}
+
+QString DocumentNumber(const QString &nofact)
+{
+    return nofact + u'/' + QString::number(ExerciseYear).mid(2, 2);
+}
+
+QString MoneyText(Amount value)
+{
+    return FormatAmount(value.rounded(2)).trimmed();
+}
+
+QString PeriodLine(const QDate &from, const QDate &to)
+{
+    return QStringLiteral("Période du ") + DateToStr(from) + QStringLiteral("  au ") + DateToStr(to);
+}
+
+DocumentLines::Kind DocumentLines::kindOf(const QString &ctl)
+{
+    const QString k = ctl.trimmed();
+    if (k == QLatin1String("1"))
+        return Priced;
+    if (k == QLatin1String("2"))
+        return Text;
+    if (k == QLatin1String("5"))
+        return Subtotal;
+    return Other;
+}
+
+DocumentLines::Printed DocumentLines::line(const QString &ctl, const QString &designation, Amount quantity,
+                                           Amount unitPrice, const std::function<Amount()> &subtotalAbove)
+{
+    Printed p;
+    p.kind = kindOf(ctl);
+    switch (p.kind) {
+    case Priced:
+        p.number = QString::number(++m_count);
+        p.designation = designation.trimmed();
+        p.quantity = quantity;
+        p.unitPrice = MoneyText(unitPrice);
+        p.amount = MoneyText(TruncDecimals(2, quantity * unitPrice));
+        break;
+    case Text:
+        p.designation = designation.trimmed();
+        break;
+    case Subtotal:
+        p.designation = designation.trimmed();
+        p.amount = MoneyText(subtotalAbove ? subtotalAbove() : Amount());
+        break;
+    case Other:
+        break;
+    }
+    return p;
+}

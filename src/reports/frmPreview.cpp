@@ -1,0 +1,310 @@
+#include "reports/frmPreview.h"
+
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "core/Modal.h"
+#include "core/WaitCursor.h"
+#include "platform/report/ReportPainter.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QShortcut>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const IniSection = "INFORMATIONS";
+const char *const ZoomKey = "ZOOM";
+const int ZoomSteps[] = {200, 150, 100, 75, 50, 25};
+const int PageWidthItem = 6;
+
+// Reports previewed without a window of their own still reach the preview.
+const bool registered = [] {
+    rpt::setDefaultPreviewHandler(&ShowPreview);
+    return true;
+}();
+
+QToolButton *pictureButton(QWidget *parent, const char *name, QStyle::StandardPixmap icon, const QString &hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setFixedSize(35, 30);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    return b;
+}
+
+QLabel *caption(QWidget *parent, const QString &text, QWidget *buddy)
+{
+    auto *l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    return l;
+}
+
+} // namespace
+
+TfrmPreview::TfrmPreview(QWidget *owner)
+    : QWidget(owner, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    Q_UNUSED(registered);
+    setObjectName(QStringLiteral("frmPreview"));
+    setWindowTitle(QStringLiteral("Aperçu avant impression"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(900, 700);
+
+    ToolBar = new QFrame(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ToolBar->setFixedHeight(36);
+
+    sbFirstPage = pictureButton(ToolBar, "sbFirstPage", QStyle::SP_MediaSkipBackward, QStringLiteral("premiére page"));
+    sbPreviousPage = pictureButton(ToolBar, "sbPreviousPage", QStyle::SP_MediaSeekBackward, QStringLiteral("page précédente"));
+    sbNextPage = pictureButton(ToolBar, "sbNextPage", QStyle::SP_MediaSeekForward, QStringLiteral("page suivante"));
+    sbLastPage = pictureButton(ToolBar, "sbLastPage", QStyle::SP_MediaSkipForward, QStringLiteral("derniére page"));
+
+    sePage = new QSpinBox(ToolBar);
+    sePage->setObjectName(QStringLiteral("sePage"));
+    sePage->setToolTip(QStringLiteral("aller à cette page"));
+    sePage->setRange(1, 1);
+    sePage->setValue(1);
+    sePage->setEnabled(false);
+    sePage->setMinimumWidth(60);
+
+    cmbZoom = new QComboBox(ToolBar);
+    cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
+    cmbZoom->setToolTip(QStringLiteral("Adapter l'affichage"));
+    cmbZoom->addItems({QStringLiteral("200 %"), QStringLiteral("150 %"), QStringLiteral("100 %"), QStringLiteral(" 75 %"),
+                       QStringLiteral(" 50 %"), QStringLiteral(" 25 %"), QStringLiteral("Largeur de page")});
+
+    SpinEditCopies = new QSpinBox(ToolBar);
+    SpinEditCopies->setObjectName(QStringLiteral("SpinEditCopies"));
+    SpinEditCopies->setToolTip(QStringLiteral("nombre de copies à imprimer"));
+    SpinEditCopies->setRange(1, 99);
+    SpinEditCopies->setValue(1);
+    SpinEditCopies->setEnabled(false);
+
+    Print = pictureButton(ToolBar, "Print", QStyle::SP_FileDialogDetailedView, QStringLiteral("lancer l'impression"));
+    Print->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), Print->icon()));
+    Print->setText(QStringLiteral("Imprimer"));
+    Print->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Print->setFixedSize(100, 30);
+    btnClose = new QPushButton(QStringLiteral("&Fermer"), ToolBar);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setToolTip(QStringLiteral("Quitter cette fenêtre"));
+    btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    auto *bar = new QHBoxLayout(ToolBar);
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->setSpacing(2);
+    bar->addWidget(sbFirstPage);
+    bar->addWidget(sbPreviousPage);
+    bar->addWidget(sbNextPage);
+    bar->addWidget(sbLastPage);
+    bar->addSpacing(12);
+    bar->addWidget(caption(ToolBar, QStringLiteral("&Page"), sePage));
+    bar->addWidget(sePage);
+    bar->addSpacing(12);
+    bar->addWidget(caption(ToolBar, QStringLiteral("&Zoom"), cmbZoom));
+    bar->addWidget(cmbZoom);
+    bar->addSpacing(12);
+    bar->addWidget(caption(ToolBar, QStringLiteral("&Copies"), SpinEditCopies));
+    bar->addWidget(SpinEditCopies);
+    bar->addStretch(1);
+    bar->addWidget(Print);
+    bar->addWidget(btnClose);
+
+    QRPreview = new rpt::ReportView(this);
+    QRPreview->setObjectName(QStringLiteral("QRPreview"));
+
+    stBar = new QStatusBar(this);
+    stBar->setObjectName(QStringLiteral("stBar"));
+    stBar->setSizeGripEnabled(false);
+    for (int i = 0; i < 2; ++i) {
+        m_panels[i] = new QLabel(stBar);
+        m_panels[i]->setObjectName(QStringLiteral("stBarPanel%1").arg(i + 1));
+        m_panels[i]->setFixedWidth(i == 0 ? 200 : 500);
+        m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        stBar->addWidget(m_panels[i]);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar);
+    layout->addWidget(QRPreview, 1);
+    layout->addWidget(stBar);
+
+    connect(sbFirstPage, &QToolButton::clicked, this, &TfrmPreview::sbFirstPageClick);
+    connect(sbPreviousPage, &QToolButton::clicked, this, &TfrmPreview::sbPreviousPageClick);
+    connect(sbNextPage, &QToolButton::clicked, this, &TfrmPreview::sbNextPageClick);
+    connect(sbLastPage, &QToolButton::clicked, this, &TfrmPreview::sbLastPageClick);
+    connect(sePage, &QSpinBox::valueChanged, this, &TfrmPreview::sePageChange);
+    connect(cmbZoom, &QComboBox::activated, this, &TfrmPreview::cmbZoomChange);
+    connect(Print, &QToolButton::clicked, this, &TfrmPreview::PrintClick);
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(QRPreview, &rpt::ReportView::pageAvailable, this, &TfrmPreview::QRPreviewPageAvailable);
+    // Esc and F10 act wherever the focus is, whatever the state of the tool bar.
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, &QWidget::close);
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, &TfrmPreview::PrintClick);
+
+    FormCreate();
+}
+
+TfrmPreview::~TfrmPreview() = default;
+
+QString TfrmPreview::panelText(int panel) const
+{
+    return panel >= 0 && panel < 2 ? m_panels[panel]->text() : QString();
+}
+
+void TfrmPreview::FormCreate()
+{
+    IniFile ini(IniFileName);
+    const int zoom = ini.readInteger(QLatin1String(IniSection), QLatin1String(ZoomKey), 3);
+    // A value outside the list leaves no zoom chosen: the pages stay at 100 %.
+    cmbZoom->setCurrentIndex(zoom >= 0 && zoom < cmbZoom->count() ? zoom : -1);
+    sePage->setMinimum(1);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    ToolBar->setEnabled(false);
+    m_panels[1]->setText(QStringLiteral("Impression en cours ..."));
+    m_wait = std::make_unique<WaitCursor>();
+}
+
+int TfrmPreview::pageCount() const
+{
+    return QRPreview->QRPrinter() ? QRPreview->QRPrinter()->pageCount() : 0;
+}
+
+void TfrmPreview::QRPreviewPageAvailable(int pageCount)
+{
+    const QString title = QRPreview->QRPrinter() ? QRPreview->QRPrinter()->title : QString();
+    setWindowTitle(title + QStringLiteral(" - ") + QString::number(pageCount) + (pageCount > 1 ? QStringLiteral(" pages") : QStringLiteral(" page")));
+    // Pages are handed over once the report is complete.
+    sePage->setMaximum(std::max(1, pageCount));
+    sePage->setValue(1);
+    if (pageCount == this->pageCount()) {
+        ToolBar->setEnabled(true);
+        UpdateNavigation();
+        m_panels[1]->clear();
+        cmbZoomChange(cmbZoom->currentIndex());
+        m_wait.reset();
+    }
+}
+
+void TfrmPreview::UpdateNavigation()
+{
+    const int n = pageCount();
+    const int p = QRPreview->PageNumber();
+    Print->setEnabled(true);
+    SpinEditCopies->setEnabled(true);
+    sbPreviousPage->setEnabled(n > 1 && p > 1);
+    sbFirstPage->setEnabled(sbPreviousPage->isEnabled());
+    sbNextPage->setEnabled(n > 1 && p < n);
+    sbLastPage->setEnabled(sbNextPage->isEnabled());
+    sePage->setEnabled(n > 1);
+    m_panels[0]->setText(QStringLiteral("Page : %1/%2").arg(p).arg(n));
+}
+
+void TfrmPreview::showPage(int page)
+{
+    sePage->setValue(page);
+    QRPreview->setPageNumber(page);
+    UpdateNavigation();
+}
+
+void TfrmPreview::sbFirstPageClick()
+{
+    showPage(1);
+}
+
+void TfrmPreview::sbPreviousPageClick()
+{
+    if (sePage->value() < 2)
+        return;
+    showPage(sePage->value() - 1);
+}
+
+void TfrmPreview::sbNextPageClick()
+{
+    if (sePage->value() >= pageCount())
+        return;
+    showPage(sePage->value() + 1);
+}
+
+void TfrmPreview::sbLastPageClick()
+{
+    showPage(pageCount());
+}
+
+void TfrmPreview::sePageChange(int value)
+{
+    // The box keeps its value within 1..N; the buttons and the page text are refreshed
+    // by the navigation buttons only.
+    const int page = std::clamp(value, sePage->minimum(), sePage->maximum());
+    if (page != value) {
+        sePage->setValue(page);
+        return;
+    }
+    QRPreview->setPageNumber(page);
+}
+
+void TfrmPreview::cmbZoomChange(int index)
+{
+    if (index >= 0 && index < PageWidthItem)
+        QRPreview->setZoom(ZoomSteps[index]);
+    else if (index == PageWidthItem)
+        QRPreview->ZoomToWidth();
+}
+
+void TfrmPreview::PrintClick()
+{
+    const auto pages = QRPreview->QRPrinter();
+    const int n = pageCount();
+    if (!pages || n == 0)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(pages->title);
+    printer.setCopyCount(SpinEditCopies->value());
+    QPrintDialog dlg(&printer, this);
+    dlg.setObjectName(QStringLiteral("PrintDialog1"));
+    dlg.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile
+                   | QAbstractPrintDialog::PrintShowPageSize);
+    dlg.setMinMax(1, n);
+    dlg.setFromTo(1, n);
+    if (Modal::exec(&dlg) != QDialog::Accepted)
+        return;
+    rpt::PrinterSettings settings;
+    settings.printerName = printer.printerName();
+    settings.copies = std::max(1, printer.copyCount());
+    // All pages is the range it was given.
+    settings.firstPage = printer.fromPage() > 0 ? printer.fromPage() : 1;
+    settings.lastPage = printer.toPage() > 0 ? printer.toPage() : n;
+    if (Report)
+        Report->printerSettings = settings;
+    rpt::printPages(*pages, printer, settings);
+}
+
+void TfrmPreview::closeEvent(QCloseEvent *e)
+{
+    QRPreview->setQRPrinter(nullptr);
+    IniFile(IniFileName).writeInteger(QLatin1String(IniSection), QLatin1String(ZoomKey), cmbZoom->currentIndex());
+    m_wait.reset();
+    e->accept();
+}
+
+void ShowPreview(rpt::Report &report, std::shared_ptr<rpt::PreparedReport> pages)
+{
+    auto *preview = new TfrmPreview(nullptr);
+    preview->Report = &report;
+    preview->QRPreview->setQRPrinter(std::move(pages));
+    Modal::execWindow(preview);
+}

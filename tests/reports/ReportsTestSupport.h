@@ -1,0 +1,41 @@
+// Shared by the report tests: a program folder with its configuration file, and a small
+// report of n rows to preview.
+#pragma once
+
+#include "core/Globals.h"
+#include "platform/report/Report.h"
+#include "support/TestSupport.h"
+
+#include <QProcess>
+
+namespace reports_test {
+
+class ReportWindowTest : public test::WindowTest {
+protected:
+    void SetUp() override
+    {
+        test::WindowTest::SetUp();
+        ResetGlobals();
+        AppPath = folder.path();
+        IniFileName = folder.file(QStringLiteral("Tarvik.INI"));
+        AppTitle = QStringLiteral("Tarvik v. 1.0.0.1");
+        ExerciseYear = 2024;
+    }
+    void TearDown() override
+    {
+        test::WindowTest::TearDown();
+        ResetGlobals();
+    }
+    test::TempProgramFolder folder;
+};
+
+// Text of a PDF file through pdftotext, in reading order.
+inline QString pdfText(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace reports_test
