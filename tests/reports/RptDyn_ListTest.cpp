@@ -1,0 +1,213 @@
+// The listing of a grid: visible columns in grid order, titles, widths, fonts, the turn to
+// landscape, and the print command with its title box.
+#include "ReportsTestSupport.h"
+
+#include "reports/frmPreview.h"
+#include "reports/frmRptDyn_List.h"
+
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardItemModel>
+#include <QTableView>
+
+using namespace reports_test;
+
+namespace {
+
+struct Grid {
+    QStandardItemModel model;
+    QTableView view;
+    // Columns: CODE, NOM, ADR, VILLE, SOLDE; `rows` rows.
+    Grid(int rows, QList<int> widths)
+    {
+        model.setHorizontalHeaderLabels({QStringLiteral(" Code "), QStringLiteral("Nom"), QStringLiteral("Adresse"),
+                                         QStringLiteral("Ville  "), QStringLiteral("Solde")});
+        for (int r = 0; r < rows; ++r) {
+            QList<QStandardItem *> items;
+            items << new QStandardItem(QStringLiteral("C%1").arg(r + 1)) << new QStandardItem(QStringLiteral("Client %1").arg(r + 1))
+                  << new QStandardItem(QStringLiteral("Rue %1").arg(r + 1)) << new QStandardItem(QStringLiteral("Oran"))
+                  << new QStandardItem(QStringLiteral("%1.00").arg((r + 1) * 100));
+            items[4]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            model.appendRow(items);
+        }
+        view.setModel(&model);
+        for (int c = 0; c < widths.size(); ++c)
+            view.setColumnWidth(c, widths[c]);
+    }
+};
+
+QList<const rpt::Item *> itemsStartingWith(const rpt::Page &page, const QString &prefix)
+{
+    QList<const rpt::Item *> out;
+    for (const rpt::Item &it : page.items)
+        if (it.kind == rpt::Item::Text && it.element.startsWith(prefix))
+            out.append(&it);
+    return out;
+}
+
+} // namespace
+
+class RptDyn_ListTest : public ReportWindowTest {};
+
+TEST_F(RptDyn_ListTest, PrintsTheVisibleColumnsInGridOrder)
+{
+    Grid g(3, {60, 200, 150, 100, 90});
+    g.view.setColumnHidden(2, true);
+    g.view.horizontalHeader()->moveSection(4, 1);  // Solde shown second
+    CompanyHeader.STATUT = QStringLiteral("STATION NAFTAL");
+    TfrmRptDyn_List w;
+    w.lTitle->caption = QStringLiteral("Listing des Clients");
+    w.SourceGrid = &g.view;
+    auto p = w.RptDyn_List->Prepare();
+    ASSERT_EQ(p->pageCount(), 1);
+    const rpt::Page &page = p->pages[0];
+    EXPECT_EQ(page.orientation, QPageLayout::Portrait);
+
+    QStringList titles;
+    QList<qreal> lefts;
+    for (const rpt::Item *it : itemsStartingWith(page, QStringLiteral("QRLabel"))) {
+        titles << it->text;
+        lefts << it->rect.left() - rpt::mmToPixels(10);
+        EXPECT_TRUE(it->font.bold());
+        EXPECT_EQ(it->font.pointSizeF(), 8);
+    }
+    EXPECT_EQ(titles, (QStringList{"Code", "Solde", "Nom", "Ville"}));
+    // From 12 pixels, 10 between columns.
+    EXPECT_EQ(lefts, (QList<qreal>{12, 82, 182, 392}));
+
+    // Data elements keep the grid's column index in their names.
+    EXPECT_EQ(p->texts(QStringLiteral("QRDBText0")), (QStringList{"C1", "C2", "C3"}));
+    EXPECT_EQ(p->texts(QStringLiteral("QRDBText4")), (QStringList{"100.00", "200.00", "300.00"}));
+    EXPECT_EQ(p->texts(QStringLiteral("QRDBText3")).first(), QStringLiteral("Oran"));
+    EXPECT_TRUE(p->texts(QStringLiteral("QRDBText2")).isEmpty());
+    const rpt::Item *solde = page.find(QStringLiteral("QRDBText4"));
+    EXPECT_EQ(solde->alignment & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
+    EXPECT_EQ(solde->rect.width(), 90);
+
+    EXPECT_EQ(page.texts(QStringLiteral("lStatut")), QStringList{QStringLiteral("STATION NAFTAL")});
+    EXPECT_EQ(page.texts(QStringLiteral("lTitle")), QStringList{QStringLiteral("Listing des Clients")});
+    EXPECT_EQ(page.texts(QStringLiteral("lPeriode")), QStringList{QString()});
+    EXPECT_EQ(page.texts(QStringLiteral("lInfos")), QStringList{QStringLiteral("Quillon 6 - v. Tarvik v. 1.0.0.1")});
+    EXPECT_EQ(page.texts(QStringLiteral("SysPgNumber")), QStringList{QStringLiteral("1")});
+    // The grey title box runs the width of the detail band, behind the titles.
+    const rpt::Item *shape = page.find(QStringLiteral("HeaderShape"));
+    EXPECT_NEAR(shape->rect.width(), 737, 0.01);
+    EXPECT_EQ(shape->brush.color(), QColor(242, 242, 242));
+    EXPECT_LT(shape - page.items.data(), page.find(QStringLiteral("lStatut")) - page.items.data());
+
+    // A second run does not build the columns again.
+    p = w.RptDyn_List->Prepare();
+    EXPECT_EQ(itemsStartingWith(p->pages[0], QStringLiteral("QRLabel")).size(), 4);
+}
+
+TEST_F(RptDyn_ListTest, TurnsLandscapeWhenTheColumnsPassTheBand)
+{
+    struct Case { QList<int> widths; QPageLayout::Orientation expected; };
+    const Case cases[] = {
+        {{200, 200, 200, 137}, QPageLayout::Portrait},   // exactly the 737 pixels of the band
+        {{200, 200, 200, 138}, QPageLayout::Landscape},
+    };
+    for (const Case &c : cases) {
+        Grid g(2, c.widths);
+        g.view.setColumnHidden(4, true);
+        TfrmRptDyn_List w;
+        w.SourceGrid = &g.view;
+        auto p = w.RptDyn_List->Prepare();
+        EXPECT_EQ(p->pages[0].orientation, c.expected);
+        // The title box and the centred texts follow the page.
+        const qreal band = c.expected == QPageLayout::Portrait ? rpt::mmToPixels(195) : rpt::mmToPixels(282);
+        EXPECT_NEAR(p->pages[0].find(QStringLiteral("HeaderShape"))->rect.width(), band, 0.01);
+        EXPECT_NEAR(p->pages[0].find(QStringLiteral("lTitle"))->rect.center().x(), rpt::mmToPixels(10) + band / 2, 0.01);
+    }
+}
+
+TEST_F(RptDyn_ListTest, RowHeightFollowsTheTallestFont)
+{
+    Grid g(3, {80, 80, 80, 80, 80});
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(14);
+    g.view.setFont(f);
+    TfrmRptDyn_List w;
+    w.SourceGrid = &g.view;
+    auto p = w.RptDyn_List->Prepare();
+    const QList<const rpt::Item *> rows = p->pages[0].findAll(QStringLiteral("QRDBText1"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_NEAR(rows[1]->rect.top() - rows[0]->rect.top(), 24, 0.01);
+    EXPECT_EQ(w.DetBand->height, 24);
+}
+
+TEST_F(RptDyn_ListTest, GridWithoutVisibleColumnsPrintsEmptyRows)
+{
+    Grid g(4, {80, 80, 80, 80, 80});
+    for (int c = 0; c < 5; ++c)
+        g.view.setColumnHidden(c, true);
+    TfrmRptDyn_List w;
+    w.SourceGrid = &g.view;
+    auto p = w.RptDyn_List->Prepare();
+    ASSERT_EQ(p->pageCount(), 1);
+    EXPECT_EQ(p->pages[0].orientation, QPageLayout::Portrait);
+    // The detail band's background, once per row.
+    EXPECT_EQ(p->pages[0].findAll(QStringLiteral("DetBand")).size(), 4);
+    EXPECT_TRUE(itemsStartingWith(p->pages[0], QStringLiteral("QRDBText")).isEmpty());
+}
+
+TEST_F(RptDyn_ListTest, PrintCommandAsksTheTitleAndPrintsToPdf)
+{
+    Grid g(40, {60, 200, 150, 100, 90});
+    const QString pdf = folder.file(QStringLiteral("listing.pdf"));
+    Modal::answer(test::run([](QWidget *w) {
+        auto *box = qobject_cast<QInputDialog *>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Impression"));
+        EXPECT_EQ(box->labelText(), QStringLiteral("Tapez le titre du rapport SVP"));
+        EXPECT_EQ(box->textValue(), QStringLiteral("Listing des Clients"));
+        box->setTextValue(QStringLiteral("Clients de Oran"));
+        box->accept();
+    }));
+    Modal::answer(test::run([&](QWidget *w) {
+        auto *f = qobject_cast<TfrmPreview *>(w);
+        ASSERT_NE(f, nullptr);
+        // The report's own title, whatever was typed.
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Listing des Etudiants  - 1 page"));
+        Modal::answer(test::run([&](QWidget *d) {
+            auto *dlg = qobject_cast<QPrintDialog *>(d);
+            dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dlg->printer()->setOutputFileName(pdf);
+            dlg->done(QDialog::Accepted);
+        }));
+        f->Print->click();
+        f->close();
+    }));
+    PrintGridListing(nullptr, &g.view, QStringLiteral("Listing des Clients"));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Clients de Oran")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Client 40")));
+    EXPECT_TRUE(text.contains(QStringLiteral("4000.00")));
+
+    // Cancelling the box keeps the default title; without asking, the default is used.
+    Modal::answer(test::run([](QWidget *w) {
+        qobject_cast<QInputDialog *>(w)->setTextValue(QStringLiteral("autre"));
+        qobject_cast<QDialog *>(w)->reject();
+    }));
+    Modal::answer(test::run([](QWidget *w) {
+        auto *f = qobject_cast<TfrmPreview *>(w);
+        auto *pages = f->QRPreview->QRPrinter().get();
+        EXPECT_EQ(pages->texts(QStringLiteral("lTitle")).first(), QStringLiteral("Listing des Clients"));
+        f->close();
+    }));
+    PrintGridListing(nullptr, &g.view, QStringLiteral("Listing des Clients"));
+    Modal::answer(test::run([](QWidget *w) {
+        auto *f = qobject_cast<TfrmPreview *>(w);
+        EXPECT_EQ(f->QRPreview->QRPrinter()->texts(QStringLiteral("lTitle")).first(), QStringLiteral("Ventes de carburant"));
+        if (qEnvironmentVariableIsSet("TARVIK_SHOTS")) {
+            f->resize(1100, 900);
+            f->cmbZoom->setCurrentIndex(2);
+            f->cmbZoomChange(2);
+            f->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/listing.png"));
+        }
+        f->close();
+    }));
+    PrintGridListing(nullptr, &g.view, QStringLiteral("Ventes de carburant"), false);
+}
