@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Modal.h"
+#include "core/db/DataSetModel.h"
 
 #include <QHeaderView>
 #include <QInputDialog>
@@ -26,7 +27,8 @@ int fontPixelHeight(const QFont &f)
 
 // One visible column of the grid, as the listing prints it.
 struct GridColumn {
-    int index;  // in the model (hidden columns count)
+    int index;        // in the grid (hidden columns count)
+    int modelColumn;
     QString title;
     int width;
     Qt::Alignment alignment;
@@ -34,6 +36,26 @@ struct GridColumn {
     QColor textColor;
     QColor color;
 };
+
+QColor colorOf(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QColor ? v.value<QColor>() : v.value<QBrush>().color();
+}
+
+// The grid's own index of a model column: the data-set grids keep their hidden columns out
+// of the model, yet those still count in the grid's numbering.
+int gridIndex(const QAbstractItemModel *model, int column)
+{
+    auto *dsm = qobject_cast<const DataSetModel *>(model);
+    if (!dsm)
+        return column;
+    const QList<DataSetColumn> all = dsm->columns();
+    int visible = -1;
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i].visible && ++visible == column)
+            return i;
+    return column;
+}
 
 QList<GridColumn> visibleColumns(const QTableView *grid)
 {
@@ -49,7 +71,8 @@ QList<GridColumn> visibleColumns(const QTableView *grid)
             continue;
         const QModelIndex cell = hasRows ? model->index(0, c) : QModelIndex();
         GridColumn col;
-        col.index = c;
+        col.index = gridIndex(model, c);
+        col.modelColumn = c;
         col.title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
         col.width = grid->columnWidth(c);
         QVariant align = cell.isValid() ? cell.data(Qt::TextAlignmentRole) : QVariant();
@@ -61,9 +84,9 @@ QList<GridColumn> visibleColumns(const QTableView *grid)
         const QVariant font = cell.isValid() ? cell.data(Qt::FontRole) : QVariant();
         col.font = font.isValid() ? font.value<QFont>() : grid->font();
         const QVariant fg = cell.isValid() ? cell.data(Qt::ForegroundRole) : QVariant();
-        col.textColor = fg.isValid() ? fg.value<QBrush>().color() : grid->palette().color(QPalette::Text);
+        col.textColor = fg.isValid() ? colorOf(fg) : grid->palette().color(QPalette::Text);
         const QVariant bg = cell.isValid() ? cell.data(Qt::BackgroundRole) : QVariant();
-        col.color = bg.isValid() ? bg.value<QBrush>().color() : grid->palette().color(QPalette::Base);
+        col.color = bg.isValid() ? colorOf(bg) : grid->palette().color(QPalette::Base);
         out.append(col);
     }
     return out;
@@ -166,7 +189,7 @@ void TfrmRptDyn_List::BuildColumnsFromGrid()
     int tallest = 0;
     for (const GridColumn &c : columns) {
         rpt::DBText *d = DetBand->addDBText(QStringLiteral("QRDBText%1").arg(c.index), {qreal(x), 2, qreal(c.width), 0},
-                                            rpt::ModelDataSource::columnField(c.index));
+                                            rpt::ModelDataSource::columnField(c.modelColumn));
         d->font = c.font;
         d->color = c.textColor;
         d->background = c.color;

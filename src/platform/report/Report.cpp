@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include "core/Messages.h"
+#include "core/db/DbError.h"
 #include "platform/report/ReportFormat.h"
 
 #include <QFontMetricsF>
@@ -769,6 +770,10 @@ void Report::Preview()
     std::shared_ptr<PreparedReport> pages;
     try {
         pages = Prepare();
+    } catch (const DbError &e) {
+        m_pageNumber = 0;
+        ShowError(e.message());
+        return;
     } catch (const std::exception &e) {
         m_pageNumber = 0;
         ShowError(QString::fromUtf8(e.what()));

@@ -1,0 +1,118 @@
+// Reports over the data-access layer: query rows into bands, exact sums, date masks, a
+// refused query shown in the error box, and the listing of a data-set grid.
+#include "ReportsTestSupport.h"
+
+#include "core/db/DataSetModel.h"
+#include "core/db/Query.h"
+#include "platform/report/DataSetSource.h"
+#include "reports/frmRptDyn_List.h"
+#include "support/TestDatabase.h"
+
+#include <QTableView>
+
+using namespace reports_test;
+
+class ReportDataTest : public ReportWindowTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        tdb = new test::TempDatabase;
+        tdb->run(QStringLiteral(
+            "CREATE TABLE FDEP (ID_DEP INTEGER, ID_FAM INTEGER, DATE_DEP DATE, NATURE VARCHAR(40) CHARACTER SET WIN1252,"
+            " MONTANT NUMERIC(15,2))"));
+        tdb->run(QStringLiteral(
+            "INSERT INTO FDEP VALUES (1, 1, '2024-03-01', 'Électricité', 12345.67);"
+            "INSERT INTO FDEP VALUES (2, 1, '2024-03-05', 'Eau', 0.01);"
+            "INSERT INTO FDEP VALUES (3, 2, '2024-03-07', 'Gardiennage', 1000000.10);"
+            "INSERT INTO FDEP VALUES (4, 2, NULL, NULL, NULL)"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete tdb;
+        tdb = nullptr;
+    }
+    static test::TempDatabase *tdb;
+};
+
+test::TempDatabase *ReportDataTest::tdb = nullptr;
+
+TEST_F(ReportDataTest, QueryRowsIntoBandsWithExactSums)
+{
+    rpt::Report r;
+    rpt::DataSetSource rows;
+    r.BeforePrint = [&](rpt::Report &, bool &) {
+        rows.open(Query(tdb->db, QStringLiteral("SELECT * FROM FDEP ORDER BY ID_DEP")).open());
+    };
+    r.dataSource = &rows;
+    rpt::Band *fam = r.addGroup(QStringLiteral("bdFam"), 20, QStringLiteral("ID_FAM"));
+    fam->addDBText(QStringLiteral("dbFam"), {0, 0, 50, 16}, QStringLiteral("ID_FAM"));
+    rpt::Band *det = r.addBand(rpt::BandKind::Detail, QStringLiteral("DetBand"), 20);
+    det->addDBText(QStringLiteral("dbDate"), {0, 0, 80, 16}, QStringLiteral("DATE_DEP"), QStringLiteral("dd/mm/yyyy"));
+    det->addDBText(QStringLiteral("dbNature"), {90, 0, 200, 16}, QStringLiteral("NATURE"));
+    det->addDBText(QStringLiteral("dbMontant"), {300, 0, 120, 16}, QStringLiteral("MONTANT"), QStringLiteral("### ### ### ##0.00"));
+    fam->footer = r.addBand(rpt::BandKind::GroupFooter, QStringLiteral("bdFamFoot"), 20);
+    rpt::Expr *famTotal = fam->footer->addExpr(QStringLiteral("qrFam"), {300, 0, 120, 16}, QStringLiteral("SUM(MONTANT)"),
+                                               QStringLiteral("### ### ### ##0.00"));
+    famTotal->resetAfterPrint = true;
+    r.addBand(rpt::BandKind::Summary, QStringLiteral("bdSummary"), 20)
+        ->addExpr(QStringLiteral("qrTotal"), {300, 0, 120, 16}, QStringLiteral("SUM(MONTANT)"), QStringLiteral("### ### ### ##0.00"));
+
+    auto p = r.Prepare();
+    EXPECT_EQ(p->texts(QStringLiteral("dbFam")), (QStringList{"1", "2"}));
+    EXPECT_EQ(p->texts(QStringLiteral("dbDate")), (QStringList{"01/03/2024", "05/03/2024", "07/03/2024", ""}));
+    EXPECT_EQ(p->texts(QStringLiteral("dbNature")), (QStringList{"Électricité", "Eau", "Gardiennage", ""}));
+    EXPECT_EQ(p->texts(QStringLiteral("dbMontant")), (QStringList{"12 345.67", "0.01", "1 000 000.10", ""}));
+    // 12345.67 + 0.01 and 1000000.10 + NULL; in all 1012345.78, not a cent lost.
+    EXPECT_EQ(p->texts(QStringLiteral("qrFam")), (QStringList{"12 345.68", "1 000 000.10"}));
+    EXPECT_EQ(p->texts(QStringLiteral("qrTotal")), QStringList{QStringLiteral("1 012 345.78")});
+}
+
+TEST_F(ReportDataTest, RefusedQueryShowsTheServerMessageAndNoPreview)
+{
+    rpt::Report r;
+    rpt::DataSetSource rows;
+    r.dataSource = &rows;
+    r.addBand(rpt::BandKind::Detail, QStringLiteral("DetBand"), 20);
+    r.BeforePrint = [&](rpt::Report &, bool &) {
+        rows.open(Query(tdb->db, QStringLiteral("SELECT * FROM F_CONS_CARB")).open());
+    };
+    bool previewed = false;
+    r.OnPreview = [&](rpt::Report &, std::shared_ptr<rpt::PreparedReport>) { previewed = true; };
+    Modal::answer(test::pressButton(QStringLiteral("OK")));
+    r.Preview();
+    EXPECT_FALSE(previewed);
+    const QStringList shown = test::shownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("F_CONS_CARB"))) << shown[0].toStdString();
+    EXPECT_EQ(Modal::history().last().caption, QStringLiteral("Erreur"));
+}
+
+TEST_F(ReportDataTest, ListingOfADataSetGrid)
+{
+    DataSetModel model;
+    model.setDataSet(Query(tdb->db, QStringLiteral("SELECT * FROM FDEP ORDER BY ID_DEP")).open());
+    QFont bold(QStringLiteral("Arial"));
+    bold.setPixelSize(14);
+    bold.setBold(true);
+    model.setColumns({{QStringLiteral("ID_DEP"), QStringLiteral("N°"), 40},
+                      {QStringLiteral("DATE_DEP"), QStringLiteral("Date"), 90},
+                      {QStringLiteral("ID_FAM"), QStringLiteral("Famille"), 50, Qt::AlignLeft, {}, {}, {}, false},
+                      {QStringLiteral("NATURE"), QStringLiteral(" Nature "), 250, Qt::AlignLeft, {}, QColor(Qt::blue), bold},
+                      {QStringLiteral("MONTANT"), QStringLiteral("Montant"), 120, Qt::AlignRight}});
+    QTableView grid;
+    grid.setModel(&model);
+    model.attachView(&grid);
+    TfrmRptDyn_List w;
+    w.SourceGrid = &grid;
+    auto p = w.RptDyn_List->Prepare();
+    ASSERT_EQ(p->pageCount(), 1);
+    // The hidden third column still counts: the fourth column's element is QRDBText3.
+    EXPECT_EQ(p->texts(QStringLiteral("QRDBText3")), (QStringList{"Électricité", "Eau", "Gardiennage", ""}));
+    EXPECT_EQ(p->texts(QStringLiteral("QRDBText4")).first(), QStringLiteral("12345.67"));
+    EXPECT_TRUE(p->texts(QStringLiteral("QRDBText2")).isEmpty());
+    const rpt::Item *nature = p->pages[0].find(QStringLiteral("QRDBText3"));
+    EXPECT_EQ(nature->color, QColor(Qt::blue));
+    EXPECT_TRUE(nature->font.bold());
+    EXPECT_EQ(w.DetBand->height, 24);
+    EXPECT_EQ(p->pages[0].texts(QStringLiteral("QRLabel3")), QStringList{QStringLiteral("Nature")});
+}
