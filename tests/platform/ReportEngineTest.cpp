@@ -5,6 +5,7 @@
 #include "platform/report/ReportPainter.h"
 #include "support/TestSupport.h"
 
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -359,4 +360,47 @@ TEST_F(ReportPreviewTest, AnErrorWhilePreparingShowsTheErrorBoxAndNoPreview)
     EXPECT_TRUE(previewed);
     ASSERT_TRUE(r.QRPrinter);
     EXPECT_EQ(r.QRPrinter->pageCount(), 1);
+}
+
+TEST(ReportPainting, PaintsBoxesLinesAndTextWhereThePageModelSaysSo)
+{
+    Report r;
+    r.leftMargin = r.topMargin = 0;
+    Band *title = r.addBand(BandKind::Title, QStringLiteral("bdTitle"), 300);
+    auto *box = title->add<TQRRoundRect>(QStringLiteral("rrBox"), QRectF(100, 100, 200, 100));
+    box->Width = 200;
+    box->Height = 100;
+    box->EllipseWidth = box->EllipseHeight = 40;  // corners of radius 20
+    box->Brush = QBrush(Qt::black);
+    Shape *rule = title->addShape(QStringLiteral("shRule"), {0, 250, 400, 4}, Shape::HorLine);
+    rule->pen = QPen(Qt::black, 2);
+    Label *l = title->addLabel(QStringLiteral("lBig"), {400, 100, 300, 60}, QStringLiteral("FACTURE"));
+    l->font.setPointSize(36);
+    l->font.setBold(true);
+    auto p = r.Prepare();
+
+    QImage img(p->pages[0].size.toSize(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter painter(&img);
+        paintPage(painter, p->pages[0], 1, 1);
+    }
+    auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 100; };
+    EXPECT_TRUE(dark(150, 150));
+    EXPECT_TRUE(dark(110, 103));   // inside a corner of radius 20 (not 40)
+    EXPECT_FALSE(dark(102, 102));  // cut off by the rounding
+    EXPECT_FALSE(dark(98, 150));
+    EXPECT_TRUE(dark(200, 252));   // the rule across the band's middle
+    EXPECT_FALSE(dark(200, 248));
+    // 36 points of text: about 48 pixels high, drawn inside its box.
+    int top = -1, bottom = -1;
+    for (int y = 90; y < 170; ++y)
+        for (int x = 400; x < 700; ++x)
+            if (dark(x, y)) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+    EXPECT_GE(top, 100);
+    EXPECT_NEAR(bottom - top, 35, 6);  // capital letters of 36 points: 0.72 em
 }

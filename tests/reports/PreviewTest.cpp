@@ -3,6 +3,9 @@
 #include "ReportsTestSupport.h"
 
 #include "core/IniFile.h"
+#include "controls/QRRoundRect.h"
+#include "core/Format.h"
+#include "reports/ReportWindow.h"
 #include "reports/frmPreview.h"
 
 #include <QPrintDialog>
@@ -199,19 +202,103 @@ TEST_F(PreviewTest, F10PrintsThroughTheDialog)
     EXPECT_EQ(text.count(u'\f'), 4);
 }
 
-TEST_F(PreviewTest, RendersThePage)
+TEST_F(PreviewTest, RendersADocumentPage)
 {
-    PagedReport r(2);
-    Modal::answer(test::run([&](QWidget *w) {
-        auto *f = qobject_cast<TfrmPreview *>(w);
+    // A document-like page: company block in a rounded box, a line grid, a total.
+    CompanyHeader.STATUT = QStringLiteral("SARL STATION DES ROSES");
+    CompanyHeader.ACTIVITE = QStringLiteral("Distribution de carburants et lubrifiants");
+    CompanyHeader.RC = QStringLiteral("R.C : 31/00-0123456 B 12");
+    rpt::Report r;
+    r.ReportTitle = QStringLiteral("Facture de vente");
+    r.leftMargin = 15;
+    r.rightMargin = 12;
+    r.topMargin = r.bottomMargin = 5;
+    r.OnPreview = &ShowPreview;
+    rpt::MemoryDataSource lines({QStringLiteral("CTL"), QStringLiteral("DESIG"), QStringLiteral("QTE"), QStringLiteral("P_UNIT")},
+                                {{"1", "Huile moteur 5L", "2.75", "1250"}, {"2", "Livraison du 03/03", "", ""},
+                                 {"1", "Filtre à air", "1", "850.5"}, {"5", "Sous-total", "", ""}});
+    r.dataSource = &lines;
+    const qreal w = r.printableWidth();
+    rpt::Band *title = r.addBand(rpt::BandKind::Title, QStringLiteral("bdTitle"), 150);
+    auto *box = title->add<TQRRoundRect>(QStringLiteral("rrCompany"), QRectF(0, 0, 360, 90));
+    box->Width = 360;
+    box->Height = 90;
+    box->EllipseWidth = box->EllipseHeight = 10;
+    box->Brush = QBrush(QColor(226, 226, 226));
+    for (auto [name, top] : {std::pair{"lEnt", 6}, {"lblActivite", 30}, {"lblRC", 50}}) {
+        rpt::Label *l = title->addLabel(QLatin1String(name), {8, qreal(top), 340, 18});
+        if (top == 6) {
+            l->font.setPointSize(13);
+            l->font.setBold(true);
+        }
+    }
+    auto *black = title->add<TQRRoundRect>(QStringLiteral("rrTitle"), QRectF(w - 250, 10, 250, 40));
+    black->Width = 250;
+    black->Height = 40;
+    black->EllipseWidth = black->EllipseHeight = 15;
+    black->Brush = QBrush(Qt::black);
+    rpt::Label *t = title->addLabel(QStringLiteral("lAvoir"), {w - 250, 18, 250, 26}, QStringLiteral("F A C T U R E"));
+    t->font.setPointSize(14);
+    t->font.setBold(true);
+    t->color = Qt::white;
+    t->alignment = Qt::AlignHCenter;
+    title->addLabel(QStringLiteral("lblNoFact"), {w - 250, 60, 250, 18}, QStringLiteral("N° ") + DocumentNumber(QStringLiteral("000012")));
+    FillCompanyBlock(r);
+    rpt::Band *colHead = r.addBand(rpt::BandKind::ColumnHeader, QStringLiteral("bdCols"), 22);
+    colHead->addShape(QStringLiteral("shCols"), {0, 0, w, 22})->brush = QColor(230, 230, 230);
+    const QList<std::pair<QString, QRectF>> cols = {{QStringLiteral("No"), {4, 3, 30, 16}},
+                                                    {QStringLiteral("Désignation"), {40, 3, 300, 16}},
+                                                    {QStringLiteral("Quantité"), {350, 3, 80, 16}},
+                                                    {QStringLiteral("Px Unitaire "), {440, 3, 120, 16}},
+                                                    {QStringLiteral("Montant "), {570, 3, w - 574, 16}}};
+    for (const auto &[text, rect] : cols)
+        colHead->addLabel(text, rect, text)->font.setBold(true);
+    rpt::Band *det = r.addBand(rpt::BandKind::Detail, QStringLiteral("DetBand"), 20);
+    rpt::Label *num = det->addLabel(QStringLiteral("lNum"), {4, 2, 30, 16});
+    rpt::Label *desig = det->addLabel(QStringLiteral("lDesig"), {40, 2, 300, 16});
+    rpt::Label *qte = det->addLabel(QStringLiteral("lQte"), {350, 2, 80, 16});
+    rpt::Label *pu = det->addLabel(QStringLiteral("lPu"), {440, 2, 120, 16});
+    rpt::Label *mt = det->addLabel(QStringLiteral("lMt"), {570, 2, w - 574, 16});
+    for (rpt::Label *l : {qte, pu, mt})
+        l->alignment = Qt::AlignRight;
+    for (qreal x : {36.0, 346.0, 436.0, 566.0})
+        det->addShape(QStringLiteral("vRule"), {x, 0, 1, 20}, rpt::Shape::VertLine);
+    DocumentLines printer;
+    det->BeforePrint = [&](rpt::Band &, bool &) {
+        const auto l = printer.line(lines.text(QStringLiteral("CTL")), lines.text(QStringLiteral("DESIG")),
+                                    lines.amount(QStringLiteral("QTE")), lines.amount(QStringLiteral("P_UNIT")),
+                                    [] { return Amount::fromText(u"4287.25"); });
+        num->caption = l.number;
+        desig->caption = l.designation;
+        desig->font.setUnderline(l.kind == DocumentLines::Text);
+        desig->alignment = l.kind == DocumentLines::Subtotal ? Qt::AlignRight : Qt::AlignLeft;
+        qte->caption = l.kind == DocumentLines::Priced ? QString::number(l.quantity.integerPart()) : QString();
+        pu->caption = l.unitPrice;
+        mt->caption = l.amount;
+    };
+    rpt::Band *sum = r.addBand(rpt::BandKind::Summary, QStringLiteral("bdSummary"), 60);
+    sum->addShape(QStringLiteral("shTop"), {0, 0, w, 2}, rpt::Shape::HorLine);
+    sum->addLabel(QStringLiteral("lArrete"), {0, 10, 400, 16}, QStringLiteral("Arrêtée la présente facture à la somme de :"));
+    sum->addLabel(QStringLiteral("lblMtLettre"), {0, 30, 450, 16}, AmountInWords(Amount::fromText(u"4287.25")))->font.setItalic(true);
+    rpt::Label *total = sum->addLabel(QStringLiteral("lblAPayer"), {w - 200, 10, 200, 20}, MoneyText(Amount::fromText(u"4287.25")));
+    total->alignment = Qt::AlignRight;
+    total->font.setBold(true);
+
+    Modal::answer(test::run([&](QWidget *wdg) {
+        auto *f = qobject_cast<TfrmPreview *>(wdg);
+        const rpt::PreparedReport &pages = *f->QRPreview->QRPrinter();
+        EXPECT_EQ(pages.texts(QStringLiteral("lNum")), (QStringList{"1", "", "2", ""}));
+        EXPECT_EQ(pages.texts(QStringLiteral("lMt")), (QStringList{"3 437.50", "", "850.50", "4 287.25"}));
+        EXPECT_EQ(pages.texts(QStringLiteral("lQte")), (QStringList{"2", "", "1", ""}));
+        EXPECT_EQ(pages.texts(QStringLiteral("lEnt")), QStringList{QStringLiteral("SARL STATION DES ROSES")});
         f->resize(1000, 800);
-        const QImage page = f->QRPreview->renderPage();
-        EXPECT_GT(page.width(), 400);
+        f->cmbZoom->setCurrentIndex(2);
+        f->cmbZoomChange(2);
         if (qEnvironmentVariableIsSet("TARVIK_SHOTS")) {
             f->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/preview.png"));
-            page.save(qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/page.png"));
+            f->QRPreview->renderPage().save(qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/page.png"));
         }
         f->close();
     }));
-    r.report.Preview();
+    r.Preview();
 }
