@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
+#include "core/db/Query.h"
 #include "reports/frmPreview.h"
 
 TReportWindow::TReportWindow(QObject *owner) : QObject(owner) {}
@@ -71,6 +72,36 @@ QString MoneyText(Amount value)
 QString PeriodLine(const QDate &from, const QDate &to)
 {
     return QStringLiteral("Période du ") + DateToStr(from) + QStringLiteral("  au ") + DateToStr(to);
+}
+
+TCustomerBlock ReadCustomerBlock(Database &db, int customerId)
+{
+    TCustomerBlock block;
+    Query q(db, QStringLiteral("SELECT A.ID_CLIENT, A.NOM, A.ADR, A.MF, A.RC, A.AI, B.LIBELLE FROM FCL A "
+                               "LEFT JOIN T_WIL B ON A.ID_WIL=B.ID_WIL WHERE A.ID_CLIENT=:ID_CLIENT"));
+    q.setParam(QStringLiteral("ID_CLIENT"), customerId);
+    DataSet ds = q.open();
+    if (ds.isEmpty())
+        return block;
+    block.found = true;
+    block.code = QStringLiteral("CODE : ") + ds.field(QStringLiteral("ID_CLIENT")).asString();
+    block.name = ds.field(QStringLiteral("NOM")).asString();
+    block.address = ds.field(QStringLiteral("ADR")).asString() + u' ' + ds.field(QStringLiteral("LIBELLE")).asString();
+    block.mf = ds.field(QStringLiteral("MF")).asString().trimmed();
+    block.rc = ds.field(QStringLiteral("RC")).asString().trimmed();
+    block.ai = ds.field(QStringLiteral("AI")).asString().trimmed();
+    return block;
+}
+
+void ShowIdentity(rpt::Element *caption, rpt::Label *value, const QString &text)
+{
+    const bool shown = !text.isEmpty();
+    if (caption)
+        caption->enabled = shown;
+    if (value) {
+        value->enabled = shown;
+        value->caption = text;
+    }
 }
 
 DocumentLines::Kind DocumentLines::kindOf(const QString &ctl)

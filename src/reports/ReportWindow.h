@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+class Database;
+
 class TReportWindow : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +51,18 @@ QString DocumentNumber(const QString &nofact);
 QString MoneyText(Amount value);
 // "Période du 01/03/2024  au 31/03/2024".
 QString PeriodLine(const QDate &from, const QDate &to);
+
+// The customer block of documents, read from the customer file and its region.
+struct TCustomerBlock {
+    bool found = false;
+    QString code;          // "CODE : " and the identifier; empty when not found
+    QString name = QStringLiteral("???");
+    QString address;       // the address, a blank and the region's name
+    QString mf, rc, ai;    // stored identity values without edge blanks
+};
+TCustomerBlock ReadCustomerBlock(Database &db, int customerId);
+// An identity value and its caption print only when the value is not empty.
+void ShowIdentity(rpt::Element *caption, rpt::Label *value, const QString &text);
 
 // Document lines by their kind: "1" priced (numbered, amount = quantity x unit price cut
 // to 2 decimals), "2" text, "5" subtotal (the sum of the priced lines above it).

@@ -283,6 +283,46 @@ TEST(ReportLayout, EventsAndRunTimeChanges)
     EXPECT_NEAR(det->width(), mmToPixels(297 - 20), 0.01);
 }
 
+TEST(ReportLayout, FramesAndNewPages)
+{
+    Report r;
+    MemoryDataSource rows({QStringLiteral("N")}, {{"1"}, {"2"}, {"3"}});
+    r.dataSource = &rows;
+    Band *det = r.addBand(BandKind::Detail, QStringLiteral("DetBand"), 20);
+    Label *l = det->addLabel(QStringLiteral("lN"), {10, 2, 50, 16});
+    l->frame.sides = Qt::LeftEdge | Qt::RightEdge;
+    det->frame.sides = Qt::BottomEdge;
+    det->frame.pen = QPen(Qt::black, 2);
+    det->BeforePrint = [&](Band &b, bool &) {
+        l->caption = rows.text(QStringLiteral("N"));
+        b.forceNewPage = rows.text(QStringLiteral("N")) == QLatin1String("3");
+    };
+    Band *sum = r.addBand(BandKind::Summary, QStringLiteral("bdSummary"), 20);
+    sum->forceNewPage = true;
+    sum->addLabel(QStringLiteral("lEnd"), {0, 0, 50, 16}, QStringLiteral("fin"));
+    int afterPreview = 0;
+    r.OnPreview = [](Report &, std::shared_ptr<PreparedReport>) {};
+    r.AfterPreview = [&](Report &) { ++afterPreview; };
+    r.Preview();
+    EXPECT_EQ(afterPreview, 1);
+    auto p = r.QRPrinter;
+    ASSERT_EQ(p->pageCount(), 3);
+    EXPECT_EQ(p->pages[0].texts(QStringLiteral("lN")), (QStringList{"1", "2"}));
+    EXPECT_EQ(p->pages[1].texts(QStringLiteral("lN")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(p->pages[2].texts(QStringLiteral("lEnd")), QStringList{QStringLiteral("fin")});
+    // Two sides of the label, the band's bottom rule.
+    const QList<const Item *> lines = p->pages[1].findAll(QStringLiteral("lN"));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1]->kind, Item::Line);
+    EXPECT_NEAR(lines[1]->rect.left(), mmToPixels(10) + 10, 0.01);
+    EXPECT_NEAR(lines[2]->rect.left(), mmToPixels(10) + 60, 0.01);
+    const Item *rule = p->pages[1].find(QStringLiteral("DetBand"));
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->kind, Item::Line);
+    EXPECT_NEAR(rule->rect.top(), mmToPixels(10) + 20, 0.01);
+    EXPECT_EQ(rule->pen.widthF(), 2);
+}
+
 TEST(ReportLayout, WrappedTextStretchesItsBand)
 {
     Report r;

@@ -5,6 +5,7 @@
 #include "core/db/DataSetModel.h"
 #include "core/db/Query.h"
 #include "platform/report/DataSetSource.h"
+#include "reports/ReportWindow.h"
 #include "reports/frmRptDyn_List.h"
 #include "support/TestDatabase.h"
 
@@ -19,12 +20,18 @@ protected:
         tdb = new test::TempDatabase;
         tdb->run(QStringLiteral(
             "CREATE TABLE FDEP (ID_DEP INTEGER, ID_FAM INTEGER, DATE_DEP DATE, NATURE VARCHAR(40) CHARACTER SET WIN1252,"
-            " MONTANT NUMERIC(15,2))"));
+            " MONTANT NUMERIC(15,2));"
+            "CREATE TABLE FCL (ID_CLIENT SMALLINT NOT NULL, NOM CHAR(300) CHARACTER SET WIN1252, ADR CHAR(60) CHARACTER SET WIN1252,"
+            " ID_WIL SMALLINT, MF CHAR(20), RC CHAR(20), AI CHAR(20));"
+            "CREATE TABLE T_WIL (ID_WIL SMALLINT NOT NULL, CODE CHAR(2) NOT NULL, LIBELLE CHAR(40) CHARACTER SET WIN1252)"));
         tdb->run(QStringLiteral(
             "INSERT INTO FDEP VALUES (1, 1, '2024-03-01', 'Électricité', 12345.67);"
             "INSERT INTO FDEP VALUES (2, 1, '2024-03-05', 'Eau', 0.01);"
             "INSERT INTO FDEP VALUES (3, 2, '2024-03-07', 'Gardiennage', 1000000.10);"
-            "INSERT INTO FDEP VALUES (4, 2, NULL, NULL, NULL)"));
+            "INSERT INTO FDEP VALUES (4, 2, NULL, NULL, NULL);"
+            "INSERT INTO T_WIL VALUES (31, '31', 'Oran');"
+            "INSERT INTO FCL VALUES (7, 'Société Benali', 'Cité 200 logements', 31, ' 001231 ', 'R.C 12/34', '');"
+            "INSERT INTO FCL VALUES (8, 'Sans région', 'Route 5', 99, NULL, NULL, NULL)"));
     }
     static void TearDownTestSuite()
     {
@@ -115,4 +122,40 @@ TEST_F(ReportDataTest, ListingOfADataSetGrid)
     EXPECT_TRUE(nature->font.bold());
     EXPECT_EQ(w.DetBand->height, 24);
     EXPECT_EQ(p->pages[0].texts(QStringLiteral("QRLabel3")), QStringList{QStringLiteral("Nature")});
+}
+
+TEST_F(ReportDataTest, CustomerBlock)
+{
+    const TCustomerBlock c = ReadCustomerBlock(tdb->db, 7);
+    EXPECT_TRUE(c.found);
+    EXPECT_EQ(c.code, QStringLiteral("CODE : 7"));
+    EXPECT_EQ(c.name, QStringLiteral("Société Benali"));
+    EXPECT_EQ(c.address, QStringLiteral("Cité 200 logements Oran"));
+    EXPECT_EQ(c.mf, QStringLiteral("001231"));
+    EXPECT_EQ(c.rc, QStringLiteral("R.C 12/34"));
+    EXPECT_EQ(c.ai, QString());
+
+    const TCustomerBlock noRegion = ReadCustomerBlock(tdb->db, 8);
+    EXPECT_EQ(noRegion.address, QStringLiteral("Route 5 "));
+    EXPECT_TRUE(noRegion.mf.isEmpty());
+
+    const TCustomerBlock missing = ReadCustomerBlock(tdb->db, 99);
+    EXPECT_FALSE(missing.found);
+    EXPECT_EQ(missing.name, QStringLiteral("???"));
+    EXPECT_TRUE(missing.code.isEmpty() && missing.address.isEmpty());
+
+    // A value left empty hides its caption too.
+    rpt::Report r;
+    rpt::Band *b = r.addBand(rpt::BandKind::Title, QStringLiteral("bdTitle"), 60);
+    rpt::Label *cap = b->addLabel(QStringLiteral("lAi"), {0, 0, 40, 16}, QStringLiteral("A.I : "));
+    rpt::Label *val = b->addLabel(QStringLiteral("lblAiClient"), {40, 0, 100, 16});
+    rpt::Label *mfCap = b->addLabel(QStringLiteral("lMf"), {0, 20, 40, 16}, QStringLiteral("M.F : "));
+    rpt::Label *mfVal = b->addLabel(QStringLiteral("lblMfClient"), {40, 20, 100, 16});
+    ShowIdentity(cap, val, c.ai);
+    ShowIdentity(mfCap, mfVal, c.mf);
+    auto p = r.Prepare();
+    EXPECT_EQ(p->pages[0].find(QStringLiteral("lAi")), nullptr);
+    EXPECT_EQ(p->pages[0].find(QStringLiteral("lblAiClient")), nullptr);
+    EXPECT_EQ(p->pages[0].texts(QStringLiteral("lMf")), QStringList{QStringLiteral("M.F : ")});
+    EXPECT_EQ(p->pages[0].texts(QStringLiteral("lblMfClient")), QStringList{QStringLiteral("001231")});
 }

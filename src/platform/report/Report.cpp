@@ -42,6 +42,27 @@ bool isColumnBand(BandKind k)
 void setDefaultPreviewHandler(PreviewHandler handler) { previewHandler() = std::move(handler); }
 PreviewHandler defaultPreviewHandler() { return previewHandler(); }
 
+void appendFrame(QList<Item> &out, const Frame &frame, const QRectF &r, const QString &element, const QString &band)
+{
+    auto line = [&](QPointF a, QPointF b) {
+        Item it;
+        it.kind = Item::Line;
+        it.element = element;
+        it.band = band;
+        it.rect = QRectF(a, b);
+        it.pen = frame.pen;
+        out.append(it);
+    };
+    if (frame.sides & Qt::TopEdge)
+        line(r.topLeft(), r.topRight());
+    if (frame.sides & Qt::BottomEdge)
+        line(r.bottomLeft(), r.bottomRight());
+    if (frame.sides & Qt::LeftEdge)
+        line(r.topLeft(), r.bottomLeft());
+    if (frame.sides & Qt::RightEdge)
+        line(r.topRight(), r.bottomRight());
+}
+
 // ---------------------------------------------------------------------------------------
 // Elements
 
@@ -534,9 +555,18 @@ void Runner::layOut(Band *b, qreal h, qreal x, qreal atY)
         bg.brush = b->color;
         page().items.append(bg);
     }
-    for (const auto &e : b->elements())
-        if (e->enabled)
-            e->print(ctx);
+    for (const auto &e : b->elements()) {
+        if (!e->enabled)
+            continue;
+        e->print(ctx);
+        if (e->frame.sides) {
+            QRectF r = e->rect;
+            r.setHeight(e->neededHeight());
+            appendFrame(page().items, e->frame, r.translated(x, atY), e->name(), b->name());
+        }
+    }
+    if (b->frame.sides)
+        appendFrame(page().items, b->frame, QRectF(x, atY, b->width(), h), b->name(), b->name());
 }
 
 bool Runner::placeBand(Band *b, const std::function<void()> &counted)
@@ -570,6 +600,10 @@ bool Runner::placeBand(Band *b, const std::function<void()> &counted)
     const BandKind k = b->kind();
     const bool fixed = k == BandKind::PageHeader || k == BandKind::PageFooter || k == BandKind::Title || k == BandKind::ColumnHeader;
     const bool columnar = R.columns > 1 && isColumnBand(k);
+    if (b->forceNewPage && !fixed && !bodyEmpty) {
+        endPage(false);
+        startPage();
+    }
     if (!columnar && R.columns > 1 && !fixed) {
         y = std::max(y, columnsBottom);  // full-width bands go under every column
         col = 0;
@@ -783,6 +817,8 @@ void Report::Preview()
         OnPreview(*this, pages);
     else if (previewHandler())
         previewHandler()(*this, pages);
+    if (AfterPreview)
+        AfterPreview(*this);
 }
 
 } // namespace rpt

@@ -29,6 +29,12 @@ struct PrintContext {
     QList<Item> &out;
 };
 
+// Lines drawn along chosen sides of an element or a band.
+struct Frame {
+    Qt::Edges sides;
+    QPen pen = QPen(Qt::black, 1);
+};
+
 class Element {
 public:
     Element(Band *band, QString name);
@@ -41,6 +47,7 @@ public:
 
     QRectF rect;          // within the band
     bool enabled = true;  // a disabled element prints nothing
+    Frame frame;
 
     void setBounds(qreal left, qreal top, qreal width, qreal height) { rect = QRectF(left, top, width, height); }
 
@@ -183,6 +190,8 @@ public:
     qreal height = 40;     // 0 or less: the band takes no room and prints nothing
     bool enabled = true;   // a disabled band is skipped, BeforePrint included
     QColor color;          // background; invalid: none
+    Frame frame;
+    bool forceNewPage = false;  // starts on a new page (unless the page holds no rows yet)
 
     // May clear printBand: the band then takes no room, but its records still count.
     std::function<void(Band &, bool &printBand)> BeforePrint;
@@ -274,6 +283,8 @@ public:
     std::function<void(Report &)> AfterPrint;
     // Receives the prepared pages; opens the preview on them (see Preview()).
     std::function<void(Report &, std::shared_ptr<PreparedReport>)> OnPreview;
+    // After the preview has closed (reports close their queries here).
+    std::function<void(Report &)> AfterPreview;
     // Without a data source: asked before each record whether there is one more. Without
     // both, the detail band prints once.
     std::function<void(Report &, bool &moreData)> OnNeedData;
@@ -317,6 +328,9 @@ private:
     std::vector<std::unique_ptr<Band>> m_bands;
     int m_pageNumber = 0;
 };
+
+// Adds the frame's lines around `rect` (on the page) to `out`.
+void appendFrame(QList<Item> &out, const Frame &frame, const QRectF &rect, const QString &element, const QString &band);
 
 using PreviewHandler = std::function<void(Report &, std::shared_ptr<PreparedReport>)>;
 // What Preview() does when the report has no OnPreview: the program's preview window
