@@ -304,6 +304,9 @@ void TfrmPreview::closeEvent(QCloseEvent *e)
 void ShowPreview(rpt::Report &report, std::shared_ptr<rpt::PreparedReport> pages)
 {
     auto *preview = new TfrmPreview(nullptr);
+    // The caller waits in Preview() until the window closes, often from a modal window of
+    // its own: only a modal preview takes input past that one.
+    preview->setWindowModality(Qt::ApplicationModal);
     preview->Report = &report;
     preview->QRPreview->setQRPrinter(std::move(pages));
     Modal::execWindow(preview);
