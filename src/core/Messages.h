@@ -37,6 +37,9 @@ void ShowError(const QString &message);
 // The platform's own message box with the error icon and OK, for the few messages that
 // never used the program's boxes (folder creation at start-up, calculator, pictures).
 void ShowSystemError(const QString &message);
+// The platform's own information and warning boxes, with OK (background picture items).
+void ShowSystemInfo(const QString &message);
+void ShowSystemWarning(const QString &message);
 
 // "Yes" to a confirmation with Yes and No.
 bool Confirm(const QString &message);

@@ -252,12 +252,33 @@ void ShowError(const QString &message)
     Modal::record({QStringLiteral("error"), box.windowTitle(), message, box.objectName(), result, true});
 }
 
-void ShowSystemError(const QString &message)
+namespace {
+
+void showSystemBox(QMessageBox::Icon icon, const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ApplicationTitle), message, QMessageBox::Ok,
+    QMessageBox box(icon, QString::fromLatin1(ApplicationTitle), message, QMessageBox::Ok,
                     QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("SystemErrorBox"));
+    box.setObjectName(icon == QMessageBox::Critical ? QStringLiteral("SystemErrorBox")
+                      : icon == QMessageBox::Warning ? QStringLiteral("SystemWarningBox")
+                                                      : QStringLiteral("SystemInfoBox"));
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     const int result = Modal::exec(&box);
     Modal::record({QStringLiteral("system"), box.windowTitle(), message, box.objectName(), result, true});
+}
+
+} // namespace
+
+void ShowSystemError(const QString &message)
+{
+    showSystemBox(QMessageBox::Critical, message);
+}
+
+void ShowSystemInfo(const QString &message)
+{
+    showSystemBox(QMessageBox::Information, message);
+}
+
+void ShowSystemWarning(const QString &message)
+{
+    showSystemBox(QMessageBox::Warning, message);
 }

@@ -3,15 +3,26 @@
 #include "core/Format.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
+#include "core/MenuNames.h"
 #include "core/Messages.h"
+#include "core/Modal.h"
+#include "core/WindowRegistry.h"
+#include "core/frmCalendar.h"
+#include "platform/Calculator.h"
+#include "platform/KeyboardSides.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QImageReader>
 #include <QNetworkInterface>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QShortcut>
 
 namespace {
 
@@ -25,11 +36,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // Tiles from the top-left corner, each copied unchanged.
+        static const QPixmap builtIn = TfrmMain::BuiltInBackground();
         QPainter p(this);
-        if (m_owner->BackgroundPicture.isNull())
-            p.fillRect(rect(), palette().color(QPalette::Dark));
-        else
-            p.drawTiledPixmap(rect(), m_owner->BackgroundPicture);
+        p.drawTiledPixmap(rect(), m_owner->BackgroundPicture.isNull() ? builtIn : m_owner->BackgroundPicture);
     }
 private:
     TfrmMain *m_owner;
@@ -95,10 +105,282 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     }
     setStatusBar(stBar);
 
+    Disconnect_Timer = new QTimer(this);
+    Disconnect_Timer->setObjectName(QStringLiteral("Disconnect_Timer"));
+    Disconnect_Timer->setInterval(3000);
+    connect(Disconnect_Timer, &QTimer::timeout, this, &TfrmMain::Disconnect_TimerTimer);
+
+    m_inPlace = {
+        {QStringLiteral("Quitter1"), [this] { close(); }},
+        {QStringLiteral("Configurationdelimprimante1"), [this] { Configurationdelimprimante1Click(); }},
+        {QStringLiteral("mnChangerImage"), [this] { mnChangerImageClick(); }},
+        {QStringLiteral("mnRestaurerImage"), [this] { mnRestaurerImageClick(); }},
+    };
+    CreateMenu();
+    CreateToolbar();
+    CreateShortcuts();
+    UpdateCommands();
+
     FormCreate();
 }
 
 TfrmMain::~TfrmMain() = default;
+
+QPixmap TfrmMain::BuiltInBackground()
+{
+    // A quiet tile of steel blue with a faint lozenge, seamless when repeated.
+    QPixmap tile(48, 48);
+    tile.fill(QColor(46, 74, 104));
+    QPainter p(&tile);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(58, 90, 124), 1));
+    p.setBrush(Qt::NoBrush);
+    const QPointF diamond[] = {{24, 6}, {42, 24}, {24, 42}, {6, 24}};
+    p.drawPolygon(diamond, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(66, 100, 136));
+    p.drawEllipse(QPointF(24, 24), 2, 2);
+    return tile;
+}
+
+void TfrmMain::CreateMenu()
+{
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    setMenuBar(MainMenu);
+    QHash<QString, QMenu *> menus;
+    for (const MainMenuEntry &e : MainMenuEntries()) {
+        const QString name = QString::fromLatin1(e.name);
+        const QString caption = QString::fromUtf8(e.caption);
+        QAction *action = nullptr;
+        if (!e.parent) {
+            if (name == QLatin1String("APropos2")) {
+                action = MainMenu->addAction(caption);
+            } else {
+                QMenu *menu = MainMenu->addMenu(caption);
+                menu->setObjectName(name);
+                menus.insert(name, menu);
+                action = menu->menuAction();
+            }
+        } else {
+            action = menus.value(QString::fromLatin1(e.parent))->addAction(caption);
+        }
+        action->setObjectName(name);
+        // The actions belong to the window, so that their shortcuts and lookups by name work
+        // whichever menu holds them.
+        if (action->parent() != this && e.parent)
+            action->setParent(this);
+        if (*e.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+        action->setVisible(!e.hidden);
+        if (e.hasAction && (e.parent || name == QLatin1String("APropos2")))
+            connect(action, &QAction::triggered, this, [this, name] { RunCommand(name); });
+    }
+}
+
+QToolButton *TfrmMain::AddButton(const QString &name, const QString &hint, const QString &text, QIcon icon)
+{
+    auto *b = new QToolButton(pnlButton);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setText(text);
+    b->setIcon(icon);
+    b->setIconSize(QSize(20, 20));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    b->setMinimumHeight(35);
+    pnlButton->addWidget(b);
+    m_buttons.append(b);
+    connect(b, &QToolButton::clicked, this, [this, name] { RunCommand(ButtonCommand(name)); });
+    return b;
+}
+
+void TfrmMain::CreateToolbar()
+{
+    pnlButton = new QToolBar(this);
+    pnlButton->setObjectName(QStringLiteral("pnlButton"));
+    pnlButton->setMovable(false);
+    pnlButton->setFloatable(false);
+    pnlButton->setFixedHeight(41);
+    pnlButton->toggleViewAction()->setVisible(false);
+    // Light grey with a reflected grey gradient behind the buttons.
+    pnlButton->setStyleSheet(QStringLiteral(
+        "QToolBar#pnlButton { border: none; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #C8C8C8, stop:0.5 #E4E4E4, stop:1 #C8C8C8); spacing: 4px; }"));
+    addToolBar(Qt::TopToolBarArea, pnlButton);
+
+    const QStyle *st = style();
+    btnIndex = AddButton(QStringLiteral("btnIndex"), QStringLiteral("Saisie des index du jours"),
+                         QStringLiteral("Index"), QIcon());
+    btnIndex->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnIndex->setMinimumWidth(90);
+    QFont bold = btnIndex->font();
+    bold.setBold(true);
+    btnIndex->setFont(bold);
+    btnBon = AddButton(QStringLiteral("btnBon"), QStringLiteral("Factures clients"), QStringLiteral("Factures"),
+                       st->standardIcon(QStyle::SP_FileDialogDetailedView));
+    btnFact = AddButton(QStringLiteral("btnFact"), QStringLiteral("Saisie des factures (Ctrl-F)"),
+                        QStringLiteral("Nouvelle facture"), st->standardIcon(QStyle::SP_FileIcon));
+    btnClient = AddButton(QStringLiteral("btnClient"), QStringLiteral("Saisie et mise à jour des clients"),
+                          QStringLiteral("Clients"), st->standardIcon(QStyle::SP_DirHomeIcon));
+    btnArticle = AddButton(QStringLiteral("btnArticle"), QStringLiteral("Saisie et mise à jour des articles (Ctrl-A)"),
+                           QStringLiteral("Articles"), st->standardIcon(QStyle::SP_DriveHDIcon));
+    btnHA = AddButton(QStringLiteral("btnHA"), QStringLiteral("Achats de carburants"), QStringLiteral("Achats carburant"),
+                      st->standardIcon(QStyle::SP_ArrowDown));
+
+    auto *spring = new QWidget(pnlButton);
+    spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    spring->setAttribute(Qt::WA_TranslucentBackground);
+    pnlButton->addWidget(spring);
+    btnFermer = AddButton(QStringLiteral("btnFermer"), QStringLiteral("Quitter l'application"), QStringLiteral("Quitter"),
+                          st->standardIcon(QStyle::SP_DialogCloseButton));
+}
+
+QString TfrmMain::ButtonCommand(const QString &buttonName)
+{
+    static const QHash<QString, QString> commands = {
+        {QStringLiteral("btnIndex"), QStringLiteral("mnIndex")},
+        {QStringLiteral("btnBon"), QStringLiteral("mnListFact")},
+        {QStringLiteral("btnFact"), QStringLiteral("btnFact")},  // the sales invoice window itself
+        {QStringLiteral("btnClient"), QStringLiteral("mnListClient")},
+        {QStringLiteral("btnArticle"), QStringLiteral("mnListArt")},
+        // Its hint promises the fuel purchases: it opens their list.
+        {QStringLiteral("btnHA"), QStringLiteral("ListingdesBLs1")},
+        {QStringLiteral("btnFermer"), QStringLiteral("Quitter1")},
+    };
+    return commands.value(buttonName);
+}
+
+void TfrmMain::CreateShortcuts()
+{
+    KeyboardSides::Install();
+    const QKeySequence keys[] = {QKeySequence(Qt::Key_F5), QKeySequence(Qt::Key_F6),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
+    for (const QKeySequence &k : keys) {
+        auto *sc = new QShortcut(k, this);
+        sc->setContext(Qt::WindowShortcut);
+        const QKeyCombination combo = k[0];
+        connect(sc, &QShortcut::activated, this, [this, combo] {
+            FormShortCut(combo.key(), combo.keyboardModifiers());
+        });
+    }
+}
+
+QAction *TfrmMain::MenuItem(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+QMenu *TfrmMain::TopMenu(const QString &name) const
+{
+    return MainMenu->findChild<QMenu *>(name, Qt::FindDirectChildrenOnly);
+}
+
+bool TfrmMain::CommandAvailable(const QString &command) const
+{
+    return m_inPlace.contains(command) || WindowRegistry::IsRegistered(command);
+}
+
+bool TfrmMain::RunCommand(const QString &command)
+{
+    if (const auto it = m_inPlace.constFind(command); it != m_inPlace.constEnd()) {
+        it.value()();
+        return true;
+    }
+    return WindowRegistry::Open(command, this);
+}
+
+void TfrmMain::UpdateCommands()
+{
+    for (const MainMenuEntry &e : MainMenuEntries()) {
+        if (!e.parent && QLatin1String(e.name) != QLatin1String("APropos2"))
+            continue;  // a menu opens whatever its items are
+        QAction *item = MenuItem(QString::fromLatin1(e.name));
+        if (!item)
+            continue;
+        item->setEnabled(!e.disabled && (!e.hasAction || CommandAvailable(QString::fromLatin1(e.name))));
+    }
+    for (QToolButton *b : m_buttons)
+        b->setEnabled(CommandAvailable(ButtonCommand(b->objectName())));
+}
+
+bool TfrmMain::FormShortCut(int key, Qt::KeyboardModifiers mods)
+{
+    if (key == Qt::Key_F5 && !(mods & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
+        RunCalculator();
+        return true;
+    }
+    if (key == Qt::Key_S && KeyboardSides::LeftCtrlAndLeftShift(mods)) {
+        RunCommand(QStringLiteral("TfrmSql"));
+        return false;
+    }
+    if (key == Qt::Key_F6 && !(mods & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
+        if (TfrmCalendar::OpenCalendar())
+            return false;
+        ShowCalendar();
+        return true;
+    }
+    return false;
+}
+
+void TfrmMain::RunCalculator()
+{
+    if (!Calculator::StartDetached())
+        ShowSystemError(QStringLiteral("Le fichier : 'Calc.exe' est introuvable."));
+}
+
+void TfrmMain::ShowCalendar()
+{
+    // Owned by the application: it outlives nothing but stays beside the main window.
+    auto *calendar = new TfrmCalendar(nullptr);
+    calendar->ShowModeless();
+}
+
+void TfrmMain::mnChangerImageClick()
+{
+    QFileDialog dlg(this, QString(), AppPath, QStringLiteral("Bitmaps (*.bmp)"));
+    dlg.setObjectName(QStringLiteral("OpenPicDial"));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    if (Modal::exec(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dlg.selectedFiles().constFirst();
+    // A file the picture loader cannot read would only fail at the next start.
+    if (QImageReader(chosen).format().isEmpty()) {
+        ShowSystemWarning(QStringLiteral("Format d'image incorrect !"));
+        return;
+    }
+    const QString target = AppPath + QFileInfo(chosen).fileName();
+    if (QFileInfo(chosen).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
+        QFile::remove(target);
+        QFile::copy(chosen, target);  // a failed copy shows at the next start
+    }
+    if (!IniFile(IniFileName).writeString(QStringLiteral("PARAMS"), QStringLiteral("IMAGE"), target)) {
+        ShowSystemWarning(QStringLiteral("Format d'image incorrect !"));
+        return;
+    }
+    ShowSystemInfo(QStringLiteral("L'image sera active au prochain démarrage du programme"));
+}
+
+void TfrmMain::mnRestaurerImageClick()
+{
+    IniFile(IniFileName).writeString(QStringLiteral("PARAMS"), QStringLiteral("IMAGE"), QString());
+    ShowSystemInfo(QStringLiteral("L'image sera active au prochain démarrage du programme"));
+}
+
+void TfrmMain::Configurationdelimprimante1Click()
+{
+    QPrinter printer;
+    QPrintDialog PrintDial(&printer, this);
+    PrintDial.setObjectName(QStringLiteral("PrintDial"));
+    Modal::exec(&PrintDial);
+}
+
+void TfrmMain::Disconnect_TimerTimer()
+{
+    ForcedClose = true;
+    close();
+}
 
 void TfrmMain::SetPanelText(int index, const QString &text)
 {

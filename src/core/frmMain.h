@@ -2,11 +2,19 @@
 // creation prepares the shared start-up values and its closing writes the configuration back.
 #pragma once
 
+#include <QAction>
+#include <QHash>
 #include <QLabel>
 #include <QList>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -17,7 +25,42 @@ public:
     QStatusBar *stBar;
     QList<QLabel *> StatusPanels;  // the six panels, left to right
 
+    // The picture named by PARAMS/IMAGE; null when none is set or it could not be loaded,
+    // and the built-in picture is tiled instead.
     QPixmap BackgroundPicture;
+    static QPixmap BuiltInBackground();
+
+    QMenuBar *MainMenu;
+    QToolBar *pnlButton;
+    QToolButton *btnIndex, *btnBon, *btnFact, *btnClient, *btnArticle, *btnHA, *btnFermer;
+    QTimer *Disconnect_Timer;
+
+    // A menu's top item or item by its component name (the rights key); nullptr when the
+    // menu has no such name.
+    QAction *MenuItem(const QString &name) const;
+    QMenu *TopMenu(const QString &name) const;
+    // The command a toolbar button runs (a menu item's name, or its own for the sales
+    // invoice button).
+    static QString ButtonCommand(const QString &buttonName);
+
+    // Runs a command: the in-place ones here, the others through the window registry.
+    // False when nothing is behind it.
+    bool RunCommand(const QString &command);
+    // Whether a command has something behind it (else its item and button are disabled).
+    bool CommandAvailable(const QString &command) const;
+    // Enables every item and button whose command is available; run again after windows
+    // were registered or unregistered.
+    void UpdateCommands();
+
+    // The window's own keys: F5, F6 and the console key. Returns whether the key was used.
+    bool FormShortCut(int key, Qt::KeyboardModifiers mods);
+    void RunCalculator();
+    void ShowCalendar();
+
+    void mnChangerImageClick();
+    void mnRestaurerImageClick();
+    void Configurationdelimprimante1Click();
+    void Disconnect_TimerTimer();
 
     // False when a folder could not be created: the program then stops.
     bool Prepared() const { return m_prepared; }
@@ -33,6 +76,14 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void CreateMenu();
+    void CreateToolbar();
+    void CreateShortcuts();
+    QToolButton *AddButton(const QString &name, const QString &hint, const QString &text, QIcon icon);
+
+    QHash<QString, std::function<void()>> m_inPlace;
+    QList<QToolButton *> m_buttons;
+
     bool EnsureFolder(const QString &folder);
     void ComputeDatabasePath();
     void WriteEngineConfiguration();

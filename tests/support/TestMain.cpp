@@ -9,14 +9,15 @@
 
 namespace {
 
+QtMessageHandler g_previousHandler = nullptr;
+
 // The offscreen platform says at every window that it cannot raise or size it: noise.
 void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
 {
     if (msg.startsWith(QLatin1String("This plugin does not support")) || msg.startsWith(QLatin1String("QStandardPaths:")))
         return;
-    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
-    if (previous)
-        previous(type, context, msg);
+    if (g_previousHandler)
+        g_previousHandler(type, context, msg);
     else
         fprintf(stderr, "%s\n", qPrintable(msg));
 }
@@ -25,7 +26,7 @@ void quietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
 
 int main(int argc, char **argv)
 {
-    qInstallMessageHandler(quietHandler);
+    g_previousHandler = qInstallMessageHandler(quietHandler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
