@@ -4,6 +4,7 @@
 #include "core/WindowRegistry.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 REGISTER_WINDOW("APropos2", TfrmSplashEx);
