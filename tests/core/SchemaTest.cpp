@@ -1,9 +1,11 @@
 #include "core/Globals.h"
+#include "core/Modal.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
 #include "core/db/QueryPlan.h"
 #include "core/db/ScriptProcessor.h"
 #include "core/schema/Schema.h"
+#include "support/TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -250,8 +252,11 @@ TEST_F(SchemaTest, SeedsRegionsCompanyRowDeferredAccountsAndDenominations)
 TEST_F(SchemaTest, ASecondStartChangesNothing)
 {
     const QByteArray before = fingerprint(*db);
+    Modal::clearHistory();
     Schema::UpgradeSchema(*db);
     Schema::SeedDefaults(*db);
+    // Every block stopped at its first statement, silently.
+    EXPECT_TRUE(test::shownMessages().isEmpty()) << test::shownMessages().join('\n').toStdString();
     db->commit();
     EXPECT_EQ(fingerprint(*db), before);
     EXPECT_EQ(countsOf(*db), *fresh);

@@ -148,10 +148,13 @@ void seedOrRollback(Database &db, Seed seed)
 // ---- Upgrade blocks of older layouts ---------------------------------------------------
 
 // Each statement is committed before the next, since Firebird cannot use a column or
-// table in the transaction that made it; the seed rows follow, committed together.
+// table in the transaction that made it; the seed rows follow, committed together. A
+// block whose first statement would succeed on an up-to-date database says so in
+// `doneWhen`: altering a table that other stations use can fail at the commit.
 struct UpgradeBlock {
     QStringList statements;
     void (*seed)(Database &) = nullptr;
+    QString doneWhen;   // a query that returns a row when the block has nothing to do
 };
 
 const QList<UpgradeBlock> &upgradeBlocks()
@@ -166,7 +169,10 @@ const QList<UpgradeBlock> &upgradeBlocks()
         {{QStringLiteral("ALTER TABLE FENT_L ADD TO_IMPORT ID_SMALLINT"), QStringLiteral("UPDATE FENT_L SET TO_IMPORT=0")}},
         {{QStringLiteral("ALTER TABLE FDOS ADD MOB CHAR_30")}},
         {{QStringLiteral("ALTER TABLE FDOS ALTER NOM TO ADR_SIEGE")}},
-        {{QStringLiteral("ALTER TABLE FDOS ALTER ADR_SIEGE TYPE CHAR_60")}},
+        {{QStringLiteral("ALTER TABLE FDOS ALTER ADR_SIEGE TYPE CHAR_60")},
+         nullptr,
+         QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='FDOS' AND RDB$FIELD_NAME='ADR_SIEGE' "
+                        "AND RDB$FIELD_SOURCE='CHAR_60'")},
         {{QStringLiteral("ALTER TABLE FENT_L ADD ORIGINE ID_SMALLINT"), QStringLiteral("UPDATE FENT_L SET ORIGINE=0")}},
         {{QStringLiteral("ALTER TABLE F_VCR_P_INFOS ALTER ID_CLIENT TO ID_TERME")}},
         {{QStringLiteral("CREATE TABLE T_TERME(       ID_TERME ID_SMALLINT_NOT_NULL NOT NULL,        LIBELLE CHAR_40)")},
@@ -183,6 +189,8 @@ const QList<UpgradeBlock> &upgradeBlocks()
 
 void runBlock(Database &db, const UpgradeBlock &block)
 {
+    if (!block.doneWhen.isEmpty() && hasRow(db, block.doneWhen))
+        return;
     for (const QString &sql : block.statements) {
         exec(db, sql);
         commitOrRollback(db);
