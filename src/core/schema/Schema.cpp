@@ -152,8 +152,12 @@ void seedOrRollback(Database &db, Seed seed)
 // block whose first statement would succeed on an up-to-date database says so in
 // `doneWhen`: altering a table that other stations use can fail at the commit.
 struct UpgradeBlock {
+    UpgradeBlock(QStringList statements, void (*seed)(Database &) = nullptr, QString doneWhen = {})
+        : statements(std::move(statements)), seed(seed), doneWhen(std::move(doneWhen))
+    {
+    }
     QStringList statements;
-    void (*seed)(Database &) = nullptr;
+    void (*seed)(Database &);
     QString doneWhen;   // a query that returns a row when the block has nothing to do
 };
 
