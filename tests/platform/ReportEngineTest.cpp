@@ -335,7 +335,8 @@ TEST(ReportLayout, WrappedTextStretchesItsBand)
     auto p = r.Prepare();
     const Item *item = p->pages[0].find(QStringLiteral("lLong"));
     EXPECT_GT(item->rect.height(), 40);
-    EXPECT_NEAR(p->pages[0].find(QStringLiteral("lEnd"))->rect.top(), mmToPixels(10) + item->rect.height(), 0.01);
+    // The band grows by what the text needs beyond its 18 pixel box.
+    EXPECT_NEAR(p->pages[0].find(QStringLiteral("lEnd"))->rect.top(), mmToPixels(10) + 20 + item->rect.height() - 18, 0.01);
 }
 
 TEST(ReportRoundRect, CornersKeepTheirProportion)

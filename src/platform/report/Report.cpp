@@ -104,7 +104,9 @@ qreal TextElement::neededHeight() const
         return rect.height();
     QFontMetricsF fm(font, const_cast<QPaintDevice *>(measureDevice()));
     const QRectF r = fm.boundingRect(QRectF(0, 0, rect.width(), 1e6), int(alignment) | Qt::TextWordWrap, m_text);
-    return std::max(rect.height(), r.height());
+    // Only the lines beyond the first add height: a box may be designed a little lower
+    // than the font's full line.
+    return rect.height() + std::max<qreal>(0, r.height() - fm.height());
 }
 
 void TextElement::print(PrintContext &ctx)
@@ -592,10 +594,11 @@ bool Runner::placeBand(Band *b, const std::function<void()> &counted)
             if (e->enabled)
                 e->prepare(ctx);
     }
+    // The band grows by what its tallest stretched text needs beyond its own box.
     qreal h = b->height;
     for (const auto &e : b->elements())
         if (e->enabled)
-            h = std::max(h, e->rect.top() + e->neededHeight());
+            h = std::max(h, b->height + e->neededHeight() - e->rect.height());
 
     const BandKind k = b->kind();
     const bool fixed = k == BandKind::PageHeader || k == BandKind::PageFooter || k == BandKind::Title || k == BandKind::ColumnHeader;
