@@ -61,6 +61,7 @@ TEST_F(ReportDataTest, QueryRowsIntoBandsWithExactSums)
     rpt::Expr *famTotal = fam->footer->addExpr(QStringLiteral("qrFam"), {300, 0, 120, 16}, QStringLiteral("SUM(MONTANT)"),
                                                QStringLiteral("### ### ### ##0.00"));
     famTotal->resetAfterPrint = true;
+    fam->footer->addDBText(QStringLiteral("dbFamFoot"), {0, 0, 50, 16}, QStringLiteral("ID_FAM"));
     r.addBand(rpt::BandKind::Summary, QStringLiteral("bdSummary"), 20)
         ->addExpr(QStringLiteral("qrTotal"), {300, 0, 120, 16}, QStringLiteral("SUM(MONTANT)"), QStringLiteral("### ### ### ##0.00"));
 
@@ -71,6 +72,8 @@ TEST_F(ReportDataTest, QueryRowsIntoBandsWithExactSums)
     EXPECT_EQ(p->texts(QStringLiteral("dbMontant")), (QStringList{"12 345.67", "0.01", "1 000 000.10", ""}));
     // 12345.67 + 0.01 and 1000000.10 + NULL; in all 1012345.78, not a cent lost.
     EXPECT_EQ(p->texts(QStringLiteral("qrFam")), (QStringList{"12 345.68", "1 000 000.10"}));
+    // Each footer prints with the last record of its family.
+    EXPECT_EQ(p->texts(QStringLiteral("dbFamFoot")), (QStringList{"1", "2"}));
     EXPECT_EQ(p->texts(QStringLiteral("qrTotal")), QStringList{QStringLiteral("1 012 345.78")});
 }
 

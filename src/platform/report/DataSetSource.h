@@ -16,6 +16,8 @@ public:
     DataSetSource() : m_ds(&m_own) {}
     // Over a data set that lives elsewhere (a list window's); not owned.
     explicit DataSetSource(DataSet *external) : m_ds(external ? external : &m_own) {}
+    DataSetSource(const DataSetSource &) = delete;
+    DataSetSource &operator=(const DataSetSource &) = delete;
 
     // Takes the rows of a query and reads from them.
     void open(DataSet ds);
