@@ -36,7 +36,9 @@ TfrmMain *StartProgram(const StartUpOptions &options)
         delete main;
         return nullptr;
     }
-    new TDM(main);
+    auto *dm = new TDM(main);
+    if (options.openDatabase)
+        dm->DataModuleCreate();
     if (options.showMain) {
         // Without a window manager (a bare X server) maximising does nothing: start at the
         // screen's size so the window fills it either way.

@@ -6,6 +6,7 @@ class TfrmMain;
 struct StartUpOptions {
     int splashMs = 1500;  // how long the splash window stays
     bool showMain = true; // show the main window maximised
+    bool openDatabase = true;  // the data module opens (and when missing creates) the database
 };
 
 // Runs everything from the title string to the data module. Returns the main window

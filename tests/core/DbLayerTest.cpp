@@ -15,6 +15,7 @@
 #include <memory>
 
 using test::TempDatabase;
+using test::waitFor;
 
 namespace {
 
@@ -66,19 +67,6 @@ protected:
 };
 
 TempDatabase *DbLayerTest::tdb = nullptr;
-
-// Waits, letting queued calls run, until `done` or about five seconds have passed.
-template <typename F>
-bool waitFor(F done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
-}
 
 } // namespace
 

@@ -29,7 +29,8 @@ protected:
     }
     void start()
     {
-        main.reset(StartProgram({0, true}));
+        // The database has tests of its own: these starts leave it closed.
+        main.reset(StartProgram({0, true, false}));
     }
     void closeMain()
     {

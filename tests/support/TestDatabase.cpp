@@ -2,6 +2,10 @@
 
 #include "core/db/ScriptProcessor.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 namespace test {
 
 TempDatabase::TempDatabase() : m_path(m_dir.path() + QStringLiteral("/test.fdb"))
@@ -35,6 +39,17 @@ void TempDatabase::run(const QString &script)
 {
     ScriptProcessor(db, script).execute();
     db.commit();
+}
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
 }
 
 } // namespace test

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace test {
@@ -26,6 +27,10 @@ private:
     QString m_path;
     std::unique_ptr<Database> m_other;
 };
+
+// Lets queued calls (database events among them) run until `done` or `ms` have passed;
+// returns `done()`.
+bool waitFor(const std::function<bool()> &done, int ms = 5000);
 
 inline constexpr const char *TestDbUser = "SYSDBA";
 inline constexpr const char *TestDbPassword = "masterkey";
