@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 
 TfrmMain *StartProgram(const StartUpOptions &options)
 {
@@ -37,6 +38,8 @@ TfrmMain *StartProgram(const StartUpOptions &options)
         return nullptr;
     }
     auto *dm = new TDM(main);
+    // A forced log-off closes the main window 3000 ms after the user was warned.
+    QObject::connect(dm, &TDM::DisconnectRequested, main->Disconnect_Timer, qOverload<>(&QTimer::start));
     if (options.openDatabase)
         dm->DataModuleCreate();
     if (options.showMain) {

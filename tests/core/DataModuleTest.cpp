@@ -406,5 +406,11 @@ TEST_F(DataModuleOwnTest, TheFirstStartMakesTheDatabaseBesideTheProgram)
         EXPECT_EQ(DbPath, folder.file("Data/Tarvik_DB.DAT"));
         EXPECT_TRUE(QFile::exists(DbPath));
         EXPECT_EQ(scalar(DM->db(), "SELECT COUNT(*) FROM T_WIL"), 48);
+        // The forced log-off's request arms the main window's close.
+        EXPECT_FALSE(main->Disconnect_Timer->isActive());
+        emit DM->DisconnectRequested();
+        EXPECT_TRUE(main->Disconnect_Timer->isActive());
+        EXPECT_EQ(main->Disconnect_Timer->interval(), 3000);
+        main->Disconnect_Timer->stop();
     }
 }
