@@ -19,6 +19,8 @@
 #include <QObject>
 #include <functional>
 
+class QTableView;
+
 class TDM : public QObject {
     Q_OBJECT
 public:
@@ -96,6 +98,54 @@ public:
     // Handlers.
     void MAIN_DBBeforeDisconnect();
     void ZIBEventAlerter1EventAlert(const QString &eventName, int eventCount);
+
+    // Lookups, balances and stock at a date
+    // Read-only services over the reference rows and the documents. Labels give "???"
+    // ("????" where said) for a missing row and empty text for a NULL column. A null date
+    // (or 30/12/1899) stands for "none"; the balances and stocks take 31/12 of ExerciseYear
+    // for it.
+    QString TaxLabel(int id);
+    QString MeterLabel(int id);
+    QString FuelLabel(int id);
+    QString FuelTypeLabel(int id);
+    QString VoucherKindLabel(int id);
+    QString AttendantName(int id);
+    QString AttendantNameOrEmpty(int id);        // empty text for a missing attendant
+    QString TermAccountLabel(int id);            // "????" when missing
+    QString ArticleDesignation(int id);          // "????" when missing
+    // "first - second", or the first attendant's name alone when the group has one.
+    QString AttendantGroupLabel(int id);
+    // The fuel of the meter's tank; -1 when the meter or its tank is missing.
+    int FuelOfMeter(int meterId);
+    // The price before tax; 0 when the fuel is missing or has no price.
+    Amount FuelSalePrice(int fuelId);
+    // Opening balance plus documents minus payments dated strictly before the moment; a
+    // time of 00:00:00 (or a null one) means 23:59:59.
+    Amount ClientBalanceAt(int clientId, const QDate &date, const QTime &time);
+    Amount SupplierBalanceAt(int supplierId, const QDate &date, const QTime &time);
+    // The total of the partner's documents dated on or before the day.
+    Amount ClientTurnoverTo(int clientId, const QDate &date);
+    Amount SupplierTurnoverTo(int supplierId, const QDate &date);
+    // Whole litres at the end of the day from adjustments, purchases and meter sales.
+    qint64 FuelStockAt(int fuelId, const QDate &date);
+    // FuelStockAt plus the fuel's opening stock rows.
+    qint64 FuelStockWithOpening(int fuelId, const QDate &date);
+    // Whether a document line or a stock adjustment still names the article (asked before
+    // deleting it).
+    bool IsFuelReferenced(int articleId);
+
+    // Grid layouts
+    // Each user's columns of a grid (order, titles, widths, alignment, colours, fonts),
+    // kept in T_GRID under the user's name and the grid's objectName, both in upper case.
+    // The grid's model is a DataSetModel; GridFieldNames/GridFieldTitles carry the choice.
+    bool HasGridLayout(const QString &user, const QTableView *grid);
+    // Applies the stored layout and refills the shared lists; no stored row leaves the
+    // grid (and the lists, emptied) as they are.
+    void LoadGridLayout(const QString &user, QTableView *grid);
+    // Replaces the stored layout by the grid's visible columns.
+    void SaveGridLayout(const QString &user, const QTableView *grid);
+    // Replaces the stored layout by the fields of the shared lists (nothing when empty).
+    void SaveGridLayoutFromLists(const QString &user, const QTableView *grid);
 
 signals:
     // A forced log-off was requested and the user warned: the main window starts its
