@@ -62,7 +62,8 @@ qint64 roundHalfEven(Amount a)
     return whole;
 }
 
-Amount sumAmount(Query &q)
+// The first column of the first row as an amount; 0 for no row or NULL (an empty sum).
+Amount firstAmount(Query &q)
 {
     const DataSet ds = q.open();
     const auto f = firstField(ds);
@@ -113,7 +114,7 @@ Amount balanceAt(Database &db, const PartnerTables &t, int partnerId, const QDat
 
     Query opening(db, QString::fromLatin1(t.openingSql));
     opening.setParam(id, partnerId);
-    const Amount old = sumAmount(opening);
+    const Amount old = firstAmount(opening);
 
     Amount moves[2];
     const char *sqls[2] = {t.documentsSql, t.paymentsSql};
@@ -122,7 +123,7 @@ Amount balanceAt(Database &db, const PartnerTables &t, int partnerId, const QDat
         q.setParam(id, partnerId);
         q.setParam(QStringLiteral("DATE_SLD"), day);
         q.setParam(QStringLiteral("HRE"), moment);
-        moves[i] = sumAmount(q);
+        moves[i] = firstAmount(q);
     }
     return old + moves[0] - moves[1];
 }
@@ -134,7 +135,7 @@ Amount turnoverTo(Database &db, const PartnerTables &t, int partnerId, const QDa
     q.setParam(QString::fromLatin1(t.idParam), partnerId);
     // Day 0 is kept as it is: only documents dated before it would count.
     q.setParam(QStringLiteral("DATE_CA"), date.isValid() ? date : QDate(1899, 12, 30));
-    return sumAmount(q);
+    return firstAmount(q);
 }
 
 bool anyRow(Database &db, const QString &sql, int id)
@@ -224,7 +225,7 @@ Amount TDM::FuelSalePrice(int fuelId)
 {
     Query dmQuery(MAIN_DB, QStringLiteral("SELECT P_VENTE FROM T_CARB WHERE ID_CARB=:ID_CARB"));
     dmQuery.setParam(QStringLiteral("ID_CARB"), fuelId);
-    return sumAmount(dmQuery);
+    return firstAmount(dmQuery);
 }
 
 Amount TDM::ClientBalanceAt(int clientId, const QDate &date, const QTime &time)
@@ -270,14 +271,14 @@ qint64 TDM::FuelStockAt(int fuelId, const QDate &date)
     purchases.setParam(QStringLiteral("DATE_F"), day);
     purchases.setParam(QStringLiteral("TYPE_ART"), 0);
     purchases.setParam(QStringLiteral("ID_ART"), fuelId);
-    const qint64 bought = (sumAmount(purchases) * Amount(100)).integerPart();
+    const qint64 bought = (firstAmount(purchases) * Amount(100)).integerPart();
 
     Query adjustments(MAIN_DB, QStringLiteral(
         "SELECT SUM(QTE) AS QT_MVT FROM MVT_STK_CARB WHERE (DATE_MVT<=:DATE_F) AND "
         "(ID_CUVE IN (SELECT ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID_CARB))"));
     adjustments.setParam(QStringLiteral("DATE_F"), day);
     adjustments.setParam(QStringLiteral("ID_CARB"), fuelId);
-    const qint64 adjusted = roundHalfEven(sumAmount(adjustments));
+    const qint64 adjusted = roundHalfEven(firstAmount(adjustments));
 
     return adjusted + bought - sold;
 }
@@ -288,7 +289,7 @@ qint64 TDM::FuelStockWithOpening(int fuelId, const QDate &date)
     // fuel's adjustments, purchases and sales are those FuelStockAt counts.
     Query opening(MAIN_DB, QStringLiteral("SELECT SUM(QTE) AS TOT_QTE FROM T_STK_INIT WHERE ID_ART=:ID_ART"));
     opening.setParam(QStringLiteral("ID_ART"), fuelId);
-    const qint64 open = roundHalfEven(sumAmount(opening));
+    const qint64 open = roundHalfEven(firstAmount(opening));
     return open + FuelStockAt(fuelId, date);
 }
 
