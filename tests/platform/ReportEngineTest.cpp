@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -379,6 +380,15 @@ TEST(ReportPdf, WritesThePagesAsText)
     EXPECT_TRUE(text.contains(QStringLiteral("1 830 030.00")));
     EXPECT_TRUE(text.contains(QStringLiteral("2/2")));
     EXPECT_EQ(text.count(u'\f'), 2);
+
+    // A report turned at run time prints on landscape paper.
+    s.report.orientation = QPageLayout::Landscape;
+    ASSERT_TRUE(exportPdf(*s.run(), pdf));
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(pdfinfo.waitForFinished(20000));
+    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts")))) << info.toStdString();
 }
 
 class ReportPreviewTest : public test::WindowTest {};
