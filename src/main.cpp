@@ -1,12 +1,12 @@
+#include "core/Application.h"
 #include "core/StartUp.h"
 #include "core/frmMain.h"
 
-#include <QApplication>
 #include <memory>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     std::unique_ptr<TfrmMain> main(StartProgram());
     if (!main)
         return 1;

@@ -1,5 +1,6 @@
 #include "core/Format.h"
 
+#include "core/Colors.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
 #include "core/Messages.h"
@@ -434,16 +435,7 @@ void ColorEditControls(QWidget *panel, bool enabled)
                             || qobject_cast<QAbstractSpinBox *>(w);
         if (!isEdit)
             continue;
-        const QColor c = (enabled && w->isEnabled()) ? EditColor : DisabledEditColor;
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Active, QPalette::Base, c);
-        pal.setColor(QPalette::Inactive, QPalette::Base, c);
-        pal.setColor(QPalette::Disabled, QPalette::Base, c);
-        pal.setColor(QPalette::Active, QPalette::Window, c);
-        pal.setColor(QPalette::Inactive, QPalette::Window, c);
-        pal.setColor(QPalette::Disabled, QPalette::Window, c);
-        w->setPalette(pal);
-        w->setAutoFillBackground(true);
+        SetControlColor(w, (enabled && w->isEnabled()) ? EditColor : DisabledEditColor);
     }
 }
 

@@ -1,5 +1,7 @@
-// Entry point of every test executable: an offscreen application with the program's
-// formats, and the modal seam scripted so that no window waits for a person.
+// Entry point of every test executable: an offscreen application (the program's own, so
+// exceptions and keys are handled as in the program) with the program's formats,
+// and the modal seam scripted so that no window waits for a person.
+#include "core/Application.h"
 #include "core/Format.h"
 #include "core/Modal.h"
 
@@ -29,7 +31,7 @@ int main(int argc, char **argv)
     g_previousHandler = qInstallMessageHandler(quietHandler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     SetFrenchFormats();
     Modal::setScripted(true);
     ::testing::InitGoogleTest(&argc, argv);

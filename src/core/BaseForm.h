@@ -1,0 +1,111 @@
+// What every working window shares, built once:
+// - one "may this window close?" hook (mayClose) behind Esc, the close box, Close buttons
+//   and every other way of closing, which asks the closing question while the window is
+//   in insert or edit state, and lets Esc cancel an edit before it closes the window;
+// - the window's own keys, served before the focused control;
+// - Enter reserved to the buttons made default (or moving to the next field);
+// - popup menus whose shortcuts work from whichever control of the window has the focus.
+//
+// A dialog derives from TBaseForm; any other window (the main window) creates a
+// FormBehaviour on itself.
+#pragma once
+
+#include <QDialog>
+#include <QKeySequence>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QKeyEvent;
+class QMenu;
+
+// "Les informations modifiées n'ont pas été enregistrées !" + line break + "Voulez-vous les
+// enregistrer maintenant ?"
+extern const QString DefaultCloseQuestion;
+
+class FormBehaviour : public QObject {
+    Q_OBJECT
+public:
+    explicit FormBehaviour(QWidget *window);
+
+    // The behaviour of the window holding `w`, or null.
+    static FormBehaviour *of(const QWidget *w);
+    QWidget *window() const { return m_window; }
+
+    // Edit state "B" browse, "I" insert, "E" edit: the window keeps it (its own EditMode,
+    // or SharedEditMode) and says here where. Unbound windows are always in browse.
+    void bindEditMode(QString *mode) { m_mode = mode; }
+    QString editMode() const;
+    bool isEditing() const;  // "I" or "E"
+
+    // The window's save: true when it went through. Run by Yes to the closing question.
+    std::function<bool()> save;
+    // Drops what was typed and goes back to browse. Run by Esc while editing.
+    std::function<void()> cancelEdit;
+    // Replaces the standard closing question when set: true lets the window close.
+    std::function<bool()> closeQuery;
+    // Runs once the window has agreed to close (saving positions, closing queries...).
+    std::function<void()> formClose;
+    // The window's own key handler, before the focused control: true when it took the key.
+    std::function<bool(QKeyEvent *)> shortCut;
+
+    QString closeQuestion = DefaultCloseQuestion;
+    // Yes to the question saves and closes (the master-data cards); otherwise the window
+    // stays open, in browse once the save went through.
+    bool closeAfterSave = false;
+    // No to the question runs cancelEdit before the window closes.
+    bool cancelOnNo = false;
+    bool escapeCloses = true;
+    bool escapeCancelsEdit = true;
+    // Enter moves to the next field (the line dialogs).
+    bool enterMovesFocus = false;
+
+    // A key of the window (F10 = OK...): runs `action`, guarded, before the focused control.
+    void bindKey(const QKeySequence &key, std::function<void()> action);
+    bool bindsKey(const QKeySequence &key) const;
+
+    // The hook: true when the window may close now. Asks the closing question in insert
+    // or edit state.
+    bool mayClose();
+
+    // Serves a key for the window: own handler, bound keys, Esc, Enter. True when taken.
+    bool handleKey(QKeyEvent *e);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    bool askToClose();
+    void moveToNextField();
+
+    QWidget *m_window;
+    QString *m_mode = nullptr;
+    bool m_asking = false;
+    struct BoundKey {
+        QKeySequence key;
+        std::function<void()> action;
+    };
+    QList<BoundKey> m_keys;
+};
+
+// The base of the program's dialogs and working windows. Closing by any path (accept,
+// reject, Esc, the close box, close()) goes through Behaviour->mayClose().
+class TBaseForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBaseForm(QWidget *parent = nullptr);
+
+    FormBehaviour *Behaviour;
+
+    void done(int r) override;
+};
+
+// Attaches `menu` as the popup menu of `control`: it opens on a right click, and its
+// shortcuts work while the focus is on the control or on any control inside it.
+void AttachPopupMenu(QWidget *control, QMenu *menu);
+QMenu *AttachedPopupMenu(const QWidget *control);
+
+// Installs the application-wide key handling (popup shortcuts, windows' keys). Done by
+// TApplication; harmless to call again.
+void InstallWindowKeys();
