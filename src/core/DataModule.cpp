@@ -138,6 +138,17 @@ void TDM::MAIN_DBBeforeDisconnect()
     m_inBeforeDisconnect = false;
 }
 
+namespace {
+
+void showNotSaved(const DbError &e)
+{
+    ShowMessageBox(e.message() + u'\n' + QStringLiteral("Les informations n'ont pas été enregistrées ! ")
+                       + QStringLiteral("Elles ont été restaurées."),
+                   mtError, mbOK);
+}
+
+} // namespace
+
 bool TDM::CommitOrRollback()
 {
     bool committed = true;
@@ -145,13 +156,24 @@ bool TDM::CommitOrRollback()
         MAIN_DB.commit();
     } catch (const DbError &e) {
         committed = false;
-        ShowMessageBox(e.message() + u'\n' + QStringLiteral("Les informations n'ont pas été enregistrées ! ")
-                           + QStringLiteral("Elles ont été restaurées."),
-                       mtError, mbOK);
+        showNotSaved(e);
         Rollback();
     }
     processMessages();
     return committed;
+}
+
+bool TDM::WriteAndCommit(const std::function<void()> &writes)
+{
+    try {
+        writes();
+    } catch (const DbError &e) {
+        Rollback();
+        showNotSaved(e);
+        processMessages();
+        return false;
+    }
+    return CommitOrRollback();
 }
 
 void TDM::Rollback()

@@ -8,6 +8,7 @@
 //   q.setParam("NOM", name); q.setParam("ID", id);
 //   q.exec();                         // a DbError goes to the caller's catch
 //   DM->CommitOrRollback();           // commits, or tells the user and rolls back
+//   DM->WriteAndCommit([&] { q1.exec(); q2.exec(); });   // all of it or nothing
 //   const qint64 id = DM->NextGeneratorValue("GEN_ID_CLIENT");
 #pragma once
 
@@ -57,6 +58,11 @@ public:
     bool CommitOrRollback();
     // Rolls back what is pending (failure paths).
     void Rollback();
+    // One save: runs `writes`, then CommitOrRollback. When a statement of `writes` fails
+    // (DbError), the user sees the server's message with the same French lines and
+    // everything written so far is rolled back, so no later commit can store half of it.
+    // Returns whether the save was stored.
+    bool WriteAndCommit(const std::function<void()> &writes);
 
     // The next value of a generator (each call takes one, committed or not).
     qint64 NextGeneratorValue(const QString &generator);

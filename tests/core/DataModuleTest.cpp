@@ -209,6 +209,30 @@ TEST_F(DataModuleTest, ACommitTheServerRefusesIsToldAndRolledBack)
     EXPECT_TRUE(dm->CommitOrRollback());
 }
 
+TEST_F(DataModuleTest, ASaveIsStoredWholeOrNotAtAll)
+{
+    EXPECT_TRUE(dm->WriteAndCommit([] {
+        run(db(), "INSERT INTO FDEP (ID_DEP, LIBELLE, MONTANT) VALUES (1, 'Café', 12.5)");
+    }));
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FDEP"), 1);
+
+    // The second statement is refused: the first one's row must not wait in the shared
+    // transaction for some other window's commit.
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(dm->WriteAndCommit([] {
+        run(db(), "INSERT INTO FDEP (ID_DEP, LIBELLE) VALUES (2, 'Eau')");
+        Query q(db(), "INSERT INTO FDEP (ID_DEP, LIBELLE) VALUES (3, :L)");
+        q.setParam("L", QString(41, u'x'));
+        q.exec();
+    }));
+    const QStringList shown = shownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("string right truncation"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("Elles ont été restaurées.")));
+    EXPECT_TRUE(dm->CommitOrRollback());
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FDEP"), 1);
+}
+
 TEST_F(DataModuleTest, WriteRightsAndTheirRefusal)
 {
     EXPECT_TRUE(dm->IsMainMenuItem("mnListFact"));
