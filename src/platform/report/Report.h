@@ -4,6 +4,15 @@
 // numbers, shapes, pictures), with the events through which report windows fill them at
 // run time. Positions and sizes are report pixels (1/96 inch), relative to the band.
 // Prepare() lays the bands out into a PreparedReport; Preview() hands that to the preview.
+//
+//   rpt::DataSetSource qDet;                       // rows: any DataSource
+//   report->dataSource = &qDet;
+//   report->BeforePrint = [&](rpt::Report &, bool &) { qDet.open(Query(db, "SELECT ...").open()); };
+//   rpt::Band *det = report->addBand(rpt::BandKind::Detail, "DetBand", 20);
+//   det->addDBText("dbMontant", {600, 2, 120, 16}, "MONTANT", "### ### ### ##0.00")->alignment = Qt::AlignRight;
+//   det->BeforePrint = [&](rpt::Band &b, bool &print) { print = ...; b.color = ...; };
+//   report->addBand(rpt::BandKind::Summary, "bdSummary", 30)->addExpr("qrTotal", {600, 4, 120, 16}, "SUM(MONTANT)");
+//   report->Preview();   // or Prepare() for the pages alone
 #pragma once
 
 #include "platform/report/ReportData.h"
