@@ -411,3 +411,27 @@ TEST_F(DbLayerTest, EventsArriveOnTheUiThreadOncePerPost)
     waitFor([] { return false; }, 300);
     EXPECT_LE(received.size(), 2);
 }
+
+TEST(ParamParse, NamesOutsideQuotesAndCommentsBecomeMarkers)
+{
+    QStringList markers;
+    const QString sql = ParseParams(QStringLiteral("SELECT ':X', \"A:B\" FROM T WHERE A=:p -- :C\n"
+                                                   "/* :D */ AND B=:P AND C=:q_1"),
+                                    &markers);
+    EXPECT_EQ(sql, QStringLiteral("SELECT ':X', \"A:B\" FROM T WHERE A=? -- :C\n/* :D */ AND B=? AND C=?"));
+    EXPECT_EQ(markers, (QStringList{"P", "P", "Q_1"}));
+}
+
+TEST_F(DbLayerTest, ReturningGivesTheRowItWrote)
+{
+    Query q(db(), "INSERT INTO T_NUM (ID, M) VALUES (GEN_ID(GEN_T, 1), :M) RETURNING ID, M");
+    q.setParam("M", Amount::fromText(u"5.25"));
+    const DataSet row = q.open();
+    ASSERT_EQ(row.recordCount(), 1);
+    EXPECT_EQ(row.field("M").asAmount(), Amount::fromText(u"5.25"));
+    EXPECT_EQ(count(db(), "T_NUM"), 1);
+    EXPECT_EQ(Query(db(), "SELECT ID FROM T_NUM").open().field("ID").asInteger(), row.field("ID").asInteger());
+    // Without a result set there is nothing to open.
+    EXPECT_THROW(Query(db(), "DELETE FROM T_NUM").open(), DbError);
+    EXPECT_EQ(count(db(), "T_NUM"), 1);
+}

@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/DbNative.h"
+#include "core/db/SqlText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -247,39 +248,23 @@ QString ParseParams(const QString &sql, QStringList *markers)
     int i = 0;
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
-            // A quoted string or name, its own quote doubled inside.
-            int j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += sql.mid(i, j + 1 - i);
-            i = j + 1;
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            int j = int(sql.indexOf(u'\n', i));
-            if (j < 0)
-                j = n;
-            out += sql.mid(i, j - i);
-            i = j;
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            int j = int(sql.indexOf(QLatin1String("*/"), i + 2));
-            j = j < 0 ? n : j + 2;
-            out += sql.mid(i, j - i);
+        int j = -1;
+        if (c == u'\'' || c == u'"')
+            j = db::sql::quotedEnd(sql, i);
+        else if (db::sql::startsLineComment(sql, i))
+            j = db::sql::lineCommentEnd(sql, i);
+        else if (db::sql::startsBlockComment(sql, i))
+            j = db::sql::blockCommentEnd(sql, i);
+        if (j >= 0) {
+            out += QStringView(sql).mid(i, j - i);
             i = j;
         } else if (c == u':' && i + 1 < n && isIdentChar(sql.at(i + 1))) {
-            int j = i + 1;
-            while (j < n && isIdentChar(sql.at(j)))
-                ++j;
-            markers->append(sql.mid(i + 1, j - i - 1).toUpper());
+            int end = i + 1;
+            while (end < n && isIdentChar(sql.at(end)))
+                ++end;
+            markers->append(sql.mid(i + 1, end - i - 1).toUpper());
             out += u'?';
-            i = j;
+            i = end;
         } else {
             out += c;
             ++i;

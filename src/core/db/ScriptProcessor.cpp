@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Query.h"
+#include "core/db/SqlText.h"
 
 #include <QRegularExpression>
 
@@ -28,25 +29,13 @@ QStringList ScriptProcessor::split(const QString &script, const QString &termina
     while (i < n) {
         const QChar c = script.at(i);
         if (c == u'\'' || c == u'"') {
-            int j = i + 1;
-            while (j < n) {
-                if (script.at(j) == c) {
-                    if (j + 1 < n && script.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            current += script.mid(i, j + 1 - i);
-            i = j + 1;
-        } else if (c == u'-' && i + 1 < n && script.at(i + 1) == u'-') {
-            const int j = int(script.indexOf(u'\n', i));
-            i = j < 0 ? n : j;
-        } else if (c == u'/' && i + 1 < n && script.at(i + 1) == u'*') {
-            const int j = int(script.indexOf(QLatin1String("*/"), i + 2));
-            i = j < 0 ? n : j + 2;
+            const int j = db::sql::quotedEnd(script, i);
+            current += QStringView(script).mid(i, j - i);
+            i = j;
+        } else if (db::sql::startsLineComment(script, i)) {
+            i = db::sql::lineCommentEnd(script, i);
+        } else if (db::sql::startsBlockComment(script, i)) {
+            i = db::sql::blockCommentEnd(script, i);
             current += u' ';
         } else if (QStringView(script).mid(i).startsWith(term)) {
             i += int(term.size());  // before SET TERM changes it
