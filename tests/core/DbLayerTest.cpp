@@ -314,6 +314,7 @@ TEST_F(DbLayerTest, CreatingOverAnExistingFileFailsAndLeavesItAlone)
     EXPECT_EQ(count(db(), "T_NUM"), 0);
     EXPECT_TRUE(Database::isRemotePath("server:/data/x.fdb"));
     EXPECT_TRUE(Database::isRemotePath("192.168.1.10:C:\\Data\\X.DAT"));
+    EXPECT_TRUE(Database::isRemotePath("server/3051:/data/x.fdb"));
     EXPECT_FALSE(Database::isRemotePath("C:\\Data\\X.DAT"));
     EXPECT_FALSE(Database::isRemotePath("/tmp/x.fdb"));
 }

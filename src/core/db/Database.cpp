@@ -119,7 +119,7 @@ Database::~Database()
 bool Database::isRemotePath(const QString &path)
 {
     // "host:/path", "host/3051:path", "192.168.1.2:C:\..." but not "C:\path" or "/path".
-    static const QRegularExpression remote(QStringLiteral("^[^:/\\\\]{2,}:"));
+    static const QRegularExpression remote(QStringLiteral("^[^:/\\\\]{2,}(/\\w+)?:"));
     return remote.match(path).hasMatch();
 }
 
