@@ -24,7 +24,8 @@ protected:
     {
         WindowTest::SetUp();
         ResetGlobals();
-        main.reset(StartProgram({0, true}));
+        // The database is not what these cases are about: they start without it.
+        main.reset(StartProgram({0, true, false}));
         ASSERT_TRUE(main);
         activate(main.get());
     }
@@ -438,7 +439,7 @@ TEST_F(MainWindowTest, BackgroundPictureItems)
 
     // At the next start the chosen picture is tiled.
     IniFile(folder.file("Tarvik.INI")).writeString("PARAMS", "IMAGE", folder.file("fond.bmp"));
-    main.reset(StartProgram({0, true}));
+    main.reset(StartProgram({0, true, false}));
     ASSERT_TRUE(main);
     EXPECT_EQ(main->BackgroundPicture.size(), QSize(8, 6));
     const QImage shown = main->centralWidget()->grab().toImage();
