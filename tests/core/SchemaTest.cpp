@@ -410,7 +410,13 @@ TEST_F(SchemaTest, TwoDocumentsOfOneTableNeverShareANumber)
         SCOPED_TRACE(c.table);
         const QString sql = QString::fromLatin1(c.insert);
         run(*db, sql.arg(1).arg("'000010'"));
-        EXPECT_THROW(run(*db, sql.arg(2).arg("'000010'")), DbError);
+        // The duplicate key code tells the numbering to retry with a fresh number.
+        try {
+            run(*db, sql.arg(2).arg("'000010'"));
+            ADD_FAILURE() << "a second document got number 000010";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.sqlCode(), -803) << e.message().toStdString();
+        }
         EXPECT_NO_THROW(run(*db, sql.arg(3).arg("'000020'")));
         // Documents not numbered yet do not collide.
         EXPECT_NO_THROW(run(*db, sql.arg(4).arg("NULL")));
