@@ -1,11 +1,13 @@
 // The numeric edit box driven by keys: text, caret and beeps after scripts of keystrokes,
 // the clipboard, the range check on leaving, and the typed accessors.
 #include "controls/NimraNumEdit.h"
+#include "core/BaseForm.h"
 #include "core/Beep.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -311,6 +313,34 @@ TEST_F(NumEditFocus, MouseClickThatGivesFocusSelectsAll)
     // A second click places the caret.
     QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, QPoint(50, 5));
     EXPECT_FALSE(second->hasSelectedText());
+}
+
+} // namespace
+
+namespace {
+
+// Enter keeps its meaning for the window: the default button, or the next field.
+TEST(NimraNumEditInWindow, EnterGoesToTheWindowWithoutABeep)
+{
+    TBaseForm form;
+    auto *box = new TNimraNumEdit(&form);
+    auto *next = new TNimraNumEdit(&form);
+    next->move(0, 40);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &form);
+    ok->move(0, 80);
+    ok->setDefault(true);
+    int oks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++oks; });
+    form.show();
+    box->setFocus();
+    const int beeps = BeepCount();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(oks, 1);
+    form.Behaviour->enterMovesFocus = true;
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(form.focusWidget(), next);
+    EXPECT_EQ(BeepCount(), beeps);
 }
 
 } // namespace
