@@ -9,6 +9,12 @@
 //   db.connect();                 // throws DbError with the server's message
 //   ... Query q(db, "...") ... db.commit();
 //   db.disconnect();              // runs the before-disconnect hook, rolls back the rest
+//
+// Local files are opened by the embedded engine in SuperClassic mode (set up on first use
+// in a folder of its own that FIREBIRD names, unless FIREBIRD is already set), so other
+// local programs — isql-fb, gbak, a second copy of this program — can open the same file.
+// Writes made in one transaction become visible to other connections at commit only; a
+// table created in a transaction takes rows only after that transaction is committed.
 #pragma once
 
 #include "core/db/DbError.h"
