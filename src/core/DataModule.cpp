@@ -1,5 +1,7 @@
 #include "core/DataModule.h"
 
+#include "core/Command.h"
+
 #include "core/Format.h"
 #include "core/Globals.h"
 #include "core/MenuNames.h"
@@ -260,6 +262,9 @@ bool TDM::HasWriteAccess(const QString &menuItemName, int userId)
 void TDM::DenyWrite()
 {
     ShowMessageBox(QStringLiteral("Alerte de sécurité : Ecriture non autorisée !"), mtError, mbOK);
+    // Commands run guarded (core/Command.h): this ends the calling action without a
+    // further message.
+    Abort();
 }
 
 bool TDM::LogOff(int userId)

@@ -83,9 +83,9 @@ public:
     // starts with "REP" nor names a main-menu item is reported ("Menu inconnu ... ").
     bool HasWriteAccess(const QString &menuItemName, int userId);
     bool IsMainMenuItem(const QString &name) const;
-    // Shows "Alerte de sécurité : Ecriture non autorisée !". The caller returns right after:
-    // the action ends without any other message.
-    void DenyWrite();
+    // Shows "Alerte de sécurité : Ecriture non autorisée !" and ends the calling command
+    // silently (AbortCommand, caught by the command guard).
+    [[noreturn]] void DenyWrite();
     // Stamps the end of the user's open log-on rows of this program. False when the
     // database refused (nothing is left pending then).
     bool LogOff(int userId);

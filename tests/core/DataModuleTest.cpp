@@ -1,3 +1,4 @@
+#include "core/Command.h"
 #include "core/DataModule.h"
 #include "core/Format.h"
 #include "core/Globals.h"
@@ -265,7 +266,13 @@ TEST_F(DataModuleTest, WriteRightsAndTheirRefusal)
 
     Modal::clearHistory();
     Modal::answer(pressButton("OK"));
-    dm->DenyWrite();
+    // Inside a guarded command the refusal ends the action, with no second message.
+    bool reachedAfterRefusal = false;
+    EXPECT_FALSE(RunCommand([&] {
+        dm->DenyWrite();
+        reachedAfterRefusal = true;
+    }));
+    EXPECT_FALSE(reachedAfterRefusal);
     EXPECT_EQ(shownMessages(), QStringList{"Alerte de sécurité : Ecriture non autorisée !"});
 }
 
