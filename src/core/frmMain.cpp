@@ -1,6 +1,10 @@
 #include "core/frmMain.h"
 
+#include "core/DataModule.h"
 #include "core/Format.h"
+#include "core/StockRecount.h"
+#include "core/db/Query.h"
+#include "core/frmAutoSave.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
 #include "core/MenuNames.h"
@@ -115,6 +119,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         {QStringLiteral("Configurationdelimprimante1"), [this] { Configurationdelimprimante1Click(); }},
         {QStringLiteral("mnChangerImage"), [this] { mnChangerImageClick(); }},
         {QStringLiteral("mnRestaurerImage"), [this] { mnRestaurerImageClick(); }},
+        {QStringLiteral("mnUpdStk_Carb"), [this] { mnUpdStk_CarbClick(); }},
+        {QStringLiteral("mnMajQteStk"), [this] { mnMajQteStkClick(); }},
     };
     CreateMenu();
     CreateToolbar();
@@ -509,7 +515,101 @@ void TfrmMain::FormClose(QCloseEvent *e)
 {
     if (m_prepared)
         WriteConfiguration();
-    e->accept();
+    if (!DM || !DM->IsConnected) {
+        e->accept();
+        return;
+    }
+    DM->LogOff(CurrentUserId);
+    DM->CloseDatabase();
+    if (ForcedClose || !ServerAddress.isEmpty()) {
+        e->accept();
+        return;
+    }
+    bool close = false;
+    switch (ShowMessageBox(QStringLiteral("Voulez-vous faire une sauvegarde ?"), mtConfirmation, mbYes | mbNo | mbCancel)) {
+    case mrYes: {
+        auto *saving = new TfrmAutoSave(this);
+        saving->show();
+        close = saving->RunAutoBackup();
+        QApplication::processEvents();
+        delete saving;
+        QApplication::processEvents();
+        break;
+    }
+    case mrNo:
+        close = true;
+        break;
+    default:
+        break;
+    }
+    if (close) {
+        e->accept();
+        return;
+    }
+    // Staying open: connected again, with the listeners, so that a forced log-off is still
+    // obeyed.
+    e->ignore();
+    try {
+        DM->OpenDatabase();
+    } catch (const DbError &err) {
+        ShowError(err.message());
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TfrmMain::FormShow()
+{
+    LoadCompanyHeader();
+}
+
+void TfrmMain::LoadCompanyHeader()
+{
+    CompanyHeader = TCompanyHeader();
+    if (!DM || !DM->IsConnected)
+        return;
+    try {
+        DataSet ds = Query(DM->db(), QStringLiteral("SELECT FIRST 1 * FROM FDOS")).open();
+        if (!ds.isEmpty()) {
+            auto text = [&ds](const char *column) { return ds.field(QString::fromLatin1(column)).asString(); };
+            CompanyHeader.STATUT = text("STATUT");
+            CompanyHeader.ACTIVITE = text("ACTIVITE");
+            CompanyHeader.CAPITAL = text("CAPITAL");
+            CompanyHeader.RC = text("RC");
+            CompanyHeader.RIB = text("RIB");
+            CompanyHeader.MF = text("MF");
+            CompanyHeader.AI = text("AI");
+            CompanyHeader.NIS = text("NIS");
+            CompanyHeader.ADR = text("ADR");
+            CompanyHeader.ADR_SIEGE = text("ADR_SIEGE");
+            CompanyHeader.VILLE = text("VILLE");
+            CompanyHeader.TEL = text("TEL");
+            CompanyHeader.MOB = text("MOB");
+            CompanyHeader.FAX = text("FAX");
+            CompanyHeader.EMAIL = text("EMAIL");
+            CompanyHeader.WEB = text("WEB");
+        }
+    } catch (const DbError &err) {
+        ShowError(err.message());
+    }
+    QApplication::processEvents();
+}
+
+void TfrmMain::mnUpdStk_CarbClick()
+{
+    StockRecount::RecountFuelStock(this);
+}
+
+void TfrmMain::mnMajQteStkClick()
+{
+    StockRecount::RecountArticleStock(this);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *e)

@@ -57,6 +57,8 @@ public:
     void RunCalculator();
     void ShowCalendar();
 
+    void mnUpdStk_CarbClick();
+    void mnMajQteStkClick();
     void mnChangerImageClick();
     void mnRestaurerImageClick();
     void Configurationdelimprimante1Click();
@@ -68,12 +70,18 @@ public:
     // Writes the configuration values back (the first step of closing).
     void WriteConfiguration();
 
+    // Reads the company's particulars printed on report headers (also after the company
+    // window saved them).
+    void LoadCompanyHeader();
+
     void SetPanelText(int index, const QString &text);
 
 protected:
     void FormCreate();
+    void FormShow();
     void FormClose(QCloseEvent *e);
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void CreateMenu();
@@ -89,6 +97,7 @@ private:
     void WriteEngineConfiguration();
 
     bool m_prepared = false;
+    bool m_shown = false;
 };
 
 // The version of the program file as text in `format` ("%d.%d.%d.%d"), empty for any

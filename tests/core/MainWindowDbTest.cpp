@@ -1,0 +1,507 @@
+// The main window over a real database made by the program: the closing sequence, the
+// stock recounts, backup and restore.
+#include "core/DataModule.h"
+#include "core/Gbak.h"
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "core/StartUp.h"
+#include "core/StockRecount.h"
+#include "core/db/Query.h"
+#include "core/frmAutoSave.h"
+#include "core/frmInfos.h"
+#include "core/frmMain.h"
+#include "core/frmSaveRestore.h"
+#include "core/schema/Schema.h"
+#include "support/TestDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+using namespace test;
+
+namespace {
+
+// One program folder, and so one database made by the program, for the whole suite; each
+// case starts the program on it and removes the rows it wrote.
+class ProgramDbTest : public WindowTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new TempProgramFolder;
+        Schema::CreationPauseMs = 0;
+        TDM::BlinkOnMs = TDM::BlinkOffMs = 5;
+        StockRecount::PauseMs = 0;
+        TfrmSaveRestore::StepPauseMs = 0;
+        Gbak::PollMs = 20;
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        start();
+    }
+    void TearDown() override
+    {
+        if (!DM)
+            start();
+        if (DM) {
+            DM->Rollback();
+            for (const char *table : {"F_INDEX", "FENT_H", "FDET_H", "MVT_STK_CARB", "T_CPT", "T_CUVE", "T_CARB", "FART",
+                                      "T_STK_INIT", "FENT", "FDET", "MVT_STK", "T_LOGGING", "T_LOG_OFF", "T_TAXES"})
+                exec(QStringLiteral("DELETE FROM ") + table);
+        }
+        main.reset();
+        ResetGlobals();
+        WindowTest::TearDown();
+    }
+    void start()
+    {
+        main.reset();
+        ResetGlobals();
+        // What an earlier case's closing wrote back (a server address) is not this one's.
+        QFile::remove(folder->file("Tarvik.INI"));
+        main.reset(StartProgram({0, true, true}));
+        ASSERT_TRUE(main);
+        ASSERT_NE(DM, nullptr);
+        ASSERT_TRUE(DM->IsConnected);
+    }
+    static void exec(const QString &sql)
+    {
+        Query q(DM->db(), sql);
+        q.exec();
+        DM->db().commit();
+    }
+    static void execAll(std::initializer_list<const char *> statements)
+    {
+        for (const char *s : statements)
+            exec(QString::fromUtf8(s));
+    }
+    static QString value(const QString &sql)
+    {
+        DataSet ds = Query(DM->db(), sql).open();
+        return ds.isEmpty() ? QStringLiteral("<none>") : ds.field(0).asString();
+    }
+    static qint64 count(const QString &table)
+    {
+        return value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+    }
+
+    static TempProgramFolder *folder;
+    std::unique_ptr<TfrmMain> main;
+};
+
+TempProgramFolder *ProgramDbTest::folder = nullptr;
+
+// Answers a file dialog as the user would: the name typed in, then Open.
+Modal::Answer typeFileName(const QString &name)
+{
+    return run([name](QWidget *w) {
+        auto *d = qobject_cast<QFileDialog *>(w);
+        ASSERT_NE(d, nullptr);
+        auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+        static_cast<QDialog *>(d)->accept();
+    });
+}
+
+} // namespace
+
+// --- closing ---------------------------------------------------------------------------
+
+TEST_F(ProgramDbTest, ClosingStampsTheLogOffAndAsksForABackup_No)
+{
+    exec("INSERT INTO T_LOGGING (ID_USER, DATE_LOG_ON, PGM) VALUES (0, '2026-01-02', 'F')");
+    exec("INSERT INTO T_LOGGING (ID_USER, DATE_LOG_ON, PGM) VALUES (0, '2026-01-02', 'X')");
+    Modal::answer(pressButton("&Non"));
+    EXPECT_TRUE(main->close());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Voulez-vous faire une sauvegarde ?")});
+    EXPECT_EQ(IniFile(folder->file("Tarvik.INI")).readString("PARAM", "DB_PATH"), DbPath);
+    // Read through a connection of its own: the program's is closed.
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.connect();
+    DataSet rows = Query(other, "SELECT PGM, DATE_LOG_OFF FROM T_LOGGING ORDER BY PGM").open();
+    ASSERT_EQ(rows.recordCount(), 2);
+    EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), QDate::currentDate());  // F
+    rows.next();
+    EXPECT_TRUE(rows.field("DATE_LOG_OFF").isNull());                       // another program's
+    other.disconnect();
+    EXPECT_FALSE(DM->db().connected());
+    EXPECT_FALSE(QDir(TfrmAutoSave::WeekdayFolder(QDate::currentDate())).exists());
+}
+
+TEST_F(ProgramDbTest, ClosingAnsweredYesBacksUpIntoTheWeekdayFolderThenCloses)
+{
+    Modal::answer(pressButton("&Oui"));
+    EXPECT_TRUE(main->close());
+    const QString made = TfrmAutoSave::WeekdayFolder(QDate::currentDate())
+                         + QStringLiteral("Tarvik_%1_0.fbk").arg(QDate::currentDate().year());
+    EXPECT_TRUE(QFile::exists(made)) << made.toStdString();
+    EXPECT_GT(QFileInfo(made).size(), 1000);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Voulez-vous faire une sauvegarde ?")});
+    QDir(TfrmAutoSave::WeekdayFolder(QDate::currentDate())).removeRecursively();
+}
+
+TEST_F(ProgramDbTest, CancelKeepsTheWindowWithAConnectionThatStillObeysAForcedLogOff)
+{
+    Modal::answer(pressButton("Annuler"));
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(DM->IsConnected);
+    EXPECT_TRUE(DM->db().connected());
+    EXPECT_TRUE(DM->ZIBEventAlerter1.isRegistered());
+
+    // Another program asks this user to leave.
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.connect();
+    Query(other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')").exec();
+    other.commit();
+    Query post(other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END");
+    post.setParamCheck(false);
+    post.exec();
+    other.commit();
+    other.disconnect();
+    ASSERT_TRUE(waitFor([&] { return main->Disconnect_Timer->isActive(); }, 10000));
+    EXPECT_EQ(main->Disconnect_Timer->interval(), 3000);
+    // When the timer fires the window closes without asking.
+    Modal::clearHistory();
+    main->Disconnect_TimerTimer();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(shownMessages().isEmpty());
+}
+
+TEST_F(ProgramDbTest, NoQuestionWithAServerOrWithoutConnection)
+{
+    ServerAddress = QStringLiteral("192.0.2.1");
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(shownMessages().isEmpty());
+
+    start();
+    DM->IsConnected = false;
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(shownMessages().isEmpty());
+    DM->IsConnected = true;
+}
+
+TEST_F(ProgramDbTest, CompanyHeaderIsLoadedWhenShown)
+{
+    exec("UPDATE FDOS SET STATUT='SARL Station El Baraka', VILLE='Blida'");
+    start();
+    EXPECT_EQ(CompanyHeader.STATUT, QStringLiteral("SARL Station El Baraka"));
+    EXPECT_EQ(CompanyHeader.VILLE, QStringLiteral("Blida"));
+    EXPECT_EQ(CompanyHeader.RC, QStringLiteral("R.C : "));
+    exec("UPDATE FDOS SET STATUT='', VILLE=NULL");
+}
+
+// --- stock recounts --------------------------------------------------------------------
+
+TEST_F(ProgramDbTest, FuelRecountFromPurchasesAdjustmentsAndReadings)
+{
+    execAll({
+        "INSERT INTO T_CARB (ID_CARB, LIBELLE, QT_ST) VALUES (1, 'Gasoil', 999)",
+        "INSERT INTO T_CARB (ID_CARB, LIBELLE, QT_ST) VALUES (2, 'Essence', 55)",
+        "INSERT INTO T_CARB (ID_CARB, LIBELLE, QT_ST) VALUES (3, 'GPL', 77)",
+        "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST) VALUES (10, 1, 'Cuve A', 20000, 5)",
+        "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST) VALUES (11, 1, 'Cuve B', 20000, 8)",
+        "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST) VALUES (12, 2, 'Cuve C', 10000, 123)",
+        "INSERT INTO T_CPT (ID_CPT, ID_CUVE, LIBELLE) VALUES (100, 10, 'Pompe 1')",
+        "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE) VALUES (1, 1, 100, 0, 600, 600)",
+        "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE) VALUES (2, 2, 100, 600, 1000, 400)",
+        "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE) VALUES (-5, 3, 100, 1000, 1050, 50)",
+        "INSERT INTO FENT_H (ID_FACT, NOFACT, ID_FOUR, MP, IS_CARB, AVOIR) VALUES (1, '000001', 1, 0, 1, 0)",
+        "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, ID_CUVE, QTE, AVOIR) VALUES (1, 1, 1, 10, 12.5, 0)",
+        "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, ID_CUVE, QTE, AVOIR) VALUES (99, 1, 1, 11, 5, 0)",
+        "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, SENS, QTE) VALUES (1, 10, -1, -30)",
+        "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, SENS, QTE) VALUES (2, 11, 1, 40)",
+    });
+    // Triggers have moved the stocks meanwhile; the recount sets them from the documents.
+    EXPECT_TRUE(main->CommandAvailable("mnUpdStk_Carb"));
+    EXPECT_TRUE(main->MenuItem("mnUpdStk_Carb")->isEnabled());
+    main->MenuItem("mnUpdStk_Carb")->trigger();
+
+    // 12.5 hl bought, -30 l adjusted, 1000 l read (the abandoned reading of 50 l is gone).
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=10"), "220");
+    // A purchase line whose invoice is missing is deleted first: only the adjustment stays.
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=11"), "40");
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=12"), "0");
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), "260");
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CARB WHERE ID_CARB=2"), "0");
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CARB WHERE ID_CARB=3"), "77");  // no tank: kept
+    EXPECT_EQ(count("F_INDEX"), 2);
+    EXPECT_EQ(count("FDET_H"), 1);
+    EXPECT_TRUE(shownMessages().isEmpty());
+    // Committed: another connection sees it.
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.connect();
+    EXPECT_EQ(Query(other, "SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=10").open().field(0).asInteger(), 220);
+}
+
+TEST_F(ProgramDbTest, EscStopsTheRecountAndLeavesTheStocksAsTheyWere)
+{
+    execAll({
+        "INSERT INTO T_CARB (ID_CARB, LIBELLE, QT_ST) VALUES (1, 'Gasoil', 999)",
+        "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST) VALUES (10, 1, 'Cuve A', 20000, 5)",
+        "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, SENS, QTE) VALUES (1, 10, 1, 300)",
+        "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE) VALUES (-5, 3, 100, 1000, 1050, 50)",
+    });
+    exec("UPDATE T_CUVE SET QT_ST=5");
+    exec("UPDATE T_CARB SET QT_ST=999");
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *infos = qobject_cast<TfrmInfos *>(w); infos && infos->isVisible()) {
+                QTest::keyClick(infos, Qt::Key_Escape);
+                pressed = true;
+            }
+    });
+    EXPECT_FALSE(StockRecount::RecountFuelStock(main.get()));
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=10"), "5");
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), "999");
+    // The clean-up was committed before the loop.
+    EXPECT_EQ(count("F_INDEX"), 0);
+}
+
+TEST_F(ProgramDbTest, ArticleRecountOnADatabaseMadeByTheScript)
+{
+    execAll({
+        "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (1, 'Huile moteur', 0)",
+        "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (2, 'Filtre', 42)",
+        "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (3, 'Lave-glace', 0)",
+        "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (4, 'Bougie', 9)",
+        "INSERT INTO T_STK_INIT (ID_ART, QTE, ID_CUVE) VALUES (1, 10, 0)",
+        "INSERT INTO T_STK_INIT (ID_ART, QTE, ID_CUVE) VALUES (4, -5, 0)",
+        "INSERT INTO FENT (ID_FACT, NOFACT, ID_CLIENT, MP, AVOIR) VALUES (1, '000001', 1, 0, 0)",
+        "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, AVOIR) VALUES (1, 1, 1, 3, 0)",
+        "INSERT INTO FENT (ID_FACT, NOFACT, ID_CLIENT, MP, AVOIR) VALUES (2, '000002', 1, 0, 1)",
+        "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, AVOIR) VALUES (2, 1, 3, -2, 1)",
+        "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, AVOIR) VALUES (-1, 1, 2, 7, 0)",
+        "INSERT INTO FENT_H (ID_FACT, NOFACT, ID_FOUR, MP, IS_CARB, AVOIR) VALUES (2, '000002', 1, 0, 0, 0)",
+        "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, QTE, AVOIR) VALUES (2, 1, 1, 5, 0)",
+        "INSERT INTO FENT_H (ID_FACT, NOFACT, ID_FOUR, MP, IS_CARB, AVOIR) VALUES (3, '000003', 1, 0, 1, 0)",
+        "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, QTE, AVOIR) VALUES (3, 1, 3, 100, 0)",
+        "INSERT INTO MVT_STK (ID_MVT, ID_ART, SENS, QTE) VALUES (1, 1, -1, -1)",
+    });
+    main->MenuItem("mnMajQteStk")->trigger();
+    EXPECT_TRUE(shownMessages().isEmpty());
+    // 10 opening - 3 sold + 5 bought - 1 adjusted.
+    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=1"), "11");
+    // Named by no document (its draft line is gone first).
+    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=2"), "0");
+    // A credit note's return adds back; a fuel purchase line does not count.
+    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=3"), "2");
+    // A negative opening stock counts as 0.
+    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=4"), "0");
+    EXPECT_EQ(value("SELECT QTE FROM T_STK_INIT WHERE ID_ART=4"), "0");
+    EXPECT_EQ(count("FDET"), 2);
+}
+
+TEST_F(ProgramDbTest, AFailingRecountIsShownAndRolledBack)
+{
+    execAll({"INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (1, 'Huile moteur', 5)",
+             "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (2, 'Filtre', 5)",
+             "INSERT INTO MVT_STK (ID_MVT, ID_ART, SENS, QTE) VALUES (1, 1, 1, 3)"});
+    // The server refuses the second article's new stock.
+    auto ddl = [](const char *sql) {
+        Query q(DM->db(), QString::fromUtf8(sql));
+        q.setParamCheck(false);
+        q.exec();
+        DM->db().commit();
+    };
+    ddl("CREATE EXCEPTION E_TEST_REFUSED 'refusé pour le test'");
+    ddl("CREATE TRIGGER FART_TEST_REFUSE FOR FART ACTIVE BEFORE UPDATE AS "
+        "BEGIN IF (NEW.ID_ART = 2) THEN EXCEPTION E_TEST_REFUSED; END");
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(StockRecount::RecountArticleStock(main.get()));
+    ddl("DROP TRIGGER FART_TEST_REFUSE");
+    ddl("DROP EXCEPTION E_TEST_REFUSED");
+    ASSERT_EQ(shownMessages().size(), 1);
+    EXPECT_TRUE(shownMessages()[0].contains(QStringLiteral("refusé pour le test")));
+    // The first article's new stock went with the rest.
+    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=1"), "5");
+    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=2"), "5");
+}
+
+// --- backup and restore ----------------------------------------------------------------
+
+TEST_F(ProgramDbTest, BackupThenRestoreGivesBackEveryRow)
+{
+    execAll({"INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (1, 'Huile moteur', 12.5)",
+             "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (2, 'Pièce accentuée éàç', 3)"});
+    QTemporaryDir target;
+    const qint64 logBefore = QFileInfo(Gbak::LogFileName()).size();
+
+    // From the window: the folder is chosen, the file named after today.
+    Modal::answer(run([&](QWidget *w) {
+        auto *dlg = static_cast<TfrmSaveRestore *>(w);
+        EXPECT_FALSE(dlg->btnRestore->isVisible());
+        Modal::answer(typeFileName(target.path()));
+        dlg->btnSave->click();
+        dlg->btnClose->click();
+    }));
+    EXPECT_TRUE(main->RunCommand("mnSave"));
+    const QString file = TfrmSaveRestore::BackupFileName(target.path(), QDate::currentDate());
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/Tarvik_DB_") + QDate::currentDate().toString("yyyyMMdd") + ".fbk"));
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_GT(QFileInfo(Gbak::LogFileName()).size(), logBefore);
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+    EXPECT_TRUE(DM->db().connected());
+
+    // The rows change after the backup.
+    exec("DELETE FROM FART");
+    exec("INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (9, 'Après', 1)");
+
+    // Restore from the window: three questions, the file chosen (any case of extension).
+    QFile::rename(file, target.path() + "/copie.FBK");
+    Modal::answer(run([&](QWidget *w) {
+        auto *dlg = static_cast<TfrmSaveRestore *>(w);
+        EXPECT_FALSE(dlg->btnSave->isVisible());
+        Modal::answer(pressButton("&Oui"));
+        Modal::answer(typeFileName(target.path() + "/copie.FBK"));
+        Modal::answer(pressButton("&Oui"));
+        Modal::answer(pressButton("&Oui"));
+        dlg->btnRestore->click();
+        dlg->btnClose->click();
+    }));
+    EXPECT_TRUE(main->RunCommand("mnRestore"));
+    EXPECT_EQ(shownMessages().size(), 3);
+    EXPECT_TRUE(DM->db().connected());
+    EXPECT_EQ(count("FART"), 2);
+    EXPECT_EQ(value("SELECT DESIG FROM FART WHERE ID_ART=2"), QStringLiteral("Pièce accentuée éàç"));
+    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=1"), "12.5");
+    // The replaced database is kept beside it.
+    EXPECT_TRUE(QFile::exists(TfrmSaveRestore::PreviousDatabaseName()));
+    EXPECT_FALSE(QFile::exists(DbPath + ".restore"));
+}
+
+TEST_F(ProgramDbTest, AFailingBackupIsReportedAsFailed)
+{
+    TfrmSaveRestore dlg(main.get());
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(dlg.BackupTo("/nonexistent-folder/x.fbk"));
+    ASSERT_EQ(shownMessages().size(), 1);
+    EXPECT_TRUE(shownMessages()[0].startsWith(QStringLiteral("La sauvegarde a échoué !")));
+    EXPECT_GT(shownMessages()[0].size(), QStringLiteral("La sauvegarde a échoué !\r\r").size());
+    EXPECT_TRUE(DM->db().connected());
+    EXPECT_TRUE(dlg.btnSave->isEnabled());
+    EXPECT_TRUE(dlg.btnClose->isEnabled());
+    EXPECT_FALSE(dlg.pBar->isVisible());
+}
+
+TEST_F(ProgramDbTest, ATruncatedBackupLeavesTheLiveDatabaseUntouched)
+{
+    exec("INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (1, 'Huile moteur', 4)");
+    QTemporaryDir target;
+    const QString full = target.path() + "/full.fbk";
+    TfrmSaveRestore dlg(main.get());
+    ASSERT_TRUE(dlg.BackupTo(full));
+    exec("INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (2, 'Depuis', 1)");
+    QFile in(full);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray half = in.read(in.size() / 2);
+    QFile out(target.path() + "/half.fbk");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(half);
+    out.close();
+    QFile::remove(TfrmSaveRestore::PreviousDatabaseName());
+
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(dlg.RestoreFrom(target.path() + "/half.fbk"));
+    ASSERT_EQ(shownMessages().size(), 3);
+    EXPECT_TRUE(shownMessages()[2].startsWith(QStringLiteral("La restauration a échoué !")));
+    EXPECT_TRUE(DM->db().connected());
+    EXPECT_EQ(count("FART"), 2);
+    EXPECT_FALSE(QFile::exists(TfrmSaveRestore::PreviousDatabaseName()));
+    EXPECT_FALSE(QFile::exists(DbPath + ".restore"));
+}
+
+TEST_F(ProgramDbTest, RestoreRefusesOtherFilesAndStopsAtNo)
+{
+    TfrmSaveRestore dlg(main.get());
+    QTemporaryDir target;
+    QFile zip(target.path() + "/old.zip");
+    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+    zip.write("PK");
+    zip.close();
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(typeFileName(target.path() + "/old.zip"));
+    dlg.btnRestoreClick();
+    EXPECT_EQ(shownMessages().size(), 1);  // only the first question
+
+    Modal::clearHistory();
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("&Non"));
+    EXPECT_FALSE(dlg.RestoreFrom(target.path() + "/any.fbk"));
+    EXPECT_EQ(shownMessages().size(), 2);
+    EXPECT_TRUE(DM->db().connected());
+
+    // A station that uses a server does neither.
+    ServerAddress = QStringLiteral("192.0.2.1");
+    Modal::clearHistory();
+    Modal::answer(pressButton("OK"));
+    Modal::answer(pressButton("OK"));
+    dlg.btnSaveClick();
+    dlg.btnRestoreClick();
+    EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("La sauvegarde de la base de données ne se fait que sur le serveur !"),
+                                            QStringLiteral("La restauration de la base de données ne se fait que sur le serveur !")}));
+    ServerAddress.clear();
+}
+
+TEST_F(ProgramDbTest, AFolderThatTakesNoFileIsAskedForAgain)
+{
+    TfrmSaveRestore dlg(main.get());
+    Modal::answer(typeFileName("/proc"));
+    Modal::answer(pressButton("OK"));
+    Modal::answer(pressButton("Annuler"));
+    dlg.btnSaveClick();
+    EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("Insérer une disquette dans le lecteur SVP."),
+                                            QStringLiteral("Insérer une disquette dans le lecteur SVP.")}));
+}
+
+TEST(AutoSaveRingTest, TenNamesThenTheOldestInTurn)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    ResetGlobals();
+    ExerciseYear = 2026;
+    auto name = [](int n) { return QStringLiteral("Tarvik_2026_%1.fbk").arg(n); };
+    QDateTime clock(QDate(2026, 3, 2), QTime(20, 0));
+    auto write = [&](const QString &file) {
+        QFile f(folder + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.flush();  // before the time is set: a later write would set it to now
+        clock = clock.addSecs(60);
+        f.setFileTime(clock, QFileDevice::FileModificationTime);
+    };
+    // An empty folder starts at _0; then _1, _2 ...
+    for (int n = 0; n < 10; ++n) {
+        ASSERT_EQ(TfrmAutoSave::NextBackupName(folder, true), name(n));
+        write(name(n));
+    }
+    // All ten there, _0 the oldest: _0, then _1 ... _9, then _0 again.
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1}) {
+        ASSERT_EQ(TfrmAutoSave::NextBackupName(folder, true), name(n));
+        write(name(n));
+    }
+    EXPECT_EQ(TfrmAutoSave::NextBackupName(dir.path() + "/empty/", false), QStringLiteral("Tarvik_2026_0.zip"));
+    EXPECT_EQ(TfrmAutoSave::WeekdayFolder(QDate(2026, 3, 2)), AppPath + "Lundi/");
+    EXPECT_EQ(TfrmAutoSave::WeekdayFolder(QDate(2026, 3, 8)), AppPath + "Dimanche/");
+    ResetGlobals();
+}
