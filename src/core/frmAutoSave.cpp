@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 #include <QVBoxLayout>
 
 TfrmAutoSave::TfrmAutoSave(QWidget *owner) : QDialog(owner)
@@ -63,16 +62,7 @@ bool TfrmAutoSave::RunAutoBackup()
     }
     const QString name = NextBackupName(folder, !Gbak::Find().isEmpty());
 
-    pBar->setRange(0, 5);
-    pBar->setValue(0);
-    QApplication::processEvents();
-    pBar->show();
-    for (int i = 0; i < 4; ++i) {
-        QApplication::processEvents();
-        pBar->setValue(pBar->value() + 1);
-        QThread::msleep(TfrmSaveRestore::StepPauseMs);
-    }
-    QApplication::processEvents();
+    TfrmSaveRestore::LeadIn(pBar, 5, 4);
 
     QString failure;
     bool ok = false;
@@ -83,7 +73,7 @@ bool TfrmAutoSave::RunAutoBackup()
     QApplication::processEvents();
     pBar->setValue(pBar->maximum());
     QApplication::processEvents();
-    QThread::msleep(TfrmSaveRestore::StepPauseMs / 5);
+    TfrmSaveRestore::Pause(TfrmSaveRestore::StepPauseMs / 5);
     pBar->hide();
     QApplication::processEvents();
     if (!ok)

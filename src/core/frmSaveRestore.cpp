@@ -127,6 +127,20 @@ void TfrmSaveRestore::reject()
         QDialog::reject();
 }
 
+void TfrmSaveRestore::LeadIn(QProgressBar *bar, int maximum, int steps)
+{
+    bar->setRange(0, maximum);
+    bar->setValue(0);
+    QApplication::processEvents();
+    bar->show();
+    for (int i = 0; i < steps; ++i) {
+        QApplication::processEvents();
+        bar->setValue(bar->value() + 1);
+        Pause(StepPauseMs);
+    }
+    QApplication::processEvents();
+}
+
 void TfrmSaveRestore::Pause(int ms)
 {
     QElapsedTimer t;
@@ -207,15 +221,7 @@ bool TfrmSaveRestore::BackupTo(const QString &fileName)
     bool ok = false;
     {
         Busy busy(&m_running, {btnSave, btnClose});
-        pBar->setRange(0, 5);
-        pBar->setValue(0);
-        pBar->show();
-        for (int i = 0; i < 4; ++i) {
-            QApplication::processEvents();
-            pBar->setValue(pBar->value() + 1);
-            Pause(StepPauseMs);
-        }
-        QApplication::processEvents();
+        LeadIn(pBar, 5, 4);
         ok = RunGbak(QStringLiteral("-b"), DbPath, fileName, &failure);
         pBar->setValue(pBar->value() + 1);
         Pause(StepPauseMs / 5);
@@ -264,15 +270,7 @@ bool TfrmSaveRestore::RestoreFrom(const QString &fileName)
     bool ok = false;
     {
         Busy busy(&m_running, {btnRestore, btnClose});
-        pBar->setRange(0, 7);
-        pBar->setValue(0);
-        pBar->show();
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            pBar->setValue(pBar->value() + 1);
-            Pause(StepPauseMs);
-        }
-        QApplication::processEvents();
+        LeadIn(pBar, 7, 5);
         // Restored beside the database first: the database is replaced only by a complete
         // restore, and the one it replaces is kept.
         const QString restored = DbPath + QStringLiteral(".restore");

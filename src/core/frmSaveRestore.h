@@ -39,12 +39,15 @@ public:
 
     // The pauses between the progress steps (tests set them to 0).
     static inline int StepPauseMs = 500;
+    // Shows the progress bar from 0 to `maximum` and steps it `steps` times, pausing
+    // between steps while the window keeps painting.
+    static void LeadIn(QProgressBar *bar, int maximum, int steps);
+    static void Pause(int ms);
 
 protected:
     void reject() override;
 
 private:
     bool ChooseBackupFolder(QString *folder);
-    void Pause(int ms);
     bool m_running = false;
 };
