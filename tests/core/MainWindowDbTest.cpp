@@ -182,6 +182,21 @@ TEST_F(ProgramDbTest, CancelKeepsTheWindowWithAConnectionThatStillObeysAForcedLo
     EXPECT_TRUE(shownMessages().isEmpty());
 }
 
+TEST_F(ProgramDbTest, AfterCancelClosingAgainLogsOffAndAsksAgain)
+{
+    Modal::answer(pressButton("Annuler"));
+    EXPECT_FALSE(main->close());
+    exec("INSERT INTO T_LOGGING (ID_USER, DATE_LOG_ON, PGM) VALUES (0, '2026-01-03', 'F')");
+    Modal::answer(pressButton("&Non"));
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(shownMessages(), QStringList(2, QStringLiteral("Voulez-vous faire une sauvegarde ?")));
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.connect();
+    EXPECT_EQ(Query(other, "SELECT COUNT(*) FROM T_LOGGING WHERE DATE_LOG_OFF IS NULL").open().field(0).asInteger(), 0);
+}
+
 TEST_F(ProgramDbTest, NoQuestionWithAServerOrWithoutConnection)
 {
     ServerAddress = QStringLiteral("192.0.2.1");
