@@ -152,6 +152,23 @@ TEST_F(ProgramDbTest, ClosingAnsweredYesBacksUpIntoTheWeekdayFolderThenCloses)
     QDir(TfrmAutoSave::WeekdayFolder(QDate::currentDate())).removeRecursively();
 }
 
+TEST_F(ProgramDbTest, AFailedBackupAtClosingIsToldAndKeepsTheWindowOpen)
+{
+    QTemporaryDir emptyBin;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(emptyBin.path()));  // no gbak anywhere
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("OK"));
+    const bool closed = main->close();
+    qputenv("PATH", oldPath);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_EQ(shownMessages().size(), 2);
+    EXPECT_TRUE(shownMessages()[1].startsWith(QStringLiteral("La sauvegarde a échoué !")));
+    EXPECT_TRUE(DM->db().connected());
+    QDir(TfrmAutoSave::WeekdayFolder(QDate::currentDate())).removeRecursively();
+}
+
 TEST_F(ProgramDbTest, CancelKeepsTheWindowWithAConnectionThatStillObeysAForcedLogOff)
 {
     Modal::answer(pressButton("Annuler"));
