@@ -1,0 +1,17 @@
+// Small builders for the controls every window makes the same way: named buttons that
+// never take Enter unless made default, named popup items with their keys, and the menu
+// button that pops its menu up under itself.
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QWidget;
+
+QPushButton *NewButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint = {});
+QAction *NewMenuItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &key = {});
+// Pops `menu` up at the button's lower-left corner (kept in PopupPoint).
+void PopUpUnder(QPushButton *button, QMenu *menu);

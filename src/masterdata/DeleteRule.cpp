@@ -1,0 +1,36 @@
+#include "masterdata/DeleteRule.h"
+
+#include "core/DataModule.h"
+#include "core/db/Query.h"
+
+const QString InUseMessage = QStringLiteral("Cet élement est déjà utilisé !\rSuppression impossible.");
+const QString DeleteQuestion = QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?");
+const QString DeleteConfirmation = QStringLiteral("Confirmez la suppression définitive de cet enregistrement ?");
+
+QString DeleteRule::UsageMessage(qint64 id) const
+{
+    if (usageSql.isEmpty())
+        return {};
+    Query q(DM->db(), usageSql);
+    q.setParam(QStringLiteral("ID"), id);
+    return q.open().isEmpty() ? QString() : usageMessage;
+}
+
+bool DeleteRule::Confirm() const
+{
+    for (const DeleteQuestionBox &question : questions)
+        if (ShowMessageBox(question.text, question.type, mbYes | mbNo) != mrYes)
+            return false;
+    return true;
+}
+
+bool DeleteRule::Delete(qint64 id) const
+{
+    return DM->WriteAndCommit([&] {
+        for (const QString &sql : statements) {
+            Query q(DM->db(), sql);
+            q.setParam(QStringLiteral("ID"), id);
+            q.exec();
+        }
+    });
+}
