@@ -5,6 +5,7 @@
 #include "core/DataModule.h"
 #include "core/Globals.h"
 #include "core/Modal.h"
+#include "core/Command.h"
 #include "core/StatusPanels.h"
 #include "core/db/Query.h"
 #include "masterdata/ListWindow.h"
@@ -375,12 +376,12 @@ TEST_F(Pattern, WithoutTheWriteRightDeleteAndNewAreRefused)
     EXPECT_FALSE(list->btnDelete->isEnabled());
     TankCard::denyRight = true;
     Modal::answer(pressButton("OK"));
-    list->btnDeleteClick();
+    RunCommand([&] { list->btnDeleteClick(); });
     Modal::answer(run([&](QWidget *w) {
         auto *card = static_cast<TankCard *>(w);
         EXPECT_FALSE(card->btnAdd->isEnabled());
         Modal::answer(pressButton("OK"));
-        card->btnAddClick();
+        RunCommand([&] { card->btnAddClick(); });
         EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
         card->close();
     }));
