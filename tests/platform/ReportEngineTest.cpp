@@ -203,6 +203,98 @@ TEST(ReportLayout, SubDetailWithHeaderAndFooter)
     EXPECT_EQ(p->allTexts().mid(9), (QStringList{"GPL", "Compteurs", "0", "3"}));
 }
 
+namespace {
+
+// The whole set of bands at once: title, page header, detail, a sub-detail of two readings
+// per record with its header and footer, summary and page footer. Every band is 20 pixels
+// high but the page header (50), the title (60), the summary (40) and the page footer (30):
+// 45 bands fit on the first page (906.9 pixels), 48 on the next ones (966.9).
+struct WithSubDetail {
+    Report report{QStringLiteral("rptSub")};
+    MemoryDataSource rows{{QStringLiteral("NAME"), QStringLiteral("MT")}};
+    MemoryDataSource readings{{QStringLiteral("CPT"), QStringLiteral("L")}};
+
+    explicit WithSubDetail(int n)
+    {
+        for (int i = 1; i <= n; ++i)
+            rows.append({QStringLiteral("row %1").arg(i), QString::number(i)});
+        report.dataSource = &rows;
+        report.addBand(BandKind::PageHeader, QStringLiteral("pgHeader"), 50)
+            ->addLabel(QStringLiteral("lHead"), {0, 0, 200, 20}, QStringLiteral("EN-TETE"));
+        report.addBand(BandKind::Title, QStringLiteral("bdTitle"), 60)
+            ->addLabel(QStringLiteral("lTitle"), {0, 0, 300, 30}, QStringLiteral("TITRE"));
+        Band *det = report.addBand(BandKind::Detail, QStringLiteral("DetBand"), 20);
+        det->addDBText(QStringLiteral("dbName"), {0, 0, 200, 18}, QStringLiteral("NAME"));
+        det->BeforePrint = [this](Band &, bool &) {
+            const QString name = rows.text(QStringLiteral("NAME")).mid(4);
+            readings.setRows({{QStringLiteral("m%1-c1").arg(name), QStringLiteral("10")},
+                              {QStringLiteral("m%1-c2").arg(name), QStringLiteral("5")}});
+        };
+        Band *sub = report.addSubDetail(QStringLiteral("bdCpt"), 20, &readings, det);
+        sub->addDBText(QStringLiteral("dbCpt"), {0, 0, 100, 18}, QStringLiteral("CPT"));
+        sub->addHeader(QStringLiteral("bdCptHead"), 20)->addLabel(QStringLiteral("lCptHead"), {0, 0, 100, 18}, QStringLiteral("Compteurs"));
+        Expr *subTotal = sub->addFooter(QStringLiteral("bdCptFoot"), 20)
+                             ->addExpr(QStringLiteral("qrSubTotal"), {0, 0, 100, 18}, QStringLiteral("SUM(L)"), QStringLiteral("0"));
+        subTotal->master = sub;
+        subTotal->resetAfterPrint = true;
+        report.addBand(BandKind::Summary, QStringLiteral("bdSummary"), 40)
+            ->addExpr(QStringLiteral("qrTotal"), {300, 0, 200, 18}, QStringLiteral("SUM(MT)"), QStringLiteral("### ### ### ##0.00"));
+        report.addBand(BandKind::PageFooter, QStringLiteral("pgFooter"), 30)
+            ->addSysData(QStringLiteral("SysPgNumber"), {300, 5, 100, 18}, SysData::PageOfPages);
+    }
+};
+
+// The texts of a page between its page header and its page footer.
+QStringList bodyTexts(const Page &page)
+{
+    QStringList out;
+    for (const Item &it : page.items)
+        if (it.kind == Item::Text && it.band != QLatin1String("pgHeader") && it.band != QLatin1String("pgFooter"))
+            out.append(it.text);
+    return out;
+}
+
+} // namespace
+
+TEST(ReportLayout, SubDetailReportOverNoneOneAndManyRows)
+{
+    {
+        WithSubDetail s(0);
+        auto p = s.report.Prepare();
+        ASSERT_EQ(p->pageCount(), 1);
+        EXPECT_EQ(p->texts(QStringLiteral("lHead")).size(), 1);
+        EXPECT_EQ(bodyTexts(p->pages[0]), (QStringList{"TITRE", "0.00"}));
+        EXPECT_EQ(p->texts(QStringLiteral("SysPgNumber")), QStringList{QStringLiteral("1/1")});
+    }
+    {
+        WithSubDetail s(1);
+        auto p = s.report.Prepare();
+        ASSERT_EQ(p->pageCount(), 1);
+        EXPECT_EQ(p->allTexts(), (QStringList{"EN-TETE", "TITRE", "row 1", "Compteurs", "m1-c1", "m1-c2", "15", "1.00", "1/1"}));
+    }
+    {
+        // 30 records of 5 bands each: 150 bands, 45 + 48 + 48 + 9 and the summary.
+        WithSubDetail s(30);
+        auto p = s.report.Prepare();
+        ASSERT_EQ(p->pageCount(), 4);
+        EXPECT_EQ(p->texts(QStringLiteral("lHead")).size(), 4);
+        EXPECT_EQ(p->texts(QStringLiteral("lTitle")).size(), 1);
+        EXPECT_EQ(p->texts(QStringLiteral("SysPgNumber")), (QStringList{"1/4", "2/4", "3/4", "4/4"}));
+        const QStringList second = bodyTexts(p->pages[1]);
+        EXPECT_EQ(second.first(), QStringLiteral("row 10"));
+        EXPECT_EQ(second.mid(second.size() - 3), (QStringList{"row 19", "Compteurs", "m19-c1"}));
+        // The record's readings go on over the page break, under the page header.
+        const QStringList third = bodyTexts(p->pages[2]);
+        EXPECT_EQ(third.mid(0, 3), (QStringList{"m19-c2", "15", "row 20"}));
+        EXPECT_EQ(third.last(), QStringLiteral("row 29"));
+        EXPECT_NEAR(p->pages[2].find(QStringLiteral("dbCpt"))->rect.top(), mmToPixels(10) + 50, 0.01);
+        EXPECT_EQ(bodyTexts(p->pages[3]), (QStringList{"Compteurs", "m29-c1", "m29-c2", "15", "row 30", "Compteurs", "m30-c1",
+                                                       "m30-c2", "15", "465.00"}));
+        EXPECT_EQ(p->texts(QStringLiteral("qrSubTotal")), QStringList(30, QStringLiteral("15")));
+        EXPECT_EQ(p->texts(QStringLiteral("dbCpt")).size(), 60);
+    }
+}
+
 TEST(ReportLayout, GroupsPrintFootersWithTheRecordsTheyClose)
 {
     Report r;
