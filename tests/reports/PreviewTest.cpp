@@ -10,6 +10,8 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 using namespace reports_test;
@@ -114,6 +116,55 @@ TEST_F(PreviewTest, OnePageReportAndEmptyReport)
         }));
         r.report.Preview();
     }
+}
+
+TEST_F(PreviewTest, UntilThePagesAreHandedOverTheWindowWaits)
+{
+    PagedReport r(2);
+    auto pages = r.report.Prepare();
+    QPointer<TfrmPreview> f = new TfrmPreview;
+    f->Report = &r.report;
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Aperçu avant impression"));
+    EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(f->ToolBar->isEnabled());
+    EXPECT_FALSE(f->sePage->isEnabled());
+    EXPECT_FALSE(f->SpinEditCopies->isEnabled());
+    EXPECT_EQ(f->panelText(1), QStringLiteral("Impression en cours ..."));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    // The saved zoom is chosen but not applied yet.
+    EXPECT_EQ(f->cmbZoom->currentIndex(), 3);
+    EXPECT_EQ(f->QRPreview->Zoom(), 100);
+
+    f->QRPreview->setQRPrinter(pages);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Listing des Factures - 2 pages"));
+    EXPECT_TRUE(f->ToolBar->isEnabled());
+    EXPECT_EQ(f->panelText(1), QString());
+    EXPECT_EQ(f->panelText(0), QStringLiteral("Page : 1/2"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(f->QRPreview->Zoom(), 75);
+
+    // F10 opens the print dialog whatever the state of the tool bar; Esc closes the
+    // window, which frees itself.
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->ToolBar->setEnabled(false);
+    QString shown;
+    Modal::answer(test::run([&](QWidget *d) {
+        shown = d->objectName();
+        qobject_cast<QDialog *>(d)->reject();
+    }));
+    QTest::keyClick(f, Qt::Key_F10);
+    EXPECT_EQ(shown, QStringLiteral("PrintDialog1"));
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTest::keyClick(f, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+    EXPECT_EQ(IniFile(IniFileName).readInteger(QStringLiteral("INFORMATIONS"), QStringLiteral("ZOOM"), -5), 3);
+    // The pages are the caller's: the window let them go.
+    EXPECT_EQ(pages.use_count(), 2);
 }
 
 TEST_F(PreviewTest, ZoomIsKeptInTheConfiguration)

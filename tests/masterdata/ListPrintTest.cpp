@@ -1,0 +1,136 @@
+// The print command of list windows: the listing of the grid as it stands on screen.
+#include "core/DataModule.h"
+#include "core/Globals.h"
+#include "core/Modal.h"
+#include "core/db/Query.h"
+#include "masterdata/ListWindow.h"
+#include "reports/frmPreview.h"
+#include "support/DataModuleDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QTemporaryDir>
+#include <QTableView>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace test;
+
+namespace {
+
+class PrintedTankList : public TListWindow {
+public:
+    PrintedTankList() : TListWindow(nullptr, description()) {}
+    static ListDescription description()
+    {
+        ListDescription d;
+        d.name = QStringLiteral("frmListCuve");
+        d.caption = QStringLiteral("Listing des Cuves");
+        d.sql = QStringLiteral("SELECT * FROM T_CUVE ORDER BY NO_ORD");
+        d.idField = QStringLiteral("ID_CUVE");
+        d.labelField = QStringLiteral("LIBELLE");
+        d.gridName = QStringLiteral("grdCuve");
+        d.columns = {{"NO_ORD", QStringLiteral(" N° "), 40},
+                     {"LIBELLE", QStringLiteral("Cuve"), 150},
+                     {"VOLUME", QStringLiteral("Volume"), 80, Qt::AlignRight}};
+        d.countText = QStringLiteral(" Cuves");
+        d.printTitle = QStringLiteral("Listing des Cuves");
+        return d;
+    }
+
+protected:
+    qint64 OpenCard(qint64 id) override { return id; }
+};
+
+} // namespace
+
+class ListPrint : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        dm = sharedDataModule();
+        IniFileName = folder.path() + QStringLiteral("/Tarvik.INI");
+        Query(db(), "DELETE FROM T_CPT").exec();
+        Query(db(), "DELETE FROM T_CUVE").exec();
+        db().commit();
+    }
+    void TearDown() override
+    {
+        Query(db(), "DELETE FROM T_CUVE").exec();
+        db().commit();
+        WindowTest::TearDown();
+    }
+    static Database &db() { return dm->MAIN_DB; }
+    static void tank(int id, int order, const QString &label, int volume)
+    {
+        Query q(db(), "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, NO_ORD, LIBELLE, VOLUME, QT_ST) VALUES (:ID, 1, :O, :L, :V, 0)");
+        q.setParam("ID", id);
+        q.setParam("O", order);
+        q.setParam("L", label);
+        q.setParam("V", volume);
+        q.exec();
+        db().commit();
+    }
+
+    static inline TDM *dm = nullptr;
+    QTemporaryDir folder;
+};
+
+TEST_F(ListPrint, PrintsTheGridAsArrangedOnScreen)
+{
+    tank(1, 2, QStringLiteral("Cuve Gasoil"), 20000);
+    tank(2, 1, QStringLiteral("Cuve Essence"), 15000);
+    PrintedTankList list;
+    list.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(list.mnPrintList->isVisible());
+    ASSERT_TRUE(list.mnPrintList->isEnabled());
+    // The user hides the order column and puts the volume first.
+    list.Grid->setColumnHidden(0, true);
+    list.Grid->horizontalHeader()->moveSection(2, 0);
+
+    Modal::answer(run([](QWidget *w) {
+        auto *box = qobject_cast<QInputDialog *>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->textValue(), QStringLiteral("Listing des Cuves"));
+        box->setTextValue(QStringLiteral("Nos cuves"));
+        box->accept();
+    }));
+    bool previewed = false;
+    Modal::answer(run([&](QWidget *w) {
+        auto *f = qobject_cast<TfrmPreview *>(w);
+        ASSERT_NE(f, nullptr);
+        previewed = true;
+        const rpt::PreparedReport &p = *f->QRPreview->QRPrinter();
+        ASSERT_EQ(p.pageCount(), 1);
+        EXPECT_EQ(p.texts(QStringLiteral("lTitle")), QStringList{QStringLiteral("Nos cuves")});
+        // Volume then tank, in the grid's order; the hidden column prints nothing.
+        QStringList titles;
+        for (const rpt::Item &it : p.pages[0].items)
+            if (it.element.startsWith(QLatin1String("QRLabel")))
+                titles << it.text;
+        EXPECT_EQ(titles, (QStringList{"Volume", "Cuve"}));
+        EXPECT_EQ(p.texts(QStringLiteral("QRDBText1")), (QStringList{"Cuve Essence", "Cuve Gasoil"}));
+        EXPECT_EQ(p.texts(QStringLiteral("QRDBText2")).size(), 2);
+        EXPECT_TRUE(p.texts(QStringLiteral("QRDBText0")).isEmpty());
+        EXPECT_LT(p.pages[0].find(QStringLiteral("QRDBText2"))->rect.left(), p.pages[0].find(QStringLiteral("QRDBText1"))->rect.left());
+        f->close();
+    }));
+    list.mnPrintList->trigger();
+    EXPECT_TRUE(previewed);
+}
+
+TEST_F(ListPrint, NothingToPrintInAnEmptyList)
+{
+    PrintedTankList list;
+    list.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(list.mnPrintList->isEnabled());
+    list.mnPrintListClick();  // no title box, no preview
+    EXPECT_EQ(Modal::pendingAnswers(), 0);
+    EXPECT_TRUE(Modal::history().isEmpty());
+}
