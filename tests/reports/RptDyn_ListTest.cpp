@@ -4,11 +4,14 @@
 
 #include "reports/frmPreview.h"
 #include "reports/frmRptDyn_List.h"
+#include "platform/report/ReportPainter.h"
 
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -120,6 +123,63 @@ TEST_F(RptDyn_ListTest, TurnsLandscapeWhenTheColumnsPassTheBand)
         const qreal band = c.expected == QPageLayout::Portrait ? rpt::mmToPixels(195) : rpt::mmToPixels(282);
         EXPECT_NEAR(p->pages[0].find(QStringLiteral("HeaderShape"))->rect.width(), band, 0.01);
         EXPECT_NEAR(p->pages[0].find(QStringLiteral("lTitle"))->rect.center().x(), rpt::mmToPixels(10) + band / 2, 0.01);
+    }
+}
+
+TEST_F(RptDyn_ListTest, WideListingPrintsOnLandscapePaper)
+{
+    // 870 pixels of columns: landscape. Rows of a 14-pixel font are 24 pixels high; between
+    // the 99-pixel page header and the 24-pixel page footer a landscape page holds 621.5
+    // pixels of rows (210 mm less 13 mm of margins): 25 rows a page.
+    Grid g(60, {200, 200, 200, 150, 120});
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(14);
+    g.view.setFont(f);
+    CompanyHeader.STATUT = QStringLiteral("SARL STATION DES ROSES");
+    TfrmRptDyn_List w;
+    w.lTitle->caption = QStringLiteral("Listing des Clients");
+    w.SourceGrid = &g.view;
+    auto p = w.RptDyn_List->Prepare();
+    ASSERT_EQ(p->pageCount(), 3);
+    EXPECT_EQ(p->pages[2].orientation, QPageLayout::Landscape);
+    EXPECT_EQ(p->pages[0].texts(QStringLiteral("QRDBText1")).size(), 25);
+    EXPECT_EQ(p->pages[2].texts(QStringLiteral("QRDBText1")).size(), 10);
+
+    auto pdfInfo = [](const QString &file) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {file});
+        info.waitForFinished(20000);
+        return QString::fromUtf8(info.readAllStandardOutput());
+    };
+    const QString pdf = folder.file(QStringLiteral("clients.pdf"));
+    ASSERT_TRUE(rpt::exportPdf(*p, pdf));
+    const QString infoText = pdfInfo(pdf);
+    EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts")))) << infoText.toStdString();
+    EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))));
+    const QString text = pdfText(pdf);
+    EXPECT_EQ(text.count(QStringLiteral("SARL STATION DES ROSES")), 3);
+    EXPECT_EQ(text.count(QStringLiteral("Listing des Clients")), 3);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Code +Nom +Adresse +Ville +Solde"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("C60 +Client 60 +Rue 60 +Oran +6000.00"))));
+
+    // The last page alone through the printer: landscape paper too.
+    const QString printed = folder.file(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    rpt::PrinterSettings last;
+    last.firstPage = last.lastPage = 3;
+    ASSERT_TRUE(rpt::printPages(*p, printer, last));
+    const QString printedInfo = pdfInfo(printed);
+    EXPECT_TRUE(printedInfo.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts")))) << printedInfo.toStdString();
+    EXPECT_TRUE(printedInfo.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
+    const QString printedText = pdfText(printed);
+    EXPECT_TRUE(printedText.contains(QStringLiteral("Client 60")));
+    EXPECT_FALSE(printedText.contains(QStringLiteral("Client 50 ")));
+    EXPECT_TRUE(printedText.contains(QStringLiteral("Client 51")));
+    if (qEnvironmentVariableIsSet("TARVIK_SHOTS")) {
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), pdf,
+                                                       qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/clients")});
     }
 }
 
