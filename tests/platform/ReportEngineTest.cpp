@@ -376,6 +376,37 @@ TEST(ReportLayout, EventsAndRunTimeChanges)
     EXPECT_NEAR(det->width(), mmToPixels(297 - 20), 0.01);
 }
 
+TEST(ReportLayout, BandHeightAndColourSetWhileRunning)
+{
+    Report r;
+    MemoryDataSource rows({QStringLiteral("N")}, {{"1"}, {"2"}, {"3"}});
+    r.dataSource = &rows;
+    Band *det = r.addBand(BandKind::Detail, QStringLiteral("DetBand"), 20);
+    det->addDBText(QStringLiteral("dbN"), {0, 0, 50, 16}, QStringLiteral("N"));
+    // Rows of 20, 30 and 40 pixels; the second one shaded.
+    det->BeforePrint = [&](Band &b, bool &) {
+        const int n = rows.text(QStringLiteral("N")).toInt();
+        b.height = 10 * n + 10;
+        b.color = n == 2 ? QColor(230, 230, 230) : QColor();
+    };
+    r.addBand(BandKind::Summary, QStringLiteral("bdSummary"), 20)->addLabel(QStringLiteral("lEnd"), {0, 0, 50, 16}, QStringLiteral("fin"));
+    auto p = r.Prepare();
+    const Page &page = p->pages[0];
+    const qreal top = mmToPixels(10);
+    const QList<const Item *> n = page.findAll(QStringLiteral("dbN"));
+    ASSERT_EQ(n.size(), 3);
+    EXPECT_NEAR(n[1]->rect.top(), top + 20, 0.01);
+    EXPECT_NEAR(n[2]->rect.top(), top + 50, 0.01);
+    EXPECT_NEAR(page.find(QStringLiteral("lEnd"))->rect.top(), top + 90, 0.01);
+    const QList<const Item *> shaded = page.findAll(QStringLiteral("DetBand"));
+    ASSERT_EQ(shaded.size(), 1);
+    EXPECT_EQ(shaded[0]->kind, Item::Rect);
+    EXPECT_EQ(shaded[0]->brush.color(), QColor(230, 230, 230));
+    EXPECT_NEAR(shaded[0]->rect.top(), top + 20, 0.01);
+    EXPECT_NEAR(shaded[0]->rect.height(), 30, 0.01);
+    EXPECT_NEAR(shaded[0]->rect.width(), mmToPixels(190), 0.01);
+}
+
 TEST(ReportLayout, FramesAndNewPages)
 {
     Report r;
