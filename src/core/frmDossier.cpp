@@ -140,6 +140,18 @@ TfrmDossier::TfrmDossier(QWidget *owner) : TBaseForm(owner)
 
 TfrmDossier::~TfrmDossier() = default;
 
+QList<std::pair<QString, QLineEdit *>> TfrmDossier::TextFields() const
+{
+    return {{QStringLiteral("STATUT"), edStatut}, {QStringLiteral("ACTIVITE"), edActivite},
+            {QStringLiteral("CAPITAL"), edCapital}, {QStringLiteral("ADR"), edAdr},
+            {QStringLiteral("ADR_SIEGE"), edAdrSiege}, {QStringLiteral("VILLE"), edVille},
+            {QStringLiteral("TEL"), edTel}, {QStringLiteral("MOB"), edMob},
+            {QStringLiteral("FAX"), edFax}, {QStringLiteral("EMAIL"), edEmail},
+            {QStringLiteral("WEB"), edWeb}, {QStringLiteral("RC"), edRC},
+            {QStringLiteral("RIB"), edRIB}, {QStringLiteral("MF"), edMF},
+            {QStringLiteral("AI"), edAI}, {QStringLiteral("NIS"), edNIS}};
+}
+
 QLineEdit *TfrmDossier::NewEdit(const QString &name)
 {
     auto *box = new QLineEdit(pnlMain);
@@ -172,25 +184,8 @@ void TfrmDossier::ShowCompany()
     const bool hasRow = qDossier.isOpen() && !qDossier.isEmpty();
     if (hasRow)
         qDossier.first();
-    auto text = [&](const char *column) {
-        return hasRow ? qDossier.field(QString::fromLatin1(column)).asString() : QString();
-    };
-    edStatut->setText(text("STATUT"));
-    edActivite->setText(text("ACTIVITE"));
-    edCapital->setText(text("CAPITAL"));
-    edAdr->setText(text("ADR"));
-    edAdrSiege->setText(text("ADR_SIEGE"));
-    edVille->setText(text("VILLE"));
-    edTel->setText(text("TEL"));
-    edMob->setText(text("MOB"));
-    edFax->setText(text("FAX"));
-    edEmail->setText(text("EMAIL"));
-    edWeb->setText(text("WEB"));
-    edRC->setText(text("RC"));
-    edRIB->setText(text("RIB"));
-    edMF->setText(text("MF"));
-    edAI->setText(text("AI"));
-    edNIS->setText(text("NIS"));
+    for (const auto &[column, box] : TextFields())
+        box->setText(hasRow ? qDossier.field(column).asString() : QString());
     // A region that is not in the list (-1: none chosen) shows nothing.
     int region = -1;
     if (hasRow && !qDossier.field(QStringLiteral("ID_WIL")).isNull())
@@ -251,23 +246,10 @@ void TfrmDossier::btnPostClick()
                                          "VILLE=:VILLE,        ID_WIL=:ID_WIL,        TEL=:TEL,        MOB=:MOB,        "
                                          "FAX=:FAX,        EMAIL=:EMAIL,        WEB=:WEB,        RC=:RC,        MF=:MF,        "
                                          "AI=:AI,        RIB=:RIB,        NIS=:NIS"));
-        q.setParam(QStringLiteral("STATUT"), edStatut->text());
-        q.setParam(QStringLiteral("ACTIVITE"), edActivite->text());
-        q.setParam(QStringLiteral("CAPITAL"), edCapital->text());
-        q.setParam(QStringLiteral("ADR"), edAdr->text());
-        q.setParam(QStringLiteral("ADR_SIEGE"), edAdrSiege->text());
-        q.setParam(QStringLiteral("VILLE"), edVille->text());
+        // Stored as typed, blanks included.
+        for (const auto &[column, box] : TextFields())
+            q.setParam(column, box->text());
         q.setParam(QStringLiteral("ID_WIL"), ChosenRegion());
-        q.setParam(QStringLiteral("TEL"), edTel->text());
-        q.setParam(QStringLiteral("MOB"), edMob->text());
-        q.setParam(QStringLiteral("FAX"), edFax->text());
-        q.setParam(QStringLiteral("EMAIL"), edEmail->text());
-        q.setParam(QStringLiteral("WEB"), edWeb->text());
-        q.setParam(QStringLiteral("RC"), edRC->text());
-        q.setParam(QStringLiteral("MF"), edMF->text());
-        q.setParam(QStringLiteral("AI"), edAI->text());
-        q.setParam(QStringLiteral("RIB"), edRIB->text());
-        q.setParam(QStringLiteral("NIS"), edNIS->text());
         q.exec();
     });
     // A refused save keeps what was typed on screen, still in edit, to be put right.

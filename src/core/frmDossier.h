@@ -6,6 +6,9 @@
 #include "core/BaseForm.h"
 #include "core/db/DataSet.h"
 
+#include <QList>
+#include <utility>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -63,6 +66,8 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // Each text column of the company row with its box.
+    QList<std::pair<QString, QLineEdit *>> TextFields() const;
     QLineEdit *NewEdit(const QString &name);
     bool m_shown = false;
 };

@@ -112,6 +112,8 @@ TEST_F(Dossier, BrowseEditAndCancel)
     EXPECT_EQ(w.size(), QSize(506, 389));
     EXPECT_EQ(w.EditMode, QStringLiteral("B"));
     EXPECT_EQ(buttons(), (QList<bool>{true, false, false, false}));
+    if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
+        w.grab().save(qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/dossier_browse.png"));
     EXPECT_EQ(w.edStatut->text(), QStringLiteral("SARL EL BARAKA"));
     EXPECT_EQ(w.edRC->text(), QStringLiteral("R.C : 09/00-123456"));
     EXPECT_EQ(w.cmbWil->currentText(), QStringLiteral("BLIDA"));

@@ -78,7 +78,11 @@ protected:
     QString runFailing(QPushButton *button, const QString &text)
     {
         const qsizetype before = Modal::history().size();
-        Modal::answer(pressButton(QStringLiteral("OK")));
+        Modal::answer(test::run([](QWidget *w) {
+            if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
+                w->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/console_error.png"));
+            pressButton(QStringLiteral("OK"))(w);
+        }));
         run(button, text);
         const QList<Modal::Record> &shown = Modal::history();
         if (shown.size() != before + 1 || shown.last().kind != QLatin1String("error")) {
