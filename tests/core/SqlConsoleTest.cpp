@@ -47,6 +47,7 @@ protected:
         WindowTest::SetUp();
         dm = sharedDataModule();
         TfrmSql::SqlProcPauseMs = 0;
+        oldAppPath = AppPath;
         AppPath = folder.path();
         console = std::make_unique<TfrmSql>();
         console->show();
@@ -56,6 +57,7 @@ protected:
     void TearDown() override
     {
         console.reset();
+        AppPath = oldAppPath;
         dm->Rollback();
         WindowTest::TearDown();
     }
@@ -102,6 +104,7 @@ protected:
 
     static inline TDM *dm = nullptr;
     TempProgramFolder folder;
+    QString oldAppPath;
     std::unique_ptr<TfrmSql> console;
 };
 
