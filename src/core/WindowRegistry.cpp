@@ -31,6 +31,11 @@ bool IsRegistered(const QString &command)
     return table().contains(command);
 }
 
+Opener Find(const QString &command)
+{
+    return table().value(command);
+}
+
 bool Open(const QString &command, QWidget *owner)
 {
     auto it = table().constFind(command);

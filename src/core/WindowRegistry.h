@@ -30,6 +30,8 @@ bool Register(const QString &command, Opener open);
 // Removes a command's opener (tests).
 void Unregister(const QString &command);
 bool IsRegistered(const QString &command);
+// The command's opener; empty when nothing is registered (tests put back what they replace).
+Opener Find(const QString &command);
 // Runs the command's opener; false when nothing is registered for it.
 bool Open(const QString &command, QWidget *owner);
 QStringList Commands();

@@ -31,8 +31,13 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString &c : registeredHere)
-            WindowRegistry::Unregister(c);
+        // The real windows' openers come back for the tests that follow.
+        for (auto it = replaced.cbegin(); it != replaced.cend(); ++it) {
+            if (it.value())
+                WindowRegistry::Register(it.key(), it.value());
+            else
+                WindowRegistry::Unregister(it.key());
+        }
         QList<QPointer<QWidget>> calendars;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<TfrmCalendar *>(w))
@@ -52,7 +57,7 @@ protected:
     // Registers a test opener that counts its calls.
     void fake(const QString &command, int *calls)
     {
-        registeredHere << command;
+        keep(command);
         WindowRegistry::Register(command, [calls](QWidget *) { ++*calls; });
         main->UpdateCommands();
     }
@@ -67,7 +72,13 @@ protected:
 
     TempProgramFolder folder;
     std::unique_ptr<TfrmMain> main;
-    QStringList registeredHere;
+    // A command whose opener a test replaces: what it had is put back afterwards.
+    void keep(const QString &command)
+    {
+        if (!replaced.contains(command))
+            replaced.insert(command, WindowRegistry::Find(command));
+    }
+    QHash<QString, WindowRegistry::Opener> replaced;
 };
 
 struct ItemCase {
@@ -276,7 +287,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowAreDisabledAndTurnOnWhenRegiste
 
 TEST_F(MainWindowTest, RegisteredWindowClassOpensModallyAndIsFreed)
 {
-    registeredHere << "mnListCarb";
+    keep("mnListCarb");
     static int alive = 0;
     struct FakeList : QDialog {
         explicit FakeList(QWidget *owner) : QDialog(owner) { setObjectName("frmListCarb"); ++alive; }
