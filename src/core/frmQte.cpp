@@ -108,7 +108,7 @@ TfrmQte::TfrmQte(QWidget *owner) : TBaseForm(owner)
     for (TNimraNumEdit *box : {edQte, edPU, edTVA}) {
         connect(box, &TNimraNumEdit::Enter, this, [box] { SetControlColor(box, TColorToQColor(EnteredBoxColor)); });
         connect(box, &TNimraNumEdit::Exit, this, [this, box] {
-            SetControlColor(box, palette().color(QPalette::Window));
+            SetControlColor(box, TColorToQColor(clWindow));
             ComputeTotal();
         });
     }
