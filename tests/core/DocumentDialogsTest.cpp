@@ -202,7 +202,7 @@ TEST_F(DocumentDialogs, LineTotalIsCutNotRoundedAtEachStep)
     Modal::exec(&dlg);
 }
 
-TEST_F(DocumentDialogs, NegativeQuantityIsRefusedAndEscWritesNothing)
+TEST_F(DocumentDialogs, NegativeQuantityAndRateAreRefusedAndEscWritesNothing)
 {
     TfrmQte dlg;
     dlg.DocKind = QStringLiteral("V");
@@ -210,8 +210,14 @@ TEST_F(DocumentDialogs, NegativeQuantityIsRefusedAndEscWritesNothing)
     dlg.IdFact = Doc;
     dlg.IdArt = 5;
     dlg.Qty = Amount(1);
+    dlg.Price = Amount(10);
+    dlg.TvaRate = Amount(19);
     Modal::answer(run([&](QWidget *) {
         QApplication::setActiveWindow(&dlg);
+        Modal::answer(pressButton("OK"));
+        dlg.edTVA->setAsCurrency(Amount(-7));
+        EXPECT_EQ(dlg.TvaRate, Amount(19)) << "the refused rate is not taken";
+        EXPECT_EQ(dlg.lTotTTC->text(), QStringLiteral("11.90"));
         dlg.edQte->setAsCurrency(Amount(-2));
         Modal::answer(pressButton("OK"));
         dlg.btnOk->click();
@@ -221,10 +227,35 @@ TEST_F(DocumentDialogs, NegativeQuantityIsRefusedAndEscWritesNothing)
         EXPECT_FALSE(dlg.isVisible());
     }));
     Modal::exec(&dlg);
-    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("La Valeur de la quantité est incorrecte !")});
-    EXPECT_EQ(Modal::history().value(0).caption, QStringLiteral("Erreur"));
+    EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("La T.V.A est incorrecte !"),
+                                            QStringLiteral("La Valeur de la quantité est incorrecte !")}));
+    EXPECT_EQ(Modal::history().value(1).caption, QStringLiteral("Erreur"));
     EXPECT_TRUE(dlg.Changed) << "the callers total their document again";
     EXPECT_EQ(lines("FDET").recordCount(), 0);
+}
+
+TEST_F(DocumentDialogs, RemittanceSlipLineIsLeftToItsWindow)
+{
+    // The slip writes its own line from the boxes: OK and Esc only close.
+    for (bool ok : {true, false}) {
+        TfrmQte dlg;
+        dlg.DocKind = QStringLiteral("B");
+        dlg.IdFact = Doc;
+        dlg.Qty = Amount(3);
+        dlg.Price = Amount(500);
+        Modal::answer(run([&](QWidget *) {
+            dlg.edQte->setAsCurrency(Amount(4));
+            if (ok)
+                dlg.btnOk->click();
+            else
+                QTest::keyClick(dlg.edQte, Qt::Key_Escape);
+        }));
+        EXPECT_EQ(Modal::exec(&dlg), ok ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(dlg.edQte->AsInteger(), 4);
+        EXPECT_TRUE(dlg.Changed);
+    }
+    for (const char *table : {"FDET", "FDET_L", "FDET_H"})
+        EXPECT_EQ(lines(table).recordCount(), 0) << table;
 }
 
 TEST_F(DocumentDialogs, ChangedLineKeepsItsNumberAndTakesTheSign)
@@ -365,12 +396,12 @@ TEST_F(DocumentDialogs, ChangedTextLineKeepsItsPlaceAndEmptyTextIsRefused)
         Modal::answer(pressButton("OK"));
         dlg.btnOk->click();
         EXPECT_TRUE(dlg.isVisible());
-        dlg.mmLib->setPlainText(QStringLiteral("  REMISE EXCEPTIONNELLE  "));
+        dlg.mmLib->setPlainText(QStringLiteral("  REMISE D'USINE  "));
         dlg.btnOk->click();
     }));
     Modal::exec(&dlg);
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Veuillez taper le libellé SVP !")});
-    EXPECT_EQ(salesLineTexts(), (QStringList{"1:L1", "2:REMISE EXCEPTIONNELLE", "3:L3"}));
+    EXPECT_EQ(salesLineTexts(), (QStringList{"1:L1", "2:REMISE D'USINE", "3:L3"}));
 }
 
 TEST_F(DocumentDialogs, LinesWithoutADesignationAreNotOfferedATextLine)
