@@ -99,15 +99,7 @@ TfrmGetDateDF::TfrmGetDateDF(QWidget *owner) : TBaseForm(owner)
     connect(cmbFour, &QComboBox::activated, this, Command(this, &TfrmGetDateDF::cmbFourChange));
     connect(btnOk, &QPushButton::clicked, this, Command(this, &TfrmGetDateDF::btnOkClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TfrmGetDateDF::showEvent(QShowEvent *e)
-{
-    TBaseForm::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        RunCommand([this] { FormShow(); });
-    }
+    Behaviour->formShow = [this] { FormShow(); };
 }
 
 qint64 TfrmGetDateDF::KeyOf(const QComboBox *box)

@@ -42,12 +42,9 @@ public:
     void cmbFourChange();
     void btnOkClick();
 
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     static qint64 KeyOf(const QComboBox *box);
     // Fills `box` with the rows of `sql`: the first column is the key, the second the text.
     static void Load(QComboBox *box, const QString &sql);
-    bool m_shown = false;
 };

@@ -53,15 +53,7 @@ TfrmInsertLib::TfrmInsertLib(QWidget *owner) : TBaseForm(owner)
 
     connect(btnOk, &QPushButton::clicked, this, Command(this, &TfrmInsertLib::btnOkClick));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TfrmInsertLib::showEvent(QShowEvent *e)
-{
-    TBaseForm::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        RunCommand([this] { FormShow(); });
-    }
+    Behaviour->formShow = [this] { FormShow(); };
 }
 
 void TfrmInsertLib::FormShow()

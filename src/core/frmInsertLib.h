@@ -39,10 +39,7 @@ public:
     static bool AcceptsTextLines(const QString &lineTable);
     static const QString NoTextLinesMessage;
 
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     bool Write(const QString &text);
-    bool m_shown = false;
 };

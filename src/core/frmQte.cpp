@@ -114,17 +114,9 @@ TfrmQte::TfrmQte(QWidget *owner) : TBaseForm(owner)
     }
     Behaviour->enterMovesFocus = true;
     Behaviour->bindKey(QKeySequence(Qt::Key_F10), [this] { btnOkClick(); });
+    Behaviour->formShow = [this] { FormShow(); };
     Behaviour->formClose = [this] { SaveFormPosition(this); };
     RestoreFormPosition(this);
-}
-
-void TfrmQte::showEvent(QShowEvent *e)
-{
-    TBaseForm::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        RunCommand([this] { FormShow(); });
-    }
 }
 
 void TfrmQte::FormShow()
