@@ -202,6 +202,25 @@ TEST_F(DocumentDialogs, LineTotalIsCutNotRoundedAtEachStep)
     Modal::exec(&dlg);
 }
 
+TEST_F(DocumentDialogs, TheBoxBeingTypedInIsYellowAndALeftBoxWhiteAgain)
+{
+    const QColor yellow(253, 221, 94);  // colour number 6217213 = 0x5EDDFD, blue-green-red
+    TfrmQte dlg;
+    dlg.DocKind = QStringLiteral("V");
+    Modal::answer(run([&](QWidget *) {
+        QApplication::setActiveWindow(&dlg);
+        dlg.edQte->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(dlg.edQte->palette().color(QPalette::Base), yellow);
+        QTest::keyClick(dlg.edQte, Qt::Key_Return);  // to the price
+        EXPECT_EQ(dlg.focusWidget(), dlg.edPU);
+        EXPECT_EQ(dlg.edPU->palette().color(QPalette::Base), yellow);
+        EXPECT_EQ(dlg.edQte->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+        dlg.reject();
+    }));
+    Modal::exec(&dlg);
+}
+
 TEST_F(DocumentDialogs, NegativeQuantityAndRateAreRefusedAndEscWritesNothing)
 {
     TfrmQte dlg;
