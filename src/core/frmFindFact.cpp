@@ -3,6 +3,7 @@
 #include "core/Colors.h"
 #include "core/Command.h"
 #include "core/Modal.h"
+#include "core/Widgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,21 +32,14 @@ TfrmFindFact::TfrmFindFact(QWidget *owner) : TBaseForm(owner)
     edNoFactFour = new QLineEdit(this);
     edNoFactFour->setObjectName(QStringLiteral("edNoFactFour"));
     EnableBox(edNoFactFour, nullptr, false);
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    QHBoxLayout *buttons = NewOkCancelRow(this, btnOk, btnCancel);
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto *boxes = new QGridLayout;
     boxes->addWidget(lNoFact, 0, 0);
     boxes->addWidget(edNoFact, 0, 1, Qt::AlignLeft);
     boxes->addWidget(lNoFactFour, 1, 0);
     boxes->addWidget(edNoFactFour, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lTypeFact);
     layout->addLayout(boxes);
@@ -55,7 +49,6 @@ TfrmFindFact::TfrmFindFact(QWidget *owner) : TBaseForm(owner)
     m_noFactChange = connect(edNoFact, &QLineEdit::textChanged, this, Command(this, &TfrmFindFact::edNoFactChange));
     connect(edNoFactFour, &QLineEdit::textChanged, this, Command(this, &TfrmFindFact::edNoFactFourChange));
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmFindFact::EnableBox(QLineEdit *box, QLabel *caption, bool on)

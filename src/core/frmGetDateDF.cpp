@@ -4,6 +4,7 @@
 #include "core/Command.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/Widgets.h"
 #include "core/db/Query.h"
 
 #include <QGridLayout>
@@ -69,11 +70,8 @@ TfrmGetDateDF::TfrmGetDateDF(QWidget *owner) : TBaseForm(owner)
     cmbCarb = lookupBox(this, QStringLiteral("cmbCarb"));
     lFour = caption(this, QStringLiteral("lFour"), QStringLiteral("Fournisseur : "));
     cmbFour = lookupBox(this, QStringLiteral("cmbFour"));
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    QHBoxLayout *buttons = NewOkCancelRow(this, btnOk, btnCancel);
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto *fields = new QGridLayout;
     fields->addWidget(lDateD, 0, 0);
@@ -85,10 +83,6 @@ TfrmGetDateDF::TfrmGetDateDF(QWidget *owner) : TBaseForm(owner)
     fields->addWidget(lFour, 3, 0);
     fields->addWidget(cmbFour, 3, 1);
     fields->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lReport);
     layout->addSpacing(6);
@@ -98,7 +92,6 @@ TfrmGetDateDF::TfrmGetDateDF(QWidget *owner) : TBaseForm(owner)
 
     connect(cmbFour, &QComboBox::activated, this, Command(this, &TfrmGetDateDF::cmbFourChange));
     connect(btnOk, &QPushButton::clicked, this, Command(this, &TfrmGetDateDF::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     Behaviour->formShow = [this] { FormShow(); };
 }
 

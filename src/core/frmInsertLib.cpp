@@ -2,9 +2,9 @@
 
 #include "core/Command.h"
 #include "core/DataModule.h"
-#include "core/Format.h"
 #include "core/Messages.h"
 #include "core/WaitCursor.h"
+#include "core/Widgets.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Query.h"
 
@@ -37,22 +37,14 @@ TfrmInsertLib::TfrmInsertLib(QWidget *owner) : TBaseForm(owner)
     QFont bold = mmLib->font();
     bold.setBold(true);
     mmLib->setFont(bold);
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    QHBoxLayout *buttons = NewOkCancelRow(this, btnOk, btnCancel);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lLib);
     layout->addWidget(mmLib, 1);
     layout->addLayout(buttons);
 
     connect(btnOk, &QPushButton::clicked, this, Command(this, &TfrmInsertLib::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     Behaviour->formShow = [this] { FormShow(); };
 }
 
