@@ -290,6 +290,11 @@ bool FormBehaviour::eventFilter(QObject *o, QEvent *e)
         for (QPushButton *b : m_window->findChildren<QPushButton *>())
             if (!b->isDefault())
                 b->setAutoDefault(false);
+        if (!m_shown) {
+            m_shown = true;
+            if (formShow)
+                RunCommand(formShow);
+        }
     } else if (e->type() == QEvent::Close && !qobject_cast<TBaseForm *>(m_window)) {
         // Dialogs of ours take every way of closing in done(); other windows here.
         if (!mayClose()) {

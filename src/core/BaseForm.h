@@ -45,6 +45,8 @@ public:
     std::function<void()> cancelEdit;
     // Replaces the standard closing question when set: true lets the window close.
     std::function<bool()> closeQuery;
+    // Runs once, guarded, when the window is first shown (the FormShow handlers).
+    std::function<void()> formShow;
     // Runs once the window has agreed to close (saving positions, closing queries...).
     std::function<void()> formClose;
     // The window's own key handler, before the focused control: true when it took the key.
@@ -82,6 +84,7 @@ private:
     QWidget *m_window;
     QString *m_mode = nullptr;
     bool m_asking = false;
+    bool m_shown = false;
     struct BoundKey {
         QKeySequence key;
         std::function<void()> action;

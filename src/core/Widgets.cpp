@@ -3,6 +3,8 @@
 #include "core/Globals.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 
@@ -13,6 +15,18 @@ QPushButton *NewButton(QWidget *parent, const QString &name, const QString &capt
     b->setToolTip(hint);
     b->setAutoDefault(false);
     return b;
+}
+
+QHBoxLayout *NewOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
+{
+    ok = NewButton(dialog, QStringLiteral("btnOk"), QStringLiteral("OK"));
+    cancel = NewButton(dialog, QStringLiteral("btnCancel"), QStringLiteral("Annuler"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 QAction *NewMenuItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &key)

@@ -7,11 +7,16 @@
 #include <QString>
 
 class QAction;
+class QDialog;
+class QHBoxLayout;
 class QMenu;
 class QPushButton;
 class QWidget;
 
 QPushButton *NewButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint = {});
 QAction *NewMenuItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &key = {});
+// The OK and "Annuler" buttons of a small dialog (btnOk, btnCancel) at the right of a row
+// for the dialog's layout; "Annuler" rejects the dialog, OK is the caller's to connect.
+QHBoxLayout *NewOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel);
 // Pops `menu` up at the button's lower-left corner (kept in PopupPoint).
 void PopUpUnder(QPushButton *button, QMenu *menu);

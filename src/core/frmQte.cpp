@@ -7,6 +7,7 @@
 #include "core/Format.h"
 #include "core/Messages.h"
 #include "core/WaitCursor.h"
+#include "core/Widgets.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Query.h"
 
@@ -71,10 +72,7 @@ TfrmQte::TfrmQte(QWidget *owner) : TBaseForm(owner)
     lTotTTC->setAlignment(Qt::AlignCenter);
     lTotTTC->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 14pt;"));
 
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnCancel = new QPushButton(QStringLiteral("Annuler"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    QHBoxLayout *buttons = NewOkCancelRow(this, btnOk, btnCancel);
 
     auto *fields = new QGridLayout;
     fields->addWidget(lQte, 0, 0);
@@ -88,10 +86,6 @@ TfrmQte::TfrmQte(QWidget *owner) : TBaseForm(owner)
     total->addWidget(lTotTTC);
     total->addStretch(1);
     fields->addLayout(total, 0, 2, 3, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Shape2);
     layout->addLayout(fields);
@@ -104,27 +98,18 @@ TfrmQte::TfrmQte(QWidget *owner) : TBaseForm(owner)
     setTabOrder(btnOk, btnCancel);
 
     connect(btnOk, &QPushButton::clicked, this, Command(this, &TfrmQte::btnOkClick));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     for (TNimraNumEdit *box : {edQte, edPU, edTVA}) {
         connect(box, &TNimraNumEdit::Enter, this, [box] { SetControlColor(box, TColorToQColor(EnteredBoxColor)); });
         connect(box, &TNimraNumEdit::Exit, this, [this, box] {
-            SetControlColor(box, palette().color(QPalette::Window));
+            SetControlColor(box, TColorToQColor(clWindow));
             ComputeTotal();
         });
     }
     Behaviour->enterMovesFocus = true;
     Behaviour->bindKey(QKeySequence(Qt::Key_F10), [this] { btnOkClick(); });
+    Behaviour->formShow = [this] { FormShow(); };
     Behaviour->formClose = [this] { SaveFormPosition(this); };
     RestoreFormPosition(this);
-}
-
-void TfrmQte::showEvent(QShowEvent *e)
-{
-    TBaseForm::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        RunCommand([this] { FormShow(); });
-    }
 }
 
 void TfrmQte::FormShow()

@@ -70,10 +70,6 @@ public:
     // Net = quantity x price cut to 2 decimals; total = net x (1 + rate / 100) cut to 2.
     static Amount LineTotal(Amount qty, Amount price, Amount rate);
 
-protected:
-    void showEvent(QShowEvent *e) override;
-
 private:
     void WriteLine(Amount qty);
-    bool m_shown = false;
 };

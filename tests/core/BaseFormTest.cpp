@@ -3,6 +3,7 @@
 #include "core/BaseForm.h"
 #include "core/Colors.h"
 #include "core/Command.h"
+#include "core/db/DbError.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -153,6 +154,22 @@ TEST_F(WindowClosing, MainWindowUsesTheSameHook)
     main.close();
     EXPECT_FALSE(main.isVisible());
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(WindowClosing, FormShowRunsOnceAtTheFirstShowingAndItsFailureIsShown)
+{
+    int shows = 0;
+    form->Behaviour->formShow = [&] {
+        ++shows;
+        throw DbError(QStringLiteral("table inconnue"));
+    };
+    Modal::answer(test::pressButton("OK"));
+    showForm();
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(test::shownMessages(), QStringList{QStringLiteral("table inconnue")});
+    form->hide();
+    showForm();
+    EXPECT_EQ(shows, 1) << "showing the window again does not fill it again";
 }
 
 using WindowKeys = FormFixture;

@@ -113,6 +113,7 @@ TEST_F(CodeTables, NewLabelIsStoredTrimmedCutToFortyInCapitalsAndBecomesTheCurre
     seed("T_TAXES", "ID_TAXE", {{5, QStringLiteral("TAXE ANCIENNE")}});
     auto list = openList("T_TAXES", "ID_TAXE", "Taxes", "mnTaxes");
     const qint64 before = generator("GEN_ID_ART");
+    const qint64 tablesBefore = generator("GEN_ID_TABLE");
     const QString typed = QStringLiteral("   taxe sur les produits petroliers et gaz naturel");  // 45 after the blanks
     qint64 newId = 0;
     withCard(*list, [&](TfrmTable &card) {
@@ -130,6 +131,7 @@ TEST_F(CodeTables, NewLabelIsStoredTrimmedCutToFortyInCapitalsAndBecomesTheCurre
         card.btnPost->click();
     });
     EXPECT_EQ(newId, before + 1) << "tax keys come from the articles' generator";
+    EXPECT_EQ(generator("GEN_ID_TABLE"), tablesBefore) << "and from no other";
     EXPECT_EQ(labels(QStringLiteral("SELECT LIBELLE FROM T_TAXES WHERE ID_TAXE=%1").arg(newId)),
               QStringList{QStringLiteral("TAXE RENOMMEE")});
     EXPECT_EQ(labels("SELECT LIBELLE FROM T_TAXES WHERE ID_TAXE=5"), QStringList{QStringLiteral("TAXE ANCIENNE")});
