@@ -506,6 +506,35 @@ TEST_F(ProgramDbTest, AFolderThatTakesNoFileIsAskedForAgain)
                                             QStringLiteral("Insérer une disquette dans le lecteur SVP.")}));
 }
 
+TEST_F(ProgramDbTest, ExitBackupsOverwriteTheOldestOfAFullRing)
+{
+    const QString folder = TfrmAutoSave::WeekdayFolder(QDate::currentDate());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto file = [&](int n) { return folder + QStringLiteral("Tarvik_%1_%2.fbk").arg(ExerciseYear).arg(n); };
+    // Ten backups of earlier weeks, _0 written first.
+    QDateTime written = QDateTime::currentDateTime().addDays(-70);
+    for (int n = 0; n <= 9; ++n) {
+        QFile f(file(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.flush();
+        f.setFileTime(written.addSecs(60 * n), QFileDevice::FileModificationTime);
+    }
+    TfrmAutoSave saving(main.get());
+    ASSERT_TRUE(saving.RunAutoBackup());
+    EXPECT_GT(QFileInfo(file(0)).size(), 1000);
+    EXPECT_EQ(QFileInfo(file(1)).size(), 3);
+    // Now _1 is the oldest.
+    ASSERT_TRUE(saving.RunAutoBackup());
+    EXPECT_GT(QFileInfo(file(1)).size(), 1000);
+    for (int n = 2; n <= 9; ++n)
+        EXPECT_EQ(QFileInfo(file(n)).size(), 3) << n;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 10);
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+    EXPECT_TRUE(DM->db().connected());
+    QDir(folder).removeRecursively();
+}
+
 TEST(AutoSaveRingTest, TenNamesThenTheOldestInTurn)
 {
     QTemporaryDir dir;
