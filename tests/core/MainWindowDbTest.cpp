@@ -169,6 +169,26 @@ TEST_F(ProgramDbTest, AFailedBackupAtClosingIsToldAndKeepsTheWindowOpen)
     QDir(TfrmAutoSave::WeekdayFolder(QDate::currentDate())).removeRecursively();
 }
 
+TEST_F(ProgramDbTest, AWeekdayFolderThatCannotBeMadeStopsTheClosing)
+{
+    const QString folder = TfrmAutoSave::WeekdayFolder(QDate::currentDate());
+    // A file where the folder should go.
+    QFile blocker(folder.chopped(1));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(main->close());
+    blocker.remove();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("Voulez-vous faire une sauvegarde ?"),
+                                            QStringLiteral("Impossible de créer le répertoire : ") + folder + u'\r'}));
+    EXPECT_EQ(Modal::history().last().caption, QStringLiteral("Erreur"));
+    // Still working, and still listening.
+    EXPECT_TRUE(DM->db().connected());
+    EXPECT_TRUE(DM->ZIBEventAlerter1.isRegistered());
+}
+
 TEST_F(ProgramDbTest, CancelKeepsTheWindowWithAConnectionThatStillObeysAForcedLogOff)
 {
     Modal::answer(pressButton("Annuler"));

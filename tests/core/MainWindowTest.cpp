@@ -6,10 +6,13 @@
 #include "core/frmCalendar.h"
 #include "core/frmMain.h"
 #include "core/frmSplashEx.h"
+#include "platform/KeyboardSides.h"
 #include "support/TestSupport.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QTest>
 #include <memory>
 
@@ -33,6 +36,8 @@ protected:
     {
         for (const QString &c : registeredHere)
             WindowRegistry::Unregister(c);
+        // What a case taught about the sides of the modifier keys is not the next one's.
+        KeyboardSides::Forget();
         QList<QPointer<QWidget>> calendars;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<TfrmCalendar *>(w))
@@ -360,6 +365,48 @@ TEST_F(MainWindowTest, ConsoleKeyOpensTheConsole)
     QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(main.get(), Qt::Key_S, Qt::ShiftModifier);
     EXPECT_EQ(console, 1);
+}
+
+TEST_F(MainWindowTest, PrinterSetupShowsThePlatformsPrintDialog)
+{
+    QString shown;
+    Modal::answer(run([&](QWidget *w) {
+        EXPECT_NE(qobject_cast<QPrintDialog *>(w), nullptr);
+        shown = w->objectName();
+        static_cast<QDialog *>(w)->reject();
+    }));
+    main->MenuItem("Configurationdelimprimante1")->trigger();
+    EXPECT_EQ(shown, QStringLiteral("PrintDial"));
+}
+
+TEST_F(MainWindowTest, ConsoleKeyWantsTheLeftKeysWhereThePlatformTellsTheSides)
+{
+    int console = 0;
+    fake("TfrmSql", &console);
+    // Modifier keys as X11 reports them, with the key symbol of their side.
+    constexpr quint32 ShiftL = 0xffe1, ShiftR = 0xffe2, ControlL = 0xffe3, ControlR = 0xffe4;
+    auto modifier = [&](QEvent::Type type, int key, quint32 keysym) {
+        QKeyEvent e(type, key, Qt::NoModifier, 0, keysym, 0);
+        QApplication::sendEvent(main.get(), &e);
+    };
+    modifier(QEvent::KeyPress, Qt::Key_Control, ControlR);
+    modifier(QEvent::KeyPress, Qt::Key_Shift, ShiftL);
+    QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(console, 0) << "right Ctrl";
+    modifier(QEvent::KeyRelease, Qt::Key_Control, ControlR);
+    modifier(QEvent::KeyRelease, Qt::Key_Shift, ShiftL);
+
+    modifier(QEvent::KeyPress, Qt::Key_Control, ControlL);
+    modifier(QEvent::KeyPress, Qt::Key_Shift, ShiftR);
+    QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(console, 0) << "right Shift";
+    modifier(QEvent::KeyRelease, Qt::Key_Shift, ShiftR);
+
+    modifier(QEvent::KeyPress, Qt::Key_Shift, ShiftL);
+    QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(console, 1) << "both left";
+    modifier(QEvent::KeyRelease, Qt::Key_Shift, ShiftL);
+    modifier(QEvent::KeyRelease, Qt::Key_Control, ControlL);
 }
 
 TEST_F(MainWindowTest, AboutBoxShowsTheTitleAndClosesOnEsc)
