@@ -301,6 +301,33 @@ TEST_F(MainWindowTest, RegisteredWindowClassOpensModallyAndIsFreed)
     EXPECT_EQ(alive, 0);
 }
 
+TEST_F(MainWindowTest, ClosingEndsTheProgramWhateverElseIsOpen)
+{
+    // The calendar beside the main window, and a working window over it when a forced
+    // log-off closes it.
+    registeredHere << "mnListCarb";
+    WindowRegistry::Register("mnListCarb", &WindowRegistry::ShowModal<QDialog>);
+    main->UpdateCommands();
+    QTest::keyClick(main.get(), Qt::Key_F6);
+    ASSERT_EQ(visibleCalendars(), 1);
+    bool workingStillShown = true;
+    Modal::answer(run([&](QWidget *w) {
+        main->Disconnect_TimerTimer();
+        QApplication::processEvents();
+        workingStillShown = w->isVisible();
+    }));
+    main->MenuItem("mnListCarb")->trigger();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(workingStillShown);
+    EXPECT_EQ(visibleCalendars(), 0);
+    // No window left shown: the application quits on the last one closed.
+    QStringList shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << w->objectName();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(',').toStdString();
+}
+
 TEST_F(MainWindowTest, F6ShowsOneCalendarAtATime)
 {
     EXPECT_EQ(visibleCalendars(), 0);
