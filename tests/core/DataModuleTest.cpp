@@ -360,12 +360,16 @@ TEST_F(DataModuleTest, AForcedLogOffWarnsDeletesTheRequestsAndArmsTheClose)
     int requested = 0;
     QObject::connect(dm, &TDM::DisconnectRequested, dm, [&] { ++requested; });
     QStringList warnings;
+    bool blinkedRed = false, barShown = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *infos = qobject_cast<TfrmInfos *>(w); infos && infos->isVisible()
-                && !warnings.contains(infos->lInfos->text()))
-                warnings << infos->lInfos->text();
+            if (auto *infos = qobject_cast<TfrmInfos *>(w); infos && infos->isVisible()) {
+                if (!warnings.contains(infos->lInfos->text()))
+                    warnings << infos->lInfos->text();
+                blinkedRed = blinkedRed || infos->lInfos->palette().color(QPalette::WindowText) == QColor(Qt::red);
+                barShown = barShown || infos->pBar->isVisible();
+            }
     });
     watch.start(1);
 
@@ -376,6 +380,8 @@ TEST_F(DataModuleTest, AForcedLogOffWarnsDeletesTheRequestsAndArmsTheClose)
     post();
     ASSERT_TRUE(waitFor([&] { return requested == 1; }));
     EXPECT_EQ(warnings, QStringList{"Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : Admin  Chef"});
+    EXPECT_TRUE(blinkedRed);
+    EXPECT_FALSE(barShown);
     // Every request for this user and program went; the others stay.
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF"), 2);
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF = 0 AND PGM = 'F'"), 0);
