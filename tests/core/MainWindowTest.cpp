@@ -416,24 +416,19 @@ TEST_F(MainWindowTest, ConsoleKeyWantsTheLeftKeysWhereThePlatformTellsTheSides)
         QKeyEvent e(type, key, Qt::NoModifier, 0, keysym, 0);
         QApplication::sendEvent(main.get(), &e);
     };
-    modifier(QEvent::KeyPress, Qt::Key_Control, ControlR);
-    modifier(QEvent::KeyPress, Qt::Key_Shift, ShiftL);
-    QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(console, 0) << "right Ctrl";
-    modifier(QEvent::KeyRelease, Qt::Key_Control, ControlR);
-    modifier(QEvent::KeyRelease, Qt::Key_Shift, ShiftL);
-
-    modifier(QEvent::KeyPress, Qt::Key_Control, ControlL);
-    modifier(QEvent::KeyPress, Qt::Key_Shift, ShiftR);
-    QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(console, 0) << "right Shift";
-    modifier(QEvent::KeyRelease, Qt::Key_Shift, ShiftR);
-
-    modifier(QEvent::KeyPress, Qt::Key_Shift, ShiftL);
-    QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(console, 1) << "both left";
-    modifier(QEvent::KeyRelease, Qt::Key_Shift, ShiftL);
-    modifier(QEvent::KeyRelease, Qt::Key_Control, ControlL);
+    const struct {
+        quint32 ctrl, shift;
+        int opened;   // consoles opened so far
+    } cases[] = {{ControlR, ShiftL, 0}, {ControlL, ShiftR, 0}, {ControlR, ShiftR, 0}, {ControlL, ShiftL, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::asprintf("%x %x", c.ctrl, c.shift).toStdString());
+        modifier(QEvent::KeyPress, Qt::Key_Control, c.ctrl);
+        modifier(QEvent::KeyPress, Qt::Key_Shift, c.shift);
+        QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(console, c.opened);
+        modifier(QEvent::KeyRelease, Qt::Key_Shift, c.shift);
+        modifier(QEvent::KeyRelease, Qt::Key_Control, c.ctrl);
+    }
 }
 
 TEST_F(MainWindowTest, AboutBoxShowsTheTitleAndClosesOnEsc)
