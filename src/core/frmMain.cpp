@@ -514,16 +514,25 @@ void TfrmMain::WriteConfiguration()
 
 void TfrmMain::FormClose(QCloseEvent *e)
 {
+    // The program ends with this window: whatever else is open goes with it, without
+    // questions (the connection it worked on is closed). A working window left open by a
+    // forced log-off, or the calendar, would otherwise keep the program running.
+    auto end = [this, e] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible())
+                w->hide();
+        e->accept();
+    };
     if (m_prepared)
         WriteConfiguration();
     if (!DM || !DM->IsConnected) {
-        e->accept();
+        end();
         return;
     }
     DM->LogOff(CurrentUserId);
     DM->CloseDatabase();
     if (ForcedClose || !ServerAddress.isEmpty()) {
-        e->accept();
+        end();
         return;
     }
     bool close = false;
@@ -544,7 +553,7 @@ void TfrmMain::FormClose(QCloseEvent *e)
         break;
     }
     if (close) {
-        e->accept();
+        end();
         return;
     }
     // Staying open: connected again, with the listeners, so that a forced log-off is still

@@ -48,6 +48,11 @@ void Install()
     qApp->installEventFilter(watcher);
 }
 
+void Forget()
+{
+    g_state = State{};
+}
+
 bool SidesKnown()
 {
     return g_state.known;

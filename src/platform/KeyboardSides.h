@@ -12,6 +12,9 @@ void Install();
 // Whether the platform has reported the side of a Ctrl or Shift key so far.
 bool SidesKnown();
 
+// Back to the state of a fresh start: sides unknown, nothing held (tests).
+void Forget();
+
 // Ctrl and Shift are held in `mods`, and, where sides are known, both on the left.
 bool LeftCtrlAndLeftShift(Qt::KeyboardModifiers mods);
 

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 using namespace test;
@@ -234,6 +235,53 @@ TEST_F(DataModuleTest, ASaveIsStoredWholeOrNotAtAll)
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FDEP"), 1);
 }
 
+TEST_F(DataModuleTest, BadInputIsToldWithTheServersMessageAndNothingOfTheSaveStaysPending)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> bad;
+        const char *server;   // what the server says, as it says it
+    };
+    const Case cases[] = {
+        {"missing table", [] { run(db(), "INSERT INTO FDEP_ARCHIVE (ID_DEP) VALUES (1)"); }, "Table unknown"},
+        {"text for a number",
+         [] {
+             Query q(db(), "UPDATE FDEP SET MONTANT=:MONTANT WHERE ID_DEP=1");
+             q.setParam("MONTANT", QStringLiteral("douze dinars"));
+             q.exec();
+         },
+         "conversion error"},
+        {"text longer than its column",
+         [] {
+             Query q(db(), "UPDATE FDEP SET LIBELLE=:LIBELLE WHERE ID_DEP=1");
+             q.setParam("LIBELLE", QString(41, QChar(u'é')));
+             q.exec();
+         },
+         "string right truncation"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Modal::clearHistory();
+        Modal::answer(pressButton("OK"));
+        // A save of two rows whose last statement is refused.
+        EXPECT_FALSE(dm->WriteAndCommit([&] {
+            run(db(), "INSERT INTO FDEP (ID_DEP, LIBELLE, MONTANT) VALUES (1, 'Café', 12.5)");
+            run(db(), "INSERT INTO FDEP (ID_DEP, LIBELLE, MONTANT) VALUES (2, 'Eau', 3)");
+            c.bad();
+        }));
+        const QStringList shown = shownMessages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QLatin1String(c.server), Qt::CaseInsensitive)) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\nLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
+            << shown[0].toStdString();
+        // Nothing waits in the shared transaction: the next commit of any window stores nothing.
+        EXPECT_TRUE(db().inTransaction());
+        EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM FDEP"), 0);
+        EXPECT_TRUE(dm->CommitOrRollback());
+        EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FDEP"), 0);
+    }
+}
+
 TEST_F(DataModuleTest, WriteRightsAndTheirRefusal)
 {
     EXPECT_TRUE(dm->IsMainMenuItem("mnListFact"));
@@ -312,12 +360,16 @@ TEST_F(DataModuleTest, AForcedLogOffWarnsDeletesTheRequestsAndArmsTheClose)
     int requested = 0;
     QObject::connect(dm, &TDM::DisconnectRequested, dm, [&] { ++requested; });
     QStringList warnings;
+    bool blinkedRed = false, barShown = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *infos = qobject_cast<TfrmInfos *>(w); infos && infos->isVisible()
-                && !warnings.contains(infos->lInfos->text()))
-                warnings << infos->lInfos->text();
+            if (auto *infos = qobject_cast<TfrmInfos *>(w); infos && infos->isVisible()) {
+                if (!warnings.contains(infos->lInfos->text()))
+                    warnings << infos->lInfos->text();
+                blinkedRed = blinkedRed || infos->lInfos->palette().color(QPalette::WindowText) == QColor(Qt::red);
+                barShown = barShown || infos->pBar->isVisible();
+            }
     });
     watch.start(1);
 
@@ -328,6 +380,8 @@ TEST_F(DataModuleTest, AForcedLogOffWarnsDeletesTheRequestsAndArmsTheClose)
     post();
     ASSERT_TRUE(waitFor([&] { return requested == 1; }));
     EXPECT_EQ(warnings, QStringList{"Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : Admin  Chef"});
+    EXPECT_TRUE(blinkedRed);
+    EXPECT_FALSE(barShown);
     // Every request for this user and program went; the others stay.
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF"), 2);
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF = 0 AND PGM = 'F'"), 0);
@@ -437,6 +491,11 @@ TEST_F(DataModuleOwnTest, TheFirstStartMakesTheDatabaseBesideTheProgram)
         EXPECT_EQ(DbPath, folder.file("Data/Tarvik_DB.DAT"));
         EXPECT_TRUE(QFile::exists(DbPath));
         EXPECT_EQ(scalar(DM->db(), "SELECT COUNT(*) FROM T_WIL"), 48);
+        EXPECT_EQ(scalar(DM->db(), "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0 AND RDB$VIEW_SOURCE IS NULL"), 59);
+        EXPECT_EQ(scalar(DM->db(), "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG=0"), 16);
+        EXPECT_EQ(scalar(DM->db(), "SELECT GEN_ID(GEN_ID_WIL, 0) + 1 FROM RDB$DATABASE"), 49);
+        EXPECT_EQ(scalar(DM->db(), "SELECT COUNT(*) FROM FDOS WHERE RC='R.C : ' AND NIS='N.I.S : '"), 1);
+        EXPECT_EQ(scalar(DM->db(), "SELECT COUNT(*) FROM FDOS"), 1);
         // The forced log-off's request arms the main window's close.
         EXPECT_FALSE(main->Disconnect_Timer->isActive());
         emit DM->DisconnectRequested();

@@ -169,6 +169,26 @@ TEST_F(ProgramDbTest, AFailedBackupAtClosingIsToldAndKeepsTheWindowOpen)
     QDir(TfrmAutoSave::WeekdayFolder(QDate::currentDate())).removeRecursively();
 }
 
+TEST_F(ProgramDbTest, AWeekdayFolderThatCannotBeMadeStopsTheClosing)
+{
+    const QString folder = TfrmAutoSave::WeekdayFolder(QDate::currentDate());
+    // A file where the folder should go.
+    QFile blocker(folder.chopped(1));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(main->close());
+    blocker.remove();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("Voulez-vous faire une sauvegarde ?"),
+                                            QStringLiteral("Impossible de créer le répertoire : ") + folder + u'\r'}));
+    EXPECT_EQ(Modal::history().last().caption, QStringLiteral("Erreur"));
+    // Still working, and still listening.
+    EXPECT_TRUE(DM->db().connected());
+    EXPECT_TRUE(DM->ZIBEventAlerter1.isRegistered());
+}
+
 TEST_F(ProgramDbTest, CancelKeepsTheWindowWithAConnectionThatStillObeysAForcedLogOff)
 {
     Modal::answer(pressButton("Annuler"));
@@ -504,6 +524,35 @@ TEST_F(ProgramDbTest, AFolderThatTakesNoFileIsAskedForAgain)
     dlg.btnSaveClick();
     EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("Insérer une disquette dans le lecteur SVP."),
                                             QStringLiteral("Insérer une disquette dans le lecteur SVP.")}));
+}
+
+TEST_F(ProgramDbTest, ExitBackupsOverwriteTheOldestOfAFullRing)
+{
+    const QString folder = TfrmAutoSave::WeekdayFolder(QDate::currentDate());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto file = [&](int n) { return folder + QStringLiteral("Tarvik_%1_%2.fbk").arg(ExerciseYear).arg(n); };
+    // Ten backups of earlier weeks, _0 written first.
+    QDateTime written = QDateTime::currentDateTime().addDays(-70);
+    for (int n = 0; n <= 9; ++n) {
+        QFile f(file(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.flush();
+        f.setFileTime(written.addSecs(60 * n), QFileDevice::FileModificationTime);
+    }
+    TfrmAutoSave saving(main.get());
+    ASSERT_TRUE(saving.RunAutoBackup());
+    EXPECT_GT(QFileInfo(file(0)).size(), 1000);
+    EXPECT_EQ(QFileInfo(file(1)).size(), 3);
+    // Now _1 is the oldest.
+    ASSERT_TRUE(saving.RunAutoBackup());
+    EXPECT_GT(QFileInfo(file(1)).size(), 1000);
+    for (int n = 2; n <= 9; ++n)
+        EXPECT_EQ(QFileInfo(file(n)).size(), 3) << n;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 10);
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+    EXPECT_TRUE(DM->db().connected());
+    QDir(folder).removeRecursively();
 }
 
 TEST(AutoSaveRingTest, TenNamesThenTheOldestInTurn)

@@ -6,10 +6,13 @@
 #include "core/frmCalendar.h"
 #include "core/frmMain.h"
 #include "core/frmSplashEx.h"
+#include "platform/KeyboardSides.h"
 #include "support/TestSupport.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QTest>
 #include <memory>
 
@@ -38,6 +41,8 @@ protected:
             else
                 WindowRegistry::Unregister(it.key());
         }
+        // What a case taught about the sides of the modifier keys is not the next one's.
+        KeyboardSides::Forget();
         QList<QPointer<QWidget>> calendars;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<TfrmCalendar *>(w))
@@ -307,6 +312,33 @@ TEST_F(MainWindowTest, RegisteredWindowClassOpensModallyAndIsFreed)
     EXPECT_EQ(alive, 0);
 }
 
+TEST_F(MainWindowTest, ClosingEndsTheProgramWhateverElseIsOpen)
+{
+    // The calendar beside the main window, and a working window over it when a forced
+    // log-off closes it.
+    keep("mnListCarb");
+    WindowRegistry::Register("mnListCarb", &WindowRegistry::ShowModal<QDialog>);
+    main->UpdateCommands();
+    QTest::keyClick(main.get(), Qt::Key_F6);
+    ASSERT_EQ(visibleCalendars(), 1);
+    bool workingStillShown = true;
+    Modal::answer(run([&](QWidget *w) {
+        main->Disconnect_TimerTimer();
+        QApplication::processEvents();
+        workingStillShown = w->isVisible();
+    }));
+    main->MenuItem("mnListCarb")->trigger();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(workingStillShown);
+    EXPECT_EQ(visibleCalendars(), 0);
+    // No window left shown: the application quits on the last one closed.
+    QStringList shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << w->objectName();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(',').toStdString();
+}
+
 TEST_F(MainWindowTest, F6ShowsOneCalendarAtATime)
 {
     EXPECT_EQ(visibleCalendars(), 0);
@@ -371,6 +403,43 @@ TEST_F(MainWindowTest, ConsoleKeyOpensTheConsole)
     QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(main.get(), Qt::Key_S, Qt::ShiftModifier);
     EXPECT_EQ(console, 1);
+}
+
+TEST_F(MainWindowTest, PrinterSetupShowsThePlatformsPrintDialog)
+{
+    QString shown;
+    Modal::answer(run([&](QWidget *w) {
+        EXPECT_NE(qobject_cast<QPrintDialog *>(w), nullptr);
+        shown = w->objectName();
+        static_cast<QDialog *>(w)->reject();
+    }));
+    main->MenuItem("Configurationdelimprimante1")->trigger();
+    EXPECT_EQ(shown, QStringLiteral("PrintDial"));
+}
+
+TEST_F(MainWindowTest, ConsoleKeyWantsTheLeftKeysWhereThePlatformTellsTheSides)
+{
+    int console = 0;
+    fake("TfrmSql", &console);
+    // Modifier keys as X11 reports them, with the key symbol of their side.
+    constexpr quint32 ShiftL = 0xffe1, ShiftR = 0xffe2, ControlL = 0xffe3, ControlR = 0xffe4;
+    auto modifier = [&](QEvent::Type type, int key, quint32 keysym) {
+        QKeyEvent e(type, key, Qt::NoModifier, 0, keysym, 0);
+        QApplication::sendEvent(main.get(), &e);
+    };
+    const struct {
+        quint32 ctrl, shift;
+        int opened;   // consoles opened so far
+    } cases[] = {{ControlR, ShiftL, 0}, {ControlL, ShiftR, 0}, {ControlR, ShiftR, 0}, {ControlL, ShiftL, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::asprintf("%x %x", c.ctrl, c.shift).toStdString());
+        modifier(QEvent::KeyPress, Qt::Key_Control, c.ctrl);
+        modifier(QEvent::KeyPress, Qt::Key_Shift, c.shift);
+        QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(console, c.opened);
+        modifier(QEvent::KeyRelease, Qt::Key_Shift, c.shift);
+        modifier(QEvent::KeyRelease, Qt::Key_Control, c.ctrl);
+    }
 }
 
 TEST_F(MainWindowTest, AboutBoxShowsTheTitleAndClosesOnEsc)
