@@ -256,30 +256,24 @@ TEST_F(FormPositions, KeptPerWindowNameInTheConfiguration)
     EXPECT_EQ(ini.readInteger("frmListClient", "WIDTH"), 300);
     EXPECT_EQ(ini.readInteger("frmListClient", "HEIGHT"), 200);
 
+    // Each window starts at (1, 2) and 100 x 100 and gets what its section holds.
+    auto restored = [](QWidget &w, const char *name) {
+        w.setObjectName(QString::fromLatin1(name));
+        w.move(1, 2);
+        if (w.minimumSize() != w.maximumSize())
+            w.resize(100, 100);
+        RestoreFormPosition(&w);
+        return QRect(w.pos(), w.size());
+    };
     QWidget sizable;
-    sizable.setObjectName(QStringLiteral("frmListClient"));
-    sizable.move(1, 2);
-    sizable.resize(100, 100);
-    RestoreFormPosition(&sizable);
-    EXPECT_EQ(sizable.pos(), QPoint(30, 40));
-    EXPECT_EQ(sizable.size(), QSize(300, 200));
-
+    EXPECT_EQ(restored(sizable, "frmListClient"), QRect(30, 40, 300, 200));
     // A dialog of fixed size takes its place back but keeps its size.
     QDialog fixed;
-    fixed.setObjectName(QStringLiteral("frmListClient"));
     fixed.setFixedSize(150, 90);
-    RestoreFormPosition(&fixed);
-    EXPECT_EQ(fixed.pos(), QPoint(30, 40));
-    EXPECT_EQ(fixed.size(), QSize(150, 90));
-
+    EXPECT_EQ(restored(fixed, "frmListClient"), QRect(30, 40, 150, 90));
     // A window never saved stays where and as it is.
     QWidget fresh;
-    fresh.setObjectName(QStringLiteral("frmQte"));
-    fresh.move(5, 6);
-    fresh.resize(120, 80);
-    RestoreFormPosition(&fresh);
-    EXPECT_EQ(fresh.pos(), QPoint(5, 6));
-    EXPECT_EQ(fresh.size(), QSize(120, 80));
+    EXPECT_EQ(restored(fresh, "frmQte"), QRect(1, 2, 100, 100));
 }
 
 TEST(EditControlColours, DirectInputChildrenFollowTheFlagAndTheirOwnState)
