@@ -29,6 +29,7 @@ public:
     int IntervalOn = 500;   // milliseconds the blink colour shows
     int IntervalOff = 500;  // milliseconds the font colour shows
     bool phaseOn() const { return m_on; }
+    int timerInterval() const { return m_timer.interval(); }  // length of the phase under way
     int count() const { return int(m_labels.size()); }
 
     // One tick of the timer: the phase flips and every blinking label follows.

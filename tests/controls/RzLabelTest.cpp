@@ -201,8 +201,10 @@ TEST(RzLabel, BlinkingLabelsChangeTogether)
     if (list->phaseOn())
         list->Tick();  // start from the font-colour phase
     EXPECT_EQ(first->CurrentColor(), font);
+    EXPECT_EQ(list->timerInterval(), 600);  // the font colour shows for the "off" interval
     list->Tick();
     EXPECT_EQ(first->CurrentColor(), QColor(255, 0, 0));
+    EXPECT_EQ(list->timerInterval(), 800);  // the blink colour for the "on" interval
     EXPECT_EQ(second->CurrentColor(), QColor(255, 0, 0));
     EXPECT_EQ(still->CurrentColor(), still->palette().color(QPalette::WindowText));
     second->setBlinking(false);

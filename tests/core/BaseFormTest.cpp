@@ -4,6 +4,7 @@
 #include "core/Colors.h"
 #include "core/Command.h"
 #include "core/db/DbError.h"
+#include "core/WaitCursor.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -299,6 +300,21 @@ TEST_F(Commands, AnExceptionInAHandlerIsShownAndTheProgramGoesOn)
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(test::shownMessages(), QStringList({QStringLiteral("Erreur de lecture de la table"),
                                                   QStringLiteral("Erreur de lecture de la table")}));
+}
+
+TEST_F(Commands, TheHourglassIsGoneBeforeTheErrorIsShown)
+{
+    Modal::answer(test::run([](QWidget *box) {
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        test::pressButton(QStringLiteral("OK"))(box);
+    }));
+    EXPECT_FALSE(RunCommand([] {
+        WaitCursor outer;
+        WaitCursor inner;
+        throw std::runtime_error("Erreur pendant le recalcul");
+    }));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(test::shownMessages(), QStringList({QStringLiteral("Erreur pendant le recalcul")}));
 }
 
 TEST_F(Commands, AbortEndsSilently)

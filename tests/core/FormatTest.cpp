@@ -1,6 +1,20 @@
+#include "controls/NimraNumEdit.h"
+#include "core/Colors.h"
 #include "core/Format.h"
 #include "core/Globals.h"
+#include "core/IniFile.h"
+#include "support/TestSupport.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <clocale>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,4 +180,144 @@ TEST_F(FormulaTest, StampDutyCutsAndNeverNegative)
     EXPECT_EQ(StampDuty(), Amount());
     DocTotalHT = A("1234.56");
     EXPECT_EQ(StampDuty(), A("12.35"));
+}
+
+namespace {
+class StampMessageTest : public test::WindowTest {
+protected:
+    void SetUp() override
+    {
+        test::WindowTest::SetUp();
+        ResetGlobals();
+    }
+    void TearDown() override
+    {
+        ResetGlobals();
+        test::WindowTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(StampMessageTest, AFormulaThatCannotBeComputedIsToldAndGivesNoStamp)
+{
+    DocTotalHT = A("1000");
+    const QString told = QStringLiteral("La formule de calcul du timbre est incorrecte ! \rVeuillez la revoir SVP");
+    for (const char *bad : {"HT/0", "HT-", "TTC*"}) {
+        StampFormula = QString::fromLatin1(bad);
+        Modal::answer(test::pressButton(QStringLiteral("OK")));
+        EXPECT_EQ(StampDuty(), Amount()) << bad;
+    }
+    EXPECT_EQ(test::shownMessages(), QStringList({told, told, told}));
+}
+
+// The French formats hold whatever the environment asks: a French default locale would
+// otherwise write and read "1,5".
+TEST(ProcessFormats, DecimalPointWhateverTheLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");  // where the machine has it
+    SetFrenchFormats();
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1234.50"));
+    bool ok = true;
+    QLocale().toDouble(QStringLiteral("1,5"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(QLocale().toDouble(QStringLiteral("1.5"), &ok), 1.5);
+    EXPECT_TRUE(ok);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%10.2f", 12.345);
+    EXPECT_STREQ(buffer, "     12.35");
+    EXPECT_EQ(FormatAmount(A("1234.5")), QStringLiteral("1 234.50"));
+    EXPECT_EQ(DateToStr(QDate(2026, 1, 9)), QStringLiteral("09/01/2026"));
+}
+
+namespace {
+class FormPositions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        IniFileName = dir.path() + QStringLiteral("/Tarvik.INI");
+    }
+    void TearDown() override { ResetGlobals(); }
+    QTemporaryDir dir;
+};
+} // namespace
+
+TEST_F(FormPositions, KeptPerWindowNameInTheConfiguration)
+{
+    QWidget saved;
+    saved.setObjectName(QStringLiteral("frmListClient"));
+    saved.move(30, 40);
+    saved.resize(300, 200);
+    SaveFormPosition(&saved);
+    IniFile ini(IniFileName);
+    EXPECT_EQ(ini.readInteger("frmListClient", "TOP"), 40);
+    EXPECT_EQ(ini.readInteger("frmListClient", "LEFT"), 30);
+    EXPECT_EQ(ini.readInteger("frmListClient", "WIDTH"), 300);
+    EXPECT_EQ(ini.readInteger("frmListClient", "HEIGHT"), 200);
+
+    // Each window starts at (1, 2) and 100 x 100 and gets what its section holds.
+    auto restored = [](QWidget &w, const char *name) {
+        w.setObjectName(QString::fromLatin1(name));
+        w.move(1, 2);
+        if (w.minimumSize() != w.maximumSize())
+            w.resize(100, 100);
+        RestoreFormPosition(&w);
+        return QRect(w.pos(), w.size());
+    };
+    QWidget sizable;
+    EXPECT_EQ(restored(sizable, "frmListClient"), QRect(30, 40, 300, 200));
+    // A dialog of fixed size takes its place back but keeps its size.
+    QDialog fixed;
+    fixed.setFixedSize(150, 90);
+    EXPECT_EQ(restored(fixed, "frmListClient"), QRect(30, 40, 150, 90));
+    // A window never saved stays where and as it is.
+    QWidget fresh;
+    EXPECT_EQ(restored(fresh, "frmQte"), QRect(1, 2, 100, 100));
+}
+
+TEST(EditControlColours, DirectInputChildrenFollowTheFlagAndTheirOwnState)
+{
+    ResetGlobals();
+    EditColor = TColorToQColor(6217213);
+    QWidget panel;
+    auto *line = new QLineEdit(&panel);
+    auto *disabledLine = new QLineEdit(&panel);
+    disabledLine->setEnabled(false);
+    auto *number = new TNimraNumEdit(&panel);
+    auto *combo = new QComboBox(&panel);
+    auto *memo = new QPlainTextEdit(&panel);
+    auto *label = new QLabel(QStringLiteral("Nom"), &panel);
+    auto *inner = new QWidget(&panel);
+    auto *nested = new QLineEdit(inner);
+    const QColor labelBefore = label->palette().color(QPalette::Window);
+    const QColor nestedBefore = nested->palette().color(QPalette::Base);
+    auto base = [](QWidget *w) { return w->palette().color(QPalette::Active, QPalette::Base); };
+
+    ColorEditControls(&panel, true);
+    EXPECT_EQ(base(line), QColor(253, 221, 94));
+    EXPECT_EQ(base(number), QColor(253, 221, 94));
+    EXPECT_EQ(base(combo), QColor(253, 221, 94));
+    EXPECT_EQ(base(memo), QColor(253, 221, 94));
+    EXPECT_EQ(base(disabledLine), QColor(0xDF, 0xDF, 0xDF));
+    EXPECT_EQ(label->palette().color(QPalette::Window), labelBefore);
+    EXPECT_EQ(nested->palette().color(QPalette::Base), nestedBefore);  // not a direct child
+
+    ColorEditControls(&panel, false);
+    for (QWidget *w : {static_cast<QWidget *>(line), static_cast<QWidget *>(number), static_cast<QWidget *>(combo),
+                       static_cast<QWidget *>(memo)})
+        EXPECT_EQ(base(w), QColor(0xDF, 0xDF, 0xDF)) << w->metaObject()->className();
+    ResetGlobals();
+}
+
+TEST(AverageCharSize, WidthIsTheMeanOfTheLettersAndHeightTheTextHeight)
+{
+    // In a fixed-pitch font every letter has the same width: the mean is that width.
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(13);
+    const QFontMetrics fm(mono);
+    if (fm.horizontalAdvance(u'i') != fm.horizontalAdvance(u'W'))
+        GTEST_SKIP() << "no fixed-pitch font installed";
+    // The division cuts: a letter 7.8 pixels wide gives 7.
+    EXPECT_EQ(AverageCharSize(fm), QSize(int(QFontMetricsF(mono).horizontalAdvance(u'M')), fm.height()));
 }

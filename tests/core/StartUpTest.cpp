@@ -4,9 +4,13 @@
 #include "core/IniFile.h"
 #include "core/StartUp.h"
 #include "core/frmMain.h"
+#include "core/frmSplash.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QScreen>
 #include <QFile>
 #include <memory>
 
@@ -190,4 +194,21 @@ TEST_F(StartUpTest, ABackgroundPictureThatCannotBeLoadedIsReportedOnce)
     EXPECT_TRUE(main->BackgroundPicture.isNull());
     // The rest of the preparation ran.
     EXPECT_EQ(main->StatusPanels[5]->text(), folder.path() + "Data/Tarvik_DB.DAT");
+}
+
+TEST_F(StartUpTest, SplashIsShownCentredWhileLoadingAndGoneOnceTheMainWindowIsUp)
+{
+    TfrmSplash splash;
+    EXPECT_EQ(splash.size(), QSize(337, 148));
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(splash.lText->text(), QStringLiteral("Chargement en cours..."));
+    EXPECT_EQ(splash.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+
+    main.reset(StartProgram({1, true, false}));
+    ASSERT_TRUE(main);
+    int splashes = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        splashes += (qobject_cast<TfrmSplash *>(w) && w != &splash) ? 1 : 0;
+    EXPECT_EQ(splashes, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
