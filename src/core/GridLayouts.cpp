@@ -293,3 +293,19 @@ void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, 
     });
     dm.CommitOrRollback();
 }
+
+void ShowDefaultGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles)
+{
+    GridFieldNames = fields;
+    GridFieldTitles = titles;
+    DM->SaveGridLayoutFromLists(user, grid);
+    DM->LoadGridLayout(user, grid);
+}
+
+void RestoreGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles)
+{
+    if (DM->HasGridLayout(user, grid))
+        DM->LoadGridLayout(user, grid);
+    else
+        ShowDefaultGridLayout(user, grid, fields, titles);
+}

@@ -5,6 +5,8 @@
 #include <QString>
 #include <Qt>
 
+#include <QStringList>
+
 class QTableView;
 class TDM;
 
@@ -26,3 +28,10 @@ enum class ListedLook {
 // old rows are removed and committed first, the new ones committed at the end. Nothing
 // happens when the lists are empty.
 void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, ListedLook look);
+
+// "Afficher la grille par défaut": the window's default fields and titles become the user's
+// layout of the grid (stored) and are shown on it.
+void ShowDefaultGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles);
+// A window that restores its layout on opening: the user's stored layout, or else the
+// default one, stored at once.
+void RestoreGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles);

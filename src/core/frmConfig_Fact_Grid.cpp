@@ -149,6 +149,13 @@ TfrmConfig_Fact_Grid::TfrmConfig_Fact_Grid(QWidget *owner) : TBaseForm(owner)
     Behaviour->formClose = [this] { SaveFormPosition(this); };
 }
 
+void TfrmConfig_Fact_Grid::Execute(QWidget *owner, QTableView *grid)
+{
+    TfrmConfig_Fact_Grid w(owner);
+    w.Grid = grid;
+    Modal::exec(&w);
+}
+
 void TfrmConfig_Fact_Grid::showEvent(QShowEvent *e)
 {
     TBaseForm::showEvent(e);

@@ -24,6 +24,10 @@ class TfrmConfig_Fact_Grid : public TBaseForm {
 public:
     explicit TfrmConfig_Fact_Grid(QWidget *owner = nullptr);
 
+    // "Configurer la grille": shows the editor on `grid`, whose changes are on the grid
+    // when it returns (the window lays itself out again).
+    static void Execute(QWidget *owner, QTableView *grid);
+
     // The grid whose columns are set (set by the caller before showing); its columns are
     // those of GridFieldNames, in that order.
     QTableView *Grid = nullptr;

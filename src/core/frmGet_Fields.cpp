@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/GridLayouts.h"
 #include "core/Messages.h"
+#include "core/Modal.h"
 #include "core/WaitCursor.h"
 #include "core/Widgets.h"
 #include "core/db/DataSetModel.h"
@@ -146,6 +147,16 @@ TfrmGet_Fields::TfrmGet_Fields(QWidget *owner) : TBaseForm(owner)
     connect(grdSrc, &QTableWidget::currentCellChanged, this, [this] { UpdateButtons(); });
     connect(grdSrc, &QTableWidget::cellDoubleClicked, this, Command(this, &TfrmGet_Fields::btnAddClick));
     connect(grdDst, &QTableWidget::cellDoubleClicked, this, Command(this, &TfrmGet_Fields::btnRetireClick));
+}
+
+bool TfrmGet_Fields::Execute(QWidget *owner, QTableView *grid)
+{
+    TfrmGet_Fields w(owner);
+    w.Grid = grid;
+    if (Modal::exec(&w) != QDialog::Accepted)
+        return false;
+    DM->LoadGridLayout(CurrentUserName, grid);
+    return true;
 }
 
 void TfrmGet_Fields::showEvent(QShowEvent *e)

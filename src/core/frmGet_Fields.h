@@ -15,6 +15,10 @@ class TfrmGet_Fields : public TBaseForm {
 public:
     explicit TfrmGet_Fields(QWidget *owner = nullptr);
 
+    // "Sélectionner les champs": shows the chooser on `grid`; after OK the user's new
+    // layout is on the grid and true is returned (the window lays itself out again).
+    static bool Execute(QWidget *owner, QTableView *grid);
+
     // The grid whose columns are chosen (set by the caller before showing).
     QTableView *Grid = nullptr;
 

@@ -5,6 +5,7 @@
 // and font dialogs).
 #include "core/DataModule.h"
 #include "core/Globals.h"
+#include "core/GridLayouts.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Query.h"
 #include "core/frmConfig_Fact_Grid.h"
@@ -559,4 +560,41 @@ TEST_F(GridDialogs, AppearanceEditorChangesTheGridColumnAtOnce)
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(stored("MANAGER", "GRDCLIENT").isEmpty());
+}
+
+TEST_F(GridDialogs, WindowOpeningWithoutALayoutGetsItsDefaultFieldsStoredAtOnce)
+{
+    const QStringList fields{"NOM", "SOLDE"};
+    const QStringList titles{"Client", "Solde"};
+    auto grid = customerGrid();
+    RestoreGridLayout(CurrentUserName, grid.get(), fields, titles);
+    EXPECT_EQ(shown(grid.get()), fields);
+    EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), (QStringList{"0 NOM 0 200 Client 0000", "1 SOLDE 2 90 Solde 0110"}));
+
+    // Once stored, the user's own layout wins over the window's defaults.
+    GridFieldNames = QStringList{"ID_CLIENT"};
+    GridFieldTitles = QStringList{"N°"};
+    dm->SaveGridLayoutFromLists(CurrentUserName, grid.get());
+    auto again = customerGrid();
+    RestoreGridLayout(CurrentUserName, again.get(), fields, titles);
+    EXPECT_EQ(shown(again.get()), QStringList{"ID_CLIENT"});
+}
+
+TEST_F(GridDialogs, ChooserClosedWithOkPutsTheNewLayoutOnTheGrid)
+{
+    auto grid = customerGrid();
+    Modal::answer(pressButton("Annuler"));
+    EXPECT_FALSE(TfrmGet_Fields::Execute(nullptr, grid.get()));
+    EXPECT_TRUE(stored("MANAGER", "GRDCLIENT").isEmpty());
+
+    Modal::answer(run([](QWidget *w) {
+        auto *chooser = qobject_cast<TfrmGet_Fields *>(w);
+        ASSERT_NE(chooser, nullptr);
+        chooser->grdDst->setCurrentCell(0, 1);
+        chooser->btnRetire->click();
+        chooser->btnOk->click();
+    }));
+    EXPECT_TRUE(TfrmGet_Fields::Execute(nullptr, grid.get()));
+    EXPECT_EQ(shown(grid.get()), (QStringList{"NOM", "SOLDE"}));
+    EXPECT_EQ(GridFieldTitles, (QStringList{"Désignation", "Solde"}));
 }
