@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -242,18 +243,27 @@ void TfrmConfig_Fact_Grid::edTitleChange()
     ChangeColumn([this](DataSetColumn &c) { c.title = edTitle->text(); });
 }
 
+// The width typed so far; none while the text is no number yet (empty, a lone sign).
+static std::optional<long long> TypedWidth(const TNimraNumEdit *box)
+{
+    try {
+        if (box->text().trimmed().isEmpty())
+            return std::nullopt;
+        return std::clamp<long long>(box->AsInteger(), 0, TfrmConfig_Fact_Grid::MaxWidth);
+    } catch (const ConversionError &) {
+        return std::nullopt;
+    }
+}
+
 void TfrmConfig_Fact_Grid::edWidthChange()
 {
-    if (edWidth->text().trimmed().isEmpty())
-        return;
-    const long long width = std::clamp<long long>(edWidth->AsInteger(), 0, MaxWidth);
-    ChangeColumn([width](DataSetColumn &c) { c.width = int(width); });
+    if (const std::optional<long long> width = TypedWidth(edWidth))
+        ChangeColumn([w = int(*width)](DataSetColumn &c) { c.width = w; });
 }
 
 void TfrmConfig_Fact_Grid::StepWidth(int step)
 {
-    const long long width = edWidth->text().trimmed().isEmpty() ? 0 : edWidth->AsInteger();
-    edWidth->setAsInteger(std::clamp<long long>(width + step, 0, MaxWidth));
+    edWidth->setAsInteger(std::clamp<long long>(TypedWidth(edWidth).value_or(0) + step, 0, MaxWidth));
 }
 
 void TfrmConfig_Fact_Grid::btnGetColorClick()
