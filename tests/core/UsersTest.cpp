@@ -1,6 +1,7 @@
 // The users' list and card on the shared data module's database: a new user saved twice
 // stays one row, the checks of the name, code and type, codes stored trimmed and unique,
 // the user's rights removed with the user, and the card's closing and Esc.
+#include "core/Command.h"
 #include "core/DataModule.h"
 #include "core/Globals.h"
 #include "core/StatusPanels.h"
@@ -149,6 +150,32 @@ TEST_F(Users, ListIsTheUsersWindowOfItsMenuItem)
     EXPECT_EQ(list->Delegate->SelectionBackground, QColor(0, 0, 128));
     EXPECT_EQ(list->Delegate->SelectionText, QColor(Qt::white));
     EXPECT_FALSE(list->mnPrintList->isVisible());
+    QTest::keyClick(list->Grid, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(Users, WithoutTheWriteRightNoCardOpensAndNothingIsDeleted)
+{
+    addUser(101, "ZERROUK", "ALI", "ZALI");
+    addRight(102, "MNUSERS");  // another user's right changes nothing here
+    Query deny(db(), "INSERT INTO T_SECUR (ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
+                     "VALUES (:U, 'MNUSERS', 1, 0, 0, 0)");
+    deny.setParam("U", CurrentUserId);
+    deny.exec();
+    db().commit();
+    const DataSet kept = dm->qSecur;
+    dm->qSecur = Query(db(), "SELECT * FROM T_SECUR").open();
+
+    auto list = openList();
+    EXPECT_FALSE(list->btnDelete->isEnabled());
+    Modal::answer(pressButton("OK"));
+    list->btnEdit->click();
+    Modal::answer(pressButton("OK"));
+    RunCommand([&] { list->btnDeleteClick(); });
+    dm->qSecur = kept;
+    const QString denied = QStringLiteral("Alerte de sécurité : Ecriture non autorisée !");
+    EXPECT_EQ(shownMessages(), (QStringList{denied, denied}));
+    EXPECT_EQ(users().size(), 1);
 }
 
 TEST_F(Users, NewUserSavedAgainFromTheCardChangesTheStoredRowAndTheListKeepsItsRow)
