@@ -2,6 +2,8 @@
 // field, title, width, alignment, background and font. Colours are stored as the Windows
 // colour values (0x00BBGGRR) the table has always held, fonts as name, size, character set
 // and a four-letter style ("1000" bold only: bold, italic, underline, strike-out).
+#include "core/GridLayouts.h"
+
 #include "core/DataModule.h"
 
 #include "core/Globals.h"
@@ -63,21 +65,6 @@ void applyStyle(QFont &f, const QString &style)
     f.setItalic(on(1));
     f.setUnderline(on(2));
     f.setStrikeOut(on(3));
-}
-
-int alignmentCode(Qt::Alignment a)
-{
-    if (a & Qt::AlignHCenter)
-        return 1;
-    if (a & Qt::AlignRight)
-        return 2;
-    return 0;
-}
-
-Qt::Alignment alignmentOf(qint64 code)
-{
-    const Qt::Alignment h = code == 0 ? Qt::AlignLeft : code == 1 ? Qt::AlignHCenter : Qt::AlignRight;
-    return h | Qt::AlignVCenter;
 }
 
 int pointSize(const QFont &f)
@@ -143,6 +130,21 @@ void deleteLayout(Database &db, const QString &user, const QString &grid)
 }
 
 } // namespace
+
+int GridAlignmentCode(Qt::Alignment a)
+{
+    if (a & Qt::AlignHCenter)
+        return 1;
+    if (a & Qt::AlignRight)
+        return 2;
+    return 0;
+}
+
+Qt::Alignment GridAlignmentOf(qint64 code)
+{
+    const Qt::Alignment h = code == 0 ? Qt::AlignLeft : code == 1 ? Qt::AlignHCenter : Qt::AlignRight;
+    return h | Qt::AlignVCenter;
+}
 
 // Runs writes of a layout; a database failure rolls back what they left pending (a delete
 // without its inserts must not reach a later commit) and goes on to the caller.
@@ -211,12 +213,28 @@ void TDM::LoadGridLayout(const QString &user, QTableView *grid)
         c.title = rows.field(QStringLiteral("FLD_TITLE")).asString();
         if (!rows.field(QStringLiteral("FLD_COLOR")).isNull())
             c.color = fromColorRef(rows.field(QStringLiteral("FLD_COLOR")).asInteger());
-        c.alignment = alignmentOf(rows.field(QStringLiteral("FLD_ALIGN")).asInteger());
+        c.alignment = GridAlignmentOf(rows.field(QStringLiteral("FLD_ALIGN")).asInteger());
 
         const qint64 num = rows.field(QStringLiteral("NUM")).asInteger();
         columns.insert(int(qBound<qint64>(0, num, columns.size())), c);
     }
     model->setColumns(columns);
+}
+
+// A shown column as stored: its own title, width, alignment, colour and font, the grid's
+// where the column has none of its own.
+static StoredColumn storedFrom(const QTableView *grid, const DataSetColumn &c)
+{
+    StoredColumn s;
+    s.field = c.field.toUpper();
+    s.title = c.title;
+    s.align = GridAlignmentCode(c.alignment);
+    s.width = c.width;
+    s.color = c.color.isValid() ? c.color : gridBackground(grid);
+    s.font = c.font.value_or(grid->font());
+    s.fontColor = c.fontColor.isValid() ? c.fontColor : gridText(grid);
+    s.style = styleOf(s.font);
+    return s;
 }
 
 void TDM::SaveGridLayout(const QString &user, const QTableView *grid)
@@ -228,26 +246,19 @@ void TDM::SaveGridLayout(const QString &user, const QTableView *grid)
     undoOnFailure(this, [&] {
         deleteLayout(MAIN_DB, userName, name);
         // Hidden columns keep their place in the numbering.
-        for (int i = 0; i < columns.size(); ++i) {
-            const DataSetColumn &c = columns[i];
-            if (!c.visible)
-                continue;
-            StoredColumn s;
-            s.field = c.field.toUpper();
-            s.title = c.title;
-            s.align = alignmentCode(c.alignment);
-            s.width = c.width;
-            s.color = c.color.isValid() ? c.color : gridBackground(grid);
-            s.font = c.font.value_or(grid->font());
-            s.fontColor = c.fontColor.isValid() ? c.fontColor : gridText(grid);
-            s.style = styleOf(s.font);
-            insertRow(MAIN_DB, userName, name, i, s);
-        }
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].visible)
+                insertRow(MAIN_DB, userName, name, i, storedFrom(grid, columns[i]));
     });
     CommitOrRollback();
 }
 
 void TDM::SaveGridLayoutFromLists(const QString &user, const QTableView *grid)
+{
+    SaveListedGridLayout(*this, user, grid, ListedLook::Grid);
+}
+
+void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, ListedLook look)
 {
     if (GridFieldNames.isEmpty())
         return;
@@ -255,26 +266,46 @@ void TDM::SaveGridLayoutFromLists(const QString &user, const QTableView *grid)
     const QString name = gridName(grid);
     const DataSetModel *model = modelOf(grid);
     const QList<DataSetColumn> columns = model ? model->columns() : QList<DataSetColumn>();
-    undoOnFailure(this, [&] { deleteLayout(MAIN_DB, userName, name); });
-    if (!CommitOrRollback())
+    undoOnFailure(&dm, [&] { deleteLayout(dm.MAIN_DB, userName, name); });
+    if (!dm.CommitOrRollback())
         return;
-    undoOnFailure(this, [&] {
+    undoOnFailure(&dm, [&] {
         for (int i = 0; i < GridFieldNames.size(); ++i) {
+            const int at = columnOf(columns, GridFieldNames[i]);
             StoredColumn s;
-            s.field = GridFieldNames[i];
-            s.title = GridFieldTitles.value(i);
-            s.color = gridBackground(grid);
-            s.font = grid->font();
-            s.fontColor = gridText(grid);
-            const int at = columnOf(columns, s.field);
-            if (at >= 0) {
-                const DataSetColumn &c = columns[at];
-                s.align = alignmentCode(c.alignment);
-                s.width = c.width;
-                s.style = styleOf(c.font.value_or(grid->font()));
+            if (look == ListedLook::Columns && at >= 0) {
+                s = storedFrom(grid, columns[at]);
+            } else {
+                s.title = GridFieldTitles.value(i);
+                s.color = gridBackground(grid);
+                s.font = grid->font();
+                s.fontColor = gridText(grid);
+                if (at >= 0) {
+                    const DataSetColumn &c = columns[at];
+                    s.align = GridAlignmentCode(c.alignment);
+                    s.width = c.width;
+                    s.style = styleOf(c.font.value_or(grid->font()));
+                }
             }
-            insertRow(MAIN_DB, userName, name, i, s);
+            s.field = look == ListedLook::Columns ? GridFieldNames[i].toUpper() : GridFieldNames[i];
+            insertRow(dm.MAIN_DB, userName, name, i, s);
         }
     });
-    CommitOrRollback();
+    dm.CommitOrRollback();
+}
+
+void ShowDefaultGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles)
+{
+    GridFieldNames = fields;
+    GridFieldTitles = titles;
+    DM->SaveGridLayoutFromLists(user, grid);
+    DM->LoadGridLayout(user, grid);
+}
+
+void RestoreGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles)
+{
+    if (DM->HasGridLayout(user, grid))
+        DM->LoadGridLayout(user, grid);
+    else
+        ShowDefaultGridLayout(user, grid, fields, titles);
 }

@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableWidget>
 
 QPushButton *NewButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
 {
@@ -42,4 +44,19 @@ void PopUpUnder(QPushButton *button, QMenu *menu)
 {
     PopupPoint = button->mapToGlobal(QPoint(0, button->height()));
     menu->popup(PopupPoint);
+}
+
+QTableWidget *NewStringGrid(QWidget *parent, const QString &name, const QStringList &headers)
+{
+    auto *g = new QTableWidget(0, int(headers.size()), parent);
+    g->setObjectName(name);
+    g->setHorizontalHeaderLabels(headers);
+    g->horizontalHeader()->setHighlightSections(false);
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setDefaultSectionSize(18);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setTabKeyNavigation(false);
+    return g;
 }

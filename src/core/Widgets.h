@@ -1,16 +1,18 @@
 // Small builders for the controls every window makes the same way: named buttons that
 // never take Enter unless made default, named popup items with their keys, and the menu
-// button that pops its menu up under itself.
+// button that pops its menu up under itself, the read-only text grids of the dialogs.
 #pragma once
 
 #include <QKeySequence>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QDialog;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
+class QTableWidget;
 class QWidget;
 
 QPushButton *NewButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint = {});
@@ -20,3 +22,5 @@ QAction *NewMenuItem(QMenu *menu, const QString &name, const QString &caption, c
 QHBoxLayout *NewOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel);
 // Pops `menu` up at the button's lower-left corner (kept in PopupPoint).
 void PopUpUnder(QPushButton *button, QMenu *menu);
+// A read-only grid of texts chosen by whole rows, one header per column, no row numbers.
+QTableWidget *NewStringGrid(QWidget *parent, const QString &name, const QStringList &headers);

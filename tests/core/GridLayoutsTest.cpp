@@ -1,14 +1,32 @@
 // Grid layouts kept per user and grid in T_GRID: what is stored from a grid or from the
-// shared field lists, and what loading gives back, on the shared data module's database.
+// shared field lists, and what loading gives back, on the shared data module's database;
+// the column chooser (the chosen fields, their order, what OK stores for the user) and the
+// appearance editor (a column's look changed on the grid at once, through scripted colour
+// and font dialogs).
 #include "core/DataModule.h"
 #include "core/Globals.h"
+#include "core/GridLayouts.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Query.h"
+#include "core/frmConfig_Fact_Grid.h"
+#include "core/frmGet_Fields.h"
+#include "controls/NimraNumEdit.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QFrame>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <memory>
 
 using namespace test;
@@ -114,6 +132,52 @@ int colorRef(const QColor &c)
 {
     return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
+
+// The column chooser and the appearance editor, as the current user sees them.
+class GridDialogs : public GridLayoutsTest {
+protected:
+    void SetUp() override
+    {
+        GridLayoutsTest::SetUp();
+        IniFileName = folder.path() + QStringLiteral("/Tarvik.INI");
+        savedUser = CurrentUserName;
+        CurrentUserName = QStringLiteral("Manager");
+    }
+    void TearDown() override
+    {
+        CurrentUserName = savedUser;
+        GridLayoutsTest::TearDown();
+    }
+
+    // Titles of grdDst's rows down to the last filled one.
+    static QStringList chosen(TfrmGet_Fields &w)
+    {
+        QStringList out;
+        for (int r = 0; r < w.grdDst->rowCount(); ++r) {
+            const QTableWidgetItem *item = w.grdDst->item(r, 1);
+            out << (item ? item->text() : QString());
+        }
+        while (!out.isEmpty() && out.last().isEmpty())
+            out.removeLast();
+        return out;
+    }
+    static QString flag(TfrmGet_Fields &w, int row)
+    {
+        const QTableWidgetItem *item = w.grdSrc->item(row, 2);
+        return item ? item->text() : QString();
+    }
+    static std::unique_ptr<TfrmGet_Fields> openChooser(QTableView *grid)
+    {
+        auto w = std::make_unique<TfrmGet_Fields>();
+        w->Grid = grid;
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+
+    QTemporaryDir folder;
+    QString savedUser;
+};
 
 } // namespace
 
@@ -283,4 +347,254 @@ TEST_F(GridLayoutsTest, AFailedSaveKeepsTheOldLayout)
     // The delete made before the failure must not reach the next commit.
     db().commit();
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), before);
+}
+
+TEST_F(GridDialogs, ChooserStartsFromTheGridAndOkStoresTheChoiceForThatUserOnly)
+{
+    auto grid = customerGrid();
+    QList<DataSetColumn> cols = model(grid.get())->columns();
+    cols[2].field = QStringLiteral("ville");  // stored in capitals all the same
+    model(grid.get())->setColumns(cols);
+    auto w = openChooser(grid.get());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Configuration de la grille"));
+    ASSERT_EQ(w->grdSrc->rowCount(), 4);
+    EXPECT_EQ(chosen(*w), (QStringList{"N°", "Désignation", "Solde"}));
+    EXPECT_EQ(w->Count, 3);
+    EXPECT_EQ((QStringList{flag(*w, 0), flag(*w, 1), flag(*w, 2), flag(*w, 3)}), (QStringList{"1", "1", "0", "1"}));
+    EXPECT_TRUE(w->grdSrc->isColumnHidden(0) && w->grdSrc->isColumnHidden(2));
+
+    // The town goes after the others, then one place up.
+    w->grdSrc->setCurrentCell(2, 1);
+    EXPECT_TRUE(w->btnAdd->isEnabled());
+    w->btnAdd->click();
+    EXPECT_EQ(w->grdSrc->currentRow(), 3);
+    EXPECT_FALSE(w->btnAdd->isEnabled());  // the balance is chosen already
+    w->grdDst->setCurrentCell(3, 1);
+    w->btnUp->click();
+    EXPECT_EQ(w->grdDst->currentRow(), 2);
+    EXPECT_EQ(chosen(*w), (QStringList{"N°", "Désignation", "Ville", "Solde"}));
+    w->btnOk->click();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+
+    EXPECT_EQ(GridFieldNames, (QStringList{"ID_CLIENT", "NOM", "ville", "SOLDE"}));
+    // Names in capitals, each column's own look, numbered from 0, under the user's name
+    // in capitals.
+    EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), (QStringList{"0 ID_CLIENT 2 50 N° 0000", "1 NOM 0 200 Désignation 0000",
+                                                          "2 VILLE 0 100 Ville 0000", "3 SOLDE 2 90 Solde 0110"}));
+    EXPECT_EQ(storedValue("SOLDE", "FLD_COLOR"), Red);
+
+    // Loaded back for the same user, however the name is written; another user has none.
+    auto again = customerGrid();
+    EXPECT_TRUE(dm->HasGridLayout("MANAGER", again.get()));
+    dm->LoadGridLayout("manager", again.get());
+    EXPECT_EQ(shown(again.get()), (QStringList{"ID_CLIENT", "NOM", "VILLE", "SOLDE"}));
+    const DataSetColumn balance = column(again.get(), "SOLDE");
+    ASSERT_TRUE(balance.font.has_value());
+    EXPECT_TRUE(balance.font->italic() && balance.font->underline());
+    EXPECT_FALSE(balance.font->bold() || balance.font->strikeOut());
+    auto clerks = customerGrid();
+    EXPECT_FALSE(dm->HasGridLayout("CLERK", clerks.get()));
+    dm->LoadGridLayout("CLERK", clerks.get());
+    EXPECT_EQ(shown(clerks.get()), (QStringList{"ID_CLIENT", "NOM", "SOLDE"}));
+}
+
+TEST_F(GridDialogs, RemovedFieldAddedAgainGoesRightAfterTheOthers)
+{
+    auto grid = customerGrid();
+    auto w = openChooser(grid.get());
+    w->grdSrc->setCurrentCell(2, 1);
+    w->btnAddAll->click();
+    EXPECT_EQ(w->Count, 4);
+    EXPECT_EQ(chosen(*w), (QStringList{"N°", "Désignation", "Ville", "Solde"}));
+    EXPECT_FALSE(w->btnAdd->isEnabled());
+
+    w->grdDst->setCurrentCell(1, 1);
+    w->btnRetire->click();
+    EXPECT_EQ(w->Count, 3);
+    EXPECT_EQ(chosen(*w), (QStringList{"N°", "Ville", "Solde"}));
+    EXPECT_EQ(flag(*w, 1), "0");
+
+    w->grdSrc->setCurrentCell(1, 1);
+    w->btnAdd->click();
+    EXPECT_EQ(chosen(*w), (QStringList{"N°", "Ville", "Solde", "Désignation"}));
+    EXPECT_EQ(w->Count, 4);
+
+    // Down onto an empty row and up from the first row change nothing.
+    w->grdDst->setCurrentCell(3, 1);
+    w->btnDown->click();
+    w->grdDst->setCurrentCell(0, 1);
+    w->btnUp->click();
+    EXPECT_EQ(chosen(*w), (QStringList{"N°", "Ville", "Solde", "Désignation"}));
+    w->btnDown->click();
+    EXPECT_EQ(chosen(*w), (QStringList{"Ville", "N°", "Solde", "Désignation"}));
+    EXPECT_EQ(w->grdDst->currentRow(), 1);
+
+    w->btnRetireAll->click();
+    EXPECT_TRUE(chosen(*w).isEmpty());
+    EXPECT_FALSE(w->btnOk->isEnabled());
+    EXPECT_EQ(flag(*w, 3), "0");
+    w->close();
+    EXPECT_TRUE(stored("MANAGER", "GRDCLIENT").isEmpty());
+}
+
+TEST_F(GridDialogs, FieldChosenAlreadyIsNotAddedTwice)
+{
+    auto grid = customerGrid();
+    auto w = openChooser(grid.get());
+    Modal::answer(pressButton("OK"));
+    w->grdSrc->setCurrentCell(1, 1);
+    w->btnAddClick();  // a double click on the name
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le champs est déjà sélectionné !")});
+    EXPECT_EQ(chosen(*w), (QStringList{"N°", "Désignation", "Solde"}));
+    EXPECT_EQ(w->Count, 3);
+    w->close();
+}
+
+TEST_F(GridDialogs, StoredFieldTheGridNoLongerHasIsLeftOut)
+{
+    for (auto [num, field, title] : {std::tuple{0, "ANCIEN", "Ancien champ"}, std::tuple{1, "NOM", "Raison sociale"}}) {
+        Query q(db(), "INSERT INTO T_GRID (USER_NAME, GRID_NAME, NUM, FLD_NAME, FLD_ALIGN, FLD_WIDTH, FLD_TITLE, "
+                      "FLD_FONT_STYLE) VALUES ('MANAGER', 'GRDCLIENT', :NUM, :F, 0, 120, :T, '0000')");
+        q.setParam("NUM", num);
+        q.setParam("F", field);
+        q.setParam("T", title);
+        q.exec();
+    }
+    db().commit();
+    auto grid = customerGrid();
+    dm->LoadGridLayout(CurrentUserName, grid.get());
+    EXPECT_EQ(GridFieldNames, QStringList{"NOM"});
+    auto w = openChooser(grid.get());
+    EXPECT_EQ(chosen(*w), QStringList{"Raison sociale"});
+    w->btnOk->click();
+    EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), QStringList{"0 NOM 0 120 Raison sociale 0000"});
+}
+
+TEST_F(GridDialogs, AppearanceEditorChangesTheGridColumnAtOnce)
+{
+    auto grid = customerGrid();
+    GridFieldNames = QStringList{"ID_CLIENT", "NOM", "SOLDE"};
+    GridFieldTitles = QStringList{"N°", "Désignation", "Solde"};
+    // The order the stored layout leaves: the listed columns first.
+    QList<DataSetColumn> cols = model(grid.get())->columns();
+    cols.move(2, 3);
+    model(grid.get())->setColumns(cols);
+
+    TfrmConfig_Fact_Grid w;
+    w.Grid = grid.get();
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.grdCols->rowCount(), 3);
+    EXPECT_EQ(w.grdCols->horizontalHeaderItem(0)->text(), QStringLiteral("Colonnes"));
+    EXPECT_EQ(w.grdCols->currentRow(), 0);
+    EXPECT_EQ(w.edTitle->text(), QStringLiteral("N°"));
+    EXPECT_EQ(w.cmbAlign->currentText(), QStringLiteral("Droite"));
+
+    w.grdCols->setCurrentCell(2, 0);
+    EXPECT_EQ(w.edTitle->text(), QStringLiteral("Solde"));
+    EXPECT_EQ(w.edWidth->AsInteger(), 90);
+    EXPECT_EQ(w.edFonte->text(), QStringLiteral("Arial"));
+    EXPECT_EQ(w.edFonte->palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_EQ(w.edFonte->palette().color(QPalette::Text), QColor(0, 0, 255));
+
+    w.edTitle->setFocus();
+    w.edTitle->selectAll();
+    QTest::keyClicks(w.edTitle, QStringLiteral("Solde net"));
+    EXPECT_EQ(column(grid.get(), "SOLDE").title, QStringLiteral("Solde net"));
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Solde net"));
+
+    w.edWidth->setAsInteger(120);
+    EXPECT_EQ(column(grid.get(), "SOLDE").width, 120);
+    w.UpDownUp->click();
+    EXPECT_EQ(w.edWidth->AsInteger(), 121);
+    EXPECT_EQ(column(grid.get(), "SOLDE").width, 121);
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(2), 121);
+
+    w.cmbAlign->setCurrentIndex(1);
+    emit w.cmbAlign->activated(1);
+    EXPECT_EQ(column(grid.get(), "SOLDE").alignment & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+
+    // A colour given up changes nothing; a colour chosen goes on the column and the sample.
+    Modal::answer(run([](QWidget *d) {
+        auto *dlg = qobject_cast<QColorDialog *>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->currentColor(), QColor(255, 0, 0));
+        dlg->setCurrentColor(QColor(0, 0, 0));
+        dlg->reject();
+    }));
+    w.btnGetColor->click();
+    EXPECT_EQ(column(grid.get(), "SOLDE").color, QColor(255, 0, 0));
+    Modal::answer(run([](QWidget *d) {
+        auto *dlg = qobject_cast<QColorDialog *>(d);
+        ASSERT_NE(dlg, nullptr);
+        dlg->setCurrentColor(QColor(0, 255, 0));
+        dlg->accept();
+    }));
+    w.btnGetColor->click();
+    EXPECT_EQ(column(grid.get(), "SOLDE").color, QColor(0, 255, 0));
+    EXPECT_EQ(w.shpColor->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(w.edFonte->palette().color(QPalette::Base), QColor(0, 255, 0));
+
+    // The font dialog opens on the column's font.
+    Modal::answer(run([](QWidget *d) {
+        auto *dlg = qobject_cast<QFontDialog *>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->currentFont().pointSize(), 9);
+        QFont f(QStringLiteral("DejaVu Sans"), 12);
+        f.setBold(true);
+        dlg->setCurrentFont(f);
+        dlg->accept();
+    }));
+    w.BitBtn2->click();
+    const DataSetColumn balance = column(grid.get(), "SOLDE");
+    ASSERT_TRUE(balance.font.has_value());
+    EXPECT_TRUE(balance.font->bold());
+    EXPECT_FALSE(balance.font->italic());
+    EXPECT_EQ(balance.font->pointSize(), 12);
+    EXPECT_EQ(w.edFonte->font().pointSize(), 12);
+    EXPECT_EQ(w.edFonte->text(), QStringLiteral("DejaVu Sans"));
+
+    // The other columns are left alone; nothing is stored until the grid's window closes.
+    EXPECT_EQ(column(grid.get(), "NOM").title, QStringLiteral("Désignation"));
+    EXPECT_EQ(column(grid.get(), "NOM").width, 200);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(stored("MANAGER", "GRDCLIENT").isEmpty());
+}
+
+TEST_F(GridDialogs, WindowOpeningWithoutALayoutGetsItsDefaultFieldsStoredAtOnce)
+{
+    const QStringList fields{"NOM", "SOLDE"};
+    const QStringList titles{"Client", "Solde"};
+    auto grid = customerGrid();
+    RestoreGridLayout(CurrentUserName, grid.get(), fields, titles);
+    EXPECT_EQ(shown(grid.get()), fields);
+    EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), (QStringList{"0 NOM 0 200 Client 0000", "1 SOLDE 2 90 Solde 0110"}));
+
+    // Once stored, the user's own layout wins over the window's defaults.
+    GridFieldNames = QStringList{"ID_CLIENT"};
+    GridFieldTitles = QStringList{"N°"};
+    dm->SaveGridLayoutFromLists(CurrentUserName, grid.get());
+    auto again = customerGrid();
+    RestoreGridLayout(CurrentUserName, again.get(), fields, titles);
+    EXPECT_EQ(shown(again.get()), QStringList{"ID_CLIENT"});
+}
+
+TEST_F(GridDialogs, ChooserClosedWithOkPutsTheNewLayoutOnTheGrid)
+{
+    auto grid = customerGrid();
+    Modal::answer(pressButton("Annuler"));
+    EXPECT_FALSE(TfrmGet_Fields::Execute(nullptr, grid.get()));
+    EXPECT_TRUE(stored("MANAGER", "GRDCLIENT").isEmpty());
+
+    Modal::answer(run([](QWidget *w) {
+        auto *chooser = qobject_cast<TfrmGet_Fields *>(w);
+        ASSERT_NE(chooser, nullptr);
+        chooser->grdDst->setCurrentCell(0, 1);
+        chooser->btnRetire->click();
+        chooser->btnOk->click();
+    }));
+    EXPECT_TRUE(TfrmGet_Fields::Execute(nullptr, grid.get()));
+    EXPECT_EQ(shown(grid.get()), (QStringList{"NOM", "SOLDE"}));
+    EXPECT_EQ(GridFieldTitles, (QStringList{"Désignation", "Solde"}));
 }

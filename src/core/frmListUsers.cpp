@@ -1,0 +1,70 @@
+#include "core/frmListUsers.h"
+
+#include "core/Modal.h"
+#include "core/StatusPanels.h"
+#include "core/WindowRegistry.h"
+#include "core/frmUsers.h"
+
+#include <QPushButton>
+
+REGISTER_WINDOW("mnUsers", TfrmListUsers);
+
+ListDescription TfrmListUsers::Description()
+{
+    ListDescription d;
+    d.name = QStringLiteral("frmListUsers");
+    d.caption = QStringLiteral("Utilisateurs");
+    d.rightsKey = QStringLiteral("mnUsers");
+    d.sql = QStringLiteral("SELECT * FROM T_USERS ORDER BY NOM, PRENOM");
+    d.idField = QStringLiteral("ID_USER");
+    d.labelField = QStringLiteral("NOM");
+    d.gridName = QStringLiteral("grdUsers");
+    d.size = QSize(450, 360);
+    // The code column has no title of its own: it shows the field's name.
+    auto column = [](const QString &field, const QString &title, int width) {
+        DataSetColumn c;
+        c.field = field;
+        c.title = title;
+        c.width = width;
+        return c;
+    };
+    d.columns = {column(QStringLiteral("NOM"), QStringLiteral("Nom"), 160),
+                 column(QStringLiteral("PRENOM"), QStringLiteral("Prénom"), 150),
+                 column(QStringLiteral("USER_ID"), QStringLiteral("USER_ID"), 110)};
+    d.panelWidths = {120, 100, 100, 100};
+    d.sortable = false;
+    d.zebra = QColor(245, 245, 245);
+    d.selectionBackground = QColor(0, 0, 128);
+    d.selectionText = Qt::white;
+    d.enterOpensCard = false;
+    d.writeRightToOpenCard = true;
+    d.deleteRule = UserDeleteRule();
+    return d;
+}
+
+DeleteRule TfrmListUsers::UserDeleteRule()
+{
+    DeleteRule rule;
+    rule.statements = {QStringLiteral("DELETE FROM T_SECUR WHERE ID_USER=:ID"),
+                       QStringLiteral("DELETE FROM T_USERS WHERE ID_USER=:ID")};
+    return rule;
+}
+
+TfrmListUsers::TfrmListUsers(QWidget *owner) : TListWindow(owner, Description())
+{
+    grdUsers = Grid;
+    stBar = StatusBar;
+    stBar->setObjectName(QStringLiteral("stBar"));
+    setSizeGripEnabled(false);
+    setFixedWidth(d.size.width());
+    btnEdit->setToolTip(QStringLiteral("Détails des informations"));
+}
+
+qint64 TfrmListUsers::OpenCard(qint64 id)
+{
+    TfrmUsers card(this);
+    card.CurrentId = Rows().isEmpty() ? -1 : id;
+    Modal::exec(&card);
+    // The list stays on the row it showed before, whatever the card added.
+    return id;
+}
