@@ -6,6 +6,8 @@
 #include "core/Messages.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLabel>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -426,16 +428,35 @@ void RestoreFormPosition(QWidget *window)
     }
 }
 
+// A record panel is disabled to lock its input, not to grey its contents out: the values
+// and captions of a card being browsed must stay readable. Only a control disabled on its
+// own keeps the greyed text.
+static void KeepTextReadableWhenLocked(QWidget *w)
+{
+    const QPalette app = QApplication::palette(w);
+    QPalette pal = w->palette();
+    const bool ownDisabled = w->testAttribute(Qt::WA_ForceDisabled);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role,
+                     app.color(ownDisabled ? QPalette::Disabled : QPalette::Active, role));
+    w->setPalette(pal);
+}
+
 void ColorEditControls(QWidget *panel, bool enabled)
 {
     const auto children = panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *w : children) {
+        if (qobject_cast<QLabel *>(w)) {
+            KeepTextReadableWhenLocked(w);
+            continue;
+        }
         const bool isEdit = qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w)
                             || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QComboBox *>(w)
                             || qobject_cast<QAbstractSpinBox *>(w);
         if (!isEdit)
             continue;
         SetControlColor(w, (enabled && w->isEnabled()) ? EditColor : DisabledEditColor);
+        KeepTextReadableWhenLocked(w);
     }
 }
 

@@ -307,6 +307,18 @@ TEST(EditControlColours, DirectInputChildrenFollowTheFlagAndTheirOwnState)
     for (QWidget *w : {static_cast<QWidget *>(line), static_cast<QWidget *>(number), static_cast<QWidget *>(combo),
                        static_cast<QWidget *>(memo)})
         EXPECT_EQ(base(w), QColor(0xDF, 0xDF, 0xDF)) << w->metaObject()->className();
+
+    // The panel locked for browsing: its values and captions read as plainly as when it
+    // is open for input; a box disabled on its own stays greyed.
+    panel.setEnabled(false);
+    const QPalette app = QApplication::palette();
+    for (QWidget *w : {static_cast<QWidget *>(line), static_cast<QWidget *>(number), static_cast<QWidget *>(memo)})
+        EXPECT_EQ(w->palette().color(QPalette::Disabled, QPalette::Text), app.color(QPalette::Active, QPalette::Text))
+            << w->metaObject()->className();
+    EXPECT_EQ(label->palette().color(QPalette::Disabled, QPalette::WindowText),
+              app.color(QPalette::Active, QPalette::WindowText));
+    EXPECT_EQ(disabledLine->palette().color(QPalette::Disabled, QPalette::Text),
+              app.color(QPalette::Disabled, QPalette::Text));
     ResetGlobals();
 }
 
