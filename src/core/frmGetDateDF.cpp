@@ -144,10 +144,16 @@ void TfrmGetDateDF::btnOkClick()
         cmbCarb->setFocus();
         return;
     }
-    if (edDateD->isEnabled() && edDateD->date() > edDateF->date()) {
+    if (CheckPeriod(edDateD, edDateF))
+        accept();
+}
+
+bool CheckPeriod(QDateEdit *from, QDateEdit *to)
+{
+    if (from->isEnabled() && from->date() > to->date()) {
         ShowInfo(QStringLiteral("La date de fin période est inférieure à celle de début !"));
-        edDateF->setFocus();
-        return;
+        to->setFocus();
+        return false;
     }
-    accept();
+    return true;
 }

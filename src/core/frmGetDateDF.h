@@ -48,3 +48,7 @@ private:
     // Fills `box` with the rows of `sql`: the first column is the key, the second the text.
     static void Load(QComboBox *box, const QString &sql);
 };
+
+// The period of a print dialog: refused, with the focus on the end date, when the start
+// date (while it can be changed) is after the end date.
+bool CheckPeriod(QDateEdit *from, QDateEdit *to);

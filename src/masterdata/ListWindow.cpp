@@ -121,6 +121,16 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 
 // ---------------------------------------------------------------------------------------
 
+DataSetColumn GridColumn(const QString &field, const QString &title, int width, Qt::Alignment alignment)
+{
+    DataSetColumn column;
+    column.field = field;
+    column.title = title;
+    column.width = width;
+    column.alignment = alignment;
+    return column;
+}
+
 QString SortedSql(const QString &sql, const QString &field)
 {
     static const QString orderBy = QStringLiteral("ORDER BY ");
@@ -236,7 +246,8 @@ TListWindow::TListWindow(QWidget *owner, ListDescription description, QString *t
     };
     ApplyDescription();
     Behaviour->formClose = [this] {
-        SaveFormPosition(this);
+        if (d.keepsPosition)
+            SaveFormPosition(this);
         TakeResults(m_closing == QDialog::Accepted);
         Rows().close();
     };
@@ -285,7 +296,8 @@ void TListWindow::FormShow()
 {
     BeforeShow();
     ApplyDescription();
-    RestoreFormPosition(this);
+    if (d.keepsPosition)
+        RestoreFormPosition(this);
     WriteAllowed = d.rightsKey.isEmpty() || DM->HasWriteAccess(d.rightsKey, CurrentUserId);
     StatusBar->setPanel(0, CurrentUserName);
     if (d.yearInPanel1)

@@ -106,6 +106,7 @@ struct ListDescription {
     QString gridName = QStringLiteral("grdList");
     QList<DataSetColumn> columns;
     QSize size = QSize(560, 420);
+    bool keepsPosition = true;  // the window's position kept in the configuration file
 
     // Status bar: the widths of its panels; after every opening and refresh the row count
     // followed by countText goes into countPanel (no count when countText is empty).
@@ -240,6 +241,9 @@ private:
     int m_closing = 0;
 };
 
+// A grid column showing `field` under `title`.
+DataSetColumn GridColumn(const QString &field, const QString &title, int width,
+                         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 // The statement sorted by `field`: its part before "ORDER BY " + " ORDER BY " + field, with
 // " DESCENDING" when `field` was already the (ascending) sort column. Unchanged when the
 // statement has no "ORDER BY ".

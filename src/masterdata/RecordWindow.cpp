@@ -295,16 +295,33 @@ void TRecordWindow::btnDeleteClick()
         WaitCursor wait;
         inUse = d.deleteRule.UsageMessage(CurrentId);
     }
+    bool deleted = false;
     if (!inUse.isEmpty()) {
         ShowInfo(inUse);
     } else if (d.deleteRule.Confirm()) {
         WaitCursor wait;
-        d.deleteRule.Delete(CurrentId);
+        deleted = d.deleteRule.Delete(CurrentId);
     }
+    AfterDelete(deleted);
+}
+
+void TRecordWindow::AfterDelete(bool)
+{
     WaitCursor wait;
     m_rows->refresh();
     m_rows->syncViewToCursor();
     ShowCurrentRecord();
+}
+
+bool TRecordWindow::RefuseSave(const QString &message, QWidget *field)
+{
+    if (d.warnOnRefusal)
+        ShowMessageBox(message, mtWarning, mbOK);
+    else
+        ShowInfo(message);
+    if (field)
+        field->setFocus();
+    return false;
 }
 
 void TRecordWindow::btnNextClick()

@@ -53,6 +53,8 @@ struct CardDescription {
     // New, Edit and Delete enabled without looking at the right, which each command asks.
     bool rightAskedByCommands = false;
     QString addCaption = QStringLiteral("&Nouveau");
+    // A failed check is told in a warning box with OK (else an information box).
+    bool warnOnRefusal = false;
 
     DeleteRule deleteRule;
 };
@@ -130,6 +132,11 @@ protected:
     virtual void OpenLookups() {}
     // After a save went through: the rows read again and the written row shown.
     virtual void AfterSave();
+    // After a delete (`deleted`: the row is gone) or its refusal: the rows read again and
+    // the row then current shown.
+    virtual void AfterDelete(bool deleted);
+    // A failed check: its message, the focus on `field`; returns false for CheckFields.
+    bool RefuseSave(const QString &message, QWidget *field);
 
     // Adds a captioned control to the input panel.
     void AddField(const QString &caption, QWidget *control);
