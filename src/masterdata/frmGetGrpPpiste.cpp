@@ -1,0 +1,105 @@
+#include "masterdata/frmGetGrpPpiste.h"
+
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/LookupCombo.h"
+#include "core/Widgets.h"
+#include "core/db/Query.h"
+#include "core/frmGetDateDF.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QDateEdit *dateBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QDateEdit(QDate::currentDate(), parent);
+    box->setObjectName(name);
+    box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    box->setCalendarPopup(true);
+    return box;
+}
+
+QLabel *caption(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+TfrmGetGrpPpiste::TfrmGetGrpPpiste(QWidget *owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmGetGrpPpiste"));
+    setWindowTitle(QStringLiteral("Impression"));
+    setFixedSize(380, 210);
+
+    lReport = caption(this, QStringLiteral("lReport"), QString());
+    QFont bold = lReport->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 1);
+    lReport->setFont(bold);
+    lReport->setAlignment(Qt::AlignCenter);
+    lReport->setWordWrap(true);
+    lGrp = caption(this, QStringLiteral("lGrp"), QStringLiteral("Pompistes : "));
+    cmbGrp = new TLookupCombo(this);
+    cmbGrp->setObjectName(QStringLiteral("cmbGrp"));
+    cmbGrp->setMaxVisibleItems(20);
+    cmbGrp->setMinimumWidth(240);
+    lGrp->setBuddy(cmbGrp);
+    lDateD = caption(this, QStringLiteral("lDateD"), QStringLiteral("Du : "));
+    edDateD = dateBox(this, QStringLiteral("edDateD"));
+    lDateF = caption(this, QStringLiteral("lDateF"), QStringLiteral("Au : "));
+    edDateF = dateBox(this, QStringLiteral("edDateF"));
+    QHBoxLayout *buttons = NewOkCancelRow(this, btnOk, btnCancel);
+    btnOk->setDefault(true);
+
+    auto *fields = new QGridLayout;
+    fields->addWidget(lGrp, 0, 0);
+    fields->addWidget(cmbGrp, 0, 1);
+    fields->addWidget(lDateD, 1, 0);
+    fields->addWidget(edDateD, 1, 1, Qt::AlignLeft);
+    fields->addWidget(lDateF, 2, 0);
+    fields->addWidget(edDateF, 2, 1, Qt::AlignLeft);
+    fields->setColumnStretch(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lReport);
+    layout->addSpacing(6);
+    layout->addLayout(fields);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    // Opening the list starts the choice again: closing it without a pick leaves no group.
+    cmbGrp->OnDropDown = [this] { cmbGrp->setKeyValue(-1); };
+    connect(btnOk, &QPushButton::clicked, this, Command(this, &TfrmGetGrpPpiste::btnOkClick));
+    Behaviour->formShow = [this] { FormShow(); };
+}
+
+void TfrmGetGrpPpiste::FormShow()
+{
+    DataSet groups = Query(DM->db(), QStringLiteral("SELECT ID_GRP, ID_POMPISTE_1,        ID_POMPISTE_2, NOM FROM "
+                                                    "T_GRP_POMPISTE LEFT JOIN T_POMPISTE ON ID_POMPISTE_1= ID_POMPISTE "
+                                                    "ORDER BY NOM"))
+                         .open();
+    QList<QPair<qint64, QString>> items;
+    for (groups.first(); !groups.eof(); groups.next()) {
+        QString text = groups.field(QStringLiteral("NOM")).asString().trimmed();
+        const qint64 second = groups.field(QStringLiteral("ID_POMPISTE_2")).asInteger();
+        if (second >= 1)
+            text += QStringLiteral(" - ") + DM->AttendantName(int(second)).trimmed();
+        items.append({groups.field(QStringLiteral("ID_GRP")).asInteger(), text});
+    }
+    cmbGrp->SetItems(items);
+}
+
+void TfrmGetGrpPpiste::btnOkClick()
+{
+    if (CheckPeriod(edDateD, edDateF))
+        accept();
+}
