@@ -124,6 +124,7 @@ TEST_F(Attendants, NameIsStoredInCapitalsTrimmedAndTheCardShowsTheSavedAttendant
         EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         EXPECT_EQ(card.edNom->text(), QStringLiteral("BENALI OMAR"));
         EXPECT_EQ(card.edInfos->text(), QStringLiteral("TEL 0550"));
+        grabWhenAsked(&card, QStringLiteral("pompiste"));
         // The edit that follows reaches the attendant just saved.
         card.btnEdit->click();
         card.edInfos->setText(QStringLiteral("BRIGADE 2"));
