@@ -3,6 +3,8 @@
 #include "core/Globals.h"
 
 #include <QAction>
+#include <QDateEdit>
+#include <QLabel>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -59,4 +61,20 @@ QTableWidget *NewStringGrid(QWidget *parent, const QString &name, const QStringL
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setTabKeyNavigation(false);
     return g;
+}
+
+QDateEdit *NewDateBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QDateEdit(QDate::currentDate(), parent);
+    box->setObjectName(name);
+    box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    box->setCalendarPopup(true);
+    return box;
+}
+
+QLabel *NewCaption(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
 }

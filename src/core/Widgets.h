@@ -8,6 +8,8 @@
 #include <QStringList>
 
 class QAction;
+class QDateEdit;
+class QLabel;
 class QDialog;
 class QHBoxLayout;
 class QMenu;
@@ -24,3 +26,7 @@ QHBoxLayout *NewOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&can
 void PopUpUnder(QPushButton *button, QMenu *menu);
 // A read-only grid of texts chosen by whole rows, one header per column, no row numbers.
 QTableWidget *NewStringGrid(QWidget *parent, const QString &name, const QStringList &headers);
+// A named date box showing today as DD/MM/YYYY, with its calendar.
+QDateEdit *NewDateBox(QWidget *parent, const QString &name);
+// A named caption.
+QLabel *NewCaption(QWidget *parent, const QString &name, const QString &text);

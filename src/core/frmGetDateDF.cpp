@@ -13,28 +13,12 @@
 
 namespace {
 
-QDateEdit *dateBox(QWidget *parent, const QString &name)
-{
-    auto *box = new QDateEdit(QDate::currentDate(), parent);
-    box->setObjectName(name);
-    box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    box->setCalendarPopup(true);
-    return box;
-}
-
 QComboBox *lookupBox(QWidget *parent, const QString &name)
 {
     auto *box = new QComboBox(parent);
     box->setObjectName(name);
     box->setMinimumWidth(200);
     return box;
-}
-
-QLabel *caption(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
 }
 
 } // namespace
@@ -56,19 +40,19 @@ TfrmGetDateDF::TfrmGetDateDF(QWidget *owner) : TBaseForm(owner)
     Gradient1->setAlign(alClient);
     Gradient1->lower();
 
-    lReport = caption(this, QStringLiteral("lReport"), QStringLiteral("Impression de la Récap."));
+    lReport = NewCaption(this, QStringLiteral("lReport"), QStringLiteral("Impression de la Récap."));
     QFont bold = lReport->font();
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 2);
     lReport->setFont(bold);
     lReport->setAlignment(Qt::AlignCenter);
-    lDateD = caption(this, QStringLiteral("lDateD"), QStringLiteral("Du : "));
-    edDateD = dateBox(this, QStringLiteral("edDateD"));
-    lDateF = caption(this, QStringLiteral("lDateF"), QStringLiteral("Au : "));
-    edDateF = dateBox(this, QStringLiteral("edDateF"));
-    lCarb = caption(this, QStringLiteral("lCarb"), QStringLiteral("Carburant : "));
+    lDateD = NewCaption(this, QStringLiteral("lDateD"), QStringLiteral("Du : "));
+    edDateD = NewDateBox(this, QStringLiteral("edDateD"));
+    lDateF = NewCaption(this, QStringLiteral("lDateF"), QStringLiteral("Au : "));
+    edDateF = NewDateBox(this, QStringLiteral("edDateF"));
+    lCarb = NewCaption(this, QStringLiteral("lCarb"), QStringLiteral("Carburant : "));
     cmbCarb = lookupBox(this, QStringLiteral("cmbCarb"));
-    lFour = caption(this, QStringLiteral("lFour"), QStringLiteral("Fournisseur : "));
+    lFour = NewCaption(this, QStringLiteral("lFour"), QStringLiteral("Fournisseur : "));
     cmbFour = lookupBox(this, QStringLiteral("cmbFour"));
     QHBoxLayout *buttons = NewOkCancelRow(this, btnOk, btnCancel);
     btnOk->setDefault(true);

@@ -21,23 +21,11 @@ ListDescription TfrmListUsers::Description()
     d.gridName = QStringLiteral("grdUsers");
     d.size = QSize(450, 360);
     // The code column has no title of its own: it shows the field's name.
-    auto column = [](const QString &field, const QString &title, int width) {
-        DataSetColumn c;
-        c.field = field;
-        c.title = title;
-        c.width = width;
-        return c;
-    };
-    d.columns = {column(QStringLiteral("NOM"), QStringLiteral("Nom"), 160),
-                 column(QStringLiteral("PRENOM"), QStringLiteral("Prénom"), 150),
-                 column(QStringLiteral("USER_ID"), QStringLiteral("USER_ID"), 110)};
+    d.columns = {GridColumn(QStringLiteral("NOM"), QStringLiteral("Nom"), 160),
+                 GridColumn(QStringLiteral("PRENOM"), QStringLiteral("Prénom"), 150),
+                 GridColumn(QStringLiteral("USER_ID"), QStringLiteral("USER_ID"), 110)};
     d.panelWidths = {120, 100, 100, 100};
-    d.sortable = false;
-    d.zebra = QColor(245, 245, 245);
-    d.selectionBackground = QColor(0, 0, 128);
-    d.selectionText = Qt::white;
-    d.enterOpensCard = false;
-    d.writeRightToOpenCard = true;
+    UsePeopleListManners(d);
     d.deleteRule = UserDeleteRule();
     return d;
 }

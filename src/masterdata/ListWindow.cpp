@@ -121,6 +121,16 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 
 // ---------------------------------------------------------------------------------------
 
+void UsePeopleListManners(ListDescription &d)
+{
+    d.sortable = false;
+    d.zebra = QColor(245, 245, 245);
+    d.selectionBackground = QColor(0, 0, 128);
+    d.selectionText = Qt::white;
+    d.enterOpensCard = false;
+    d.writeRightToOpenCard = true;
+}
+
 DataSetColumn GridColumn(const QString &field, const QString &title, int width, Qt::Alignment alignment)
 {
     DataSetColumn column;

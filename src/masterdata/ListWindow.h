@@ -241,6 +241,10 @@ private:
     int m_closing = 0;
 };
 
+// The manners of the people's lists (users, attendants, attendant groups): even rows
+// striped, the selected row white on navy, no sorting by a title, Enter without meaning in
+// the grid, and the card opened only with the write right.
+void UsePeopleListManners(ListDescription &d);
 // A grid column showing `field` under `title`.
 DataSetColumn GridColumn(const QString &field, const QString &title, int width,
                          Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);

@@ -14,49 +14,29 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QDateEdit *dateBox(QWidget *parent, const QString &name)
-{
-    auto *box = new QDateEdit(QDate::currentDate(), parent);
-    box->setObjectName(name);
-    box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    box->setCalendarPopup(true);
-    return box;
-}
-
-QLabel *caption(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-} // namespace
-
 TfrmGetGrpPpiste::TfrmGetGrpPpiste(QWidget *owner) : TBaseForm(owner)
 {
     setObjectName(QStringLiteral("frmGetGrpPpiste"));
     setWindowTitle(QStringLiteral("Impression"));
     setFixedSize(380, 210);
 
-    lReport = caption(this, QStringLiteral("lReport"), QString());
+    lReport = NewCaption(this, QStringLiteral("lReport"), QString());
     QFont bold = lReport->font();
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 1);
     lReport->setFont(bold);
     lReport->setAlignment(Qt::AlignCenter);
     lReport->setWordWrap(true);
-    lGrp = caption(this, QStringLiteral("lGrp"), QStringLiteral("Pompistes : "));
+    lGrp = NewCaption(this, QStringLiteral("lGrp"), QStringLiteral("Pompistes : "));
     cmbGrp = new TLookupCombo(this);
     cmbGrp->setObjectName(QStringLiteral("cmbGrp"));
     cmbGrp->setMaxVisibleItems(20);
     cmbGrp->setMinimumWidth(240);
     lGrp->setBuddy(cmbGrp);
-    lDateD = caption(this, QStringLiteral("lDateD"), QStringLiteral("Du : "));
-    edDateD = dateBox(this, QStringLiteral("edDateD"));
-    lDateF = caption(this, QStringLiteral("lDateF"), QStringLiteral("Au : "));
-    edDateF = dateBox(this, QStringLiteral("edDateF"));
+    lDateD = NewCaption(this, QStringLiteral("lDateD"), QStringLiteral("Du : "));
+    edDateD = NewDateBox(this, QStringLiteral("edDateD"));
+    lDateF = NewCaption(this, QStringLiteral("lDateF"), QStringLiteral("Au : "));
+    edDateF = NewDateBox(this, QStringLiteral("edDateF"));
     QHBoxLayout *buttons = NewOkCancelRow(this, btnOk, btnCancel);
     btnOk->setDefault(true);
 

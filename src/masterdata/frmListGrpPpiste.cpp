@@ -29,12 +29,7 @@ ListDescription TfrmListGrpPpiste::Description()
     d.columns = {GridColumn(QStringLiteral("POMPISTE_1"), QStringLiteral("Pompiste 1"), 210),
                  GridColumn(QStringLiteral("POMPISTE_2"), QStringLiteral("Pompiste 2"), 210)};
     d.yearInPanel1 = true;
-    d.sortable = false;
-    d.zebra = QColor(245, 245, 245);
-    d.selectionBackground = QColor(0, 0, 128);
-    d.selectionText = Qt::white;
-    d.enterOpensCard = false;
-    d.writeRightToOpenCard = true;
+    UsePeopleListManners(d);
     d.deleteRule = GroupDeleteRule();
     return d;
 }

@@ -21,12 +21,7 @@ ListDescription TfrmListPompiste::Description()
     d.columns = {GridColumn(QStringLiteral("NOM"), QStringLiteral("Nom"), 220),
                  GridColumn(QStringLiteral("INFOS"), QStringLiteral("Autres infos"), 260)};
     d.yearInPanel1 = true;
-    d.sortable = false;
-    d.zebra = QColor(245, 245, 245);
-    d.selectionBackground = QColor(0, 0, 128);
-    d.selectionText = Qt::white;
-    d.enterOpensCard = false;
-    d.writeRightToOpenCard = true;
+    UsePeopleListManners(d);
     d.deleteRule = AttendantDeleteRule();
     return d;
 }

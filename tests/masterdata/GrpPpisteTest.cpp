@@ -37,31 +37,10 @@ protected:
         attendant(2, "BENALI OMAR");
         attendant(3, "ZITOUNI KARIM");
     }
-    std::unique_ptr<TfrmListGrpPpiste> openList(bool picker = false)
-    {
-        auto list = std::make_unique<TfrmListGrpPpiste>();
-        list->PickerMode = picker;
-        list->show();
-        QApplication::setActiveWindow(list.get());
-        QApplication::processEvents();
-        return list;
-    }
-    static void goTo(TfrmListGrpPpiste &list, qint64 id)
-    {
-        list.Rows().locate("ID_GRP", id);
-        list.Model->syncViewToCursor();
-    }
+    static std::unique_ptr<TfrmListGrpPpiste> openList(bool picker = false) { return showList<TfrmListGrpPpiste>(picker); }
     static void withCard(TfrmListGrpPpiste &list, std::function<void(TfrmGrpPPiste &)> script)
     {
-        Modal::answer(run([script](QWidget *w) {
-            auto *card = qobject_cast<TfrmGrpPPiste *>(w);
-            ASSERT_NE(card, nullptr);
-            QApplication::setActiveWindow(card);
-            script(*card);
-            if (card->isVisible())
-                card->close();
-        }));
-        list.btnEdit->click();
+        withCardOf<TfrmGrpPPiste>(list, script);
     }
     // New group with the attendants given (-1: none chosen), saved.
     static void saveNew(TfrmGrpPPiste &card, qint64 first, qint64 second)

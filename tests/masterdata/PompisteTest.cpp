@@ -28,31 +28,10 @@ const QString InUse = QStringLiteral("Cet élement est déjà utilisé !\rSuppre
 
 class Attendants : public StaffFixture {
 protected:
-    std::unique_ptr<TfrmListPompiste> openList()
-    {
-        auto list = std::make_unique<TfrmListPompiste>();
-        list->show();
-        QApplication::setActiveWindow(list.get());
-        QApplication::processEvents();
-        return list;
-    }
-    static void goTo(TfrmListPompiste &list, qint64 id)
-    {
-        list.Rows().locate("ID_POMPISTE", id);
-        list.Model->syncViewToCursor();
-    }
-    // Opens the card from the list's button and runs `script` on it.
+    static std::unique_ptr<TfrmListPompiste> openList() { return showList<TfrmListPompiste>(); }
     static void withCard(TfrmListPompiste &list, std::function<void(TfrmPompiste &)> script)
     {
-        Modal::answer(run([script](QWidget *w) {
-            auto *card = qobject_cast<TfrmPompiste *>(w);
-            ASSERT_NE(card, nullptr);
-            QApplication::setActiveWindow(card);
-            script(*card);
-            if (card->isVisible())
-                card->close();
-        }));
-        list.btnEdit->click();
+        withCardOf<TfrmPompiste>(list, script);
     }
     static QStringList stored() { return rows("SELECT NOM, INFOS FROM T_POMPISTE ORDER BY NOM"); }
 };

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 #include <QVariant>
 #include <initializer_list>
 #include <ostream>
@@ -102,6 +104,38 @@ protected:
             out << cells.join(u'|');
         }
         return out;
+    }
+    // A list window shown as from the menu (or as a picker).
+    template <typename List>
+    static std::unique_ptr<List> showList(bool picker = false)
+    {
+        auto list = std::make_unique<List>();
+        list->PickerMode = picker;
+        list->show();
+        QApplication::setActiveWindow(list.get());
+        QApplication::processEvents();
+        return list;
+    }
+    // Makes the row of `id` the list's current row.
+    template <typename List>
+    static void goTo(List &list, qint64 id)
+    {
+        list.Rows().locate(list.Description().idField, id);
+        list.Model->syncViewToCursor();
+    }
+    // Opens the card from the list's button and runs `script` on it; closes it after.
+    template <typename Card, typename List>
+    static void withCardOf(List &list, std::function<void(Card &)> script)
+    {
+        Modal::answer(run([script](QWidget *w) {
+            auto *card = qobject_cast<Card *>(w);
+            ASSERT_NE(card, nullptr);
+            QApplication::setActiveWindow(card);
+            script(*card);
+            if (card->isVisible())
+                card->close();
+        }));
+        list.btnEdit->click();
     }
     // What a double-click on the grid's row does.
     static void doubleClickRow(QTableView *grid, int row)

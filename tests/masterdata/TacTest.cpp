@@ -44,30 +44,10 @@ protected:
              "VALUES (:ID, :O, :L, -1, :C, :N, CAST(:V AS DECIMAL(15,2)))",
              {{"ID", id}, {"O", order}, {"L", label}, {"C", fuelId}, {"N", litres}, {"V", value}});
     }
-    std::unique_ptr<TfrmListTac> openList()
-    {
-        auto list = std::make_unique<TfrmListTac>();
-        list->show();
-        QApplication::setActiveWindow(list.get());
-        QApplication::processEvents();
-        return list;
-    }
-    static void goTo(TfrmListTac &list, qint64 id)
-    {
-        list.Rows().locate("ID_TAC", id);
-        list.Model->syncViewToCursor();
-    }
+    static std::unique_ptr<TfrmListTac> openList() { return showList<TfrmListTac>(); }
     static void withCard(TfrmListTac &list, std::function<void(TfrmTac &)> script)
     {
-        Modal::answer(run([script](QWidget *w) {
-            auto *card = qobject_cast<TfrmTac *>(w);
-            ASSERT_NE(card, nullptr);
-            QApplication::setActiveWindow(card);
-            script(*card);
-            if (card->isVisible())
-                card->close();
-        }));
-        list.btnEdit->click();
+        withCardOf<TfrmTac>(list, script);
     }
     static void fill(TfrmTac &card, const QString &label, qint64 litres, qint64 fuelId, const char *value)
     {
