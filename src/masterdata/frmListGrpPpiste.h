@@ -19,4 +19,6 @@ public:
 protected:
     qint64 OpenCard(qint64 id) override;
     void TakeResults(bool ok) override;
+    // Enter means nothing in the grid, picker or not: OK and the double-click choose.
+    void GridEnter() override {}
 };

@@ -90,6 +90,8 @@ TEST_F(Groups, PickerHandsBackTheGroupAndItsLabelOnlyOnOk)
         EXPECT_TRUE(list->btnOk->isVisible());
         EXPECT_EQ(list->btnOk->toolTip(), QStringLiteral("Sélectionner le groupe"));
         goTo(*list, c.row);
+        QTest::keyClick(list->Grid, Qt::Key_Return);
+        EXPECT_TRUE(list->isVisible());
         if (c.byDoubleClick)
             doubleClickRow(list->Grid, list->Grid->currentIndex().row());
         else
