@@ -153,6 +153,9 @@ public:
     // the window did not close with OK or the list was empty.
     qint64 SelectedId = -1;
     QString SelectedLabel;
+    // The names the document and report windows give the picker's flag and label.
+    bool &PickMode = PickerMode;
+    QString &SelectedName = SelectedLabel;
     bool WriteAllowed = true;
     QString SearchFieldName;
     // The type-ahead text: one value per list class, kept by the entity module.

@@ -131,8 +131,14 @@ protected:
     // After a save went through: the rows read again and the written row shown.
     virtual void AfterSave();
 
+    // A failed check: its message in an information box, the focus on its field; false,
+    // which stops the save.
+    static bool RefuseSave(const QString &message, QWidget *field);
+
     // Adds a captioned control to the input panel.
     void AddField(const QString &caption, QWidget *control);
+    // The same with a small control at its right (the button that edits a lookup's table).
+    void AddField(const QString &caption, QWidget *control, QWidget *beside);
 
     void showEvent(QShowEvent *e) override;
 
