@@ -58,13 +58,16 @@ TfrmCarb::TfrmCarb(QWidget *owner) : TRecordWindow(owner, Description())
 {
     cmbFam = new TLookupCombo(pnlMain);
     cmbFam->setObjectName(QStringLiteral("cmbFam"));
+    cmbFam->setMaximumWidth(260);
     btnFam = TableButton(pnlMain, QStringLiteral("btnFam"));
     cmbTypeCarb = new TLookupCombo(pnlMain);
     cmbTypeCarb->setObjectName(QStringLiteral("cmbTypeCarb"));
+    cmbTypeCarb->setMaximumWidth(260);
     btnTypeCarb = TableButton(pnlMain, QStringLiteral("btnTypeCarb"));
     edLib = new QLineEdit(pnlMain);
     edLib->setObjectName(QStringLiteral("edLib"));
     edLib->setMaxLength(LabelLength);
+    edLib->setMaximumWidth(300);
     TypeInCapitals(edLib);
     edNoOrd = new TNimraNumEdit(pnlMain);
     edNoOrd->setObjectName(QStringLiteral("edNoOrd"));

@@ -31,9 +31,11 @@ TfrmCompteur::TfrmCompteur(QWidget *owner) : TRecordWindow(owner, Description())
     edLib = new QLineEdit(pnlMain);
     edLib->setObjectName(QStringLiteral("edLib"));
     edLib->setMaxLength(LabelLength);
+    edLib->setMaximumWidth(300);
     TypeInCapitals(edLib);
     cmbCuve = new TLookupCombo(pnlMain);
     cmbCuve->setObjectName(QStringLiteral("cmbCuve"));
+    cmbCuve->setMaximumWidth(260);
 
     AddField(QStringLiteral("No Ordre : "), edNoOrd);
     AddField(QStringLiteral("Désignation : "), edLib);

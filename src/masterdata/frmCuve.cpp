@@ -27,6 +27,7 @@ TfrmCuve::TfrmCuve(QWidget *owner) : TRecordWindow(owner, Description())
     edLib = new QLineEdit(pnlMain);
     edLib->setObjectName(QStringLiteral("edLib"));
     edLib->setMaxLength(LabelLength);
+    edLib->setMaximumWidth(300);
     TypeInCapitals(edLib);
     edNoOrd = new TNimraNumEdit(pnlMain);
     edNoOrd->setObjectName(QStringLiteral("edNoOrd"));
@@ -34,6 +35,7 @@ TfrmCuve::TfrmCuve(QWidget *owner) : TRecordWindow(owner, Description())
     edNoOrd->setMaximumWidth(80);
     cmbCarb = new TLookupCombo(pnlMain);
     cmbCarb->setObjectName(QStringLiteral("cmbCarb"));
+    cmbCarb->setMaximumWidth(260);
     edVolume = new TNimraNumEdit(pnlMain);
     edVolume->setObjectName(QStringLiteral("edVolume"));
     edVolume->setDecimals(0);

@@ -110,6 +110,14 @@ protected:
         return w;
     }
 
+    // Saves the window's picture under TARVIK_SHOTS, when it is set, to look at by eye.
+    static void shot(QWidget *w, const char *name)
+    {
+        if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
+            w->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + QLatin1Char('/') + QLatin1String(name)
+                           + QStringLiteral(".png"));
+    }
+
     static inline TDM *dm = nullptr;
     QTemporaryDir folder;
 };

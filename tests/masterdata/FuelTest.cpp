@@ -39,6 +39,7 @@ TEST_F(Fuels, ListShowsTheFuelsInDisplayOrderWithTheirAmountsAndStock)
     fuel(2, 10, "SUPER", "45.67", "0.00", "55.00", 0);
     auto list = shownList<TfrmListCarb>();
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Listing des Carburants"));
+    shot(list.get(), "fuel_list");
     EXPECT_EQ(list->grdCarb->objectName(), QStringLiteral("grdCarb"));
     EXPECT_FALSE(list->btnSelect->isVisible());
     QAbstractItemModel *m = list->grdCarb->model();
@@ -88,6 +89,7 @@ TEST_F(Fuels, PickerHandsBackTheFuelItsLabelAndPurchasePrice)
     {
         auto list = shownList<TfrmListCarb>(true, 1);
         EXPECT_TRUE(list->btnSelect->isVisible());
+        shot(list.get(), "fuel_picker");
         EXPECT_TRUE(list->btnSelect->isDefault());
         EXPECT_EQ(list->CurrentId(), 1) << "the fuel the caller chose is shown first";
         QTest::keyClick(list->grdCarb, Qt::Key_Return);
@@ -224,10 +226,12 @@ TEST_F(Fuels, EditingAFuelLeavesItsStockToTheTriggers)
 {
     fuel(4, 10, "GASOIL", "28.10", "19.00", "30.00", 1234);
     auto card = shown<TfrmCarb>(4);
+    shot(card.get(), "fuel_card_browse");
     EXPECT_EQ(card->lQteStk->text(), QStringLiteral("1 234"));
     EXPECT_EQ(card->cmbFam->currentText(), QStringLiteral("ESSENCE"));
     EXPECT_EQ(card->cmbTypeCarb->currentText(), QStringLiteral("SUPER"));
     card->btnEdit->click();
+    shot(card.get(), "fuel_card_edit");
     card->edPHA->setAsCurrency(Amount::fromText(u"29.00"));
     // Meanwhile a reading draws 234 litres from the fuel.
     exec("UPDATE T_CARB SET QT_ST = QT_ST - 234 WHERE ID_CARB = 4");

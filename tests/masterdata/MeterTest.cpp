@@ -44,6 +44,7 @@ TEST_F(Meters, ListShowsEveryMeterWithItsTankAndCountsRecordsThenMeters)
     EXPECT_EQ(GridTexts(m, 1), (QStringList{"POMPE A", "POMPE B", "POMPE SANS CUVE"}));
     EXPECT_EQ(GridTexts(m, 2), (QStringList{"CUVE SUPER", "CUVE GASOIL", ""}));
     EXPECT_EQ(list->StatusBar->panelText(1), QStringLiteral("3 Enregs."));
+    shot(list.get(), "meter_list");
 
     Modal::answer(run([](QWidget *w) { w->close(); }));
     list->btnEdit->click();
@@ -132,6 +133,7 @@ TEST_F(Meters, SaveWantsALabelAnOrderAboveZeroAndATank)
     card->cmbCuve->setKeyValue(6);
     card->btnPost->click();
     EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
+    shot(card.get(), "meter_card_browse");
     EXPECT_EQ(card->CurrentId, generator("GEN_ID_TABLE"));
     DataSet row = Query(db(), "SELECT * FROM T_CPT").open();
     ASSERT_EQ(row.recordCount(), 1);
@@ -174,6 +176,7 @@ TEST_F(Meters, AMeterWithAReadingIsNotDeletedButMayMoveToAnotherTank)
     card->btnEdit->click();
     EXPECT_EQ(card->focusWidget(), card->edLib);
     card->cmbCuve->setKeyValue(6);
+    shot(card.get(), "meter_card_edit");
     card->btnPost->click();
     EXPECT_EQ(column("SELECT ID_CUVE FROM T_CPT", "ID_CUVE"), QStringList{"6"});
     // The reading already counted stays where the triggers put it.

@@ -37,6 +37,7 @@ TEST_F(Tanks, ListShowsTheTanksInDisplayOrderWithCapacityAndStock)
     tank(6, 10, "CUVE SUPER", 1, 20000, 0);
     auto list = shownList<TfrmListCuve>();
     QAbstractItemModel *m = list->grdCuve->model();
+    shot(list.get(), "tank_list");
     QStringList titles;
     for (int c = 0; c < m->columnCount(); ++c)
         titles << m->headerData(c, Qt::Horizontal).toString();
@@ -114,6 +115,7 @@ TEST_F(Tanks, SaveWantsALabelAndAFuelAndAcceptsACapacityOfZero)
     // Edit starts in the display order and changes the tank just saved.
     card->btnEdit->click();
     EXPECT_EQ(card->focusWidget(), card->edNoOrd);
+    shot(card.get(), "tank_card_edit");
     card->edNoOrd->setAsInteger(3);
     card->edVolume->setAsInteger(45000);
     card->btnPost->click();
@@ -154,6 +156,7 @@ TEST_F(Tanks, ChangingTheFuelOfATankMovesNoLitres)
     tank(5, 10, "CUVE 1", 1, 20000, 7000);
     auto card = shown<TfrmCuve>(5);
     EXPECT_EQ(card->cmbCarb->currentText(), QStringLiteral("SUPER"));
+    shot(card.get(), "tank_card_browse");
     card->btnEdit->click();
     card->cmbCarb->setKeyValue(2);
     card->btnPost->click();
