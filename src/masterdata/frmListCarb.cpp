@@ -1,6 +1,5 @@
 #include "masterdata/frmListCarb.h"
 
-#include "core/Format.h"
 #include "core/Modal.h"
 #include "core/WindowRegistry.h"
 #include "masterdata/frmCarb.h"
@@ -8,28 +7,6 @@
 #include <QPushButton>
 
 REGISTER_WINDOW("mnListCarb", TfrmListCarb);
-
-namespace {
-
-DataSetColumn Column(const QString &field, const QString &title, int width,
-                     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    DataSetColumn c;
-    c.field = field;
-    c.title = title;
-    c.width = width;
-    c.alignment = alignment;
-    return c;
-}
-
-DataSetColumn AmountColumn(const QString &field, const QString &title)
-{
-    DataSetColumn c = Column(field, title, 90, Qt::AlignRight | Qt::AlignVCenter);
-    c.format = [](const Field &f) { return FormatAmount(f.asAmount()); };
-    return c;
-}
-
-} // namespace
 
 DeleteRule TfrmListCarb::FuelDeleteRule()
 {
@@ -49,17 +26,17 @@ ListDescription TfrmListCarb::Description()
     d.idField = QStringLiteral("ID_CARB");
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdCarb");
-    DataSetColumn stock = Column(QStringLiteral("QT_ST"), QStringLiteral("Qté en Stock"), 100, Qt::AlignCenter);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    DataSetColumn stock = ListColumn(QStringLiteral("QT_ST"), QStringLiteral("Qté en Stock"), 100, Qt::AlignCenter,
+                                     WholeNumberCellText);
     QFont bold;
     bold.setBold(true);
     stock.font = bold;
-    stock.format = [](const Field &f) { return FormatIntAmount(f.asInteger()); };
-    d.columns = {Column(QStringLiteral("LIBELLE"), QStringLiteral("Carburant"), 190),
-                 AmountColumn(QStringLiteral("P_HA"), QStringLiteral("Px d'achat ")),
-                 AmountColumn(QStringLiteral("TVA"), QStringLiteral("Tva ")),
-                 AmountColumn(QStringLiteral("P_VENTE"), QStringLiteral("Px de vente ")),
+    d.columns = {ListColumn(QStringLiteral("LIBELLE"), QStringLiteral("Carburant"), 190),
+                 ListColumn(QStringLiteral("P_HA"), QStringLiteral("Px d'achat "), 90, right, AmountCellText),
+                 ListColumn(QStringLiteral("TVA"), QStringLiteral("Tva "), 60, right, AmountCellText),
+                 ListColumn(QStringLiteral("P_VENTE"), QStringLiteral("Px de vente "), 90, right, AmountCellText),
                  stock};
-    d.columns[2].width = 60;
     d.size = QSize(620, 380);
     d.countText = QStringLiteral(" Enregs.");
     d.printTitle = d.caption;

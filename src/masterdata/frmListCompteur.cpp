@@ -26,17 +26,9 @@ ListDescription TfrmListCompteur::Description()
     d.idField = QStringLiteral("ID_CPT");
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdCompteur");
-    auto column = [](const QString &field, const QString &title, int width, Qt::Alignment alignment) {
-        DataSetColumn c;
-        c.field = field;
-        c.title = title;
-        c.width = width;
-        c.alignment = alignment;
-        return c;
-    };
-    d.columns = {column(QStringLiteral("NO_ORD"), QStringLiteral("N°"), 50, Qt::AlignCenter),
-                 column(QStringLiteral("LIBELLE"), QStringLiteral("Pompe"), 220, Qt::AlignLeft | Qt::AlignVCenter),
-                 column(QStringLiteral("LIB_CUVE"), QStringLiteral("C u v e"), 180, Qt::AlignLeft | Qt::AlignVCenter)};
+    d.columns = {ListColumn(QStringLiteral("NO_ORD"), QStringLiteral("N°"), 50, Qt::AlignCenter),
+                 ListColumn(QStringLiteral("LIBELLE"), QStringLiteral("Pompe"), 220),
+                 ListColumn(QStringLiteral("LIB_CUVE"), QStringLiteral("C u v e"), 180)};
     d.size = QSize(520, 380);
     d.countText = QStringLiteral(" Compteurs");
     d.printTitle = d.caption;

@@ -1,6 +1,5 @@
 #include "masterdata/frmListCuve.h"
 
-#include "core/Format.h"
 #include "core/Modal.h"
 #include "core/WindowRegistry.h"
 #include "masterdata/frmCuve.h"
@@ -25,23 +24,12 @@ ListDescription TfrmListCuve::Description()
     d.idField = QStringLiteral("ID_CUVE");
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdCuve");
-    auto column = [](const QString &field, const QString &title, int width, Qt::Alignment alignment) {
-        DataSetColumn c;
-        c.field = field;
-        c.title = title;
-        c.width = width;
-        c.alignment = alignment;
-        return c;
-    };
-    auto litres = [&](const QString &field, const QString &title) {
-        DataSetColumn c = column(field, title, 100, Qt::AlignCenter);
-        c.format = [](const Field &f) { return FormatIntAmount(f.asInteger()); };
-        return c;
-    };
-    d.columns = {column(QStringLiteral("NO_ORD"), QStringLiteral("N° Ordre"), 70, Qt::AlignCenter),
-                 column(QStringLiteral("LIBELLE"), QStringLiteral("Cuve"), 200, Qt::AlignLeft | Qt::AlignVCenter),
-                 litres(QStringLiteral("VOLUME"), QStringLiteral("Contenance")),
-                 litres(QStringLiteral("QT_ST"), QStringLiteral("Qté en stock"))};
+    d.columns = {ListColumn(QStringLiteral("NO_ORD"), QStringLiteral("N° Ordre"), 70, Qt::AlignCenter),
+                 ListColumn(QStringLiteral("LIBELLE"), QStringLiteral("Cuve"), 200),
+                 ListColumn(QStringLiteral("VOLUME"), QStringLiteral("Contenance"), 100, Qt::AlignCenter,
+                            WholeNumberCellText),
+                 ListColumn(QStringLiteral("QT_ST"), QStringLiteral("Qté en stock"), 100, Qt::AlignCenter,
+                            WholeNumberCellText)};
     d.size = QSize(540, 360);
     d.countText = QStringLiteral(" Cuves");
     d.printTitle = d.caption;

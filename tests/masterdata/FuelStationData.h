@@ -6,12 +6,15 @@
 #include "core/DataModule.h"
 #include "core/Globals.h"
 #include "core/db/Query.h"
+#include "masterdata/RecordWindow.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace test {
@@ -108,6 +111,28 @@ protected:
         w->show();
         QApplication::processEvents();
         return w;
+    }
+
+    // A save the card must refuse once `fill` has run: its message, the field it points at.
+    struct Refusal {
+        std::function<void()> fill;
+        const char *message;
+        QWidget *focus;
+    };
+    // Runs the refusals in turn: each save shows its message alone, puts the cursor in its
+    // field and leaves the card in its state.
+    static void expectRefusals(TRecordWindow *card, const QList<Refusal> &refusals)
+    {
+        const QString mode = card->EditMode();
+        for (const Refusal &r : refusals) {
+            r.fill();
+            Modal::clearHistory();
+            Modal::answer(pressButton(QStringLiteral("OK")));
+            card->btnPost->click();
+            EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(r.message)});
+            EXPECT_EQ(card->focusWidget(), r.focus) << r.message;
+            EXPECT_EQ(card->EditMode(), mode) << r.message;
+        }
     }
 
     // Saves the window's picture under TARVIK_SHOTS, when it is set, to look at by eye.

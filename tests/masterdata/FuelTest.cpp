@@ -162,11 +162,7 @@ TEST_F(Fuels, SaveChecksEachFieldInTurnThenWritesTheNewFuel)
 {
     auto card = shown<TfrmCarb>();
     card->btnAdd->click();
-    struct Step {
-        std::function<void()> fill;
-        const char *message;
-        QWidget *focus;
-    } steps[] = {
+    expectRefusals(card.get(), {
         {[] {}, "La famille du carburant est manquante !", card->cmbFam},
         {[&] { card->cmbFam->setKeyValue(2); }, "Le type de carburant est manquant !", card->cmbTypeCarb},
         {[&] {
@@ -178,16 +174,7 @@ TEST_F(Fuels, SaveChecksEachFieldInTurnThenWritesTheNewFuel)
          card->edPHA},
         {[&] { card->edPHA->setAsCurrency(Amount::fromText(u"31.25")); }, "Le Prix de vente doit être  > 0!",
          card->edPVente},
-    };
-    for (const Step &s : steps) {
-        s.fill();
-        Modal::clearHistory();
-        Modal::answer(pressButton("OK"));
-        card->btnPost->click();
-        EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(s.message)});
-        EXPECT_EQ(card->focusWidget(), s.focus) << s.message;
-        EXPECT_EQ(card->EditMode(), QStringLiteral("I"));
-    }
+    });
     EXPECT_TRUE(fuelLabels().isEmpty());
 
     // A VAT rate of 0 is accepted.

@@ -104,11 +104,7 @@ TEST_F(Meters, SaveWantsALabelAnOrderAboveZeroAndATank)
 {
     auto card = shown<TfrmCompteur>();
     card->btnAdd->click();
-    struct Step {
-        std::function<void()> fill;
-        const char *message;
-        QWidget *focus;
-    } steps[] = {
+    expectRefusals(card.get(), {
         {[] {}, "Le libellé de la pompe est est manquant !", card->edLib},
         {[&] {
              QTest::keyClicks(card->edLib, QStringLiteral("pompe 1"));
@@ -118,16 +114,7 @@ TEST_F(Meters, SaveWantsALabelAnOrderAboveZeroAndATank)
         {[&] { card->edNoOrd->setAsInteger(-4); }, "Le No d'ordre doit être  > 0!", card->edNoOrd},
         {[&] { card->edNoOrd->setAsInteger(1); }, "La cuve à laquelle est rattachée cette pompe est manquante !",
          card->cmbCuve},
-    };
-    for (const Step &s : steps) {
-        s.fill();
-        Modal::clearHistory();
-        Modal::answer(pressButton("OK"));
-        card->btnPost->click();
-        EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(s.message)});
-        EXPECT_EQ(card->focusWidget(), s.focus) << s.message;
-        EXPECT_EQ(card->EditMode(), QStringLiteral("I"));
-    }
+    });
     EXPECT_TRUE(meterLabels().isEmpty());
 
     card->cmbCuve->setKeyValue(6);

@@ -77,24 +77,11 @@ TEST_F(Tanks, SaveWantsALabelAndAFuelAndAcceptsACapacityOfZero)
 {
     auto card = shown<TfrmCuve>();
     card->btnAdd->click();
-    struct Step {
-        std::function<void()> fill;
-        const char *message;
-        QWidget *focus;
-    } steps[] = {
+    expectRefusals(card.get(), {
         {[&] { card->edLib->setText(QStringLiteral("  ")); }, "Le libellé de la cuve est est manquant !", card->edLib},
         {[&] { QTest::keyClicks(card->edLib, QStringLiteral("cuve 3 ")); }, "Le type de carburant est manquant !",
          card->cmbCarb},
-    };
-    for (const Step &s : steps) {
-        s.fill();
-        Modal::clearHistory();
-        Modal::answer(pressButton("OK"));
-        card->btnPost->click();
-        EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(s.message)});
-        EXPECT_EQ(card->focusWidget(), s.focus);
-        EXPECT_EQ(card->EditMode(), QStringLiteral("I"));
-    }
+    });
     EXPECT_TRUE(tankLabels().isEmpty());
 
     // The fuels are listed by label.
