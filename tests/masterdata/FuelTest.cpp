@@ -87,7 +87,12 @@ TEST_F(Fuels, PickerHandsBackTheFuelItsLabelAndPurchasePrice)
     fuel(1, 20, "GASOIL", "28.10");
     fuel(2, 10, "SUPER", "45.67");
     {
-        auto list = shownList<TfrmListCarb>(true, 1);
+        // Set as the stock windows set it.
+        auto list = std::make_unique<TfrmListCarb>();
+        list->PickMode = true;
+        list->SelectedId = 1;
+        list->show();
+        QApplication::processEvents();
         EXPECT_TRUE(list->btnSelect->isVisible());
         shot(list.get(), "fuel_picker");
         EXPECT_TRUE(list->btnSelect->isDefault());
