@@ -314,4 +314,17 @@ TEST_F(Fuels, TheButtonsBesideFamilyAndTypeOpenTheirCodeTablesAndTheBoxesListThe
     }
 }
 
+TEST_F(Fuels, AFuelWhoseFamilyIsGoneShowsNoneAndMustBeGivenOneBeforeItIsSaved)
+{
+    fuel(3, 10, "SUPER", "10.00", "19.00", "20.00", 0, 99, 1);
+    auto card = shown<TfrmCarb>(3);
+    EXPECT_EQ(card->cmbFam->currentIndex(), -1);
+    EXPECT_EQ(card->cmbFam->KeyValue(), -1);
+    card->btnEdit->click();
+    expectRefusals(card.get(), {{[] {}, "La famille du carburant est manquante !", card->cmbFam}});
+    card->cmbFam->setKeyValue(2);
+    card->btnPost->click();
+    EXPECT_EQ(column("SELECT ID_FAM FROM T_CARB", "ID_FAM"), QStringList{"2"});
+}
+
 } // namespace
