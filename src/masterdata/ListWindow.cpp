@@ -154,6 +154,28 @@ QString SortedSql(const QString &sql, const QString &field)
     return sql.left(at) + QStringLiteral(" ORDER BY ") + f;
 }
 
+DataSetColumn ListColumn(const QString &field, const QString &title, int width, Qt::Alignment alignment,
+                         std::function<QString(const Field &)> format)
+{
+    DataSetColumn c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    c.alignment = alignment;
+    c.format = std::move(format);
+    return c;
+}
+
+QString AmountCellText(const Field &f)
+{
+    return FormatAmount(f.asAmount());
+}
+
+QString WholeNumberCellText(const Field &f)
+{
+    return FormatIntAmount(f.asInteger());
+}
+
 bool ExtendsTypeAhead(QChar ch, bool blankAllowed)
 {
     return ch.unicode() > u'0' || (blankAllowed && ch == u' ');

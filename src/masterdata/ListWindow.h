@@ -154,6 +154,9 @@ public:
     // the window did not close with OK or the list was empty.
     qint64 SelectedId = -1;
     QString SelectedLabel;
+    // The names the document and report windows give the picker's flag and label.
+    bool &PickMode = PickerMode;
+    QString &SelectedName = SelectedLabel;
     bool WriteAllowed = true;
     QString SearchFieldName;
     // The type-ahead text: one value per list class, kept by the entity module.
@@ -252,6 +255,14 @@ DataSetColumn GridColumn(const QString &field, const QString &title, int width,
 // " DESCENDING" when `field` was already the (ascending) sort column. Unchanged when the
 // statement has no "ORDER BY ".
 QString SortedSql(const QString &sql, const QString &field);
+// A column of a list's grid; `format` gives its cell texts (the field's text when empty).
+DataSetColumn ListColumn(const QString &field, const QString &title, int width,
+                         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                         std::function<QString(const Field &)> format = {});
+// Cell texts of the lists' number columns, blanks between thousands: amounts with 2
+// decimals ("### ### ##0.00"), whole numbers ("### ### ##0").
+QString AmountCellText(const Field &f);
+QString WholeNumberCellText(const Field &f);
 // Whether a typed character extends a type-ahead text: codes above "0" (so "1" to "9",
 // letters, accented letters) and, when allowed, the blank.
 bool ExtendsTypeAhead(QChar ch, bool blankAllowed);

@@ -148,6 +148,25 @@ void TRecordWindow::AddField(const QString &caption, QWidget *control)
     Fields->addRow(label, control);
 }
 
+bool TRecordWindow::RefuseSave(const QString &message, QWidget *field)
+{
+    ShowInfo(message);
+    field->setFocus();
+    return false;
+}
+
+void TRecordWindow::AddField(const QString &caption, QWidget *control, QWidget *beside)
+{
+    // A row layout, not a panel: both stay children of pnlMain and take its edit colours.
+    auto *row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(control, 1);
+    row->addWidget(beside);
+    auto *label = new QLabel(caption, pnlMain);
+    label->setBuddy(control);
+    Fields->addRow(label, row);
+}
+
 void TRecordWindow::showEvent(QShowEvent *e)
 {
     TBaseForm::showEvent(e);

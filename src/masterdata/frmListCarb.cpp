@@ -1,0 +1,66 @@
+#include "masterdata/frmListCarb.h"
+
+#include "core/Modal.h"
+#include "core/WindowRegistry.h"
+#include "masterdata/frmCarb.h"
+
+#include <QPushButton>
+
+REGISTER_WINDOW("mnListCarb", TfrmListCarb);
+
+DeleteRule TfrmListCarb::FuelDeleteRule()
+{
+    DeleteRule rule;
+    rule.usageSql = QStringLiteral("SELECT FIRST 1 ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID");
+    rule.statements = {QStringLiteral("DELETE FROM T_CARB WHERE ID_CARB=:ID")};
+    return rule;
+}
+
+ListDescription TfrmListCarb::Description()
+{
+    ListDescription d;
+    d.name = QStringLiteral("frmListCarb");
+    d.caption = QStringLiteral("Listing des Carburants");
+    d.rightsKey = QStringLiteral("mnListCuve");
+    d.sql = QStringLiteral("SELECT * FROM T_CARB ORDER BY NO_ORD");
+    d.idField = QStringLiteral("ID_CARB");
+    d.labelField = QStringLiteral("LIBELLE");
+    d.gridName = QStringLiteral("grdCarb");
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    DataSetColumn stock = ListColumn(QStringLiteral("QT_ST"), QStringLiteral("Qté en Stock"), 100, Qt::AlignCenter,
+                                     WholeNumberCellText);
+    QFont bold;
+    bold.setBold(true);
+    stock.font = bold;
+    d.columns = {ListColumn(QStringLiteral("LIBELLE"), QStringLiteral("Carburant"), 190),
+                 ListColumn(QStringLiteral("P_HA"), QStringLiteral("Px d'achat "), 90, right, AmountCellText),
+                 ListColumn(QStringLiteral("TVA"), QStringLiteral("Tva "), 60, right, AmountCellText),
+                 ListColumn(QStringLiteral("P_VENTE"), QStringLiteral("Px de vente "), 90, right, AmountCellText),
+                 stock};
+    d.size = QSize(620, 380);
+    d.countText = QStringLiteral(" Enregs.");
+    d.printTitle = d.caption;
+    d.deleteRule = FuelDeleteRule();
+    return d;
+}
+
+TfrmListCarb::TfrmListCarb(QWidget *owner) : TListWindow(owner, Description())
+{
+    grdCarb = Grid;
+    btnSelect = btnOk;
+    btnSelect->setObjectName(QStringLiteral("btnSelect"));
+}
+
+qint64 TfrmListCarb::OpenCard(qint64 id)
+{
+    TfrmCarb card(this);
+    card.CurrentId = id;
+    Modal::exec(&card);
+    return id;
+}
+
+void TfrmListCarb::TakeResults(bool ok)
+{
+    TListWindow::TakeResults(ok);
+    SelectedPurchasePrice = SelectedId >= 0 ? Rows().field(QStringLiteral("P_HA")).asAmount() : Amount();
+}
