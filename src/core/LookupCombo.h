@@ -30,7 +30,9 @@ public:
     // The rows read by Open (other columns of the statement included).
     DataSet &ListRows() { return m_rows; }
 
-    qint64 KeyValue() const { return m_key; }
+    // -1 while the key chosen has no row listed (a row deleted since): a card's check then
+    // asks for a choice.
+    qint64 KeyValue() const { return currentIndex() >= 0 ? m_key : -1; }
     void setKeyValue(qint64 key);
 
     // Runs before the list drops down.

@@ -131,14 +131,16 @@ void UsePeopleListManners(ListDescription &d)
     d.writeRightToOpenCard = true;
 }
 
-DataSetColumn GridColumn(const QString &field, const QString &title, int width, Qt::Alignment alignment)
+DataSetColumn GridColumn(const QString &field, const QString &title, int width, Qt::Alignment alignment,
+                         std::function<QString(const Field &)> format)
 {
-    DataSetColumn column;
-    column.field = field;
-    column.title = title;
-    column.width = width;
-    column.alignment = alignment;
-    return column;
+    DataSetColumn c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    c.alignment = alignment;
+    c.format = std::move(format);
+    return c;
 }
 
 QString SortedSql(const QString &sql, const QString &field)
@@ -154,17 +156,6 @@ QString SortedSql(const QString &sql, const QString &field)
     return sql.left(at) + QStringLiteral(" ORDER BY ") + f;
 }
 
-DataSetColumn ListColumn(const QString &field, const QString &title, int width, Qt::Alignment alignment,
-                         std::function<QString(const Field &)> format)
-{
-    DataSetColumn c;
-    c.field = field;
-    c.title = title;
-    c.width = width;
-    c.alignment = alignment;
-    c.format = std::move(format);
-    return c;
-}
 
 QString AmountCellText(const Field &f)
 {

@@ -248,17 +248,15 @@ private:
 // striped, the selected row white on navy, no sorting by a title, Enter without meaning in
 // the grid, and the card opened only with the write right.
 void UsePeopleListManners(ListDescription &d);
-// A grid column showing `field` under `title`.
+// A grid column showing `field` under `title`; `format` gives its cell texts (the field's
+// text when empty).
 DataSetColumn GridColumn(const QString &field, const QString &title, int width,
-                         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+                         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                         std::function<QString(const Field &)> format = {});
 // The statement sorted by `field`: its part before "ORDER BY " + " ORDER BY " + field, with
 // " DESCENDING" when `field` was already the (ascending) sort column. Unchanged when the
 // statement has no "ORDER BY ".
 QString SortedSql(const QString &sql, const QString &field);
-// A column of a list's grid; `format` gives its cell texts (the field's text when empty).
-DataSetColumn ListColumn(const QString &field, const QString &title, int width,
-                         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
-                         std::function<QString(const Field &)> format = {});
 // Cell texts of the lists' number columns, blanks between thousands: amounts with 2
 // decimals ("### ### ##0.00"), whole numbers ("### ### ##0").
 QString AmountCellText(const Field &f);

@@ -148,13 +148,6 @@ void TRecordWindow::AddField(const QString &caption, QWidget *control)
     Fields->addRow(label, control);
 }
 
-bool TRecordWindow::RefuseSave(const QString &message, QWidget *field)
-{
-    ShowInfo(message);
-    field->setFocus();
-    return false;
-}
-
 void TRecordWindow::AddField(const QString &caption, QWidget *control, QWidget *beside)
 {
     // A row layout, not a panel: both stay children of pnlMain and take its edit colours.

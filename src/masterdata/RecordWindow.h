@@ -138,10 +138,6 @@ protected:
     // A failed check: its message, the focus on `field`; returns false for CheckFields.
     bool RefuseSave(const QString &message, QWidget *field);
 
-    // A failed check: its message in an information box, the focus on its field; false,
-    // which stops the save.
-    static bool RefuseSave(const QString &message, QWidget *field);
-
     // Adds a captioned control to the input panel.
     void AddField(const QString &caption, QWidget *control);
     // The same with a small control at its right (the button that edits a lookup's table).

@@ -7,7 +7,7 @@
 #include "core/Messages.h"
 #include "core/db/Query.h"
 #include "core/frmListTable.h"
-#include "masterdata/LookupCombo.h"
+#include "core/LookupCombo.h"
 #include "masterdata/frmListCarb.h"
 
 #include <QFormLayout>

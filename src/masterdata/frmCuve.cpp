@@ -3,7 +3,7 @@
 #include "controls/NimraNumEdit.h"
 #include "core/DataModule.h"
 #include "core/db/Query.h"
-#include "masterdata/LookupCombo.h"
+#include "core/LookupCombo.h"
 #include "masterdata/frmListCuve.h"
 
 #include <QLineEdit>

@@ -27,15 +27,15 @@ ListDescription TfrmListCarb::Description()
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdCarb");
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    DataSetColumn stock = ListColumn(QStringLiteral("QT_ST"), QStringLiteral("Qté en Stock"), 100, Qt::AlignCenter,
+    DataSetColumn stock = GridColumn(QStringLiteral("QT_ST"), QStringLiteral("Qté en Stock"), 100, Qt::AlignCenter,
                                      WholeNumberCellText);
     QFont bold;
     bold.setBold(true);
     stock.font = bold;
-    d.columns = {ListColumn(QStringLiteral("LIBELLE"), QStringLiteral("Carburant"), 190),
-                 ListColumn(QStringLiteral("P_HA"), QStringLiteral("Px d'achat "), 90, right, AmountCellText),
-                 ListColumn(QStringLiteral("TVA"), QStringLiteral("Tva "), 60, right, AmountCellText),
-                 ListColumn(QStringLiteral("P_VENTE"), QStringLiteral("Px de vente "), 90, right, AmountCellText),
+    d.columns = {GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Carburant"), 190),
+                 GridColumn(QStringLiteral("P_HA"), QStringLiteral("Px d'achat "), 90, right, AmountCellText),
+                 GridColumn(QStringLiteral("TVA"), QStringLiteral("Tva "), 60, right, AmountCellText),
+                 GridColumn(QStringLiteral("P_VENTE"), QStringLiteral("Px de vente "), 90, right, AmountCellText),
                  stock};
     d.size = QSize(620, 380);
     d.countText = QStringLiteral(" Enregs.");

@@ -26,9 +26,9 @@ ListDescription TfrmListCompteur::Description()
     d.idField = QStringLiteral("ID_CPT");
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdCompteur");
-    d.columns = {ListColumn(QStringLiteral("NO_ORD"), QStringLiteral("N°"), 50, Qt::AlignCenter),
-                 ListColumn(QStringLiteral("LIBELLE"), QStringLiteral("Pompe"), 220),
-                 ListColumn(QStringLiteral("LIB_CUVE"), QStringLiteral("C u v e"), 180)};
+    d.columns = {GridColumn(QStringLiteral("NO_ORD"), QStringLiteral("N°"), 50, Qt::AlignCenter),
+                 GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Pompe"), 220),
+                 GridColumn(QStringLiteral("LIB_CUVE"), QStringLiteral("C u v e"), 180)};
     d.size = QSize(520, 380);
     d.countText = QStringLiteral(" Compteurs");
     d.printTitle = d.caption;

@@ -24,11 +24,11 @@ ListDescription TfrmListCuve::Description()
     d.idField = QStringLiteral("ID_CUVE");
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdCuve");
-    d.columns = {ListColumn(QStringLiteral("NO_ORD"), QStringLiteral("N° Ordre"), 70, Qt::AlignCenter),
-                 ListColumn(QStringLiteral("LIBELLE"), QStringLiteral("Cuve"), 200),
-                 ListColumn(QStringLiteral("VOLUME"), QStringLiteral("Contenance"), 100, Qt::AlignCenter,
+    d.columns = {GridColumn(QStringLiteral("NO_ORD"), QStringLiteral("N° Ordre"), 70, Qt::AlignCenter),
+                 GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Cuve"), 200),
+                 GridColumn(QStringLiteral("VOLUME"), QStringLiteral("Contenance"), 100, Qt::AlignCenter,
                             WholeNumberCellText),
-                 ListColumn(QStringLiteral("QT_ST"), QStringLiteral("Qté en stock"), 100, Qt::AlignCenter,
+                 GridColumn(QStringLiteral("QT_ST"), QStringLiteral("Qté en stock"), 100, Qt::AlignCenter,
                             WholeNumberCellText)};
     d.size = QSize(540, 360);
     d.countText = QStringLiteral(" Cuves");

@@ -6,7 +6,7 @@
 #include "core/Command.h"
 #include "core/StatusPanels.h"
 #include "core/WindowRegistry.h"
-#include "masterdata/LookupCombo.h"
+#include "core/LookupCombo.h"
 #include "masterdata/frmCarb.h"
 #include "masterdata/frmListCarb.h"
 #include "FuelStationData.h"

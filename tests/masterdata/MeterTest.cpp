@@ -4,7 +4,7 @@
 // labels, and the delete refused once a reading exists.
 #include "controls/NimraNumEdit.h"
 #include "core/StatusPanels.h"
-#include "masterdata/LookupCombo.h"
+#include "core/LookupCombo.h"
 #include "masterdata/frmCompteur.h"
 #include "masterdata/frmListCompteur.h"
 #include "FuelStationData.h"

@@ -3,7 +3,7 @@
 // meter draws from the tank, and a change of fuel that moves no litres.
 #include "controls/NimraNumEdit.h"
 #include "core/StatusPanels.h"
-#include "masterdata/LookupCombo.h"
+#include "core/LookupCombo.h"
 #include "masterdata/frmCuve.h"
 #include "masterdata/frmListCuve.h"
 #include "FuelStationData.h"
