@@ -37,23 +37,13 @@ ListDescription TfrmListType_Money::Description()
     d.labelField = QStringLiteral("LIB_MONEY");
     d.gridName = QStringLiteral("grdTypeMoney");
     d.size = QSize(470, 420);
-    DataSetColumn kind;
-    kind.field = QStringLiteral("TYPE_MONEY");
-    kind.title = QStringLiteral("Type");
-    kind.width = 80;
+    DataSetColumn kind{QStringLiteral("TYPE_MONEY"), QStringLiteral("Type"), 80};
     kind.format = [](const Field &f) {
         return f.asInteger() != MoneyKindNote ? QStringLiteral("Pièce") : QStringLiteral("Billet");
     };
-    DataSetColumn value;
-    value.field = QStringLiteral("VAL_MONEY");
-    value.title = QStringLiteral("Valeur");
-    value.width = 80;
-    value.alignment = Qt::AlignCenter;
-    DataSetColumn label;
-    label.field = QStringLiteral("LIB_MONEY");
-    label.title = QStringLiteral("Libellé");
-    label.width = 260;
-    d.columns = {kind, value, label};
+    d.columns = {kind,
+                 {QStringLiteral("VAL_MONEY"), QStringLiteral("Valeur"), 80, Qt::AlignCenter},
+                 {QStringLiteral("LIB_MONEY"), QStringLiteral("Libellé"), 260}};
     d.panelWidths = {100, 60, 100};
     d.sortable = false;
     d.selectionBackground = QColor(0, 0, 128);

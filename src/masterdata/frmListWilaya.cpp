@@ -20,16 +20,8 @@ ListDescription TfrmListWilaya::Description()
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdWilaya");
     d.size = QSize(420, 460);
-    DataSetColumn code;
-    code.field = QStringLiteral("CODE");
-    code.title = QStringLiteral("Code");
-    code.width = 60;
-    code.alignment = Qt::AlignCenter;
-    DataSetColumn label;
-    label.field = QStringLiteral("LIBELLE");
-    label.title = QStringLiteral("Libellé");
-    label.width = 300;
-    d.columns = {code, label};
+    d.columns = {{QStringLiteral("CODE"), QStringLiteral("Code"), 60, Qt::AlignCenter},
+                 {QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), 300}};
     d.panelWidths = {120, 120};
     d.countText = QStringLiteral(" Wilayas");
     d.deleteRule = WilayaDeleteRule();

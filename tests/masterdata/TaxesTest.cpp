@@ -109,22 +109,24 @@ protected:
         QApplication::processEvents();
         return list;
     }
+    // The taxes as the main menu opens them: the code-table list.
+    static std::unique_ptr<TfrmListTable> openCodeTable()
+    {
+        auto list = std::make_unique<TfrmListTable>();
+        list->TableName = QStringLiteral("T_TAXES");
+        list->IdColumn = QStringLiteral("ID_TAXE");
+        list->LabelColumn = QStringLiteral("LIBELLE");
+        list->ListCaption = QStringLiteral("Taxes");
+        list->RightsKey = QStringLiteral("mnTaxes");
+        list->show();
+        QApplication::processEvents();
+        return list;
+    }
     // The tax card from the list's edit button, `script` run on it.
     static void withCard(TfrmListTable &list, std::function<void(TfrmTable &)> script)
     {
-        Modal::answer(run([script](QWidget *w) {
-            auto *card = qobject_cast<TfrmTable *>(w);
-            ASSERT_NE(card, nullptr);
-            script(*card);
-            if (card->isVisible())
-                card->close();
-        }));
+        Modal::answer(onWindow<TfrmTable>(script));
         list.btnEdit->click();
-    }
-    static void shot(QWidget *w, const QString &name)
-    {
-        if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
-            w->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + u'/' + name);
     }
 
     static inline TDM *dm = nullptr;
@@ -221,18 +223,7 @@ TEST_F(Taxes, ANewTaxPassesOverKeysATaxOrAFuelAlreadyHolds)
     };
     const Opener openers[] = {
         {"tax list", [this] { return std::unique_ptr<TfrmListTable>(openList()); }},
-        {"code table",
-         [] {
-             auto list = std::make_unique<TfrmListTable>();
-             list->TableName = QStringLiteral("T_TAXES");
-             list->IdColumn = QStringLiteral("ID_TAXE");
-             list->LabelColumn = QStringLiteral("LIBELLE");
-             list->ListCaption = QStringLiteral("Taxes");
-             list->RightsKey = QStringLiteral("mnTaxes");
-             list->show();
-             QApplication::processEvents();
-             return list;
-         }},
+        {"code table", [] { return openCodeTable(); }},
     };
     for (const Opener &o : openers) {
         // A tax numbered by the tables' generator of an older version and a fuel sit on
@@ -297,14 +288,7 @@ TEST_F(Taxes, TheFilterTypedIsKeptForTheNextOpening)
     }
     {
         // Another code table is not filtered by it.
-        auto other = std::make_unique<TfrmListTable>();
-        other->TableName = QStringLiteral("T_TAXES");
-        other->IdColumn = QStringLiteral("ID_TAXE");
-        other->LabelColumn = QStringLiteral("LIBELLE");
-        other->ListCaption = QStringLiteral("Taxes");
-        other->RightsKey = QStringLiteral("mnTaxes");
-        other->show();
-        QApplication::processEvents();
+        auto other = openCodeTable();
         EXPECT_EQ(shownLabels(*other).size(), 2);
     }
     auto list = openList();

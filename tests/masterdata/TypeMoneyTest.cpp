@@ -107,24 +107,13 @@ protected:
     // Opens the card on the list's current row and runs `script` on it.
     static void withCard(TfrmListType_Money &list, std::function<void(TfrmTypeMoney &)> script)
     {
-        Modal::answer(run([script](QWidget *w) {
-            auto *card = qobject_cast<TfrmTypeMoney *>(w);
-            ASSERT_NE(card, nullptr);
-            script(*card);
-            if (card->isVisible())
-                card->close();
-        }));
+        Modal::answer(onWindow<TfrmTypeMoney>(script));
         list.btnEdit->click();
     }
     static void choose(TfrmListType_Money &list, int position)
     {
         list.cmbTypeMoney->setCurrentIndex(position);
         emit list.cmbTypeMoney->activated(position);
-    }
-    static void shot(QWidget *w, const QString &name)
-    {
-        if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
-            w->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + u'/' + name);
     }
 
     static inline TDM *dm = nullptr;

@@ -90,19 +90,8 @@ protected:
     {
         ASSERT_TRUE(list.Rows().locate("ID_WIL", id));
         list.Model->syncViewToCursor();
-        Modal::answer(run([script](QWidget *w) {
-            auto *card = qobject_cast<TfrmWilaya *>(w);
-            ASSERT_NE(card, nullptr);
-            script(*card);
-            if (card->isVisible())
-                card->close();
-        }));
+        Modal::answer(onWindow<TfrmWilaya>(script));
         list.btnEdit->click();
-    }
-    static void shot(QWidget *w, const QString &name)
-    {
-        if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
-            w->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + u'/' + name);
     }
 
     static inline TDM *dm = nullptr;
