@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,7 +42,7 @@ ListDescription TfrmListType_Money::Description()
     };
     d.columns = {kind,
                  {QStringLiteral("VAL_MONEY"), QStringLiteral("Valeur"), 80, Qt::AlignCenter},
-                 {QStringLiteral("LIB_MONEY"), QStringLiteral("Libellé"), 260}};
+                 {QStringLiteral("LIB_MONEY"), QStringLiteral("Libellé"), 305}};
     d.panelWidths = {100, 60, 100};
     d.sortable = false;
     d.selectionBackground = QColor(0, 0, 128);
@@ -67,7 +66,6 @@ TfrmListType_Money::TfrmListType_Money(QWidget *owner) : TListWindow(owner, Desc
 {
     grdTypeMoney = Grid;
     grdTypeMoney->setShowGrid(true);
-    grdTypeMoney->horizontalHeader()->setStretchLastSection(true);
     btnEdit->setText(QStringLiteral("Modifier"));
     btnEdit->setToolTip(QStringLiteral("Modifier les informations"));
 

@@ -4,7 +4,6 @@
 #include "core/WindowRegistry.h"
 #include "masterdata/frmWilaya.h"
 
-#include <QHeaderView>
 #include <QPushButton>
 
 REGISTER_WINDOW("mnWilaya", TfrmListWilaya);
@@ -21,7 +20,7 @@ ListDescription TfrmListWilaya::Description()
     d.gridName = QStringLiteral("grdWilaya");
     d.size = QSize(420, 460);
     d.columns = {{QStringLiteral("CODE"), QStringLiteral("Code"), 60, Qt::AlignCenter},
-                 {QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), 300}};
+                 {QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), 335}};
     d.panelWidths = {120, 120};
     d.countText = QStringLiteral(" Wilayas");
     d.deleteRule = WilayaDeleteRule();
@@ -42,7 +41,6 @@ DeleteRule TfrmListWilaya::WilayaDeleteRule()
 TfrmListWilaya::TfrmListWilaya(QWidget *owner) : TListWindow(owner, Description())
 {
     grdWilaya = Grid;
-    grdWilaya->horizontalHeader()->setStretchLastSection(true);
     btnEdit->setText(QStringLiteral("Détails"));
     btnEdit->setToolTip(QStringLiteral("Détails des informations"));
     btnMenu->setText(QStringLiteral("Menu..."));
