@@ -174,6 +174,26 @@ TEST_F(Regions, ANewRegionIsComparedWithTheRegionShownBeforeToo)
     EXPECT_EQ(regionCount(), 48);
 }
 
+TEST_F(Regions, ACodeLongerThanItsColumnIsRefusedByTheDatabaseAndNothingStored)
+{
+    auto list = openList();
+    withCard(*list, 1, [](TfrmWilaya &card) {
+        card.btnAdd->click();
+        card.edCode->setText(QStringLiteral("490"));
+        card.edLib->setText(QStringLiteral("EL MGHAIER"));
+        Modal::answer(pressButton("OK"));
+        card.btnPost->click();
+        EXPECT_EQ(card.EditMode(), QStringLiteral("I")) << "what was typed stays to be corrected";
+        EXPECT_EQ(card.edCode->text(), QStringLiteral("490"));
+        card.btnCancel->click();
+    });
+    const QStringList shown = shownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("string right truncation"))) << "the server's reason";
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
+    EXPECT_EQ(regionCount(), 48);
+}
+
 TEST_F(Regions, RenamingKeepsTheCodeAndStoresCapitals)
 {
     auto list = openList();
