@@ -255,20 +255,33 @@ TEST_F(Taxes, ANewTaxPassesOverKeysATaxOrAFuelAlreadyHolds)
 
 TEST_F(Taxes, ATaxNamedByAPurchaseLineCannotBeDeleted)
 {
+    // A line written with the tax kind, and one written with no kind at all.
     Query(db(), QStringLiteral("INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, QTE, P_UNIT, TVA, AVOIR, CTL) "
                                "VALUES (%1, 1, 5, 2, 1, 300, 0, 1, '1')")
                     .arg(Invoice))
         .exec();
+    Query(db(), QStringLiteral("INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, AVOIR, CTL) "
+                               "VALUES (%1, 2, 6, 1, 120, 0, 1, '1')")
+                    .arg(Invoice))
+        .exec();
+    db().commit();
+    // Both windows that delete taxes: the tax list and the main menu's code table.
+    for (bool taxList : {true, false}) {
+        std::unique_ptr<TfrmListTable> list = taxList ? std::unique_ptr<TfrmListTable>(openList()) : openCodeTable();
+        for (int row : {0, 1}) {
+            Modal::clearHistory();
+            list->Grid->selectRow(row);
+            Modal::answer(pressButton("OK"));
+            list->btnDelete->click();
+            EXPECT_EQ(shownMessages(), QStringList{InUseMessage}) << taxList << row;
+        }
+        EXPECT_EQ(taxes(), (QStringList{"5 TIMBRE", "6 REDEVANCE"}));
+    }
+
+    // Without its lines a tax goes after both questions.
+    Query(db(), QStringLiteral("DELETE FROM FDET_H WHERE ID_FACT=%1 AND NUM=2").arg(Invoice)).exec();
     db().commit();
     auto list = openList();
-    list->Grid->selectRow(1);  // TIMBRE
-    ASSERT_EQ(list->CurrentId(), 5);
-    Modal::answer(pressButton("OK"));
-    list->btnDelete->click();
-    EXPECT_EQ(shownMessages(), QStringList{InUseMessage});
-    EXPECT_EQ(taxes(), (QStringList{"5 TIMBRE", "6 REDEVANCE"}));
-
-    // A tax no line names goes after both questions.
     Modal::clearHistory();
     list->Grid->selectRow(0);
     Modal::answer(pressButton("&Oui"));

@@ -131,8 +131,12 @@ TEST_F(Denominations, TheKindChosenFiltersNotesFirstThenCoinsEachLargestFirst)
         {2, {"Pièce 100", "Pièce 10"}},
         {0, {"Billet 1000", "Billet 500", "Billet 100", "Pièce 100", "Pièce 10"}},
     };
-    auto list = openList();
+    auto list = std::make_unique<TfrmListType_Money>();
+    list->PickerMode = true;  // asked for, refused: the list only manages denominations
+    list->show();
+    QApplication::processEvents();
     shot(list.get(), "money-list.png");
+    EXPECT_FALSE(list->btnOk->isVisible());
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Type de monnaies"));
     EXPECT_EQ(list->cmbTypeMoney->currentIndex(), -1);
     EXPECT_EQ(list->StatusBar->panelText(0), DbUser);
