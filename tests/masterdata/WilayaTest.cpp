@@ -238,6 +238,7 @@ TEST_F(Regions, NextAndPreviousMoveThroughTheListsRows)
 {
     auto list = openList();
     withCard(*list, 16, [](TfrmWilaya &card) {
+        shot(&card, "wilaya-card-browse.png");
         card.btnNext->click();  // after ALGER comes ANNABA
         EXPECT_EQ(card.edLib->text(), QStringLiteral("ANNABA"));
         card.btnPrior->click();
