@@ -33,7 +33,8 @@ ListDescription CodeTableList()
 
 } // namespace
 
-TfrmListTable::TfrmListTable(QWidget *owner) : TListWindow(owner, CodeTableList())
+TfrmListTable::TfrmListTable(QWidget *owner, QString *typeAheadText)
+    : TListWindow(owner, CodeTableList(), typeAheadText)
 {
 }
 
@@ -64,6 +65,11 @@ void TfrmListTable::BeforeShow()
     if (TableName.compare(QLatin1String("T_BNQ"), Qt::CaseInsensitive) == 0) {
         d.deleteRule.usageSql = QStringLiteral("SELECT ID_BNQ FROM FDEPOT_BNQ WHERE ID_BNQ=:ID");
         d.deleteRule.usageMessage = QStringLiteral("Ce compte a subi des opérations !\rSuppression impossible.");
+    } else if (TableName.compare(QLatin1String("T_TAXES"), Qt::CaseInsensitive) == 0) {
+        // A purchase line names its tax by key alone: without the tax it would print "???".
+        // Lines written without a kind may be tax lines too.
+        d.deleteRule.usageSql = QStringLiteral("SELECT FIRST 1 ID_ART FROM FDET_H WHERE ID_ART=:ID AND "
+                                               "(TYPE_ART=2 OR TYPE_ART IS NULL)");
     }
 }
 
@@ -77,6 +83,11 @@ void TfrmListTable::resizeEvent(QResizeEvent *e)
 qint64 TfrmListTable::OpenCard(qint64 id)
 {
     TfrmTable card(this, Model);
+    return ShowCard(card, id);
+}
+
+qint64 TfrmListTable::ShowCard(TfrmTable &card, qint64 id)
+{
     card.RightsKey = RightsKey;
     card.RecordId = id;
     card.IdColumn = IdColumn;

@@ -8,11 +8,14 @@
 #include "masterdata/ListWindow.h"
 
 class DataSetModel;
+class TfrmTable;
 
 class TfrmListTable : public TListWindow {
     Q_OBJECT
 public:
-    explicit TfrmListTable(QWidget *owner = nullptr);
+    // `typeAheadText`: where a list class keeps its filter text across openings (none: each
+    // window its own).
+    explicit TfrmListTable(QWidget *owner = nullptr, QString *typeAheadText = nullptr);
 
     QString TableName;
     QString IdColumn;
@@ -38,6 +41,9 @@ public:
 protected:
     void BeforeShow() override;
     qint64 OpenCard(qint64 id) override;
+    // Gives the card the list's table and the row `id`, shows it and returns the row the
+    // list is to show afterwards.
+    qint64 ShowCard(TfrmTable &card, qint64 id);
     void GridDoubleClick() override;
     void resizeEvent(QResizeEvent *e) override;
 

@@ -88,8 +88,23 @@ bool TfrmTable::CheckFields()
     return true;
 }
 
+bool TfrmTable::IsArticleKeyTaken(qint64 id)
+{
+    Query q(DM->db(), QStringLiteral("SELECT FIRST 1 1 AS TAKEN FROM RDB$DATABASE WHERE "
+                                     "EXISTS (SELECT ID_TAXE FROM T_TAXES WHERE ID_TAXE=:ID) OR "
+                                     "EXISTS (SELECT ID_CARB FROM T_CARB WHERE ID_CARB=:ID) OR "
+                                     "EXISTS (SELECT ID_ART FROM FART WHERE ID_ART=:ID)"));
+    q.setParam(QStringLiteral("ID"), id);
+    return !q.open().isEmpty();
+}
+
 qint64 TfrmTable::WriteRow(bool insert, qint64 id)
 {
+    // A tax names purchase lines by its key, as fuels and articles do: a key that a tax
+    // numbered by an older version already holds is passed over.
+    if (insert && GeneratorOf(TableName) == QLatin1String("GEN_ID_ART"))
+        while (IsArticleKeyTaken(id))
+            id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_ART"));
     QString sql;
     if (insert) {
         sql = QStringLiteral("INSERT INTO ") + TableName

@@ -30,6 +30,8 @@ public:
     // Taxes share their keys with articles and fuels; every other code table draws from
     // the tables' generator.
     static QString GeneratorOf(const QString &table);
+    // Whether a tax, a fuel or an article already holds the key.
+    static bool IsArticleKeyTaken(qint64 id);
 
 protected:
     void BeforeShow() override;

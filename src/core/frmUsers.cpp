@@ -21,9 +21,7 @@ namespace {
 // Refuses the save: the message in a warning box, the cursor on the field to correct.
 bool Refuse(const QString &message, QWidget *field)
 {
-    ShowMessageBox(message, mtWarning, mbOK);
-    field->setFocus();
-    return false;
+    return RefuseField(field, message, mtWarning);
 }
 
 QLineEdit *NewBox(QWidget *parent, const QString &name, int maxLength)

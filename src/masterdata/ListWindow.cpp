@@ -340,11 +340,14 @@ void TListWindow::FormShow()
     Grid->setFocus();
 }
 
-void TListWindow::OpenSql(const QString &sql)
+void TListWindow::OpenSql(const QString &sql, const std::function<void(Query &)> &bind)
 {
     WaitCursor wait;
     m_sql = sql;
-    DataSet rows = Query(DM->db(), sql).open();
+    Query q(DM->db(), sql);
+    if (bind)
+        bind(q);
+    DataSet rows = q.open();
     rows.setKeyFields(d.idField);
     Model->setDataSet(std::move(rows));
     ApplyTypeAheadFilter();

@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class Query;
 class TStatusPanels;
 
 
@@ -191,8 +192,8 @@ public:
     void UpdateListButtons();
     // Runs the query again and makes the row of `id` current (the first row for id < 0).
     void ReloadAndLocate(qint64 id);
-    // Reopens the data set on `sql`.
-    void OpenSql(const QString &sql);
+    // Reopens the data set on `sql`; `bind` gives its parameters their values.
+    void OpenSql(const QString &sql, const std::function<void(Query &)> &bind = {});
     void SortByField(const QString &field);
     void TypeAheadChar(QChar ch);
     void TypeAheadBackspace();

@@ -40,6 +40,13 @@ void TypeInCapitals(QLineEdit *box)
     });
 }
 
+bool RefuseField(QWidget *field, const QString &message, MsgDlgType type)
+{
+    ShowMessageBox(message, type, mbOK);
+    field->setFocus();
+    return false;
+}
+
 TRecordWindow::TRecordWindow(QWidget *owner, CardDescription description, DataSetModel *rows, QString *editMode)
     : TBaseForm(owner), d(std::move(description)), m_rows(rows ? rows : new DataSetModel(this)), m_ownRows(!rows),
       m_mode(editMode ? editMode : &m_ownMode)

@@ -160,3 +160,6 @@ private:
 qint64 InsertReturningKey(Query &insert, const QString &keyField);
 // Whatever is typed in the box goes in capitals.
 void TypeInCapitals(QLineEdit *box);
+// A check that fails: its message in a box of `type` with OK, the focus on the field to
+// correct. Always false, so that a check returns it.
+bool RefuseField(QWidget *field, const QString &message, MsgDlgType type = mtInformation);

@@ -59,6 +59,12 @@ QByteArray TempProgramFolder::read(const QString &name) const
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void shot(QWidget *w, const QString &name)
+{
+    if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
+        w->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + u'/' + name);
+}
+
 Modal::Answer pressButton(const QString &caption)
 {
     return [caption](QWidget *w) {

@@ -5,6 +5,7 @@
 #include "core/Modal.h"
 
 #include <QString>
+#include <functional>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -42,6 +43,24 @@ Modal::Answer pressButton(const QString &caption);  // clicks the button with th
 Modal::Answer pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);  // sends the key to the focused widget
 Modal::Answer closeBox();                               // the window's close box
 Modal::Answer run(std::function<void(QWidget *)> f);   // any script
+
+// Runs `script` on the window shown, which must be a T, and closes the window when the
+// script left it open.
+template <typename T>
+Modal::Answer onWindow(std::function<void(T &)> script)
+{
+    return [script](QWidget *w) {
+        auto *window = qobject_cast<T *>(w);
+        ASSERT_NE(window, nullptr) << "shown instead: " << w->metaObject()->className();
+        script(*window);
+        if (window->isVisible())
+            window->close();
+    };
+}
+
+// Saves a picture of the window as `name` in the folder TARVIK_SHOTS names, when set (to
+// look at the windows as a user would).
+void shot(QWidget *w, const QString &name);
 
 // Texts of the message boxes shown since the last clear, in order.
 QStringList shownMessages();
