@@ -43,7 +43,8 @@ void TypeInCapitals(QLineEdit *box)
 bool RefuseField(QWidget *field, const QString &message, MsgDlgType type)
 {
     ShowMessageBox(message, type, mbOK);
-    field->setFocus();
+    if (field)
+        field->setFocus();
     return false;
 }
 
@@ -334,13 +335,7 @@ void TRecordWindow::AfterDelete(bool)
 
 bool TRecordWindow::RefuseSave(const QString &message, QWidget *field)
 {
-    if (d.warnOnRefusal)
-        ShowMessageBox(message, mtWarning, mbOK);
-    else
-        ShowInfo(message);
-    if (field)
-        field->setFocus();
-    return false;
+    return RefuseField(field, message, d.warnOnRefusal ? mtWarning : mtInformation);
 }
 
 void TRecordWindow::btnNextClick()

@@ -227,7 +227,12 @@ TEST_F(Taxes, ANewTaxPassesOverKeysATaxOrAFuelAlreadyHolds)
     };
     for (const Opener &o : openers) {
         // A tax numbered by the tables' generator of an older version and a fuel sit on
-        // the next two values of the articles' generator.
+        // the next two values of the articles' generator, above the fixture's own taxes
+        // (whatever other suites drew from the generator before).
+        if (generator("GEN_ID_ART") < 6) {
+            Query(db(), "SET GENERATOR GEN_ID_ART TO 6").exec();
+            db().commit();
+        }
         const qint64 next = generator("GEN_ID_ART") + 1;
         tax(next, "TAXE ANCIENNE");
         Query fuel(db(), "INSERT INTO T_CARB (ID_CARB, LIBELLE, QT_ST) VALUES (:ID, 'SANS PLOMB', 0)");
