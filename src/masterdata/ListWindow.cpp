@@ -309,7 +309,11 @@ void TListWindow::OpenSql(const QString &sql)
 {
     WaitCursor wait;
     m_sql = sql;
-    DataSet rows = Query(DM->db(), sql).open();
+    Query q(DM->db(), sql);
+    for (auto it = SqlParams.cbegin(); it != SqlParams.cend(); ++it)
+        if (q.hasParam(it.key()))
+            q.setValue(it.key(), it.value());
+    DataSet rows = q.open();
     rows.setKeyFields(d.idField);
     Model->setDataSet(std::move(rows));
     ApplyTypeAheadFilter();
@@ -391,7 +395,8 @@ void TListWindow::ApplyTypeAheadFilter()
 
 void TListWindow::TypeAheadChar(QChar ch)
 {
-    if (d.search != SearchKind::TypeAhead || !ExtendsTypeAhead(ch, d.blankExtendsSearch))
+    if (d.search != SearchKind::TypeAhead
+        || !(ExtendsTypeAhead(ch, d.blankExtendsSearch) || (d.zeroExtendsSearch && ch == u'0')))
         return;
     TypeAheadText() += ch;
     ApplyTypeAheadFilter();
