@@ -196,5 +196,5 @@ void TfrmAddArt::resizeEvent(QResizeEvent *e)
     TListWindow::resizeEvent(e);
     const int designation = Model->visibleColumnOf(QStringLiteral("DESIG"));
     if (designation >= 0)
-        Grid->setColumnWidth(designation, qMax(40, width() - 290));
+        Model->setColumnWidth(designation, qMax(40, width() - 290));
 }

@@ -319,7 +319,7 @@ void TfrmListArticle::FitDesignationColumn()
     for (int c = 0; c < Model->columnCount(); ++c)
         if (c != designation)
             others += Grid->columnWidth(c);
-    Grid->setColumnWidth(designation, qMax(100, width() - others - 55));
+    Model->setColumnWidth(designation, qMax(100, width() - others - 55));
 }
 
 void TfrmListArticle::resizeEvent(QResizeEvent *e)

@@ -421,7 +421,11 @@ TEST_F(Articles, DefaultGridIsStoredAndComesBackAtTheNextOpening)
         for (int c = 0; c < list->Model->columnCount(); ++c)
             if (c != desig)
                 others += list->Grid->columnWidth(c);
-        EXPECT_EQ(list->Grid->columnWidth(desig), qMax(100, list->width() - others - 55));
+        const int fitted = qMax(100, list->width() - others - 55);
+        EXPECT_EQ(list->Grid->columnWidth(desig), fitted);
+        // A search reads the rows again: the width stays.
+        list->edSearch->setText("A");
+        EXPECT_EQ(list->Grid->columnWidth(desig), fitted);
         list->close();
     }
     auto list = open<TfrmListArticle>();
@@ -730,6 +734,72 @@ TEST_F(LinePicker, SalesLineIsWrittenAndThePickerShowsTheStockAsItIsNow)
     EXPECT_EQ(written.field("DESIG").asString(), QStringLiteral("BOUGIE"));
     EXPECT_EQ(written.field("P_HA").asAmount(), amount("200"));
     EXPECT_EQ(written.field("TVA").asAmount(), amount("19"));
+}
+
+TEST_F(LinePicker, DeleteAsksItsOwnQuestionsAndSparesTheArticlesInUse)
+{
+    article({1, "BOUGIE"});
+    article({2, "AMPOULE"});
+    line("FDET_L", 500, 1, 1);
+    lines->refresh();
+    auto picker = openPicker();
+    picker->Rows().locate("ID_ART", 1);
+    picker->Model->syncViewToCursor();
+    Modal::answer(pressButton("OK"));
+    picker->btnDelete->click();
+    picker->Rows().locate("ID_ART", 2);
+    picker->Model->syncViewToCursor();
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("&Oui"));
+    picker->btnDelete->click();
+    EXPECT_EQ(shownMessages(), (QStringList{ArticleInUseMessage, QStringLiteral("Etes-vous sûr de vouloir supprimer cet qArt ?"),
+                                            QStringLiteral("Confirmez la suppression définitive de cet qArt ?")}));
+    EXPECT_EQ(designations(), QStringList{"BOUGIE"});
+    EXPECT_EQ(picker->StatusBar->panelText(2), QStringLiteral("1 Articles"));
+    // Up or Down from another control gives the grid the focus.
+    picker->btnMenu->setFocus();
+    QTest::keyClick(picker->btnMenu, Qt::Key_Down);
+    EXPECT_EQ(picker->focusWidget(), picker->Grid);
+}
+
+// Grabs the three windows as a user sees them when TARVIK_SHOTS names a folder.
+TEST_F(LinePicker, WindowsAsTheUserSeesThem)
+{
+    family(1, "LUBRIFIANTS");
+    article({1, "HUILE MOTEUR 5W40 BIDON 5L", "1250.5", "19", "900", "12", "HM-5W40", "BIDON"});
+    article({2, "FILTRE A HUILE", "650", "19", "420", "30", "FH-01"});
+    article({3, "PNEU 175/65 R14", "5400", "17.5", "4100", "8", "PN-175"});
+    line("FDET_L", 500, 1, 2);
+    lines->refresh();
+    const QString shots = qEnvironmentVariable("TARVIK_SHOTS");
+    auto grab = [&](QWidget *w, const char *name) {
+        if (!shots.isEmpty())
+            w->grab().save(shots + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+    };
+    {
+        auto list = open<TfrmListArticle>();
+        QTest::keyClicks(list->Grid, "h");
+        QTest::keyClicks(list->edSearch, "ui");
+        EXPECT_EQ(list->Rows().recordCount(), 2);
+        grab(list.get(), "articles_list");
+        list->close();
+    }
+    {
+        TfrmArticle card;
+        card.CurrentId = 1;
+        Modal::answer(run([&](QWidget *) {
+            grab(&card, "article_card");
+            card.btnAdd->click();
+            grab(&card, "article_card_insert");
+            card.btnCancel->click();
+            card.close();
+        }));
+        Modal::exec(&card);
+    }
+    auto picker = openPicker();
+    QTest::keyClicks(picker->Grid, "f");
+    EXPECT_EQ(picker->Rows().recordCount(), 1);
+    grab(picker.get(), "article_picker");
 }
 
 } // namespace
