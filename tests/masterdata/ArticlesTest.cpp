@@ -493,6 +493,29 @@ TEST_F(Articles, CardShowsThePriceWithTaxAndSavesANewArticleOnlyWithAFamily)
     EXPECT_EQ(stored.field("ID_FAM").asInteger(), 1);
 }
 
+TEST_F(Articles, CardSaveTheDatabaseRefusesKeepsWhatWasTyped)
+{
+    family(1, "LUBRIFIANTS");
+    TfrmArticle card;
+    Modal::answer(run([&](QWidget *) {
+        card.btnAdd->click();
+        // A character the database's character set does not have.
+        card.edDesig->setText(QStringLiteral("TROP CHER \u4E2D"));
+        card.SetFamilyId(1);
+        Modal::answer(pressButton("OK"));
+        card.btnPost->click();
+        EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
+        EXPECT_EQ(card.edDesig->text(), QStringLiteral("TROP CHER \u4E2D"));
+        EXPECT_EQ(card.FamilyId(), 1);
+        card.btnCancel->click();
+        card.close();
+    }));
+    Modal::exec(&card);
+    ASSERT_EQ(shownMessages().size(), 1);
+    EXPECT_TRUE(shownMessages()[0].contains(QStringLiteral("Les informations n'ont pas été enregistrées")));
+    EXPECT_TRUE(designations().isEmpty());
+}
+
 TEST_F(Articles, CardClosingQuestionKeepsSavesOrDrops)
 {
     family(1, "LUBRIFIANTS");
