@@ -453,6 +453,10 @@ TEST_F(Articles, CardShowsThePriceWithTaxAndSavesANewArticleOnlyWithAFamily)
         EXPECT_EQ(card.lblPxTTC->text(), QStringLiteral("0.00"));
         EXPECT_EQ(card.FamilyId(), -1);
         EXPECT_TRUE(card.edDesig->hasFocus());
+        // Enter in the designation goes to the family.
+        QTest::keyClick(card.edDesig, Qt::Key_Return);
+        EXPECT_EQ(card.focusWidget(), card.cmbFamille);
+        card.edDesig->setFocus();
         QTest::keyClicks(card.edDesig, "filtre ");
         QKeyEvent accented(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("à"));
         QApplication::sendEvent(card.edDesig, &accented);
