@@ -197,6 +197,11 @@ Amount Amount::rounded(int decimals) const
     return fromRaw(q * unit);
 }
 
+int64_t Amount::wholeHalfEven() const
+{
+    return divideHalfEven(m_raw, Scale);
+}
+
 Amount Amount::operator*(Amount o) const
 {
     return fromRaw(divideHalfEven(__int128(m_raw) * o.m_raw, Scale));

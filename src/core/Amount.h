@@ -56,6 +56,7 @@ public:
     Amount truncated(int decimals) const;  // cut toward zero after n decimals
     Amount rounded(int decimals) const;    // half away from zero
     int64_t integerPart() const { return m_raw / Scale; }  // toward zero
+    int64_t wholeHalfEven() const;         // nearest whole unit, a half to the even one
 
     constexpr bool isZero() const { return m_raw == 0; }
     constexpr bool isNegative() const { return m_raw < 0; }

@@ -51,15 +51,7 @@ QDate dateOrYearEnd(const QDate &d)
 // Whole units to the nearest, a half going to the even neighbour.
 qint64 roundHalfEven(Amount a)
 {
-    const int64_t raw = a.raw();
-    int64_t whole = raw / Amount::Scale;
-    const int64_t rest = raw % Amount::Scale;
-    const int64_t half = Amount::Scale / 2;
-    const int64_t sign = raw < 0 ? -1 : 1;
-    const int64_t absRest = rest < 0 ? -rest : rest;
-    if (absRest > half || (absRest == half && whole % 2 != 0))
-        whole += sign;
-    return whole;
+    return a.wholeHalfEven();
 }
 
 // The first column of the first row as an amount; 0 for no row or NULL (an empty sum).

@@ -9,6 +9,8 @@ const QString DeleteConfirmation = QStringLiteral("Confirmez la suppression déf
 
 QString DeleteRule::UsageMessage(qint64 id) const
 {
+    if (inUse)
+        return inUse(id) ? usageMessage : QString();
     if (usageSql.isEmpty())
         return {};
     Query q(DM->db(), usageSql);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // "Cet élement est déjà utilisé !" + line break + "Suppression impossible."
 extern const QString InUseMessage;
@@ -21,6 +22,8 @@ struct DeleteQuestionBox {
 struct DeleteRule {
     // A row of usageSql (":ID" the key) refuses the delete with usageMessage.
     QString usageSql;
+    // Or, when set, whether anything uses the key (a check of several tables).
+    std::function<bool(qint64 id)> inUse;
     QString usageMessage = InUseMessage;
     // Asked in turn (Yes and No); every answer must be Yes.
     QList<DeleteQuestionBox> questions = {{DeleteQuestion}};

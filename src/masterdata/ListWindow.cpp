@@ -340,13 +340,14 @@ void TListWindow::FormShow()
     Grid->setFocus();
 }
 
-void TListWindow::OpenSql(const QString &sql, const std::function<void(Query &)> &bind)
+void TListWindow::OpenSql(const QString &sql)
 {
     WaitCursor wait;
     m_sql = sql;
     Query q(DM->db(), sql);
-    if (bind)
-        bind(q);
+    for (auto it = SqlParams.cbegin(); it != SqlParams.cend(); ++it)
+        if (q.hasParam(it.key()))
+            q.setValue(it.key(), it.value());
     DataSet rows = q.open();
     rows.setKeyFields(d.idField);
     Model->setDataSet(std::move(rows));
@@ -429,7 +430,8 @@ void TListWindow::ApplyTypeAheadFilter()
 
 void TListWindow::TypeAheadChar(QChar ch)
 {
-    if (d.search != SearchKind::TypeAhead || !ExtendsTypeAhead(ch, d.blankExtendsSearch))
+    if (d.search != SearchKind::TypeAhead
+        || !(ExtendsTypeAhead(ch, d.blankExtendsSearch) || (d.zeroExtendsSearch && ch == u'0')))
         return;
     TypeAheadText() += ch;
     ApplyTypeAheadFilter();

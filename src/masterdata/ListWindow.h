@@ -20,6 +20,7 @@
 #include <QColor>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QVariantHash>
 #include <functional>
 
 class QAction;
@@ -120,6 +121,7 @@ struct ListDescription {
     SearchKind search = SearchKind::None;
     QString searchField;
     bool blankExtendsSearch = true;   // a typed blank extends the type-ahead text
+    bool zeroExtendsSearch = false;   // so does a typed "0"
     bool filterInStatusBar = false;   // "Filtre ..." in panel 3 and the text in panel 4
     bool searchBox = false;           // F3 shows the search panel
     QColor searchTitleColor;
@@ -187,13 +189,16 @@ public:
     // The current row's key; 0 when the list is empty.
     qint64 CurrentId();
     QString CurrentSql() const { return m_sql; }
+    // Values of the statement's ":NAME" parameters, bound at every opening (a search that
+    // rewrites the statement sets them with it; sorting keeps them).
+    QVariantHash SqlParams;
 
     void FormShow();
     void UpdateListButtons();
     // Runs the query again and makes the row of `id` current (the first row for id < 0).
     void ReloadAndLocate(qint64 id);
-    // Reopens the data set on `sql`; `bind` gives its parameters their values.
-    void OpenSql(const QString &sql, const std::function<void(Query &)> &bind = {});
+    // Reopens the data set on `sql`, its parameters bound from SqlParams.
+    void OpenSql(const QString &sql);
     void SortByField(const QString &field);
     void TypeAheadChar(QChar ch);
     void TypeAheadBackspace();

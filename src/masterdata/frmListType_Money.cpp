@@ -109,8 +109,10 @@ void TfrmListType_Money::cmbTypeMoneyCloseUp()
     const int chosen = cmbTypeMoney->currentIndex();
     if (chosen <= 0)
         OpenSql(AllKinds);
-    else
-        OpenSql(OneKind, [chosen](Query &q) { q.setParam(QStringLiteral("TYPE_MONEY"), chosen - 1); });
+    else {
+        SqlParams.insert(QStringLiteral("TYPE_MONEY"), chosen - 1);
+        OpenSql(OneKind);
+    }
     Rows().first();
     Model->syncViewToCursor();
     UpdateListButtons();

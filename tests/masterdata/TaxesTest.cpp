@@ -42,6 +42,9 @@ protected:
         cleanUp();
         tax(5, "TIMBRE");
         tax(6, "REDEVANCE");
+        // New keys start above the fixture's taxes, whatever other suites drew before.
+        if (generator("GEN_ID_ART") < 6)
+            Query(db(), "SET GENERATOR GEN_ID_ART TO 6").exec();
         db().commit();
     }
     void TearDown() override
@@ -227,12 +230,7 @@ TEST_F(Taxes, ANewTaxPassesOverKeysATaxOrAFuelAlreadyHolds)
     };
     for (const Opener &o : openers) {
         // A tax numbered by the tables' generator of an older version and a fuel sit on
-        // the next two values of the articles' generator, above the fixture's own taxes
-        // (whatever other suites drew from the generator before).
-        if (generator("GEN_ID_ART") < 6) {
-            Query(db(), "SET GENERATOR GEN_ID_ART TO 6").exec();
-            db().commit();
-        }
+        // the next two values of the articles' generator.
         const qint64 next = generator("GEN_ID_ART") + 1;
         tax(next, "TAXE ANCIENNE");
         Query fuel(db(), "INSERT INTO T_CARB (ID_CARB, LIBELLE, QT_ST) VALUES (:ID, 'SANS PLOMB', 0)");

@@ -143,6 +143,15 @@ void DataSetModel::attachView(QTableView *view)
     syncViewToCursor();
 }
 
+void DataSetModel::setColumnWidth(int modelColumn, int width)
+{
+    if (modelColumn < 0 || modelColumn >= m_visible.size())
+        return;
+    m_columns[m_visible[modelColumn]].width = width;
+    if (m_view)
+        m_view->setColumnWidth(modelColumn, width);
+}
+
 void DataSetModel::applyWidths()
 {
     if (!m_view)

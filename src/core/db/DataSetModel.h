@@ -52,6 +52,8 @@ public:
     // The model column of a field among the visible ones, -1 when hidden or missing.
     int visibleColumnOf(const QString &field) const;
     const DataSetColumn &visibleColumn(int modelColumn) const;
+    // Gives a shown column a width of its own, kept through requeries and stored layouts.
+    void setColumnWidth(int modelColumn, int width);
 
     // Runs the query again; the same row stays current (see DataSet::refresh).
     void refresh();

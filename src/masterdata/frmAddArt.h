@@ -1,0 +1,63 @@
+// The article line picker of the documents: the articles by designation with a type-ahead
+// filter on a chosen column; each article taken (Enter, double-click) goes to the line
+// editor, which writes it as a new line of the document, and the picker stays open for
+// the next one. Articles already in the document are marked, and taking one again asks.
+#pragma once
+
+#include "core/Amount.h"
+#include "masterdata/ListWindow.h"
+
+#include <QSet>
+
+class DataSetModel;
+
+// The VAT rate a line takes from an article: the whole number nearest to the article's
+// rate, a half going to the even one (7.5 gives 8, 8.5 gives 8).
+Amount LineTaxRate(Amount articleRate);
+
+class TfrmAddArt : public TListWindow {
+    Q_OBJECT
+public:
+    explicit TfrmAddArt(QWidget *owner = nullptr);
+
+    // The document, set by its window before showing.
+    QString DocKind;                        // "V", "L" or "H"
+    qint64 IdFact = 0;
+    qint64 PartnerId = -1;
+    QString PartnerName;
+    DataSetModel *LinesDataset = nullptr;   // the document's lines, refreshed by the editor
+    QString LineTable;                      // FDET, FDET_L or FDET_H
+    // Kept from the document window; a new line always goes in with the sign 1.
+    int PaymentMode = 0;
+    Amount CreditLimit;
+    int Sign = 1;
+    bool IsCreditNote = false;
+    Amount TotalToPay;
+
+    QPushButton *SpeedButton1;   // closes the picker
+    QMenu *mnSearchFields;
+    QAction *mnSearchCode;
+    QAction *mnSearchDesig;
+    QAction *mnSearchPrice;
+
+    // "L'article est déjà inséré dans le bon !" + line break + "Voulez-vous l'ajouter une seconde fois ?"
+    static const QString AlreadyInDocument;
+
+    void btnOkClick() override;
+    void SetSearchField(const QString &field);
+    // Whether the document has a line of the article.
+    bool InDocument(qint64 articleId) const { return m_inDocument.contains(articleId); }
+
+protected:
+    void BeforeShow() override;
+    void AfterShow() override;
+    qint64 OpenCard(qint64 id) override;
+    void GridDoubleClick() override;
+    void GridEnter() override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void ReadDocumentArticles();
+
+    QSet<qint64> m_inDocument;
+};
