@@ -309,7 +309,10 @@ void TListWindow::OpenSql(const QString &sql)
 {
     WaitCursor wait;
     m_sql = sql;
-    DataSet rows = Query(DM->db(), sql).open();
+    Query q(DM->db(), sql);
+    for (auto it = SqlParams.cbegin(); it != SqlParams.cend(); ++it)
+        q.setValue(it.key(), it.value());
+    DataSet rows = q.open();
     rows.setKeyFields(d.idField);
     Model->setDataSet(std::move(rows));
     ApplyTypeAheadFilter();

@@ -18,6 +18,8 @@
 #include "core/db/DataSetModel.h"
 
 #include <QColor>
+#include <QHash>
+#include <QVariant>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -155,6 +157,8 @@ public:
     QString SelectedLabel;
     bool WriteAllowed = true;
     QString SearchFieldName;
+    // Values bound to the list's statement (a search clause's parameters); sorting keeps them.
+    QHash<QString, QVariant> SqlParams;
     // The type-ahead text: one value per list class, kept by the entity module.
     QString &TypeAheadText() { return *m_typeAhead; }
 
