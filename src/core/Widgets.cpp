@@ -1,8 +1,10 @@
 #include "core/Widgets.h"
 
+#include "controls/NimraNumEdit.h"
 #include "core/Globals.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -59,4 +61,23 @@ QTableWidget *NewStringGrid(QWidget *parent, const QString &name, const QStringL
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setTabKeyNavigation(false);
     return g;
+}
+
+QDateEdit *NewDateBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QDateEdit(QDate::currentDate(), parent);
+    box->setObjectName(name);
+    box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    box->setCalendarPopup(true);
+    return box;
+}
+
+TNimraNumEdit *NewAmountBox(QWidget *parent, const QString &name, int decimals)
+{
+    auto *box = new TNimraNumEdit(parent);
+    box->setObjectName(name);
+    box->setDecimals(decimals);
+    box->setNumberFormat(TNumberFormat::Thousands);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return box;
 }

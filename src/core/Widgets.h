@@ -8,6 +8,8 @@
 #include <QStringList>
 
 class QAction;
+class QDateEdit;
+class TNimraNumEdit;
 class QDialog;
 class QHBoxLayout;
 class QMenu;
@@ -24,3 +26,7 @@ QHBoxLayout *NewOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&can
 void PopUpUnder(QPushButton *button, QMenu *menu);
 // A read-only grid of texts chosen by whole rows, one header per column, no row numbers.
 QTableWidget *NewStringGrid(QWidget *parent, const QString &name, const QStringList &headers);
+// A date picker showing "DD/MM/YYYY" with its calendar, on today.
+QDateEdit *NewDateBox(QWidget *parent, const QString &name);
+// A right-aligned amount box, blanks between thousands, `decimals` shown.
+TNimraNumEdit *NewAmountBox(QWidget *parent, const QString &name, int decimals = 2);

@@ -32,25 +32,6 @@ public:
     }
 };
 
-QDateEdit *dateBox(QWidget *parent, const QString &name)
-{
-    auto *box = new QDateEdit(QDate::currentDate(), parent);
-    box->setObjectName(name);
-    box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    box->setCalendarPopup(true);
-    return box;
-}
-
-TNimraNumEdit *amountBox(QWidget *parent, const QString &name)
-{
-    auto *box = new TNimraNumEdit(parent);
-    box->setObjectName(name);
-    box->setDecimals(2);
-    box->setNumberFormat(TNumberFormat::Thousands);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return box;
-}
-
 } // namespace
 
 TfrmFilterFact::TfrmFilterFact(QWidget *owner) : TBaseForm(owner)
@@ -81,10 +62,10 @@ TfrmFilterFact::TfrmFilterFact(QWidget *owner) : TBaseForm(owner)
     cmbMP->setObjectName(QStringLiteral("cmbMP"));
     cmbMP->addItems({QStringLiteral("Espèce"), QStringLiteral("Chèque"), QStringLiteral("Terme"), QStringLiteral("Virement"),
                      QStringLiteral("A v o i r")});
-    edDateD = dateBox(this, QStringLiteral("edDateD"));
-    edDateF = dateBox(this, QStringLiteral("edDateF"));
-    edMtMin = amountBox(this, QStringLiteral("edMtMin"));
-    edMtMax = amountBox(this, QStringLiteral("edMtMax"));
+    edDateD = NewDateBox(this, QStringLiteral("edDateD"));
+    edDateF = NewDateBox(this, QStringLiteral("edDateF"));
+    edMtMin = NewAmountBox(this, QStringLiteral("edMtMin"));
+    edMtMax = NewAmountBox(this, QStringLiteral("edMtMax"));
     QHBoxLayout *buttons = NewOkCancelRow(this, btnOk, btnCancel);
     btnOk->setText(QStringLiteral("Appliquer"));
     btnOk->setDefault(true);

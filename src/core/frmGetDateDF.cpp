@@ -13,15 +13,6 @@
 
 namespace {
 
-QDateEdit *dateBox(QWidget *parent, const QString &name)
-{
-    auto *box = new QDateEdit(QDate::currentDate(), parent);
-    box->setObjectName(name);
-    box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    box->setCalendarPopup(true);
-    return box;
-}
-
 QComboBox *lookupBox(QWidget *parent, const QString &name)
 {
     auto *box = new QComboBox(parent);
@@ -63,9 +54,9 @@ TfrmGetDateDF::TfrmGetDateDF(QWidget *owner) : TBaseForm(owner)
     lReport->setFont(bold);
     lReport->setAlignment(Qt::AlignCenter);
     lDateD = caption(this, QStringLiteral("lDateD"), QStringLiteral("Du : "));
-    edDateD = dateBox(this, QStringLiteral("edDateD"));
+    edDateD = NewDateBox(this, QStringLiteral("edDateD"));
     lDateF = caption(this, QStringLiteral("lDateF"), QStringLiteral("Au : "));
-    edDateF = dateBox(this, QStringLiteral("edDateF"));
+    edDateF = NewDateBox(this, QStringLiteral("edDateF"));
     lCarb = caption(this, QStringLiteral("lCarb"), QStringLiteral("Carburant : "));
     cmbCarb = lookupBox(this, QStringLiteral("cmbCarb"));
     lFour = caption(this, QStringLiteral("lFour"), QStringLiteral("Fournisseur : "));

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/StatusPanels.h"
 #include "core/WindowRegistry.h"
+#include "core/Widgets.h"
 #include "core/db/Query.h"
 
 #include <QComboBox>
@@ -37,6 +38,9 @@ const PartnerKind CustomerKind{
     QStringLiteral("Un client portant ce nom existe déjà !\rVoulez-vous continuer ?"),
     299,
     true,
+    QStringLiteral("frmClient"),
+    QStringLiteral("Fiche Client"),
+    QStringLiteral("SELECT * FROM FCL ORDER BY NOM"),
 };
 
 const PartnerKind SupplierKind{
@@ -51,6 +55,9 @@ const PartnerKind SupplierKind{
     QStringLiteral("Un fournisseur portant ce nom existe déjà !\rVoulez-vous continuer ?"),
     59,
     false,
+    QStringLiteral("frmFour"),
+    QStringLiteral("Fiche Fournisseur"),
+    QStringLiteral("SELECT * FROM FFR"),
 };
 
 QString UpperCaseAscii(const QString &text)
@@ -126,6 +133,9 @@ ListDescription TPartnerList::PartnerDescription(const PartnerKind &kind)
 CardDescription TPartnerCard::PartnerDescription(const PartnerKind &kind)
 {
     CardDescription d;
+    d.name = kind.cardName;
+    d.caption = kind.cardCaption;
+    d.sql = kind.cardSql;
     d.rightsKey = kind.rightsKey;
     d.idField = kind.idField;
     d.generator = kind.generator;
@@ -180,16 +190,10 @@ TPartnerCard::TPartnerCard(QWidget *owner, const PartnerKind &kind, CardDescript
     edAI = text(QStringLiteral("edAI"), limit20);
     for (QLineEdit *box : {edTel, edFax, edRC, edMF, edAI})
         box->setMaximumWidth(220);
-    auto amount = [this](const QString &name) {
-        auto *box = new TNimraNumEdit(pnlMain);
-        box->setObjectName(name);
-        box->setDecimals(2);
+    edSoldeAnt = NewAmountBox(pnlMain, QStringLiteral("edSoldeAnt"));
+    edSoldeAct = NewAmountBox(pnlMain, QStringLiteral("edSoldeAct"));
+    for (TNimraNumEdit *box : {edSoldeAnt, edSoldeAct})
         box->setMaximumWidth(140);
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return box;
-    };
-    edSoldeAnt = amount(QStringLiteral("edSoldeAnt"));
-    edSoldeAct = amount(QStringLiteral("edSoldeAct"));
     edSoldeAct->setToolTip(QStringLiteral("Double-cliquer pour calculer le solde"));
     edSoldeAct->installEventFilter(this);
 
@@ -218,31 +222,52 @@ QWidget *TPartnerCard::ReadOnlyBox(QLineEdit *box)
     return holder;
 }
 
-void TPartnerCard::AddLookupRow(const QString &caption, QComboBox *box, QPushButton *button)
+void TPartnerCard::LayOutFields(const QList<CardRow> &afterName, const QList<CardRow> &afterFax,
+                                const QList<CardRow> &afterAI)
 {
-    // The box and its button stay children of the panel: the box is coloured with the
-    // other boxes, and both are locked with the panel while the card is browsed.
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    button->setFixedWidth(28);
-    button->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(box, 1);
-    row->addWidget(button);
-    auto *label = new QLabel(caption, pnlMain);
-    label->setBuddy(box);
-    Fields->addRow(label, row);
-}
+    auto add = [this](const CardRow &r) {
+        if (!r.button) {
+            AddField(r.caption, r.field);
+            return;
+        }
+        // The box and its button stay children of the panel: the box is coloured with the
+        // other boxes, and both are locked with the panel while the card is browsed.
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        r.button->setFixedWidth(28);
+        r.button->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(r.field, 1);
+        row->addWidget(r.button);
+        auto *label = new QLabel(r.caption, pnlMain);
+        label->setBuddy(r.field);
+        Fields->addRow(label, row);
+    };
+    auto addAll = [&](const QList<CardRow> &rows) {
+        for (const CardRow &r : rows)
+            add(r);
+    };
+    add({QStringLiteral("Code : "), ReadOnlyBox(edCode)});
+    add({QStringLiteral("Nom/R.Soc.: "), edRS});
+    addAll(afterName);
+    add({QStringLiteral("Adresse : "), edAdr});
+    add({QStringLiteral("Wilaya : "), cmbWil, btnWil});
+    add({QStringLiteral("Téléphone : "), edTel});
+    add({QStringLiteral("Fax : "), edFax});
+    addAll(afterFax);
+    add({QStringLiteral("R.C : "), edRC});
+    add({QStringLiteral("M.F : "), edMF});
+    add({QStringLiteral("A.I : "), edAI});
+    addAll(afterAI);
 
-void TPartnerCard::AddBalanceRows()
-{
     auto *heading = new QLabel(QStringLiteral("Soldes"), pnlMain);
     heading->setObjectName(QStringLiteral("lSoldes"));
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     Fields->addRow(heading);
-    AddField(QStringLiteral("Antérieur : "), edSoldeAnt);
-    AddField(QStringLiteral("Actuel : "), ReadOnlyBox(edSoldeAct));
+    add({QStringLiteral("Antérieur : "), edSoldeAnt});
+    add({QStringLiteral("Actuel : "), ReadOnlyBox(edSoldeAct)});
+    setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
 }
 
 bool TPartnerCard::Refuse(const QString &message, QWidget *field)

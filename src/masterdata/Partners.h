@@ -25,6 +25,9 @@ struct PartnerKind {
     QString nameTaken;       // question when another partner has the name
     int nameLength = 59;     // the column's length less one
     bool customer = false;
+    QString cardName;        // the card's objectName, caption and rows
+    QString cardCaption;
+    QString cardSql;
 };
 
 extern const PartnerKind CustomerKind;
@@ -105,10 +108,15 @@ protected:
 
     // A read-only grey box that keeps its look in every state of the card.
     QWidget *ReadOnlyBox(QLineEdit *box);
-    // The "Soldes" heading, then "Antérieur" and "Actuel".
-    void AddBalanceRows();
-    // A captioned lookup box with its table button beside it.
-    void AddLookupRow(const QString &caption, QComboBox *box, QPushButton *button);
+    // A captioned field of the entity, with the table button beside its box when it has one.
+    struct CardRow {
+        QString caption;
+        QWidget *field;
+        QPushButton *button = nullptr;
+    };
+    // Lays the card out: the shared fields in their order, the entity's own after the name,
+    // after the fax and after the AI, then the balances; the card's size follows.
+    void LayOutFields(const QList<CardRow> &afterName, const QList<CardRow> &afterFax, const QList<CardRow> &afterAI);
     // Refuses the save: the message in an information box, the focus on the field.
     static bool Refuse(const QString &message, QWidget *field);
     // A question with Yes and No; No refuses with the focus on the field.

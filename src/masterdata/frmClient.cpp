@@ -2,6 +2,7 @@
 
 #include "controls/NimraNumEdit.h"
 #include "core/Command.h"
+#include "core/Widgets.h"
 #include "core/db/Query.h"
 #include "core/frmListTable.h"
 
@@ -16,18 +17,9 @@ namespace {
 
 const QString Families = QStringLiteral("SELECT * FROM T_FAM_CL ORDER BY LIBELLE");
 
-CardDescription ClientCard()
-{
-    CardDescription d = TPartnerCard::PartnerDescription(CustomerKind);
-    d.name = QStringLiteral("frmClient");
-    d.caption = QStringLiteral("Fiche Client");
-    d.sql = QStringLiteral("SELECT * FROM FCL ORDER BY NOM");
-    return d;
-}
-
 } // namespace
 
-TfrmClient::TfrmClient(QWidget *owner) : TPartnerCard(owner, CustomerKind, ClientCard())
+TfrmClient::TfrmClient(QWidget *owner) : TPartnerCard(owner, CustomerKind, PartnerDescription(CustomerKind))
 {
     btnAdd->setToolTip(QStringLiteral("Ajouter un nouveau client"));
     btnDelete->setToolTip(QStringLiteral("Retirer le client"));
@@ -41,27 +33,11 @@ TfrmClient::TfrmClient(QWidget *owner) : TPartnerCard(owner, CustomerKind, Clien
     edNIS->setObjectName(QStringLiteral("edNIS"));
     edNIS->setMaxLength(20);
     edNIS->setMaximumWidth(220);
-    edSeuil = new TNimraNumEdit(pnlMain);
-    edSeuil->setObjectName(QStringLiteral("edSeuil"));
-    edSeuil->setDecimals(2);
-    edSeuil->setNumberFormat(TNumberFormat::Thousands);
+    edSeuil = NewAmountBox(pnlMain, QStringLiteral("edSeuil"));
     edSeuil->setMaximumWidth(140);
-    edSeuil->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    AddField(QStringLiteral("Code : "), ReadOnlyBox(edCode));
-    AddField(QStringLiteral("Nom/R.Soc.: "), edRS);
-    AddLookupRow(QStringLiteral("Famille : "), cmbFam, btnFam);
-    AddField(QStringLiteral("Adresse : "), edAdr);
-    AddLookupRow(QStringLiteral("Wilaya : "), cmbWil, btnWil);
-    AddField(QStringLiteral("Téléphone : "), edTel);
-    AddField(QStringLiteral("Fax : "), edFax);
-    AddField(QStringLiteral("R.C : "), edRC);
-    AddField(QStringLiteral("M.F : "), edMF);
-    AddField(QStringLiteral("A.I : "), edAI);
-    AddField(QStringLiteral("N.I.S : "), edNIS);
-    AddField(QStringLiteral("Crédit Max. : "), edSeuil);
-    AddBalanceRows();
-    setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
+    LayOutFields({{QStringLiteral("Famille : "), cmbFam, btnFam}}, {},
+                 {{QStringLiteral("N.I.S : "), edNIS}, {QStringLiteral("Crédit Max. : "), edSeuil}});
 
     connect(btnFam, &QPushButton::clicked, this, Command(this, &TfrmClient::btnFamClick));
 }

@@ -5,20 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-CardDescription SupplierCard()
-{
-    CardDescription d = TPartnerCard::PartnerDescription(SupplierKind);
-    d.name = QStringLiteral("frmFour");
-    d.caption = QStringLiteral("Fiche Fournisseur");
-    d.sql = QStringLiteral("SELECT * FROM FFR");
-    return d;
-}
-
-} // namespace
-
-TfrmFour::TfrmFour(QWidget *owner) : TPartnerCard(owner, SupplierKind, SupplierCard())
+TfrmFour::TfrmFour(QWidget *owner) : TPartnerCard(owner, SupplierKind, PartnerDescription(SupplierKind))
 {
     btnAdd->setToolTip(QStringLiteral("Ajouter un nouveau fournisseur"));
     btnDelete->setToolTip(QStringLiteral("Retirer le fournisseurt"));
@@ -29,19 +16,7 @@ TfrmFour::TfrmFour(QWidget *owner) : TPartnerCard(owner, SupplierKind, SupplierC
     edWeb = new QLineEdit(pnlMain);
     edWeb->setObjectName(QStringLiteral("edWeb"));
 
-    AddField(QStringLiteral("Code : "), ReadOnlyBox(edCode));
-    AddField(QStringLiteral("Nom/R.Soc.: "), edRS);
-    AddField(QStringLiteral("Adresse : "), edAdr);
-    AddLookupRow(QStringLiteral("Wilaya : "), cmbWil, btnWil);
-    AddField(QStringLiteral("Téléphone : "), edTel);
-    AddField(QStringLiteral("Fax : "), edFax);
-    AddField(QStringLiteral("Email : "), edEmail);
-    AddField(QStringLiteral("Site Web : "), edWeb);
-    AddField(QStringLiteral("R.C : "), edRC);
-    AddField(QStringLiteral("M.F : "), edMF);
-    AddField(QStringLiteral("A.I : "), edAI);
-    AddBalanceRows();
-    setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
+    LayOutFields({}, {{QStringLiteral("Email : "), edEmail}, {QStringLiteral("Site Web : "), edWeb}}, {});
 }
 
 void TfrmFour::ShowOwnFields(bool hasRow)

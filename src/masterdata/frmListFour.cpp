@@ -28,8 +28,6 @@ ListDescription TfrmListFour::Description()
 TfrmListFour::TfrmListFour(QWidget *owner) : TPartnerList(owner, SupplierKind, Description())
 {
     grdFour = Grid;
-    // The supplier list's texts start at the cell's left edge.
-    Delegate->TextIndent = 0;
 }
 
 qint64 TfrmListFour::OpenCard(qint64 id)

@@ -102,6 +102,8 @@ TEST_F(FilterFact, ShowsTheFieldsAsTheListSetThem)
     EXPECT_EQ(f->edDateF->date(), QDate(2026, 3, 31));
     EXPECT_EQ(f->edMtMin->text(), QStringLiteral("100.50"));
     EXPECT_EQ(f->edMtMax->text(), QStringLiteral("2 500.00"));
+    if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
+        f->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/filterfact.png"));
 }
 
 TEST_F(FilterFact, AnEndBeforeTheStartIsRefusedAndTheFieldsStayAsTheyWere)

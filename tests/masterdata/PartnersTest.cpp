@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -605,4 +606,50 @@ TEST_F(Partners, CustomerListPrintsWithItsTitleAndKeepsTheUsersLayout)
     list->mnDefaultGrid->trigger();
     EXPECT_EQ(list->Model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Code"));
     EXPECT_EQ(list->Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nom/Raison Sociale"));
+}
+
+TEST_F(Partners, EveryBoxOfTheWindowsIsInSightAndReadable)
+{
+    addClient(1, "SARL TRANSPORTS ET TRAVAUX PUBLICS DU SUD ALGERIEN EL BARAKA", "ZONE INDUSTRIELLE LOT 12", 1250.5);
+    addClient(2, "BENALI");
+    addSupplier(5, "NAFTAL", "CHERAGA", "1000");
+    const QString shots = qEnvironmentVariable("TARVIK_SHOTS");
+    auto inSight = [](QWidget *window) {
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(window) || w->objectName().isEmpty() || qobject_cast<QMenu *>(w))
+                continue;
+            const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(window->rect().contains(r)) << w->objectName().toStdString();
+        }
+    };
+    auto list = open<TfrmListClient>();
+    inSight(list.get());
+    if (!shots.isEmpty())
+        list->grab().save(shots + QStringLiteral("/listclient.png"));
+    withCard<TfrmClient>(*list, [&](TfrmClient &card) {
+        inSight(&card);
+        // Browsed, the boxes are locked but their values keep the text colour.
+        EXPECT_EQ(card.edRS->palette().color(QPalette::Disabled, QPalette::Text),
+                  QApplication::palette().color(QPalette::Active, QPalette::Text));
+        EXPECT_EQ(card.edCode->palette().color(QPalette::Disabled, QPalette::Base), QColor(242, 242, 242));
+        if (!shots.isEmpty())
+            card.grab().save(shots + QStringLiteral("/client.png"));
+        card.btnModif->click();
+        // Edited, the code and the current balance stay grey.
+        EXPECT_EQ(card.edSoldeAct->palette().color(QPalette::Active, QPalette::Base), QColor(242, 242, 242));
+        EXPECT_EQ(card.edCode->palette().color(QPalette::Active, QPalette::Base), QColor(242, 242, 242));
+        EXPECT_EQ(card.edRS->palette().color(QPalette::Active, QPalette::Base), EditColor);
+        if (!shots.isEmpty())
+            card.grab().save(shots + QStringLiteral("/client_edit.png"));
+        card.btnCancel->click();
+    });
+    auto suppliers = open<TfrmListFour>();
+    inSight(suppliers.get());
+    if (!shots.isEmpty())
+        suppliers->grab().save(shots + QStringLiteral("/listfour.png"));
+    withCard<TfrmFour>(*suppliers, [&](TfrmFour &card) {
+        inSight(&card);
+        if (!shots.isEmpty())
+            card.grab().save(shots + QStringLiteral("/four.png"));
+    });
 }
