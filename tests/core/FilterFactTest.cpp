@@ -43,6 +43,8 @@ protected:
     {
         Query(db(), "DELETE FROM FCL").exec();
         Query(db(), "DELETE FROM FFR").exec();
+        // The customer picker stored its layout.
+        Query(db(), "DELETE FROM T_GRID WHERE GRID_NAME='GRDCLIENT'").exec();
         db().commit();
         WindowTest::TearDown();
     }

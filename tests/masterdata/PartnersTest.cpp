@@ -59,6 +59,8 @@ protected:
     void TearDown() override
     {
         dm->Rollback();
+        Query(db(), "DELETE FROM T_GRID WHERE GRID_NAME='GRDCLIENT'").exec();
+        db().commit();
         WindowTest::TearDown();
     }
     static Database &db() { return dm->MAIN_DB; }
@@ -479,7 +481,11 @@ TEST_F(Partners, DeletesAreRefusedByInvoicesAndTakeThePartnersPaymentsAlong)
         QApplication::processEvents();
         ASSERT_EQ(list->CurrentId(), 1);
         answerBox("OK");
-        list->btnDelete->click();
+        // The button and the popup item delete alike.
+        if (customer)
+            list->btnDelete->click();
+        else
+            list->mnDelete->trigger();
         EXPECT_EQ(shownMessages().last(), kind->inUseMessage);
         EXPECT_EQ(count(partners), 3);
 
