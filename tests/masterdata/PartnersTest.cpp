@@ -659,3 +659,19 @@ TEST_F(Partners, EveryBoxOfTheWindowsIsInSightAndReadable)
             card.grab().save(shots + QStringLiteral("/four.png"));
     });
 }
+
+TEST_F(Partners, ANameTooLongForItsColumnWrapsAndItsRowGrows)
+{
+    addClient(1, "SARL TRANSPORTS ET TRAVAUX PUBLICS DU SUD ALGERIEN EL BARAKA ET FILS");
+    addClient(2, "BENALI");
+    auto list = open<TfrmListClient>();
+    list->resize(300, 400);
+    QApplication::processEvents();
+    list->grab();                    // drawn once: the long name needs more lines
+    QApplication::processEvents();
+    const int lineHeight = list->Grid->fontMetrics().height();
+    EXPECT_GE(list->Grid->rowHeight(1), 2 * lineHeight + 3);
+    EXPECT_EQ(list->Grid->rowHeight(0), 19);   // BENALI holds on one line
+    if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
+        list->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/listclient_wrapped.png"));
+}
