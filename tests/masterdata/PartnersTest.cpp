@@ -675,3 +675,57 @@ TEST_F(Partners, ANameTooLongForItsColumnWrapsAndItsRowGrows)
     if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
         list->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/listclient_wrapped.png"));
 }
+
+TEST_F(Partners, TheTableButtonsOpenTheirListsAndTheChoicesAreReadAgain)
+{
+    addClient(1, "BENALI");
+    const WindowRegistry::Opener kept = WindowRegistry::Find("mnWilaya");
+    int regionsOpened = 0;
+    // The region list stands in here: it adds a region as the user would.
+    WindowRegistry::Register("mnWilaya", [&](QWidget *) {
+        ++regionsOpened;
+        Query(db(), "INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (999, '99', 'AAA NOUVELLE')").exec();
+        db().commit();
+    });
+    for (bool customer : {true, false}) {
+        SCOPED_TRACE(customer);
+        std::unique_ptr<TPartnerCard> card;
+        if (customer)
+            card = std::make_unique<TfrmClient>();
+        else
+            card = std::make_unique<TfrmFour>();
+        card->CurrentId = customer ? 1 : -1;
+        card->show();
+        QApplication::processEvents();
+        // Locked while the card is browsed.
+        card->btnWil->click();
+        EXPECT_EQ(regionsOpened, 0);
+        card->btnAdd->click();
+        SetLookupKey(card->cmbWil, region);
+        card->btnWil->click();
+        EXPECT_EQ(regionsOpened, 1);
+        EXPECT_GE(card->cmbWil->findData(999), 0);
+        EXPECT_EQ(LookupKey(card->cmbWil), region);   // the choice made stays
+        card->btnCancel->click();
+        card->close();
+        Query(db(), "DELETE FROM T_WIL WHERE ID_WIL=999").exec();
+        db().commit();
+        regionsOpened = 0;
+    }
+    WindowRegistry::Register("mnWilaya", kept);
+    if (!kept)
+        WindowRegistry::Unregister("mnWilaya");
+
+    // The customers' families: the code table, then the families read again.
+    auto card = open<TfrmClient>([](TfrmClient &w) { w.IdClient = 1; });
+    card->btnModif->click();
+    Modal::answer(run([](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Familles Clients"));
+        Query(db(), "INSERT INTO T_FAM_CL (ID_FAM, LIBELLE) VALUES (31, 'GROSSISTES')").exec();
+        db().commit();
+        w->close();
+    }));
+    card->btnFam->click();
+    EXPECT_GE(card->cmbFam->findData(31), 0);
+    card->btnCancel->click();
+}
