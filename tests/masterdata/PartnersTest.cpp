@@ -248,6 +248,20 @@ TEST_F(Partners, PickersHandBackTheChosenPartnerOrNothing)
         EXPECT_EQ(list->SelectedId, c.id);
         EXPECT_EQ(list->SelectedName, QString::fromUtf8(c.name));
     }
+
+    // Opened to manage, placed on one customer: no OK, Enter opens that customer's card.
+    auto list = open<TfrmListClient>([](TfrmListClient &w) { w.SelectedId = 2; });
+    EXPECT_FALSE(list->btnOk->isVisible());
+    EXPECT_EQ(list->CurrentId(), 2);
+    Modal::answer(run([](QWidget *w) {
+        auto *card = qobject_cast<TfrmClient *>(w);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->edRS->text(), QStringLiteral("MOKRANI"));
+        card->close();
+    }));
+    QTest::keyClick(list->Grid, Qt::Key_Return);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->CurrentId(), 2);
 }
 
 TEST_F(Partners, CustomerSearchFindsTheTextAnywhereInTheNameAndNeverRunsIt)
