@@ -1,5 +1,6 @@
 #include "core/Widgets.h"
 
+#include "controls/NimraNumEdit.h"
 #include "core/Globals.h"
 
 #include <QAction>
@@ -77,4 +78,14 @@ QLabel *NewCaption(QWidget *parent, const QString &name, const QString &text)
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
+}
+
+TNimraNumEdit *NewAmountBox(QWidget *parent, const QString &name, int decimals)
+{
+    auto *box = new TNimraNumEdit(parent);
+    box->setObjectName(name);
+    box->setDecimals(decimals);
+    box->setNumberFormat(TNumberFormat::Thousands);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return box;
 }

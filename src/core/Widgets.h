@@ -10,6 +10,7 @@
 class QAction;
 class QDateEdit;
 class QLabel;
+class TNimraNumEdit;
 class QDialog;
 class QHBoxLayout;
 class QMenu;
@@ -30,3 +31,5 @@ QTableWidget *NewStringGrid(QWidget *parent, const QString &name, const QStringL
 QDateEdit *NewDateBox(QWidget *parent, const QString &name);
 // A named caption.
 QLabel *NewCaption(QWidget *parent, const QString &name, const QString &text);
+// A right-aligned amount box, blanks between thousands, `decimals` shown.
+TNimraNumEdit *NewAmountBox(QWidget *parent, const QString &name, int decimals = 2);

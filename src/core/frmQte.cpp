@@ -22,11 +22,7 @@ constexpr TColor EnteredBoxColor = 6217213;
 
 TNimraNumEdit *amountBox(QWidget *parent, const QString &name)
 {
-    auto *box = new TNimraNumEdit(parent);
-    box->setObjectName(name);
-    box->setDecimals(2);
-    box->setNumberFormat(TNumberFormat::Thousands);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TNimraNumEdit *box = NewAmountBox(parent, name);
     QFont f = box->font();
     f.setBold(true);
     box->setFont(f);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -67,6 +68,21 @@ void RowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, c
         flags = (flags & ~Qt::AlignVertical_Mask) | Qt::AlignTop | Qt::TextWordWrap;
     painter->drawText(r, flags, opt.text.trimmed());
     painter->restore();
+    if (WordWrap) {
+        // A text wrapped over more lines than the row shows makes its row grow.
+        const int textHeight = QFontMetrics(font).boundingRect(r, flags, opt.text.trimmed()).height();
+        const int row = index.row();
+        if (textHeight > m_grid->rowHeight(row)) {
+            const int grown = textHeight < 16 ? 19 : textHeight + 3;
+            QPointer<QTableView> grid = m_grid;
+            QMetaObject::invokeMethod(
+                m_grid, [grid, row, grown] {
+                    if (grid && row < grid->model()->rowCount() && grid->rowHeight(row) < grown)
+                        grid->setRowHeight(row, grown);
+                },
+                Qt::QueuedConnection);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------

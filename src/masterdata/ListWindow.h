@@ -18,6 +18,8 @@
 #include "core/db/DataSetModel.h"
 
 #include <QColor>
+#include <QHash>
+#include <QVariant>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVariantHash>

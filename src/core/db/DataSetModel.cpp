@@ -139,6 +139,12 @@ void DataSetModel::attachView(QTableView *view)
             });
     // A reset gives the view a fresh selection model only when the model changes; ours
     // stays, so the connection above survives refreshes.
+    // A column the user widens keeps its width in the layout a window stores.
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        // A hidden column reports a width of 0 and keeps its own.
+        if (size > 0 && logical >= 0 && logical < m_visible.size())
+            m_columns[m_visible[logical]].width = size;
+    });
     applyWidths();
     syncViewToCursor();
 }

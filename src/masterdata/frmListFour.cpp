@@ -1,0 +1,39 @@
+#include "masterdata/frmListFour.h"
+
+#include "core/Modal.h"
+#include "core/WindowRegistry.h"
+#include "masterdata/frmFour.h"
+
+REGISTER_WINDOW("mnFournisseur", TfrmListFour);
+
+ListDescription TfrmListFour::Description()
+{
+    ListDescription d = TPartnerList::PartnerDescription(SupplierKind);
+    d.name = QStringLiteral("frmListFour");
+    d.caption = QStringLiteral("Fournisseurs");
+    d.sql = QStringLiteral("SELECT ID_FOUR, NOM, ADR FROM FFR ORDER BY NOM");
+    d.gridName = QStringLiteral("grdFour");
+    d.countText = QStringLiteral(" Fournis.");
+    DataSetColumn name, address;
+    name.field = QStringLiteral("NOM");
+    name.title = QStringLiteral("Nom/Raison Sociale");
+    name.width = 300;
+    address.field = QStringLiteral("ADR");
+    address.title = QStringLiteral("Adresse");
+    address.width = 270;
+    d.columns = {name, address};
+    return d;
+}
+
+TfrmListFour::TfrmListFour(QWidget *owner) : TPartnerList(owner, SupplierKind, Description())
+{
+    grdFour = Grid;
+}
+
+qint64 TfrmListFour::OpenCard(qint64 id)
+{
+    TfrmFour card(this);
+    card.IdFour = id;
+    Modal::exec(&card);
+    return id;
+}

@@ -1,0 +1,745 @@
+// Customers and suppliers on the shared data module's database: their lists (order, count,
+// search, picker results, the customer's layout and print), their cards (names in capitals,
+// the checks and questions, the audit columns, the closing question, the balance) and the
+// delete that invoices refuse and that takes the partner's payments along.
+#include "controls/NimraNumEdit.h"
+#include "core/BaseForm.h"
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Globals.h"
+#include "core/StatusPanels.h"
+#include "core/WindowRegistry.h"
+#include "core/db/Query.h"
+#include "masterdata/frmClient.h"
+#include "masterdata/frmFour.h"
+#include "masterdata/frmListClient.h"
+#include "masterdata/frmListFour.h"
+#include "reports/frmPreview.h"
+#include "support/DataModuleDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace test;
+
+namespace {
+
+const QString InfoCaption = QStringLiteral("Information");
+
+class Partners : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        dm = sharedDataModule();
+        IniFileName = folder.path() + QStringLiteral("/Tarvik.INI");
+        for (const char *sql : {"DELETE FROM FVCR", "DELETE FROM FVFR", "DELETE FROM FENT", "DELETE FROM FENT_H",
+                                "DELETE FROM FCL", "DELETE FROM FFR", "DELETE FROM T_FAM_CL",
+                                "DELETE FROM T_GRID WHERE GRID_NAME='GRDCLIENT'"})
+            Query(db(), sql).exec();
+        // The partners written by hand take small codes: the generators stay above them.
+        for (const char *gen : {"GEN_ID_CLIENT", "GEN_ID_TABLE"})
+            if (row(QStringLiteral("SELECT GEN_ID(%1, 0) AS G FROM RDB$DATABASE").arg(QLatin1String(gen)), {"G"}).toLongLong() < 100)
+                Query(db(), QStringLiteral("SELECT GEN_ID(%1, 100) FROM RDB$DATABASE").arg(QLatin1String(gen))).open();
+        db().commit();
+        DataSet regions = Query(db(), "SELECT ID_WIL, LIBELLE FROM T_WIL ORDER BY LIBELLE").open();
+        ASSERT_GE(regions.recordCount(), 2);
+        region = int(regions.field("ID_WIL").asInteger());
+        regionName = regions.field("LIBELLE").asString();
+    }
+    void TearDown() override
+    {
+        dm->Rollback();
+        Query(db(), "DELETE FROM T_GRID WHERE GRID_NAME='GRDCLIENT'").exec();
+        db().commit();
+        WindowTest::TearDown();
+    }
+    static Database &db() { return dm->MAIN_DB; }
+
+    static void addClient(int id, const char *name, const char *adr = "ALGER", double old = 0)
+    {
+        Query q(db(), "INSERT INTO FCL (ID_CLIENT, NOM, ADR, ID_WIL, OLDSOLDE, ID_FAM) VALUES (:ID, :NOM, :ADR, 16, :OLD, -1)");
+        q.setParam("ID", id);
+        q.setParam("NOM", name);
+        q.setParam("ADR", adr);
+        q.setParam("OLD", Amount::fromText(QString::number(old, 'f', 2)));
+        q.exec();
+        db().commit();
+    }
+    static void addSupplier(int id, const char *name, const char *adr = "ORAN", const char *old = "0")
+    {
+        Query q(db(), "INSERT INTO FFR (ID_FOUR, NOM, ADR, ID_WIL, OLDSOLDE) VALUES (:ID, :NOM, :ADR, -1, :OLD)");
+        q.setParam("ID", id);
+        q.setParam("NOM", name);
+        q.setParam("ADR", adr);
+        q.setParam("OLD", Amount::fromText(QString::fromLatin1(old)));
+        q.exec();
+        db().commit();
+    }
+    // A payment of the partner (FVCR for a customer, FVFR for a supplier).
+    static void addPayment(const PartnerKind &kind, int vrs, int partner, const char *amount, const QDate &day)
+    {
+        const bool customer = kind.customer;
+        Query q(db(), customer ? "INSERT INTO FVCR (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, TIME_VCR, MONTANT) VALUES (:V, :P, -1, :D, '10:00', :M)"
+                               : "INSERT INTO FVFR (ID_VFR, ID_FOUR, DATE_VFR, TIME_VFR, MONTANT) VALUES (:V, :P, :D, '10:00', :M)");
+        q.setParam("V", vrs);
+        q.setParam("P", partner);
+        q.setParam("D", day);
+        q.setParam("M", Amount::fromText(QString::fromLatin1(amount)));
+        q.exec();
+        db().commit();
+    }
+    static void addInvoice(const PartnerKind &kind, int fact, int partner, const char *ht, const QDate &day)
+    {
+        Query q(db(), kind.customer
+                          ? "INSERT INTO FENT (ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MP, AVOIR, MTHT, MTTVA, MTTMB, MTREMISE) "
+                            "VALUES (:F, '000001', :D, '09:00', :P, 2, 1, :HT, 0, 0, 0)"
+                          : "INSERT INTO FENT_H (ID_FACT, NOFACT, DFACT, HFACT, ID_FOUR, MP, AVOIR, MTHT, MTTVA, MTTMB, MTREMISE) "
+                            "VALUES (:F, '000001', :D, '09:00', :P, 2, 1, :HT, 0, 0, 0)");
+        q.setParam("F", fact);
+        q.setParam("P", partner);
+        q.setParam("D", day);
+        q.setParam("HT", Amount::fromText(QString::fromLatin1(ht)));
+        q.exec();
+        db().commit();
+    }
+    static int count(const QString &sql)
+    {
+        return int(Query(db(), sql).open().recordCount());
+    }
+    // Column values of the partner's row joined by "|".
+    static QString row(const QString &sql, const QStringList &fields)
+    {
+        DataSet ds = Query(db(), sql).open();
+        if (ds.isEmpty())
+            return QString();
+        QStringList out;
+        for (const QString &f : fields)
+            out << (ds.field(f).isNull() ? QStringLiteral("<null>") : ds.field(f).asString().trimmed());
+        return out.join(u'|');
+    }
+    static QStringList shown(TListWindow &list, int column)
+    {
+        QStringList out;
+        for (int r = 0; r < list.Model->rowCount(); ++r)
+            out << list.Model->data(list.Model->index(r, column)).toString().trimmed();
+        return out;
+    }
+    template <typename W>
+    static std::unique_ptr<W> open(std::function<void(W &)> before = {})
+    {
+        auto w = std::make_unique<W>();
+        if (before)
+            before(*w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QApplication::processEvents();
+        return w;
+    }
+    // Opens the card from the list on its current row and runs `script` on it.
+    template <typename Card>
+    static void withCard(TListWindow &list, std::function<void(Card &)> script)
+    {
+        Modal::answer(run([script](QWidget *w) {
+            auto *card = qobject_cast<Card *>(w);
+            ASSERT_NE(card, nullptr);
+            QApplication::setActiveWindow(card);
+            script(*card);
+            if (card->isVisible())
+                card->close();
+        }));
+        list.btnEdit->click();
+    }
+    // Answers the next message box with the button of this caption.
+    static void answerBox(const char *button) { Modal::answer(pressButton(QString::fromUtf8(button))); }
+
+    static inline TDM *dm = nullptr;
+    QTemporaryDir folder;
+    int region = 0;
+    QString regionName;
+};
+
+} // namespace
+
+TEST_F(Partners, ListsAreTheWindowsOfTheirMenuItemsAndShowTheirRowsByName)
+{
+    EXPECT_TRUE(WindowRegistry::IsRegistered("mnListClient"));
+    EXPECT_TRUE(WindowRegistry::IsRegistered("mnFournisseur"));
+    addClient(3, "ZOHRA");
+    addClient(1, "BENALI");
+    addClient(2, "MOKRANI");
+    addSupplier(5, "SONATRACH", "HYDRA");
+    addSupplier(6, "NAFTAL", "CHERAGA");
+
+    auto clients = open<TfrmListClient>();
+    EXPECT_EQ(clients->windowTitle(), QStringLiteral("Clients"));
+    EXPECT_EQ(clients->grdClient->objectName(), QStringLiteral("grdClient"));
+    // With no layout of their own the user sees, and keeps, the code and the name.
+    EXPECT_EQ(shown(*clients, 0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(shown(*clients, 1), (QStringList{"BENALI", "MOKRANI", "ZOHRA"}));
+    EXPECT_EQ(clients->Model->columnCount(), 2);
+    EXPECT_EQ(clients->Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nom/Raison Sociale"));
+    EXPECT_EQ(count("SELECT * FROM T_GRID WHERE USER_NAME='MANAGER' AND GRID_NAME='GRDCLIENT'"), 2);
+    EXPECT_EQ(clients->StatusBar->panelText(0), CurrentUserName);
+    EXPECT_EQ(clients->StatusBar->panelText(1), QString::number(ExerciseYear));
+    EXPECT_EQ(clients->StatusBar->panelText(2), QStringLiteral("3 Client(s)"));
+    EXPECT_EQ(clients->Delegate->LookOf(1, 0).background, QColor(245, 245, 245));
+    EXPECT_TRUE(clients->mnPrintList->isVisible());
+    // The name column takes the width the other columns leave.
+    EXPECT_EQ(clients->Grid->columnWidth(1), clients->width() - clients->Grid->columnWidth(0) - 42);
+
+    auto suppliers = open<TfrmListFour>();
+    EXPECT_EQ(suppliers->windowTitle(), QStringLiteral("Fournisseurs"));
+    EXPECT_EQ(shown(*suppliers, 0), (QStringList{"NAFTAL", "SONATRACH"}));
+    EXPECT_EQ(shown(*suppliers, 1), (QStringList{"CHERAGA", "HYDRA"}));
+    EXPECT_EQ(suppliers->StatusBar->panelText(2), QStringLiteral("2 Fournis."));
+    EXPECT_FALSE(suppliers->mnPrintList->isVisible());
+    QTest::keyClick(suppliers->Grid, Qt::Key_Escape);
+    EXPECT_FALSE(suppliers->isVisible());
+}
+
+TEST_F(Partners, PickersHandBackTheChosenPartnerOrNothing)
+{
+    addClient(1, "BENALI");
+    addClient(2, "MOKRANI");
+    addSupplier(5, "NAFTAL");
+    addSupplier(6, "SONATRACH");
+    struct Case {
+        bool customer;
+        qint64 preselect;
+        bool ok;
+        qint64 id;
+        const char *name;
+    } cases[] = {
+        {true, 2, true, 2, "MOKRANI"},   // placed on the row asked for
+        {true, -1, true, 1, "BENALI"},   // none asked: the first row
+        {true, 2, false, -1, ""},        // Esc
+        {false, 6, true, 6, "SONATRACH"},
+        {false, 99, true, 5, "NAFTAL"},  // an unknown code: the first row
+        {false, 6, false, -1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.customer << " " << c.preselect << " " << c.ok);
+        std::unique_ptr<TPartnerList> list;
+        if (c.customer)
+            list = std::make_unique<TfrmListClient>();
+        else
+            list = std::make_unique<TfrmListFour>();
+        list->PickMode = true;
+        list->SelectedId = c.preselect;
+        list->show();
+        QApplication::setActiveWindow(list.get());
+        QApplication::processEvents();
+        EXPECT_TRUE(list->btnOk->isVisible());
+        if (c.ok)
+            QTest::keyClick(list->Grid, Qt::Key_Return);
+        else
+            QTest::keyClick(list->Grid, Qt::Key_Escape);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(list->SelectedId, c.id);
+        EXPECT_EQ(list->SelectedName, QString::fromUtf8(c.name));
+    }
+
+    // Opened to manage, placed on one customer: no OK, Enter opens that customer's card.
+    auto list = open<TfrmListClient>([](TfrmListClient &w) { w.SelectedId = 2; });
+    EXPECT_FALSE(list->btnOk->isVisible());
+    EXPECT_EQ(list->CurrentId(), 2);
+    Modal::answer(run([](QWidget *w) {
+        auto *card = qobject_cast<TfrmClient *>(w);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->edRS->text(), QStringLiteral("MOKRANI"));
+        card->close();
+    }));
+    QTest::keyClick(list->Grid, Qt::Key_Return);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->CurrentId(), 2);
+}
+
+TEST_F(Partners, CustomerSearchFindsTheTextAnywhereInTheNameAndNeverRunsIt)
+{
+    addClient(1, "BENALI");
+    addClient(2, "ALI BABA");
+    addClient(3, "ZOHRA");
+    addClient(4, "O'NEIL");
+    auto list = open<TfrmListClient>();
+    QTest::keyClick(list.get(), Qt::Key_F3);
+    EXPECT_TRUE(list->pnlSearch->isVisible());
+    // Typed in small letters, found in the capitals the names are stored in.
+    list->edSearch->setText(QStringLiteral("ali"));
+    EXPECT_EQ(shown(*list, 1), (QStringList{"ALI BABA", "BENALI"}));
+    EXPECT_EQ(list->StatusBar->panelText(2), QStringLiteral("2 Client(s)"));
+    list->edSearch->setText(QStringLiteral("'"));
+    EXPECT_EQ(shown(*list, 1), QStringList{"O'NEIL"});
+    list->edSearch->setText(QStringLiteral("' OR ''='"));
+    EXPECT_TRUE(shown(*list, 1).isEmpty());
+    EXPECT_FALSE(list->btnDelete->isEnabled());
+    list->edSearch->clear();
+    EXPECT_EQ(shown(*list, 1).size(), 4);
+
+    // The type-ahead keeps the names that start with what is typed, and fills the box.
+    list->Grid->setFocus();
+    QTest::keyClicks(list->Grid, QStringLiteral("b"));
+    EXPECT_EQ(list->edSearch->text(), QStringLiteral("b"));
+    EXPECT_EQ(shown(*list, 1), QStringList{"BENALI"});
+    // A sort keeps the search.
+    list->SortByField(QStringLiteral("NOM"));
+    EXPECT_EQ(shown(*list, 1), QStringList{"BENALI"});
+    QTest::keyClick(list->Grid, Qt::Key_Escape);
+    EXPECT_TRUE(list->edSearch->text().isEmpty());
+    EXPECT_EQ(shown(*list, 1).size(), 4);
+}
+
+TEST_F(Partners, NewCustomerIsStoredInCapitalsWithTheDatabaseLoginAndItsFamily)
+{
+    addClient(1, "BENALI");
+    Query fam(db(), "INSERT INTO T_FAM_CL (ID_FAM, LIBELLE) VALUES (7, 'REVENDEURS')");
+    fam.exec();
+    db().commit();
+    ASSERT_NE(CurrentUserName, DbUser);
+    const qint64 before = row("SELECT GEN_ID(GEN_ID_CLIENT, 0) AS G FROM RDB$DATABASE", {"G"}).toLongLong();
+
+    auto list = open<TfrmListClient>();
+    withCard<TfrmClient>(*list, [&](TfrmClient &card) {
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Fiche Client"));
+        EXPECT_EQ(card.edRS->text(), QStringLiteral("BENALI"));
+        EXPECT_EQ(card.stBar->panelText(0), DbUser);
+        EXPECT_EQ(card.stBar->panelText(1), QString::number(ExerciseYear));
+        EXPECT_FALSE(card.edRS->isEnabled() && card.pnlMain->isEnabled());
+        card.btnModif->click();
+        SetLookupKey(card.cmbFam, 7);
+        card.btnCancel->click();
+        SetLookupKey(card.cmbFam, 7);
+        card.btnAdd->click();
+        EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
+        EXPECT_TRUE(card.edCode->text().isEmpty());
+        EXPECT_EQ(card.focusWidget(), card.edRS);
+        // The family shown before stays for the new customer.
+        EXPECT_EQ(LookupKey(card.cmbFam), 7);
+        card.edRS->setText(QStringLiteral("  ben salah é  "));
+        card.edAdr->setText(QStringLiteral(" 12 rue des pins "));
+        SetLookupKey(card.cmbWil, region);
+        card.edTel->setText(QStringLiteral("021 55 66 77"));
+        card.edNIS->setText(QStringLiteral("123"));
+        card.edSeuil->setText(QStringLiteral("15000.50"));
+        card.edSoldeAnt->setText(QStringLiteral("1250.75"));
+        card.btnPost->click();
+        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.edRS->text(), QStringLiteral("BEN SALAH é"));
+        EXPECT_EQ(card.CurrentId, before + 1);
+        EXPECT_EQ(card.edCode->text(), QString::number(before + 1));
+    });
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(row(QStringLiteral("SELECT * FROM FCL WHERE ID_CLIENT=%1").arg(before + 1),
+                  {"NOM", "ADR", "ID_WIL", "TEL", "ID_FAM", "NIS", "CREDIT_MAX", "OLDSOLDE", "ID_USER", "CURSOLDE"}),
+              QStringLiteral("BEN SALAH é|12 rue des pins|%1|021 55 66 77|7|123|15000.5|1250.75|SYSDBA|<null>").arg(region));
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM FCL WHERE ID_CLIENT=%1 AND DATEC=CURRENT_DATE AND DATEM=CURRENT_DATE")
+                        .arg(before + 1)), 1);
+    // The list stays on the row it showed; the new customer sits in its sorted place.
+    EXPECT_EQ(list->CurrentId(), 1);
+    EXPECT_EQ(shown(*list, 1), (QStringList{"BEN SALAH é", "BENALI"}));
+}
+
+TEST_F(Partners, CustomerCardChecksInOrderAndAsksBeforeGoingOn)
+{
+    addClient(1, "BENALI");
+    addClient(2, "MOKRANI");
+    const QString MfQuestion = QStringLiteral("Le matricule fiscal dépasse les 15 chiffres !\rVoulez-vous continuer ?");
+    const QString AiQuestion = QStringLiteral("L'Article d'Imposition dépasse les 11 chiffres !\rVoulez-vous continuer ?");
+    const QString Taken = QStringLiteral("Un client portant ce nom existe déjà !\rVoulez-vous continuer ?");
+    struct Case {
+        const char *name, *adr;
+        bool region;
+        const char *mf, *ai;
+        QStringList answers;       // to the questions, in order
+        QString message;           // the last box shown ("" none)
+        const char *focus;         // the box that has the focus when refused
+        bool stored;
+    } cases[] = {
+        {"  ", "X", true, "", "", {}, QStringLiteral("Le nom du client est manquant !"), "edRS", false},
+        {"NOUVEAU", "  ", true, "", "", {}, QStringLiteral("L'adresse du client est manquante !"), "edAdr", false},
+        {"NOUVEAU", "X", false, "", "", {}, QStringLiteral("La wilaya du client est manquante !"), "edWil", false},
+        {"NOUVEAU", "X", true, "123456789012345", "12345678901", {}, QString(), "", true},
+        {"NOUVEAU", "X", true, "1234567890123456", "", {"&Non"}, MfQuestion, "edMF", false},
+        {"NOUVEAU", "X", true, "1234567890123456", "123456789012", {"&Oui", "&Non"}, AiQuestion, "edAI", false},
+        {"NOUVEAU", "X", true, "1234567890123456", "123456789012", {"&Oui", "&Oui"}, AiQuestion, "", true},
+        {"mokrani", "X", true, "", "", {"&Non"}, Taken, "edRS", false},
+        {"mokrani", "X", true, "", "", {"&Oui"}, Taken, "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name + std::string(" ") + c.mf + " " + c.ai);
+        Modal::clearHistory();
+        auto card = open<TfrmClient>([](TfrmClient &w) { w.IdClient = 1; });
+        card->btnAdd->click();
+        card->edRS->setText(QString::fromUtf8(c.name));
+        card->edAdr->setText(QString::fromUtf8(c.adr));
+        SetLookupKey(card->cmbWil, c.region ? region : -1);
+        card->edMF->setText(QString::fromUtf8(c.mf));
+        card->edAI->setText(QString::fromUtf8(c.ai));
+        for (const QString &a : c.answers)
+            answerBox(a.toUtf8().constData());
+        if (!c.stored && c.answers.isEmpty())
+            answerBox("OK");
+        const int before = count("SELECT * FROM FCL");
+        card->btnPost->click();
+        EXPECT_EQ(count("SELECT * FROM FCL"), before + (c.stored ? 1 : 0));
+        EXPECT_EQ(shownMessages().isEmpty() ? QString() : shownMessages().last(), c.message);
+        if (c.stored) {
+            EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+            Query del(db(), "DELETE FROM FCL WHERE ID_CLIENT=:ID");
+            del.setParam("ID", card->CurrentId);
+            del.exec();
+            db().commit();
+        } else {
+            EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
+            const QString focus = QString::fromLatin1(c.focus) == QLatin1String("edWil") ? QStringLiteral("cmbWil")
+                                                                                       : QString::fromLatin1(c.focus);
+            ASSERT_NE(card->focusWidget(), nullptr);
+            EXPECT_EQ(card->focusWidget()->objectName(), focus);
+            card->btnCancel->click();
+        }
+        card->close();
+    }
+}
+
+TEST_F(Partners, EditingKeepsItsOwnNameWithoutAskingAndTheCreationDate)
+{
+    addClient(1, "BENALI");
+    Query q(db(), "UPDATE FCL SET DATEC='2020-01-02', ID_USER='OLD' WHERE ID_CLIENT=1");
+    q.exec();
+    db().commit();
+    auto card = open<TfrmClient>([](TfrmClient &w) { w.IdClient = 1; });
+    card->btnModif->click();
+    EXPECT_EQ(card->stBar->panelText(3), QStringLiteral("Edition"));
+    card->edTel->setText(QStringLiteral("0550"));
+    card->btnPost->click();
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(row("SELECT * FROM FCL WHERE ID_CLIENT=1", {"NOM", "TEL", "ID_USER"}), QStringLiteral("BENALI|0550|SYSDBA"));
+    EXPECT_EQ(count("SELECT * FROM FCL WHERE ID_CLIENT=1 AND DATEC='2020-01-02' AND DATEM=CURRENT_DATE"), 1);
+}
+
+TEST_F(Partners, SupplierNeedsOnlyANameAndDrawsItsCodeFromTheTablesGenerator)
+{
+    addSupplier(5, "NAFTAL");
+    const qint64 before = dm->NextGeneratorValue("GEN_ID_TABLE");
+    auto list = open<TfrmListFour>();
+    withCard<TfrmFour>(*list, [&](TfrmFour &card) {
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Fiche Fournisseur"));
+        EXPECT_EQ(card.edRS->text(), QStringLiteral("NAFTAL"));
+        EXPECT_EQ(card.edSoldeAnt->AsCurrency(), Amount());
+        card.btnAdd->click();
+        EXPECT_EQ(card.edSoldeAnt->text(), QStringLiteral("0.00"));
+        EXPECT_EQ(card.edSoldeAct->text(), QStringLiteral("0.00"));
+        answerBox("OK");
+        card.btnPost->click();
+        card.edRS->setText(QStringLiteral("sarl petro-sud"));
+        card.edEmail->setText(QStringLiteral("contact@petro.dz"));
+        card.btnPost->click();
+        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.IdFour, before + 1);
+    });
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le nom du fournisseur est manquant !")});
+    EXPECT_EQ(row(QStringLiteral("SELECT * FROM FFR WHERE ID_FOUR=%1").arg(before + 1), {"NOM", "ADR", "ID_WIL", "EMAIL", "ID_USER"}),
+              QStringLiteral("SARL PETRO-SUD||-1|contact@petro.dz|SYSDBA"));
+    EXPECT_EQ(shown(*list, 0), (QStringList{"NAFTAL", "SARL PETRO-SUD"}));
+}
+
+TEST_F(Partners, ATooLongSupplierTextIsRefusedByTheDatabaseAndTheCardKeepsWhatWasTyped)
+{
+    addSupplier(5, "NAFTAL");
+    auto card = open<TfrmFour>([](TfrmFour &w) { w.IdFour = 5; });
+    card->btnModif->click();
+    card->edTel->setText(QString(40, u'9'));
+    Modal::answer(pressButton("OK"));
+    card->btnPost->click();
+    EXPECT_EQ(Modal::history().size(), 1);
+    EXPECT_EQ(SharedEditMode, QStringLiteral("E"));
+    EXPECT_EQ(card->edTel->text(), QString(40, u'9'));
+    EXPECT_EQ(row("SELECT TEL FROM FFR WHERE ID_FOUR=5", {"TEL"}), QStringLiteral("<null>"));
+    card->btnCancel->click();
+}
+
+TEST_F(Partners, DeletesAreRefusedByInvoicesAndTakeThePartnersPaymentsAlong)
+{
+    const QDate today = QDate::currentDate();
+    for (const PartnerKind *kind : {&CustomerKind, &SupplierKind}) {
+        SCOPED_TRACE(kind->table.toStdString());
+        const bool customer = kind->customer;
+        auto addPartner = [&](int id, const char *name) { customer ? addClient(id, name) : addSupplier(id, name); };
+        addPartner(1, "AVEC FACTURE");
+        addPartner(2, "AVEC VERSEMENTS");
+        addPartner(3, "AUTRE");
+        addInvoice(*kind, 100, 1, "10.00", today);
+        addPayment(*kind, 200, 2, "50.00", today);
+        addPayment(*kind, 201, 2, "20.00", today);
+        addPayment(*kind, 202, 3, "30.00", today);
+        const QString partners = QStringLiteral("SELECT * FROM ") + kind->table;
+        const QString payments = QStringLiteral("SELECT * FROM ") + kind->payments;
+
+        // From the list: the partner with an invoice stays.
+        std::unique_ptr<TPartnerList> list;
+        if (customer)
+            list = std::make_unique<TfrmListClient>();
+        else
+            list = std::make_unique<TfrmListFour>();
+        list->SelectedId = 1;
+        list->show();
+        QApplication::processEvents();
+        ASSERT_EQ(list->CurrentId(), 1);
+        answerBox("OK");
+        // The button and the popup item delete alike.
+        if (customer)
+            list->btnDelete->click();
+        else
+            list->mnDelete->trigger();
+        EXPECT_EQ(shownMessages().last(), kind->inUseMessage);
+        EXPECT_EQ(count(partners), 3);
+
+        // From the card: No keeps everything, Yes removes the partner and its payments only.
+        auto check = [&](bool yes) {
+            std::unique_ptr<TPartnerCard> card;
+            if (customer)
+                card = std::make_unique<TfrmClient>();
+            else
+                card = std::make_unique<TfrmFour>();
+            card->CurrentId = 2;
+            card->show();
+            QApplication::processEvents();
+            ASSERT_EQ(card->edCode->text(), QStringLiteral("2"));
+            answerBox(yes ? "&Oui" : "&Non");
+            card->btnDelete->click();
+            EXPECT_EQ(shownMessages().last(), QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?"));
+            card->close();
+        };
+        check(false);
+        EXPECT_EQ(count(payments), 3);
+        check(true);
+        EXPECT_EQ(count(partners), 2);
+        EXPECT_EQ(count(payments), 1);
+        EXPECT_EQ(row(payments, {"MONTANT"}), QStringLiteral("30"));
+        list->close();
+        for (const char *sql : {"DELETE FROM FVCR", "DELETE FROM FVFR", "DELETE FROM FENT", "DELETE FROM FENT_H",
+                                "DELETE FROM FCL", "DELETE FROM FFR"})
+            Query(db(), sql).exec();
+        db().commit();
+    }
+}
+
+TEST_F(Partners, ClosingWhileEditingAsksAndYesSavesWithTheCardLeftOpen)
+{
+    addClient(1, "BENALI");
+    const QString question = QStringLiteral("Les informations modifiées n'ont pas été enregistrées !\rVoulez-vous les enregistrer maintenant ?");
+    auto card = open<TfrmClient>([](TfrmClient &w) { w.IdClient = 1; });
+    card->btnModif->click();
+    card->edTel->setText(QStringLiteral("0661"));
+    answerBox("&Oui");
+    card->close();
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+    EXPECT_EQ(row("SELECT TEL FROM FCL WHERE ID_CLIENT=1", {"TEL"}), QStringLiteral("0661"));
+
+    card->btnModif->click();
+    card->edTel->setText(QStringLiteral("0770"));
+    answerBox("Annuler");
+    QTest::keyClick(card->edRS, Qt::Key_Escape);   // Esc first drops the edit
+    EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+    EXPECT_EQ(card->edTel->text(), QStringLiteral("0661"));
+    Modal::clearAnswers();
+
+    card->btnModif->click();
+    card->edTel->setText(QStringLiteral("0770"));
+    answerBox("&Non");
+    card->close();
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_EQ(shownMessages(), (QStringList{question, question}));
+    EXPECT_EQ(row("SELECT TEL FROM FCL WHERE ID_CLIENT=1", {"TEL"}), QStringLiteral("0661"));
+    EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+}
+
+TEST_F(Partners, DoubleClickOnTheCurrentBalanceShowsItAtTheEndOfToday)
+{
+    const QDate today = QDate::currentDate();
+    addSupplier(5, "NAFTAL", "ORAN", "1000.00");
+    addInvoice(SupplierKind, 100, 5, "500.00", today);
+    addPayment(SupplierKind, 200, 5, "200.00", today.addDays(-1));
+    addPayment(SupplierKind, 201, 5, "5000.00", today.addDays(1));   // tomorrow does not count
+    Query q(db(), "UPDATE FFR SET CURSOLDE=77 WHERE ID_FOUR=5");
+    q.exec();
+    db().commit();
+    auto card = open<TfrmFour>([](TfrmFour &w) { w.IdFour = 5; });
+    EXPECT_EQ(card->edSoldeAct->text(), QStringLiteral("77.00"));
+    // The balance box answers in browse state too.
+    QTest::mouseDClick(card->edSoldeAct, Qt::LeftButton);
+    EXPECT_EQ(card->edSoldeAct->text(), QStringLiteral("1 300.00"));
+    EXPECT_EQ(row("SELECT CURSOLDE FROM FFR WHERE ID_FOUR=5", {"CURSOLDE"}), QStringLiteral("77"));
+
+    addClient(1, "BENALI", "ALGER", 100);
+    addInvoice(CustomerKind, 101, 1, "40.00", today);
+    auto client = open<TfrmClient>([](TfrmClient &w) { w.IdClient = 1; });
+    QTest::mouseDClick(client->edSoldeAct, Qt::LeftButton);
+    EXPECT_EQ(client->edSoldeAct->text(), QStringLiteral("140.00"));
+}
+
+TEST_F(Partners, CustomerListPrintsWithItsTitleAndKeepsTheUsersLayout)
+{
+    addClient(1, "BENALI");
+    addClient(2, "MOKRANI");
+    {
+        auto list = open<TfrmListClient>();
+        Modal::answer(pressButton("Annuler"));   // the title prompt: the print goes on
+        bool previewed = false;
+        Modal::answer(run([&](QWidget *w) {
+            auto *f = qobject_cast<TfrmPreview *>(w);
+            ASSERT_NE(f, nullptr);
+            previewed = true;
+            EXPECT_EQ(f->QRPreview->QRPrinter()->texts(QStringLiteral("lTitle")), QStringList{QStringLiteral("Listing des Clients")});
+            f->close();
+        }));
+        list->mnPrintList->trigger();
+        EXPECT_TRUE(previewed);
+        // The user widens the code column; closing stores it.
+        list->Grid->setColumnWidth(0, 77);
+        list->close();
+    }
+    EXPECT_EQ(row("SELECT FLD_WIDTH FROM T_GRID WHERE USER_NAME='MANAGER' AND GRID_NAME='GRDCLIENT' AND FLD_NAME='ID_CLIENT'",
+                  {"FLD_WIDTH"}),
+              QStringLiteral("77"));
+    // Another layout stored for the user is the one shown at the next opening.
+    GridFieldNames = QStringList{"NOM", "TEL"};
+    GridFieldTitles = QStringList{"Client", "Tél."};
+    {
+        TfrmListClient unshown;
+        dm->SaveGridLayoutFromLists(CurrentUserName, unshown.Grid);
+    }
+    auto list = open<TfrmListClient>();
+    EXPECT_EQ(list->Model->columnCount(), 2);
+    EXPECT_EQ(list->Model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Client"));
+    EXPECT_EQ(list->Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Tél."));
+    list->mnDefaultGrid->trigger();
+    EXPECT_EQ(list->Model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Code"));
+    EXPECT_EQ(list->Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nom/Raison Sociale"));
+}
+
+TEST_F(Partners, EveryBoxOfTheWindowsIsInSightAndReadable)
+{
+    addClient(1, "SARL TRANSPORTS ET TRAVAUX PUBLICS DU SUD ALGERIEN EL BARAKA", "ZONE INDUSTRIELLE LOT 12", 1250.5);
+    addClient(2, "BENALI");
+    addSupplier(5, "NAFTAL", "CHERAGA", "1000");
+    const QString shots = qEnvironmentVariable("TARVIK_SHOTS");
+    auto inSight = [](QWidget *window) {
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(window) || w->objectName().isEmpty() || qobject_cast<QMenu *>(w))
+                continue;
+            const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(window->rect().contains(r)) << w->objectName().toStdString();
+        }
+    };
+    auto list = open<TfrmListClient>();
+    inSight(list.get());
+    if (!shots.isEmpty())
+        list->grab().save(shots + QStringLiteral("/listclient.png"));
+    withCard<TfrmClient>(*list, [&](TfrmClient &card) {
+        inSight(&card);
+        // Browsed, the boxes are locked but their values keep the text colour.
+        EXPECT_EQ(card.edRS->palette().color(QPalette::Disabled, QPalette::Text),
+                  QApplication::palette().color(QPalette::Active, QPalette::Text));
+        EXPECT_EQ(card.edCode->palette().color(QPalette::Disabled, QPalette::Base), QColor(242, 242, 242));
+        if (!shots.isEmpty())
+            card.grab().save(shots + QStringLiteral("/client.png"));
+        card.btnModif->click();
+        // Edited, the code and the current balance stay grey.
+        EXPECT_EQ(card.edSoldeAct->palette().color(QPalette::Active, QPalette::Base), QColor(242, 242, 242));
+        EXPECT_EQ(card.edCode->palette().color(QPalette::Active, QPalette::Base), QColor(242, 242, 242));
+        EXPECT_EQ(card.edRS->palette().color(QPalette::Active, QPalette::Base), EditColor);
+        if (!shots.isEmpty())
+            card.grab().save(shots + QStringLiteral("/client_edit.png"));
+        card.btnCancel->click();
+    });
+    auto suppliers = open<TfrmListFour>();
+    inSight(suppliers.get());
+    if (!shots.isEmpty())
+        suppliers->grab().save(shots + QStringLiteral("/listfour.png"));
+    withCard<TfrmFour>(*suppliers, [&](TfrmFour &card) {
+        inSight(&card);
+        if (!shots.isEmpty())
+            card.grab().save(shots + QStringLiteral("/four.png"));
+    });
+}
+
+TEST_F(Partners, ANameTooLongForItsColumnWrapsAndItsRowGrows)
+{
+    addClient(1, "SARL TRANSPORTS ET TRAVAUX PUBLICS DU SUD ALGERIEN EL BARAKA ET FILS");
+    addClient(2, "BENALI");
+    auto list = open<TfrmListClient>();
+    list->resize(300, 400);
+    QApplication::processEvents();
+    list->grab();                    // drawn once: the long name needs more lines
+    QApplication::processEvents();
+    const int lineHeight = list->Grid->fontMetrics().height();
+    EXPECT_GE(list->Grid->rowHeight(1), 2 * lineHeight + 3);
+    EXPECT_EQ(list->Grid->rowHeight(0), 19);   // BENALI holds on one line
+    if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
+        list->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/listclient_wrapped.png"));
+}
+
+TEST_F(Partners, TheTableButtonsOpenTheirListsAndTheChoicesAreReadAgain)
+{
+    addClient(1, "BENALI");
+    const WindowRegistry::Opener kept = WindowRegistry::Find("mnWilaya");
+    int regionsOpened = 0;
+    // The region list stands in here: it adds a region as the user would.
+    WindowRegistry::Register("mnWilaya", [&](QWidget *) {
+        ++regionsOpened;
+        Query(db(), "INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (999, '99', 'AAA NOUVELLE')").exec();
+        db().commit();
+    });
+    for (bool customer : {true, false}) {
+        SCOPED_TRACE(customer);
+        std::unique_ptr<TPartnerCard> card;
+        if (customer)
+            card = std::make_unique<TfrmClient>();
+        else
+            card = std::make_unique<TfrmFour>();
+        card->CurrentId = customer ? 1 : -1;
+        card->show();
+        QApplication::processEvents();
+        // Locked while the card is browsed.
+        card->btnWil->click();
+        EXPECT_EQ(regionsOpened, 0);
+        card->btnAdd->click();
+        SetLookupKey(card->cmbWil, region);
+        card->btnWil->click();
+        EXPECT_EQ(regionsOpened, 1);
+        EXPECT_GE(card->cmbWil->findData(999), 0);
+        EXPECT_EQ(LookupKey(card->cmbWil), region);   // the choice made stays
+        card->btnCancel->click();
+        card->close();
+        Query(db(), "DELETE FROM T_WIL WHERE ID_WIL=999").exec();
+        db().commit();
+        regionsOpened = 0;
+    }
+    WindowRegistry::Register("mnWilaya", kept);
+    if (!kept)
+        WindowRegistry::Unregister("mnWilaya");
+
+    // The customers' families: the code table, then the families read again.
+    auto card = open<TfrmClient>([](TfrmClient &w) { w.IdClient = 1; });
+    card->btnModif->click();
+    Modal::answer(run([](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Familles Clients"));
+        Query(db(), "INSERT INTO T_FAM_CL (ID_FAM, LIBELLE) VALUES (31, 'GROSSISTES')").exec();
+        db().commit();
+        w->close();
+    }));
+    card->btnFam->click();
+    EXPECT_GE(card->cmbFam->findData(31), 0);
+    card->btnCancel->click();
+}
