@@ -56,6 +56,26 @@ TEST_F(MessagesTest, EachButtonAnswersItsResult)
     }
 }
 
+// Pictures of the boxes as the user sees them, when asked for.
+TEST_F(MessagesTest, BoxesAsShown)
+{
+    Modal::answer(run([](QWidget *w) {
+        shot(w, QStringLiteral("frmError-backup.png"));
+        w->findChild<QPushButton *>(QStringLiteral("Cancel"))->click();
+    }));
+    EXPECT_EQ(ShowMessageBox(QStringLiteral("Voulez-vous faire une sauvegarde ?"), mtConfirmation,
+                             mbYes | mbNo | mbCancel),
+              mrCancel);
+    Modal::answer(run([](QWidget *w) {
+        shot(w, QStringLiteral("frmError-long.png"));
+        w->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+    }));
+    ShowMessageBox(QStringLiteral("Les informations modifiées n'ont pas été enregistrées !\rVoulez-vous les "
+                                  "enregistrer maintenant ? Un texte plus long encore, pour voir la boîte grandir "
+                                  "avec son message sur plusieurs lignes."),
+                   mtWarning, mbOK);
+}
+
 TEST_F(MessagesTest, CloseBoxAnswersTwoAndHelpKeepsTheBoxOpen)
 {
     Modal::answer(closeBox());
