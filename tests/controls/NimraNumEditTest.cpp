@@ -14,7 +14,7 @@
 namespace {
 
 // A script: characters are typed; {BS} {DEL} {HOME} {END} {LEFT} {RIGHT} {ALL} press keys;
-// {PASTE:text} puts text on the clipboard and presses Ctrl+V.
+// {PASTE:text} puts text on the clipboard and presses Ctrl+V; {SEL:start,length} selects.
 void play(TNimraNumEdit *box, const QString &script)
 {
     for (int i = 0; i < script.size(); ++i) {
@@ -29,7 +29,10 @@ void play(TNimraNumEdit *box, const QString &script)
             else if (token == u"LEFT") QTest::keyClick(box, Qt::Key_Left);
             else if (token == u"RIGHT") QTest::keyClick(box, Qt::Key_Right);
             else if (token == u"ALL") QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-            else if (token.startsWith(u"PASTE:")) {
+            else if (token.startsWith(u"SEL:")) {
+                const QStringList parts = token.mid(4).split(u',');
+                box->setSelection(parts.value(0).toInt(), parts.value(1).toInt());
+            } else if (token.startsWith(u"PASTE:")) {
                 QGuiApplication::clipboard()->setText(token.mid(6));
                 QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
             } else ADD_FAILURE() << "unknown token " << token.toStdString();
@@ -102,7 +105,18 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ExponentRefusedInThousands", F::Thousands, -1, "12", 2, "e", "12", 2, 1},
         KeyCase{"ScientificExponent", F::Scientific, -1, "0E0", 1, "5E3-", "5E-3", 4, 0},
         KeyCase{"ExponentBeyondRangeBeeps", F::Scientific, -1, "5E493", 5, "3", "5E493", 5, 1},
-        KeyCase{"ExponentDeletedBackToZero", F::Scientific, -1, "1E5", 3, "{BS}", "1E0", 2, 0}),
+        KeyCase{"ExponentDeletedBackToZero", F::Scientific, -1, "1E5", 3, "{BS}", "1E0", 2, 0},
+        KeyCase{"BackspaceLastDecimalInGroups", F::Thousands, 2, "1 234.56", 8, "{BS}", "1 234.50", 7, 0},
+        // Three digits selected across a group go one by one; the caret then stands after
+        // the typed digit and steps over the blank the regrouping puts beside it.
+        KeyCase{"DigitOverSelectionInGroups", F::Thousands, 0, "1 234 567", 0, "{SEL:2,3}9", "19 567", 3, 0},
+        KeyCase{"DeleteFirstOfSeveralIntegerDigits", F::Standard, 2, "123.45", 0, "{DEL}", "23.45", 0, 0},
+        KeyCase{"DeleteOnlyIntegerDigit", F::Standard, 2, "5.25", 0, "{DEL}", "0.25", 1, 0},
+        KeyCase{"MinusAfterExponentTogglesItsSign", F::Scientific, -1, "1E5", 3, "-", "1E-5", 4, 0},
+        KeyCase{"FreeSeparatorGoesBeforeTheExponent", F::Scientific, -1, "12E3", 1, ".", "12.E3", 3, 0},
+        KeyCase{"DigitReplacesZeroAfterSign", F::Standard, 0, "-0", 2, "5", "-5", 2, 0},
+        // "2.3" selected: the separator stays, the decimal deleted becomes a trailing 0.
+        KeyCase{"SelectionAcrossTheSeparator", F::Standard, 2, "12.34", 0, "{SEL:1,3}{BS}", "1.40", 1, 0}),
     [](const ::testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
 
 TEST(NimraNumEdit, NewBoxReadsZero)
