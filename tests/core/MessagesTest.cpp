@@ -147,6 +147,7 @@ TEST_F(MessagesTest, InfosWindowEscSetsTheCancelRequest)
     infos.lEsc->show();
     infos.pBar->setRange(0, 3);
     infos.show();
+    shot(&infos, QStringLiteral("frmInfos.png"));
     EXPECT_EQ(infos.height(), 150);
     EXPECT_FALSE(infos.CancelRequested);
     QTest::keyClick(&infos, Qt::Key_Escape);
