@@ -1,5 +1,6 @@
 #include "core/frmError.h"
 
+#include "core/Colors.h"
 #include "core/Format.h"
 #include "core/Globals.h"
 #include "core/Modal.h"
@@ -72,10 +73,9 @@ TfrmError::TfrmError(QWidget *parent) : QDialog(parent)
     f.setPixelSize(13);
     setFont(f);
 
-    // TColor 8421631 is blue-green-red: RGB(255, 127, 128).
-    Shape1 = new RoundShape(this, QColor(255, 127, 128), QColor(128, 0, 0));
+    Shape1 = new RoundShape(this, TColorToQColor(8421631), TColorToQColor(clMaroon));
     Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape2 = new RoundShape(this, QColor(255, 250, 240), QColor());
+    Shape2 = new RoundShape(this, TColorToQColor(clWhite), QColor());
     Shape2->setObjectName(QStringLiteral("Shape2"));
 
     lError = new QLabel(this);

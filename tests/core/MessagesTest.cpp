@@ -124,6 +124,11 @@ TEST_F(MessagesTest, LayoutGrowsWithTheMessage)
     EXPECT_EQ(small.height(), 165);
     EXPECT_EQ(small.Shape1->height(), small.lError->height() + 5);
 
+    // The pink frame (TColor 8421631) shows between the outline and the white panel.
+    const QImage img = small.grab().toImage();
+    EXPECT_EQ(QColor(img.pixel(small.Shape1->x() + 2, small.Shape1->geometry().center().y())), QColor(255, 128, 128));
+    EXPECT_EQ(QColor(img.pixel(small.Shape2->geometry().center().x(), small.Shape2->y() + 4)), QColor(Qt::white));
+
     TfrmError big;
     QString longText;
     for (int i = 0; i < 40; ++i)
