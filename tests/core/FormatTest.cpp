@@ -119,7 +119,19 @@ TEST(AmountInWords, Examples)
 
 TEST(AmountInWords, RefusesOneBillionAndAbove)
 {
-    EXPECT_THROW(AmountInWords(A("1000000000")), std::out_of_range);
+    for (const char *tooLarge : {"1000000000", "-1000000000", "1234567890.5"}) {
+        try {
+            AmountInWords(A(tooLarge));
+            ADD_FAILURE() << tooLarge << " was written in words";
+        } catch (const std::out_of_range &e) {
+            // The user is told which amount and why, not shown wrong words.
+            const QString told = QString::fromUtf8(e.what());
+            EXPECT_TRUE(told.contains(QStringLiteral("trop grand"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(FormatAmount(A(tooLarge)))) << told.toStdString();
+        }
+    }
+    // The largest amount it writes.
+    EXPECT_FALSE(AmountInWords(A("999999999")).isEmpty());
 }
 
 TEST(HundredsToWords, TensAndHundreds)
