@@ -356,6 +356,7 @@ TEST_F(GridDialogs, ChooserStartsFromTheGridAndOkStoresTheChoiceForThatUserOnly)
     cols[2].field = QStringLiteral("ville");  // stored in capitals all the same
     model(grid.get())->setColumns(cols);
     auto w = openChooser(grid.get());
+    shot(w.get(), QStringLiteral("get_fields.png"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Configuration de la grille"));
     ASSERT_EQ(w->grdSrc->rowCount(), 4);
     EXPECT_EQ(chosen(*w), (QStringList{"N°", "Désignation", "Solde"}));
@@ -491,6 +492,7 @@ TEST_F(GridDialogs, AppearanceEditorChangesTheGridColumnAtOnce)
     EXPECT_EQ(w.cmbAlign->currentText(), QStringLiteral("Droite"));
 
     w.grdCols->setCurrentCell(2, 0);
+    shot(&w, QStringLiteral("config_fact_grid.png"));
     EXPECT_EQ(w.edTitle->text(), QStringLiteral("Solde"));
     EXPECT_EQ(w.edWidth->AsInteger(), 90);
     EXPECT_EQ(w.edFonte->text(), QStringLiteral("Arial"));
