@@ -346,6 +346,33 @@ TEST_F(SqlConsole, PrintingAnEmptyGridGivesTheTitleAndNoRows)
     console->mnUpdateTitrePerc->trigger();
 }
 
+TEST_F(SqlConsole, PrintingListsEveryRowOfTheGridUnderItsColumns)
+{
+    run(console->btnOpen, QStringLiteral("SELECT ID_WIL, LIBELLE FROM T_WIL ORDER BY ID_WIL"));
+    Modal::answer(test::run([](QWidget *w) { qobject_cast<QDialog *>(w)->accept(); }));
+    QStringList ids, names;
+    QString title;
+    Modal::answer(test::run([&](QWidget *w) {
+        auto *preview = qobject_cast<TfrmPreview *>(w);
+        ASSERT_NE(preview, nullptr);
+        auto pages = preview->QRPreview->QRPrinter();
+        ASSERT_TRUE(pages);
+        title = pages->texts(QStringLiteral("lTitle")).value(0);
+        ids = pages->texts(QStringLiteral("QRDBText0"));
+        names = pages->texts(QStringLiteral("QRDBText1"));
+        shot(preview, QStringLiteral("console_print.png"));
+        preview->close();
+    }));
+    console->mnUpdateTitrePerc->trigger();
+    EXPECT_EQ(title, QStringLiteral("Sortie SQL"));
+    ASSERT_EQ(ids.size(), 48);
+    ASSERT_EQ(names.size(), 48);
+    EXPECT_EQ(ids.first().trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(names.first(), QStringLiteral("ADRAR"));
+    EXPECT_EQ(names.at(15), QStringLiteral("ALGER"));
+    EXPECT_EQ(ids.last().trimmed(), QStringLiteral("48"));
+}
+
 TEST_F(SqlConsole, TheConsoleKeyCommandOpensIt)
 {
     QString opened;
