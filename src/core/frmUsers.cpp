@@ -189,12 +189,12 @@ bool TfrmUsers::CheckFields()
 
 qint64 TfrmUsers::WriteRow(bool insert, qint64 id)
 {
-    Query q(DM->db(), insert ? QStringLiteral("INSERT INTO T_USERS (ID_USER, NOM, PRENOM, IS_BLOQUED, USER_ID, PW, "
-                                              "TYPE_USER, ACCESS) VALUES(:ID_USER, :NOM, :PRENOM, :IS_BLOQUED, "
-                                              ":USER_ID, :PW, :TYPE_USER, :ACCESS) RETURNING ID_USER")
-                             : QStringLiteral("UPDATE T_USERS SET NOM=:NOM, PRENOM=:PRENOM, USER_ID=:USER_ID, "
-                                              "TYPE_USER=:TYPE_USER, PW=:PW, IS_BLOQUED=:IS_BLOQUED "
-                                              "WHERE ID_USER=:ID_USER"));
+    Query q(DM->db(), insert ? QStringLiteral("INSERT INTO T_USERS       (ID_USER, NOM, PRENOM, IS_BLOQUED,        "
+                                              "USER_ID, PW, TYPE_USER, ACCESS) VALUES(:ID_USER, :NOM, :PRENOM, "
+                                              ":IS_BLOQUED,        :USER_ID, :PW, :TYPE_USER, :ACCESS) RETURNING ID_USER")
+                             : QStringLiteral("UPDATE T_USERS SET        NOM=:NOM,        PRENOM=:PRENOM,        "
+                                              "USER_ID=:USER_ID,        TYPE_USER=:TYPE_USER,        PW=:PW, "
+                                              "IS_BLOQUED=:IS_BLOQUED WHERE ID_USER=:ID_USER"));
     q.setParam(QStringLiteral("ID_USER"), id);
     q.setParam(QStringLiteral("NOM"), edNom->text().trimmed());
     q.setParam(QStringLiteral("PRENOM"), edPrenom->text().trimmed());
