@@ -268,6 +268,45 @@ TEST_F(SqlConsole, ScriptFailingHalfWayLeavesNothingOfItsEarlierStatements)
     EXPECT_EQ(region(1), QStringLiteral("ADRAR"));
 }
 
+TEST_F(SqlConsole, ScriptFailureTellsHowMuchOfTheScriptWasUndone)
+{
+    struct Case {
+        const char *script;
+        const char *told;
+        int regions;   // rows of T_WIL once whichever window commits next has committed
+    };
+    const Case cases[] = {
+        {"INSERT INTO T_NOWHERE (ID) VALUES (1);\n"
+         "INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (90, '90', 'ESSAI');\n",
+         "instruction n° 1 du script", 48},
+        {"INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (90, '90', 'GARDEE');\n"
+         "COMMIT;\n"
+         "UPDATE T_WIL SET LIBELLE='CHANGEE' WHERE ID_WIL=1;\n"
+         "INSERT INTO T_NOWHERE (ID) VALUES (1);\n",
+         "instruction n° 4 du script", 49},
+    };
+    struct DropRegion90 {
+        ~DropRegion90()
+        {
+            db().rollback();
+            Query(db(), QStringLiteral("DELETE FROM T_WIL WHERE ID_WIL=90")).exec();
+            db().commit();
+        }
+    } dropRegion90;
+    const char *endings[] = {"Le script n'a rien modifié.",
+                             "Les instructions exécutées depuis son dernier COMMIT ont été annulées."};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QString shown = runFailing(console->btnSqlProc, QString::fromUtf8(cases[i].script));
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(cases[i].told))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8(endings[i]))) << shown.toStdString();
+        db().commit();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_WIL")), cases[i].regions);
+        EXPECT_EQ(region(1), QStringLiteral("ADRAR"));
+    }
+    EXPECT_EQ(region(90), QStringLiteral("GARDEE")) << "what the script committed itself stays";
+}
+
 TEST_F(SqlConsole, LoadsATextFileIntoTheEditor)
 {
     folder.write(QStringLiteral("regions.txt"), QByteArray("SELECT LIBELLE FROM T_WIL\r\nWHERE CODE='16' -- Alg\xc3\xa9rie\r\n"));
