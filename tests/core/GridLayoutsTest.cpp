@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/Globals.h"
 #include "core/GridLayouts.h"
+#include "core/IniFile.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Query.h"
 #include "core/frmConfig_Fact_Grid.h"
@@ -562,6 +563,31 @@ TEST_F(GridDialogs, AppearanceEditorChangesTheGridColumnAtOnce)
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(stored("MANAGER", "GRDCLIENT").isEmpty());
+}
+
+TEST_F(GridDialogs, AppearanceEditorKeepsItsPlaceAndOpensEmptyWithoutColumns)
+{
+    {
+        IniFile ini(IniFileName);
+        ini.writeInteger(QStringLiteral("frmConfig_Fact_Grid"), QStringLiteral("TOP"), 120);
+        ini.writeInteger(QStringLiteral("frmConfig_Fact_Grid"), QStringLiteral("LEFT"), 140);
+    }
+    auto grid = customerGrid();
+    TfrmConfig_Fact_Grid w;
+    w.Grid = grid.get();
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.pos(), QPoint(140, 120));
+    // No listed column: nothing to change.
+    EXPECT_EQ(w.grdCols->rowCount(), 0);
+    EXPECT_FALSE(w.edTitle->isEnabled());
+    EXPECT_FALSE(w.btnGetColor->isEnabled());
+    EXPECT_FALSE(w.BitBtn2->isEnabled());
+    w.move(200, 90);
+    w.btnClose->click();
+    IniFile ini(IniFileName);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("frmConfig_Fact_Grid"), QStringLiteral("TOP")), 90);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("frmConfig_Fact_Grid"), QStringLiteral("LEFT")), 200);
 }
 
 TEST_F(GridDialogs, WindowOpeningWithoutALayoutGetsItsDefaultFieldsStoredAtOnce)
