@@ -439,6 +439,38 @@ TEST_F(GridDialogs, RemovedFieldAddedAgainGoesRightAfterTheOthers)
     EXPECT_TRUE(stored("MANAGER", "GRDCLIENT").isEmpty());
 }
 
+TEST_F(GridDialogs, ChosenFieldsAreGreyedTheSelectedFieldWhiteOnNavy)
+{
+    auto grid = customerGrid();
+    auto w = openChooser(grid.get());
+    w->grdSrc->setCurrentCell(3, 1);
+    const QImage shown = w->grdSrc->viewport()->grab().toImage();
+    // The darkest grey drawn inside a row (its grid line left out), and whether a colour
+    // is drawn there.
+    auto rowRect = [&](int row) { return w->grdSrc->visualItemRect(w->grdSrc->item(row, 1)).adjusted(1, 1, -2, -2); };
+    auto darkest = [&](int row) {
+        int dark = 255;
+        const QRect r = rowRect(row);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                dark = qMin(dark, qGray(shown.pixel(x, y)));
+        return dark;
+    };
+    auto has = [&](int row, const QColor &c) {
+        const QRect r = rowRect(row);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (shown.pixelColor(x, y) == c)
+                    return true;
+        return false;
+    };
+    EXPECT_GE(darkest(0), 150) << "a chosen field in silver";
+    EXPECT_GE(darkest(1), 150);
+    EXPECT_LT(darkest(2), 100) << "a field left out in the text colour";
+    EXPECT_TRUE(has(3, QColor(0, 0, 128)) && has(3, Qt::white)) << "the selected field white on navy";
+    w->close();
+}
+
 TEST_F(GridDialogs, FieldChosenAlreadyIsNotAddedTwice)
 {
     auto grid = customerGrid();
