@@ -1,6 +1,7 @@
 // The SQL console on the shared data module's database: run buttons, the three ways of
 // running a text and their status panels, the history, scripts with their own terminator,
 // a script that fails half-way, loading a file and printing the result grid.
+#include "core/BaseForm.h"
 #include "core/DataModule.h"
 #include "core/Globals.h"
 #include "core/StatusPanels.h"
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -136,6 +138,16 @@ TEST_F(SqlConsole, RunsWaitForSomeNonBlankText)
     EXPECT_EQ(runnable(), all);
     console->Memo1->clear();
     EXPECT_EQ(runnable(), none);
+    EXPECT_EQ(AttachedPopupMenu(console.get()), console->PopMenu);
+    QStringList items;
+    for (QAction *a : console->PopMenu->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items, (QStringList{"Ouvrir", "Exécuter", "Processor", "Charger un fichier", "Sauvegarder", "Vers MS Excel",
+                                  "Imprimer"}));
+    // Esc in the editor closes the console.
+    QTest::keyClick(console->Memo1, Qt::Key_Escape);
+    EXPECT_FALSE(console->isVisible());
 }
 
 TEST_F(SqlConsole, OpenShowsTheRowsAndTheirCountExecEmptiesThem)
