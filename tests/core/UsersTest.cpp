@@ -509,3 +509,44 @@ TEST_F(Users, ListOpensTheCardFromItsMenuAndByADoubleClick)
     list->mnDelete->trigger();
     EXPECT_EQ(users(), QStringList{"102|BENALI|SAMIR|BSAMIR|SECRET|1|0|0"});
 }
+
+TEST_F(Users, SaveTheServerRefusesKeepsTheCardInEditWithWhatWasTyped)
+{
+    addUser(101, "ZERROUK", "ALI", "ZALI");
+    // The server refuses one name: a stand-in for any failing statement.
+    Query(db(), "CREATE EXCEPTION E_USERS_TEST 'Nom refusé par le serveur'").exec();
+    db().commit();
+    Query(db(), "CREATE TRIGGER T_USERS_TEST FOR T_USERS BEFORE UPDATE AS BEGIN "
+                "IF (NEW.NOM = 'REFUS') THEN EXCEPTION E_USERS_TEST; END").exec();
+    db().commit();
+    struct DropTrigger {
+        ~DropTrigger()
+        {
+            db().rollback();
+            Query(db(), "DROP TRIGGER T_USERS_TEST").exec();
+            db().commit();
+            Query(db(), "DROP EXCEPTION E_USERS_TEST").exec();
+            db().commit();
+        }
+    } drop;
+
+    auto list = openList();
+    withCard(*list, [&](TfrmUsers &card) {
+        card.btnEdit->click();
+        card.edNom->setText(QStringLiteral("REFUS"));
+        card.edPrenom->setText(QStringLiteral("OMAR"));
+        Modal::answer(pressButton("OK"));
+        card.btnPost->click();
+        EXPECT_EQ(card.EditMode(), QStringLiteral("E")) << "not shown as saved";
+        EXPECT_EQ(card.edNom->text(), QStringLiteral("REFUS"));
+        EXPECT_EQ(card.edPrenom->text(), QStringLiteral("OMAR"));
+        card.edNom->setText(QStringLiteral("ZERROUK"));
+        card.btnPost->click();
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
+    });
+    const QStringList shown = shownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Nom refusé par le serveur"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Les informations n'ont pas été enregistrées ! ")));
+    EXPECT_EQ(users(), QStringList{"101|ZERROUK|OMAR|ZALI|SECRET|1|0|0"});
+}
