@@ -33,8 +33,8 @@ ListDescription TfrmListUsers::Description()
 DeleteRule TfrmListUsers::UserDeleteRule()
 {
     DeleteRule rule;
-    rule.statements = {QStringLiteral("DELETE FROM T_SECUR WHERE ID_USER=:ID"),
-                       QStringLiteral("DELETE FROM T_USERS WHERE ID_USER=:ID")};
+    rule.statements = {QStringLiteral("DELETE FROM T_SECUR WHERE ID_USER=:ID_USER"),
+                       QStringLiteral("DELETE FROM T_USERS WHERE ID_USER=:ID_USER")};
     return rule;
 }
 

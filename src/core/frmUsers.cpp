@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -59,6 +60,20 @@ TfrmUsers::TfrmUsers(QWidget *owner) : TRecordWindow(owner, Description(), new D
     btnMenu->setToolTip(QStringLiteral("Afficher le menu contextuel"));
     btnPrior->hide();
     btnNext->hide();
+    // The card is narrow: its commands show pictures, their hints say what they do.
+    const std::pair<QPushButton *, QStyle::StandardPixmap> pictures[] = {
+        {btnAdd, QStyle::SP_FileIcon},
+        {btnEdit, QStyle::SP_FileDialogDetailedView},
+        {btnDelete, QStyle::SP_TrashIcon},
+        {btnPost, QStyle::SP_DialogApplyButton},
+        {btnCancel, QStyle::SP_DialogCancelButton}};
+    for (const auto &[button, picture] : pictures) {
+        button->setText(QString());
+        button->setIcon(style()->standardIcon(picture));
+        button->setFixedSize(32, 26);
+    }
+    for (int i = 0; i < 3; ++i)
+        stBar->panel(i)->setMinimumWidth(i == 0 ? 110 : 50);
 
     edNom = NewBox(pnlMain, QStringLiteral("edNom"), NameLength);
     edPrenom = NewBox(pnlMain, QStringLiteral("edPrenom"), NameLength);
@@ -89,7 +104,7 @@ TfrmUsers::TfrmUsers(QWidget *owner) : TRecordWindow(owner, Description(), new D
     // The password row is a panel: its box takes the colours of the other boxes.
     qobject_cast<QLabel *>(Fields->labelForField(pw))->setBuddy(edPW);
 
-    setFixedSize(sizeHint().expandedTo(QSize(351, 281)));
+    setFixedSize(351, 281);
     cmbTypeUser->setCurrentIndex(-1);
 }
 
@@ -174,12 +189,12 @@ bool TfrmUsers::CheckFields()
 
 qint64 TfrmUsers::WriteRow(bool insert, qint64 id)
 {
-    Query q(DM->db(), insert ? QStringLiteral("INSERT INTO T_USERS (ID_USER, NOM, PRENOM, IS_BLOQUED, USER_ID, PW, "
-                                              "TYPE_USER, ACCESS) VALUES(:ID_USER, :NOM, :PRENOM, :IS_BLOQUED, "
-                                              ":USER_ID, :PW, :TYPE_USER, :ACCESS) RETURNING ID_USER")
-                             : QStringLiteral("UPDATE T_USERS SET NOM=:NOM, PRENOM=:PRENOM, USER_ID=:USER_ID, "
-                                              "TYPE_USER=:TYPE_USER, PW=:PW, IS_BLOQUED=:IS_BLOQUED "
-                                              "WHERE ID_USER=:ID_USER"));
+    Query q(DM->db(), insert ? QStringLiteral("INSERT INTO T_USERS       (ID_USER, NOM, PRENOM, IS_BLOQUED,        "
+                                              "USER_ID, PW, TYPE_USER, ACCESS) VALUES(:ID_USER, :NOM, :PRENOM, "
+                                              ":IS_BLOQUED,        :USER_ID, :PW, :TYPE_USER, :ACCESS) RETURNING ID_USER")
+                             : QStringLiteral("UPDATE T_USERS SET        NOM=:NOM,        PRENOM=:PRENOM,        "
+                                              "USER_ID=:USER_ID,        TYPE_USER=:TYPE_USER,        PW=:PW, "
+                                              "IS_BLOQUED=:IS_BLOQUED WHERE ID_USER=:ID_USER"));
     q.setParam(QStringLiteral("ID_USER"), id);
     q.setParam(QStringLiteral("NOM"), edNom->text().trimmed());
     q.setParam(QStringLiteral("PRENOM"), edPrenom->text().trimmed());

@@ -31,7 +31,9 @@ bool DeleteRule::Delete(qint64 id) const
     return DM->WriteAndCommit([&] {
         for (const QString &sql : statements) {
             Query q(DM->db(), sql);
-            q.setParam(QStringLiteral("ID"), id);
+            const QString key = q.hasParam(QStringLiteral("ID")) ? QStringLiteral("ID") : q.paramNames().value(0);
+            if (!key.isEmpty())
+                q.setParam(key, id);
             q.exec();
         }
     });

@@ -27,7 +27,8 @@ struct DeleteRule {
     QString usageMessage = InUseMessage;
     // Asked in turn (Yes and No); every answer must be Yes.
     QList<DeleteQuestionBox> questions = {{DeleteQuestion}};
-    // Run in order with ":ID" the key, as one unit: all of it or nothing.
+    // Run in order with ":ID" the key (or the statement's one parameter, whatever its
+    // name), as one unit: all of it or nothing.
     QStringList statements;
 
     // The refusal's message, empty when nothing uses the row.

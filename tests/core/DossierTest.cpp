@@ -120,6 +120,9 @@ TEST_F(Dossier, BrowseEditAndCancel)
     EXPECT_EQ(w.cmbWil->count(), 48);
     EXPECT_EQ(w.cmbWil->itemText(0), QStringLiteral("ADRAR")) << "regions by name";
     EXPECT_TRUE(w.edStatut->font().bold());
+    EXPECT_EQ((QStringList{w.btnModif->toolTip(), w.btnPost->toolTip(), w.btnCancel->toolTip(), w.btnClose->toolTip()}),
+              (QStringList{"Modifier les informations", "Valider les informations", "Annuler les modifications",
+                           "Fermer cet écran"}));
 
     w.btnModif->click();
     EXPECT_EQ(w.EditMode, QStringLiteral("E"));
@@ -132,6 +135,10 @@ TEST_F(Dossier, BrowseEditAndCancel)
     EXPECT_EQ(QApplication::focusWidget(), w.edCapital) << "Enter moves to the next field";
     w.edVille->setText(QStringLiteral("Boufarik"));
     w.cmbWil->setCurrentIndex(w.cmbWil->findText(QStringLiteral("ALGER")));
+    w.cmbWil->setFocus();
+    QTest::keyClick(w.cmbWil, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.edTel) << "Enter in the region list moves on too";
+    EXPECT_EQ(w.cmbWil->currentText(), QStringLiteral("ALGER"));
 
     w.btnCancel->click();
     EXPECT_EQ(w.EditMode, QStringLiteral("B"));

@@ -6,6 +6,7 @@
 #include "core/DataModule.h"
 #include "core/Globals.h"
 #include "core/GridLayouts.h"
+#include "core/IniFile.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Query.h"
 #include "core/frmConfig_Fact_Grid.h"
@@ -356,6 +357,7 @@ TEST_F(GridDialogs, ChooserStartsFromTheGridAndOkStoresTheChoiceForThatUserOnly)
     cols[2].field = QStringLiteral("ville");  // stored in capitals all the same
     model(grid.get())->setColumns(cols);
     auto w = openChooser(grid.get());
+    shot(w.get(), QStringLiteral("get_fields.png"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Configuration de la grille"));
     ASSERT_EQ(w->grdSrc->rowCount(), 4);
     EXPECT_EQ(chosen(*w), (QStringList{"N°", "Désignation", "Solde"}));
@@ -437,6 +439,38 @@ TEST_F(GridDialogs, RemovedFieldAddedAgainGoesRightAfterTheOthers)
     EXPECT_TRUE(stored("MANAGER", "GRDCLIENT").isEmpty());
 }
 
+TEST_F(GridDialogs, ChosenFieldsAreGreyedTheSelectedFieldWhiteOnNavy)
+{
+    auto grid = customerGrid();
+    auto w = openChooser(grid.get());
+    w->grdSrc->setCurrentCell(3, 1);
+    const QImage shown = w->grdSrc->viewport()->grab().toImage();
+    // The darkest grey drawn inside a row (its grid line left out), and whether a colour
+    // is drawn there.
+    auto rowRect = [&](int row) { return w->grdSrc->visualItemRect(w->grdSrc->item(row, 1)).adjusted(1, 1, -2, -2); };
+    auto darkest = [&](int row) {
+        int dark = 255;
+        const QRect r = rowRect(row);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                dark = qMin(dark, qGray(shown.pixel(x, y)));
+        return dark;
+    };
+    auto has = [&](int row, const QColor &c) {
+        const QRect r = rowRect(row);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (shown.pixelColor(x, y) == c)
+                    return true;
+        return false;
+    };
+    EXPECT_GE(darkest(0), 150) << "a chosen field in silver";
+    EXPECT_GE(darkest(1), 150);
+    EXPECT_LT(darkest(2), 100) << "a field left out in the text colour";
+    EXPECT_TRUE(has(3, QColor(0, 0, 128)) && has(3, Qt::white)) << "the selected field white on navy";
+    w->close();
+}
+
 TEST_F(GridDialogs, FieldChosenAlreadyIsNotAddedTwice)
 {
     auto grid = customerGrid();
@@ -491,6 +525,7 @@ TEST_F(GridDialogs, AppearanceEditorChangesTheGridColumnAtOnce)
     EXPECT_EQ(w.cmbAlign->currentText(), QStringLiteral("Droite"));
 
     w.grdCols->setCurrentCell(2, 0);
+    shot(&w, QStringLiteral("config_fact_grid.png"));
     EXPECT_EQ(w.edTitle->text(), QStringLiteral("Solde"));
     EXPECT_EQ(w.edWidth->AsInteger(), 90);
     EXPECT_EQ(w.edFonte->text(), QStringLiteral("Arial"));
@@ -560,6 +595,31 @@ TEST_F(GridDialogs, AppearanceEditorChangesTheGridColumnAtOnce)
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(stored("MANAGER", "GRDCLIENT").isEmpty());
+}
+
+TEST_F(GridDialogs, AppearanceEditorKeepsItsPlaceAndOpensEmptyWithoutColumns)
+{
+    {
+        IniFile ini(IniFileName);
+        ini.writeInteger(QStringLiteral("frmConfig_Fact_Grid"), QStringLiteral("TOP"), 120);
+        ini.writeInteger(QStringLiteral("frmConfig_Fact_Grid"), QStringLiteral("LEFT"), 140);
+    }
+    auto grid = customerGrid();
+    TfrmConfig_Fact_Grid w;
+    w.Grid = grid.get();
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.pos(), QPoint(140, 120));
+    // No listed column: nothing to change.
+    EXPECT_EQ(w.grdCols->rowCount(), 0);
+    EXPECT_FALSE(w.edTitle->isEnabled());
+    EXPECT_FALSE(w.btnGetColor->isEnabled());
+    EXPECT_FALSE(w.BitBtn2->isEnabled());
+    w.move(200, 90);
+    w.btnClose->click();
+    IniFile ini(IniFileName);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("frmConfig_Fact_Grid"), QStringLiteral("TOP")), 90);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("frmConfig_Fact_Grid"), QStringLiteral("LEFT")), 200);
 }
 
 TEST_F(GridDialogs, WindowOpeningWithoutALayoutGetsItsDefaultFieldsStoredAtOnce)

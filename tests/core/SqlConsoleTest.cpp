@@ -1,6 +1,7 @@
 // The SQL console on the shared data module's database: run buttons, the three ways of
 // running a text and their status panels, the history, scripts with their own terminator,
 // a script that fails half-way, loading a file and printing the result grid.
+#include "core/BaseForm.h"
 #include "core/DataModule.h"
 #include "core/Globals.h"
 #include "core/StatusPanels.h"
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -136,6 +138,16 @@ TEST_F(SqlConsole, RunsWaitForSomeNonBlankText)
     EXPECT_EQ(runnable(), all);
     console->Memo1->clear();
     EXPECT_EQ(runnable(), none);
+    EXPECT_EQ(AttachedPopupMenu(console.get()), console->PopMenu);
+    QStringList items;
+    for (QAction *a : console->PopMenu->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items, (QStringList{"Ouvrir", "Exécuter", "Processor", "Charger un fichier", "Sauvegarder", "Vers MS Excel",
+                                  "Imprimer"}));
+    // Esc in the editor closes the console.
+    QTest::keyClick(console->Memo1, Qt::Key_Escape);
+    EXPECT_FALSE(console->isVisible());
 }
 
 TEST_F(SqlConsole, OpenShowsTheRowsAndTheirCountExecEmptiesThem)
@@ -268,6 +280,45 @@ TEST_F(SqlConsole, ScriptFailingHalfWayLeavesNothingOfItsEarlierStatements)
     EXPECT_EQ(region(1), QStringLiteral("ADRAR"));
 }
 
+TEST_F(SqlConsole, ScriptFailureTellsHowMuchOfTheScriptWasUndone)
+{
+    struct Case {
+        const char *script;
+        const char *told;
+        int regions;   // rows of T_WIL once whichever window commits next has committed
+    };
+    const Case cases[] = {
+        {"INSERT INTO T_NOWHERE (ID) VALUES (1);\n"
+         "INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (90, '90', 'ESSAI');\n",
+         "instruction n° 1 du script", 48},
+        {"INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (90, '90', 'GARDEE');\n"
+         "COMMIT;\n"
+         "UPDATE T_WIL SET LIBELLE='CHANGEE' WHERE ID_WIL=1;\n"
+         "INSERT INTO T_NOWHERE (ID) VALUES (1);\n",
+         "instruction n° 4 du script", 49},
+    };
+    struct DropRegion90 {
+        ~DropRegion90()
+        {
+            db().rollback();
+            Query(db(), QStringLiteral("DELETE FROM T_WIL WHERE ID_WIL=90")).exec();
+            db().commit();
+        }
+    } dropRegion90;
+    const char *endings[] = {"Le script n'a rien modifié.",
+                             "Les instructions exécutées depuis son dernier COMMIT ont été annulées."};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QString shown = runFailing(console->btnSqlProc, QString::fromUtf8(cases[i].script));
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(cases[i].told))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8(endings[i]))) << shown.toStdString();
+        db().commit();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_WIL")), cases[i].regions);
+        EXPECT_EQ(region(1), QStringLiteral("ADRAR"));
+    }
+    EXPECT_EQ(region(90), QStringLiteral("GARDEE")) << "what the script committed itself stays";
+}
+
 TEST_F(SqlConsole, LoadsATextFileIntoTheEditor)
 {
     folder.write(QStringLiteral("regions.txt"), QByteArray("SELECT LIBELLE FROM T_WIL\r\nWHERE CODE='16' -- Alg\xc3\xa9rie\r\n"));
@@ -344,6 +395,33 @@ TEST_F(SqlConsole, PrintingAnEmptyGridGivesTheTitleAndNoRows)
         preview->close();
     }));
     console->mnUpdateTitrePerc->trigger();
+}
+
+TEST_F(SqlConsole, PrintingListsEveryRowOfTheGridUnderItsColumns)
+{
+    run(console->btnOpen, QStringLiteral("SELECT ID_WIL, LIBELLE FROM T_WIL ORDER BY ID_WIL"));
+    Modal::answer(test::run([](QWidget *w) { qobject_cast<QDialog *>(w)->accept(); }));
+    QStringList ids, names;
+    QString title;
+    Modal::answer(test::run([&](QWidget *w) {
+        auto *preview = qobject_cast<TfrmPreview *>(w);
+        ASSERT_NE(preview, nullptr);
+        auto pages = preview->QRPreview->QRPrinter();
+        ASSERT_TRUE(pages);
+        title = pages->texts(QStringLiteral("lTitle")).value(0);
+        ids = pages->texts(QStringLiteral("QRDBText0"));
+        names = pages->texts(QStringLiteral("QRDBText1"));
+        shot(preview, QStringLiteral("console_print.png"));
+        preview->close();
+    }));
+    console->mnUpdateTitrePerc->trigger();
+    EXPECT_EQ(title, QStringLiteral("Sortie SQL"));
+    ASSERT_EQ(ids.size(), 48);
+    ASSERT_EQ(names.size(), 48);
+    EXPECT_EQ(ids.first().trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(names.first(), QStringLiteral("ADRAR"));
+    EXPECT_EQ(names.at(15), QStringLiteral("ALGER"));
+    EXPECT_EQ(ids.last().trimmed(), QStringLiteral("48"));
 }
 
 TEST_F(SqlConsole, TheConsoleKeyCommandOpensIt)

@@ -150,6 +150,7 @@ TEST_F(Users, ListIsTheUsersWindowOfItsMenuItem)
     EXPECT_EQ(list->Delegate->SelectionBackground, QColor(0, 0, 128));
     EXPECT_EQ(list->Delegate->SelectionText, QColor(Qt::white));
     EXPECT_FALSE(list->mnPrintList->isVisible());
+    shot(list.get(), QStringLiteral("users_list.png"));
     QTest::keyClick(list->Grid, Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
 }
@@ -205,7 +206,9 @@ TEST_F(Users, NewUserSavedAgainFromTheCardChangesTheStoredRowAndTheListKeepsItsR
         card.edPW->setText(QStringLiteral("1234"));
         card.cmbTypeUser->setCurrentIndex(0);
         card.chkBloqued->setChecked(true);
+        shot(&card, QStringLiteral("users_card_insert.png"));
         card.btnPost->click();
+        shot(&card, QStringLiteral("users_card.png"));
         EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         newId = card.CurrentId;
 
@@ -409,4 +412,141 @@ TEST_F(Users, CardOnAnEmptyListStartsANewUser)
     });
     EXPECT_EQ(shownNames(*list), QStringList{"HAMIDI"});
     EXPECT_TRUE(list->btnDelete->isEnabled());
+}
+
+TEST_F(Users, CardLooksAndKeysAreThoseOfItsMenu)
+{
+    addUser(101, "ZERROUK", "ALI", "ZALI");
+    auto list = openList();
+    qint64 newId = -1;
+    withCard(*list, [&](TfrmUsers &card) {
+        EXPECT_EQ(card.size(), QSize(351, 281));
+        EXPECT_EQ(card.edUser->maxLength(), 15);
+        EXPECT_EQ(card.edPW->maxLength(), 10);
+        EXPECT_EQ(card.stBar->panelCount(), 4);
+        EXPECT_EQ(card.stBar->panelText(0), CurrentUserName);
+        const QList<std::pair<QPushButton *, const char *>> hints = {
+            {card.btnAdd, "Saisir un nouvel utilisateur"}, {card.btnEdit, "Modifier les informations"},
+            {card.btnDelete, "Retirer l'utilisateur"},     {card.btnPost, "Valider les informations"},
+            {card.btnCancel, "Annuler les modifications"}, {card.btnClose, "Fermer cet écran"},
+            {card.btnMenu, "Afficher le menu contextuel"}};
+        for (const auto &[button, hint] : hints)
+            EXPECT_EQ(button->toolTip(), QString::fromUtf8(hint)) << button->objectName().toStdString();
+        // Every box and caption fits in the card.
+        for (QWidget *w : card.pnlMain->findChildren<QWidget *>())
+            if (w->isVisible())
+                EXPECT_TRUE(card.rect().contains(QRect(w->mapTo(&card, QPoint(0, 0)), w->size())))
+                    << w->objectName().toStdString();
+        QStringList items;
+        for (QAction *a : card.PopMenu->actions())
+            if (!a->isSeparator())
+                items << a->text() + u'|' + a->shortcut().toString();
+        EXPECT_EQ(items, (QStringList{"&Nouveau|Ins", "Modifier|F2", "&Supprimer|Ctrl+Del", "&Enregistrer|Ctrl+S",
+                                      "&Annuler|Ctrl+Z", "&Fermer|"}));
+
+        // F2 edits, Ctrl+Z gives the typing up, Ctrl+S saves.
+        QTest::keyClick(&card, Qt::Key_F2);
+        ASSERT_EQ(card.EditMode(), QStringLiteral("E"));
+        card.edPrenom->setFocus();
+        card.edPrenom->selectAll();
+        QTest::keyClicks(card.edPrenom, QStringLiteral("omar"));
+        QTest::keyClick(card.edPrenom, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
+        EXPECT_EQ(card.edPrenom->text(), QStringLiteral("ALI"));
+        QTest::keyClick(&card, Qt::Key_F2);
+        card.edPrenom->setFocus();
+        card.edPrenom->selectAll();
+        QTest::keyClicks(card.edPrenom, QStringLiteral("omar"));
+        QTest::keyClick(card.edPrenom, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
+
+        // Ins starts a new user, Ctrl+S stores it; Ctrl+Del removes it after Yes.
+        QTest::keyClick(&card, Qt::Key_Insert);
+        ASSERT_EQ(card.EditMode(), QStringLiteral("I"));
+        EXPECT_EQ(card.focusWidget(), card.edNom);
+        QTest::keyClicks(card.edNom, QStringLiteral("hamidi"));
+        card.edUser->setText(QStringLiteral("HNADIA"));
+        card.cmbTypeUser->setCurrentIndex(1);
+        QTest::keyClick(card.edNom, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(card.EditMode(), QStringLiteral("B"));
+        newId = card.CurrentId;
+        EXPECT_EQ(users().value(0), QString::number(newId) + "|HAMIDI||HNADIA||1|0|0");
+        Modal::answer(pressButton("&Oui"));
+        QTest::keyClick(&card, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(card.CurrentId, -1);
+    });
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?")});
+    EXPECT_EQ(users(), QStringList{"101|ZERROUK|OMAR|ZALI|SECRET|1|0|0"});
+}
+
+TEST_F(Users, ListOpensTheCardFromItsMenuAndByADoubleClick)
+{
+    addUser(101, "ZERROUK", "ALI", "ZALI");
+    addUser(102, "BENALI", "SAMIR", "BSAMIR");
+    auto list = openList();
+    EXPECT_EQ(list->btnEdit->objectName(), QStringLiteral("btnModif"));
+    EXPECT_EQ(list->btnEdit->toolTip(), QStringLiteral("Détails des informations"));
+    EXPECT_EQ(list->btnDelete->toolTip(), QStringLiteral("Supprimer l'enregistrement courant"));
+    EXPECT_EQ(list->btnMenu->text(), QStringLiteral("&Menu..."));
+    QStringList items;
+    for (QAction *a : list->PopMenu->actions())
+        if (a->isVisible() && !a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items, (QStringList{"Ajouter/Modifier", "Supprimer l'enregistrement", "Fermer"}));
+
+    QStringList opened;
+    auto note = [&](TfrmUsers &card) { opened << card.edNom->text(); };
+    Modal::answer(onWindow<TfrmUsers>(note));
+    list->mnModif->trigger();
+    Modal::answer(onWindow<TfrmUsers>(note));
+    const QPoint second = list->Grid->visualRect(list->Model->index(1, 0)).center();
+    QTest::mouseClick(list->Grid->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(list->Grid->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(opened, (QStringList{"BENALI", "ZERROUK"}));
+
+    // The popup's delete acts as the button.
+    Modal::answer(pressButton("&Oui"));
+    list->mnDelete->trigger();
+    EXPECT_EQ(users(), QStringList{"102|BENALI|SAMIR|BSAMIR|SECRET|1|0|0"});
+}
+
+TEST_F(Users, SaveTheServerRefusesKeepsTheCardInEditWithWhatWasTyped)
+{
+    addUser(101, "ZERROUK", "ALI", "ZALI");
+    // The server refuses one name: a stand-in for any failing statement.
+    Query(db(), "CREATE EXCEPTION E_USERS_TEST 'Nom refusé par le serveur'").exec();
+    db().commit();
+    Query(db(), "CREATE TRIGGER T_USERS_TEST FOR T_USERS BEFORE UPDATE AS BEGIN "
+                "IF (NEW.NOM = 'REFUS') THEN EXCEPTION E_USERS_TEST; END").exec();
+    db().commit();
+    struct DropTrigger {
+        ~DropTrigger()
+        {
+            db().rollback();
+            Query(db(), "DROP TRIGGER T_USERS_TEST").exec();
+            db().commit();
+            Query(db(), "DROP EXCEPTION E_USERS_TEST").exec();
+            db().commit();
+        }
+    } drop;
+
+    auto list = openList();
+    withCard(*list, [&](TfrmUsers &card) {
+        card.btnEdit->click();
+        card.edNom->setText(QStringLiteral("REFUS"));
+        card.edPrenom->setText(QStringLiteral("OMAR"));
+        Modal::answer(pressButton("OK"));
+        card.btnPost->click();
+        EXPECT_EQ(card.EditMode(), QStringLiteral("E")) << "not shown as saved";
+        EXPECT_EQ(card.edNom->text(), QStringLiteral("REFUS"));
+        EXPECT_EQ(card.edPrenom->text(), QStringLiteral("OMAR"));
+        card.edNom->setText(QStringLiteral("ZERROUK"));
+        card.btnPost->click();
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
+    });
+    const QStringList shown = shownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Nom refusé par le serveur"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Les informations n'ont pas été enregistrées ! ")));
+    EXPECT_EQ(users(), QStringList{"101|ZERROUK|OMAR|ZALI|SECRET|1|0|0"});
 }
