@@ -301,4 +301,28 @@ TEST_F(CodeTables, MenuItemsOpenTheirTables)
     WindowRegistry::Open(QStringLiteral("mnFam_Dep"), nullptr);
 }
 
+TEST_F(CodeTables, PicturesOfTheListAndTheCard)
+{
+    if (!qEnvironmentVariableIsSet("TARVIK_SHOTS"))
+        GTEST_SKIP() << "no pictures asked";
+    seed("FFAM", "ID_FAM", {{1, "ESSENCE"}, {2, "GAZ"}, {3, "HUILES ET LUBRIFIANTS"}, {4, "PNEUMATIQUES"}});
+    auto list = openList("FFAM", "ID_FAM", "Familles Articles", "mnFamille");
+    QTest::keyClicks(list->Grid, QStringLiteral("h"));
+    shot(list.get(), QStringLiteral("listtable_filtered.png"));
+    QTest::keyClick(list->Grid, Qt::Key_Escape);
+    shot(list.get(), QStringLiteral("listtable.png"));
+    withCard(*list, [&](TfrmTable &card) {
+        shot(&card, QStringLiteral("table_browse.png"));
+        card.btnEdit->click();
+        shot(&card, QStringLiteral("table_edit.png"));
+        card.btnCancel->click();
+    });
+    auto types = openList("T_TYPE_CARB", "ID_TYPE", "Types de Carburants", "mnTypeCarb", true);
+    withCard(*types, [&](TfrmTable &card) {
+        card.btnAdd->click();
+        shot(&card, QStringLiteral("table_noord_insert.png"));
+        card.btnCancel->click();
+    });
+}
+
 } // namespace

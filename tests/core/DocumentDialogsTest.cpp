@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Query.h"
+#include "core/frmCalendar.h"
 #include "core/frmFindFact.h"
 #include "core/frmGetDateDF.h"
 #include "core/frmInsertLib.h"
@@ -583,6 +584,74 @@ TEST_F(DocumentDialogs, SupplierAndFuelFamilyMustBeChosenWhenAsked)
     EXPECT_EQ(dlg.SupplierId(), 4);
     EXPECT_EQ(dlg.SupplierName, QStringLiteral("NAFTAL"));
     EXPECT_EQ(dlg.FuelFamilyId(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Pictures of the dialogs, taken when TARVIK_SHOTS names a folder.
+
+TEST_F(DocumentDialogs, PicturesOfTheDialogs)
+{
+    if (!qEnvironmentVariableIsSet("TARVIK_SHOTS"))
+        GTEST_SKIP() << "no pictures asked";
+    {
+        TfrmQte dlg;
+        dlg.DocKind = QStringLiteral("V");
+        dlg.LineTable = QStringLiteral("FDET");
+        dlg.Qty = Amount::fromText(u"2.5");
+        dlg.Price = Amount::fromText(u"10.01");
+        dlg.TvaRate = Amount(19);
+        dlg.lDesig->setText(QStringLiteral("12 - HUILE MOTEUR 5L"));
+        Modal::answer(run([&](QWidget *) {
+            shot(&dlg, QStringLiteral("qte.png"));
+            dlg.edQte->setAsCurrency(Amount(9999));
+            dlg.edPU->setAsCurrency(Amount(8400));
+            shot(&dlg, QStringLiteral("qte_large.png"));
+            dlg.reject();
+        }));
+        Modal::exec(&dlg);
+    }
+    {
+        TfrmInsertLib dlg;
+        dlg.LineTable = QStringLiteral("FDET");
+        dlg.mmLib->setPlainText(QStringLiteral("LIVRAISON DU MOIS DE MARS"));
+        Modal::answer(run([&](QWidget *) {
+            shot(&dlg, QStringLiteral("insertlib.png"));
+            dlg.reject();
+        }));
+        Modal::exec(&dlg);
+    }
+    {
+        Modal::answer(run([&](QWidget *w) {
+            QTest::keyClicks(static_cast<TfrmFindFact *>(w)->edNoFact, QStringLiteral("000042"));
+            shot(w, QStringLiteral("findfact.png"));
+            static_cast<QDialog *>(w)->reject();
+        }));
+        TfrmFindFact::AskNumber(nullptr, QStringLiteral("Chercher une facture de vente ..."));
+    }
+    {
+        TfrmGetDateDF dlg;
+        dlg.lReport->setText(QStringLiteral("Consommation de carburant"));
+        dlg.AskFuelFamily = true;
+        Modal::answer(run([&](QWidget *) {
+            shot(&dlg, QStringLiteral("getdatedf.png"));
+            dlg.reject();
+        }));
+        Modal::exec(&dlg);
+    }
+    {
+        TfrmCalendar dlg;
+        dlg.SetDate(QDate(2026, 1, 31));
+        dlg.btnNextMonth->click();
+        Modal::answer(run([&](QWidget *) {
+            shot(&dlg, QStringLiteral("calendar.png"));
+            dlg.reject();
+        }));
+        Modal::exec(&dlg);
+    }
 }
 
 } // namespace
