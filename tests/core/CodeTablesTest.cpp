@@ -213,6 +213,7 @@ TEST_F(CodeTables, TypeAheadIgnoresCaseAndEscClearsItBeforeClosing)
     EXPECT_EQ(list->StatusBar->panelText(3), QStringLiteral("Filtre ..."));
     EXPECT_EQ(list->StatusBar->panelText(4), QStringLiteral("es"));
     EXPECT_EQ(list->StatusBar->panelText(2), QStringLiteral("2 Enregs"));
+    EXPECT_FALSE(list->pnlSearch->isVisible()) << "no search box that would take typing and do nothing";
     QTest::keyClick(list->Grid, Qt::Key_Backspace);
     EXPECT_EQ(shownLabels(*list).size(), 2);
     QTest::keyClick(list->Grid, Qt::Key_H);
@@ -303,8 +304,6 @@ TEST_F(CodeTables, MenuItemsOpenTheirTables)
 
 TEST_F(CodeTables, PicturesOfTheListAndTheCard)
 {
-    if (!qEnvironmentVariableIsSet("TARVIK_SHOTS"))
-        GTEST_SKIP() << "no pictures asked";
     seed("FFAM", "ID_FAM", {{1, "ESSENCE"}, {2, "GAZ"}, {3, "HUILES ET LUBRIFIANTS"}, {4, "PNEUMATIQUES"}});
     auto list = openList("FFAM", "ID_FAM", "Familles Articles", "mnFamille");
     QTest::keyClicks(list->Grid, QStringLiteral("h"));

@@ -591,12 +591,10 @@ TEST_F(DocumentDialogs, SupplierAndFuelFamilyMustBeChosenWhenAsked)
 namespace {
 
 // ---------------------------------------------------------------------------------------
-// Pictures of the dialogs, taken when TARVIK_SHOTS names a folder.
+// Pictures of the dialogs, saved when TARVIK_SHOTS names a folder.
 
 TEST_F(DocumentDialogs, PicturesOfTheDialogs)
 {
-    if (!qEnvironmentVariableIsSet("TARVIK_SHOTS"))
-        GTEST_SKIP() << "no pictures asked";
     {
         TfrmQte dlg;
         dlg.DocKind = QStringLiteral("V");
