@@ -139,6 +139,45 @@ TEST_F(CodeTables, NewLabelIsStoredTrimmedCutToFortyInCapitalsAndBecomesTheCurre
     EXPECT_EQ(list->StatusBar->panelText(2), QStringLiteral("2 Enregs"));
 }
 
+TEST_F(CodeTables, ARowWhoseKeyATriggerReplacesIsTheOneTheCardAndTheListFollow)
+{
+    // A database whose trigger numbers the new rows itself, as an older bank-account
+    // trigger did: the key given by the insert is not the key stored.
+    Query(db(), "CREATE TRIGGER TEST_FFAM_KEY FOR FFAM ACTIVE BEFORE INSERT POSITION 0 AS "
+                "BEGIN NEW.ID_FAM = NEW.ID_FAM + 1000; END").exec();
+    db().commit();
+    struct DropTrigger {
+        ~DropTrigger()
+        {
+            dm->Rollback();
+            Query(db(), "DROP TRIGGER TEST_FFAM_KEY").exec();
+            db().commit();
+        }
+    } drop;
+    seed("FFAM", "ID_FAM", {{1, "ESSENCE"}});  // stored as 1001
+    auto list = openList("FFAM", "ID_FAM", "Familles Articles", "mnFamille");
+    qint64 shown = 0;
+    withCard(*list, [&](TfrmTable &card) {
+        card.btnAdd->click();
+        card.edLib->setText(QStringLiteral("PNEUS"));
+        card.btnPost->click();
+        shown = card.CurrentId;
+        EXPECT_EQ(card.edLib->text(), QStringLiteral("PNEUS"));
+        card.btnEdit->click();
+        card.edLib->setText(QStringLiteral("PNEUMATIQUES"));
+        card.btnPost->click();
+    });
+    DataSet ds = Query(db(), "SELECT ID_FAM, LIBELLE FROM FFAM ORDER BY ID_FAM").open();
+    ASSERT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.field("LIBELLE").asString(), QStringLiteral("ESSENCE")) << "the row the card opened on is untouched";
+    ds.next();
+    EXPECT_GT(ds.field("ID_FAM").asInteger(), 1000);
+    EXPECT_EQ(ds.field("ID_FAM").asInteger(), shown) << "the card took the key as stored";
+    EXPECT_EQ(ds.field("LIBELLE").asString(), QStringLiteral("PNEUMATIQUES"));
+    EXPECT_EQ(list->CurrentId(), shown);
+    EXPECT_EQ(list->Rows().field("LIBELLE").asString(), QStringLiteral("PNEUMATIQUES"));
+}
+
 TEST_F(CodeTables, LabelOfFortyFiveCharactersIsCutToForty)
 {
     auto list = openList("T_TAXES", "ID_TAXE", "Taxes", "mnTaxes");
