@@ -221,6 +221,19 @@ TEST_F(CodeTables, NewFuelTypeIsOfferedDisplayOrderTen)
     DataSet ds = Query(db(), "SELECT NO_ORD, LIBELLE FROM T_TYPE_CARB").open();
     ASSERT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.field("NO_ORD").asInteger(), 10);
+
+    // An edit changes the order with the label.
+    withCard(*list, [&](TfrmTable &card) {
+        card.btnEdit->click();
+        EXPECT_EQ(card.focusWidget(), card.edLib);
+        card.edNoOrd->setAsInteger(5);
+        card.edLib->setText(QStringLiteral("GASOIL 50"));
+        card.btnPost->click();
+    });
+    ds = Query(db(), "SELECT NO_ORD, LIBELLE FROM T_TYPE_CARB").open();
+    EXPECT_EQ(ds.field("NO_ORD").asInteger(), 5);
+    EXPECT_EQ(ds.field("LIBELLE").asString(), QStringLiteral("GASOIL 50"));
+    EXPECT_EQ(list->Model->data(list->Model->index(0, 0)).toString(), QStringLiteral("5")) << "the list shows the order";
 }
 
 TEST_F(CodeTables, ClosingTheCardWhileAddingAsksAndNoWritesNothing)
