@@ -25,6 +25,8 @@ ListDescription CodeTableList()
     d.search = SearchKind::TypeAhead;
     d.blankExtendsSearch = false;
     d.filterInStatusBar = true;
+    // The status bar alone shows the filter: the list has no search box to type in.
+    d.filterInSearchPanel = false;
     d.editButton = QStringLiteral("btnEdit");
     d.hasPopup = false;
     d.deleteRule.questions = {{DeleteQuestion, mtWarning}, {DeleteConfirmation, mtConfirmation}};

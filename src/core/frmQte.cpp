@@ -1,6 +1,7 @@
 #include "core/frmQte.h"
 
 #include "controls/NimraNumEdit.h"
+#include "controls/RzLabel.h"
 #include "core/Colors.h"
 #include "core/Command.h"
 #include "core/DataModule.h"
@@ -35,7 +36,7 @@ TfrmQte::TfrmQte(QWidget *owner) : TBaseForm(owner)
 {
     setObjectName(QStringLiteral("frmQte"));
     setWindowTitle(QStringLiteral("Quantité"));
-    setFixedSize(360, 250);
+    setFixedSize(420, 215);
 
     Shape2 = new QLabel(this);
     Shape2->setObjectName(QStringLiteral("Shape2"));
@@ -59,14 +60,20 @@ TfrmQte::TfrmQte(QWidget *owner) : TBaseForm(owner)
     edPU = amountBox(this, QStringLiteral("edPU"));
     edTVA = amountBox(this, QStringLiteral("edTVA"));
 
-    RzLabel2 = new QLabel(QStringLiteral("Total TTC"), this);
+    RzLabel2 = new TRzLabel(QStringLiteral("Total TTC"), this);
     RzLabel2->setObjectName(QStringLiteral("RzLabel2"));
-    RzLabel2->setAlignment(Qt::AlignCenter);
-    RzLabel2->setStyleSheet(QStringLiteral("font-weight: bold; color: #404040;"));
+    RzLabel2->setAlignment(Qt::AlignHCenter);
+    RzLabel2->setTextStyle(tsRaised);
+    QFont titleFont = RzLabel2->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(titleFont.pointSize() + 2);
+    RzLabel2->setFont(titleFont);
     lTotTTC = new QLabel(QStringLiteral("99 999 999.99"), this);
     lTotTTC->setObjectName(QStringLiteral("lTotTTC"));
     lTotTTC->setAlignment(Qt::AlignCenter);
     lTotTTC->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 14pt;"));
+    // Wide enough for the largest total the boxes allow.
+    lTotTTC->setMinimumWidth(lTotTTC->sizeHint().width());
 
     QHBoxLayout *buttons = NewOkCancelRow(this, btnOk, btnCancel);
 

@@ -12,6 +12,7 @@
 
 class DataSetModel;
 class TNimraNumEdit;
+class TRzLabel;
 
 // TYPE_ART of a purchase line: what its ID_ART names.
 enum ArticleType { ArticleTypeFuel = 0, ArticleTypeArticle = 1, ArticleTypeTax = 2 };
@@ -55,7 +56,7 @@ public:
     TNimraNumEdit *edQte;
     TNimraNumEdit *edPU;
     TNimraNumEdit *edTVA;
-    QLabel *RzLabel2;
+    TRzLabel *RzLabel2;
     QLabel *lTotTTC;
     QPushButton *btnOk;
     QPushButton *btnCancel;

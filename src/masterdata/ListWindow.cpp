@@ -441,7 +441,7 @@ void TListWindow::ApplyTypeAheadFilter()
         StatusBar->setPanel(3, text.isEmpty() ? QString() : QStringLiteral("Filtre ..."));
         StatusBar->setPanel(4, TypeAheadText());
     }
-    pnlSearch->setVisible(!TypeAheadText().isEmpty() || (pnlSearch->isVisible() && d.searchBox));
+    pnlSearch->setVisible((d.filterInSearchPanel && !TypeAheadText().isEmpty()) || (pnlSearch->isVisible() && d.searchBox));
 }
 
 void TListWindow::TypeAheadChar(QChar ch)

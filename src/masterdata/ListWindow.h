@@ -125,6 +125,7 @@ struct ListDescription {
     bool blankExtendsSearch = true;   // a typed blank extends the type-ahead text
     bool zeroExtendsSearch = false;   // so does a typed "0"
     bool filterInStatusBar = false;   // "Filtre ..." in panel 3 and the text in panel 4
+    bool filterInSearchPanel = true;  // the search panel shows a type-ahead text while there is one
     bool searchBox = false;           // F3 shows the search panel
     QColor searchTitleColor;
 

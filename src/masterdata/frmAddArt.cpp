@@ -167,7 +167,9 @@ void TfrmAddArt::btnOkClick()
         qte.StockQty = Rows().field(QStringLiteral("QT_ST")).asAmount();
         qte.LineNum = -1;
         qte.OldQty = Amount();
-        qte.Sign = 1;
+        // A credit note's lines carry its sign; what the line names is an article.
+        qte.Sign = Sign;
+        qte.TypeArt = ArticleTypeArticle;
         Modal::exec(&qte);
     }
     // The stock the line moved, and the marks of the document's articles.

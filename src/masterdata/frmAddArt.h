@@ -27,10 +27,11 @@ public:
     QString PartnerName;
     DataSetModel *LinesDataset = nullptr;   // the document's lines, refreshed by the editor
     QString LineTable;                      // FDET, FDET_L or FDET_H
-    // Kept from the document window; a new line always goes in with the sign 1.
+    // The document's sign (1 invoice, -1 credit note), handed to the line editor.
+    int Sign = 1;
+    // Kept from the document window.
     int PaymentMode = 0;
     Amount CreditLimit;
-    int Sign = 1;
     bool IsCreditNote = false;
     Amount TotalToPay;
 

@@ -5,6 +5,7 @@
 TfrmListTaxes::TfrmListTaxes(QWidget *owner) : TfrmListTable(owner, &SharedTypeAheadText())
 {
     d.name = QStringLiteral("frmListTaxes");
+    d.filterInSearchPanel = true;
     setObjectName(d.name);
     setWindowTitle(QStringLiteral("Listing des Taxes"));
 }

@@ -139,6 +139,45 @@ TEST_F(CodeTables, NewLabelIsStoredTrimmedCutToFortyInCapitalsAndBecomesTheCurre
     EXPECT_EQ(list->StatusBar->panelText(2), QStringLiteral("2 Enregs"));
 }
 
+TEST_F(CodeTables, ARowWhoseKeyATriggerReplacesIsTheOneTheCardAndTheListFollow)
+{
+    // A database whose trigger numbers the new rows itself, as an older bank-account
+    // trigger did: the key given by the insert is not the key stored.
+    Query(db(), "CREATE TRIGGER TEST_FFAM_KEY FOR FFAM ACTIVE BEFORE INSERT POSITION 0 AS "
+                "BEGIN NEW.ID_FAM = NEW.ID_FAM + 1000; END").exec();
+    db().commit();
+    struct DropTrigger {
+        ~DropTrigger()
+        {
+            dm->Rollback();
+            Query(db(), "DROP TRIGGER TEST_FFAM_KEY").exec();
+            db().commit();
+        }
+    } drop;
+    seed("FFAM", "ID_FAM", {{1, "ESSENCE"}});  // stored as 1001
+    auto list = openList("FFAM", "ID_FAM", "Familles Articles", "mnFamille");
+    qint64 shown = 0;
+    withCard(*list, [&](TfrmTable &card) {
+        card.btnAdd->click();
+        card.edLib->setText(QStringLiteral("PNEUS"));
+        card.btnPost->click();
+        shown = card.CurrentId;
+        EXPECT_EQ(card.edLib->text(), QStringLiteral("PNEUS"));
+        card.btnEdit->click();
+        card.edLib->setText(QStringLiteral("PNEUMATIQUES"));
+        card.btnPost->click();
+    });
+    DataSet ds = Query(db(), "SELECT ID_FAM, LIBELLE FROM FFAM ORDER BY ID_FAM").open();
+    ASSERT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.field("LIBELLE").asString(), QStringLiteral("ESSENCE")) << "the row the card opened on is untouched";
+    ds.next();
+    EXPECT_GT(ds.field("ID_FAM").asInteger(), 1000);
+    EXPECT_EQ(ds.field("ID_FAM").asInteger(), shown) << "the card took the key as stored";
+    EXPECT_EQ(ds.field("LIBELLE").asString(), QStringLiteral("PNEUMATIQUES"));
+    EXPECT_EQ(list->CurrentId(), shown);
+    EXPECT_EQ(list->Rows().field("LIBELLE").asString(), QStringLiteral("PNEUMATIQUES"));
+}
+
 TEST_F(CodeTables, LabelOfFortyFiveCharactersIsCutToForty)
 {
     auto list = openList("T_TAXES", "ID_TAXE", "Taxes", "mnTaxes");
@@ -182,6 +221,19 @@ TEST_F(CodeTables, NewFuelTypeIsOfferedDisplayOrderTen)
     DataSet ds = Query(db(), "SELECT NO_ORD, LIBELLE FROM T_TYPE_CARB").open();
     ASSERT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.field("NO_ORD").asInteger(), 10);
+
+    // An edit changes the order with the label.
+    withCard(*list, [&](TfrmTable &card) {
+        card.btnEdit->click();
+        EXPECT_EQ(card.focusWidget(), card.edLib);
+        card.edNoOrd->setAsInteger(5);
+        card.edLib->setText(QStringLiteral("GASOIL 50"));
+        card.btnPost->click();
+    });
+    ds = Query(db(), "SELECT NO_ORD, LIBELLE FROM T_TYPE_CARB").open();
+    EXPECT_EQ(ds.field("NO_ORD").asInteger(), 5);
+    EXPECT_EQ(ds.field("LIBELLE").asString(), QStringLiteral("GASOIL 50"));
+    EXPECT_EQ(list->Model->data(list->Model->index(0, 0)).toString(), QStringLiteral("5")) << "the list shows the order";
 }
 
 TEST_F(CodeTables, ClosingTheCardWhileAddingAsksAndNoWritesNothing)
@@ -213,6 +265,7 @@ TEST_F(CodeTables, TypeAheadIgnoresCaseAndEscClearsItBeforeClosing)
     EXPECT_EQ(list->StatusBar->panelText(3), QStringLiteral("Filtre ..."));
     EXPECT_EQ(list->StatusBar->panelText(4), QStringLiteral("es"));
     EXPECT_EQ(list->StatusBar->panelText(2), QStringLiteral("2 Enregs"));
+    EXPECT_FALSE(list->pnlSearch->isVisible()) << "no search box that would take typing and do nothing";
     QTest::keyClick(list->Grid, Qt::Key_Backspace);
     EXPECT_EQ(shownLabels(*list).size(), 2);
     QTest::keyClick(list->Grid, Qt::Key_H);
@@ -299,6 +352,28 @@ TEST_F(CodeTables, MenuItemsOpenTheirTables)
         list->close();
     }));
     WindowRegistry::Open(QStringLiteral("mnFam_Dep"), nullptr);
+}
+
+TEST_F(CodeTables, PicturesOfTheListAndTheCard)
+{
+    seed("FFAM", "ID_FAM", {{1, "ESSENCE"}, {2, "GAZ"}, {3, "HUILES ET LUBRIFIANTS"}, {4, "PNEUMATIQUES"}});
+    auto list = openList("FFAM", "ID_FAM", "Familles Articles", "mnFamille");
+    QTest::keyClicks(list->Grid, QStringLiteral("h"));
+    shot(list.get(), QStringLiteral("listtable_filtered.png"));
+    QTest::keyClick(list->Grid, Qt::Key_Escape);
+    shot(list.get(), QStringLiteral("listtable.png"));
+    withCard(*list, [&](TfrmTable &card) {
+        shot(&card, QStringLiteral("table_browse.png"));
+        card.btnEdit->click();
+        shot(&card, QStringLiteral("table_edit.png"));
+        card.btnCancel->click();
+    });
+    auto types = openList("T_TYPE_CARB", "ID_TYPE", "Types de Carburants", "mnTypeCarb", true);
+    withCard(*types, [&](TfrmTable &card) {
+        card.btnAdd->click();
+        shot(&card, QStringLiteral("table_noord_insert.png"));
+        card.btnCancel->click();
+    });
 }
 
 } // namespace

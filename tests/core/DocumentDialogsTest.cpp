@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Query.h"
+#include "core/frmCalendar.h"
 #include "core/frmFindFact.h"
 #include "core/frmGetDateDF.h"
 #include "core/frmInsertLib.h"
@@ -307,6 +308,91 @@ TEST_F(DocumentDialogs, ChangedLineKeepsItsNumberAndTakesTheSign)
     EXPECT_EQ(ds.field("QTE").asAmount(), Amount(1)) << "the other line is left alone";
 }
 
+TEST_F(DocumentDialogs, ChangesOfDeliveryAndPurchaseLines)
+{
+    // A delivery note: a fuel line the station wrote and an article line.
+    Query(db(), "INSERT INTO FDET_L (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, TYPE_ART, CTL) "
+                "VALUES (500, 1, 7, 1, 1500, 19, 0, '1')").exec();
+    Query(db(), "INSERT INTO FDET_L (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, TYPE_ART, CTL) "
+                "VALUES (500, 2, 8, 1, 100, 19, 1, '1')").exec();
+    // A purchase credit note's line delivered into tank 3.
+    Query(db(), "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, P_UNIT, TVA, AVOIR, CTL) "
+                "VALUES (500, 1, 9, 1, 3, -1, 100, 19, 1, '1')").exec();
+    db().commit();
+    struct Case {
+        const char *what, *kind, *table;
+        int num, idArt, sign, idCuve;
+    } cases[] = {
+        {"the fuel line of a delivery note is left alone", "L", "FDET_L", 1, 7, 1, 0},
+        {"a delivery-note line takes no sign", "L", "FDET_L", 2, 8, -1, 0},
+        {"a purchase line takes the sign and the tank", "H", "FDET_H", 1, 9, -1, 5},
+    };
+    for (const Case &c : cases) {
+        TfrmQte dlg;
+        dlg.EditMode = QStringLiteral("E");
+        dlg.DocKind = QString::fromLatin1(c.kind);
+        dlg.LineTable = QString::fromLatin1(c.table);
+        dlg.IdFact = Doc;
+        dlg.LineNum = c.num;
+        dlg.IdArt = c.idArt;
+        dlg.IdCuve = c.idCuve;
+        dlg.Sign = c.sign;
+        dlg.Qty = Amount(1);
+        dlg.Price = Amount(100);
+        dlg.TvaRate = Amount(19);
+        Modal::answer(run([&](QWidget *) {
+            dlg.edQte->setAsCurrency(Amount(4));
+            dlg.edPU->setAsCurrency(Amount(120));
+            dlg.btnOk->click();
+        }));
+        Modal::exec(&dlg);
+    }
+    DataSet delivery = lines("FDET_L");
+    EXPECT_EQ(delivery.field("QTE").asAmount(), Amount(1)) << cases[0].what;
+    EXPECT_EQ(delivery.field("P_UNIT").asAmount(), Amount(1500)) << cases[0].what;
+    delivery.next();
+    EXPECT_EQ(delivery.field("QTE").asAmount(), Amount(4)) << cases[1].what;
+    EXPECT_EQ(delivery.field("P_UNIT").asAmount(), Amount(120));
+    DataSet purchase = lines("FDET_H");
+    EXPECT_EQ(purchase.field("QTE").asAmount(), Amount(-4)) << cases[2].what;
+    EXPECT_EQ(purchase.field("ID_CUVE").asInteger(), 5) << cases[2].what;
+    EXPECT_EQ(purchase.field("P_UNIT").asAmount(), Amount(120));
+    EXPECT_EQ(purchase.field("TYPE_ART").asInteger(), 1) << "a change keeps the line's kind";
+}
+
+TEST_F(DocumentDialogs, ALineTheServerRefusesKeepsTheDialogOpenAndStoresNothing)
+{
+    salesLines(1);
+    auto model = linesModel("FDET");
+    TfrmQte dlg;
+    dlg.DocKind = QStringLiteral("V");
+    dlg.LineTable = QStringLiteral("FDET");
+    dlg.LinesDataset = model.get();
+    dlg.IdFact = Doc;
+    dlg.IdArt = 100000;  // beyond the column's range
+    dlg.Qty = Amount(1);
+    dlg.Price = Amount(10);
+    Modal::answer(run([&](QWidget *) {
+        // Meanwhile another station added a line: the refresh shows it.
+        Query q(db(), "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, AVOIR, CTL, TYPE_ART) "
+                      "VALUES (:F, 2, 9, 1, 1, 0, 1, '1', 1)");
+        q.setParam("F", Doc);
+        q.exec();
+        db().commit();
+        Modal::answer(pressButton("OK"));
+        dlg.btnOk->click();
+        EXPECT_TRUE(dlg.isVisible()) << "the dialog stays open";
+        EXPECT_EQ(model->dataSet().recordCount(), 2) << "the caller's lines are refreshed";
+        dlg.reject();
+    }));
+    Modal::exec(&dlg);
+    ASSERT_EQ(shownMessages().size(), 1);
+    EXPECT_FALSE(shownMessages().value(0).isEmpty());
+    EXPECT_EQ(Modal::history().value(0).caption, QStringLiteral("Erreur"));
+    EXPECT_TRUE(dm->CommitOrRollback());
+    EXPECT_EQ(lines("FDET").recordCount(), 2);
+}
+
 TEST_F(DocumentDialogs, CodeTablePickerWritesATaxLineOfThePurchaseInvoice)
 {
     Query(db(), "INSERT INTO T_TAXES (ID_TAXE, LIBELLE) VALUES (31, 'TIMBRE')").exec();
@@ -583,6 +669,72 @@ TEST_F(DocumentDialogs, SupplierAndFuelFamilyMustBeChosenWhenAsked)
     EXPECT_EQ(dlg.SupplierId(), 4);
     EXPECT_EQ(dlg.SupplierName, QStringLiteral("NAFTAL"));
     EXPECT_EQ(dlg.FuelFamilyId(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Pictures of the dialogs, saved when TARVIK_SHOTS names a folder.
+
+TEST_F(DocumentDialogs, PicturesOfTheDialogs)
+{
+    {
+        TfrmQte dlg;
+        dlg.DocKind = QStringLiteral("V");
+        dlg.LineTable = QStringLiteral("FDET");
+        dlg.Qty = Amount::fromText(u"2.5");
+        dlg.Price = Amount::fromText(u"10.01");
+        dlg.TvaRate = Amount(19);
+        dlg.lDesig->setText(QStringLiteral("12 - HUILE MOTEUR 5L"));
+        Modal::answer(run([&](QWidget *) {
+            shot(&dlg, QStringLiteral("qte.png"));
+            dlg.edQte->setAsCurrency(Amount(9999));
+            dlg.edPU->setAsCurrency(Amount(8400));
+            shot(&dlg, QStringLiteral("qte_large.png"));
+            dlg.reject();
+        }));
+        Modal::exec(&dlg);
+    }
+    {
+        TfrmInsertLib dlg;
+        dlg.LineTable = QStringLiteral("FDET");
+        dlg.mmLib->setPlainText(QStringLiteral("LIVRAISON DU MOIS DE MARS"));
+        Modal::answer(run([&](QWidget *) {
+            shot(&dlg, QStringLiteral("insertlib.png"));
+            dlg.reject();
+        }));
+        Modal::exec(&dlg);
+    }
+    {
+        Modal::answer(run([&](QWidget *w) {
+            QTest::keyClicks(static_cast<TfrmFindFact *>(w)->edNoFact, QStringLiteral("000042"));
+            shot(w, QStringLiteral("findfact.png"));
+            static_cast<QDialog *>(w)->reject();
+        }));
+        TfrmFindFact::AskNumber(nullptr, QStringLiteral("Chercher une facture de vente ..."));
+    }
+    {
+        TfrmGetDateDF dlg;
+        dlg.lReport->setText(QStringLiteral("Consommation de carburant"));
+        dlg.AskFuelFamily = true;
+        Modal::answer(run([&](QWidget *) {
+            shot(&dlg, QStringLiteral("getdatedf.png"));
+            dlg.reject();
+        }));
+        Modal::exec(&dlg);
+    }
+    {
+        TfrmCalendar dlg;
+        dlg.SetDate(QDate(2026, 1, 31));
+        dlg.btnNextMonth->click();
+        Modal::answer(run([&](QWidget *) {
+            shot(&dlg, QStringLiteral("calendar.png"));
+            dlg.reject();
+        }));
+        Modal::exec(&dlg);
+    }
 }
 
 } // namespace

@@ -743,7 +743,7 @@ TEST_F(LinePicker, SalesLineIsWrittenAndThePickerShowsTheStockAsItIsNow)
     Modal::answer(run([](QWidget *w) {
         auto *qte = qobject_cast<TfrmQte *>(w);
         ASSERT_NE(qte, nullptr);
-        EXPECT_EQ(qte->Sign, 1);
+        EXPECT_EQ(qte->Sign, -1) << "the credit note's sign reaches the editor";
         qte->edQte->setAsCurrency(amount("3"));
         // Meanwhile another station recounted the stock.
         Query(db(), "UPDATE FART SET QT_ST=7 WHERE ID_ART=1").exec();
@@ -752,11 +752,11 @@ TEST_F(LinePicker, SalesLineIsWrittenAndThePickerShowsTheStockAsItIsNow)
     QTest::keyClick(picker->Grid, Qt::Key_Return);
     EXPECT_EQ(picker->Rows().field("QT_ST").asAmount(), Amount(7));
     EXPECT_TRUE(picker->InDocument(1));
-    // The line goes in with the sign 1 whatever the document's, with its designation
-    // and purchase price.
+    // A credit note's line goes in negative, with its designation and purchase price.
     DataSet written = Query(db(), "SELECT * FROM FDET WHERE ID_FACT=600").open();
     ASSERT_EQ(written.recordCount(), 1);
-    EXPECT_EQ(written.field("QTE").asAmount(), Amount(3));
+    EXPECT_EQ(written.field("QTE").asAmount(), Amount(-3));
+    EXPECT_EQ(written.field("TYPE_ART").asInteger(), ArticleTypeArticle);
     EXPECT_EQ(written.field("AVOIR").asInteger(), 1);
     EXPECT_EQ(written.field("DESIG").asString(), QStringLiteral("BOUGIE"));
     EXPECT_EQ(written.field("P_HA").asAmount(), amount("200"));

@@ -261,6 +261,59 @@ TEST_F(Pattern, RowsAreStripedAndTheSearchedTitleStandsOut)
     EXPECT_EQ(list->CurrentId(), 2);
 }
 
+TEST_F(Pattern, TheDelegatePaintsStripesTheSelectionAndRedRows)
+{
+    tank(1, 10, "CUVE 1");
+    tank(2, 20, "CUVE 2");
+    tank(3, 30, "CUVE PERCEE");
+    ListDescription d = TankList::description();
+    d.selectionBackground = QColor(0, 0, 128);
+    d.selectionText = Qt::white;
+    d.cells = [](const DataSet &rows, int row, const QString &, CellLook &look) {
+        if (rows.rowValues(row).value(rows.fieldIndex("LIBELLE")).toString().contains("PERCEE"))
+            look.text = Qt::red;
+    };
+    TListWindow list(nullptr, d);
+    list.show();
+    QApplication::processEvents();
+    list.Grid->selectRow(0);
+    const QImage image = list.Grid->viewport()->grab().toImage();
+    // Inside the centred volume column, beside its text.
+    const int x = list.Grid->columnViewportPosition(1) + 3;
+    const auto background = [&](int row) { return QColor(image.pixel(x, list.Grid->rowViewportPosition(row) + 9)); };
+    EXPECT_EQ(background(0), QColor(0, 0, 128)) << "the selected row";
+    EXPECT_EQ(background(1), QColor(245, 245, 245)) << "an even row";
+    EXPECT_EQ(background(2), list.Grid->palette().color(QPalette::Base)) << "an odd row";
+    const auto hasPixel = [&](int row, const std::function<bool(QColor)> &test) {
+        const int top = list.Grid->rowViewportPosition(row);
+        for (int y = top; y < top + list.Grid->rowHeight(row); ++y)
+            for (int px = 0; px < image.width(); ++px)
+                if (test(QColor(image.pixel(px, y))))
+                    return true;
+        return false;
+    };
+    const auto red = [](QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; };
+    EXPECT_TRUE(hasPixel(2, red)) << "the row the hook marks is written in red";
+    EXPECT_FALSE(hasPixel(1, red));
+    EXPECT_TRUE(hasPixel(0, [](QColor c) { return c.lightness() > 200; })) << "white text on the selection";
+}
+
+TEST_F(Pattern, TypingInAPlainListDoesNotSearchTheGrid)
+{
+    tank(1, 10, "ALPHA");
+    tank(2, 20, "BRAVO");
+    tank(3, 30, "CHARLIE");
+    ListDescription d = TankList::description();
+    d.search = SearchKind::None;
+    TListWindow list(nullptr, d);
+    list.show();
+    QApplication::processEvents();
+    list.Grid->setFocus();
+    QTest::keyClicks(list.Grid, QStringLiteral("ch"));
+    EXPECT_EQ(list.CurrentId(), 1) << "the grid's own search would have moved to CHARLIE";
+    EXPECT_EQ(list.Model->rowCount(), 3);
+}
+
 TEST_F(Pattern, ATankInUseIsNotDeleted)
 {
     tank(1, 10, "CUVE 1");
