@@ -9,6 +9,9 @@
 #include "core/db/Query.h"
 #include "core/frmAutoSave.h"
 #include "core/frmInfos.h"
+#include "core/frmListTable.h"
+#include "core/MenuNames.h"
+#include "core/WindowRegistry.h"
 #include "core/frmMain.h"
 #include "core/frmSaveRestore.h"
 #include "core/schema/Schema.h"
@@ -257,6 +260,161 @@ TEST_F(ProgramDbTest, CompanyHeaderIsLoadedWhenShown)
     exec("UPDATE FDOS SET STATUT='', VILLE=NULL");
 }
 
+// --- what each command opens -------------------------------------------------------------
+
+namespace {
+
+// The window each command of the main window opens, and for the code tables what the list
+// is given: table, key column, caption, rights key and whether it follows NO_ORD.
+struct Dispatch {
+    const char *command, *windowClass;
+    const char *table = nullptr, *idColumn = nullptr, *caption = nullptr;
+    bool noOrd = false;
+};
+
+const Dispatch kDispatch[] = {
+    {"mnListCarb", "TfrmListCarb"},
+    {"mnFamCarb", "TfrmListTable", "T_FAM_CARB", "ID_FAM", "Familles Carburants"},
+    {"mnTypeCarb", "TfrmListTable", "T_TYPE_CARB", "ID_TYPE", "Types de Carburants", true},
+    {"mnTaxes", "TfrmListTable", "T_TAXES", "ID_TAXE", "Taxes"},
+    {"mnListCuve", "TfrmListCuve"},
+    {"mnListCompteur", "TfrmListCompteur"},
+    {"mnPompiste", "TfrmListPompiste"},
+    {"mnGrpPpiste", "TfrmListGrpPpiste"},
+    {"mnTac", "TfrmListTac"},
+    {"mnType_Tac", "TfrmListTable", "T_FAM_TAC", "ID_FAM", "Familles Tacs"},
+    {"mnTypeMoney", "TfrmListType_Money"},
+    {"mnListArt", "TfrmListArticle"},
+    {"mnFamille", "TfrmListTable", "FFAM", "ID_FAM", "Familles Articles"},
+    {"mnComptes", "TfrmListTable", "T_BNQ", "ID_BNQ", "Comptes Bancaires"},
+    {"mnWilaya", "TfrmListWilaya"},
+    {"mnDossier", "TfrmDossier"},
+    {"mnIndex", "TfrmIndex"},
+    {"mnListIndex", "TfrmListIndex"},
+    {"mnListVcr_P", "TfrmListVCR_P"},
+    {"Achatdecarburant1", "TfrmHA_Carb"},
+    {"ListingdesBLs1", "TfrmListHA_Carb"},
+    {"mnListBL", "TfrmListBL"},
+    {"mnListDep", "TfrmListDep"},
+    {"mnFam_Dep", "TfrmListTable", "FFAM_DEP", "ID_FAM", "Familles Dépenses"},
+    {"mnListDepot", "TfrmListDepot"},
+    {"mnListBord", "TfrmListBord"},
+    {"mnmvt_Stk_Carb", "TfrmListMvtStk_Carb"},
+    {"mnInventDet_Carb", "TfrmInventDet_Carb"},
+    {"mnInventGen_Carb", "TfrmInvent_Carb"},
+    {"mnEtatStkByCarb", "TfrmEtatStkByCarb"},
+    {"mnRegulStock", "TfrmListMvtStk"},
+    {"mnInventG", "TfrmInvent"},
+    {"mnInventDet", "TfrmInventDet"},
+    {"mnListFact", "TfrmListFact"},
+    {"mnListVCR", "TfrmListVCR"},
+    {"mnSitClient", "TfrmSitClient"},
+    {"mnListClient", "TfrmListClient"},
+    {"mnFam_Fcl", "TfrmListTable", "T_FAM_CL", "ID_FAM", "Familles Clients"},
+    {"mnListHA", "TfrmListHA"},
+    {"mnListVFR", "TfrmListVFR"},
+    {"mnSitFour", "TfrmSitFour"},
+    {"mnFournisseur", "TfrmListFour"},
+    {"mnSave", "TfrmSaveRestore"},
+    {"mnRestore", "TfrmSaveRestore"},
+    {"mnUsers", "TfrmListUsers"},
+    {"APropos2", "TfrmSplashEx"},
+};
+
+} // namespace
+
+TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
+{
+    QStringList opened;
+    for (const Dispatch &d : kDispatch) {
+        SCOPED_TRACE(d.command);
+        QAction *item = main->MenuItem(d.command);
+        ASSERT_NE(item, nullptr);
+        // A hidden item cannot be chosen (Qt turns it off): its command is run as the
+        // windows that reach it would.
+        const bool hidden = !item->isVisible();
+        if (hidden ? !main->CommandAvailable(d.command) : !item->isEnabled()) {
+            // Not built yet: nothing behind it, and the item says so.
+            EXPECT_FALSE(WindowRegistry::IsRegistered(d.command));
+            continue;
+        }
+        QString shownClass;
+        Modal::answer(run([&](QWidget *w) {
+            shownClass = QString::fromLatin1(w->metaObject()->className());
+            EXPECT_EQ(w->parentWidget(), main.get());
+            if (auto *list = qobject_cast<TfrmListTable *>(w); list && d.table) {
+                EXPECT_EQ(list->TableName, QString::fromLatin1(d.table));
+                EXPECT_EQ(list->IdColumn, QString::fromLatin1(d.idColumn));
+                EXPECT_EQ(list->LabelColumn, QStringLiteral("LIBELLE"));
+                EXPECT_EQ(list->ListCaption, QString::fromUtf8(d.caption));
+                EXPECT_EQ(list->RightsKey, QString::fromLatin1(d.command));
+                EXPECT_EQ(list->NoOrdMode, d.noOrd);
+            }
+            if (auto *list = qobject_cast<TListWindow *>(w))
+                EXPECT_FALSE(list->PickerMode);
+            if (auto *backup = qobject_cast<TfrmSaveRestore *>(w)) {
+                const bool saving = QLatin1String(d.command) == QLatin1String("mnSave");
+                EXPECT_EQ(backup->btnSave->isVisible(), saving);
+                EXPECT_EQ(backup->btnRestore->isVisible(), !saving);
+            }
+            w->close();
+        }));
+        if (hidden)
+            main->RunCommand(d.command);
+        else
+            item->trigger();
+        EXPECT_EQ(shownClass, QString::fromLatin1(d.windowClass));
+        opened << d.command;
+        // Opening a window asks no question and shows no message (an unknown rights key
+        // would).
+        EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+        Modal::clearHistory();
+    }
+    // The toolbar's buttons: the sales invoice window itself, the rest as their items.
+    const struct {
+        const char *button, *windowClass;
+    } buttons[] = {{"btnIndex", "TfrmIndex"},         {"btnBon", "TfrmListFact"},        {"btnFact", "TFrmFact"},
+                   {"btnClient", "TfrmListClient"},   {"btnArticle", "TfrmListArticle"}, {"btnHA", "TfrmListHA_Carb"}};
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.button);
+        auto *button = child<QToolButton>(main.get(), b.button);
+        ASSERT_NE(button, nullptr);
+        if (!button->isEnabled())
+            continue;
+        QString shownClass;
+        Modal::answer(run([&](QWidget *w) {
+            shownClass = QString::fromLatin1(w->metaObject()->className());
+            if (auto *list = qobject_cast<TListWindow *>(w))
+                EXPECT_FALSE(list->PickerMode);
+            w->close();
+        }));
+        button->click();
+        EXPECT_EQ(shownClass, QString::fromLatin1(b.windowClass));
+        opened << b.button;
+    }
+    EXPECT_TRUE(opened.contains(QLatin1String("btnClient")));
+    EXPECT_TRUE(opened.contains(QLatin1String("btnArticle")));
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+
+    // What this build holds behind the menu at least.
+    for (const char *built : {"mnListCarb", "mnFamCarb", "mnListArt", "mnListClient", "mnFournisseur", "mnDossier",
+                              "mnSave", "mnRestore", "APropos2"})
+        EXPECT_TRUE(opened.contains(QLatin1String(built))) << built;
+    // Every item of the menu that opens a window is in the table above.
+    for (const MainMenuEntry &e : MainMenuEntries()) {
+        if (!e.hasAction || !main->CommandAvailable(e.name) || main->TopMenu(e.name)
+            || QLatin1String(e.parent ? e.parent : "") == QLatin1String("Imprimer1"))
+            continue;
+        const bool inPlace = QStringList{"Quitter1", "Configurationdelimprimante1", "mnChangerImage", "mnRestaurerImage",
+                                         "mnUpdStk_Carb", "mnMajQteStk"}
+                                 .contains(QLatin1String(e.name));
+        bool listed = false;
+        for (const Dispatch &d : kDispatch)
+            listed = listed || QLatin1String(d.command) == QLatin1String(e.name);
+        EXPECT_TRUE(inPlace || listed) << e.name;
+    }
+}
+
 // --- stock recounts --------------------------------------------------------------------
 
 TEST_F(ProgramDbTest, FuelRecountFromPurchasesAdjustmentsAndReadings)
@@ -407,7 +565,7 @@ TEST_F(ProgramDbTest, BackupThenRestoreGivesBackEveryRow)
     }));
     EXPECT_TRUE(main->RunCommand("mnSave"));
     const QString file = TfrmSaveRestore::BackupFileName(target.path(), QDate::currentDate());
-    EXPECT_TRUE(file.endsWith(QStringLiteral("/Tarvik_DB_") + QDate::currentDate().toString("yyyyMMdd") + ".fbk"));
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/Tarvik_DB_") + QDate::currentDate().toString("yyyyMMdd") + ".Fbk"));
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_GT(QFileInfo(Gbak::LogFileName()).size(), logBefore);
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
@@ -553,6 +711,14 @@ TEST_F(ProgramDbTest, ExitBackupsOverwriteTheOldestOfAFullRing)
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
     EXPECT_TRUE(DM->db().connected());
     QDir(folder).removeRecursively();
+}
+
+TEST(BackupNameTest, AWindowBackupIsNamedAfterTheDay)
+{
+    EXPECT_EQ(TfrmSaveRestore::BackupFileName("/media/cle", QDate(2026, 3, 5)),
+              QStringLiteral("/media/cle/Tarvik_DB_20260305.Fbk"));
+    EXPECT_EQ(TfrmSaveRestore::BackupFileName("/media/cle/", QDate(2026, 11, 25)),
+              QStringLiteral("/media/cle/Tarvik_DB_20261125.Fbk"));
 }
 
 TEST(AutoSaveRingTest, TenNamesThenTheOldestInTurn)

@@ -215,6 +215,33 @@ TEST_F(MainWindowTest, EveryMenuItemWithItsCaptionShortcutAndVisibility)
     EXPECT_TRUE(IsMainMenuName("Imprimer1"));
 }
 
+TEST_F(MainWindowTest, EachMenuOpensOnItsVisibleItemsOnly)
+{
+    main->resize(1024, 600);
+    shot(main.get(), "main_window.png");
+    for (const auto &t : kTops) {
+        QMenu *menu = main->TopMenu(t.name);
+        if (!menu || !t.visible)
+            continue;
+        SCOPED_TRACE(t.name);
+        QStringList expected;
+        for (const ItemCase &c : kItems)
+            if (QLatin1String(c.top) == QLatin1String(t.name) && c.visible)
+                expected << QString::fromUtf8(c.caption);
+        menu->popup(main->mapToGlobal(main->MainMenu->actionGeometry(menu->menuAction()).bottomLeft()));
+        QApplication::processEvents();
+        ASSERT_TRUE(menu->isVisible());
+        // What the open menu lays out: its visible items, in order.
+        QStringList shown;
+        for (QAction *a : menu->actions())
+            if (!menu->actionGeometry(a).isEmpty() && a->isVisible())
+                shown << a->text();
+        EXPECT_EQ(shown, expected);
+        shot(menu, QStringLiteral("main_menu_%1.png").arg(t.name));
+        menu->hide();
+    }
+}
+
 TEST_F(MainWindowTest, ToolbarButtonsWithTheirHints)
 {
     const struct {
