@@ -13,7 +13,29 @@ QHash<QString, Opener> &table()
     return t;
 }
 
+QHash<QString, ReportOpener> &reports()
+{
+    static QHash<QString, ReportOpener> t;
+    return t;
+}
+
 } // namespace
+
+bool RegisterReport(const QString &command, ReportOpener open)
+{
+    reports().insert(command, std::move(open));
+    return true;
+}
+
+void UnregisterReport(const QString &command)
+{
+    reports().remove(command);
+}
+
+ReportOpener FindReport(const QString &command)
+{
+    return reports().value(command);
+}
 
 bool Register(const QString &command, Opener open)
 {

@@ -8,6 +8,7 @@
 #include "core/StockRecount.h"
 #include "core/db/Query.h"
 #include "core/frmAutoSave.h"
+#include "core/frmGetDateDF.h"
 #include "core/frmInfos.h"
 #include "core/frmListTable.h"
 #include "core/MenuNames.h"
@@ -57,7 +58,7 @@ protected:
         if (DM) {
             DM->Rollback();
             for (const char *table : {"F_INDEX", "FENT_H", "FDET_H", "MVT_STK_CARB", "T_CPT", "T_CUVE", "T_CARB", "FART",
-                                      "T_STK_INIT", "FENT", "FDET", "MVT_STK", "T_LOGGING", "T_LOG_OFF", "T_TAXES"})
+                                      "T_STK_INIT", "FENT", "FDET", "MVT_STK", "T_LOGGING", "T_LOG_OFF", "T_TAXES", "FFR", "T_FAM_CARB"})
                 exec(QStringLiteral("DELETE FROM ") + table);
         }
         main.reset();
@@ -413,6 +414,80 @@ TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
             listed = listed || QLatin1String(d.command) == QLatin1String(e.name);
         EXPECT_TRUE(inPlace || listed) << e.name;
     }
+}
+
+TEST_F(ProgramDbTest, PrintItemsAskTheirPeriodThenShowTheirReport)
+{
+    execAll({"INSERT INTO FFR (ID_FOUR, NOM) VALUES (1, 'Naftal')", "INSERT INTO FFR (ID_FOUR, NOM) VALUES (2, 'Sonatrach')",
+             "INSERT INTO T_FAM_CARB (ID_FAM, LIBELLE) VALUES (4, 'Gasoil')"});
+    const struct {
+        const char *item, *caption;
+        bool startDate, fuelFamily, supplier;
+    } cases[] = {
+        {"mnPrintRecap_J", "Récap. Journalière", false, false, false},
+        {"mnPrintReg_VRS", "Registre des Versements", false, false, false},
+        {"mnPrintFicheStock", "Fiche de Stock", true, false, false},
+        {"mnPrintConsCarb", "Etat de consommation de carburant", true, true, false},
+        {"mnPrintChifAff", "Chiffre d'affaires", true, false, false},
+        {"mnPrintSit_Livraison", "Situation des livraisons", true, false, true},
+        {"mnPrintRecette_J", "Recette journalière", true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        // Nothing behind the item: off.
+        WindowRegistry::UnregisterReport(c.item);
+        main->UpdateCommands();
+        EXPECT_FALSE(main->CommandAvailable(c.item));
+        EXPECT_FALSE(main->RunCommand(c.item));
+
+        int shown = 0;
+        WindowRegistry::ReportRequest got;
+        WindowRegistry::RegisterReport(c.item, [&](QWidget *owner, const WindowRegistry::ReportRequest &r) {
+            EXPECT_EQ(owner, main.get());
+            // The period dialog is gone before the report shows.
+            EXPECT_EQ(main->findChild<TfrmGetDateDF *>(), nullptr);
+            got = r;
+            ++shown;
+        });
+        main->UpdateCommands();
+        EXPECT_TRUE(main->MenuItem(c.item)->isEnabled());
+
+        // Cancelled: no report.
+        Modal::answer(pressKey(Qt::Key_Escape));
+        main->MenuItem(c.item)->trigger();
+        EXPECT_EQ(shown, 0);
+
+        Modal::answer(onWindow<TfrmGetDateDF>([&](TfrmGetDateDF &dlg) {
+            EXPECT_EQ(dlg.lReport->text(), QString::fromUtf8(c.caption));
+            EXPECT_EQ(dlg.edDateD->date(), QDate::currentDate());
+            EXPECT_EQ(dlg.edDateF->date(), QDate::currentDate());
+            EXPECT_EQ(dlg.edDateD->isEnabled(), c.startDate);
+            EXPECT_EQ(dlg.cmbCarb->isEnabled(), c.fuelFamily);
+            EXPECT_EQ(dlg.cmbFour->isEnabled(), c.supplier);
+            dlg.edDateD->setDate(QDate(2026, 3, 1));
+            dlg.edDateF->setDate(QDate(2026, 3, 31));
+            if (c.fuelFamily)
+                dlg.cmbCarb->setCurrentIndex(dlg.cmbCarb->findText("Gasoil"));
+            if (c.supplier) {
+                dlg.cmbFour->setCurrentIndex(dlg.cmbFour->findText("Sonatrach"));
+                emit dlg.cmbFour->activated(dlg.cmbFour->currentIndex());
+            }
+            dlg.btnOk->click();
+        }));
+        main->MenuItem(c.item)->trigger();
+        ASSERT_EQ(shown, 1);
+        EXPECT_EQ(got.to, QDate(2026, 3, 31));
+        // A report of one day takes the end date only.
+        EXPECT_EQ(got.from, c.startDate ? QDate(2026, 3, 1) : QDate(2026, 3, 31));
+        EXPECT_EQ(got.supplierId, c.supplier ? 2 : -1);
+        EXPECT_EQ(got.supplierName, c.supplier ? QStringLiteral("Sonatrach") : QString());
+        EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+
+        WindowRegistry::UnregisterReport(c.item);
+        main->UpdateCommands();
+    }
+    // The print menu itself stays hidden.
+    EXPECT_FALSE(main->TopMenu("Imprimer1")->menuAction()->isVisible());
 }
 
 // --- stock recounts --------------------------------------------------------------------
