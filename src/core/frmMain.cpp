@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Format.h"
+#include "core/Command.h"
 #include "core/CompanyHeader.h"
 #include "core/StockRecount.h"
 #include "core/db/Query.h"
@@ -316,17 +317,21 @@ bool TfrmMain::CommandAvailable(const QString &command) const
 
 bool TfrmMain::RunCommand(const QString &command)
 {
-    if (const auto it = m_inPlace.constFind(command); it != m_inPlace.constEnd()) {
-        it.value()();
-        return true;
-    }
-    if (printItem(command)) {
-        if (!WindowRegistry::FindReport(command))
-            return false;
-        PrintItemClick(command);
-        return true;
-    }
-    return WindowRegistry::Open(command, this);
+    std::function<void()> run;
+    if (const auto it = m_inPlace.constFind(command); it != m_inPlace.constEnd())
+        run = it.value();
+    else if (printItem(command) ? bool(WindowRegistry::FindReport(command)) : WindowRegistry::IsRegistered(command))
+        run = [this, command] {
+            if (printItem(command))
+                PrintItemClick(command);
+            else
+                WindowRegistry::Open(command, this);
+        };
+    if (!run)
+        return false;
+    // A window that fails (the database out of reach) is told, and the program goes on.
+    ::RunCommand(run);
+    return true;
 }
 
 void TfrmMain::PrintItemClick(const QString &item)

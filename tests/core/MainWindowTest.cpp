@@ -1,4 +1,5 @@
 #include "core/Globals.h"
+#include "core/db/DbError.h"
 #include "core/IniFile.h"
 #include "core/MenuNames.h"
 #include "core/StartUp.h"
@@ -315,6 +316,35 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowAreDisabledAndTurnOnWhenRegiste
     WindowRegistry::Unregister("mnListCarb");
     main->UpdateCommands();
     EXPECT_FALSE(main->MenuItem("mnListCarb")->isEnabled());
+}
+
+TEST_F(MainWindowTest, AWindowThatFailsToOpenIsToldAndTheProgramGoesOn)
+{
+    keep("mnListCarb");
+    WindowRegistry::Register("mnListCarb", [](QWidget *) {
+        throw DbError(QStringLiteral("Unable to complete network request to host \"serveur\"."));
+    });
+    main->UpdateCommands();
+    Modal::answer(pressButton("OK"));
+    main->MenuItem("mnListCarb")->trigger();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Unable to complete network request to host \"serveur\".")});
+    // The standard error box, as for any error the program did not foresee.
+    EXPECT_EQ(Modal::history().last().name, QStringLiteral("ErrorBox"));
+    EXPECT_EQ(Modal::history().last().caption, QStringLiteral("Erreur"));
+    // The same through a toolbar button and the console key.
+    keep("mnListClient");
+    keep("TfrmSql");
+    for (const char *command : {"mnListClient", "TfrmSql"})
+        WindowRegistry::Register(command, [](QWidget *) { throw DbError(QStringLiteral("connexion perdue")); });
+    main->UpdateCommands();
+    Modal::clearHistory();
+    Modal::answer(pressButton("OK"));
+    Modal::answer(pressButton("OK"));
+    main->btnClient->click();
+    activate(main.get());
+    QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(shownMessages(), QStringList(2, QStringLiteral("connexion perdue")));
+    EXPECT_TRUE(main->isVisible());
 }
 
 TEST_F(MainWindowTest, RegisteredWindowClassOpensModallyAndIsFreed)
