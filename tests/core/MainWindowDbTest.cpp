@@ -633,8 +633,22 @@ TEST_F(ProgramDbTest, BackupThenRestoreGivesBackEveryRow)
     // From the window: the folder is chosen, the file named after today.
     Modal::answer(run([&](QWidget *w) {
         auto *dlg = static_cast<TfrmSaveRestore *>(w);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Sauvegarde/restaure"));
+        EXPECT_EQ(dlg->size(), QSize(281, 160));
+        EXPECT_EQ(dlg->btnSave->text(), QStringLiteral("&Sauvegarder"));
+        EXPECT_EQ(dlg->btnSave->toolTip(), QStringLiteral("Préparer la sauvegarde"));
+        EXPECT_EQ(dlg->btnRestore->text(), QStringLiteral("&Restaurer"));
+        EXPECT_EQ(dlg->btnRestore->toolTip(), QStringLiteral("Préparer la restauration"));
+        EXPECT_EQ(dlg->btnClose->toolTip(), QStringLiteral("Fermer cet écran"));
+        // The button left visible sits at the top.
+        EXPECT_EQ(dlg->btnSave->geometry(), dlg->btnRestore->geometry());
+        EXPECT_LT(dlg->btnSave->y(), dlg->btnClose->y());
+        EXPECT_FALSE(dlg->pBar->isVisible());
         EXPECT_FALSE(dlg->btnRestore->isVisible());
-        Modal::answer(typeFileName(target.path()));
+        Modal::answer(run([&](QWidget *picker) {
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Choisir l'endroit où sauvegarder."));
+            typeFileName(target.path())(picker);
+        }));
         dlg->btnSave->click();
         dlg->btnClose->click();
     }));
@@ -663,7 +677,15 @@ TEST_F(ProgramDbTest, BackupThenRestoreGivesBackEveryRow)
         dlg->btnClose->click();
     }));
     EXPECT_TRUE(main->RunCommand("mnRestore"));
-    EXPECT_EQ(shownMessages().size(), 3);
+    EXPECT_EQ(shownMessages(),
+              (QStringList{QStringLiteral("Etes-vous sûr de vouloir procéder à la restauration ?"),
+                           QStringLiteral("La base de données ne doit pas être en utilisation pendant la restauration.\r\r"
+                                          "Etes-vous sûr de vouloir procéder à la restauration ?"),
+                           QStringLiteral("Toutes les données actuelles seront remplacées par celles contenues dans le "
+                                          "fichier sélectionné !\r\rProcéder à la restauration ?")}));
+    for (const Modal::Record &r : Modal::history())
+        if (r.kind == QLatin1String("message"))
+            EXPECT_EQ(r.caption, QStringLiteral("Confirmation"));
     EXPECT_TRUE(DM->db().connected());
     EXPECT_EQ(count("FART"), 2);
     EXPECT_EQ(value("SELECT DESIG FROM FART WHERE ID_ART=2"), QStringLiteral("Pièce accentuée éàç"));
@@ -774,6 +796,9 @@ TEST_F(ProgramDbTest, ExitBackupsOverwriteTheOldestOfAFullRing)
         f.setFileTime(written.addSecs(60 * n), QFileDevice::FileModificationTime);
     }
     TfrmAutoSave saving(main.get());
+    EXPECT_EQ(saving.windowTitle(), QStringLiteral("Sauvegarde"));
+    EXPECT_EQ(saving.size(), QSize(392, 70));
+    EXPECT_EQ(saving.lPbar->text(), QStringLiteral("Sauvegarde en cours... Patientez"));
     ASSERT_TRUE(saving.RunAutoBackup());
     EXPECT_GT(QFileInfo(file(0)).size(), 1000);
     EXPECT_EQ(QFileInfo(file(1)).size(), 3);
