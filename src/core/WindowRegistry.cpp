@@ -6,40 +6,57 @@ namespace WindowRegistry {
 namespace {
 
 // Built on first use: registrations run while static objects are initialised, in no
-// fixed order between files.
-QHash<QString, Opener> &table()
+// fixed order between files. One table per kind of opener.
+template <typename F>
+QHash<QString, F> &table()
 {
-    static QHash<QString, Opener> t;
+    static QHash<QString, F> t;
     return t;
 }
 
 } // namespace
 
+bool RegisterReport(const QString &command, ReportOpener open)
+{
+    table<ReportOpener>().insert(command, std::move(open));
+    return true;
+}
+
+void UnregisterReport(const QString &command)
+{
+    table<ReportOpener>().remove(command);
+}
+
+ReportOpener FindReport(const QString &command)
+{
+    return table<ReportOpener>().value(command);
+}
+
 bool Register(const QString &command, Opener open)
 {
-    table().insert(command, std::move(open));
+    table<Opener>().insert(command, std::move(open));
     return true;
 }
 
 void Unregister(const QString &command)
 {
-    table().remove(command);
+    table<Opener>().remove(command);
 }
 
 bool IsRegistered(const QString &command)
 {
-    return table().contains(command);
+    return table<Opener>().contains(command);
 }
 
 Opener Find(const QString &command)
 {
-    return table().value(command);
+    return table<Opener>().value(command);
 }
 
 bool Open(const QString &command, QWidget *owner)
 {
-    auto it = table().constFind(command);
-    if (it == table().constEnd())
+    auto it = table<Opener>().constFind(command);
+    if (it == table<Opener>().constEnd())
         return false;
     // A copy: the opener may run for a long time while windows register or replace others.
     Opener open = it.value();
@@ -49,7 +66,7 @@ bool Open(const QString &command, QWidget *owner)
 
 QStringList Commands()
 {
-    QStringList names = table().keys();
+    QStringList names = table<Opener>().keys();
     names.sort();
     return names;
 }

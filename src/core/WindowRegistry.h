@@ -4,6 +4,8 @@
 //
 // A window registers itself in its own .cpp file, at namespace scope, in one line:
 //     REGISTER_WINDOW("mnListCarb", TfrmListCarb);
+// or, for an item of the print menu, the report shown once its period was asked:
+//     REGISTER_REPORT("mnPrintChifAff", [](QWidget *owner, const WindowRegistry::ReportRequest &r) { ... });
 // or, when the opener sets fields before showing:
 //     REGISTER_OPENER("mnListVCR", [](QWidget *owner) {
 //         TfrmListVCR w(owner); w.ClientId = -1; Modal::exec(&w); });
@@ -11,6 +13,7 @@
 
 #include "core/Modal.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -35,6 +38,21 @@ Opener Find(const QString &command);
 // Runs the command's opener; false when nothing is registered for it.
 bool Open(const QString &command, QWidget *owner);
 QStringList Commands();
+
+// What a report of the print menu is given once its period dialog was confirmed: the
+// period (a report of one day has that day at both ends) and the supplier of the reports
+// that ask for one (-1 and empty otherwise).
+struct ReportRequest {
+    QDate from, to;
+    qint64 supplierId = -1;
+    QString supplierName;
+};
+// Shows a report of the print menu (prepares it, previews it and frees it).
+using ReportOpener = std::function<void(QWidget *owner, const ReportRequest &request)>;
+
+bool RegisterReport(const QString &command, ReportOpener open);
+void UnregisterReport(const QString &command);
+ReportOpener FindReport(const QString &command);
 
 // Creates W with `owner`, shows it modally through the modal seam and frees it: the way
 // most commands open their window.
@@ -61,6 +79,12 @@ void ShowModal(QWidget *owner)
 #define REGISTER_WINDOW(command, W)                                                                   \
     static const bool WINDOW_REGISTRY_CONCAT(registeredWindow_, __LINE__) =                            \
         WindowRegistry::Register(QStringLiteral(command), &WindowRegistry::ShowModal<W>)
+
+// Registers at program start the report behind an item of the print menu: a function
+// taking the owner and the ReportRequest.
+#define REGISTER_REPORT(command, ...)                                                                  \
+    static const bool WINDOW_REGISTRY_CONCAT(registeredReport_, __LINE__) =                            \
+        WindowRegistry::RegisterReport(QStringLiteral(command), __VA_ARGS__)
 
 // Registers at program start any opener (a lambda taking the owner) for a command.
 #define REGISTER_OPENER(command, ...)                                                                  \

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Format.h"
+#include "core/Command.h"
 #include "core/CompanyHeader.h"
 #include "core/StockRecount.h"
 #include "core/db/Query.h"
@@ -13,6 +14,7 @@
 #include "core/Modal.h"
 #include "core/WindowRegistry.h"
 #include "core/frmCalendar.h"
+#include "core/frmGetDateDF.h"
 #include "platform/Calculator.h"
 #include "platform/KeyboardSides.h"
 
@@ -49,6 +51,29 @@ protected:
 private:
     TfrmMain *m_owner;
 };
+
+// The items of the print menu and what their period dialog asks.
+struct PrintItem {
+    const char *name;
+    bool startDate;       // false: one day, the end date
+    bool askFuelFamily;
+    bool askSupplier;
+};
+
+constexpr PrintItem kPrintItems[] = {
+    {"mnPrintRecap_J", false, false, false},     {"mnPrintReg_VRS", false, false, false},
+    {"mnPrintFicheStock", true, false, false},   {"mnPrintConsCarb", true, true, false},
+    {"mnPrintChifAff", true, false, false},      {"mnPrintSit_Livraison", true, false, true},
+    {"mnPrintRecette_J", true, false, false},
+};
+
+const PrintItem *printItem(const QString &name)
+{
+    for (const PrintItem &p : kPrintItems)
+        if (name == QLatin1String(p.name))
+            return &p;
+    return nullptr;
+}
 
 QString withSlash(QString folder)
 {
@@ -285,16 +310,61 @@ QMenu *TfrmMain::TopMenu(const QString &name) const
 
 bool TfrmMain::CommandAvailable(const QString &command) const
 {
+    if (printItem(command))
+        return bool(WindowRegistry::FindReport(command));
     return m_inPlace.contains(command) || WindowRegistry::IsRegistered(command);
 }
 
 bool TfrmMain::RunCommand(const QString &command)
 {
-    if (const auto it = m_inPlace.constFind(command); it != m_inPlace.constEnd()) {
-        it.value()();
-        return true;
+    std::function<void()> run;
+    if (const auto it = m_inPlace.constFind(command); it != m_inPlace.constEnd())
+        run = it.value();
+    else if (printItem(command) ? bool(WindowRegistry::FindReport(command)) : WindowRegistry::IsRegistered(command))
+        run = [this, command] {
+            if (printItem(command))
+                PrintItemClick(command);
+            else
+                WindowRegistry::Open(command, this);
+        };
+    if (!run)
+        return false;
+    // A window that fails (the database out of reach) is told, and the program goes on.
+    ::RunCommand(run);
+    return true;
+}
+
+void TfrmMain::PrintItemClick(const QString &item)
+{
+    const PrintItem *p = printItem(item);
+    const WindowRegistry::ReportOpener report = WindowRegistry::FindReport(item);
+    if (!p || !report)
+        return;
+    WindowRegistry::ReportRequest request;
+    {
+        TfrmGetDateDF dlg(this);
+        QString caption;
+        for (const MainMenuEntry &e : MainMenuEntries())
+            if (item == QLatin1String(e.name))
+                caption = QString::fromUtf8(e.caption);
+        dlg.lReport->setText(caption);
+        const QDate today = QDate::currentDate();
+        dlg.edDateD->setDate(today);
+        dlg.edDateF->setDate(today);
+        dlg.edDateD->setEnabled(p->startDate);
+        dlg.lDateD->setEnabled(p->startDate);
+        dlg.AskFuelFamily = p->askFuelFamily;
+        dlg.AskSupplier = p->askSupplier;
+        if (Modal::exec(&dlg) != QDialog::Accepted)
+            return;
+        request.to = dlg.edDateF->date();
+        request.from = p->startDate ? dlg.edDateD->date() : request.to;
+        if (p->askSupplier) {
+            request.supplierId = dlg.SupplierId();
+            request.supplierName = dlg.SupplierName;
+        }
     }
-    return WindowRegistry::Open(command, this);
+    report(this, request);
 }
 
 void TfrmMain::UpdateCommands()

@@ -57,6 +57,10 @@ public:
     void RunCalculator();
     void ShowCalendar();
 
+    // An item of the print menu: asks for the period (and the supplier or the fuel family
+    // where the report needs one), then shows the report registered for the item.
+    void PrintItemClick(const QString &item);
+
     void mnUpdStk_CarbClick();
     void mnMajQteStkClick();
     void mnChangerImageClick();

@@ -155,7 +155,7 @@ void TfrmSaveRestore::Pause(int ms)
 QString TfrmSaveRestore::BackupFileName(const QString &folder, const QDate &day)
 {
     return QDir(folder).filePath(QStringLiteral("Tarvik_DB_") + day.toString(QStringLiteral("yyyyMMdd"))
-                                 + QStringLiteral(".fbk"));
+                                 + QStringLiteral(".Fbk"));
 }
 
 QString TfrmSaveRestore::PreviousDatabaseName()

@@ -8,7 +8,11 @@
 #include "core/StockRecount.h"
 #include "core/db/Query.h"
 #include "core/frmAutoSave.h"
+#include "core/frmGetDateDF.h"
 #include "core/frmInfos.h"
+#include "core/frmListTable.h"
+#include "core/MenuNames.h"
+#include "core/WindowRegistry.h"
 #include "core/frmMain.h"
 #include "core/frmSaveRestore.h"
 #include "core/schema/Schema.h"
@@ -54,7 +58,7 @@ protected:
         if (DM) {
             DM->Rollback();
             for (const char *table : {"F_INDEX", "FENT_H", "FDET_H", "MVT_STK_CARB", "T_CPT", "T_CUVE", "T_CARB", "FART",
-                                      "T_STK_INIT", "FENT", "FDET", "MVT_STK", "T_LOGGING", "T_LOG_OFF", "T_TAXES"})
+                                      "T_STK_INIT", "FENT", "FDET", "MVT_STK", "T_LOGGING", "T_LOG_OFF", "T_TAXES", "FFR", "T_FAM_CARB"})
                 exec(QStringLiteral("DELETE FROM ") + table);
         }
         main.reset();
@@ -257,6 +261,235 @@ TEST_F(ProgramDbTest, CompanyHeaderIsLoadedWhenShown)
     exec("UPDATE FDOS SET STATUT='', VILLE=NULL");
 }
 
+// --- what each command opens -------------------------------------------------------------
+
+namespace {
+
+// The window each command of the main window opens, and for the code tables what the list
+// is given: table, key column, caption, rights key and whether it follows NO_ORD.
+struct Dispatch {
+    const char *command, *windowClass;
+    const char *table = nullptr, *idColumn = nullptr, *caption = nullptr;
+    bool noOrd = false;
+};
+
+const Dispatch kDispatch[] = {
+    {"mnListCarb", "TfrmListCarb"},
+    {"mnFamCarb", "TfrmListTable", "T_FAM_CARB", "ID_FAM", "Familles Carburants"},
+    {"mnTypeCarb", "TfrmListTable", "T_TYPE_CARB", "ID_TYPE", "Types de Carburants", true},
+    {"mnTaxes", "TfrmListTable", "T_TAXES", "ID_TAXE", "Taxes"},
+    {"mnListCuve", "TfrmListCuve"},
+    {"mnListCompteur", "TfrmListCompteur"},
+    {"mnPompiste", "TfrmListPompiste"},
+    {"mnGrpPpiste", "TfrmListGrpPpiste"},
+    {"mnTac", "TfrmListTac"},
+    {"mnType_Tac", "TfrmListTable", "T_FAM_TAC", "ID_FAM", "Familles Tacs"},
+    {"mnTypeMoney", "TfrmListType_Money"},
+    {"mnListArt", "TfrmListArticle"},
+    {"mnFamille", "TfrmListTable", "FFAM", "ID_FAM", "Familles Articles"},
+    {"mnComptes", "TfrmListTable", "T_BNQ", "ID_BNQ", "Comptes Bancaires"},
+    {"mnWilaya", "TfrmListWilaya"},
+    {"mnDossier", "TfrmDossier"},
+    {"mnIndex", "TfrmIndex"},
+    {"mnListIndex", "TfrmListIndex"},
+    {"mnListVcr_P", "TfrmListVCR_P"},
+    {"Achatdecarburant1", "TfrmHA_Carb"},
+    {"ListingdesBLs1", "TfrmListHA_Carb"},
+    {"mnListBL", "TfrmListBL"},
+    {"mnListDep", "TfrmListDep"},
+    {"mnFam_Dep", "TfrmListTable", "FFAM_DEP", "ID_FAM", "Familles Dépenses"},
+    {"mnListDepot", "TfrmListDepot"},
+    {"mnListBord", "TfrmListBord"},
+    {"mnmvt_Stk_Carb", "TfrmListMvtStk_Carb"},
+    {"mnInventDet_Carb", "TfrmInventDet_Carb"},
+    {"mnInventGen_Carb", "TfrmInvent_Carb"},
+    {"mnEtatStkByCarb", "TfrmEtatStkByCarb"},
+    {"mnRegulStock", "TfrmListMvtStk"},
+    {"mnInventG", "TfrmInvent"},
+    {"mnInventDet", "TfrmInventDet"},
+    {"mnListFact", "TfrmListFact"},
+    {"mnListVCR", "TfrmListVCR"},
+    {"mnSitClient", "TfrmSitClient"},
+    {"mnListClient", "TfrmListClient"},
+    {"mnFam_Fcl", "TfrmListTable", "T_FAM_CL", "ID_FAM", "Familles Clients"},
+    {"mnListHA", "TfrmListHA"},
+    {"mnListVFR", "TfrmListVFR"},
+    {"mnSitFour", "TfrmSitFour"},
+    {"mnFournisseur", "TfrmListFour"},
+    {"mnSave", "TfrmSaveRestore"},
+    {"mnRestore", "TfrmSaveRestore"},
+    {"mnUsers", "TfrmListUsers"},
+    {"APropos2", "TfrmSplashEx"},
+};
+
+} // namespace
+
+TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
+{
+    QStringList opened;
+    for (const Dispatch &d : kDispatch) {
+        SCOPED_TRACE(d.command);
+        QAction *item = main->MenuItem(d.command);
+        ASSERT_NE(item, nullptr);
+        // A hidden item cannot be chosen (Qt turns it off): its command is run as the
+        // windows that reach it would.
+        const bool hidden = !item->isVisible();
+        if (hidden ? !main->CommandAvailable(d.command) : !item->isEnabled()) {
+            // Not built yet: nothing behind it, and the item says so.
+            EXPECT_FALSE(WindowRegistry::IsRegistered(d.command));
+            continue;
+        }
+        QString shownClass;
+        Modal::answer(run([&](QWidget *w) {
+            shownClass = QString::fromLatin1(w->metaObject()->className());
+            EXPECT_EQ(w->parentWidget(), main.get());
+            if (auto *list = qobject_cast<TfrmListTable *>(w); list && d.table) {
+                EXPECT_EQ(list->TableName, QString::fromLatin1(d.table));
+                EXPECT_EQ(list->IdColumn, QString::fromLatin1(d.idColumn));
+                EXPECT_EQ(list->LabelColumn, QStringLiteral("LIBELLE"));
+                EXPECT_EQ(list->ListCaption, QString::fromUtf8(d.caption));
+                EXPECT_EQ(list->RightsKey, QString::fromLatin1(d.command));
+                EXPECT_EQ(list->NoOrdMode, d.noOrd);
+            }
+            if (auto *list = qobject_cast<TListWindow *>(w))
+                EXPECT_FALSE(list->PickerMode);
+            if (auto *backup = qobject_cast<TfrmSaveRestore *>(w)) {
+                const bool saving = QLatin1String(d.command) == QLatin1String("mnSave");
+                EXPECT_EQ(backup->btnSave->isVisible(), saving);
+                EXPECT_EQ(backup->btnRestore->isVisible(), !saving);
+            }
+            w->close();
+        }));
+        if (hidden)
+            main->RunCommand(d.command);
+        else
+            item->trigger();
+        EXPECT_EQ(shownClass, QString::fromLatin1(d.windowClass));
+        opened << d.command;
+        // Opening a window asks no question and shows no message (an unknown rights key
+        // would).
+        EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+        Modal::clearHistory();
+    }
+    // The toolbar's buttons: the sales invoice window itself, the rest as their items.
+    const struct {
+        const char *button, *windowClass;
+    } buttons[] = {{"btnIndex", "TfrmIndex"},         {"btnBon", "TfrmListFact"},        {"btnFact", "TFrmFact"},
+                   {"btnClient", "TfrmListClient"},   {"btnArticle", "TfrmListArticle"}, {"btnHA", "TfrmListHA_Carb"}};
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.button);
+        auto *button = child<QToolButton>(main.get(), b.button);
+        ASSERT_NE(button, nullptr);
+        if (!button->isEnabled())
+            continue;
+        QString shownClass;
+        Modal::answer(run([&](QWidget *w) {
+            shownClass = QString::fromLatin1(w->metaObject()->className());
+            if (auto *list = qobject_cast<TListWindow *>(w))
+                EXPECT_FALSE(list->PickerMode);
+            w->close();
+        }));
+        button->click();
+        EXPECT_EQ(shownClass, QString::fromLatin1(b.windowClass));
+        opened << b.button;
+    }
+    EXPECT_TRUE(opened.contains(QLatin1String("btnClient")));
+    EXPECT_TRUE(opened.contains(QLatin1String("btnArticle")));
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+
+    // What this build holds behind the menu at least.
+    for (const char *built : {"mnListCarb", "mnFamCarb", "mnListArt", "mnListClient", "mnFournisseur", "mnDossier",
+                              "mnSave", "mnRestore", "APropos2"})
+        EXPECT_TRUE(opened.contains(QLatin1String(built))) << built;
+    // Every item of the menu that opens a window is in the table above.
+    for (const MainMenuEntry &e : MainMenuEntries()) {
+        if (!e.hasAction || !main->CommandAvailable(e.name) || main->TopMenu(e.name)
+            || QLatin1String(e.parent ? e.parent : "") == QLatin1String("Imprimer1"))
+            continue;
+        const bool inPlace = QStringList{"Quitter1", "Configurationdelimprimante1", "mnChangerImage", "mnRestaurerImage",
+                                         "mnUpdStk_Carb", "mnMajQteStk"}
+                                 .contains(QLatin1String(e.name));
+        bool listed = false;
+        for (const Dispatch &d : kDispatch)
+            listed = listed || QLatin1String(d.command) == QLatin1String(e.name);
+        EXPECT_TRUE(inPlace || listed) << e.name;
+    }
+}
+
+TEST_F(ProgramDbTest, PrintItemsAskTheirPeriodThenShowTheirReport)
+{
+    execAll({"INSERT INTO FFR (ID_FOUR, NOM) VALUES (1, 'Naftal')", "INSERT INTO FFR (ID_FOUR, NOM) VALUES (2, 'Sonatrach')",
+             "INSERT INTO T_FAM_CARB (ID_FAM, LIBELLE) VALUES (4, 'Gasoil')"});
+    const struct {
+        const char *item, *caption;
+        bool startDate, fuelFamily, supplier;
+    } cases[] = {
+        {"mnPrintRecap_J", "Récap. Journalière", false, false, false},
+        {"mnPrintReg_VRS", "Registre des Versements", false, false, false},
+        {"mnPrintFicheStock", "Fiche de Stock", true, false, false},
+        {"mnPrintConsCarb", "Etat de consommation de carburant", true, true, false},
+        {"mnPrintChifAff", "Chiffre d'affaires", true, false, false},
+        {"mnPrintSit_Livraison", "Situation des livraisons", true, false, true},
+        {"mnPrintRecette_J", "Recette journalière", true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        // Nothing behind the item: off.
+        WindowRegistry::UnregisterReport(c.item);
+        main->UpdateCommands();
+        EXPECT_FALSE(main->CommandAvailable(c.item));
+        EXPECT_FALSE(main->RunCommand(c.item));
+
+        int shown = 0;
+        WindowRegistry::ReportRequest got;
+        WindowRegistry::RegisterReport(c.item, [&](QWidget *owner, const WindowRegistry::ReportRequest &r) {
+            EXPECT_EQ(owner, main.get());
+            // The period dialog is gone before the report shows.
+            EXPECT_EQ(main->findChild<TfrmGetDateDF *>(), nullptr);
+            got = r;
+            ++shown;
+        });
+        main->UpdateCommands();
+        EXPECT_TRUE(main->MenuItem(c.item)->isEnabled());
+
+        // Cancelled: no report.
+        Modal::answer(pressKey(Qt::Key_Escape));
+        main->MenuItem(c.item)->trigger();
+        EXPECT_EQ(shown, 0);
+
+        Modal::answer(onWindow<TfrmGetDateDF>([&](TfrmGetDateDF &dlg) {
+            EXPECT_EQ(dlg.lReport->text(), QString::fromUtf8(c.caption));
+            EXPECT_EQ(dlg.edDateD->date(), QDate::currentDate());
+            EXPECT_EQ(dlg.edDateF->date(), QDate::currentDate());
+            EXPECT_EQ(dlg.edDateD->isEnabled(), c.startDate);
+            EXPECT_EQ(dlg.cmbCarb->isEnabled(), c.fuelFamily);
+            EXPECT_EQ(dlg.cmbFour->isEnabled(), c.supplier);
+            dlg.edDateD->setDate(QDate(2026, 3, 1));
+            dlg.edDateF->setDate(QDate(2026, 3, 31));
+            if (c.fuelFamily)
+                dlg.cmbCarb->setCurrentIndex(dlg.cmbCarb->findText("Gasoil"));
+            if (c.supplier) {
+                dlg.cmbFour->setCurrentIndex(dlg.cmbFour->findText("Sonatrach"));
+                emit dlg.cmbFour->activated(dlg.cmbFour->currentIndex());
+            }
+            dlg.btnOk->click();
+        }));
+        main->MenuItem(c.item)->trigger();
+        ASSERT_EQ(shown, 1);
+        EXPECT_EQ(got.to, QDate(2026, 3, 31));
+        // A report of one day takes the end date only.
+        EXPECT_EQ(got.from, c.startDate ? QDate(2026, 3, 1) : QDate(2026, 3, 31));
+        EXPECT_EQ(got.supplierId, c.supplier ? 2 : -1);
+        EXPECT_EQ(got.supplierName, c.supplier ? QStringLiteral("Sonatrach") : QString());
+        EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+
+        WindowRegistry::UnregisterReport(c.item);
+        main->UpdateCommands();
+    }
+    // The print menu itself stays hidden.
+    EXPECT_FALSE(main->TopMenu("Imprimer1")->menuAction()->isVisible());
+}
+
 // --- stock recounts --------------------------------------------------------------------
 
 TEST_F(ProgramDbTest, FuelRecountFromPurchasesAdjustmentsAndReadings)
@@ -400,14 +633,28 @@ TEST_F(ProgramDbTest, BackupThenRestoreGivesBackEveryRow)
     // From the window: the folder is chosen, the file named after today.
     Modal::answer(run([&](QWidget *w) {
         auto *dlg = static_cast<TfrmSaveRestore *>(w);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Sauvegarde/restaure"));
+        EXPECT_EQ(dlg->size(), QSize(281, 160));
+        EXPECT_EQ(dlg->btnSave->text(), QStringLiteral("&Sauvegarder"));
+        EXPECT_EQ(dlg->btnSave->toolTip(), QStringLiteral("Préparer la sauvegarde"));
+        EXPECT_EQ(dlg->btnRestore->text(), QStringLiteral("&Restaurer"));
+        EXPECT_EQ(dlg->btnRestore->toolTip(), QStringLiteral("Préparer la restauration"));
+        EXPECT_EQ(dlg->btnClose->toolTip(), QStringLiteral("Fermer cet écran"));
+        // The button left visible sits at the top.
+        EXPECT_EQ(dlg->btnSave->geometry(), dlg->btnRestore->geometry());
+        EXPECT_LT(dlg->btnSave->y(), dlg->btnClose->y());
+        EXPECT_FALSE(dlg->pBar->isVisible());
         EXPECT_FALSE(dlg->btnRestore->isVisible());
-        Modal::answer(typeFileName(target.path()));
+        Modal::answer(run([&](QWidget *picker) {
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Choisir l'endroit où sauvegarder."));
+            typeFileName(target.path())(picker);
+        }));
         dlg->btnSave->click();
         dlg->btnClose->click();
     }));
     EXPECT_TRUE(main->RunCommand("mnSave"));
     const QString file = TfrmSaveRestore::BackupFileName(target.path(), QDate::currentDate());
-    EXPECT_TRUE(file.endsWith(QStringLiteral("/Tarvik_DB_") + QDate::currentDate().toString("yyyyMMdd") + ".fbk"));
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/Tarvik_DB_") + QDate::currentDate().toString("yyyyMMdd") + ".Fbk"));
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_GT(QFileInfo(Gbak::LogFileName()).size(), logBefore);
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
@@ -430,7 +677,15 @@ TEST_F(ProgramDbTest, BackupThenRestoreGivesBackEveryRow)
         dlg->btnClose->click();
     }));
     EXPECT_TRUE(main->RunCommand("mnRestore"));
-    EXPECT_EQ(shownMessages().size(), 3);
+    EXPECT_EQ(shownMessages(),
+              (QStringList{QStringLiteral("Etes-vous sûr de vouloir procéder à la restauration ?"),
+                           QStringLiteral("La base de données ne doit pas être en utilisation pendant la restauration.\r\r"
+                                          "Etes-vous sûr de vouloir procéder à la restauration ?"),
+                           QStringLiteral("Toutes les données actuelles seront remplacées par celles contenues dans le "
+                                          "fichier sélectionné !\r\rProcéder à la restauration ?")}));
+    for (const Modal::Record &r : Modal::history())
+        if (r.kind == QLatin1String("message"))
+            EXPECT_EQ(r.caption, QStringLiteral("Confirmation"));
     EXPECT_TRUE(DM->db().connected());
     EXPECT_EQ(count("FART"), 2);
     EXPECT_EQ(value("SELECT DESIG FROM FART WHERE ID_ART=2"), QStringLiteral("Pièce accentuée éàç"));
@@ -541,6 +796,9 @@ TEST_F(ProgramDbTest, ExitBackupsOverwriteTheOldestOfAFullRing)
         f.setFileTime(written.addSecs(60 * n), QFileDevice::FileModificationTime);
     }
     TfrmAutoSave saving(main.get());
+    EXPECT_EQ(saving.windowTitle(), QStringLiteral("Sauvegarde"));
+    EXPECT_EQ(saving.size(), QSize(392, 70));
+    EXPECT_EQ(saving.lPbar->text(), QStringLiteral("Sauvegarde en cours... Patientez"));
     ASSERT_TRUE(saving.RunAutoBackup());
     EXPECT_GT(QFileInfo(file(0)).size(), 1000);
     EXPECT_EQ(QFileInfo(file(1)).size(), 3);
@@ -553,6 +811,14 @@ TEST_F(ProgramDbTest, ExitBackupsOverwriteTheOldestOfAFullRing)
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
     EXPECT_TRUE(DM->db().connected());
     QDir(folder).removeRecursively();
+}
+
+TEST(BackupNameTest, AWindowBackupIsNamedAfterTheDay)
+{
+    EXPECT_EQ(TfrmSaveRestore::BackupFileName("/media/cle", QDate(2026, 3, 5)),
+              QStringLiteral("/media/cle/Tarvik_DB_20260305.Fbk"));
+    EXPECT_EQ(TfrmSaveRestore::BackupFileName("/media/cle/", QDate(2026, 11, 25)),
+              QStringLiteral("/media/cle/Tarvik_DB_20261125.Fbk"));
 }
 
 TEST(AutoSaveRingTest, TenNamesThenTheOldestInTurn)

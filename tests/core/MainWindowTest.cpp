@@ -1,4 +1,5 @@
 #include "core/Globals.h"
+#include "core/db/DbError.h"
 #include "core/IniFile.h"
 #include "core/MenuNames.h"
 #include "core/StartUp.h"
@@ -215,6 +216,33 @@ TEST_F(MainWindowTest, EveryMenuItemWithItsCaptionShortcutAndVisibility)
     EXPECT_TRUE(IsMainMenuName("Imprimer1"));
 }
 
+TEST_F(MainWindowTest, EachMenuOpensOnItsVisibleItemsOnly)
+{
+    main->resize(1024, 600);
+    shot(main.get(), "main_window.png");
+    for (const auto &t : kTops) {
+        QMenu *menu = main->TopMenu(t.name);
+        if (!menu || !t.visible)
+            continue;
+        SCOPED_TRACE(t.name);
+        QStringList expected;
+        for (const ItemCase &c : kItems)
+            if (QLatin1String(c.top) == QLatin1String(t.name) && c.visible)
+                expected << QString::fromUtf8(c.caption);
+        menu->popup(main->mapToGlobal(main->MainMenu->actionGeometry(menu->menuAction()).bottomLeft()));
+        QApplication::processEvents();
+        ASSERT_TRUE(menu->isVisible());
+        // What the open menu lays out: its visible items, in order.
+        QStringList shown;
+        for (QAction *a : menu->actions())
+            if (!menu->actionGeometry(a).isEmpty() && a->isVisible())
+                shown << a->text();
+        EXPECT_EQ(shown, expected);
+        shot(menu, QStringLiteral("main_menu_%1.png").arg(t.name));
+        menu->hide();
+    }
+}
+
 TEST_F(MainWindowTest, ToolbarButtonsWithTheirHints)
 {
     const struct {
@@ -288,6 +316,35 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowAreDisabledAndTurnOnWhenRegiste
     WindowRegistry::Unregister("mnListCarb");
     main->UpdateCommands();
     EXPECT_FALSE(main->MenuItem("mnListCarb")->isEnabled());
+}
+
+TEST_F(MainWindowTest, AWindowThatFailsToOpenIsToldAndTheProgramGoesOn)
+{
+    keep("mnListCarb");
+    WindowRegistry::Register("mnListCarb", [](QWidget *) {
+        throw DbError(QStringLiteral("Unable to complete network request to host \"serveur\"."));
+    });
+    main->UpdateCommands();
+    Modal::answer(pressButton("OK"));
+    main->MenuItem("mnListCarb")->trigger();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Unable to complete network request to host \"serveur\".")});
+    // The standard error box, as for any error the program did not foresee.
+    EXPECT_EQ(Modal::history().last().name, QStringLiteral("ErrorBox"));
+    EXPECT_EQ(Modal::history().last().caption, QStringLiteral("Erreur"));
+    // The same through a toolbar button and the console key.
+    keep("mnListClient");
+    keep("TfrmSql");
+    for (const char *command : {"mnListClient", "TfrmSql"})
+        WindowRegistry::Register(command, [](QWidget *) { throw DbError(QStringLiteral("connexion perdue")); });
+    main->UpdateCommands();
+    Modal::clearHistory();
+    Modal::answer(pressButton("OK"));
+    Modal::answer(pressButton("OK"));
+    main->btnClient->click();
+    activate(main.get());
+    QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(shownMessages(), QStringList(2, QStringLiteral("connexion perdue")));
+    EXPECT_TRUE(main->isVisible());
 }
 
 TEST_F(MainWindowTest, RegisteredWindowClassOpensModallyAndIsFreed)
