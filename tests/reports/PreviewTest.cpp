@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QApplication>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace reports_test;
@@ -356,4 +357,32 @@ TEST_F(PreviewTest, RendersADocumentPage)
         f->close();
     }));
     r.Preview();
+}
+
+TEST_F(PreviewTest, PageWidthFillsTheViewWithoutSideScrolling)
+{
+    PagedReport r(3);
+    Modal::answer(test::run([&](QWidget *w) {
+        auto *f = qobject_cast<TfrmPreview *>(w);
+        f->setWindowState(Qt::WindowNoState);
+        f->resize(1000, 700);
+        f->show();
+        QApplication::processEvents();
+        f->cmbZoom->setCurrentIndex(6);
+        emit f->cmbZoom->activated(6);
+        QApplication::processEvents();
+        QScrollBar *side = f->QRPreview->horizontalScrollBar();
+        EXPECT_EQ(side->maximum(), 0);
+        EXPECT_TRUE(f->QRPreview->verticalScrollBar()->maximum() > 0);
+        const int paper = f->QRPreview->widget()->width();
+        EXPECT_LE(paper, f->QRPreview->viewport()->width());
+        EXPECT_GT(paper, f->QRPreview->viewport()->width() - 10);
+        // Wider window, wider page.
+        f->resize(1200, 700);
+        QApplication::processEvents();
+        EXPECT_EQ(side->maximum(), 0);
+        EXPECT_GT(f->QRPreview->widget()->width(), paper + 150);
+        f->close();
+    }));
+    r.report.Preview();
 }
