@@ -15,7 +15,6 @@
 #include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -207,10 +206,7 @@ TEST_F(ListPrint, CustomerListPrintedToPaper)
     list.mnPrintList->trigger();
     ASSERT_EQ(Modal::pendingAnswers(), 0);
 
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(20000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("SARL STATION DES ROSES"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Nos clients")));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Code +Nom/Raison Sociale"))));
@@ -219,7 +215,5 @@ TEST_F(ListPrint, CustomerListPrintedToPaper)
     EXPECT_TRUE(text.contains(rows)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Quillon 6 - v. Tarvik v. 1.0.0.1")));
     EXPECT_EQ(text.count(u'\f'), 1);
-    if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
-        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), pdf,
-                                                       qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/customer-listing-pdf")});
+    pdfShot(pdf, QStringLiteral("customer-listing-pdf"));
 }

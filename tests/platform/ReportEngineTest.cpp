@@ -6,7 +6,6 @@
 #include "support/TestSupport.h"
 
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -524,10 +523,7 @@ TEST(ReportPdf, WritesThePagesAsText)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("essai.pdf"));
     ASSERT_TRUE(exportPdf(*p, pdf));
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(20000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = test::pdfText(pdf);
     EXPECT_EQ(text.count(QStringLiteral("EN-TETE")), 2);
     EXPECT_TRUE(text.contains(QStringLiteral("row 60")));
     EXPECT_TRUE(text.contains(QStringLiteral("60 000.50")));
@@ -538,10 +534,7 @@ TEST(ReportPdf, WritesThePagesAsText)
     // A report turned at run time prints on landscape paper.
     s.report.orientation = QPageLayout::Landscape;
     ASSERT_TRUE(exportPdf(*s.run(), pdf));
-    QProcess pdfinfo;
-    pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
-    ASSERT_TRUE(pdfinfo.waitForFinished(20000));
-    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    const QString info = test::pdfInfo(pdf);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts")))) << info.toStdString();
 }
 

@@ -252,10 +252,7 @@ TEST_F(PreviewTest, F10PrintsThroughTheDialog)
     EXPECT_EQ(text.count(QStringLiteral("Ligne numéro 3")), 2);
     EXPECT_FALSE(text.contains(QStringLiteral("Ligne numéro 1")));
     EXPECT_EQ(text.count(u'\f'), 4);
-    if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
-        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
-                                                       QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
-                                                       qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/printed")});
+    test::pdfShot(pdf, QStringLiteral("printed"), 60);
 }
 
 TEST_F(PreviewTest, RendersADocumentPage)
