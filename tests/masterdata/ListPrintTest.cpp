@@ -195,12 +195,11 @@ TEST_F(ListPrint, CustomerListPrintedToPaper)
             dlg->done(QDialog::Accepted);
         }));
         QTest::keyClick(f, Qt::Key_F10);
-        if (qEnvironmentVariableIsSet("TARVIK_SHOTS")) {
-            f->resize(1000, 700);
-            f->cmbZoom->setCurrentIndex(2);
-            f->cmbZoomChange(2);
-            f->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/customer-listing.png"));
-        }
+        // At 100 %, as the user sees it.
+        f->resize(1000, 700);
+        f->cmbZoom->setCurrentIndex(2);
+        f->cmbZoomChange(2);
+        shot(f, QStringLiteral("customer-listing.png"));
         f->close();
     }));
     list.mnPrintList->trigger();

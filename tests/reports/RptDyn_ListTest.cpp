@@ -252,12 +252,11 @@ TEST_F(RptDyn_ListTest, PrintCommandAsksTheTitleAndPrintsToPdf)
     Modal::answer(test::run([](QWidget *w) {
         auto *f = qobject_cast<TfrmPreview *>(w);
         EXPECT_EQ(f->QRPreview->QRPrinter()->texts(QStringLiteral("lTitle")).first(), QStringLiteral("Ventes de carburant"));
-        if (qEnvironmentVariableIsSet("TARVIK_SHOTS")) {
-            f->resize(1100, 900);
-            f->cmbZoom->setCurrentIndex(2);
-            f->cmbZoomChange(2);
-            f->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/listing.png"));
-        }
+        // At 100 %, as the user sees it.
+        f->resize(1100, 900);
+        f->cmbZoom->setCurrentIndex(2);
+        f->cmbZoomChange(2);
+        test::shot(f, QStringLiteral("listing.png"));
         f->close();
     }));
     PrintGridListing(nullptr, &g.view, QStringLiteral("Ventes de carburant"), false);
