@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace reports_test;
 
@@ -382,4 +383,39 @@ TEST_F(PreviewTest, PageWidthFillsTheViewWithoutSideScrolling)
         f->close();
     }));
     r.report.Preview();
+}
+
+TEST_F(PreviewTest, PreviewWaitsThroughAMinimisedWindowUntilItIsClosed)
+{
+    // A preview put aside by the window system is still open: the caller keeps waiting
+    // (it frees the report only once the preview is gone).
+    PagedReport r(2);
+    struct State {
+        QPointer<TfrmPreview> preview;
+        bool returned = false;
+        bool waitedWhileMinimised = false;
+    };
+    auto state = std::make_shared<State>();
+    Modal::setScripted(false);
+    QTimer::singleShot(0, [state] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TfrmPreview *>(w); f && f->isVisible())
+                state->preview = f;
+        if (!state->preview)
+            return;
+        state->preview->showMinimized();
+        QTimer::singleShot(100, [state] {
+            state->waitedWhileMinimised = !state->returned;
+            if (state->preview)
+                state->preview->close();
+        });
+    });
+    r.report.Preview();
+    state->returned = true;
+    Modal::setScripted(true);
+    if (state->preview)
+        state->preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(state->waitedWhileMinimised);
+    EXPECT_TRUE(state->preview.isNull());
 }
