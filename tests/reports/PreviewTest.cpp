@@ -419,3 +419,27 @@ TEST_F(PreviewTest, PreviewWaitsThroughAMinimisedWindowUntilItIsClosed)
     EXPECT_TRUE(state->waitedWhileMinimised);
     EXPECT_TRUE(state->preview.isNull());
 }
+
+TEST_F(PreviewTest, EscClosesFromEveryBoxOfTheToolBar)
+{
+    PagedReport r(3);
+    const char *boxes[] = {"sePage", "SpinEditCopies", "cmbZoom", "QRPreview"};
+    for (const char *box : boxes) {
+        SCOPED_TRACE(box);
+        bool closed = false;
+        Modal::answer(test::run([&](QWidget *w) {
+            auto *f = qobject_cast<TfrmPreview *>(w);
+            f->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            QWidget *target = f->findChild<QWidget *>(QLatin1String(box));
+            ASSERT_NE(target, nullptr);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+            closed = !f->isVisible();
+            if (!closed)
+                f->close();
+        }));
+        r.report.Preview();
+        EXPECT_TRUE(closed);
+    }
+}
