@@ -20,7 +20,9 @@ public:
     explicit CloseWatcher(QWidget *w, QEventLoop *loop) : m_loop(loop) { w->installEventFilter(this); }
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::Hide || e->type() == QEvent::Close) {
+        // A hide that the window system sends (the window minimised) leaves the window
+        // open: the caller goes on waiting.
+        if ((e->type() == QEvent::Hide && !e->spontaneous()) || e->type() == QEvent::Close) {
             auto *w = qobject_cast<QWidget *>(o);
             if (e->type() == QEvent::Hide || (w && !w->isVisible()))
                 m_loop->quit();

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QShortcut>
@@ -39,6 +40,25 @@ QToolButton *pictureButton(QWidget *parent, const char *name, QStyle::StandardPi
     b->setToolTip(hint);
     b->setAutoRaise(true);
     return b;
+}
+
+// A small printer, for desktops whose icon theme has none.
+QIcon printerIcon()
+{
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 1.5, 9, 6));
+    p.setBrush(QColor(150, 150, 150));
+    p.drawRoundedRect(QRectF(1.5, 6.5, 17, 8), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(5.5, 11.5, 9, 7));
+    p.drawLine(QPointF(7.5, 14), QPointF(12.5, 14));
+    p.drawLine(QPointF(7.5, 16), QPointF(12.5, 16));
+    return QIcon(pm);
 }
 
 QLabel *caption(QWidget *parent, const QString &text, QWidget *buddy)
@@ -91,7 +111,7 @@ TfrmPreview::TfrmPreview(QWidget *owner)
     SpinEditCopies->setEnabled(false);
 
     Print = pictureButton(ToolBar, "Print", QStyle::SP_FileDialogDetailedView, QStringLiteral("lancer l'impression"));
-    Print->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), Print->icon()));
+    Print->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), printerIcon()));
     Print->setText(QStringLiteral("Imprimer"));
     Print->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Print->setFixedSize(100, 30);

@@ -184,6 +184,7 @@ void TfrmRptDyn_List::BuildColumnsFromGrid()
         x += c.width + gap;
     }
 
+    const QColor gridColor = SourceGrid ? SourceGrid->palette().color(QPalette::Base) : QColor(Qt::white);
     x = 12;
     int total = 0;
     int tallest = 0;
@@ -192,8 +193,9 @@ void TfrmRptDyn_List::BuildColumnsFromGrid()
                                             rpt::ModelDataSource::columnField(c.modelColumn));
         d->font = c.font;
         d->color = c.textColor;
+        // A column coloured apart from the grid prints its colour behind its values.
         d->background = c.color;
-        d->transparent = true;
+        d->transparent = !c.color.isValid() || c.color == gridColor;
         d->alignment = c.alignment;
         d->wordWrap = true;
         d->autoStretch = true;
@@ -207,7 +209,7 @@ void TfrmRptDyn_List::BuildColumnsFromGrid()
     // Only the columns' own widths count, not the offset or the gaps.
     if (DetBand->width() < total)
         RptDyn_List->orientation = QPageLayout::Landscape;
-    DetBand->color = SourceGrid ? SourceGrid->palette().color(QPalette::Base) : QColor(Qt::white);
+    DetBand->color = gridColor;
     DetBand->height = tallest + 10;
 
     // Centred on the page as it now stands, portrait or landscape.

@@ -4,6 +4,7 @@
 #include "core/Modal.h"
 #include "core/db/Query.h"
 #include "masterdata/ListWindow.h"
+#include "masterdata/frmListClient.h"
 #include "reports/frmPreview.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
@@ -12,7 +13,11 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <memory>
@@ -133,4 +138,81 @@ TEST_F(ListPrint, NothingToPrintInAnEmptyList)
     list.mnPrintListClick();  // no title box, no preview
     EXPECT_EQ(Modal::pendingAnswers(), 0);
     EXPECT_TRUE(Modal::history().isEmpty());
+}
+
+TEST_F(ListPrint, CustomerListPrintedToPaper)
+{
+    // The customer list, as the user opens it, printed through the preview's print
+    // dialog into a PDF file read back as text.
+    Query(db(), "DELETE FROM FVCR").exec();
+    Query(db(), "DELETE FROM FENT").exec();
+    Query(db(), "DELETE FROM FCL").exec();
+    Query(db(), "DELETE FROM T_GRID WHERE GRID_NAME='GRDCLIENT'").exec();
+    for (auto [id, name] : {std::pair{7, "ZERROUKI AMAR"}, {3, "BENALI SARL"}, {12, "MOKRANI ET FILS"}}) {
+        Query q(db(), "INSERT INTO FCL (ID_CLIENT, NOM, ADR, ID_WIL, OLDSOLDE, ID_FAM) VALUES (:ID, :NOM, 'ORAN', 16, 0, -1)");
+        q.setParam("ID", id);
+        q.setParam("NOM", QString::fromLatin1(name));
+        q.exec();
+    }
+    db().commit();
+    struct Restore {
+        TCompanyHeader company = CompanyHeader;
+        QString title = AppTitle;
+        ~Restore()
+        {
+            CompanyHeader = company;
+            AppTitle = title;
+            Query(db(), "DELETE FROM FCL").exec();
+            Query(db(), "DELETE FROM T_GRID WHERE GRID_NAME='GRDCLIENT'").exec();
+            db().commit();
+        }
+    } restore;
+    CompanyHeader.STATUT = QStringLiteral("SARL STATION DES ROSES");
+    AppTitle = QStringLiteral("Tarvik v. 1.0.0.1");
+    const QString pdf = folder.filePath(QStringLiteral("clients.pdf"));
+
+    TfrmListClient list;
+    list.resize(700, 500);
+    list.show();
+    QApplication::processEvents();
+    Modal::answer(run([](QWidget *w) {
+        auto *box = qobject_cast<QInputDialog *>(w);
+        ASSERT_NE(box, nullptr);
+        box->setTextValue(QStringLiteral("Nos clients"));
+        box->accept();
+    }));
+    Modal::answer(run([&](QWidget *w) {
+        auto *f = qobject_cast<TfrmPreview *>(w);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Listing des Etudiants  - 1 page"));
+        const rpt::Page &page = f->QRPreview->QRPrinter()->pages[0];
+        EXPECT_EQ(page.orientation, QPageLayout::Portrait);
+        Modal::answer(run([&](QWidget *d) {
+            auto *dlg = qobject_cast<QPrintDialog *>(d);
+            ASSERT_NE(dlg, nullptr);
+            dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dlg->printer()->setOutputFileName(pdf);
+            dlg->done(QDialog::Accepted);
+        }));
+        QTest::keyClick(f, Qt::Key_F10);
+        // At 100 %, as the user sees it.
+        f->resize(1000, 700);
+        f->cmbZoom->setCurrentIndex(2);
+        f->cmbZoomChange(2);
+        shot(f, QStringLiteral("customer-listing.png"));
+        f->close();
+    }));
+    list.mnPrintList->trigger();
+    ASSERT_EQ(Modal::pendingAnswers(), 0);
+
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("SARL STATION DES ROSES"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Nos clients")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Code +Nom/Raison Sociale"))));
+    // The list's order: by name.
+    const QRegularExpression rows(QStringLiteral("3 +BENALI SARL\\s+12 +MOKRANI ET FILS\\s+7 +ZERROUKI AMAR"));
+    EXPECT_TRUE(text.contains(rows)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Quillon 6 - v. Tarvik v. 1.0.0.1")));
+    EXPECT_EQ(text.count(u'\f'), 1);
+    pdfShot(pdf, QStringLiteral("customer-listing-pdf"));
 }

@@ -6,7 +6,6 @@
 #include "support/TestSupport.h"
 
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -201,6 +200,37 @@ TEST(ReportLayout, SubDetailWithHeaderAndFooter)
     sub->printIfEmpty = true;
     p = r.Prepare();
     EXPECT_EQ(p->allTexts().mid(9), (QStringList{"GPL", "Compteurs", "0", "3"}));
+}
+
+TEST(ReportLayout, SubDetailAsksForItsRowsWithoutADataSource)
+{
+    // Per fuel, as many shift lines as the fuel's count: the sub-detail's OnNeedData
+    // answers until it has served them; a fuel without lines prints no header or footer.
+    Report r;
+    MemoryDataSource fuels({QStringLiteral("LABEL"), QStringLiteral("N")}, {{"Gasoil", "3"}, {"GPL", "0"}, {"Essence", "1"}});
+    r.dataSource = &fuels;
+    Band *det = r.addBand(BandKind::Detail, QStringLiteral("bdCarb"), 20);
+    det->addDBText(QStringLiteral("dbCarb"), {0, 0, 100, 18}, QStringLiteral("LABEL"));
+    int served = 0;
+    Band *sub = r.addSubDetail(QStringLiteral("bdShift"), 20, nullptr, det);
+    Label *shift = sub->addLabel(QStringLiteral("lShift"), {0, 0, 100, 18});
+    sub->OnNeedData = [&](Band &, bool &more) {
+        more = served < fuels.text(QStringLiteral("N")).toInt();
+        if (more)
+            shift->caption = QStringLiteral("Brigade %1").arg(++served);
+    };
+    det->BeforePrint = [&](Band &, bool &) { served = 0; };
+    sub->addHeader(QStringLiteral("bdShiftHead"), 20)->addLabel(QStringLiteral("lHead"), {0, 0, 100, 18}, QStringLiteral("Brigades"));
+    Expr *count = sub->addFooter(QStringLiteral("bdShiftFoot"), 20)->addExpr(QStringLiteral("qrCount"), {0, 0, 100, 18}, QStringLiteral("COUNT"));
+    count->master = sub;
+    count->resetAfterPrint = true;
+    auto p = r.Prepare();
+    EXPECT_EQ(p->allTexts(), (QStringList{"Gasoil", "Brigades", "Brigade 1", "Brigade 2", "Brigade 3", "3", "GPL", "Essence",
+                                          "Brigades", "Brigade 1", "1"}));
+    // Printed when empty: the header and a footer counting none.
+    sub->printIfEmpty = true;
+    p = r.Prepare();
+    EXPECT_EQ(p->allTexts().mid(6, 3), (QStringList{"GPL", "Brigades", "0"}));
 }
 
 namespace {
@@ -493,10 +523,7 @@ TEST(ReportPdf, WritesThePagesAsText)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("essai.pdf"));
     ASSERT_TRUE(exportPdf(*p, pdf));
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(20000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = test::pdfText(pdf);
     EXPECT_EQ(text.count(QStringLiteral("EN-TETE")), 2);
     EXPECT_TRUE(text.contains(QStringLiteral("row 60")));
     EXPECT_TRUE(text.contains(QStringLiteral("60 000.50")));
@@ -507,10 +534,7 @@ TEST(ReportPdf, WritesThePagesAsText)
     // A report turned at run time prints on landscape paper.
     s.report.orientation = QPageLayout::Landscape;
     ASSERT_TRUE(exportPdf(*s.run(), pdf));
-    QProcess pdfinfo;
-    pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
-    ASSERT_TRUE(pdfinfo.waitForFinished(20000));
-    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    const QString info = test::pdfInfo(pdf);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts")))) << info.toStdString();
 }
 

@@ -12,7 +12,9 @@
 #include <QPrinter>
 #include <QApplication>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace reports_test;
 
@@ -251,10 +253,7 @@ TEST_F(PreviewTest, F10PrintsThroughTheDialog)
     EXPECT_EQ(text.count(QStringLiteral("Ligne numéro 3")), 2);
     EXPECT_FALSE(text.contains(QStringLiteral("Ligne numéro 1")));
     EXPECT_EQ(text.count(u'\f'), 4);
-    if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
-        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
-                                                       QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
-                                                       qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/printed")});
+    test::pdfShot(pdf, QStringLiteral("printed"), 60);
 }
 
 TEST_F(PreviewTest, RendersADocumentPage)
@@ -356,4 +355,91 @@ TEST_F(PreviewTest, RendersADocumentPage)
         f->close();
     }));
     r.Preview();
+}
+
+TEST_F(PreviewTest, PageWidthFillsTheViewWithoutSideScrolling)
+{
+    PagedReport r(3);
+    Modal::answer(test::run([&](QWidget *w) {
+        auto *f = qobject_cast<TfrmPreview *>(w);
+        f->setWindowState(Qt::WindowNoState);
+        f->resize(1000, 700);
+        f->show();
+        QApplication::processEvents();
+        f->cmbZoom->setCurrentIndex(6);
+        emit f->cmbZoom->activated(6);
+        QApplication::processEvents();
+        QScrollBar *side = f->QRPreview->horizontalScrollBar();
+        EXPECT_EQ(side->maximum(), 0);
+        EXPECT_TRUE(f->QRPreview->verticalScrollBar()->maximum() > 0);
+        const int paper = f->QRPreview->widget()->width();
+        EXPECT_LE(paper, f->QRPreview->viewport()->width());
+        EXPECT_GT(paper, f->QRPreview->viewport()->width() - 10);
+        // Wider window, wider page.
+        f->resize(1200, 700);
+        QApplication::processEvents();
+        EXPECT_EQ(side->maximum(), 0);
+        EXPECT_GT(f->QRPreview->widget()->width(), paper + 150);
+        f->close();
+    }));
+    r.report.Preview();
+}
+
+TEST_F(PreviewTest, PreviewWaitsThroughAMinimisedWindowUntilItIsClosed)
+{
+    // A preview put aside by the window system is still open: the caller keeps waiting
+    // (it frees the report only once the preview is gone).
+    PagedReport r(2);
+    struct State {
+        QPointer<TfrmPreview> preview;
+        bool returned = false;
+        bool waitedWhileMinimised = false;
+    };
+    auto state = std::make_shared<State>();
+    Modal::setScripted(false);
+    QTimer::singleShot(0, [state] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TfrmPreview *>(w); f && f->isVisible())
+                state->preview = f;
+        if (!state->preview)
+            return;
+        state->preview->showMinimized();
+        QTimer::singleShot(100, [state] {
+            state->waitedWhileMinimised = !state->returned;
+            if (state->preview)
+                state->preview->close();
+        });
+    });
+    r.report.Preview();
+    state->returned = true;
+    Modal::setScripted(true);
+    if (state->preview)
+        state->preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(state->waitedWhileMinimised);
+    EXPECT_TRUE(state->preview.isNull());
+}
+
+TEST_F(PreviewTest, EscClosesFromEveryBoxOfTheToolBar)
+{
+    PagedReport r(3);
+    const char *boxes[] = {"sePage", "SpinEditCopies", "cmbZoom", "QRPreview"};
+    for (const char *box : boxes) {
+        SCOPED_TRACE(box);
+        bool closed = false;
+        Modal::answer(test::run([&](QWidget *w) {
+            auto *f = qobject_cast<TfrmPreview *>(w);
+            f->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            QWidget *target = f->findChild<QWidget *>(QLatin1String(box));
+            ASSERT_NE(target, nullptr);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+            closed = !f->isVisible();
+            if (!closed)
+                f->close();
+        }));
+        r.report.Preview();
+        EXPECT_TRUE(closed);
+    }
 }

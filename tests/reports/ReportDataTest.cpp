@@ -108,7 +108,7 @@ TEST_F(ReportDataTest, ListingOfADataSetGrid)
                       {QStringLiteral("DATE_DEP"), QStringLiteral("Date"), 90},
                       {QStringLiteral("ID_FAM"), QStringLiteral("Famille"), 50, Qt::AlignLeft, {}, {}, {}, false},
                       {QStringLiteral("NATURE"), QStringLiteral(" Nature "), 250, Qt::AlignLeft, {}, QColor(Qt::blue), bold},
-                      {QStringLiteral("MONTANT"), QStringLiteral("Montant"), 120, Qt::AlignRight}});
+                      {QStringLiteral("MONTANT"), QStringLiteral("Montant"), 120, Qt::AlignRight, QColor(255, 255, 204)}});
     QTableView grid;
     grid.setModel(&model);
     model.attachView(&grid);
@@ -125,6 +125,14 @@ TEST_F(ReportDataTest, ListingOfADataSetGrid)
     EXPECT_TRUE(nature->font.bold());
     EXPECT_EQ(w.DetBand->height, 24);
     EXPECT_EQ(p->pages[0].texts(QStringLiteral("QRLabel3")), QStringList{QStringLiteral("Nature")});
+    // The amount column's own colour behind each of its values; the others on the grid's.
+    const QList<const rpt::Item *> amount = p->pages[0].findAll(QStringLiteral("QRDBText4"));
+    ASSERT_EQ(amount.size(), 8);
+    EXPECT_EQ(amount[0]->kind, rpt::Item::Rect);
+    EXPECT_EQ(amount[0]->brush.color(), QColor(255, 255, 204));
+    EXPECT_EQ(amount[0]->rect, amount[1]->rect);
+    EXPECT_EQ(amount[1]->kind, rpt::Item::Text);
+    EXPECT_EQ(p->pages[0].findAll(QStringLiteral("QRDBText3")).size(), 4);
 }
 
 TEST_F(ReportDataTest, CustomerBlock)

@@ -6,7 +6,6 @@
 #include "platform/report/Report.h"
 #include "support/TestSupport.h"
 
-#include <QProcess>
 
 namespace reports_test {
 
@@ -29,13 +28,6 @@ protected:
     test::TempProgramFolder folder;
 };
 
-// Text of a PDF file through pdftotext, in reading order.
-inline QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using test::pdfText;
 
 } // namespace reports_test

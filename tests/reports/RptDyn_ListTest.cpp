@@ -10,12 +10,12 @@
 #include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 
 using namespace reports_test;
+using test::pdfInfo;
 
 namespace {
 
@@ -145,12 +145,6 @@ TEST_F(RptDyn_ListTest, WideListingPrintsOnLandscapePaper)
     EXPECT_EQ(p->pages[0].texts(QStringLiteral("QRDBText1")).size(), 25);
     EXPECT_EQ(p->pages[2].texts(QStringLiteral("QRDBText1")).size(), 10);
 
-    auto pdfInfo = [](const QString &file) {
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {file});
-        info.waitForFinished(20000);
-        return QString::fromUtf8(info.readAllStandardOutput());
-    };
     const QString pdf = folder.file(QStringLiteral("clients.pdf"));
     ASSERT_TRUE(rpt::exportPdf(*p, pdf));
     const QString infoText = pdfInfo(pdf);
@@ -177,10 +171,7 @@ TEST_F(RptDyn_ListTest, WideListingPrintsOnLandscapePaper)
     EXPECT_TRUE(printedText.contains(QStringLiteral("Client 60")));
     EXPECT_FALSE(printedText.contains(QStringLiteral("Client 50 ")));
     EXPECT_TRUE(printedText.contains(QStringLiteral("Client 51")));
-    if (qEnvironmentVariableIsSet("TARVIK_SHOTS")) {
-        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), pdf,
-                                                       qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/clients")});
-    }
+    test::pdfShot(pdf, QStringLiteral("clients"));
 }
 
 TEST_F(RptDyn_ListTest, RowHeightFollowsTheTallestFont)
@@ -261,12 +252,11 @@ TEST_F(RptDyn_ListTest, PrintCommandAsksTheTitleAndPrintsToPdf)
     Modal::answer(test::run([](QWidget *w) {
         auto *f = qobject_cast<TfrmPreview *>(w);
         EXPECT_EQ(f->QRPreview->QRPrinter()->texts(QStringLiteral("lTitle")).first(), QStringLiteral("Ventes de carburant"));
-        if (qEnvironmentVariableIsSet("TARVIK_SHOTS")) {
-            f->resize(1100, 900);
-            f->cmbZoom->setCurrentIndex(2);
-            f->cmbZoomChange(2);
-            f->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + QStringLiteral("/listing.png"));
-        }
+        // At 100 %, as the user sees it.
+        f->resize(1100, 900);
+        f->cmbZoom->setCurrentIndex(2);
+        f->cmbZoomChange(2);
+        test::shot(f, QStringLiteral("listing.png"));
         f->close();
     }));
     PrintGridListing(nullptr, &g.view, QStringLiteral("Ventes de carburant"), false);

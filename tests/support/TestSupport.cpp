@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 namespace test {
@@ -63,6 +64,29 @@ void shot(QWidget *w, const QString &name)
 {
     if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
         w->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + u'/' + name);
+}
+
+QString pdfText(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfInfo(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void pdfShot(const QString &file, const QString &name, int dpi)
+{
+    if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), file,
+                                                       qEnvironmentVariable("TARVIK_SHOTS") + u'/' + name});
 }
 
 Modal::Answer pressButton(const QString &caption)

@@ -61,6 +61,12 @@ Modal::Answer onWindow(std::function<void(T &)> script)
 // Saves a picture of the window as `name` in the folder TARVIK_SHOTS names, when set (to
 // look at the windows as a user would).
 void shot(QWidget *w, const QString &name);
+// The text of a PDF file through pdftotext, laid out as on the page (pages end with \f).
+QString pdfText(const QString &file);
+// What pdfinfo tells of a PDF file (page count, page size...).
+QString pdfInfo(const QString &file);
+// Saves pictures of the PDF's pages (`name`-1.png, ...) in the TARVIK_SHOTS folder, when set.
+void pdfShot(const QString &file, const QString &name, int dpi = 80);
 
 // Texts of the message boxes shown since the last clear, in order.
 QStringList shownMessages();

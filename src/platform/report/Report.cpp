@@ -732,18 +732,26 @@ void Runner::runSubDetail(Band *sd)
         return;
     DataSource *rows = sd->dataSource;
     bool hasRows = false;
+    // Without a data source the first question is asked before the header, so that a
+    // sub-detail with nothing to serve prints no header or footer either.
+    bool firstAnswer = false;
     if (rows) {
         rows->first();
         hasRows = !rows->eof();
-    } else {
-        hasRows = bool(sd->OnNeedData);
+    } else if (sd->OnNeedData) {
+        sd->OnNeedData(*sd, firstAnswer);
+        hasRows = firstAnswer;
     }
     if (!hasRows && !sd->printIfEmpty)
         return;
     placeBand(sd->header);
     std::function<bool()> more;
     if (!rows && sd->OnNeedData)
-        more = [sd] {
+        more = [sd, asked = false, firstAnswer]() mutable {
+            if (!asked) {
+                asked = true;
+                return firstAnswer;
+            }
             bool m = false;
             sd->OnNeedData(*sd, m);
             return m;
