@@ -140,17 +140,6 @@ void TDM::MAIN_DBBeforeDisconnect()
     m_inBeforeDisconnect = false;
 }
 
-namespace {
-
-void showNotSaved(const DbError &e)
-{
-    ShowMessageBox(e.message() + u'\n' + QStringLiteral("Les informations n'ont pas été enregistrées ! ")
-                       + QStringLiteral("Elles ont été restaurées."),
-                   mtError, mbOK);
-}
-
-} // namespace
-
 bool TDM::CommitOrRollback()
 {
     bool committed = true;
@@ -158,7 +147,7 @@ bool TDM::CommitOrRollback()
         MAIN_DB.commit();
     } catch (const DbError &e) {
         committed = false;
-        showNotSaved(e);
+        ShowNotSaved(e.message());
         Rollback();
     }
     processMessages();
@@ -171,7 +160,7 @@ bool TDM::WriteAndCommit(const std::function<void()> &writes)
         writes();
     } catch (const DbError &e) {
         Rollback();
-        showNotSaved(e);
+        ShowNotSaved(e.message());
         processMessages();
         return false;
     }

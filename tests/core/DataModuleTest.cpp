@@ -198,7 +198,7 @@ TEST_F(DataModuleTest, ACommitTheServerRefusesIsToldAndRolledBack)
     const QStringList shown = shownMessages();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("Refusé par le serveur"))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\nLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\rLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
         << shown[0].toStdString();
     EXPECT_EQ(Modal::history().value(0).caption, QStringLiteral("Erreur"));
 
@@ -272,7 +272,7 @@ TEST_F(DataModuleTest, BadInputIsToldWithTheServersMessageAndNothingOfTheSaveSta
         const QStringList shown = shownMessages();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].contains(QLatin1String(c.server), Qt::CaseInsensitive)) << shown[0].toStdString();
-        EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\nLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
+        EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\rLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
             << shown[0].toStdString();
         // Nothing waits in the shared transaction: the next commit of any window stores nothing.
         EXPECT_TRUE(db().inTransaction());
