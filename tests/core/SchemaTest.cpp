@@ -511,6 +511,79 @@ TEST_F(StockTriggerTest, FuelAdjustmentsMoveTheTankAndItsFuel)
     EXPECT_EQ(stocks(), "0 0 0 0");
 }
 
+TEST_F(StockTriggerTest, FractionsOfALitreAreRoundedIntoTheWholeLitreStocks)
+{
+    // 0.1234 hl is 12.34 l: 12 stored; taking 12.34 back off 12 leaves -0.34, stored 0.
+    run(*db, "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, AVOIR, CTL) VALUES (1, 1, 5, 0, 7, 0.1234, 1, '1')");
+    EXPECT_EQ(stocks(), "12 12 0 0");
+    run(*db, "DELETE FROM FDET_H WHERE ID_FACT=1");
+    EXPECT_EQ(stocks(), "0 0 0 0");
+    run(*db, "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, SENS, QTE) VALUES (1, 8, 1, 2.4)");
+    EXPECT_EQ(stocks(), "0 0 2 2");
+}
+
+TEST_F(StockTriggerTest, ATankWithoutItsFuelMovesAloneAndRaisesNothing)
+{
+    run(*db, "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, VOLUME, QT_ST) VALUES (10, 99, 5000, 0)");   // fuel 99 is missing
+    run(*db, "INSERT INTO T_CPT (ID_CPT, ID_CUVE) VALUES (11, 10)");
+    auto tank = [&] { return scalar(*db, "SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=10"); };
+    EXPECT_NO_THROW(run(*db, "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, SENS, QTE) VALUES (1, 10, 1, 300)"));
+    EXPECT_NO_THROW(run(*db, "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE) VALUES (1, 1, 11, 0, 120, 120)"));
+    EXPECT_NO_THROW(run(*db, "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, AVOIR, CTL) VALUES (1, 1, 99, 0, 10, 1, 1, '1')"));
+    EXPECT_EQ(tank(), 300 - 120 + 100);
+    EXPECT_EQ(stocks(), "0 0 0 0");
+    run(*db, "DELETE FROM MVT_STK_CARB");
+    run(*db, "DELETE FROM F_INDEX");
+    run(*db, "DELETE FROM FDET_H");
+    EXPECT_EQ(tank(), 0);
+}
+
+TEST_F(StockTriggerTest, OpeningStockRowsMoveTheFuelOnly)
+{
+    run(*db, "INSERT INTO T_STK_INIT (ID_ART, TYPE_ART, QTE, ID_CUVE) VALUES (5, 0, 100, 7)");
+    EXPECT_EQ(stocks(), "100 0 0 0");
+    run(*db, "UPDATE T_STK_INIT SET QTE=-30 WHERE ID_ART=5");
+    EXPECT_EQ(stocks(), "-30 0 0 0");
+    // What the article recount does to a negative opening stock.
+    run(*db, "UPDATE T_STK_INIT SET QTE=0 WHERE QTE < 0");
+    EXPECT_EQ(stocks(), "0 0 0 0");
+    run(*db, "UPDATE T_STK_INIT SET QTE=40 WHERE ID_ART=5");
+    EXPECT_EQ(stocks(), "40 0 0 0");
+    run(*db, "DELETE FROM T_STK_INIT");
+    EXPECT_EQ(stocks(), "0 0 0 0");
+}
+
+TEST_F(StockTriggerTest, SalesLinesAndArticleAdjustmentsActOnlyOnTheirOwnKind)
+{
+    run(*db, "INSERT INTO FART (ID_ART, DESIG) VALUES (60, 'Huile')");
+    auto article = [&] { return text(*db, "SELECT QT_ST FROM FART WHERE ID_ART=60"); };
+    // Sales lines of kind 0 take QTE x AVOIR off the article row of that number.
+    run(*db, "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, AVOIR, CTL, TYPE_ART) VALUES (1, 1, 60, 2.5, 1, '1', 0)");
+    EXPECT_EQ(article(), "-2.5");
+    run(*db, "UPDATE FDET SET QTE=4 WHERE ID_FACT=1");
+    EXPECT_EQ(article(), "-4");
+    run(*db, "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, AVOIR, CTL, TYPE_ART) VALUES (2, 1, 60, 3, -1, '1', 0)");
+    EXPECT_EQ(article(), "-1");
+    run(*db, "DELETE FROM FDET");
+    EXPECT_EQ(article(), "0");
+    // Article lines (kind 1), as the sales windows write them, leave it alone.
+    run(*db, "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, AVOIR, CTL, TYPE_ART) VALUES (3, 1, 60, 5, 1, '1', 1)");
+    EXPECT_EQ(article(), "0");
+
+    // Adjustments of kind 1 move the fuel of that number and the tank; the article window
+    // writes no kind, so its adjustments move nothing.
+    run(*db, "INSERT INTO MVT_STK (ID_MVT, ID_ART, TYPE_ART, ID_CUVE, SENS, QTE) VALUES (1, 5, 1, 7, 1, 15)");
+    EXPECT_EQ(stocks(), "15 15 0 0");
+    run(*db, "UPDATE MVT_STK SET QTE=5 WHERE ID_MVT=1");
+    EXPECT_EQ(stocks(), "5 5 0 0");
+    run(*db, "DELETE FROM MVT_STK WHERE ID_MVT=1");
+    EXPECT_EQ(stocks(), "0 0 0 0");
+    run(*db, "INSERT INTO MVT_STK (ID_MVT, ID_ART, SENS, QTE) VALUES (2, 60, 1, 8)");
+    run(*db, "UPDATE MVT_STK SET QTE=9 WHERE ID_MVT=2");
+    EXPECT_EQ(stocks(), "0 0 0 0");
+    EXPECT_EQ(article(), "0");
+}
+
 TEST_F(SchemaTest, UsersAndBanksKeepTheIdentifierTheCallerDrew)
 {
     const qint64 users = scalar(*db, "SELECT GEN_ID(GEN_ID_USERS, 0) FROM RDB$DATABASE");
