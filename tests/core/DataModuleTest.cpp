@@ -390,6 +390,14 @@ TEST_F(DataModuleTest, AForcedLogOffWarnsDeletesTheRequestsAndArmsTheClose)
     post();
     waitFor([] { return false; }, 400);
     EXPECT_EQ(requested, 1);
+
+    // A requester that is no user of the program: the name is left blank.
+    run(*other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (55, 0, 'F')");
+    other->commit();
+    post();
+    ASSERT_TRUE(waitFor([&] { return requested == 2; }));
+    EXPECT_EQ(warnings.value(1), QStringLiteral("Vous serez déconnecté dans quelques secondes !\nAction déclenchée par :   "));
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF = 0 AND PGM = 'F'"), 0);
     QObject::disconnect(dm, &TDM::DisconnectRequested, dm, nullptr);
 }
 

@@ -8,10 +8,14 @@
 #include "support/TestSupport.h"
 #include "SchemaLayout.h"
 
+#include "core/frmInfos.h"
+
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -688,6 +692,29 @@ TEST_F(SchemaTest, CreatingOverAnExistingFileFailsAndLeavesItAlone)
     const QString nowhere = dir->filePath("missing-folder/Tarvik_DB.DAT");
     EXPECT_THROW(Schema::CreateDatabase(unconnected, nowhere), DbError);
     EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+TEST_F(SchemaTest, CreatingTellsTheUserMeanwhile)
+{
+    QStringList seen;
+    bool barShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *infos = qobject_cast<TfrmInfos *>(w); infos && infos->isVisible()) {
+                if (!seen.contains(infos->lInfos->text()))
+                    seen << infos->lInfos->text();
+                barShown = barShown || infos->pBar->isVisible();
+            }
+    });
+    watch.start(0);
+    std::unique_ptr<Database> made(SharedDatabases::get().create(QStringLiteral("Told.fdb")));
+    watch.stop();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Création de la base de données ...")});
+    EXPECT_FALSE(barShown);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TfrmInfos *>(w) && w->isVisible());
+    EXPECT_EQ(scalar(*made, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0"), 59);
 }
 
 TEST_F(SchemaTest, WithoutAConnectionTheUpgradeIsSilentAndTheSeedTellsTheError)
