@@ -673,6 +673,21 @@ TEST_F(SchemaTest, ADayOfReadingsIsReadThroughAnIndex)
     EXPECT_FALSE(payments.contains("NATURAL")) << payments.toStdString();
     const QString invoices = QueryPlan(*db, "SELECT * FROM FENT WHERE DFACT BETWEEN :DATE_D AND :DATE_F");
     EXPECT_FALSE(invoices.contains("NATURAL")) << invoices.toStdString();
+    for (const char *sql : {
+             // the recounts' clean-up of lines without their document
+             "DELETE FROM FDET_H WHERE ID_FACT NOT IN         (SELECT ID_FACT FROM FENT_H)",
+             "DELETE FROM FDET WHERE ID_FACT NOT IN       (SELECT ID_FACT FROM FENT)",
+             // a partner's balance
+             "SELECT SUM(MTHT) FROM FENT WHERE (ID_CLIENT=:ID_CLIENT) AND ((DFACT<:D) OR ((DFACT=:D) AND (HFACT<:H)))",
+             "SELECT SUM(MONTANT) FROM FVFR WHERE (ID_FOUR=:ID_FOUR) AND ((DATE_VFR<:D) OR ((DATE_VFR=:D) AND (TIME_VFR<:H)))",
+             // a fuel's stock at a date
+             "SELECT SUM(QTE) AS QT_MVT FROM MVT_STK_CARB WHERE (DATE_MVT <= :DATE_F) AND (ID_CUVE IN "
+             "(SELECT ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID_CARB) )",
+             // an invoice's lines
+             "SELECT * FROM FDET_H WHERE ID_FACT=:ID_FACT ORDER BY NUM"}) {
+        const QString plan = QueryPlan(*db, QString::fromLatin1(sql));
+        EXPECT_TRUE(plan.contains("IDX_")) << sql << "\n" << plan.toStdString();
+    }
 }
 
 TEST_F(SchemaTest, CreatingOverAnExistingFileFailsAndLeavesItAlone)
