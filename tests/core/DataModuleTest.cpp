@@ -10,13 +10,11 @@
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -359,19 +357,7 @@ TEST_F(DataModuleTest, AForcedLogOffWarnsDeletesTheRequestsAndArmsTheClose)
 
     int requested = 0;
     QObject::connect(dm, &TDM::DisconnectRequested, dm, [&] { ++requested; });
-    QStringList warnings;
-    bool blinkedRed = false, barShown = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *infos = qobject_cast<TfrmInfos *>(w); infos && infos->isVisible()) {
-                if (!warnings.contains(infos->lInfos->text()))
-                    warnings << infos->lInfos->text();
-                blinkedRed = blinkedRed || infos->lInfos->palette().color(QPalette::WindowText) == QColor(Qt::red);
-                barShown = barShown || infos->pBar->isVisible();
-            }
-    });
-    watch.start(1);
+    InfosWatch watch;
 
     auto post = [] {
         run(*other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END");
@@ -379,9 +365,9 @@ TEST_F(DataModuleTest, AForcedLogOffWarnsDeletesTheRequestsAndArmsTheClose)
     };
     post();
     ASSERT_TRUE(waitFor([&] { return requested == 1; }));
-    EXPECT_EQ(warnings, QStringList{"Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : Admin  Chef"});
-    EXPECT_TRUE(blinkedRed);
-    EXPECT_FALSE(barShown);
+    EXPECT_EQ(watch.texts, QStringList{"Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : Admin  Chef"});
+    EXPECT_TRUE(watch.redSeen);
+    EXPECT_FALSE(watch.barShown);
     // Every request for this user and program went; the others stay.
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF"), 2);
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF = 0 AND PGM = 'F'"), 0);
@@ -396,7 +382,7 @@ TEST_F(DataModuleTest, AForcedLogOffWarnsDeletesTheRequestsAndArmsTheClose)
     other->commit();
     post();
     ASSERT_TRUE(waitFor([&] { return requested == 2; }));
-    EXPECT_EQ(warnings.value(1), QStringLiteral("Vous serez déconnecté dans quelques secondes !\nAction déclenchée par :   "));
+    EXPECT_EQ(watch.texts.value(1), QStringLiteral("Vous serez déconnecté dans quelques secondes !\nAction déclenchée par :   "));
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF = 0 AND PGM = 'F'"), 0);
     QObject::disconnect(dm, &TDM::DisconnectRequested, dm, nullptr);
 }

@@ -8,14 +8,10 @@
 #include "support/TestSupport.h"
 #include "SchemaLayout.h"
 
-#include "core/frmInfos.h"
-
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -711,24 +707,14 @@ TEST_F(SchemaTest, CreatingOverAnExistingFileFailsAndLeavesItAlone)
 
 TEST_F(SchemaTest, CreatingTellsTheUserMeanwhile)
 {
-    QStringList seen;
-    bool barShown = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *infos = qobject_cast<TfrmInfos *>(w); infos && infos->isVisible()) {
-                if (!seen.contains(infos->lInfos->text()))
-                    seen << infos->lInfos->text();
-                barShown = barShown || infos->pBar->isVisible();
-            }
-    });
-    watch.start(0);
-    std::unique_ptr<Database> made(SharedDatabases::get().create(QStringLiteral("Told.fdb")));
-    watch.stop();
-    EXPECT_EQ(seen, QStringList{QStringLiteral("Création de la base de données ...")});
-    EXPECT_FALSE(barShown);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<TfrmInfos *>(w) && w->isVisible());
+    std::unique_ptr<Database> made;
+    {
+        test::InfosWatch watch;
+        made.reset(SharedDatabases::get().create(QStringLiteral("Told.fdb")));
+        EXPECT_EQ(watch.texts, QStringList{QStringLiteral("Création de la base de données ...")});
+        EXPECT_FALSE(watch.barShown);
+    }
+    EXPECT_EQ(test::visibleInfos(), nullptr);
     EXPECT_EQ(scalar(*made, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0"), 59);
 }
 

@@ -7,8 +7,11 @@
 #include <QString>
 #include <functional>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+class TfrmInfos;
 
 namespace test {
 
@@ -61,6 +64,21 @@ Modal::Answer onWindow(std::function<void(T &)> script)
 // Saves a picture of the window as `name` in the folder TARVIK_SHOTS names, when set (to
 // look at the windows as a user would).
 void shot(QWidget *w, const QString &name);
+
+// The information window on screen, or nullptr.
+TfrmInfos *visibleInfos();
+
+// Watches the information window while the object lives: each text it showed (once, in
+// order), and whether its progress bar or a red text was ever seen.
+class InfosWatch {
+public:
+    InfosWatch();
+    QStringList texts;
+    bool barShown = false;
+    bool redSeen = false;
+private:
+    QTimer m_timer;
+};
 
 // Texts of the message boxes shown since the last clear, in order.
 QStringList shownMessages();
