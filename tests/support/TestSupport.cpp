@@ -110,8 +110,11 @@ InfosWatch::InfosWatch()
 {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
         if (TfrmInfos *infos = visibleInfos()) {
-            if (!texts.contains(infos->lInfos->text()))
+            if (!texts.contains(infos->lInfos->text())) {
                 texts << infos->lInfos->text();
+                const auto *t = ::testing::UnitTest::GetInstance()->current_test_info();
+                shot(infos, QStringLiteral("%1-infos-%2.png").arg(QString::fromLatin1(t ? t->name() : "run")).arg(texts.size()));
+            }
             barShown = barShown || infos->pBar->isVisible();
             redSeen = redSeen || infos->lInfos->palette().color(QPalette::WindowText) == QColor(Qt::red);
         }

@@ -69,7 +69,8 @@ void shot(QWidget *w, const QString &name);
 TfrmInfos *visibleInfos();
 
 // Watches the information window while the object lives: each text it showed (once, in
-// order), and whether its progress bar or a red text was ever seen.
+// order, with a picture of each when pictures are asked for), and whether its progress
+// bar or a red text was ever seen.
 class InfosWatch {
 public:
     InfosWatch();
