@@ -308,6 +308,11 @@ TEST_F(LookupsTest, NegativeHalfLitresGoToTheEvenNeighbour)
     EXPECT_EQ(dm->FuelStockAt(10, QDate(2026, 1, 2)), -12);
     exec(adjust, {3, QDate(2026, 1, 3), amount("0.4999")});
     EXPECT_EQ(dm->FuelStockAt(10, QDate(2026, 1, 3)), -11);  // -11.0001
+    // A returned delivery: -0.1234 hl is -12.34 l, cut toward zero to -12.
+    exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, MP, AVOIR, IS_CARB) VALUES (1, 1, :P1, 0, -1, 1)", {QDate(2026, 1, 4)});
+    exec("INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, AVOIR, CTL) VALUES (1, 1, 10, 0, 11, :P1, 1, '1')",
+         {amount("-0.1234")});
+    EXPECT_EQ(dm->FuelStockAt(10, QDate(2026, 1, 4)), -11 - 12);
 }
 
 TEST_F(LookupsTest, AnArticleIsReferencedByItsLinesAndStockMoves)
