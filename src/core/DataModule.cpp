@@ -220,7 +220,10 @@ qint64 TDM::InsertWithNextNumber(const QString &table, const QString &column,
         } catch (const DbError &e) {
             // The failed statement changed nothing; another station's document holds the
             // number, and is committed now (the insert waited for it): take the next one.
-            if (e.sqlCode() != DuplicateKeySqlCode || attempt >= 20)
+            // Any other duplicate (an identifier) would fail again with every number.
+            const bool numberTaken = e.sqlCode() == DuplicateKeySqlCode
+                                     && e.message().contains(u'"' + column.toUpper() + QStringLiteral("\" ="));
+            if (!numberTaken || attempt >= 20)
                 throw;
         }
     }

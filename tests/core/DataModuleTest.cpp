@@ -161,9 +161,21 @@ TEST_F(DataModuleTest, TwoStationsNumberingAtOnceGetTwoNumbers)
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FENT_B"), 2);
     EXPECT_EQ(scalar(*other, "SELECT COUNT(DISTINCT NOFACT) FROM FENT_B"), 2);
 
-    // Any other failure goes to the caller at once.
+    // Any other failure goes to the caller at once, a taken identifier too.
     EXPECT_THROW(dm->InsertWithNextNumber("FENT_B", "NOFACT", [&](qint64) { run(db(), "INSERT INTO NO_SUCH VALUES (1)"); }),
                  DbError);
+    run(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, ID_CLIENT) VALUES (1, '000001', 1)");
+    int tries = 0;
+    EXPECT_THROW(dm->InsertWithNextNumber("FENT_L", "NOFACT",
+                                          [&](qint64 number) {
+                                              ++tries;
+                                              Query q(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, ID_CLIENT) VALUES (1, :N, 1)");
+                                              q.setParam("N", PadLeft(QString::number(number), "0", 6));
+                                              q.exec();
+                                          }),
+                 DbError);
+    EXPECT_EQ(tries, 1);
+    dm->Rollback();
 }
 
 TEST_F(DataModuleTest, GeneratorsAndServerClock)

@@ -1,4 +1,4 @@
-// The layout a new database must have, written out by hand: every column of every table
+// The layout a new database must have, written out in full: every column of every table
 // in table and column order (its domain or plain type, NOT NULL when the column refuses
 // NULL, DEFAULT 0 where it has that default), and every domain.
 #pragma once
