@@ -140,17 +140,6 @@ void TDM::MAIN_DBBeforeDisconnect()
     m_inBeforeDisconnect = false;
 }
 
-namespace {
-
-void showNotSaved(const DbError &e)
-{
-    ShowMessageBox(e.message() + u'\n' + QStringLiteral("Les informations n'ont pas été enregistrées ! ")
-                       + QStringLiteral("Elles ont été restaurées."),
-                   mtError, mbOK);
-}
-
-} // namespace
-
 bool TDM::CommitOrRollback()
 {
     bool committed = true;
@@ -158,7 +147,7 @@ bool TDM::CommitOrRollback()
         MAIN_DB.commit();
     } catch (const DbError &e) {
         committed = false;
-        showNotSaved(e);
+        ShowNotSaved(e.message());
         Rollback();
     }
     processMessages();
@@ -171,7 +160,7 @@ bool TDM::WriteAndCommit(const std::function<void()> &writes)
         writes();
     } catch (const DbError &e) {
         Rollback();
-        showNotSaved(e);
+        ShowNotSaved(e.message());
         processMessages();
         return false;
     }
@@ -231,7 +220,10 @@ qint64 TDM::InsertWithNextNumber(const QString &table, const QString &column,
         } catch (const DbError &e) {
             // The failed statement changed nothing; another station's document holds the
             // number, and is committed now (the insert waited for it): take the next one.
-            if (e.sqlCode() != DuplicateKeySqlCode || attempt >= 20)
+            // Any other duplicate (an identifier) would fail again with every number.
+            const bool numberTaken = e.sqlCode() == DuplicateKeySqlCode
+                                     && e.message().contains(u'"' + column.toUpper() + QStringLiteral("\" ="));
+            if (!numberTaken || attempt >= 20)
                 throw;
         }
     }

@@ -34,6 +34,10 @@ int ShowMessageBox(const QString &message, MsgDlgType type, MsgDlgButtons button
 int ShowInfo(const QString &message);
 // The standard error dialog (caption "Erreur", one OK button).
 void ShowError(const QString &message);
+// A write the server refused and that was rolled back: the server's message, a line
+// break, "Les informations n'ont pas été enregistrées ! Elles ont été restaurées.", in an
+// error box.
+void ShowNotSaved(const QString &serverMessage);
 // The platform's own message box with the error icon and OK, for the few messages that
 // never used the program's boxes (folder creation at start-up, calculator, pictures).
 void ShowSystemError(const QString &message);

@@ -237,6 +237,13 @@ int ShowInfo(const QString &message)
     return ShowMessageBox(message, mtInformation, mbOK);
 }
 
+void ShowNotSaved(const QString &serverMessage)
+{
+    ShowMessageBox(serverMessage + QStringLiteral("\r") + QStringLiteral("Les informations n'ont pas été enregistrées ! ")
+                       + QStringLiteral("Elles ont été restaurées."),
+                   mtError, mbOK);
+}
+
 bool Confirm(const QString &message)
 {
     return ShowMessageBox(message, mtConfirmation, mbYes | mbNo) == mrYes;

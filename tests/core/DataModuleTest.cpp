@@ -10,13 +10,11 @@
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -163,9 +161,21 @@ TEST_F(DataModuleTest, TwoStationsNumberingAtOnceGetTwoNumbers)
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FENT_B"), 2);
     EXPECT_EQ(scalar(*other, "SELECT COUNT(DISTINCT NOFACT) FROM FENT_B"), 2);
 
-    // Any other failure goes to the caller at once.
+    // Any other failure goes to the caller at once, a taken identifier too.
     EXPECT_THROW(dm->InsertWithNextNumber("FENT_B", "NOFACT", [&](qint64) { run(db(), "INSERT INTO NO_SUCH VALUES (1)"); }),
                  DbError);
+    run(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, ID_CLIENT) VALUES (1, '000001', 1)");
+    int tries = 0;
+    EXPECT_THROW(dm->InsertWithNextNumber("FENT_L", "NOFACT",
+                                          [&](qint64 number) {
+                                              ++tries;
+                                              Query q(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, ID_CLIENT) VALUES (1, :N, 1)");
+                                              q.setParam("N", PadLeft(QString::number(number), "0", 6));
+                                              q.exec();
+                                          }),
+                 DbError);
+    EXPECT_EQ(tries, 1);
+    dm->Rollback();
 }
 
 TEST_F(DataModuleTest, GeneratorsAndServerClock)
@@ -198,7 +208,7 @@ TEST_F(DataModuleTest, ACommitTheServerRefusesIsToldAndRolledBack)
     const QStringList shown = shownMessages();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("Refusé par le serveur"))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\nLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\rLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
         << shown[0].toStdString();
     EXPECT_EQ(Modal::history().value(0).caption, QStringLiteral("Erreur"));
 
@@ -272,7 +282,7 @@ TEST_F(DataModuleTest, BadInputIsToldWithTheServersMessageAndNothingOfTheSaveSta
         const QStringList shown = shownMessages();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].contains(QLatin1String(c.server), Qt::CaseInsensitive)) << shown[0].toStdString();
-        EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\nLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
+        EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\rLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
             << shown[0].toStdString();
         // Nothing waits in the shared transaction: the next commit of any window stores nothing.
         EXPECT_TRUE(db().inTransaction());
@@ -359,19 +369,7 @@ TEST_F(DataModuleTest, AForcedLogOffWarnsDeletesTheRequestsAndArmsTheClose)
 
     int requested = 0;
     QObject::connect(dm, &TDM::DisconnectRequested, dm, [&] { ++requested; });
-    QStringList warnings;
-    bool blinkedRed = false, barShown = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *infos = qobject_cast<TfrmInfos *>(w); infos && infos->isVisible()) {
-                if (!warnings.contains(infos->lInfos->text()))
-                    warnings << infos->lInfos->text();
-                blinkedRed = blinkedRed || infos->lInfos->palette().color(QPalette::WindowText) == QColor(Qt::red);
-                barShown = barShown || infos->pBar->isVisible();
-            }
-    });
-    watch.start(1);
+    InfosWatch watch;
 
     auto post = [] {
         run(*other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END");
@@ -379,9 +377,9 @@ TEST_F(DataModuleTest, AForcedLogOffWarnsDeletesTheRequestsAndArmsTheClose)
     };
     post();
     ASSERT_TRUE(waitFor([&] { return requested == 1; }));
-    EXPECT_EQ(warnings, QStringList{"Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : Admin  Chef"});
-    EXPECT_TRUE(blinkedRed);
-    EXPECT_FALSE(barShown);
+    EXPECT_EQ(watch.texts, QStringList{"Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : Admin  Chef"});
+    EXPECT_TRUE(watch.redSeen);
+    EXPECT_FALSE(watch.barShown);
     // Every request for this user and program went; the others stay.
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF"), 2);
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF = 0 AND PGM = 'F'"), 0);
@@ -390,6 +388,14 @@ TEST_F(DataModuleTest, AForcedLogOffWarnsDeletesTheRequestsAndArmsTheClose)
     post();
     waitFor([] { return false; }, 400);
     EXPECT_EQ(requested, 1);
+
+    // A requester that is no user of the program: the name is left blank.
+    run(*other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (55, 0, 'F')");
+    other->commit();
+    post();
+    ASSERT_TRUE(waitFor([&] { return requested == 2; }));
+    EXPECT_EQ(watch.texts.value(1), QStringLiteral("Vous serez déconnecté dans quelques secondes !\nAction déclenchée par :   "));
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF = 0 AND PGM = 'F'"), 0);
     QObject::disconnect(dm, &TDM::DisconnectRequested, dm, nullptr);
 }
 

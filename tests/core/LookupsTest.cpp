@@ -234,6 +234,28 @@ TEST_F(LookupsTest, EmptyAmountColumnsCountAsZeroInBalancesAndTurnovers)
     }
 }
 
+TEST_F(LookupsTest, EveryDocumentCountsWhateverItsModeSignOrKind)
+{
+    const QDate day(2026, 5, 2);
+    // A cash invoice of 500, a credit note on account stored as -100 - 19 = -119.
+    exec("INSERT INTO FENT (ID_FACT, ID_CLIENT, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR) "
+         "VALUES (1, 4, :P1, '08:00', 500, 0, 0, 0, 0, 1)", {day});
+    exec("INSERT INTO FENT (ID_FACT, ID_CLIENT, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR) "
+         "VALUES (2, 4, :P1, '08:30', -100, -19, 0, 0, 2, -1)", {day});
+    EXPECT_EQ(dm->ClientBalanceAt(4, day, QTime(9, 0)), A("381"));
+    EXPECT_EQ(dm->ClientTurnoverTo(4, day), A("381"));
+    // An article purchase paid by cheque and a fuel purchase on account: 250 + 1200.50.
+    exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR, IS_CARB) "
+         "VALUES (1, 4, :P1, '08:00', 250, 0, 0, 0, 1, 1, 0)", {day});
+    exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR, IS_CARB) "
+         "VALUES (2, 4, :P1, '08:30', 1000, 190, 10.5, 0, 2, 1, 1)", {day});
+    EXPECT_EQ(dm->SupplierBalanceAt(4, day, QTime(9, 0)), A("1450.50"));
+    EXPECT_EQ(dm->SupplierTurnoverTo(4, day), A("1450.50"));
+    // Payments of another partner never count.
+    exec("INSERT INTO FVFR (ID_VFR, ID_FOUR, DATE_VFR, TIME_VFR, MONTANT) VALUES (1, 5, :P1, '07:00', 99)", {day});
+    EXPECT_EQ(dm->SupplierBalanceAt(4, day, QTime(9, 0)), A("1450.50"));
+}
+
 TEST_F(LookupsTest, FuelStockAtCountsAdjustmentsPurchasesAndSalesOfTheFuelsTanks)
 {
     reference();
@@ -286,6 +308,11 @@ TEST_F(LookupsTest, NegativeHalfLitresGoToTheEvenNeighbour)
     EXPECT_EQ(dm->FuelStockAt(10, QDate(2026, 1, 2)), -12);
     exec(adjust, {3, QDate(2026, 1, 3), amount("0.4999")});
     EXPECT_EQ(dm->FuelStockAt(10, QDate(2026, 1, 3)), -11);  // -11.0001
+    // A returned delivery: -0.1234 hl is -12.34 l, cut toward zero to -12.
+    exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, MP, AVOIR, IS_CARB) VALUES (1, 1, :P1, 0, -1, 1)", {QDate(2026, 1, 4)});
+    exec("INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, AVOIR, CTL) VALUES (1, 1, 10, 0, 11, :P1, 1, '1')",
+         {amount("-0.1234")});
+    EXPECT_EQ(dm->FuelStockAt(10, QDate(2026, 1, 4)), -11 - 12);
 }
 
 TEST_F(LookupsTest, AnArticleIsReferencedByItsLinesAndStockMoves)

@@ -547,11 +547,10 @@ TEST_F(ProgramDbTest, EscStopsTheRecountAndLeavesTheStocksAsTheyWere)
     exec("UPDATE T_CARB SET QT_ST=999");
     bool pressed = false;
     QTimer::singleShot(0, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *infos = qobject_cast<TfrmInfos *>(w); infos && infos->isVisible()) {
-                QTest::keyClick(infos, Qt::Key_Escape);
-                pressed = true;
-            }
+        if (TfrmInfos *infos = visibleInfos()) {
+            QTest::keyClick(infos, Qt::Key_Escape);
+            pressed = true;
+        }
     });
     EXPECT_FALSE(StockRecount::RecountFuelStock(main.get()));
     EXPECT_TRUE(pressed);

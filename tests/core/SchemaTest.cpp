@@ -6,6 +6,7 @@
 #include "core/db/ScriptProcessor.h"
 #include "core/schema/Schema.h"
 #include "support/TestSupport.h"
+#include "SchemaLayout.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -101,6 +102,7 @@ struct SharedDatabases : ::testing::Environment {
     std::unique_ptr<Database> made;   // made by the program and started once
     SchemaCounts fresh{};
     qint64 freshRows = -1;
+    QString freshGenerators;   // name=value of each generator of the new file
 
     static SharedDatabases &get()
     {
@@ -122,6 +124,13 @@ struct SharedDatabases : ::testing::Environment {
         fresh = countsOf(*made);
         freshRows = scalar(*made, "SELECT (SELECT COUNT(*) FROM T_WIL) + (SELECT COUNT(*) FROM FDOS) "
                                   "+ (SELECT COUNT(*) FROM T_TERME) + (SELECT COUNT(*) FROM T_TYPE_MONEY) FROM RDB$DATABASE");
+        DataSet gens = Query(*made, "SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG=0 ORDER BY 1").open();
+        QStringList values;
+        for (gens.first(); !gens.eof(); gens.next()) {
+            const QString name = gens.field(0).asString().trimmed();
+            values << name + '=' + QString::number(scalar(*made, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(name)));
+        }
+        freshGenerators = values.join(' ');
         Schema::UpgradeSchema(*made);
         Schema::SeedDefaults(*made);
     }
@@ -173,6 +182,140 @@ TEST_F(SchemaTest, CreationMakesTheWholeSchemaAndNoRows)
     EXPECT_EQ(scalar(*db, "SELECT MON$PAGE_SIZE FROM MON$DATABASE"), 4096);
     // The upgrade adds nothing to a database made by the script.
     EXPECT_EQ(countsOf(*db), *fresh);
+}
+
+// A column's or domain's type as a declaration would write it.
+QString typeOf(const DataSet &f)
+{
+    const qint64 length = f.field("LEN").asInteger();
+    switch (f.field("T").asInteger()) {
+    case 7: return QStringLiteral("SMALLINT");
+    case 8: return QStringLiteral("INTEGER");
+    case 12: return QStringLiteral("DATE");
+    case 13: return QStringLiteral("TIME");
+    case 14: return QStringLiteral("CHAR(%1)").arg(length);
+    case 37: return QStringLiteral("VARCHAR(%1)").arg(length);
+    case 16:
+        if (f.field("SUB").asInteger() == 0)
+            return QStringLiteral("BIGINT");
+        return QStringLiteral("%1(%2,%3)")
+            .arg(f.field("SUB").asInteger() == 2 ? "DECIMAL" : "NUMERIC")
+            .arg(f.field("PREC").asInteger())
+            .arg(-f.field("SCALE").asInteger());
+    default: return QStringLiteral("type %1").arg(f.field("T").asInteger());
+    }
+}
+
+QStringList lines(const char *text)
+{
+    return QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
+}
+
+// Each line that one list has and the other lacks, readably.
+void expectSameLines(const QStringList &actual, const QStringList &expected)
+{
+    for (const QString &l : expected)
+        EXPECT_TRUE(actual.contains(l)) << "missing: " << l.toStdString();
+    for (const QString &l : actual)
+        EXPECT_TRUE(expected.contains(l)) << "unexpected: " << l.toStdString();
+    EXPECT_EQ(actual.size(), expected.size());
+    if (actual.size() == expected.size() && actual != expected)
+        ADD_FAILURE() << "same lines in another order";
+}
+
+const QString TypeColumns = "F.RDB$FIELD_TYPE AS T, F.RDB$FIELD_SUB_TYPE AS SUB, F.RDB$CHARACTER_LENGTH AS LEN, "
+                            "F.RDB$FIELD_PRECISION AS PREC, F.RDB$FIELD_SCALE AS SCALE";
+
+// Every column, in table and column order, as the expected layout writes it.
+QStringList columnLines(Database &db)
+{
+    QStringList columns;
+    DataSet c = Query(db, "SELECT RF.RDB$RELATION_NAME AS TBL, RF.RDB$FIELD_NAME AS COL, RF.RDB$FIELD_SOURCE AS SRC, "
+                          "COALESCE(RF.RDB$NULL_FLAG, 0) + COALESCE(F.RDB$NULL_FLAG, 0) AS NN, "
+                          "RF.RDB$DEFAULT_SOURCE AS DFLT, " + TypeColumns +
+                          " FROM RDB$RELATION_FIELDS RF JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME=RF.RDB$RELATION_NAME "
+                          "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE "
+                          "WHERE R.RDB$SYSTEM_FLAG=0 ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION").open();
+    for (c.first(); !c.eof(); c.next()) {
+        const QString source = c.field("SRC").asString().trimmed();
+        QString line = c.field("TBL").asString().trimmed() + '.' + c.field("COL").asString().trimmed() + ' '
+                       + (source.startsWith("RDB$") ? typeOf(c) : source);
+        if (c.field("NN").asInteger() > 0)
+            line += " NOT NULL";
+        if (!c.field("DFLT").isNull())
+            line += ' ' + c.field("DFLT").asString().simplified().toUpper();
+        columns << line;
+    }
+    return columns;
+}
+
+QStringList domainLines(Database &db)
+{
+    QStringList domains;
+    DataSet d = Query(db, "SELECT F.RDB$FIELD_NAME AS NAME, COALESCE(F.RDB$NULL_FLAG, 0) AS NN, " + TypeColumns +
+                          " FROM RDB$FIELDS F WHERE F.RDB$FIELD_NAME NOT STARTING WITH 'RDB$' AND F.RDB$SYSTEM_FLAG=0 "
+                          "ORDER BY F.RDB$FIELD_NAME").open();
+    for (d.first(); !d.eof(); d.next())
+        domains << d.field("NAME").asString().trimmed() + ' ' + typeOf(d) + (d.field("NN").asInteger() ? " NOT NULL" : "");
+    return domains;
+}
+
+// Name, table, moment (1 before insert, 2 after insert, 4 after update, 5 before delete),
+// position and state of every trigger, by name.
+QStringList triggerLines(Database &db)
+{
+    QStringList triggers;
+    DataSet t = Query(db, "SELECT RDB$TRIGGER_NAME AS NAME, RDB$RELATION_NAME AS TBL, RDB$TRIGGER_TYPE AS MOMENT, "
+                          "RDB$TRIGGER_SEQUENCE AS POS, RDB$TRIGGER_INACTIVE AS OFF FROM RDB$TRIGGERS "
+                          "WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0 ORDER BY RDB$TRIGGER_NAME").open();
+    for (t.first(); !t.eof(); t.next())
+        triggers << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(t.field("NAME").asString().trimmed(), t.field("TBL").asString().trimmed())
+                        .arg(t.field("MOMENT").asInteger())
+                        .arg(t.field("POS").asInteger())
+                        .arg(t.field("OFF").asInteger() ? "inactive" : "active");
+    return triggers;
+}
+
+QStringList expectedTriggerLines()
+{
+    QStringList triggers;
+    for (const char *table : {"FDET", "FDET_H", "F_INDEX", "MVT_STK", "MVT_STK_CARB", "T_STK_INIT"})
+        for (const char *moment : {"AI0 %1 2", "AU0 %1 4", "BD0 %1 5"})
+            triggers << QStringLiteral("%1_").arg(table) + QString::fromLatin1(moment).arg(table) + " 0 active";
+    for (const char *table : {"T_BNQ", "T_SECUR", "T_USERS"})
+        triggers << QStringLiteral("%1_BI0 %1 1 0 active").arg(table);
+    triggers.sort();
+    return triggers;
+}
+
+QString primaryKeys(Database &db)
+{
+    return text(db, "SELECT LIST(K, ', ') FROM (SELECT TRIM(C.RDB$CONSTRAINT_NAME) || ' ' || TRIM(C.RDB$RELATION_NAME) "
+                    "|| ' ' || (SELECT LIST(TRIM(S.RDB$FIELD_NAME), '+') FROM (SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS "
+                    "S2 WHERE S2.RDB$INDEX_NAME=C.RDB$INDEX_NAME ORDER BY RDB$FIELD_POSITION) S) AS K "
+                    "FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$CONSTRAINT_TYPE='PRIMARY KEY' ORDER BY 1)");
+}
+
+const char *const ExpectedPrimaryKeys = "PK_FART FART ID_ART, PK_FDET_1 FDET ID_FACT+NUM+ID_ART, "
+                                        "PK_FDET_L_1 FDET_L ID_FACT+NUM+ID_ART, PK_FENT_L_1 FENT_L ID_FACT, PK_VCR_P VCR_P ID_VCR";
+
+QStringList sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+TEST_F(SchemaTest, EveryColumnDomainTriggerAndKeyIsAsLaidOut)
+{
+    expectSameLines(columnLines(*db), lines(ExpectedColumns));
+    expectSameLines(domainLines(*db), sorted(lines(ExpectedDomains)));
+    EXPECT_EQ(SharedDatabases::get().freshGenerators,
+              "GEN_ID_ART=0 GEN_ID_BORD=0 GEN_ID_CLIENT=0 GEN_ID_DEP=0 GEN_ID_DEPOT=0 GEN_ID_FENT=0 GEN_ID_FENT_L=0 "
+              "GEN_ID_HA=0 GEN_ID_INDEX=0 GEN_ID_MVT_STK=0 GEN_ID_POMPISTE=0 GEN_ID_SECUR=0 GEN_ID_TABLE=0 "
+              "GEN_ID_USERS=0 GEN_ID_VRS=0 GEN_ID_WIL=0");
+    expectSameLines(triggerLines(*db), expectedTriggerLines());
+    EXPECT_EQ(primaryKeys(*db), ExpectedPrimaryKeys);
 }
 
 TEST_F(SchemaTest, EveryTextColumnIsWin1252)
@@ -368,6 +511,79 @@ TEST_F(StockTriggerTest, FuelAdjustmentsMoveTheTankAndItsFuel)
     EXPECT_EQ(stocks(), "0 0 0 0");
 }
 
+TEST_F(StockTriggerTest, FractionsOfALitreAreRoundedIntoTheWholeLitreStocks)
+{
+    // 0.1234 hl is 12.34 l: 12 stored; taking 12.34 back off 12 leaves -0.34, stored 0.
+    run(*db, "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, AVOIR, CTL) VALUES (1, 1, 5, 0, 7, 0.1234, 1, '1')");
+    EXPECT_EQ(stocks(), "12 12 0 0");
+    run(*db, "DELETE FROM FDET_H WHERE ID_FACT=1");
+    EXPECT_EQ(stocks(), "0 0 0 0");
+    run(*db, "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, SENS, QTE) VALUES (1, 8, 1, 2.4)");
+    EXPECT_EQ(stocks(), "0 0 2 2");
+}
+
+TEST_F(StockTriggerTest, ATankWithoutItsFuelMovesAloneAndRaisesNothing)
+{
+    run(*db, "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, VOLUME, QT_ST) VALUES (10, 99, 5000, 0)");   // fuel 99 is missing
+    run(*db, "INSERT INTO T_CPT (ID_CPT, ID_CUVE) VALUES (11, 10)");
+    auto tank = [&] { return scalar(*db, "SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=10"); };
+    EXPECT_NO_THROW(run(*db, "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, SENS, QTE) VALUES (1, 10, 1, 300)"));
+    EXPECT_NO_THROW(run(*db, "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE) VALUES (1, 1, 11, 0, 120, 120)"));
+    EXPECT_NO_THROW(run(*db, "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, AVOIR, CTL) VALUES (1, 1, 99, 0, 10, 1, 1, '1')"));
+    EXPECT_EQ(tank(), 300 - 120 + 100);
+    EXPECT_EQ(stocks(), "0 0 0 0");
+    run(*db, "DELETE FROM MVT_STK_CARB");
+    run(*db, "DELETE FROM F_INDEX");
+    run(*db, "DELETE FROM FDET_H");
+    EXPECT_EQ(tank(), 0);
+}
+
+TEST_F(StockTriggerTest, OpeningStockRowsMoveTheFuelOnly)
+{
+    run(*db, "INSERT INTO T_STK_INIT (ID_ART, TYPE_ART, QTE, ID_CUVE) VALUES (5, 0, 100, 7)");
+    EXPECT_EQ(stocks(), "100 0 0 0");
+    run(*db, "UPDATE T_STK_INIT SET QTE=-30 WHERE ID_ART=5");
+    EXPECT_EQ(stocks(), "-30 0 0 0");
+    // What the article recount does to a negative opening stock.
+    run(*db, "UPDATE T_STK_INIT SET QTE=0 WHERE QTE < 0");
+    EXPECT_EQ(stocks(), "0 0 0 0");
+    run(*db, "UPDATE T_STK_INIT SET QTE=40 WHERE ID_ART=5");
+    EXPECT_EQ(stocks(), "40 0 0 0");
+    run(*db, "DELETE FROM T_STK_INIT");
+    EXPECT_EQ(stocks(), "0 0 0 0");
+}
+
+TEST_F(StockTriggerTest, SalesLinesAndArticleAdjustmentsActOnlyOnTheirOwnKind)
+{
+    run(*db, "INSERT INTO FART (ID_ART, DESIG) VALUES (60, 'Huile')");
+    auto article = [&] { return text(*db, "SELECT QT_ST FROM FART WHERE ID_ART=60"); };
+    // Sales lines of kind 0 take QTE x AVOIR off the article row of that number.
+    run(*db, "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, AVOIR, CTL, TYPE_ART) VALUES (1, 1, 60, 2.5, 1, '1', 0)");
+    EXPECT_EQ(article(), "-2.5");
+    run(*db, "UPDATE FDET SET QTE=4 WHERE ID_FACT=1");
+    EXPECT_EQ(article(), "-4");
+    run(*db, "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, AVOIR, CTL, TYPE_ART) VALUES (2, 1, 60, 3, -1, '1', 0)");
+    EXPECT_EQ(article(), "-1");
+    run(*db, "DELETE FROM FDET");
+    EXPECT_EQ(article(), "0");
+    // Article lines (kind 1), as the sales windows write them, leave it alone.
+    run(*db, "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, AVOIR, CTL, TYPE_ART) VALUES (3, 1, 60, 5, 1, '1', 1)");
+    EXPECT_EQ(article(), "0");
+
+    // Adjustments of kind 1 move the fuel of that number and the tank; the article window
+    // writes no kind, so its adjustments move nothing.
+    run(*db, "INSERT INTO MVT_STK (ID_MVT, ID_ART, TYPE_ART, ID_CUVE, SENS, QTE) VALUES (1, 5, 1, 7, 1, 15)");
+    EXPECT_EQ(stocks(), "15 15 0 0");
+    run(*db, "UPDATE MVT_STK SET QTE=5 WHERE ID_MVT=1");
+    EXPECT_EQ(stocks(), "5 5 0 0");
+    run(*db, "DELETE FROM MVT_STK WHERE ID_MVT=1");
+    EXPECT_EQ(stocks(), "0 0 0 0");
+    run(*db, "INSERT INTO MVT_STK (ID_MVT, ID_ART, SENS, QTE) VALUES (2, 60, 1, 8)");
+    run(*db, "UPDATE MVT_STK SET QTE=9 WHERE ID_MVT=2");
+    EXPECT_EQ(stocks(), "0 0 0 0");
+    EXPECT_EQ(article(), "0");
+}
+
 TEST_F(SchemaTest, UsersAndBanksKeepTheIdentifierTheCallerDrew)
 {
     const qint64 users = scalar(*db, "SELECT GEN_ID(GEN_ID_USERS, 0) FROM RDB$DATABASE");
@@ -453,6 +669,21 @@ TEST_F(SchemaTest, ADayOfReadingsIsReadThroughAnIndex)
     EXPECT_FALSE(payments.contains("NATURAL")) << payments.toStdString();
     const QString invoices = QueryPlan(*db, "SELECT * FROM FENT WHERE DFACT BETWEEN :DATE_D AND :DATE_F");
     EXPECT_FALSE(invoices.contains("NATURAL")) << invoices.toStdString();
+    for (const char *sql : {
+             // the recounts' clean-up of lines without their document
+             "DELETE FROM FDET_H WHERE ID_FACT NOT IN         (SELECT ID_FACT FROM FENT_H)",
+             "DELETE FROM FDET WHERE ID_FACT NOT IN       (SELECT ID_FACT FROM FENT)",
+             // a partner's balance
+             "SELECT SUM(MTHT) FROM FENT WHERE (ID_CLIENT=:ID_CLIENT) AND ((DFACT<:D) OR ((DFACT=:D) AND (HFACT<:H)))",
+             "SELECT SUM(MONTANT) FROM FVFR WHERE (ID_FOUR=:ID_FOUR) AND ((DATE_VFR<:D) OR ((DATE_VFR=:D) AND (TIME_VFR<:H)))",
+             // a fuel's stock at a date
+             "SELECT SUM(QTE) AS QT_MVT FROM MVT_STK_CARB WHERE (DATE_MVT <= :DATE_F) AND (ID_CUVE IN "
+             "(SELECT ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID_CARB) )",
+             // an invoice's lines
+             "SELECT * FROM FDET_H WHERE ID_FACT=:ID_FACT ORDER BY NUM"}) {
+        const QString plan = QueryPlan(*db, QString::fromLatin1(sql));
+        EXPECT_TRUE(plan.contains("IDX_")) << sql << "\n" << plan.toStdString();
+    }
 }
 
 TEST_F(SchemaTest, CreatingOverAnExistingFileFailsAndLeavesItAlone)
@@ -472,6 +703,19 @@ TEST_F(SchemaTest, CreatingOverAnExistingFileFailsAndLeavesItAlone)
     const QString nowhere = dir->filePath("missing-folder/Tarvik_DB.DAT");
     EXPECT_THROW(Schema::CreateDatabase(unconnected, nowhere), DbError);
     EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+TEST_F(SchemaTest, CreatingTellsTheUserMeanwhile)
+{
+    std::unique_ptr<Database> made;
+    {
+        test::InfosWatch watch;
+        made.reset(SharedDatabases::get().create(QStringLiteral("Told.fdb")));
+        EXPECT_EQ(watch.texts, QStringList{QStringLiteral("Création de la base de données ...")});
+        EXPECT_FALSE(watch.barShown);
+    }
+    EXPECT_EQ(test::visibleInfos(), nullptr);
+    EXPECT_EQ(scalar(*made, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0"), 59);
 }
 
 TEST_F(SchemaTest, WithoutAConnectionTheUpgradeIsSilentAndTheSeedTellsTheError)
@@ -558,6 +802,11 @@ TEST_F(OlderDatabaseTest, TheUpgradeBringsTheOlderLayoutToTheScriptsLayout)
     EXPECT_EQ(now.uniqueKeys, 3);
     EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME='UNQ_FENT_H_NOFACT'"), 0);
     EXPECT_EQ(now.indexes, fresh.indexes - 1);
+    // The columns the upgrade adds come last in their tables.
+    expectSameLines(sorted(columnLines(*db)), sorted(lines(ExpectedColumns)));
+    expectSameLines(domainLines(*db), sorted(lines(ExpectedDomains)));
+    expectSameLines(triggerLines(*db), expectedTriggerLines());
+    EXPECT_EQ(primaryKeys(*db), ExpectedPrimaryKeys);
 
     EXPECT_EQ(text(*db, "SELECT LIST(NO_ORD) FROM T_CUVE"), "10,10");
     EXPECT_EQ(text(*db, "SELECT LIST(NO_GRP) FROM (SELECT NO_GRP FROM T_GRP_POMPISTE ORDER BY ID_GRP)"), "30,40");

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "core/frmInfos.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -118,6 +120,30 @@ Modal::Answer closeBox()
 Modal::Answer run(std::function<void(QWidget *)> f)
 {
     return [f = std::move(f)](QWidget *w) { f(w); };
+}
+
+TfrmInfos *visibleInfos()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *infos = qobject_cast<TfrmInfos *>(w); infos && infos->isVisible())
+            return infos;
+    return nullptr;
+}
+
+InfosWatch::InfosWatch()
+{
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (TfrmInfos *infos = visibleInfos()) {
+            if (!texts.contains(infos->lInfos->text())) {
+                texts << infos->lInfos->text();
+                const auto *t = ::testing::UnitTest::GetInstance()->current_test_info();
+                shot(infos, QStringLiteral("%1-infos-%2.png").arg(QString::fromLatin1(t ? t->name() : "run")).arg(texts.size()));
+            }
+            barShown = barShown || infos->pBar->isVisible();
+            redSeen = redSeen || infos->lInfos->palette().color(QPalette::WindowText) == QColor(Qt::red);
+        }
+    });
+    m_timer.start(0);
 }
 
 QStringList shownMessages()

@@ -7,8 +7,11 @@
 #include <QString>
 #include <functional>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+class TfrmInfos;
 
 namespace test {
 
@@ -67,6 +70,22 @@ QString pdfText(const QString &file);
 QString pdfInfo(const QString &file);
 // Saves pictures of the PDF's pages (`name`-1.png, ...) in the TARVIK_SHOTS folder, when set.
 void pdfShot(const QString &file, const QString &name, int dpi = 80);
+
+// The information window on screen, or nullptr.
+TfrmInfos *visibleInfos();
+
+// Watches the information window while the object lives: each text it showed (once, in
+// order, with a picture of each when pictures are asked for), and whether its progress
+// bar or a red text was ever seen.
+class InfosWatch {
+public:
+    InfosWatch();
+    QStringList texts;
+    bool barShown = false;
+    bool redSeen = false;
+private:
+    QTimer m_timer;
+};
 
 // Texts of the message boxes shown since the last clear, in order.
 QStringList shownMessages();

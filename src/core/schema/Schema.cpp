@@ -71,9 +71,7 @@ void commitOrRollback(Database &db)
         db.commit();
     } catch (const DbError &e) {
         rollbackQuietly(db);
-        ShowMessageBox(e.message() + QStringLiteral("\r") + QStringLiteral("Les informations n'ont pas été enregistrées ! ")
-                           + QStringLiteral("Elles ont été restaurées."),
-                       mtError, mbOK);
+        ShowNotSaved(e.message());
         throw;
     }
 }
