@@ -203,6 +203,8 @@ TEST_F(Partners, ListsAreTheWindowsOfTheirMenuItemsAndShowTheirRowsByName)
     EXPECT_EQ(shown(*suppliers, 1), (QStringList{"CHERAGA", "HYDRA"}));
     EXPECT_EQ(suppliers->StatusBar->panelText(2), QStringLiteral("2 Fournis."));
     EXPECT_FALSE(suppliers->mnPrintList->isVisible());
+    EXPECT_EQ(suppliers->Delegate->TextIndent, 0);
+    EXPECT_EQ(clients->Delegate->TextIndent, 2);
     QTest::keyClick(suppliers->Grid, Qt::Key_Escape);
     EXPECT_FALSE(suppliers->isVisible());
 }
@@ -503,6 +505,25 @@ TEST_F(Partners, DeletesAreRefusedByInvoicesAndTakeThePartnersPaymentsAlong)
         EXPECT_EQ(shownMessages().last(), kind->inUseMessage);
         EXPECT_EQ(count(partners), 3);
 
+        // Nor from its card, which asks nothing.
+        {
+            std::unique_ptr<TPartnerCard> card;
+            if (customer)
+                card = std::make_unique<TfrmClient>();
+            else
+                card = std::make_unique<TfrmFour>();
+            card->CurrentId = 1;
+            card->show();
+            QApplication::processEvents();
+            Modal::clearHistory();
+            answerBox("OK");
+            card->btnDelete->click();
+            EXPECT_EQ(shownMessages(), QStringList{kind->inUseMessage});
+            EXPECT_EQ(card->edCode->text(), QStringLiteral("1"));
+            card->close();
+        }
+        EXPECT_EQ(count(partners), 3);
+
         // From the card: No keeps everything, Yes removes the partner and its payments only.
         auto check = [&](bool yes) {
             std::unique_ptr<TPartnerCard> card;
@@ -531,6 +552,53 @@ TEST_F(Partners, DeletesAreRefusedByInvoicesAndTakeThePartnersPaymentsAlong)
             Query(db(), sql).exec();
         db().commit();
     }
+}
+
+TEST_F(Partners, DeliveryNotesAndRemittanceSlipsDoNotHoldAPartnerBackAndStay)
+{
+    addClient(1, "LIVRE SEULEMENT");
+    addSupplier(5, "BORDEREAUX SEULEMENT");
+    Query(db(), "DELETE FROM FENT_L").exec();
+    Query(db(), "DELETE FROM FENT_B").exec();
+    Query(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, ORIGINE) VALUES (300, '000001', CURRENT_DATE, 1, 0)").exec();
+    Query(db(), "INSERT INTO FENT_B (ID_FACT, NOFACT, DFACT, ID_FOUR, STATUT) VALUES (400, '0000001', CURRENT_DATE, 5, 0)").exec();
+    db().commit();
+    {
+        auto customers = open<TfrmListClient>([](TfrmListClient &w) { w.SelectedId = 1; });
+        answerBox("&Oui");
+        customers->btnDelete->click();
+        EXPECT_EQ(customers->StatusBar->panelText(2), QStringLiteral("0 Client(s)"));
+    }
+    {
+        auto card = open<TfrmFour>([](TfrmFour &w) { w.IdFour = 5; });
+        answerBox("&Oui");
+        card->btnDelete->click();
+        EXPECT_EQ(card->CurrentId, -1) << "no supplier left to show";
+        EXPECT_TRUE(card->edRS->text().isEmpty());
+        EXPECT_FALSE(card->btnDelete->isEnabled());
+    }
+    EXPECT_EQ(shownMessages(), QStringList(2, QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?")));
+    EXPECT_EQ(count("SELECT * FROM FCL"), 0);
+    EXPECT_EQ(count("SELECT * FROM FFR"), 0);
+    EXPECT_EQ(count("SELECT * FROM FENT_L WHERE ID_CLIENT=1"), 1);
+    EXPECT_EQ(count("SELECT * FROM FENT_B WHERE ID_FOUR=5"), 1);
+    Query(db(), "DELETE FROM FENT_L").exec();
+    Query(db(), "DELETE FROM FENT_B").exec();
+    db().commit();
+}
+
+TEST_F(Partners, ANewCustomerWithoutFamilyIsStoredWithFamilyMinusOne)
+{
+    auto card = open<TfrmClient>();
+    EXPECT_EQ(card->CurrentId, -1);
+    card->btnAdd->click();
+    EXPECT_EQ(LookupKey(card->cmbFam), -1);
+    card->edRS->setText(QStringLiteral("SANS FAMILLE"));
+    card->edAdr->setText(QStringLiteral("BLIDA"));
+    SetLookupKey(card->cmbWil, region);
+    card->btnPost->click();
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(row("SELECT ID_FAM, ID_WIL FROM FCL", {"ID_FAM", "ID_WIL"}), QStringLiteral("-1|%1").arg(region));
 }
 
 TEST_F(Partners, ClosingWhileEditingAsksAndYesSavesWithTheCardLeftOpen)
@@ -652,6 +720,9 @@ TEST_F(Partners, EveryBoxOfTheWindowsIsInSightAndReadable)
         EXPECT_EQ(card.edRS->palette().color(QPalette::Disabled, QPalette::Text),
                   QApplication::palette().color(QPalette::Active, QPalette::Text));
         EXPECT_EQ(card.edCode->palette().color(QPalette::Disabled, QPalette::Base), QColor(242, 242, 242));
+        // The drop-down lists are locked in the colour of the other boxes.
+        for (QComboBox *box : {card.cmbWil, card.cmbFam})
+            EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::Button), DisabledEditColor) << box->objectName().toStdString();
         if (!shots.isEmpty())
             card.grab().save(shots + QStringLiteral("/client.png"));
         card.btnModif->click();
@@ -659,6 +730,7 @@ TEST_F(Partners, EveryBoxOfTheWindowsIsInSightAndReadable)
         EXPECT_EQ(card.edSoldeAct->palette().color(QPalette::Active, QPalette::Base), QColor(242, 242, 242));
         EXPECT_EQ(card.edCode->palette().color(QPalette::Active, QPalette::Base), QColor(242, 242, 242));
         EXPECT_EQ(card.edRS->palette().color(QPalette::Active, QPalette::Base), EditColor);
+        EXPECT_EQ(card.cmbWil->palette().color(QPalette::Active, QPalette::Button), EditColor);
         if (!shots.isEmpty())
             card.grab().save(shots + QStringLiteral("/client_edit.png"));
         card.btnCancel->click();

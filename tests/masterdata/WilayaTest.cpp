@@ -1,6 +1,6 @@
 // The regions: the list of the 48 seeded regions by name, its card on the list's rows
 // (codes kept unique, names in capitals, a new region made the card's row) and the delete
-// refused while a customer, a supplier or the company names the region.
+// refused while a customer or a supplier names the region, not the company alone.
 #include "core/DataModule.h"
 #include "core/Globals.h"
 #include "core/StatusPanels.h"
@@ -256,7 +256,6 @@ TEST_F(Regions, ARegionNamedByAnAddressCannotBeDeleted)
     } cases[] = {
         {"customer", "INSERT INTO FCL (ID_CLIENT, NOM, ID_WIL) VALUES (9101, 'CLIENT WIL', 7)"},
         {"supplier", "INSERT INTO FFR (ID_FOUR, NOM, ID_WIL) VALUES (9102, 'FOURNISSEUR WIL', 7)"},
-        {"company", "UPDATE FDOS SET ID_WIL=7"},
     };
     for (const Case &c : cases) {
         Query(db(), QString::fromUtf8(c.sql)).exec();
@@ -276,6 +275,35 @@ TEST_F(Regions, ARegionNamedByAnAddressCannotBeDeleted)
         EXPECT_EQ(region(7), QStringLiteral("07|BISKRA")) << c.user;
         cleanUp();
     }
+}
+
+TEST_F(Regions, ARegionOfTheCompanyAloneIsDeletedFromTheCardAndTheList)
+{
+    Query(db(), "UPDATE FDOS SET ID_WIL=7").exec();
+    db().commit();
+    auto list = openList();
+    withCard(*list, 7, [](TfrmWilaya &card) {
+        Modal::answer(pressButton("&Oui"));
+        card.btnDelete->click();
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
+        EXPECT_NE(card.CurrentId, 7);
+    });
+    EXPECT_EQ(shownMessages(), QStringList{DeleteQuestion});
+    EXPECT_TRUE(region(7).isEmpty());
+    EXPECT_EQ(regionCount(), 47);
+
+    cleanUp();
+    Query(db(), "UPDATE FDOS SET ID_WIL=9").exec();
+    db().commit();
+    Modal::clearHistory();
+    list = openList();
+    ASSERT_TRUE(list->Rows().locate("ID_WIL", 9));
+    list->Model->syncViewToCursor();
+    Modal::answer(pressButton("&Oui"));
+    list->btnDelete->click();
+    EXPECT_EQ(shownMessages(), QStringList{DeleteQuestion});
+    EXPECT_TRUE(region(9).isEmpty());
+    EXPECT_EQ(list->CurrentId(), 1);
 }
 
 TEST_F(Regions, DeletingFromTheListAsksAndGoesBackToTheFirstRow)
