@@ -13,7 +13,10 @@
 #include "masterdata/frmClient.h"
 #include "masterdata/frmFour.h"
 #include "masterdata/frmListClient.h"
+#include "masterdata/frmListArticle.h"
 #include "masterdata/frmListFour.h"
+#include "masterdata/frmListWilaya.h"
+#include "masterdata/frmWilaya.h"
 #include "reports/frmPreview.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
@@ -51,6 +54,7 @@ protected:
             if (row(QStringLiteral("SELECT GEN_ID(%1, 0) AS G FROM RDB$DATABASE").arg(QLatin1String(gen)), {"G"}).toLongLong() < 100)
                 Query(db(), QStringLiteral("SELECT GEN_ID(%1, 100) FROM RDB$DATABASE").arg(QLatin1String(gen))).open();
         db().commit();
+        keptRights = dm->qSecur;
         DataSet regions = Query(db(), "SELECT ID_WIL, LIBELLE FROM T_WIL ORDER BY LIBELLE").open();
         ASSERT_GE(regions.recordCount(), 2);
         region = int(regions.field("ID_WIL").asInteger());
@@ -59,6 +63,8 @@ protected:
     void TearDown() override
     {
         dm->Rollback();
+        dm->qSecur = keptRights;
+        Query(db(), "DELETE FROM T_SECUR").exec();
         Query(db(), "DELETE FROM T_GRID WHERE GRID_NAME='GRDCLIENT'").exec();
         db().commit();
         WindowTest::TearDown();
@@ -159,6 +165,45 @@ protected:
         }));
         list.btnEdit->click();
     }
+    // The customer's (or supplier's) card shown on `id`.
+    static std::unique_ptr<TPartnerCard> showCard(bool customer, qint64 id)
+    {
+        std::unique_ptr<TPartnerCard> card;
+        if (customer)
+            card = std::make_unique<TfrmClient>();
+        else
+            card = std::make_unique<TfrmFour>();
+        card->CurrentId = id;
+        card->show();
+        QApplication::processEvents();
+        return card;
+    }
+    // The customer (or supplier) list shown on `selected`, as a picker when asked.
+    static std::unique_ptr<TPartnerList> showList(bool customer, qint64 selected, bool picker = false)
+    {
+        std::unique_ptr<TPartnerList> list;
+        if (customer)
+            list = std::make_unique<TfrmListClient>();
+        else
+            list = std::make_unique<TfrmListFour>();
+        list->PickMode = picker;
+        list->SelectedId = selected;
+        list->show();
+        QApplication::setActiveWindow(list.get());
+        QApplication::processEvents();
+        return list;
+    }
+    // Withdraws the current user's write right on a menu item until the test ends.
+    static void denyWrite(const char *item)
+    {
+        Query q(db(), "INSERT INTO T_SECUR (ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
+                      "VALUES (:U, :ITEM, 1, 0, 0, 0)");
+        q.setParam("U", qint64(CurrentUserId));
+        q.setParam("ITEM", QString::fromLatin1(item));
+        q.exec();
+        db().commit();
+        dm->qSecur = Query(db(), QStringLiteral("SELECT * FROM T_SECUR")).open();
+    }
     // Answers the next message box with the button of this caption.
     static void answerBox(const char *button) { Modal::answer(pressButton(QString::fromUtf8(button))); }
 
@@ -166,6 +211,7 @@ protected:
     QTemporaryDir folder;
     int region = 0;
     QString regionName;
+    DataSet keptRights;
 };
 
 } // namespace
@@ -231,16 +277,7 @@ TEST_F(Partners, PickersHandBackTheChosenPartnerOrNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.customer << " " << c.preselect << " " << c.ok);
-        std::unique_ptr<TPartnerList> list;
-        if (c.customer)
-            list = std::make_unique<TfrmListClient>();
-        else
-            list = std::make_unique<TfrmListFour>();
-        list->PickMode = true;
-        list->SelectedId = c.preselect;
-        list->show();
-        QApplication::setActiveWindow(list.get());
-        QApplication::processEvents();
+        auto list = showList(c.customer, c.preselect, true);
         EXPECT_TRUE(list->btnOk->isVisible());
         if (c.ok)
             QTest::keyClick(list->Grid, Qt::Key_Return);
@@ -487,14 +524,7 @@ TEST_F(Partners, DeletesAreRefusedByInvoicesAndTakeThePartnersPaymentsAlong)
         const QString payments = QStringLiteral("SELECT * FROM ") + kind->payments;
 
         // From the list: the partner with an invoice stays.
-        std::unique_ptr<TPartnerList> list;
-        if (customer)
-            list = std::make_unique<TfrmListClient>();
-        else
-            list = std::make_unique<TfrmListFour>();
-        list->SelectedId = 1;
-        list->show();
-        QApplication::processEvents();
+        auto list = showList(customer, 1);
         ASSERT_EQ(list->CurrentId(), 1);
         answerBox("OK");
         // The button and the popup item delete alike.
@@ -507,14 +537,7 @@ TEST_F(Partners, DeletesAreRefusedByInvoicesAndTakeThePartnersPaymentsAlong)
 
         // Nor from its card, which asks nothing.
         {
-            std::unique_ptr<TPartnerCard> card;
-            if (customer)
-                card = std::make_unique<TfrmClient>();
-            else
-                card = std::make_unique<TfrmFour>();
-            card->CurrentId = 1;
-            card->show();
-            QApplication::processEvents();
+            auto card = showCard(customer, 1);
             Modal::clearHistory();
             answerBox("OK");
             card->btnDelete->click();
@@ -526,14 +549,7 @@ TEST_F(Partners, DeletesAreRefusedByInvoicesAndTakeThePartnersPaymentsAlong)
 
         // From the card: No keeps everything, Yes removes the partner and its payments only.
         auto check = [&](bool yes) {
-            std::unique_ptr<TPartnerCard> card;
-            if (customer)
-                card = std::make_unique<TfrmClient>();
-            else
-                card = std::make_unique<TfrmFour>();
-            card->CurrentId = 2;
-            card->show();
-            QApplication::processEvents();
+            auto card = showCard(customer, 2);
             ASSERT_EQ(card->edCode->text(), QStringLiteral("2"));
             answerBox(yes ? "&Oui" : "&Non");
             card->btnDelete->click();
@@ -775,14 +791,7 @@ TEST_F(Partners, TheTableButtonsOpenTheirListsAndTheChoicesAreReadAgain)
     });
     for (bool customer : {true, false}) {
         SCOPED_TRACE(customer);
-        std::unique_ptr<TPartnerCard> card;
-        if (customer)
-            card = std::make_unique<TfrmClient>();
-        else
-            card = std::make_unique<TfrmFour>();
-        card->CurrentId = customer ? 1 : -1;
-        card->show();
-        QApplication::processEvents();
+        auto card = showCard(customer, customer ? 1 : -1);
         // Locked while the card is browsed.
         card->btnWil->click();
         EXPECT_EQ(regionsOpened, 0);
@@ -814,4 +823,78 @@ TEST_F(Partners, TheTableButtonsOpenTheirListsAndTheChoicesAreReadAgain)
     card->btnFam->click();
     EXPECT_GE(card->cmbFam->findData(31), 0);
     card->btnCancel->click();
+}
+
+TEST_F(Partners, WithoutTheWriteRightTheCardsOfferTheirCommandsAndRefuseEachOne)
+{
+    addClient(1, "BENALI");
+    addSupplier(5, "NAFTAL");
+    denyWrite("MNLISTCLIENT");
+    denyWrite("MNFOURNISSEUR");
+    const QString partners = row("SELECT * FROM FCL", {"NOM", "ADR", "DATEM"}) + u'#' + row("SELECT * FROM FFR", {"NOM", "ADR", "DATEM"});
+    for (bool customer : {true, false}) {
+        SCOPED_TRACE(customer);
+        Modal::clearHistory();
+        auto card = showCard(customer, customer ? 1 : 5);
+        EXPECT_FALSE(card->WriteAllowed);
+        // Offered: the right is asked when the command is given.
+        for (QPushButton *b : {card->btnAdd, card->btnModif, card->btnDelete}) {
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+            answerBox("OK");
+            b->click();
+            EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        }
+        EXPECT_EQ(shownMessages(), QStringList(3, QStringLiteral("Alerte de sécurité : Ecriture non autorisée !")));
+        card->close();
+    }
+    EXPECT_EQ(row("SELECT * FROM FCL", {"NOM", "ADR", "DATEM"}) + u'#' + row("SELECT * FROM FFR", {"NOM", "ADR", "DATEM"}), partners);
+}
+
+TEST_F(Partners, WithoutTheWriteRightTheListsAndTheRegionCardRefuseTheirWrites)
+{
+    addClient(1, "BENALI");
+    Query(db(), "DELETE FROM FART").exec();
+    Query(db(), "INSERT INTO FART (ID_ART, DESIG, ID_FAM, P_VENTE, TVA) VALUES (7, 'BOUGIE', 1, 10, 19)").exec();
+    db().commit();
+    denyWrite("MNWILAYA");
+    denyWrite("MNLISTCLIENT");
+    denyWrite("MNLISTART");
+    const int regions = count("SELECT * FROM T_WIL");
+    {
+        auto list = open<TfrmListWilaya>();
+        EXPECT_FALSE(list->btnDelete->isEnabled());
+        answerBox("OK");
+        RunCommand([&] { list->btnDeleteClick(); });
+        // The card greys out what the user may not do.
+        Modal::answer(run([](QWidget *w) {
+            auto *card = qobject_cast<TfrmWilaya *>(w);
+            ASSERT_NE(card, nullptr);
+            EXPECT_FALSE(card->btnAdd->isEnabled());
+            EXPECT_FALSE(card->btnEdit->isEnabled());
+            EXPECT_FALSE(card->btnDelete->isEnabled());
+            answerBox("OK");
+            RunCommand([&] { card->btnDeleteClick(); });
+            card->close();
+        }));
+        list->btnEdit->click();
+    }
+    {
+        auto customers = showList(true, 1);
+        answerBox("OK");
+        RunCommand([&] { customers->btnDeleteClick(); });
+    }
+    {
+        auto articles = open<TfrmListArticle>();
+        answerBox("OK");
+        RunCommand([&] { articles->btnDeleteClick(); });
+        // The column choice is a write too: refused before its window opens.
+        answerBox("OK");
+        articles->mnSelectColumns->trigger();
+    }
+    EXPECT_EQ(shownMessages(), QStringList(5, QStringLiteral("Alerte de sécurité : Ecriture non autorisée !")));
+    EXPECT_EQ(count("SELECT * FROM T_WIL"), regions);
+    EXPECT_EQ(count("SELECT * FROM FCL"), 1);
+    EXPECT_EQ(count("SELECT * FROM FART WHERE ID_ART=7"), 1);
+    Query(db(), "DELETE FROM FART").exec();
+    db().commit();
 }
