@@ -315,6 +315,7 @@ TEST_F(Partners, CustomerSearchFindsTheTextAnywhereInTheNameAndNeverRunsIt)
     // Typed in small letters, found in the capitals the names are stored in.
     list->edSearch->setText(QStringLiteral("ali"));
     EXPECT_EQ(shown(*list, 1), (QStringList{"ALI BABA", "BENALI"}));
+    shot(list.get(), "listclient-search.png");
     EXPECT_EQ(list->StatusBar->panelText(2), QStringLiteral("2 Client(s)"));
     list->edSearch->setText(QStringLiteral("'"));
     EXPECT_EQ(shown(*list, 1), QStringList{"O'NEIL"});
