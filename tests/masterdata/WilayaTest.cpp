@@ -13,7 +13,9 @@
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -320,6 +322,39 @@ TEST_F(Regions, DeletingFromTheListAsksAndGoesBackToTheFirstRow)
     EXPECT_TRUE(region(31).isEmpty());
     EXPECT_EQ(list->CurrentId(), 1);
     EXPECT_EQ(list->StatusBar->panelText(1), QStringLiteral("47 Wilayas"));
+}
+
+TEST_F(Regions, TheKeysOfTheListAndOfTheCard)
+{
+    auto list = openList();
+    QStringList items;
+    for (QAction *a : list->PopMenu->actions())
+        if (a->isVisible() && !a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items, (QStringList{"Ajouter/Modifier", "Supprimer l'enregistrement", "Fermer"}));
+    withCard(*list, 16, [](TfrmWilaya &card) {
+        QTest::keyClick(&card, Qt::Key_Insert);
+        EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
+        EXPECT_EQ(card.focusWidget(), card.edCode);
+        QTest::keyClicks(card.edCode, QStringLiteral("49"));
+        QTest::keyClicks(card.edLib, QStringLiteral("el mghaier"));
+        QTest::keyClick(&card, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
+        QTest::keyClick(&card, Qt::Key_F2);
+        EXPECT_EQ(card.EditMode(), QStringLiteral("E"));
+        EXPECT_EQ(card.focusWidget(), card.edLib);
+        card.edLib->setText(QStringLiteral("PERDU"));
+        // Esc drops the edit, then closes the card.
+        QTest::keyClick(card.edLib, Qt::Key_Escape);
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
+        EXPECT_EQ(card.edLib->text(), QStringLiteral("EL MGHAIER"));
+        QTest::keyClick(card.edLib, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    });
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(region(49), QStringLiteral("49|EL MGHAIER"));
+    QTest::keyClick(list.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(list->isVisible());
 }
 
 TEST_F(Regions, TheMenuItemOpensTheList)
