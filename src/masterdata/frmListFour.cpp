@@ -28,6 +28,8 @@ ListDescription TfrmListFour::Description()
 TfrmListFour::TfrmListFour(QWidget *owner) : TPartnerList(owner, SupplierKind, Description())
 {
     grdFour = Grid;
+    // The suppliers' names start at the cell's left edge.
+    Delegate->TextIndent = 0;
 }
 
 qint64 TfrmListFour::OpenCard(qint64 id)

@@ -30,10 +30,10 @@ ListDescription TfrmListWilaya::Description()
 DeleteRule TfrmListWilaya::WilayaDeleteRule()
 {
     DeleteRule rule;
-    // The company's address counts as well: its region would otherwise point at nothing.
+    // Only the partners' addresses hold a region back: the company's own is chosen again
+    // in its particulars.
     rule.usageSql = QStringLiteral("SELECT ID_WIL FROM FCL WHERE ID_WIL=:ID UNION "
-                                   "SELECT ID_WIL FROM FFR WHERE ID_WIL=:ID UNION "
-                                   "SELECT ID_WIL FROM FDOS WHERE ID_WIL=:ID");
+                                   "SELECT ID_WIL FROM FFR WHERE ID_WIL=:ID");
     rule.statements = {QStringLiteral("DELETE FROM T_WIL WHERE ID_WIL=:ID")};
     return rule;
 }

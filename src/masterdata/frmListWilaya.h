@@ -1,6 +1,6 @@
 // The regions (wilayas) of the customers', suppliers' and company's addresses: a plain
-// list by name, the card on the current row, the delete refused while an address names
-// the region. Never a picker.
+// list by name, the card on the current row, the delete refused while a customer's or a
+// supplier's address names the region. Never a picker.
 #pragma once
 
 #include "masterdata/ListWindow.h"

@@ -789,6 +789,36 @@ TEST_F(LinePicker, DeleteAsksItsOwnQuestionsAndSparesTheArticlesInUse)
     EXPECT_EQ(picker->focusWidget(), picker->Grid);
 }
 
+TEST_F(LinePicker, TheCardOpensOnTheCurrentArticleAndThePickerShowsWhatItSaved)
+{
+    family(1, "LUBRIFIANTS");
+    article({1, "AMPOULE", "120"});
+    article({2, "BOUGIE", "350", "19"});
+    article({3, "CABLE", "80"});
+    auto picker = openPicker();
+    QTest::keyClicks(picker->Grid, "b");
+    ASSERT_EQ(shownIds(*picker), (QList<qint64>{2}));
+    Modal::answer(run([](QWidget *w) {
+        auto *card = qobject_cast<TfrmArticle *>(w);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->CurrentId, 2);
+        EXPECT_EQ(card->edDesig->text(), QStringLiteral("BOUGIE"));
+        card->btnModif->click();
+        card->edPxVente->setAsCurrency(amount("99.99"));
+        card->btnPost->click();
+        // 99.99 x 1.19 = 118.9881, cut to the cent.
+        EXPECT_EQ(card->lblPxTTC->text(), QStringLiteral("118.98"));
+        card->close();
+    }));
+    picker->btnEdit->click();
+    EXPECT_TRUE(shownMessages().isEmpty());
+    // Still on the article, with its new price and the filter in force.
+    EXPECT_EQ(picker->CurrentId(), 2);
+    EXPECT_EQ(shownIds(*picker), (QList<qint64>{2}));
+    EXPECT_EQ(picker->Rows().field("P_VENTE").asAmount(), amount("99.99"));
+    EXPECT_TRUE(picker->isVisible());
+}
+
 // Grabs the three windows as a user sees them when TARVIK_SHOTS names a folder.
 TEST_F(LinePicker, WindowsAsTheUserSeesThem)
 {

@@ -13,7 +13,10 @@
 #include "masterdata/frmClient.h"
 #include "masterdata/frmFour.h"
 #include "masterdata/frmListClient.h"
+#include "masterdata/frmListArticle.h"
 #include "masterdata/frmListFour.h"
+#include "masterdata/frmListWilaya.h"
+#include "masterdata/frmWilaya.h"
 #include "reports/frmPreview.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
@@ -51,6 +54,7 @@ protected:
             if (row(QStringLiteral("SELECT GEN_ID(%1, 0) AS G FROM RDB$DATABASE").arg(QLatin1String(gen)), {"G"}).toLongLong() < 100)
                 Query(db(), QStringLiteral("SELECT GEN_ID(%1, 100) FROM RDB$DATABASE").arg(QLatin1String(gen))).open();
         db().commit();
+        keptRights = dm->qSecur;
         DataSet regions = Query(db(), "SELECT ID_WIL, LIBELLE FROM T_WIL ORDER BY LIBELLE").open();
         ASSERT_GE(regions.recordCount(), 2);
         region = int(regions.field("ID_WIL").asInteger());
@@ -59,6 +63,8 @@ protected:
     void TearDown() override
     {
         dm->Rollback();
+        dm->qSecur = keptRights;
+        Query(db(), "DELETE FROM T_SECUR").exec();
         Query(db(), "DELETE FROM T_GRID WHERE GRID_NAME='GRDCLIENT'").exec();
         db().commit();
         WindowTest::TearDown();
@@ -159,6 +165,45 @@ protected:
         }));
         list.btnEdit->click();
     }
+    // The customer's (or supplier's) card shown on `id`.
+    static std::unique_ptr<TPartnerCard> showCard(bool customer, qint64 id)
+    {
+        std::unique_ptr<TPartnerCard> card;
+        if (customer)
+            card = std::make_unique<TfrmClient>();
+        else
+            card = std::make_unique<TfrmFour>();
+        card->CurrentId = id;
+        card->show();
+        QApplication::processEvents();
+        return card;
+    }
+    // The customer (or supplier) list shown on `selected`, as a picker when asked.
+    static std::unique_ptr<TPartnerList> showList(bool customer, qint64 selected, bool picker = false)
+    {
+        std::unique_ptr<TPartnerList> list;
+        if (customer)
+            list = std::make_unique<TfrmListClient>();
+        else
+            list = std::make_unique<TfrmListFour>();
+        list->PickMode = picker;
+        list->SelectedId = selected;
+        list->show();
+        QApplication::setActiveWindow(list.get());
+        QApplication::processEvents();
+        return list;
+    }
+    // Withdraws the current user's write right on a menu item until the test ends.
+    static void denyWrite(const char *item)
+    {
+        Query q(db(), "INSERT INTO T_SECUR (ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
+                      "VALUES (:U, :ITEM, 1, 0, 0, 0)");
+        q.setParam("U", qint64(CurrentUserId));
+        q.setParam("ITEM", QString::fromLatin1(item));
+        q.exec();
+        db().commit();
+        dm->qSecur = Query(db(), QStringLiteral("SELECT * FROM T_SECUR")).open();
+    }
     // Answers the next message box with the button of this caption.
     static void answerBox(const char *button) { Modal::answer(pressButton(QString::fromUtf8(button))); }
 
@@ -166,6 +211,7 @@ protected:
     QTemporaryDir folder;
     int region = 0;
     QString regionName;
+    DataSet keptRights;
 };
 
 } // namespace
@@ -203,6 +249,8 @@ TEST_F(Partners, ListsAreTheWindowsOfTheirMenuItemsAndShowTheirRowsByName)
     EXPECT_EQ(shown(*suppliers, 1), (QStringList{"CHERAGA", "HYDRA"}));
     EXPECT_EQ(suppliers->StatusBar->panelText(2), QStringLiteral("2 Fournis."));
     EXPECT_FALSE(suppliers->mnPrintList->isVisible());
+    EXPECT_EQ(suppliers->Delegate->TextIndent, 0);
+    EXPECT_EQ(clients->Delegate->TextIndent, 2);
     QTest::keyClick(suppliers->Grid, Qt::Key_Escape);
     EXPECT_FALSE(suppliers->isVisible());
 }
@@ -229,16 +277,7 @@ TEST_F(Partners, PickersHandBackTheChosenPartnerOrNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.customer << " " << c.preselect << " " << c.ok);
-        std::unique_ptr<TPartnerList> list;
-        if (c.customer)
-            list = std::make_unique<TfrmListClient>();
-        else
-            list = std::make_unique<TfrmListFour>();
-        list->PickMode = true;
-        list->SelectedId = c.preselect;
-        list->show();
-        QApplication::setActiveWindow(list.get());
-        QApplication::processEvents();
+        auto list = showList(c.customer, c.preselect, true);
         EXPECT_TRUE(list->btnOk->isVisible());
         if (c.ok)
             QTest::keyClick(list->Grid, Qt::Key_Return);
@@ -276,6 +315,7 @@ TEST_F(Partners, CustomerSearchFindsTheTextAnywhereInTheNameAndNeverRunsIt)
     // Typed in small letters, found in the capitals the names are stored in.
     list->edSearch->setText(QStringLiteral("ali"));
     EXPECT_EQ(shown(*list, 1), (QStringList{"ALI BABA", "BENALI"}));
+    shot(list.get(), "listclient-search.png");
     EXPECT_EQ(list->StatusBar->panelText(2), QStringLiteral("2 Client(s)"));
     list->edSearch->setText(QStringLiteral("'"));
     EXPECT_EQ(shown(*list, 1), QStringList{"O'NEIL"});
@@ -485,14 +525,7 @@ TEST_F(Partners, DeletesAreRefusedByInvoicesAndTakeThePartnersPaymentsAlong)
         const QString payments = QStringLiteral("SELECT * FROM ") + kind->payments;
 
         // From the list: the partner with an invoice stays.
-        std::unique_ptr<TPartnerList> list;
-        if (customer)
-            list = std::make_unique<TfrmListClient>();
-        else
-            list = std::make_unique<TfrmListFour>();
-        list->SelectedId = 1;
-        list->show();
-        QApplication::processEvents();
+        auto list = showList(customer, 1);
         ASSERT_EQ(list->CurrentId(), 1);
         answerBox("OK");
         // The button and the popup item delete alike.
@@ -503,16 +536,21 @@ TEST_F(Partners, DeletesAreRefusedByInvoicesAndTakeThePartnersPaymentsAlong)
         EXPECT_EQ(shownMessages().last(), kind->inUseMessage);
         EXPECT_EQ(count(partners), 3);
 
+        // Nor from its card, which asks nothing.
+        {
+            auto card = showCard(customer, 1);
+            Modal::clearHistory();
+            answerBox("OK");
+            card->btnDelete->click();
+            EXPECT_EQ(shownMessages(), QStringList{kind->inUseMessage});
+            EXPECT_EQ(card->edCode->text(), QStringLiteral("1"));
+            card->close();
+        }
+        EXPECT_EQ(count(partners), 3);
+
         // From the card: No keeps everything, Yes removes the partner and its payments only.
         auto check = [&](bool yes) {
-            std::unique_ptr<TPartnerCard> card;
-            if (customer)
-                card = std::make_unique<TfrmClient>();
-            else
-                card = std::make_unique<TfrmFour>();
-            card->CurrentId = 2;
-            card->show();
-            QApplication::processEvents();
+            auto card = showCard(customer, 2);
             ASSERT_EQ(card->edCode->text(), QStringLiteral("2"));
             answerBox(yes ? "&Oui" : "&Non");
             card->btnDelete->click();
@@ -531,6 +569,53 @@ TEST_F(Partners, DeletesAreRefusedByInvoicesAndTakeThePartnersPaymentsAlong)
             Query(db(), sql).exec();
         db().commit();
     }
+}
+
+TEST_F(Partners, DeliveryNotesAndRemittanceSlipsDoNotHoldAPartnerBackAndStay)
+{
+    addClient(1, "LIVRE SEULEMENT");
+    addSupplier(5, "BORDEREAUX SEULEMENT");
+    Query(db(), "DELETE FROM FENT_L").exec();
+    Query(db(), "DELETE FROM FENT_B").exec();
+    Query(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, ORIGINE) VALUES (300, '000001', CURRENT_DATE, 1, 0)").exec();
+    Query(db(), "INSERT INTO FENT_B (ID_FACT, NOFACT, DFACT, ID_FOUR, STATUT) VALUES (400, '0000001', CURRENT_DATE, 5, 0)").exec();
+    db().commit();
+    {
+        auto customers = open<TfrmListClient>([](TfrmListClient &w) { w.SelectedId = 1; });
+        answerBox("&Oui");
+        customers->btnDelete->click();
+        EXPECT_EQ(customers->StatusBar->panelText(2), QStringLiteral("0 Client(s)"));
+    }
+    {
+        auto card = open<TfrmFour>([](TfrmFour &w) { w.IdFour = 5; });
+        answerBox("&Oui");
+        card->btnDelete->click();
+        EXPECT_EQ(card->CurrentId, -1) << "no supplier left to show";
+        EXPECT_TRUE(card->edRS->text().isEmpty());
+        EXPECT_FALSE(card->btnDelete->isEnabled());
+    }
+    EXPECT_EQ(shownMessages(), QStringList(2, QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?")));
+    EXPECT_EQ(count("SELECT * FROM FCL"), 0);
+    EXPECT_EQ(count("SELECT * FROM FFR"), 0);
+    EXPECT_EQ(count("SELECT * FROM FENT_L WHERE ID_CLIENT=1"), 1);
+    EXPECT_EQ(count("SELECT * FROM FENT_B WHERE ID_FOUR=5"), 1);
+    Query(db(), "DELETE FROM FENT_L").exec();
+    Query(db(), "DELETE FROM FENT_B").exec();
+    db().commit();
+}
+
+TEST_F(Partners, ANewCustomerWithoutFamilyIsStoredWithFamilyMinusOne)
+{
+    auto card = open<TfrmClient>();
+    EXPECT_EQ(card->CurrentId, -1);
+    card->btnAdd->click();
+    EXPECT_EQ(LookupKey(card->cmbFam), -1);
+    card->edRS->setText(QStringLiteral("SANS FAMILLE"));
+    card->edAdr->setText(QStringLiteral("BLIDA"));
+    SetLookupKey(card->cmbWil, region);
+    card->btnPost->click();
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(row("SELECT ID_FAM, ID_WIL FROM FCL", {"ID_FAM", "ID_WIL"}), QStringLiteral("-1|%1").arg(region));
 }
 
 TEST_F(Partners, ClosingWhileEditingAsksAndYesSavesWithTheCardLeftOpen)
@@ -652,6 +737,9 @@ TEST_F(Partners, EveryBoxOfTheWindowsIsInSightAndReadable)
         EXPECT_EQ(card.edRS->palette().color(QPalette::Disabled, QPalette::Text),
                   QApplication::palette().color(QPalette::Active, QPalette::Text));
         EXPECT_EQ(card.edCode->palette().color(QPalette::Disabled, QPalette::Base), QColor(242, 242, 242));
+        // The drop-down lists are locked in the colour of the other boxes.
+        for (QComboBox *box : {card.cmbWil, card.cmbFam})
+            EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::Button), DisabledEditColor) << box->objectName().toStdString();
         if (!shots.isEmpty())
             card.grab().save(shots + QStringLiteral("/client.png"));
         card.btnModif->click();
@@ -659,6 +747,7 @@ TEST_F(Partners, EveryBoxOfTheWindowsIsInSightAndReadable)
         EXPECT_EQ(card.edSoldeAct->palette().color(QPalette::Active, QPalette::Base), QColor(242, 242, 242));
         EXPECT_EQ(card.edCode->palette().color(QPalette::Active, QPalette::Base), QColor(242, 242, 242));
         EXPECT_EQ(card.edRS->palette().color(QPalette::Active, QPalette::Base), EditColor);
+        EXPECT_EQ(card.cmbWil->palette().color(QPalette::Active, QPalette::Button), EditColor);
         if (!shots.isEmpty())
             card.grab().save(shots + QStringLiteral("/client_edit.png"));
         card.btnCancel->click();
@@ -703,14 +792,7 @@ TEST_F(Partners, TheTableButtonsOpenTheirListsAndTheChoicesAreReadAgain)
     });
     for (bool customer : {true, false}) {
         SCOPED_TRACE(customer);
-        std::unique_ptr<TPartnerCard> card;
-        if (customer)
-            card = std::make_unique<TfrmClient>();
-        else
-            card = std::make_unique<TfrmFour>();
-        card->CurrentId = customer ? 1 : -1;
-        card->show();
-        QApplication::processEvents();
+        auto card = showCard(customer, customer ? 1 : -1);
         // Locked while the card is browsed.
         card->btnWil->click();
         EXPECT_EQ(regionsOpened, 0);
@@ -742,4 +824,78 @@ TEST_F(Partners, TheTableButtonsOpenTheirListsAndTheChoicesAreReadAgain)
     card->btnFam->click();
     EXPECT_GE(card->cmbFam->findData(31), 0);
     card->btnCancel->click();
+}
+
+TEST_F(Partners, WithoutTheWriteRightTheCardsOfferTheirCommandsAndRefuseEachOne)
+{
+    addClient(1, "BENALI");
+    addSupplier(5, "NAFTAL");
+    denyWrite("MNLISTCLIENT");
+    denyWrite("MNFOURNISSEUR");
+    const QString partners = row("SELECT * FROM FCL", {"NOM", "ADR", "DATEM"}) + u'#' + row("SELECT * FROM FFR", {"NOM", "ADR", "DATEM"});
+    for (bool customer : {true, false}) {
+        SCOPED_TRACE(customer);
+        Modal::clearHistory();
+        auto card = showCard(customer, customer ? 1 : 5);
+        EXPECT_FALSE(card->WriteAllowed);
+        // Offered: the right is asked when the command is given.
+        for (QPushButton *b : {card->btnAdd, card->btnModif, card->btnDelete}) {
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+            answerBox("OK");
+            b->click();
+            EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        }
+        EXPECT_EQ(shownMessages(), QStringList(3, QStringLiteral("Alerte de sécurité : Ecriture non autorisée !")));
+        card->close();
+    }
+    EXPECT_EQ(row("SELECT * FROM FCL", {"NOM", "ADR", "DATEM"}) + u'#' + row("SELECT * FROM FFR", {"NOM", "ADR", "DATEM"}), partners);
+}
+
+TEST_F(Partners, WithoutTheWriteRightTheListsAndTheRegionCardRefuseTheirWrites)
+{
+    addClient(1, "BENALI");
+    Query(db(), "DELETE FROM FART").exec();
+    Query(db(), "INSERT INTO FART (ID_ART, DESIG, ID_FAM, P_VENTE, TVA) VALUES (7, 'BOUGIE', 1, 10, 19)").exec();
+    db().commit();
+    denyWrite("MNWILAYA");
+    denyWrite("MNLISTCLIENT");
+    denyWrite("MNLISTART");
+    const int regions = count("SELECT * FROM T_WIL");
+    {
+        auto list = open<TfrmListWilaya>();
+        EXPECT_FALSE(list->btnDelete->isEnabled());
+        answerBox("OK");
+        RunCommand([&] { list->btnDeleteClick(); });
+        // The card greys out what the user may not do.
+        Modal::answer(run([](QWidget *w) {
+            auto *card = qobject_cast<TfrmWilaya *>(w);
+            ASSERT_NE(card, nullptr);
+            EXPECT_FALSE(card->btnAdd->isEnabled());
+            EXPECT_FALSE(card->btnEdit->isEnabled());
+            EXPECT_FALSE(card->btnDelete->isEnabled());
+            answerBox("OK");
+            RunCommand([&] { card->btnDeleteClick(); });
+            card->close();
+        }));
+        list->btnEdit->click();
+    }
+    {
+        auto customers = showList(true, 1);
+        answerBox("OK");
+        RunCommand([&] { customers->btnDeleteClick(); });
+    }
+    {
+        auto articles = open<TfrmListArticle>();
+        answerBox("OK");
+        RunCommand([&] { articles->btnDeleteClick(); });
+        // The column choice is a write too: refused before its window opens.
+        answerBox("OK");
+        articles->mnSelectColumns->trigger();
+    }
+    EXPECT_EQ(shownMessages(), QStringList(5, QStringLiteral("Alerte de sécurité : Ecriture non autorisée !")));
+    EXPECT_EQ(count("SELECT * FROM T_WIL"), regions);
+    EXPECT_EQ(count("SELECT * FROM FCL"), 1);
+    EXPECT_EQ(count("SELECT * FROM FART WHERE ID_ART=7"), 1);
+    Query(db(), "DELETE FROM FART").exec();
+    db().commit();
 }

@@ -1,6 +1,6 @@
 // The regions: the list of the 48 seeded regions by name, its card on the list's rows
 // (codes kept unique, names in capitals, a new region made the card's row) and the delete
-// refused while a customer, a supplier or the company names the region.
+// refused while a customer or a supplier names the region, not the company alone.
 #include "core/DataModule.h"
 #include "core/Globals.h"
 #include "core/StatusPanels.h"
@@ -13,7 +13,9 @@
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -256,7 +258,6 @@ TEST_F(Regions, ARegionNamedByAnAddressCannotBeDeleted)
     } cases[] = {
         {"customer", "INSERT INTO FCL (ID_CLIENT, NOM, ID_WIL) VALUES (9101, 'CLIENT WIL', 7)"},
         {"supplier", "INSERT INTO FFR (ID_FOUR, NOM, ID_WIL) VALUES (9102, 'FOURNISSEUR WIL', 7)"},
-        {"company", "UPDATE FDOS SET ID_WIL=7"},
     };
     for (const Case &c : cases) {
         Query(db(), QString::fromUtf8(c.sql)).exec();
@@ -278,6 +279,35 @@ TEST_F(Regions, ARegionNamedByAnAddressCannotBeDeleted)
     }
 }
 
+TEST_F(Regions, ARegionOfTheCompanyAloneIsDeletedFromTheCardAndTheList)
+{
+    Query(db(), "UPDATE FDOS SET ID_WIL=7").exec();
+    db().commit();
+    auto list = openList();
+    withCard(*list, 7, [](TfrmWilaya &card) {
+        Modal::answer(pressButton("&Oui"));
+        card.btnDelete->click();
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
+        EXPECT_NE(card.CurrentId, 7);
+    });
+    EXPECT_EQ(shownMessages(), QStringList{DeleteQuestion});
+    EXPECT_TRUE(region(7).isEmpty());
+    EXPECT_EQ(regionCount(), 47);
+
+    cleanUp();
+    Query(db(), "UPDATE FDOS SET ID_WIL=9").exec();
+    db().commit();
+    Modal::clearHistory();
+    list = openList();
+    ASSERT_TRUE(list->Rows().locate("ID_WIL", 9));
+    list->Model->syncViewToCursor();
+    Modal::answer(pressButton("&Oui"));
+    list->btnDelete->click();
+    EXPECT_EQ(shownMessages(), QStringList{DeleteQuestion});
+    EXPECT_TRUE(region(9).isEmpty());
+    EXPECT_EQ(list->CurrentId(), 1);
+}
+
 TEST_F(Regions, DeletingFromTheListAsksAndGoesBackToTheFirstRow)
 {
     auto list = openList();
@@ -292,6 +322,39 @@ TEST_F(Regions, DeletingFromTheListAsksAndGoesBackToTheFirstRow)
     EXPECT_TRUE(region(31).isEmpty());
     EXPECT_EQ(list->CurrentId(), 1);
     EXPECT_EQ(list->StatusBar->panelText(1), QStringLiteral("47 Wilayas"));
+}
+
+TEST_F(Regions, TheKeysOfTheListAndOfTheCard)
+{
+    auto list = openList();
+    QStringList items;
+    for (QAction *a : list->PopMenu->actions())
+        if (a->isVisible() && !a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items, (QStringList{"Ajouter/Modifier", "Supprimer l'enregistrement", "Fermer"}));
+    withCard(*list, 16, [](TfrmWilaya &card) {
+        QTest::keyClick(&card, Qt::Key_Insert);
+        EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
+        EXPECT_EQ(card.focusWidget(), card.edCode);
+        QTest::keyClicks(card.edCode, QStringLiteral("49"));
+        QTest::keyClicks(card.edLib, QStringLiteral("el mghaier"));
+        QTest::keyClick(&card, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
+        QTest::keyClick(&card, Qt::Key_F2);
+        EXPECT_EQ(card.EditMode(), QStringLiteral("E"));
+        EXPECT_EQ(card.focusWidget(), card.edLib);
+        card.edLib->setText(QStringLiteral("PERDU"));
+        // Esc drops the edit, then closes the card.
+        QTest::keyClick(card.edLib, Qt::Key_Escape);
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
+        EXPECT_EQ(card.edLib->text(), QStringLiteral("EL MGHAIER"));
+        QTest::keyClick(card.edLib, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    });
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(region(49), QStringLiteral("49|EL MGHAIER"));
+    QTest::keyClick(list.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(list->isVisible());
 }
 
 TEST_F(Regions, TheMenuItemOpensTheList)
