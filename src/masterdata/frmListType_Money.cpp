@@ -36,6 +36,7 @@ ListDescription TfrmListType_Money::Description()
     d.labelField = QStringLiteral("LIB_MONEY");
     d.gridName = QStringLiteral("grdTypeMoney");
     d.size = QSize(470, 420);
+    d.keepsPosition = false;
     DataSetColumn kind{QStringLiteral("TYPE_MONEY"), QStringLiteral("Type"), 80};
     kind.format = [](const Field &f) {
         return f.asInteger() != MoneyKindNote ? QStringLiteral("Pièce") : QStringLiteral("Billet");
