@@ -163,6 +163,35 @@ TEST_F(Fuels, ANewFuelIsOfferedTheOrderTenAboveTheHighestIdentifier)
     }
 }
 
+TEST_F(Fuels, ANewFuelPassesOverKeysATaxAFuelOrAnArticleAlreadyHolds)
+{
+    // The next three values of the shared generator are held already: a tax the main
+    // menu's code table numbered, an article, a fuel of an older version.
+    const qint64 next = generator("GEN_ID_ART") + 1;
+    exec(QStringLiteral("INSERT INTO T_TAXES (ID_TAXE, LIBELLE) VALUES (%1, 'TAXE')").arg(next));
+    exec(QStringLiteral("INSERT INTO FART (ID_ART, DESIG) VALUES (%1, 'HUILE')").arg(next + 1));
+    fuel(int(next + 2), 10, QStringLiteral("ANCIEN"));
+    auto card = shown<TfrmCarb>();
+    card->btnAdd->click();
+    card->cmbFam->setKeyValue(1);
+    card->cmbTypeCarb->setKeyValue(1);
+    card->edLib->setText(QStringLiteral("NOUVEAU"));
+    card->edPHA->setAsCurrency(Amount(10));
+    card->edPVente->setAsCurrency(Amount(12));
+    card->btnPost->click();
+    EXPECT_EQ(card->CurrentId, next + 3);
+    // Each key names one row, so the edit that follows renames the new fuel alone.
+    card->btnEdit->click();
+    card->edLib->setText(QStringLiteral("NOUVEAU 2"));
+    card->btnPost->click();
+    const QStringList fuels = column(QStringLiteral("SELECT ID_CARB || ' ' || LIBELLE AS R FROM T_CARB ORDER BY ID_CARB"),
+                                     QStringLiteral("R"));
+    exec(QStringLiteral("DELETE FROM T_TAXES WHERE ID_TAXE=%1").arg(next));
+    exec(QStringLiteral("DELETE FROM FART WHERE ID_ART=%1").arg(next + 1));
+    EXPECT_EQ(fuels, (QStringList{QStringLiteral("%1 ANCIEN").arg(next + 2), QStringLiteral("%1 NOUVEAU 2").arg(next + 3)}));
+    EXPECT_TRUE(shownMessages().isEmpty());
+}
+
 TEST_F(Fuels, SaveChecksEachFieldInTurnThenWritesTheNewFuel)
 {
     auto card = shown<TfrmCarb>();
