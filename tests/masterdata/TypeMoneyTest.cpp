@@ -155,6 +155,28 @@ TEST_F(Denominations, TheKindChosenFiltersNotesFirstThenCoinsEachLargestFirst)
     EXPECT_FALSE(IniFile(IniFileName).sectionExists(QStringLiteral("frmListType_Money")));
 }
 
+TEST_F(Denominations, ClosingTheListOfKindsReadsTheRowsAgainChosenOrNot)
+{
+    auto list = openList();
+    choose(*list, 2);
+    locate(*list, 903);
+    // Another window adds a coin meanwhile; dropping the list down and closing it without a
+    // choice shows it, the first row current.
+    denomination(906, MoneyKindCoin, 50, "PIECE DE 50");
+    db().commit();
+    list->cmbTypeMoney->showPopup();
+    QApplication::processEvents();
+    list->cmbTypeMoney->hidePopup();
+    QApplication::processEvents();
+    EXPECT_EQ(shown(*list), (QStringList{"Pièce 100", "Pièce 50", "Pièce 10"}));
+    EXPECT_EQ(list->CurrentId(), 905);
+    // Chosen with the keys, the list closed, the kind applies.
+    list->cmbTypeMoney->setFocus();
+    QTest::keyClick(list->cmbTypeMoney, Qt::Key_Up);
+    EXPECT_EQ(list->cmbTypeMoney->currentIndex(), 1);
+    EXPECT_EQ(shown(*list), (QStringList{"Billet 1000", "Billet 500", "Billet 100"}));
+}
+
 TEST_F(Denominations, SaveIsRefusedWithoutAKindWithAValueBelowOneOrForATakenDenomination)
 {
     struct Case {
