@@ -251,7 +251,14 @@ TEST_F(Fuels, EditingAFuelLeavesItsStockToTheTriggers)
     EXPECT_EQ(card->lQteStk->text(), QStringLiteral("1 234"));
     EXPECT_EQ(card->cmbFam->currentText(), QStringLiteral("ESSENCE"));
     EXPECT_EQ(card->cmbTypeCarb->currentText(), QStringLiteral("SUPER"));
+    // The drop-down lists are locked and coloured as the boxes are.
+    const auto face = [](QWidget *w) { return w->palette().color(QPalette::Active, QPalette::Button); };
+    EXPECT_EQ(face(card->cmbFam), DisabledEditColor);
+    EXPECT_EQ(card->edLib->palette().color(QPalette::Active, QPalette::Base), DisabledEditColor);
     card->btnEdit->click();
+    EXPECT_EQ(face(card->cmbFam), EditColor);
+    EXPECT_EQ(face(card->cmbTypeCarb), EditColor);
+    EXPECT_EQ(card->edLib->palette().color(QPalette::Active, QPalette::Base), EditColor);
     shot(card.get(), "fuel_card_edit");
     card->edPHA->setAsCurrency(Amount::fromText(u"29.00"));
     // Meanwhile a reading draws 234 litres from the fuel.
