@@ -1,12 +1,15 @@
-// The fuel, tank and meter cards among other rows: a row saved by New lands in its sorted
-// place, the card stays on it, and the Edit and the Delete that follow reach that row and
-// leave the others as they were.
+// The fuel, tank and meter lists and cards among other rows: the lists open their card on
+// the row chosen; a row saved by New lands in its sorted place, the card stays on it, and
+// the Edit and the Delete that follow reach that row and leave the others as they were.
 #include "controls/NimraNumEdit.h"
 #include "core/LookupCombo.h"
 #include "masterdata/DeleteRule.h"
 #include "masterdata/frmCarb.h"
 #include "masterdata/frmCompteur.h"
 #include "masterdata/frmCuve.h"
+#include "masterdata/frmListCarb.h"
+#include "masterdata/frmListCompteur.h"
+#include "masterdata/frmListCuve.h"
 #include "FuelStationData.h"
 
 #include <QLineEdit>
@@ -62,6 +65,32 @@ protected:
         EXPECT_NE(card->CurrentId, id) << table;
         Modal::clearHistory();
     }
+
+    // Enter in the grid and a double-click open the card on the row chosen, ZETA's, and
+    // leave the list open.
+    template <typename List, typename Card>
+    static void expectOpensItsCard(qint64 zeta)
+    {
+        auto list = shownList<List>();
+        list->Grid->selectRow(1);
+        const std::function<void()> triggers[] = {
+            [&] { QTest::keyClick(list->Grid, Qt::Key_Return); },
+            [&] { emit list->Grid->doubleClicked(list->Model->index(1, 0)); },
+        };
+        for (const auto &trigger : triggers) {
+            qint64 shownId = -1;
+            Modal::answer(run([&](QWidget *w) {
+                auto *card = qobject_cast<Card *>(w);
+                ASSERT_NE(card, nullptr);
+                shownId = card->CurrentId;
+                w->close();
+            }));
+            trigger();
+            EXPECT_EQ(shownId, zeta) << list->windowTitle().toStdString();
+            EXPECT_TRUE(list->isVisible());
+            EXPECT_EQ(list->CurrentId(), zeta);
+        }
+    }
 };
 
 } // namespace
@@ -86,4 +115,11 @@ TEST_F(CardAfterSave, EditAndDeleteAfterASaveReachTheRowJustSaved)
         card.edNoOrd->setAsInteger(20);
         card.cmbCuve->setKeyValue(30004);
     });
+}
+
+TEST_F(CardAfterSave, ListsOpenTheirCardOnEnterAndOnADoubleClick)
+{
+    expectOpensItsCard<TfrmListCarb, TfrmCarb>(30002);
+    expectOpensItsCard<TfrmListCuve, TfrmCuve>(30004);
+    expectOpensItsCard<TfrmListCompteur, TfrmCompteur>(30006);
 }
