@@ -52,6 +52,10 @@ void SetControlColor(QWidget *control, const QColor &color)
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(g, QPalette::Base, color);
         pal.setColor(g, QPalette::Window, color);
+        // A drop-down list that takes no typing is drawn as a button: its face shows the
+        // colour, as an edit box's field does.
+        if (control->inherits("QComboBox"))
+            pal.setColor(g, QPalette::Button, color);
     }
     control->setPalette(pal);
     control->setAutoFillBackground(true);

@@ -98,13 +98,19 @@ bool TfrmTable::IsArticleKeyTaken(qint64 id)
     return !q.open().isEmpty();
 }
 
+qint64 TfrmTable::FreeArticleKey(qint64 id)
+{
+    while (IsArticleKeyTaken(id))
+        id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_ART"));
+    return id;
+}
+
 qint64 TfrmTable::WriteRow(bool insert, qint64 id)
 {
     // A tax names purchase lines by its key, as fuels and articles do: a key that a tax
     // numbered by an older version already holds is passed over.
     if (insert && GeneratorOf(TableName) == QLatin1String("GEN_ID_ART"))
-        while (IsArticleKeyTaken(id))
-            id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_ART"));
+        id = FreeArticleKey(id);
     QString sql;
     if (insert) {
         sql = QStringLiteral("INSERT INTO ") + TableName

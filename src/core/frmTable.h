@@ -32,6 +32,9 @@ public:
     static QString GeneratorOf(const QString &table);
     // Whether a tax, a fuel or an article already holds the key.
     static bool IsArticleKeyTaken(qint64 id);
+    // `id`, drawn from the articles' generator, or the generator's next value that no tax,
+    // fuel or article holds yet.
+    static qint64 FreeArticleKey(qint64 id);
 
 protected:
     void BeforeShow() override;

@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/db/Query.h"
 #include "core/frmListTable.h"
+#include "core/frmTable.h"
 #include "core/LookupCombo.h"
 #include "masterdata/frmListCarb.h"
 
@@ -178,6 +179,11 @@ bool TfrmCarb::CheckFields()
 
 qint64 TfrmCarb::WriteRow(bool insert, qint64 id)
 {
+    // Purchase lines tell fuels, taxes and articles apart by this key alone, and the fuel's
+    // own edits and deletes go by it: a key already held (a tax numbered by the tables'
+    // generator, rows of an older version) is passed over.
+    if (insert)
+        id = TfrmTable::FreeArticleKey(id);
     Query q(DM->db(), insert ? QStringLiteral("INSERT INTO T_CARB (ID_CARB, ID_FAM, LIBELLE, NO_ORD, QT_ST, "
                                               "ID_TYPE_CARB, P_HA, P_VENTE, TVA) VALUES(:ID_CARB, :ID_FAM, "
                                               ":LIBELLE, :NO_ORD, 0, :ID_TYPE_CARB, :P_HA, :P_VENTE, :TVA) "

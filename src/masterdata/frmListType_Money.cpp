@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 REGISTER_WINDOW("mnTypeMoney", TfrmListType_Money);
 
@@ -23,6 +24,30 @@ namespace {
 const QString AllKinds = QStringLiteral("SELECT * FROM T_TYPE_MONEY ORDER BY TYPE_MONEY, VAL_MONEY DESC");
 const QString OneKind =
     QStringLiteral("SELECT * FROM T_TYPE_MONEY WHERE TYPE_MONEY=:TYPE_MONEY ORDER BY TYPE_MONEY, VAL_MONEY DESC");
+
+// A drop-down list that tells when its list closes, whether or not a line was chosen.
+class CloseUpCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> OnCloseUp;
+    void showPopup() override
+    {
+        m_dropped = true;
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        // Qt also hides a list that was never shown, when the box goes.
+        if (!std::exchange(m_dropped, false))
+            return;
+        if (OnCloseUp)
+            OnCloseUp();
+    }
+
+private:
+    bool m_dropped = false;
+};
 
 } // namespace
 
@@ -36,6 +61,7 @@ ListDescription TfrmListType_Money::Description()
     d.labelField = QStringLiteral("LIB_MONEY");
     d.gridName = QStringLiteral("grdTypeMoney");
     d.size = QSize(470, 420);
+    d.keepsPosition = false;
     DataSetColumn kind{QStringLiteral("TYPE_MONEY"), QStringLiteral("Type"), 80};
     kind.format = [](const Field &f) {
         return f.asInteger() != MoneyKindNote ? QStringLiteral("Pièce") : QStringLiteral("Billet");
@@ -73,7 +99,8 @@ TfrmListType_Money::TfrmListType_Money(QWidget *owner) : TListWindow(owner, Desc
     pnlType->setObjectName(QStringLiteral("pnlType"));
     auto *row = new QHBoxLayout(pnlType);
     row->setContentsMargins(6, 4, 6, 4);
-    cmbTypeMoney = new QComboBox(pnlType);
+    auto *kinds = new CloseUpCombo(pnlType);
+    cmbTypeMoney = kinds;
     cmbTypeMoney->setObjectName(QStringLiteral("cmbTypeMoney"));
     cmbTypeMoney->addItems({QStringLiteral("<Tous>"), QStringLiteral("Billets"), QStringLiteral("Pièces")});
     cmbTypeMoney->setCurrentIndex(-1);
@@ -85,6 +112,9 @@ TfrmListType_Money::TfrmListType_Money(QWidget *owner) : TListWindow(owner, Desc
     row->addStretch(1);
     pnlType->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, pnlType);
+    // The rows are read again each time the list of kinds closes, chosen or not; a choice
+    // made with the keys alone reads them too.
+    kinds->OnCloseUp = Command(this, &TfrmListType_Money::cmbTypeMoneyCloseUp);
     connect(cmbTypeMoney, &QComboBox::activated, this, Command(this, &TfrmListType_Money::cmbTypeMoneyCloseUp));
 
     StatusBar->setPanel(0, DbUser);

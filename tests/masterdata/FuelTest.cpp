@@ -163,6 +163,35 @@ TEST_F(Fuels, ANewFuelIsOfferedTheOrderTenAboveTheHighestIdentifier)
     }
 }
 
+TEST_F(Fuels, ANewFuelPassesOverKeysATaxAFuelOrAnArticleAlreadyHolds)
+{
+    // The next three values of the shared generator are held already: a tax the main
+    // menu's code table numbered, an article, a fuel of an older version.
+    const qint64 next = generator("GEN_ID_ART") + 1;
+    exec(QStringLiteral("INSERT INTO T_TAXES (ID_TAXE, LIBELLE) VALUES (%1, 'TAXE')").arg(next));
+    exec(QStringLiteral("INSERT INTO FART (ID_ART, DESIG) VALUES (%1, 'HUILE')").arg(next + 1));
+    fuel(int(next + 2), 10, QStringLiteral("ANCIEN"));
+    auto card = shown<TfrmCarb>();
+    card->btnAdd->click();
+    card->cmbFam->setKeyValue(1);
+    card->cmbTypeCarb->setKeyValue(1);
+    card->edLib->setText(QStringLiteral("NOUVEAU"));
+    card->edPHA->setAsCurrency(Amount(10));
+    card->edPVente->setAsCurrency(Amount(12));
+    card->btnPost->click();
+    EXPECT_EQ(card->CurrentId, next + 3);
+    // Each key names one row, so the edit that follows renames the new fuel alone.
+    card->btnEdit->click();
+    card->edLib->setText(QStringLiteral("NOUVEAU 2"));
+    card->btnPost->click();
+    const QStringList fuels = column(QStringLiteral("SELECT ID_CARB || ' ' || LIBELLE AS R FROM T_CARB ORDER BY ID_CARB"),
+                                     QStringLiteral("R"));
+    exec(QStringLiteral("DELETE FROM T_TAXES WHERE ID_TAXE=%1").arg(next));
+    exec(QStringLiteral("DELETE FROM FART WHERE ID_ART=%1").arg(next + 1));
+    EXPECT_EQ(fuels, (QStringList{QStringLiteral("%1 ANCIEN").arg(next + 2), QStringLiteral("%1 NOUVEAU 2").arg(next + 3)}));
+    EXPECT_TRUE(shownMessages().isEmpty());
+}
+
 TEST_F(Fuels, SaveChecksEachFieldInTurnThenWritesTheNewFuel)
 {
     auto card = shown<TfrmCarb>();
@@ -222,7 +251,14 @@ TEST_F(Fuels, EditingAFuelLeavesItsStockToTheTriggers)
     EXPECT_EQ(card->lQteStk->text(), QStringLiteral("1 234"));
     EXPECT_EQ(card->cmbFam->currentText(), QStringLiteral("ESSENCE"));
     EXPECT_EQ(card->cmbTypeCarb->currentText(), QStringLiteral("SUPER"));
+    // The drop-down lists are locked and coloured as the boxes are.
+    const auto face = [](QWidget *w) { return w->palette().color(QPalette::Active, QPalette::Button); };
+    EXPECT_EQ(face(card->cmbFam), DisabledEditColor);
+    EXPECT_EQ(card->edLib->palette().color(QPalette::Active, QPalette::Base), DisabledEditColor);
     card->btnEdit->click();
+    EXPECT_EQ(face(card->cmbFam), EditColor);
+    EXPECT_EQ(face(card->cmbTypeCarb), EditColor);
+    EXPECT_EQ(card->edLib->palette().color(QPalette::Active, QPalette::Base), EditColor);
     shot(card.get(), "fuel_card_edit");
     card->edPHA->setAsCurrency(Amount::fromText(u"29.00"));
     // Meanwhile a reading draws 234 litres from the fuel.

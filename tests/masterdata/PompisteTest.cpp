@@ -223,6 +223,28 @@ TEST_F(Attendants, CardDeletesAnAttendantNoGroupNames)
     EXPECT_EQ(shown(*list), QStringList{"AMRANI SAID|"});
 }
 
+TEST_F(Attendants, EnterInTheCardNeitherSavesNorCloses)
+{
+    attendant(5001, "AMRANI SAID");
+    auto list = openList();
+    withCard(*list, [&](TfrmPompiste &card) {
+        card.btnAdd->click();
+        QTest::keyClicks(card.edNom, QStringLiteral("benali omar"));
+        for (QLineEdit *field : {card.edNom, card.edInfos}) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_TRUE(card.isVisible());
+            EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
+        }
+        EXPECT_EQ(card.edNom->text(), QStringLiteral("BENALI OMAR"));
+        QTest::keyClick(card.edNom, Qt::Key_Escape);
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
+        card.close();
+    });
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(stored(), QStringList{"AMRANI SAID|"});
+}
+
 TEST_F(Attendants, ClosingWhileEditingAsksAboutTheVendeur)
 {
     attendant(5001, "AMRANI SAID");

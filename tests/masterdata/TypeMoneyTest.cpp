@@ -5,6 +5,7 @@
 #include "core/DataModule.h"
 #include "core/Format.h"
 #include "core/Globals.h"
+#include "core/IniFile.h"
 #include "core/StatusPanels.h"
 #include "core/WindowRegistry.h"
 #include "core/db/Query.h"
@@ -148,6 +149,32 @@ TEST_F(Denominations, TheKindChosenFiltersNotesFirstThenCoinsEachLargestFirst)
         EXPECT_EQ(shown(*list), c.rows) << c.position;
         EXPECT_EQ(list->Grid->currentIndex().row(), 0) << "the first row is current";
     }
+    // The window comes where the system puts it and leaves no position behind.
+    list->btnClose->click();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(IniFile(IniFileName).sectionExists(QStringLiteral("frmListType_Money")));
+}
+
+TEST_F(Denominations, ClosingTheListOfKindsReadsTheRowsAgainChosenOrNot)
+{
+    auto list = openList();
+    choose(*list, 2);
+    locate(*list, 903);
+    // Another window adds a coin meanwhile; dropping the list down and closing it without a
+    // choice shows it, the first row current.
+    denomination(906, MoneyKindCoin, 50, "PIECE DE 50");
+    db().commit();
+    list->cmbTypeMoney->showPopup();
+    QApplication::processEvents();
+    list->cmbTypeMoney->hidePopup();
+    QApplication::processEvents();
+    EXPECT_EQ(shown(*list), (QStringList{"Pièce 100", "Pièce 50", "Pièce 10"}));
+    EXPECT_EQ(list->CurrentId(), 905);
+    // Chosen with the keys, the list closed, the kind applies.
+    list->cmbTypeMoney->setFocus();
+    QTest::keyClick(list->cmbTypeMoney, Qt::Key_Up);
+    EXPECT_EQ(list->cmbTypeMoney->currentIndex(), 1);
+    EXPECT_EQ(shown(*list), (QStringList{"Billet 1000", "Billet 500", "Billet 100"}));
 }
 
 TEST_F(Denominations, SaveIsRefusedWithoutAKindWithAValueBelowOneOrForATakenDenomination)
@@ -225,6 +252,30 @@ TEST_F(Denominations, AnEditMayKeepItsKindAndValueButNotTakeAnothers)
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Cette monnaie vendeur existe déjà !")});
     EXPECT_TRUE(stored().contains(QStringLiteral("0 500 BILLET DE 500 DA")));
     EXPECT_TRUE(stored().contains(QStringLiteral("0 1000 BILLET DE 1000")));
+}
+
+TEST_F(Denominations, AValueTooLargeForItsColumnIsRefusedByTheDatabaseAndNothingIsWritten)
+{
+    auto list = openList();
+    const QStringList before = stored();
+    withCard(*list, [&](TfrmTypeMoney &card) {
+        card.btnAdd->click();
+        card.cmbTypeMoney->setCurrentIndex(MoneyKindNote);
+        // The box takes up to 99999; the column holds up to 32767.
+        card.edValMoney->setAsInteger(40000);
+        card.edLib->setText(QStringLiteral("BILLET DE 40000"));
+        Modal::answer(pressButton("OK"));
+        card.btnPost->click();
+        ASSERT_EQ(shownMessages().size(), 1);
+        // The server's own words (its check of the duplicates already cannot take the value).
+        EXPECT_TRUE(shownMessages().first().contains(QStringLiteral("numeric overflow")))
+            << qPrintable(shownMessages().first());
+        EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
+        EXPECT_EQ(card.edValMoney->AsInteger(), 40000);
+        EXPECT_EQ(card.edLib->text(), QStringLiteral("BILLET DE 40000"));
+        card.btnCancel->click();
+    });
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(Denominations, ANewDenominationBecomesTheCardsRowSoEditAndDeleteReachIt)
