@@ -455,15 +455,7 @@ void ColorEditControls(QWidget *panel, bool enabled)
                             || qobject_cast<QAbstractSpinBox *>(w);
         if (!isEdit)
             continue;
-        const QColor color = (enabled && w->isEnabled()) ? EditColor : DisabledEditColor;
-        SetControlColor(w, color);
-        if (auto *combo = qobject_cast<QComboBox *>(w); combo && !combo->isEditable()) {
-            // A drop-down list is drawn as a button: its face takes the colour.
-            QPalette pal = combo->palette();
-            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-                pal.setColor(g, QPalette::Button, color);
-            combo->setPalette(pal);
-        }
+        SetControlColor(w, (enabled && w->isEnabled()) ? EditColor : DisabledEditColor);
         KeepTextReadableWhenLocked(w);
     }
 }
