@@ -61,3 +61,10 @@ void TLookupCombo::showPopup()
         OnDropDown();
     QComboBox::showPopup();
 }
+
+void TLookupCombo::hidePopup()
+{
+    QComboBox::hidePopup();
+    if (OnCloseUp)
+        OnCloseUp();
+}

@@ -37,8 +37,11 @@ public:
 
     // Runs before the list drops down.
     std::function<void()> OnDropDown;
+    // Runs once the dropped-down list has closed, whether a row was chosen or not.
+    std::function<void()> OnCloseUp;
 
     void showPopup() override;
+    void hidePopup() override;
 
 private:
     void Choose();
