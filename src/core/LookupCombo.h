@@ -50,4 +50,5 @@ private:
     QString m_sql, m_keyField, m_listField;
     qint64 m_key = -1;
     bool m_filling = false;
+    bool m_dropped = false;
 };

@@ -15,6 +15,7 @@ public:
     static ListDescription Description();
 
     QTableView *grdRD;
+    QPushButton *&btnModif = btnEdit;
     TLookupCombo *cmbFam;
     QDateEdit *edDateD;
     QDateEdit *edDateF;
