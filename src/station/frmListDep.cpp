@@ -36,8 +36,8 @@ ListDescription TfrmListDep::Description()
     bold.setBold(true);
     amount.font = bold;
     d.columns = {GridColumn(QStringLiteral("DATE_DEP"), QStringLiteral("Date"), 90, Qt::AlignCenter),
-                 GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Nature de la dépense"), 300), amount};
-    d.size = QSize(600, 460);
+                 GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Nature de la dépense"), 440), amount};
+    d.size = QSize(700, 460);
     d.keepsPosition = false;
     d.panelWidths = {120, 80, 100};
     d.sortable = false;
@@ -55,7 +55,6 @@ TfrmListDep::TfrmListDep(QWidget *owner) : TListWindow(owner, Description())
     btnEdit->setText(QStringLiteral("Modifier"));
     btnDelete->setToolTip(QStringLiteral("Supprimer l'enregistrement courant"));
     btnPrint->setToolTip(QStringLiteral("Imprimer le listing"));
-    btnMenu->hide();
     mnPrintList->setVisible(true);
 
     // Top: the family chosen, then the buttons.
@@ -117,6 +116,8 @@ void TfrmListDep::AfterShow()
     btnOk->show();
     btnOk->setDefault(true);
     btnPrint->show();
+    // The popup opens with a right click; the list has no menu button.
+    btnMenu->hide();
     ShowExpenseTotal();
 }
 
