@@ -79,6 +79,8 @@ TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
     tools->addWidget(btnClose);
     for (QPushButton *b : pnlBtns->findChildren<QPushButton *>())
         b->setFocusPolicy(Qt::NoFocus);
+    btnPrior->setFixedWidth(40);
+    btnNext->setFixedWidth(40);
 
     pnlMain = new QWidget(this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
