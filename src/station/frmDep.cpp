@@ -64,16 +64,12 @@ TfrmDep::TfrmDep(QWidget *owner) : TRecordWindow(owner, Description(), nullptr, 
     cmbFam = new TLookupCombo(pnlMain);
     cmbFam->setObjectName(QStringLiteral("cmbFam"));
     cmbFam->setMinimumWidth(260);
-    btnFam = NewButton(pnlMain, QStringLiteral("btnFam"), QStringLiteral("..."), QStringLiteral("Familles Dépenses"));
-    btnFam->setFixedWidth(26);
-    btnFam->setFocusPolicy(Qt::NoFocus);
+    btnFam = NewSmallButton(pnlMain, QStringLiteral("btnFam"), QStringLiteral("Familles Dépenses"));
     edDateDep = new QLineEdit(pnlMain);
     edDateDep->setObjectName(QStringLiteral("edDateDep"));
     edDateDep->setMaxLength(10);
     edDateDep->setFixedWidth(100);
-    btnDateDep = NewButton(pnlMain, QStringLiteral("btnDateDep"), QStringLiteral("..."), QStringLiteral("Afficher le calendrier"));
-    btnDateDep->setFixedWidth(26);
-    btnDateDep->setFocusPolicy(Qt::NoFocus);
+    btnDateDep = NewSmallButton(pnlMain, QStringLiteral("btnDateDep"), QStringLiteral("Afficher le calendrier"));
     edNature = new QLineEdit(pnlMain);
     edNature->setObjectName(QStringLiteral("edNature"));
     edNature->setMaxLength(NatureLength);

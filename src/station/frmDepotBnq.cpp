@@ -41,14 +41,6 @@ QLineEdit *TextBox(QWidget *parent, const QString &name, int length)
     return box;
 }
 
-QPushButton *SmallButton(QWidget *parent, const QString &name, const QString &hint)
-{
-    QPushButton *b = NewButton(parent, name, QStringLiteral("..."), hint);
-    b->setFixedWidth(26);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 } // namespace
 
 TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
@@ -93,11 +85,11 @@ TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
     edDateDepot = TextBox(pnlMain, QStringLiteral("edDateDepot"), 10);
     edDateDepot->setFixedWidth(90);
     edDateDepot->installEventFilter(this);
-    btnCalend = SmallButton(pnlMain, QStringLiteral("btnCalend"), QStringLiteral("Afficher le calendrier"));
+    btnCalend = NewSmallButton(pnlMain, QStringLiteral("btnCalend"), QStringLiteral("Afficher le calendrier"));
     cmbCpt = new TLookupCombo(pnlMain);
     cmbCpt->setObjectName(QStringLiteral("cmbCpt"));
     cmbCpt->setMinimumWidth(300);
-    btnBnq = SmallButton(pnlMain, QStringLiteral("btnBnq"), QStringLiteral("Mise à jour des comptes"));
+    btnBnq = NewSmallButton(pnlMain, QStringLiteral("btnBnq"), QStringLiteral("Mise à jour des comptes"));
     edNom = TextBox(pnlMain, QStringLiteral("edNom"), TextLength);
     edNB = TextBox(pnlMain, QStringLiteral("edNB"), TextLength);
     edMontant = NewAmountBox(pnlMain, QStringLiteral("edMontant"));

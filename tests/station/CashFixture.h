@@ -5,6 +5,8 @@
 #include "masterdata/StaffFixture.h"
 
 #include <QDate>
+#include <QPushButton>
+#include <functional>
 
 namespace test {
 
@@ -28,6 +30,29 @@ protected:
     // A day of the exercise year.
     static QDate day(int month, int dayOfMonth) { return QDate(ExerciseYear, month, dayOfMonth); }
     static QString dayText(int month, int dayOfMonth) { return day(month, dayOfMonth).toString(QStringLiteral("dd/MM/yyyy")); }
+
+    // A save the window must refuse once `fill` has run: its message, the field it points at.
+    struct Refusal {
+        std::function<void()> fill;
+        const char *message;
+        QWidget *focus;
+    };
+    // Runs the refusals in turn: each save shows its message alone, puts the cursor in its
+    // field and leaves the window in its state (`mode` reads it).
+    static void expectRefusals(QWidget *window, QPushButton *save, const std::function<QString()> &mode,
+                               const QList<Refusal> &refusals)
+    {
+        const QString before = mode();
+        for (const Refusal &r : refusals) {
+            r.fill();
+            Modal::clearHistory();
+            Modal::answer(pressButton("OK"));
+            save->click();
+            EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(r.message)});
+            EXPECT_EQ(window->focusWidget(), r.focus) << r.message;
+            EXPECT_EQ(mode(), before) << r.message;
+        }
+    }
 
     int keptYear = 0;
 };

@@ -179,11 +179,7 @@ TEST_F(Deposits, SaveRefusesInTurnAndLeavesTheWindowInItsState)
     standardRows();
     auto w = shownDeposit(2);
     w->btnNew->click();
-    struct Case {
-        std::function<void()> fill;
-        const char *message;
-        QWidget *focus;
-    } cases[] = {
+    expectRefusals(w.get(), w->btnSave, [&] { return w->EditMode; }, {
         {[&] { fill(*w, QStringLiteral("   "), dayText(3, 20), 1, "X", "1.00"); }, "le N° de reçu est manquant !", w->edNoRecu},
         // 0125 pads to the number of another deposit.
         {[&] { fill(*w, QStringLiteral("0125"), dayText(3, 20), 1, "X", "1.00"); }, "Ce N° de reçu est déjà attribué !",
@@ -197,16 +193,8 @@ TEST_F(Deposits, SaveRefusesInTurnAndLeavesTheWindowInItsState)
          w->edMontant},
         {[&] { fill(*w, QStringLiteral("140"), dayText(3, 20), 1, "X", "-5.00"); }, "Le montant à déposer est incorrect !",
          w->edMontant},
-    };
-    for (const Case &c : cases) {
-        c.fill();
-        Modal::clearHistory();
-        Modal::answer(pressButton("OK"));
-        w->btnSave->click();
-        EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(c.message)});
-        EXPECT_EQ(w->focusWidget(), c.focus) << c.message;
-        EXPECT_EQ(w->EditMode, QStringLiteral("I")) << c.message;
-    }
+    });
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
     // No to the last question: nothing written, still typing.
     fill(*w, QStringLiteral("140"), dayText(3, 20), 1, QStringLiteral("X"), "1.00");
     Modal::answer(pressButton("&Non"));

@@ -65,15 +65,7 @@ protected:
     }
     static void withCard(TfrmListDep &list, std::function<void(TfrmDep &)> script)
     {
-        Modal::answer(run([script](QWidget *w) {
-            auto *card = qobject_cast<TfrmDep *>(w);
-            ASSERT_NE(card, nullptr);
-            QApplication::setActiveWindow(card);
-            script(*card);
-            if (card->isVisible())
-                card->close();
-        }));
-        list.btnModif->click();
+        withCardOf<TfrmDep>(list, script);
     }
 };
 
@@ -195,11 +187,7 @@ TEST_F(Expenses, SaveChecksFamilyDateNatureAndAmountInTurnAndAcceptsANegativeAmo
         card.btnModif->click();
         EXPECT_EQ(SharedEditMode, QStringLiteral("E"));
         EXPECT_EQ(card.focusWidget(), card.edDateDep);
-        struct Case {
-            std::function<void()> fill;
-            const char *message;
-            QWidget *focus;
-        } cases[] = {
+        expectRefusals(&card, card.btnPost, [] { return SharedEditMode; }, {
             // A stored expense with no family at all is asked for one.
             {[] {}, "La Famille de la dépense est manquante !", card.cmbFam},
             {[&] {
@@ -219,16 +207,7 @@ TEST_F(Expenses, SaveChecksFamilyDateNatureAndAmountInTurnAndAcceptsANegativeAmo
                  card.edMontant->setAsCurrency(Amount());
              },
              "Le Montant de la dépense doit être différent de zéro !", card.edMontant},
-        };
-        for (const Case &c : cases) {
-            c.fill();
-            Modal::clearHistory();
-            Modal::answer(pressButton("OK"));
-            card.btnPost->click();
-            EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(c.message)});
-            EXPECT_EQ(card.focusWidget(), c.focus) << c.message;
-            EXPECT_EQ(SharedEditMode, QStringLiteral("E")) << c.message;
-        }
+        });
         EXPECT_EQ(rows("SELECT LIBELLE FROM FDEP"), QStringList{"SANS FAMILLE"}) << "nothing written";
         card.edMontant->setAsCurrency(Amount::fromText(u"-150.00"));
         Modal::clearHistory();
