@@ -54,6 +54,24 @@ protected:
         }
     }
 
+    // While it lives, the server refuses an amount of a million or more in `table`: a
+    // statement of the window fails as one can on a live database.
+    struct RefusedAmounts {
+        explicit RefusedAmounts(const char *table) : table(QString::fromLatin1(table))
+        {
+            Query(db(), QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT TEST_REFUSED CHECK (MONTANT < 1000000)").arg(this->table))
+                .exec();
+            db().commit();
+        }
+        ~RefusedAmounts()
+        {
+            dm->Rollback();
+            Query(db(), QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT TEST_REFUSED").arg(table)).exec();
+            db().commit();
+        }
+        QString table;
+    };
+
     int keptYear = 0;
 };
 

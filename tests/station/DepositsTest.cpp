@@ -342,6 +342,34 @@ TEST_F(Deposits, ClosingWhileTypingAsksAndEscCancelsFirst)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM FDEPOT_BNQ"), QStringList{"3"});
 }
 
+TEST_F(Deposits, ASaveTheDatabaseRefusesIsToldAndTheWindowShowsWhatWasStored)
+{
+    standardRows();
+    RefusedAmounts refused("FDEPOT_BNQ");
+    auto w = shownDeposit(2);
+    w->btnEdit->click();
+    w->edNom->setText(QStringLiteral("PERDU"));
+    w->edMontant->setAsCurrency(Amount::fromText(u"2000000.00"));
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("OK"));
+    w->btnSave->click();
+    ASSERT_EQ(shownMessages().size(), 2);
+    EXPECT_TRUE(shownMessages().last().contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_EQ(w->edNom->text().trimmed(), QStringLiteral("BOUZID"));
+    EXPECT_TRUE(w->DepositsChanged);
+    // A new deposit refused: an empty window.
+    w->btnNew->click();
+    fill(*w, QStringLiteral("140"), dayText(3, 20), 1, QStringLiteral("X"), "2000000.00");
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("OK"));
+    w->btnSave->click();
+    EXPECT_EQ(w->CurrentId, -1);
+    EXPECT_TRUE(shownNumber(*w).isEmpty());
+    EXPECT_EQ(rows("SELECT NO_RECU, DEPOSITAIRE, MONTANT FROM FDEPOT_BNQ ORDER BY NO_RECU"),
+              (QStringList{"000125|SAIDI|10000", "000127|BOUZID|2500.5", "000130|SAIDI|700"}));
+}
+
 TEST_F(Deposits, WithoutTheWriteRightNothingIsChanged)
 {
     standardRows();

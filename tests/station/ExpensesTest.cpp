@@ -331,3 +331,24 @@ TEST_F(Expenses, FamilyButtonOpensTheFamiliesAndTheBoxListsThemAgain)
         EXPECT_EQ(card.cmbFam->KeyValue(), -1) << "nothing is taken back";
     });
 }
+
+TEST_F(Expenses, ASaveTheDatabaseRefusesIsToldAndTheCardShowsTheStoredExpenseAgain)
+{
+    standardRows();
+    RefusedAmounts refused("FDEP");
+    auto list = showList<TfrmListDep>();
+    withCard(*list, [&](TfrmDep &card) {
+        card.btnModif->click();
+        card.edNature->setText(QStringLiteral("TROP GRAND"));
+            card.edMontant->setAsCurrency(Amount::fromText(u"2000000.00"));
+        Modal::answer(pressButton("OK"));
+        card.btnPost->click();
+        ASSERT_EQ(shownMessages().size(), 1);
+        EXPECT_TRUE(shownMessages().first().contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
+        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.CurrentId, 4);
+        EXPECT_EQ(card.edNature->text().trimmed(), QStringLiteral("DIVERS"));
+        EXPECT_EQ(card.edMontant->text(), QStringLiteral("-150.00"));
+    });
+    EXPECT_EQ(rows("SELECT LIBELLE, MONTANT FROM FDEP WHERE ID_DEP=4"), QStringList{"DIVERS|-150"});
+}
