@@ -11,7 +11,9 @@
 #include "core/StatusPanels.h"
 #include "core/WindowRegistry.h"
 #include "core/Format.h"
+#include "core/frmCalendar.h"
 #include "core/frmFindFact.h"
+#include "core/frmListTable.h"
 #include "station/frmDepotBnq.h"
 #include "station/frmListDepot.h"
 
@@ -368,6 +370,62 @@ TEST_F(Deposits, ASaveTheDatabaseRefusesIsToldAndTheWindowShowsWhatWasStored)
     EXPECT_TRUE(shownNumber(*w).isEmpty());
     EXPECT_EQ(rows("SELECT NO_RECU, DEPOSITAIRE, MONTANT FROM FDEPOT_BNQ ORDER BY NO_RECU"),
               (QStringList{"000125|SAIDI|10000", "000127|BOUZID|2500.5", "000130|SAIDI|700"}));
+}
+
+TEST_F(Deposits, CalendarFillsTheDateAndTheAccountButtonOpensTheAccountsToPick)
+{
+    standardRows();
+    auto w = shownDeposit(1);
+    EXPECT_FALSE(w->btnCalend->isEnabled()) << "browse state";
+    w->btnEdit->click();
+    auto pick = [](const QDate &date) {
+        return run([date](QWidget *dlg) {
+            auto *calendar = qobject_cast<TfrmCalendar *>(dlg);
+            ASSERT_NE(calendar, nullptr);
+            calendar->SetDate(date);
+            calendar->btnOk->click();
+        });
+    };
+    Modal::answer(pick(day(6, 15)));
+    w->btnCalend->click();
+    EXPECT_EQ(w->edDateDepot->text(), dayText(6, 15));
+    // A double-click in the date box does the same.
+    Modal::answer(pick(day(6, 16)));
+    QTest::mouseDClick(w->edDateDepot, Qt::LeftButton);
+    EXPECT_EQ(w->edDateDepot->text(), dayText(6, 16));
+    Modal::answer(run([](QWidget *dlg) {
+        auto *accounts = qobject_cast<TfrmListTable *>(dlg);
+        ASSERT_NE(accounts, nullptr);
+        EXPECT_EQ(accounts->TableName, QStringLiteral("T_BNQ"));
+        EXPECT_EQ(accounts->RightsKey, QStringLiteral("mnComptes"));
+        EXPECT_EQ(accounts->windowTitle(), QStringLiteral("Comptes Bancaires"));
+        EXPECT_TRUE(accounts->PickerMode);
+        dlg->close();
+    }));
+    w->btnBnq->click();
+    EXPECT_EQ(w->cmbCpt->KeyValue(), 1);
+}
+
+TEST_F(Deposits, ListSortsByATitleAndOpensTheDepositOnADoubleClick)
+{
+    standardRows();
+    auto list = showList<TfrmListDepot>();
+    list->SortByField(QStringLiteral("MONTANT"));
+    EXPECT_TRUE(list->CurrentSql().endsWith(QStringLiteral(" ORDER BY MONTANT"))) << list->CurrentSql().toStdString();
+    EXPECT_EQ(shown(*list).first(), dayText(3, 9) + "|SAIDI|000130|BNA AGENCE 12|700.00");
+    list->SortByField(QStringLiteral("MONTANT"));
+    EXPECT_TRUE(list->CurrentSql().endsWith(QStringLiteral(" ORDER BY MONTANT DESCENDING")));
+    EXPECT_EQ(shown(*list).first(), dayText(3, 1) + "|SAIDI|000125|BNA AGENCE 12|10 000.00");
+    qint64 opened = -1;
+    Modal::answer(run([&](QWidget *w) {
+        auto *card = qobject_cast<TfrmDepotBnq *>(w);
+        ASSERT_NE(card, nullptr);
+        opened = card->CurrentId;
+        w->close();
+    }));
+    doubleClickRow(list->grdList, 1);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(list->CurrentId(), 2) << "the list stays on the deposit";
 }
 
 TEST_F(Deposits, WithoutTheWriteRightNothingIsChanged)
