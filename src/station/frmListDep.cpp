@@ -154,12 +154,14 @@ void TfrmListDep::LoadExpenses()
 void TfrmListDep::ShowExpenseTotal()
 {
     lTot->setText(QStringLiteral("0.00"));
-    Query q(DM->db(), FamilyId() >= 0 ? QStringLiteral("SELECT SUM(MONTANT) AS TOT_D FROM FDEP WHERE (ID_FAM=:ID_FAM) "
-                                                       "AND       (DATE_DEP BETWEEN :DATED AND :DATEF)")
-                                      : QStringLiteral("SELECT SUM(MONTANT) AS TOT_D FROM FDEP WHERE DATE_DEP BETWEEN "
-                                                       ":DATED AND :DATEF"));
-    const QVariantHash params = PeriodParams();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
+    // The family and period the rows were read with: dates changed in the pickers without
+    // OK must not give a total of other rows than those listed.
+    const bool oneFamily = SqlParams.value(QStringLiteral("ID_FAM"), -1).toLongLong() >= 0;
+    Query q(DM->db(), oneFamily ? QStringLiteral("SELECT SUM(MONTANT) AS TOT_D FROM FDEP WHERE (ID_FAM=:ID_FAM) "
+                                                 "AND       (DATE_DEP BETWEEN :DATED AND :DATEF)")
+                                : QStringLiteral("SELECT SUM(MONTANT) AS TOT_D FROM FDEP WHERE DATE_DEP BETWEEN "
+                                                 ":DATED AND :DATEF"));
+    for (auto it = SqlParams.cbegin(); it != SqlParams.cend(); ++it)
         if (q.hasParam(it.key()))
             q.setValue(it.key(), it.value());
     lTot->setText(FormatAmount(q.open().field(QStringLiteral("TOT_D")).asAmount()));

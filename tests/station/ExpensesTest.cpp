@@ -236,6 +236,12 @@ TEST_F(Expenses, CardAndListDeleteAfterTheirOwnQuestion)
         EXPECT_NE(card.CurrentId, -1) << "another expense is shown";
     });
     EXPECT_EQ(rows("SELECT ID_DEP FROM FDEP ORDER BY ID_DEP"), (QStringList{"1", "2", "3", "5"}));
+    // 1500.00 + 250.50 + 12000.00
+    EXPECT_EQ(list->lTot->text(), QStringLiteral("13 750.50"));
+    // Dates changed without OK: the total stays the one of the rows listed.
+    list->edDateD->setDate(day(9, 1));
+    withCard(*list, [](TfrmDep &) {});
+    EXPECT_EQ(shown(*list).size(), 3);
     EXPECT_EQ(list->lTot->text(), QStringLiteral("13 750.50"));
     // The list: the question of the list, then the total and the buttons follow.
     Modal::clearHistory();
