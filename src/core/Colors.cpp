@@ -1,5 +1,7 @@
 #include "core/Colors.h"
 
+#include <QComboBox>
+
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
@@ -49,12 +51,12 @@ TColor QColorToTColor(const QColor &color)
 void SetControlColor(QWidget *control, const QColor &color)
 {
     QPalette pal = control->palette();
+    // A drop-down list that cannot be typed in is drawn as a button.
+    const bool dropDownList = qobject_cast<QComboBox *>(control) && !static_cast<QComboBox *>(control)->isEditable();
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(g, QPalette::Base, color);
         pal.setColor(g, QPalette::Window, color);
-        // A drop-down list that takes no typing is drawn as a button: its face shows the
-        // colour, as an edit box's field does.
-        if (control->inherits("QComboBox"))
+        if (dropDownList)
             pal.setColor(g, QPalette::Button, color);
     }
     control->setPalette(pal);

@@ -59,5 +59,17 @@ void TLookupCombo::showPopup()
 {
     if (OnDropDown)
         OnDropDown();
+    m_dropped = true;
     QComboBox::showPopup();
+}
+
+void TLookupCombo::hidePopup()
+{
+    // Qt also hides the popup when the box is hidden, shown or not: only a list that was
+    // dropped down closes up.
+    const bool wasDropped = m_dropped;
+    m_dropped = false;
+    QComboBox::hidePopup();
+    if (wasDropped && OnCloseUp)
+        OnCloseUp();
 }

@@ -37,8 +37,11 @@ public:
 
     // Runs before the list drops down.
     std::function<void()> OnDropDown;
+    // Runs once the dropped-down list has closed, whether a row was chosen or not.
+    std::function<void()> OnCloseUp;
 
     void showPopup() override;
+    void hidePopup() override;
 
 private:
     void Choose();
@@ -47,4 +50,5 @@ private:
     QString m_sql, m_keyField, m_listField;
     qint64 m_key = -1;
     bool m_filling = false;
+    bool m_dropped = false;
 };

@@ -22,6 +22,14 @@ QPushButton *NewButton(QWidget *parent, const QString &name, const QString &capt
     return b;
 }
 
+QPushButton *NewSmallButton(QWidget *parent, const QString &name, const QString &hint)
+{
+    QPushButton *b = NewButton(parent, name, QStringLiteral("..."), hint);
+    b->setFixedWidth(26);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
 QHBoxLayout *NewOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
 {
     ok = NewButton(dialog, QStringLiteral("btnOk"), QStringLiteral("OK"));

@@ -19,6 +19,9 @@ class QTableWidget;
 class QWidget;
 
 QPushButton *NewButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint = {});
+// The small "..." button beside a box (a calendar, the table behind a lookup box); it never
+// takes the focus from the fields.
+QPushButton *NewSmallButton(QWidget *parent, const QString &name, const QString &hint);
 QAction *NewMenuItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &key = {});
 // The OK and "Annuler" buttons of a small dialog (btnOk, btnCancel) at the right of a row
 // for the dialog's layout; "Annuler" rejects the dialog, OK is the caller's to connect.

@@ -1,6 +1,7 @@
 #include "core/frmMain.h"
 
 #include "core/DataModule.h"
+#include "core/DeskKeys.h"
 #include "core/Format.h"
 #include "core/Command.h"
 #include "core/CompanyHeader.h"
@@ -402,15 +403,12 @@ bool TfrmMain::FormShortCut(int key, Qt::KeyboardModifiers mods)
 
 void TfrmMain::RunCalculator()
 {
-    if (!Calculator::StartDetached())
-        ShowSystemError(QStringLiteral("Le fichier : 'Calc.exe' est introuvable."));
+    DeskKeys::RunCalculator();
 }
 
 void TfrmMain::ShowCalendar()
 {
-    // Owned by the application: it outlives nothing but stays beside the main window.
-    auto *calendar = new TfrmCalendar(nullptr);
-    calendar->ShowModeless();
+    DeskKeys::ShowCalendar();
 }
 
 void TfrmMain::mnChangerImageClick()

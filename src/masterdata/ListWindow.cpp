@@ -389,7 +389,7 @@ void TListWindow::UpdateListButtons()
     const bool hasRows = !Rows().isEmpty();
     btnDelete->setEnabled(WriteAllowed && hasRows);
     mnDelete->setEnabled(btnDelete->isEnabled());
-    mnPrintList->setEnabled(hasRows);
+    mnPrintList->setEnabled(hasRows && !d.printTitle.isEmpty());
 }
 
 void TListWindow::ReloadAndLocate(qint64 id)
@@ -441,6 +441,8 @@ void TListWindow::ApplyTypeAheadFilter()
         StatusBar->setPanel(3, text.isEmpty() ? QString() : QStringLiteral("Filtre ..."));
         StatusBar->setPanel(4, TypeAheadText());
     }
+    if (d.typedTextPanel >= 0)
+        StatusBar->setPanel(d.typedTextPanel, TypeAheadText());
     pnlSearch->setVisible((d.filterInSearchPanel && !TypeAheadText().isEmpty()) || (pnlSearch->isVisible() && d.searchBox));
 }
 

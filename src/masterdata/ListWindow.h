@@ -125,6 +125,7 @@ struct ListDescription {
     bool blankExtendsSearch = true;   // a typed blank extends the type-ahead text
     bool zeroExtendsSearch = false;   // so does a typed "0"
     bool filterInStatusBar = false;   // "Filtre ..." in panel 3 and the text in panel 4
+    int typedTextPanel = -1;          // the panel that shows the type-ahead text alone (-1: none)
     bool filterInSearchPanel = true;  // the search panel shows a type-ahead text while there is one
     bool searchBox = false;           // F3 shows the search panel
     QColor searchTitleColor;
@@ -197,7 +198,7 @@ public:
     QVariantHash SqlParams;
 
     void FormShow();
-    void UpdateListButtons();
+    virtual void UpdateListButtons();
     // Runs the query again and makes the row of `id` current (the first row for id < 0).
     void ReloadAndLocate(qint64 id);
     // Reopens the data set on `sql`, its parameters bound from SqlParams.

@@ -285,8 +285,13 @@ bool TRecordWindow::btnPostClick()
             id = DM->NextGeneratorValue(d.generator);
         stored = DM->WriteAndCommit([&] { id = WriteRow(insert, id); });
     }
-    if (!stored)
-        return false;  // the user was told; the card keeps its state and what was typed
+    if (!stored) {
+        // The user was told; unless the card says otherwise it keeps its state and what
+        // was typed.
+        if (d.browseAfterFailedSave)
+            AfterSave();
+        return false;
+    }
     CurrentId = id;
     AfterSave();
     return true;

@@ -55,6 +55,9 @@ struct CardDescription {
     QString addCaption = QStringLiteral("&Nouveau");
     // A failed check is told in a warning box with OK (else an information box).
     bool warnOnRefusal = false;
+    // A save the database refused still reads the rows again and shows the card's row in
+    // browse state (else the card keeps its state and what was typed).
+    bool browseAfterFailedSave = false;
 
     DeleteRule deleteRule;
 };

@@ -9,6 +9,7 @@
 #include "core/frmListTable.h"
 #include "core/frmTable.h"
 #include "core/LookupCombo.h"
+#include "core/Widgets.h"
 #include "masterdata/frmListCarb.h"
 
 #include <QFormLayout>
@@ -26,17 +27,6 @@ TNimraNumEdit *PriceBox(QWidget *parent, const QString &name)
     box->setNumberFormat(TNumberFormat::Thousands);
     box->setMaximumWidth(120);
     return box;
-}
-
-QPushButton *TableButton(QWidget *parent, const QString &name)
-{
-    auto *button = new QPushButton(QStringLiteral("..."), parent);
-    button->setObjectName(name);
-    button->setToolTip(QStringLiteral("Famille carburant"));
-    button->setFixedWidth(26);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -60,11 +50,11 @@ TfrmCarb::TfrmCarb(QWidget *owner) : TRecordWindow(owner, Description())
     cmbFam = new TLookupCombo(pnlMain);
     cmbFam->setObjectName(QStringLiteral("cmbFam"));
     cmbFam->setMaximumWidth(260);
-    btnFam = TableButton(pnlMain, QStringLiteral("btnFam"));
+    btnFam = NewSmallButton(pnlMain, QStringLiteral("btnFam"), QStringLiteral("Famille carburant"));
     cmbTypeCarb = new TLookupCombo(pnlMain);
     cmbTypeCarb->setObjectName(QStringLiteral("cmbTypeCarb"));
     cmbTypeCarb->setMaximumWidth(260);
-    btnTypeCarb = TableButton(pnlMain, QStringLiteral("btnTypeCarb"));
+    btnTypeCarb = NewSmallButton(pnlMain, QStringLiteral("btnTypeCarb"), QStringLiteral("Famille carburant"));
     edLib = new QLineEdit(pnlMain);
     edLib->setObjectName(QStringLiteral("edLib"));
     edLib->setMaxLength(LabelLength);

@@ -1,0 +1,188 @@
+#include "station/frmDep.h"
+
+#include "controls/NimraNumEdit.h"
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/LookupCombo.h"
+#include "core/Widgets.h"
+#include "core/db/Query.h"
+#include "core/frmCalendar.h"
+#include "core/frmListTable.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+DeleteRule TfrmDep::ExpenseDeleteRule(const QString &question)
+{
+    DeleteRule rule;
+    rule.questions = {{question}};
+    rule.statements = {QStringLiteral("DELETE FROM FDEP WHERE ID_DEP=:ID_DEP")};
+    return rule;
+}
+
+CardDescription TfrmDep::Description()
+{
+    CardDescription d;
+    d.name = QStringLiteral("frmDep");
+    d.caption = QStringLiteral("Fiche Dépense");
+    d.rightsKey = QStringLiteral("mnListDep");
+    d.sql = QStringLiteral("SELECT * FROM FDEP");
+    d.idField = QStringLiteral("ID_DEP");
+    d.generator = QStringLiteral("GEN_ID_DEP");
+    d.size = QSize(620, 250);
+    d.hasNavigation = false;
+    d.rightAskedByCommands = true;
+    d.browseAfterFailedSave = true;
+    d.addCaption = QStringLiteral("Nouveau");
+    d.deleteRule = ExpenseDeleteRule(QStringLiteral("Etes-vous sûr de vouloir supprimer cette dépense ?"));
+    return d;
+}
+
+TfrmDep::TfrmDep(QWidget *owner) : TRecordWindow(owner, Description(), nullptr, &SharedEditMode)
+{
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    btnModif->setObjectName(QStringLiteral("btnModif"));
+    btnAdd->setToolTip(QStringLiteral("Ajouter une nouvelle dépense"));
+    btnDelete->setToolTip(QStringLiteral("Supprimer la dépense"));
+    btnMenu->setToolTip(QStringLiteral("Menu..."));
+    mnEdit->setText(QStringLiteral("Modifier"));
+    mnDelete->setText(QStringLiteral("Supprimer"));
+    mnPost->setText(QStringLiteral("Enregistrer"));
+    mnCancel->setText(QStringLiteral("Annuler"));
+    mnClose->setText(QStringLiteral("Quitter"));
+    // The popup's "Modifier" does nothing: the button changes an expense.
+    disconnect(mnEdit, &QAction::triggered, this, nullptr);
+
+    cmbFam = new TLookupCombo(pnlMain);
+    cmbFam->setObjectName(QStringLiteral("cmbFam"));
+    cmbFam->setMinimumWidth(260);
+    btnFam = NewSmallButton(pnlMain, QStringLiteral("btnFam"), QStringLiteral("Familles Dépenses"));
+    edDateDep = new QLineEdit(pnlMain);
+    edDateDep->setObjectName(QStringLiteral("edDateDep"));
+    edDateDep->setMaxLength(10);
+    edDateDep->setFixedWidth(100);
+    btnDateDep = NewSmallButton(pnlMain, QStringLiteral("btnDateDep"), QStringLiteral("Afficher le calendrier"));
+    edNature = new QLineEdit(pnlMain);
+    edNature->setObjectName(QStringLiteral("edNature"));
+    edNature->setMaxLength(NatureLength);
+    edMontant = NewAmountBox(pnlMain, QStringLiteral("edMontant"));
+    edMontant->setFixedWidth(150);
+    QFont bold = edMontant->font();
+    bold.setBold(true);
+    edMontant->setFont(bold);
+
+    AddField(QStringLiteral("Famille : "), cmbFam, btnFam);
+    // A row layout, not a panel: the date box stays a child of pnlMain and takes its colours.
+    auto *dateRow = new QHBoxLayout;
+    dateRow->setSpacing(2);
+    dateRow->addWidget(edDateDep);
+    dateRow->addWidget(btnDateDep);
+    dateRow->addStretch(1);
+    auto *dateCaption = new QLabel(QStringLiteral("Date : "), pnlMain);
+    dateCaption->setBuddy(edDateDep);
+    Fields->addRow(dateCaption, dateRow);
+    AddField(QStringLiteral("Nature : "), edNature);
+    AddField(QStringLiteral("Montant : "), edMontant);
+    setTabOrder(cmbFam, edDateDep);
+    setTabOrder(edDateDep, edNature);
+    setTabOrder(edNature, edMontant);
+
+    // No closing question: closing while typing drops what was typed.
+    Behaviour->closeQuery = [] { return true; };
+    connect(cmbFam, &QComboBox::activated, this, [this] { m_noFamily = false; });
+    connect(btnFam, &QPushButton::clicked, this, Command(this, &TfrmDep::btnFamClick));
+    connect(btnDateDep, &QPushButton::clicked, this, Command(this, &TfrmDep::btnDateDepClick));
+}
+
+void TfrmDep::OpenLookups()
+{
+    cmbFam->Open(QStringLiteral("SELECT * FROM FFAM_DEP ORDER BY LIBELLE"), QStringLiteral("ID_FAM"),
+                 QStringLiteral("LIBELLE"));
+}
+
+void TfrmDep::btnFamClick()
+{
+    TfrmListTable::Open(this, QStringLiteral("FFAM_DEP"), QStringLiteral("ID_FAM"), QStringLiteral("Familles Dépenses"),
+                        QStringLiteral("mnFam_Dep"), false, true);
+    cmbFam->Refresh();
+}
+
+void TfrmDep::btnDateDepClick()
+{
+    TfrmCalendar::PickInto(edDateDep, this);
+}
+
+void TfrmDep::ShowFields(bool hasRow)
+{
+    const DataSet &r = Rows();
+    m_noFamily = hasRow && r.field(QStringLiteral("ID_FAM")).isNull();
+    cmbFam->setKeyValue(hasRow && !m_noFamily ? r.field(QStringLiteral("ID_FAM")).asInteger() : -1);
+    edDateDep->setText(hasRow ? DateToStr(r.field(QStringLiteral("DATE_DEP")).asDate()) : QString());
+    edNature->setText(hasRow ? r.field(QStringLiteral("LIBELLE")).asString() : QString());
+    edMontant->setAsCurrency(hasRow ? r.field(QStringLiteral("MONTANT")).asAmount() : Amount());
+}
+
+void TfrmDep::ClearFields()
+{
+    CurrentId = -1;
+    m_noFamily = false;
+    cmbFam->setKeyValue(-1);
+    edDateDep->clear();
+    edNature->clear();
+    edMontant->setAsCurrency(Amount());
+}
+
+QWidget *TfrmDep::FirstField()
+{
+    return cmbFam;
+}
+
+QWidget *TfrmDep::EditField()
+{
+    return edDateDep;
+}
+
+bool TfrmDep::CheckFields()
+{
+    if (m_noFamily)
+        return RefuseSave(QStringLiteral("La Famille de la dépense est manquante !"), cmbFam);
+    if (!StrToDate(edDateDep->text().trimmed()).isValid())
+        return RefuseSave(QStringLiteral("La Date de la dépense est incorrecte !"), edDateDep);
+    edNature->setText(edNature->text().trimmed());
+    if (edNature->text().isEmpty())
+        return RefuseSave(QStringLiteral("La Nature de la dépense est manquante !"), edNature);
+    if (edMontant->AsCurrency() == Amount())
+        return RefuseSave(QStringLiteral("Le Montant de la dépense doit être différent de zéro !"), edMontant);
+    return true;
+}
+
+qint64 TfrmDep::WriteRow(bool insert, qint64 id)
+{
+    Query q(DM->db(), insert ? QStringLiteral("INSERT INTO FDEP     (ID_DEP, ID_FAM, DATE_DEP, TIME_DEP,      MONTANT, "
+                                              "LIBELLE, ID_USER, DATEC, DATEM) VALUES(:ID_DEP, :ID_FAM, :DATE_DEP, "
+                                              ":TIME_DEP,        :MONTANT, :LIBELLE, :ID_USER, :DATEC, :DATEM )")
+                             : QStringLiteral("UPDATE FDEP SET LIBELLE=:LIBELLE, DATE_DEP=:DATE_DEP, ID_FAM=:ID_FAM, "
+                                              "MONTANT=:MONTANT, ID_USER=:ID_USER, DATEM=:DATEM WHERE ID_DEP=:ID_DEP"));
+    const QDateTime now = QDateTime::currentDateTime();
+    q.setParam(QStringLiteral("ID_DEP"), id);
+    q.setParam(QStringLiteral("ID_FAM"), cmbFam->KeyValue());
+    q.setParam(QStringLiteral("DATE_DEP"), StrToDate(edDateDep->text().trimmed()));
+    q.setParam(QStringLiteral("MONTANT"), edMontant->AsCurrency());
+    q.setParam(QStringLiteral("LIBELLE"), edNature->text().trimmed());
+    q.setParam(QStringLiteral("ID_USER"), DbUser);
+    q.setParam(QStringLiteral("DATEM"), now.date());
+    if (insert) {
+        q.setParam(QStringLiteral("TIME_DEP"), now.time());
+        q.setParam(QStringLiteral("DATEC"), now.date());
+    }
+    q.exec();
+    return id;
+}

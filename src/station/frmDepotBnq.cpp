@@ -1,0 +1,483 @@
+#include "station/frmDepotBnq.h"
+
+#include "controls/NimraNumEdit.h"
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/DeskKeys.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/LookupCombo.h"
+#include "core/Messages.h"
+#include "core/StatusPanels.h"
+#include "core/WaitCursor.h"
+#include "core/Widgets.h"
+#include "core/db/Query.h"
+#include "core/frmCalendar.h"
+#include "core/frmFindFact.h"
+#include "core/frmListTable.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString DepositSelect = QStringLiteral("SELECT ID_DEPOT, NO_RECU, DATE_DEPOT,        ID_BNQ, DEPOSITAIRE, NB, "
+                                             "MONTANT FROM FDEPOT_BNQ WHERE ");
+
+QLineEdit *TextBox(QWidget *parent, const QString &name, int length)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(length);
+    return box;
+}
+
+} // namespace
+
+TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmDepotBnq"));
+    setWindowTitle(QStringLiteral("Bordereaux"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    resize(640, 300);
+
+    pnlBtns = new QWidget(this);
+    pnlBtns->setObjectName(QStringLiteral("pnlBtns"));
+    auto *tools = new QHBoxLayout(pnlBtns);
+    tools->setContentsMargins(4, 4, 4, 4);
+    tools->setSpacing(2);
+    btnNew = NewButton(pnlBtns, QStringLiteral("btnNew"), QStringLiteral("Nouveau"), QStringLiteral("Nouveau dépôt"));
+    btnEdit = NewButton(pnlBtns, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
+    btnDelete = NewButton(pnlBtns, QStringLiteral("btnDelete"), QStringLiteral("Supprimer"), QStringLiteral("Supprimer le dépôt"));
+    btnSave = NewButton(pnlBtns, QStringLiteral("btnSave"), QStringLiteral("Valider"), QStringLiteral("Valider les informations"));
+    btnCancel = NewButton(pnlBtns, QStringLiteral("btnCancel"), QStringLiteral("Annuler"), QStringLiteral("Annuler les modifications"));
+    btnFind = NewButton(pnlBtns, QStringLiteral("btnFind"), QStringLiteral("Chercher"), QStringLiteral("Chercher un reçu"));
+    btnPrior = NewButton(pnlBtns, QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("Bordereau précédent"));
+    btnNext = NewButton(pnlBtns, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Bordereau suivant"));
+    btnMenu = NewButton(pnlBtns, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."), QStringLiteral("&Menu..."));
+    btnClose = NewButton(pnlBtns, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Quitter cet écran"));
+    for (QPushButton *b : {btnNew, btnEdit, btnDelete, btnSave, btnCancel, btnFind, btnPrior, btnNext, btnMenu})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    tools->addWidget(btnClose);
+    for (QPushButton *b : pnlBtns->findChildren<QPushButton *>())
+        b->setFocusPolicy(Qt::NoFocus);
+    btnPrior->setFixedWidth(40);
+    btnNext->setFixedWidth(40);
+
+    pnlMain = new QWidget(this);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    pnlMain->setAutoFillBackground(true);
+    auto *fields = new QFormLayout(pnlMain);
+    fields->setContentsMargins(12, 12, 12, 12);
+    fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edNoRecu = TextBox(pnlMain, QStringLiteral("edNoRecu"), ReceiptLength);
+    edNoRecu->setFixedWidth(90);
+    edDateDepot = TextBox(pnlMain, QStringLiteral("edDateDepot"), 10);
+    edDateDepot->setFixedWidth(90);
+    edDateDepot->installEventFilter(this);
+    btnCalend = NewSmallButton(pnlMain, QStringLiteral("btnCalend"), QStringLiteral("Afficher le calendrier"));
+    cmbCpt = new TLookupCombo(pnlMain);
+    cmbCpt->setObjectName(QStringLiteral("cmbCpt"));
+    cmbCpt->setMinimumWidth(300);
+    btnBnq = NewSmallButton(pnlMain, QStringLiteral("btnBnq"), QStringLiteral("Mise à jour des comptes"));
+    edNom = TextBox(pnlMain, QStringLiteral("edNom"), TextLength);
+    edNB = TextBox(pnlMain, QStringLiteral("edNB"), TextLength);
+    edMontant = NewAmountBox(pnlMain, QStringLiteral("edMontant"));
+    edMontant->setFixedWidth(150);
+
+    // Row layouts, not panels: the boxes stay children of pnlMain and take its colours.
+    auto row = [&](const QString &caption, QWidget *control, QWidget *beside, bool stretch) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(2);
+        line->addWidget(control);
+        if (beside)
+            line->addWidget(beside);
+        if (stretch)
+            line->addStretch(1);
+        auto *label = new QLabel(caption, pnlMain);
+        label->setBuddy(control);
+        fields->addRow(label, line);
+    };
+    row(QStringLiteral("No Reçu.: "), edNoRecu, nullptr, true);
+    row(QStringLiteral("Date : "), edDateDepot, btnCalend, true);
+    row(QStringLiteral("Compte : "), cmbCpt, btnBnq, true);
+    row(QStringLiteral("Déposé par : "), edNom, nullptr, false);
+    row(QStringLiteral("N.B : "), edNB, nullptr, false);
+    row(QStringLiteral("Montant : "), edMontant, nullptr, true);
+    setTabOrder(edNoRecu, edDateDepot);
+    setTabOrder(edDateDepot, cmbCpt);
+    setTabOrder(cmbCpt, edNom);
+    setTabOrder(edNom, edNB);
+    setTabOrder(edNB, edMontant);
+
+    PopMenu = new QMenu(this);
+    PopMenu->setObjectName(QStringLiteral("PopMenu"));
+    mnNew = NewMenuItem(PopMenu, QStringLiteral("mnNew"), QStringLiteral("Nouveau"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnEdit = NewMenuItem(PopMenu, QStringLiteral("mnEdit"), QStringLiteral("Modifier"));
+    mnDelete = NewMenuItem(PopMenu, QStringLiteral("mnDelete"), QStringLiteral("Supprimer"));
+    mnSave = NewMenuItem(PopMenu, QStringLiteral("mnSave"), QStringLiteral("Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnCancel = NewMenuItem(PopMenu, QStringLiteral("mnCancel"), QStringLiteral("Annuler les modifications"));
+    PopMenu->addSeparator();
+    mnFind = NewMenuItem(PopMenu, QStringLiteral("mnFind"), QStringLiteral("Chercher un reçu"), QKeySequence(Qt::Key_F3));
+    PopMenu->addSeparator();
+    mnClose = NewMenuItem(PopMenu, QStringLiteral("mnClose"), QStringLiteral("&Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    AttachPopupMenu(this, PopMenu);
+
+    StatusBar = new TStatusPanels(this, {120, 80, 100});
+    StatusBar->setPanel(0, CurrentUserName);
+    StatusBar->setPanel(1, QString::number(ExerciseYear));
+    StatusBar->setPanel(2, DateToStr(QDate::currentDate()));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnlBtns);
+    layout->addWidget(pnlMain, 1);
+    layout->addWidget(StatusBar);
+
+    connect(btnNew, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnNewClick));
+    connect(btnEdit, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnEditClick));
+    connect(btnDelete, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnDeleteClick));
+    connect(btnSave, &QPushButton::clicked, this, Command([this] { btnSaveClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnCancelClick));
+    connect(btnFind, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnFindClick));
+    connect(btnPrior, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnPriorClick));
+    connect(btnNext, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnNextClick));
+    connect(btnMenu, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnMenuClick));
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnCalend, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnCalendClick));
+    connect(btnBnq, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnBnqClick));
+    // "Nouveau" and "Enregistrer" of the popup do nothing: the buttons and keys do.
+    connect(mnEdit, &QAction::triggered, this, Command(this, &TfrmDepotBnq::btnEditClick));
+    connect(mnDelete, &QAction::triggered, this, Command(this, &TfrmDepotBnq::btnDeleteClick));
+    connect(mnCancel, &QAction::triggered, this, Command(this, &TfrmDepotBnq::btnCancelClick));
+    connect(mnFind, &QAction::triggered, this, Command(this, &TfrmDepotBnq::btnFindClick));
+    connect(mnClose, &QAction::triggered, this, &QDialog::close);
+
+    // A key acts only while its command is enabled.
+    auto bindCommand = [this](int key, QPushButton *button) {
+        Behaviour->bindKey(QKeySequence(key), [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+    };
+    bindCommand(Qt::Key_F7, btnNew);
+    bindCommand(Qt::Key_F8, btnSave);
+    bindCommand(Qt::Key_F9, btnCancel);
+    Behaviour->shortCut = [](QKeyEvent *e) { return DeskKeys::Handle(e->key(), e->modifiers()); };
+    Behaviour->bindEditMode(&EditMode);
+    Behaviour->enterMovesFocus = true;
+    Behaviour->save = [this] { return btnSaveClick(); };
+    Behaviour->cancelEdit = [this] { btnCancelClick(); };
+    Behaviour->formClose = [this] {
+        m_deposit.close();
+        cmbCpt->ListRows().close();
+    };
+}
+
+void TfrmDepotBnq::showEvent(QShowEvent *e)
+{
+    TBaseForm::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        RunCommand([this] { FormShow(); });
+    }
+}
+
+bool TfrmDepotBnq::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == edDateDepot && e->type() == QEvent::MouseButtonDblClick && edDateDepot->isEnabled()) {
+        RunCommand([this] { btnCalendClick(); });
+        return true;
+    }
+    return TBaseForm::eventFilter(o, e);
+}
+
+void TfrmDepotBnq::FormShow()
+{
+    WriteAllowed = DM->HasWriteAccess(QStringLiteral("mnListDepot"), CurrentUserId);
+    cmbCpt->Open(QStringLiteral("SELECT ID_BNQ, LIBELLE FROM T_BNQ ORDER BY LIBELLE"), QStringLiteral("ID_BNQ"),
+                 QStringLiteral("LIBELLE"));
+    if (CurrentId <= 0) {
+        DataSet last = Query(DM->db(), QStringLiteral("SELECT FIRST 1 ID_DEPOT FROM FDEPOT_BNQ ORDER BY NO_RECU DESC")).open();
+        CurrentId = last.isEmpty() ? 0 : last.field(QStringLiteral("ID_DEPOT")).asInteger();
+    }
+    OpenDeposit(CurrentId);
+    if (!HasDeposit()) {
+        edNoRecu->clear();
+        NeighbourDeposit(false);
+    }
+    ShowCurrentDeposit();
+}
+
+void TfrmDepotBnq::OpenDeposit(qint64 id)
+{
+    Query q(DM->db(), DepositSelect + QStringLiteral("ID_DEPOT=:ID_DEPOT"));
+    q.setParam(QStringLiteral("ID_DEPOT"), id);
+    m_deposit = q.open();
+}
+
+void TfrmDepotBnq::ShowCurrentDeposit()
+{
+    const bool has = HasDeposit();
+    const DataSet &r = m_deposit;
+    CurrentId = has ? r.field(QStringLiteral("ID_DEPOT")).asInteger() : -1;
+    edNoRecu->setText(has ? r.field(QStringLiteral("NO_RECU")).asString().trimmed() : QString());
+    edDateDepot->setText(has ? DateToStr(r.field(QStringLiteral("DATE_DEPOT")).asDate()) : QString());
+    cmbCpt->setKeyValue(has ? r.field(QStringLiteral("ID_BNQ")).asInteger() : -1);
+    edNom->setText(has ? r.field(QStringLiteral("DEPOSITAIRE")).asString() : QString());
+    edNB->setText(has ? r.field(QStringLiteral("NB")).asString() : QString());
+    edMontant->setAsCurrency(has ? r.field(QStringLiteral("MONTANT")).asAmount() : Amount());
+    EditMode = QStringLiteral("B");
+    UpdateCommands();
+}
+
+void TfrmDepotBnq::UpdateCommands()
+{
+    const bool browsing = EditMode == QLatin1String("B");
+    btnNew->setEnabled(browsing);
+    btnEdit->setEnabled(browsing && HasDeposit());
+    btnDelete->setEnabled(browsing && HasDeposit());
+    btnSave->setEnabled(!browsing);
+    btnCancel->setEnabled(!browsing);
+    btnFind->setEnabled(browsing);
+    mnNew->setEnabled(btnNew->isEnabled());
+    mnEdit->setEnabled(btnEdit->isEnabled());
+    mnDelete->setEnabled(btnDelete->isEnabled());
+    mnSave->setEnabled(btnSave->isEnabled());
+    mnCancel->setEnabled(btnCancel->isEnabled());
+    mnFind->setEnabled(btnFind->isEnabled());
+    pnlMain->setEnabled(!browsing);
+    btnCalend->setEnabled(!browsing);
+    btnBnq->setEnabled(!browsing);
+    QPalette pal = pnlMain->palette();
+    pal.setColor(QPalette::Window, browsing ? DisabledEditColor : EditColor);
+    pnlMain->setPalette(pal);
+    ColorEditControls(pnlMain, !browsing);
+}
+
+void TfrmDepotBnq::btnNewClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    EditMode = QStringLiteral("I");
+    UpdateCommands();
+    CurrentId = -1;
+    edNoRecu->clear();
+    edNom->clear();
+    edNB->clear();
+    cmbCpt->setKeyValue(-1);
+    edDateDepot->setText(DateToStr(QDate::currentDate()));
+    edMontant->setAsCurrency(Amount());
+    edNoRecu->setFocus();
+}
+
+void TfrmDepotBnq::btnEditClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    if (!HasDeposit())
+        return;
+    EditMode = QStringLiteral("E");
+    UpdateCommands();
+    edDateDepot->setFocus();
+}
+
+void TfrmDepotBnq::btnCancelClick()
+{
+    ShowCurrentDeposit();
+}
+
+bool TfrmDepotBnq::Refuse(const QString &message, QWidget *field)
+{
+    ShowInfo(message);
+    field->setFocus();
+    return false;
+}
+
+bool TfrmDepotBnq::ReceiptNumberTaken(const QString &number)
+{
+    Query q(DM->db(), QStringLiteral("SELECT ID_DEPOT, NO_RECU FROM FDEPOT_BNQ WHERE ID_DEPOT<>:ID_DEPOT AND       "
+                                     "NO_RECU=:NO_RECU"));
+    q.setParam(QStringLiteral("ID_DEPOT"), CurrentId);
+    q.setParam(QStringLiteral("NO_RECU"), number);
+    return !q.open().isEmpty();
+}
+
+bool TfrmDepotBnq::btnSaveClick()
+{
+    if (EditMode == QLatin1String("B"))
+        return false;
+    edNoRecu->setText(edNoRecu->text().trimmed());
+    if (edNoRecu->text().isEmpty())
+        return Refuse(QStringLiteral("le N° de reçu est manquant !"), edNoRecu);
+    const QString number = PadLeft(edNoRecu->text(), QStringLiteral("0"), ReceiptLength);
+    edNoRecu->setText(number);
+    if (ReceiptNumberTaken(number))
+        return Refuse(QStringLiteral("Ce N° de reçu est déjà attribué !"), edNoRecu);
+    const QDate date = StrToDate(edDateDepot->text().trimmed());
+    if (!date.isValid())
+        return Refuse(QStringLiteral("La date du dépôt est invalide !"), edDateDepot);
+    {
+        Query q(DM->db(), QStringLiteral("SELECT NO_RECU, DATE_DEPOT FROM FDEPOT_BNQ WHERE (NO_RECU<:NO_RECU) AND "
+                                         "(DATE_DEPOT>:DATE_DEPOT)"));
+        q.setParam(QStringLiteral("NO_RECU"), number);
+        q.setParam(QStringLiteral("DATE_DEPOT"), date);
+        const DataSet later = q.open();
+        if (!later.isEmpty()) {
+            const QString question =
+                QStringLiteral("Incompatibilité entre le No de reçu et sa Date !\r\rDépôt actuel No : ") + number
+                + QStringLiteral(", Daté du : ") + edDateDepot->text().trimmed() + QStringLiteral("\r")
+                + QStringLiteral("dépôt existant No : ") + later.field(QStringLiteral("NO_RECU")).asString().trimmed()
+                + QStringLiteral(",  Daté du : ") + DateToStr(later.field(QStringLiteral("DATE_DEPOT")).asDate())
+                + QStringLiteral("\r") + QStringLiteral("Continuer ?");
+            if (ShowMessageBox(question, mtConfirmation, mbYes | mbNo) != mrYes) {
+                edNoRecu->setFocus();
+                return false;
+            }
+        }
+    }
+    if (edNom->text().trimmed().isEmpty())
+        return Refuse(QStringLiteral("Le dépositaire est manquant !"), edNom);
+    if (cmbCpt->KeyValue() < 0)
+        return Refuse(QStringLiteral("La banque de destination est manquante !"), cmbCpt);
+    if (edMontant->AsCurrency() <= Amount())
+        return Refuse(QStringLiteral("Le montant à déposer est incorrect !"), edMontant);
+    if (ShowMessageBox(QStringLiteral("Enregistrer le Dépôt ?"), mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+
+    const bool insert = EditMode == QLatin1String("I");
+    qint64 id = CurrentId;
+    bool stored = false;
+    {
+        WaitCursor wait;
+        stored = DM->WriteAndCommit([&] {
+            if (insert)
+                id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_DEPOT"));
+            Query q(DM->db(), insert ? QStringLiteral("INSERT INTO FDEPOT_BNQ        (ID_DEPOT, NO_RECU, MONTANT, NB,        "
+                                                      "DATE_DEPOT, ID_BNQ, DEPOSITAIRE,        TIME_DEPOT, DATEM, USERID ) "
+                                                      "VALUES(:ID_DEPOT, :NO_RECU, :MONTANT, :NB,        :DATE_DEPOT, "
+                                                      ":ID_BNQ, :DEPOSITAIRE,         :TIME_DEPOT, :DATEM, :USERID )")
+                                     : QStringLiteral("UPDATE FDEPOT_BNQ SET        NO_RECU=:NO_RECU,        "
+                                                      "DATE_DEPOT=:DATE_DEPOT,        ID_BNQ=:ID_BNQ,        "
+                                                      "DEPOSITAIRE=:DEPOSITAIRE,        NB=:NB,        MONTANT=:MONTANT,  "
+                                                      "      DATEM=:DATEM,        USERID=:USERID WHERE ID_DEPOT=:ID_DEPOT"));
+            const QDateTime now = QDateTime::currentDateTime();
+            q.setParam(QStringLiteral("ID_DEPOT"), id);
+            q.setParam(QStringLiteral("NO_RECU"), number);
+            q.setParam(QStringLiteral("DATE_DEPOT"), date);
+            q.setParam(QStringLiteral("ID_BNQ"), cmbCpt->KeyValue());
+            q.setParam(QStringLiteral("DEPOSITAIRE"), edNom->text());
+            q.setParam(QStringLiteral("NB"), edNB->text());
+            q.setParam(QStringLiteral("MONTANT"), edMontant->AsCurrency());
+            q.setParam(QStringLiteral("DATEM"), now.date());
+            q.setParam(QStringLiteral("USERID"), CurrentUserName);
+            if (insert)
+                q.setParam(QStringLiteral("TIME_DEPOT"), now.time());
+            q.exec();
+        });
+        // A refused save shows the deposit as it was before it (none after a new one).
+        if (stored)
+            CurrentId = id;
+        OpenDeposit(CurrentId);
+        DepositsChanged = true;
+    }
+    ShowCurrentDeposit();
+    return stored;
+}
+
+void TfrmDepotBnq::btnDeleteClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    if (!HasDeposit())
+        return;
+    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer ce Dépôt ?"), mtWarning, mbYes | mbNo) != mrYes
+        || ShowMessageBox(QStringLiteral("Confirmer la suppression définitive de ce Dépôt ?"), mtConfirmation,
+                          mbYes | mbNo)
+               != mrYes)
+        return;
+    {
+        WaitCursor wait;
+        const qint64 id = CurrentId;
+        DM->WriteAndCommit([&] {
+            Query q(DM->db(), QStringLiteral("DELETE FROM FDEPOT_BNQ WHERE ID_DEPOT=:ID_DEPOT"));
+            q.setParam(QStringLiteral("ID_DEPOT"), id);
+            q.exec();
+        });
+        OpenDeposit(id);
+        DepositsChanged = true;
+    }
+    ShowCurrentDeposit();
+}
+
+void TfrmDepotBnq::btnFindClick()
+{
+    if (!btnFind->isEnabled())
+        return;
+    const QString typed = TfrmFindFact::AskNumber(this, QStringLiteral("Chercher un dépôt ...")).left(ReceiptLength).trimmed();
+    if (typed.isEmpty())
+        return;
+    Query q(DM->db(), DepositSelect + QStringLiteral(" (NO_RECU=:NO_RECU) "));
+    q.setParam(QStringLiteral("NO_RECU"), typed);
+    m_deposit = q.open();
+    if (m_deposit.isEmpty()) {
+        ShowInfo(QStringLiteral("Bordereau introuvable ou non accessible !"));
+        OpenDeposit(CurrentId);
+    }
+    ShowCurrentDeposit();
+}
+
+void TfrmDepotBnq::NeighbourDeposit(bool next)
+{
+    const QString number = edNoRecu->text().trimmed();
+    // With no number in the box, "previous" starts above every number: the last deposit.
+    const QString sql = !next && number.isEmpty()
+                            ? QStringLiteral("SELECT FIRST 1 ID_DEPOT FROM FDEPOT_BNQ ORDER BY NO_RECU DESC")
+                            : next ? QStringLiteral("SELECT FIRST 1 ID_DEPOT FROM FDEPOT_BNQ WHERE NO_RECU>:NO_RECU ORDER BY NO_RECU ")
+                                   : QStringLiteral("SELECT FIRST 1 ID_DEPOT FROM FDEPOT_BNQ WHERE NO_RECU<:NO_RECU ORDER BY NO_RECU  DESC");
+    Query q(DM->db(), sql);
+    if (q.hasParam(QStringLiteral("NO_RECU")))
+        q.setParam(QStringLiteral("NO_RECU"), number);
+    const DataSet found = q.open();
+    if (found.isEmpty())
+        return;
+    OpenDeposit(found.field(QStringLiteral("ID_DEPOT")).asInteger());
+    ShowCurrentDeposit();
+}
+
+void TfrmDepotBnq::btnPriorClick()
+{
+    NeighbourDeposit(false);
+}
+
+void TfrmDepotBnq::btnNextClick()
+{
+    NeighbourDeposit(true);
+}
+
+void TfrmDepotBnq::btnMenuClick()
+{
+    PopUpUnder(btnMenu, PopMenu);
+}
+
+void TfrmDepotBnq::btnCalendClick()
+{
+    TfrmCalendar::PickInto(edDateDepot, this);
+}
+
+void TfrmDepotBnq::btnBnqClick()
+{
+    TfrmListTable::Open(this, QStringLiteral("T_BNQ"), QStringLiteral("ID_BNQ"), QStringLiteral("Comptes Bancaires"),
+                        QStringLiteral("mnComptes"), false, true);
+}

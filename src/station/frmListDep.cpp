@@ -1,0 +1,203 @@
+#include "station/frmListDep.h"
+
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/LookupCombo.h"
+#include "core/Modal.h"
+#include "core/StatusPanels.h"
+#include "core/WindowRegistry.h"
+#include "core/Widgets.h"
+#include "core/db/Query.h"
+#include "station/frmDep.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+REGISTER_WINDOW("mnListDep", TfrmListDep);
+
+ListDescription TfrmListDep::Description()
+{
+    ListDescription d;
+    d.name = QStringLiteral("frmListDep");
+    d.caption = QStringLiteral("Dépenses");
+    // The list deletes without asking for the write right; the card asks it.
+    d.idField = QStringLiteral("ID_DEP");
+    d.labelField = QStringLiteral("LIBELLE");
+    d.gridName = QStringLiteral("grdRD");
+    DataSetColumn amount = GridColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant"), 130,
+                                      Qt::AlignRight | Qt::AlignVCenter, AmountCellText);
+    QFont bold;
+    bold.setBold(true);
+    amount.font = bold;
+    d.columns = {GridColumn(QStringLiteral("DATE_DEP"), QStringLiteral("Date"), 90, Qt::AlignCenter),
+                 GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Nature de la dépense"), 440), amount};
+    d.size = QSize(700, 460);
+    d.keepsPosition = false;
+    d.panelWidths = {120, 80, 100};
+    d.sortable = false;
+    d.selectionBackground = QColor(0, 0, 128);
+    d.enterOpensCard = false;
+    d.deleteRule = TfrmDep::ExpenseDeleteRule(QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?"));
+    return d;
+}
+
+TfrmListDep::TfrmListDep(QWidget *owner) : TListWindow(owner, Description())
+{
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    setSizeGripEnabled(false);
+    grdRD = Grid;
+    btnEdit->setText(QStringLiteral("Modifier"));
+    btnDelete->setToolTip(QStringLiteral("Supprimer l'enregistrement courant"));
+    btnPrint->setToolTip(QStringLiteral("Imprimer le listing"));
+    mnPrintList->setVisible(true);
+
+    // Top: the family chosen, then the buttons.
+    auto *top = qobject_cast<QHBoxLayout *>(pnlButtons->layout());
+    cmbFam = new TLookupCombo(pnlButtons);
+    cmbFam->setObjectName(QStringLiteral("cmbFam"));
+    cmbFam->setMinimumWidth(200);
+    QFont bold = cmbFam->font();
+    bold.setBold(true);
+    cmbFam->setFont(bold);
+    top->insertWidget(0, new QLabel(QStringLiteral("Famille"), pnlButtons));
+    top->insertWidget(1, cmbFam);
+    top->insertSpacing(2, 8);
+
+    // Bottom: the period, OK and the total.
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("pnlBottom"));
+    auto *row = new QHBoxLayout(bottom);
+    row->setContentsMargins(4, 4, 4, 4);
+    edDateD = NewDateBox(bottom, QStringLiteral("edDateD"));
+    edDateF = NewDateBox(bottom, QStringLiteral("edDateF"));
+    btnOk->setParent(bottom);
+    btnOk->setText(QStringLiteral("OK"));
+    lTot = NewCaption(bottom, QStringLiteral("lTot"), QStringLiteral("0.00"));
+    lTot->setFont(bold);
+    lTot->setMinimumWidth(120);
+    lTot->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(new QLabel(QStringLiteral("Du :"), bottom));
+    row->addWidget(edDateD);
+    row->addWidget(new QLabel(QStringLiteral("Au :"), bottom));
+    row->addWidget(edDateF);
+    row->addWidget(btnOk);
+    row->addStretch(1);
+    row->addWidget(new QLabel(QStringLiteral("Total :"), bottom));
+    row->addWidget(lTot);
+    auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
+    layout->insertWidget(layout->indexOf(StatusBar), bottom);
+
+    // Dropping the family list down starts from every family; closing it loads.
+    cmbFam->OnDropDown = [this] { cmbFam->setKeyValue(-1); };
+    cmbFam->OnCloseUp = [this] { RunCommand([this] { LoadExpenses(); }); };
+}
+
+void TfrmListDep::BeforeShow()
+{
+    edDateD->setDate(QDate(ExerciseYear, 1, 1));
+    edDateF->setDate(QDate::currentDate());
+    cmbFam->Open(QStringLiteral("SELECT * FROM FFAM_DEP ORDER BY LIBELLE"), QStringLiteral("ID_FAM"),
+                 QStringLiteral("LIBELLE"));
+    SqlParams = PeriodParams();
+    d.sql = ExpensesSql();
+}
+
+void TfrmListDep::AfterShow()
+{
+    StatusBar->setPanel(0, DbUser);
+    StatusBar->setPanel(1, QString::number(ExerciseYear));
+    StatusBar->setPanel(2, DateToStr(QDate::currentDate()));
+    btnOk->show();
+    btnOk->setDefault(true);
+    btnPrint->show();
+    // The popup opens with a right click; the list has no menu button.
+    btnMenu->hide();
+    ShowExpenseTotal();
+}
+
+qint64 TfrmListDep::FamilyId() const
+{
+    return cmbFam->KeyValue();
+}
+
+QVariantHash TfrmListDep::PeriodParams() const
+{
+    return {{QStringLiteral("ID_FAM"), FamilyId()},
+            {QStringLiteral("DATED"), edDateD->date()},
+            {QStringLiteral("DATEF"), edDateF->date()}};
+}
+
+QString TfrmListDep::ExpensesSql() const
+{
+    return FamilyId() >= 0 ? QStringLiteral("SELECT * FROM FDEP WHERE (ID_FAM=:ID_FAM) AND       (DATE_DEP BETWEEN "
+                                            ":DATED AND :DATEF) ORDER BY DATE_DEP DESC")
+                           : QStringLiteral("SELECT * FROM FDEP WHERE DATE_DEP BETWEEN :DATED AND :DATEF ORDER BY "
+                                            "DATE_DEP DESC");
+}
+
+void TfrmListDep::LoadExpenses()
+{
+    SqlParams = PeriodParams();
+    OpenSql(ExpensesSql());
+    Rows().first();
+    Model->syncViewToCursor();
+    ShowExpenseTotal();
+    UpdateListButtons();
+}
+
+void TfrmListDep::ShowExpenseTotal()
+{
+    lTot->setText(QStringLiteral("0.00"));
+    // The family and period the rows were read with: dates changed in the pickers without
+    // OK must not give a total of other rows than those listed.
+    const bool oneFamily = SqlParams.value(QStringLiteral("ID_FAM"), -1).toLongLong() >= 0;
+    Query q(DM->db(), oneFamily ? QStringLiteral("SELECT SUM(MONTANT) AS TOT_D FROM FDEP WHERE (ID_FAM=:ID_FAM) "
+                                                 "AND       (DATE_DEP BETWEEN :DATED AND :DATEF)")
+                                : QStringLiteral("SELECT SUM(MONTANT) AS TOT_D FROM FDEP WHERE DATE_DEP BETWEEN "
+                                                 ":DATED AND :DATEF"));
+    for (auto it = SqlParams.cbegin(); it != SqlParams.cend(); ++it)
+        if (q.hasParam(it.key()))
+            q.setValue(it.key(), it.value());
+    lTot->setText(FormatAmount(q.open().field(QStringLiteral("TOT_D")).asAmount()));
+}
+
+void TfrmListDep::UpdateListButtons()
+{
+    TListWindow::UpdateListButtons();
+    // The expenses report is not part of this build: printing stays off.
+    btnPrint->setEnabled(false);
+    mnPrintList->setEnabled(false);
+}
+
+void TfrmListDep::btnOkClick()
+{
+    LoadExpenses();
+}
+
+void TfrmListDep::GridEnter()
+{
+    btnOkClick();
+}
+
+qint64 TfrmListDep::OpenCard(qint64 id)
+{
+    {
+        TfrmDep card(this);
+        card.CurrentId = id;
+        Modal::exec(&card);
+    }
+    ShowExpenseTotal();
+    return id;
+}
+
+void TfrmListDep::DeleteRow(qint64 id)
+{
+    TListWindow::DeleteRow(id);
+    ShowExpenseTotal();
+}

@@ -1,0 +1,360 @@
+// The expenses: the list of a period, of every family or of one, newest first, with its
+// total; the card's new expense (family -1 when none is chosen), change, checks in their
+// order and delete; the list's delete; the write right asked by the card alone.
+#include "CashFixture.h"
+
+#include "controls/NimraNumEdit.h"
+#include "core/Command.h"
+#include "core/LookupCombo.h"
+#include "core/Modal.h"
+#include "core/StatusPanels.h"
+#include "core/WindowRegistry.h"
+#include "core/Format.h"
+#include "station/frmDep.h"
+#include "station/frmListDep.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace test;
+
+namespace {
+
+const QString Denied = QStringLiteral("Alerte de sécurité : Ecriture non autorisée !");
+
+class Expenses : public CashFixture {
+protected:
+    static void family(int id, const char *label)
+    {
+        exec("INSERT INTO FFAM_DEP (ID_FAM, LIBELLE) VALUES (:ID, :L)", {{"ID", id}, {"L", label}});
+    }
+    // `family` < -1: NULL.
+    static void expense(int id, int family, const QDate &date, const char *nature, const char *amount)
+    {
+        Query q(db(), QStringLiteral("INSERT INTO FDEP (ID_DEP, ID_FAM, DATE_DEP, LIBELLE, MONTANT) VALUES (:ID, %1, "
+                                     ":D, :L, %2)")
+                          .arg(family < -1 ? QStringLiteral("NULL") : QString::number(family), QLatin1String(amount)));
+        q.setParam("ID", id);
+        q.setParam("D", date);
+        q.setParam("L", QString::fromUtf8(nature));
+        q.exec();
+        db().commit();
+    }
+    // The usual rows: two families, four expenses of the exercise year, one of the year before.
+    void standardRows()
+    {
+        family(1, "ENTRETIEN");
+        family(2, "FOURNITURES");
+        expense(1, 1, day(3, 10), "VIDANGE", "1500.00");
+        expense(2, 2, day(5, 20), "PAPIER", "250.50");
+        expense(3, 1, day(7, 1), "LAVAGE", "12000.00");
+        expense(4, -1, day(8, 15), "DIVERS", "-150.00");
+        expense(5, 1, QDate(ExerciseYear - 1, 12, 31), "ANCIEN", "999.00");
+    }
+    // Chooses a family as the user does: the list drops down, a row is clicked, it closes.
+    static void chooseFamily(TfrmListDep &list, const QString &label)
+    {
+        list.cmbFam->showPopup();
+        if (!label.isEmpty())
+            list.cmbFam->setCurrentIndex(list.cmbFam->findText(label));
+        list.cmbFam->hidePopup();
+    }
+    static void withCard(TfrmListDep &list, std::function<void(TfrmDep &)> script)
+    {
+        withCardOf<TfrmDep>(list, script);
+    }
+};
+
+} // namespace
+
+TEST_F(Expenses, ListShowsThePeriodNewestFirstWithItsTotalPerFamily)
+{
+    standardRows();
+    ASSERT_TRUE(WindowRegistry::IsRegistered(QStringLiteral("mnListDep")));
+    auto list = showList<TfrmListDep>();
+    grabWhenAsked(list.get(), QStringLiteral("expenses_list"));
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Dépenses"));
+    EXPECT_EQ(list->grdRD->objectName(), QStringLiteral("grdRD"));
+    EXPECT_EQ(list->edDateD->date(), day(1, 1));
+    EXPECT_EQ(list->edDateF->date(), QDate::currentDate());
+    EXPECT_EQ(list->StatusBar->panelText(0), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(list->StatusBar->panelText(1), QString::number(ExerciseYear));
+    EXPECT_EQ(list->StatusBar->panelText(2), DateToStr(QDate::currentDate()));
+    EXPECT_EQ(list->cmbFam->KeyValue(), -1);
+    // 1500.00 + 250.50 + 12000.00 - 150.00; the year before is out of the period.
+    const QStringList all{dayText(8, 15) + "|DIVERS|-150.00", dayText(7, 1) + "|LAVAGE|12 000.00",
+                          dayText(5, 20) + "|PAPIER|250.50", dayText(3, 10) + "|VIDANGE|1 500.00"};
+    EXPECT_EQ(shown(*list), all);
+    EXPECT_EQ(list->lTot->text(), QStringLiteral("13 600.50"));
+    EXPECT_EQ(list->CurrentId(), 4) << "the newest first";
+    EXPECT_TRUE(list->btnDelete->isEnabled());
+    EXPECT_TRUE(list->btnModif->isEnabled());
+    // The expenses report is not built: printing stays off.
+    EXPECT_FALSE(list->btnPrint->isEnabled());
+    EXPECT_FALSE(list->mnPrintList->isEnabled());
+
+    // A family: its expenses and total only (the one without a family is in no family).
+    chooseFamily(*list, QStringLiteral("ENTRETIEN"));
+    EXPECT_EQ(shown(*list), (QStringList{dayText(7, 1) + "|LAVAGE|12 000.00", dayText(3, 10) + "|VIDANGE|1 500.00"}));
+    EXPECT_EQ(list->lTot->text(), QStringLiteral("13 500.00"));
+    chooseFamily(*list, QStringLiteral("FOURNITURES"));
+    EXPECT_EQ(list->lTot->text(), QStringLiteral("250.50"));
+    // Dropping the list down again starts from every family.
+    chooseFamily(*list, QString());
+    EXPECT_EQ(list->cmbFam->KeyValue(), -1);
+    EXPECT_EQ(shown(*list), all);
+    EXPECT_EQ(list->lTot->text(), QStringLiteral("13 600.50"));
+
+    // A period with no expense: nothing to delete or print, a total of 0.00; Enter is OK.
+    list->edDateD->setDate(day(9, 1));
+    list->edDateF->setDate(day(9, 30));
+    QTest::keyClick(list->grdRD, Qt::Key_Return);
+    EXPECT_TRUE(shown(*list).isEmpty());
+    EXPECT_EQ(list->lTot->text(), QStringLiteral("0.00"));
+    EXPECT_FALSE(list->btnDelete->isEnabled());
+    EXPECT_FALSE(list->btnPrint->isEnabled());
+    // The whole of last year and this one through OK: the old expense counts too.
+    list->edDateD->setDate(QDate(ExerciseYear - 1, 1, 1));
+    list->edDateF->setDate(QDate::currentDate());
+    list->btnOk->click();
+    EXPECT_EQ(shown(*list).size(), 5);
+    EXPECT_EQ(list->lTot->text(), QStringLiteral("14 599.50"));
+    EXPECT_TRUE(shownMessages().isEmpty());
+    QTest::keyClick(list->grdRD, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(Expenses, NewExpenseWithoutFamilyIsStoredWithMinusOneAndCountedUnderAllFamilies)
+{
+    standardRows();
+    // New keys above the fixture's, whatever other tests drew before.
+    const qint64 before = [] {
+        DataSet ds = Query(db(), "SELECT GEN_ID(GEN_ID_DEP, 0) AS V FROM RDB$DATABASE").open();
+        const qint64 v = std::max<qint64>(ds.field("V").asInteger(), 100);
+        Query(db(), QStringLiteral("SET GENERATOR GEN_ID_DEP TO %1").arg(v)).exec();
+        db().commit();
+        return v;
+    }();
+    auto list = showList<TfrmListDep>();
+    withCard(*list, [&](TfrmDep &card) {
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Fiche Dépense"));
+        EXPECT_EQ(card.CurrentId, 4);
+        EXPECT_EQ(card.edNature->text().trimmed(), QStringLiteral("DIVERS"));
+        EXPECT_EQ(card.edMontant->text(), QStringLiteral("-150.00"));
+        EXPECT_FALSE(card.pnlMain->isEnabled());
+        grabWhenAsked(&card, QStringLiteral("expense_card"));
+        card.btnAdd->click();
+        EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
+        EXPECT_EQ(card.CurrentId, -1);
+        EXPECT_EQ(card.cmbFam->KeyValue(), -1);
+        EXPECT_TRUE(card.edDateDep->text().isEmpty());
+        EXPECT_EQ(card.focusWidget(), card.cmbFam);
+        EXPECT_FALSE(card.btnModif->isEnabled());
+        EXPECT_TRUE(card.btnPost->isEnabled());
+        card.edDateDep->setText(dayText(9, 5));
+        card.edNature->setText(QStringLiteral("  ENTRETIEN POMPE  "));
+        card.edMontant->setAsCurrency(Amount::fromText(u"2345.60"));
+        grabWhenAsked(&card, QStringLiteral("expense_card_new"));
+        card.btnPost->click();
+        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.CurrentId, before + 1);
+        EXPECT_EQ(card.edNature->text().trimmed(), QStringLiteral("ENTRETIEN POMPE"));
+    });
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+    const QString today = DateToStr(QDate::currentDate());
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID_FAM, DATE_DEP, LIBELLE, MONTANT, ID_USER, DATEC, DATEM, "
+                                  "CASE WHEN TIME_DEP IS NULL THEN 'NO' ELSE 'YES' END FROM FDEP WHERE ID_DEP=%1")
+                       .arg(before + 1).toUtf8().constData()),
+              QStringList{QStringLiteral("-1|%1|ENTRETIEN POMPE|2345.6|SYSDBA|%2|%2|YES")
+                              .arg(dayText(9, 5), today)});
+    // Back in the list: under all families with the new total, in no family's list.
+    EXPECT_EQ(list->lTot->text(), QStringLiteral("15 946.10"));
+    EXPECT_EQ(shown(*list).first(), dayText(9, 5) + "|ENTRETIEN POMPE|2 345.60");
+    chooseFamily(*list, QStringLiteral("ENTRETIEN"));
+    EXPECT_EQ(list->lTot->text(), QStringLiteral("13 500.00"));
+}
+
+TEST_F(Expenses, SaveChecksFamilyDateNatureAndAmountInTurnAndAcceptsANegativeAmount)
+{
+    family(1, "ENTRETIEN");
+    expense(1, -2, day(3, 10), "SANS FAMILLE", "100.00");
+    auto list = showList<TfrmListDep>();
+    withCard(*list, [&](TfrmDep &card) {
+        card.btnModif->click();
+        EXPECT_EQ(SharedEditMode, QStringLiteral("E"));
+        EXPECT_EQ(card.focusWidget(), card.edDateDep);
+        expectRefusals(&card, card.btnPost, [] { return SharedEditMode; }, {
+            // A stored expense with no family at all is asked for one.
+            {[] {}, "La Famille de la dépense est manquante !", card.cmbFam},
+            {[&] {
+                 card.cmbFam->setCurrentIndex(0);
+                 emit card.cmbFam->activated(0);
+                 card.edDateDep->setText(QStringLiteral("31/02/2025"));
+             },
+             "La Date de la dépense est incorrecte !", card.edDateDep},
+            {[&] { card.edDateDep->clear(); }, "La Date de la dépense est incorrecte !", card.edDateDep},
+            {[&] {
+                 card.edDateDep->setText(dayText(4, 1));
+                 card.edNature->setText(QStringLiteral("    "));
+             },
+             "La Nature de la dépense est manquante !", card.edNature},
+            {[&] {
+                 card.edNature->setText(QStringLiteral("REMBOURSEMENT"));
+                 card.edMontant->setAsCurrency(Amount());
+             },
+             "Le Montant de la dépense doit être différent de zéro !", card.edMontant},
+        });
+        EXPECT_EQ(rows("SELECT LIBELLE FROM FDEP"), QStringList{"SANS FAMILLE"}) << "nothing written";
+        card.edMontant->setAsCurrency(Amount::fromText(u"-150.00"));
+        Modal::clearHistory();
+        card.btnPost->click();
+        EXPECT_TRUE(shownMessages().isEmpty());
+        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+    });
+    EXPECT_EQ(rows("SELECT ID_FAM, DATE_DEP, LIBELLE, MONTANT, DATEC FROM FDEP"),
+              QStringList{QStringLiteral("1|%1|REMBOURSEMENT|-150|").arg(dayText(4, 1))});
+    EXPECT_EQ(list->lTot->text(), QStringLiteral("-150.00"));
+}
+
+TEST_F(Expenses, CardAndListDeleteAfterTheirOwnQuestion)
+{
+    standardRows();
+    auto list = showList<TfrmListDep>();
+    // The card: its own question; No keeps the expense.
+    withCard(*list, [&](TfrmDep &card) {
+        Modal::answer(pressButton("&Non"));
+        card.btnDelete->click();
+        EXPECT_EQ(shownMessages(), QStringList{"Etes-vous sûr de vouloir supprimer cette dépense ?"});
+        EXPECT_EQ(card.CurrentId, 4);
+        Modal::answer(pressButton("&Oui"));
+        card.btnDelete->click();
+        EXPECT_NE(card.CurrentId, 4);
+        EXPECT_NE(card.CurrentId, -1) << "another expense is shown";
+    });
+    EXPECT_EQ(rows("SELECT ID_DEP FROM FDEP ORDER BY ID_DEP"), (QStringList{"1", "2", "3", "5"}));
+    // 1500.00 + 250.50 + 12000.00
+    EXPECT_EQ(list->lTot->text(), QStringLiteral("13 750.50"));
+    // Dates changed without OK: the total stays the one of the rows listed.
+    list->edDateD->setDate(day(9, 1));
+    withCard(*list, [](TfrmDep &) {});
+    EXPECT_EQ(shown(*list).size(), 3);
+    EXPECT_EQ(list->lTot->text(), QStringLiteral("13 750.50"));
+    // The list: the question of the list, then the total and the buttons follow.
+    Modal::clearHistory();
+    goTo(*list, 3);
+    Modal::answer(pressButton("&Oui"));
+    list->btnDelete->click();
+    EXPECT_EQ(shownMessages(), QStringList{"Etes-vous sûr de vouloir supprimer cet enregistrement ?"});
+    EXPECT_EQ(rows("SELECT ID_DEP FROM FDEP ORDER BY ID_DEP"), (QStringList{"1", "2", "5"}));
+    EXPECT_EQ(list->lTot->text(), QStringLiteral("1 750.50"));
+    for (int i = 0; i < 2; ++i) {
+        Modal::answer(pressButton("&Oui"));
+        list->btnDelete->click();
+    }
+    EXPECT_TRUE(shown(*list).isEmpty());
+    EXPECT_EQ(list->lTot->text(), QStringLiteral("0.00"));
+    EXPECT_FALSE(list->btnDelete->isEnabled());
+    EXPECT_FALSE(list->mnDelete->isEnabled());
+}
+
+TEST_F(Expenses, CardFromAnEmptyListShowsTheFirstExpenseOrNothing)
+{
+    expense(5, 1, QDate(ExerciseYear - 1, 12, 31), "ANCIEN", "999.00");
+    auto list = showList<TfrmListDep>();
+    ASSERT_TRUE(shown(*list).isEmpty());
+    withCard(*list, [&](TfrmDep &card) {
+        EXPECT_EQ(card.CurrentId, 5);
+        EXPECT_EQ(card.edNature->text().trimmed(), QStringLiteral("ANCIEN"));
+    });
+    exec("DELETE FROM FDEP");
+    withCard(*list, [&](TfrmDep &card) {
+        EXPECT_EQ(card.CurrentId, -1);
+        EXPECT_TRUE(card.edNature->text().isEmpty());
+        EXPECT_TRUE(card.edDateDep->text().isEmpty());
+        EXPECT_EQ(card.edMontant->AsCurrency(), Amount());
+        EXPECT_TRUE(card.btnAdd->isEnabled());
+        EXPECT_FALSE(card.btnModif->isEnabled());
+        EXPECT_FALSE(card.btnDelete->isEnabled());
+    });
+}
+
+TEST_F(Expenses, EscCancelsAnEditThenClosesAndClosingWhileTypingDropsItWithoutAQuestion)
+{
+    standardRows();
+    auto list = showList<TfrmListDep>();
+    withCard(*list, [&](TfrmDep &card) {
+        card.btnModif->click();
+        card.edNature->setText(QStringLiteral("CHANGE"));
+        QTest::keyClick(card.edNature, Qt::Key_Escape);
+        EXPECT_TRUE(card.isVisible());
+        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.edNature->text().trimmed(), QStringLiteral("DIVERS"));
+        card.btnAdd->click();
+        card.edNature->setText(QStringLiteral("PERDU"));
+        card.btnClose->click();
+        EXPECT_FALSE(card.isVisible());
+    });
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM FDEP"), QStringList{"5"});
+}
+
+TEST_F(Expenses, WithoutTheWriteRightTheCardRefusesEveryWriteButTheListDeletes)
+{
+    standardRows();
+    denyWrite("MNLISTDEP");
+    auto list = showList<TfrmListDep>();
+    withCard(*list, [&](TfrmDep &card) {
+        EXPECT_TRUE(card.btnAdd->isEnabled()) << "the command asks the right itself";
+        for (QPushButton *b : {card.btnAdd, card.btnModif, card.btnDelete}) {
+            Modal::answer(pressButton("OK"));
+            b->click();
+        }
+        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+    });
+    EXPECT_EQ(shownMessages(), (QStringList{Denied, Denied, Denied}));
+    Modal::answer(pressButton("&Oui"));
+    list->btnDelete->click();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM FDEP"), QStringList{"4"});
+}
+
+TEST_F(Expenses, FamilyButtonOpensTheFamiliesAndTheBoxListsThemAgain)
+{
+    family(1, "ENTRETIEN");
+    auto list = showList<TfrmListDep>();
+    withCard(*list, [&](TfrmDep &card) {
+        card.btnAdd->click();
+        Modal::answer(run([](QWidget *w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Familles Dépenses"));
+            exec("INSERT INTO FFAM_DEP (ID_FAM, LIBELLE) VALUES (2, 'ELECTRICITE')");
+            w->close();
+        }));
+        card.btnFam->click();
+        EXPECT_EQ(card.cmbFam->count(), 2);
+        EXPECT_EQ(card.cmbFam->KeyValue(), -1) << "nothing is taken back";
+    });
+}
+
+TEST_F(Expenses, ASaveTheDatabaseRefusesIsToldAndTheCardShowsTheStoredExpenseAgain)
+{
+    standardRows();
+    RefusedAmounts refused("FDEP");
+    auto list = showList<TfrmListDep>();
+    withCard(*list, [&](TfrmDep &card) {
+        card.btnModif->click();
+        card.edNature->setText(QStringLiteral("TROP GRAND"));
+            card.edMontant->setAsCurrency(Amount::fromText(u"2000000.00"));
+        Modal::answer(pressButton("OK"));
+        card.btnPost->click();
+        ASSERT_EQ(shownMessages().size(), 1);
+        EXPECT_TRUE(shownMessages().first().contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
+        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.CurrentId, 4);
+        EXPECT_EQ(card.edNature->text().trimmed(), QStringLiteral("DIVERS"));
+        EXPECT_EQ(card.edMontant->text(), QStringLiteral("-150.00"));
+    });
+    EXPECT_EQ(rows("SELECT LIBELLE, MONTANT FROM FDEP WHERE ID_DEP=4"), QStringList{"DIVERS|-150"});
+}
