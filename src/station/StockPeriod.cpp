@@ -1,10 +1,16 @@
 #include "station/StockPeriod.h"
 
+#include "core/BaseForm.h"
 #include "core/Command.h"
 #include "core/Format.h"
 #include "core/Messages.h"
 #include "core/frmCalendar.h"
 
+#include "core/Widgets.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -51,6 +57,54 @@ QPushButton *NewCalendarButton(QWidget *parent, const QString &name, TPeriodDate
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, box, Command([box] { box->PickDate(); }));
     return button;
+}
+
+PeriodToolRow NewPeriodToolRow(QDialog *window, const QString &fromCaption, const QString &toCaption,
+                               const QString &printHint, const QString &leadingCaption, QWidget *leading)
+{
+    PeriodToolRow t;
+    t.panel = new QWidget(window);
+    t.panel->setObjectName(QStringLiteral("pnlTop"));
+    auto *row = new QHBoxLayout(t.panel);
+    row->setContentsMargins(6, 6, 6, 6);
+    t.from = new TPeriodDateBox(t.panel, QStringLiteral("DateDeb"));
+    t.to = new TPeriodDateBox(t.panel, QStringLiteral("DateFin"));
+    t.btnFrom = NewCalendarButton(t.panel, QStringLiteral("btnDateDeb"), t.from);
+    t.btnTo = NewCalendarButton(t.panel, QStringLiteral("btnDateFin"), t.to);
+    t.btnOk = NewButton(t.panel, QStringLiteral("btnOk"), QStringLiteral("OK"));
+    t.btnPrint = NewButton(t.panel, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), printHint);
+    t.btnClose = NewButton(t.panel, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran"));
+    t.btnOk->setDefault(true);
+    t.btnPrint->setEnabled(false);
+    if (leading) {
+        row->addWidget(new QLabel(leadingCaption, t.panel));
+        row->addWidget(leading);
+        row->addSpacing(10);
+    }
+    row->addWidget(new QLabel(fromCaption, t.panel));
+    row->addWidget(t.from);
+    row->addWidget(t.btnFrom);
+    row->addSpacing(10);
+    row->addWidget(new QLabel(toCaption, t.panel));
+    row->addWidget(t.to);
+    row->addWidget(t.btnTo);
+    row->addSpacing(10);
+    row->addWidget(t.btnOk);
+    row->addWidget(t.btnPrint);
+    row->addStretch(1);
+    row->addWidget(t.btnClose);
+    QObject::connect(t.btnClose, &QPushButton::clicked, window, &QDialog::close);
+    return t;
+}
+
+void BindPeriodWindowKeys(TBaseForm *window, QPushButton *printButton, std::function<void()> print,
+                          const bool &building)
+{
+    window->Behaviour->bindKey(QKeySequence(Qt::Key_F10), [printButton, print = std::move(print)] {
+        if (printButton->isEnabled())
+            print();
+    });
+    window->Behaviour->closeQuery = [&building] { return !building; };
 }
 
 bool CheckPeriod(TPeriodDateBox *from, TPeriodDateBox *to, PeriodRefusal told)

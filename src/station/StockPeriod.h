@@ -6,7 +6,10 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QString>
+#include <functional>
 
+class QDialog;
+class TBaseForm;
 class QPushButton;
 
 // A period date box: double-clicking it opens the calendar on its date (today when it
@@ -26,6 +29,23 @@ protected:
 
 // The calendar button of a date box.
 QPushButton *NewCalendarButton(QWidget *parent, const QString &name, TPeriodDateBox *box);
+
+// The tool row of the period windows: a leading field with its caption when given, the
+// period's two boxes (DateDeb, DateFin) with their calendar buttons, "OK" (the default
+// button, btnOk), print (btnPrint, off) and close (btnClose, which closes the window).
+struct PeriodToolRow {
+    QWidget *panel;
+    TPeriodDateBox *from, *to;
+    QPushButton *btnFrom, *btnTo, *btnOk, *btnPrint, *btnClose;
+};
+PeriodToolRow NewPeriodToolRow(QDialog *window, const QString &fromCaption, const QString &toCaption,
+                               const QString &printHint, const QString &leadingCaption = {},
+                               QWidget *leading = nullptr);
+
+// The keys and closing of a period window: F10 prints while the print button is on (the
+// `print` handler), and the window does not close while `building` is set.
+void BindPeriodWindowKeys(TBaseForm *window, QPushButton *printButton, std::function<void()> print,
+                          const bool &building);
 
 // How a period's refusal is told: an information box or the standard error box.
 enum class PeriodRefusal { Info, Error };

@@ -165,6 +165,7 @@ TfrmEtatStkByCarb::TfrmEtatStkByCarb(QWidget *owner) : TBaseForm(owner)
     connect(btnPrint, &QPushButton::clicked, this, Command(this, &TfrmEtatStkByCarb::btnPrintClick));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     // The print button is the window's cancel button: Esc prints, and closes nothing.
+    Behaviour->formShow = [this] { FormShow(); };
     Behaviour->escapeCloses = false;
     Behaviour->shortCut = [this](QKeyEvent *e) {
         if (e->key() != Qt::Key_Escape || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
@@ -173,15 +174,6 @@ TfrmEtatStkByCarb::TfrmEtatStkByCarb(QWidget *owner) : TBaseForm(owner)
             btnPrintClick();
         return true;
     };
-}
-
-void TfrmEtatStkByCarb::showEvent(QShowEvent *e)
-{
-    TBaseForm::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        RunCommand([this] { FormShow(); });
-    }
 }
 
 void TfrmEtatStkByCarb::FormShow()

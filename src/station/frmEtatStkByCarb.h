@@ -46,10 +46,4 @@ public:
     // The texts of the nodes.
     static QString FuelNodeText(const QString &label, qint64 stock);
     static QString TankNodeText(const QString &label, qint64 stock);
-
-protected:
-    void showEvent(QShowEvent *e) override;
-
-private:
-    bool m_shown = false;
 };

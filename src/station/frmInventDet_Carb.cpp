@@ -66,37 +66,18 @@ TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner) : TBaseForm(owner)
     resize(900, 560);
     setSizeGripEnabled(true);
 
-    auto *top = new QWidget(this);
-    top->setObjectName(QStringLiteral("pnlTop"));
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(6, 6, 6, 6);
-    cmbCarb = new TLookupCombo(top);
+    cmbCarb = new TLookupCombo(this);
     cmbCarb->setObjectName(QStringLiteral("cmbCarb"));
     cmbCarb->setMinimumWidth(180);
-    DateDeb = new TPeriodDateBox(top, QStringLiteral("DateDeb"));
-    DateFin = new TPeriodDateBox(top, QStringLiteral("DateFin"));
-    btnDateDeb = NewCalendarButton(top, QStringLiteral("btnDateDeb"), DateDeb);
-    btnDateFin = NewCalendarButton(top, QStringLiteral("btnDateFin"), DateFin);
-    btnOk = NewButton(top, QStringLiteral("btnOk"), QStringLiteral("OK"));
-    btnPrint = NewButton(top, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), QStringLiteral("Imprimer l'inventaire"));
-    btnClose = NewButton(top, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran"));
-    btnOk->setDefault(true);
-    btnPrint->setEnabled(false);
-    row->addWidget(new QLabel(QStringLiteral("Carb.: "), top));
-    row->addWidget(cmbCarb);
-    row->addSpacing(10);
-    row->addWidget(new QLabel(QStringLiteral("Du : "), top));
-    row->addWidget(DateDeb);
-    row->addWidget(btnDateDeb);
-    row->addSpacing(10);
-    row->addWidget(new QLabel(QStringLiteral("Au : "), top));
-    row->addWidget(DateFin);
-    row->addWidget(btnDateFin);
-    row->addSpacing(10);
-    row->addWidget(btnOk);
-    row->addWidget(btnPrint);
-    row->addStretch(1);
-    row->addWidget(btnClose);
+    const PeriodToolRow tools = NewPeriodToolRow(this, QStringLiteral("Du : "), QStringLiteral("Au : "),
+                                                 QStringLiteral("Imprimer l'inventaire"), QStringLiteral("Carb.: "), cmbCarb);
+    DateDeb = tools.from;
+    DateFin = tools.to;
+    btnDateDeb = tools.btnFrom;
+    btnDateFin = tools.btnTo;
+    btnOk = tools.btnOk;
+    btnPrint = tools.btnPrint;
+    btnClose = tools.btnClose;
 
     grdInvent = new QTableView(this);
     grdInvent->setObjectName(QStringLiteral("grdInvent"));
@@ -149,33 +130,20 @@ TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner) : TBaseForm(owner)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(top);
+    layout->addWidget(tools.panel);
     layout->addWidget(grdInvent, 1);
     layout->addWidget(bottom);
 
     connect(btnOk, &QPushButton::clicked, this, Command(this, &TfrmInventDet_Carb::btnOkClick));
     connect(btnPrint, &QPushButton::clicked, this, Command(this, &TfrmInventDet_Carb::btnPrintClick));
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     connect(grdInvent, &QAbstractItemView::doubleClicked, this, Command(this, &TfrmInventDet_Carb::grdInventDblClick));
-    Behaviour->bindKey(QKeySequence(Qt::Key_F10), [this] {
-        if (btnPrint->isEnabled())
-            btnPrintClick();
-    });
+    Behaviour->formShow = [this] { FormShow(); };
     // A build runs to its end before the window may close.
-    Behaviour->closeQuery = [this] { return !m_building; };
+    BindPeriodWindowKeys(this, btnPrint, [this] { btnPrintClick(); }, m_building);
     Behaviour->formClose = [this] { qInvent->dataSet().close(); };
 }
 
 TfrmInventDet_Carb::~TfrmInventDet_Carb() = default;
-
-void TfrmInventDet_Carb::showEvent(QShowEvent *e)
-{
-    TBaseForm::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        RunCommand([this] { FormShow(); });
-    }
-}
 
 void TfrmInventDet_Carb::resizeEvent(QResizeEvent *e)
 {

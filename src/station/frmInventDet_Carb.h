@@ -60,7 +60,6 @@ public:
     static const QString RowOrder;
 
 protected:
-    void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:
@@ -72,5 +71,4 @@ private:
 
     qint64 m_counter = 0;
     bool m_building = false;
-    bool m_shown = false;
 };

@@ -87,31 +87,14 @@ TfrmInvent_Carb::TfrmInvent_Carb(QWidget *owner) : TBaseForm(owner)
     setWindowTitle(QStringLiteral("Inventaire général - carburant"));
     resize(740, 460);
 
-    auto *top = new QWidget(this);
-    top->setObjectName(QStringLiteral("pnlTop"));
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(6, 6, 6, 6);
-    DateDeb = new TPeriodDateBox(top, QStringLiteral("DateDeb"));
-    DateFin = new TPeriodDateBox(top, QStringLiteral("DateFin"));
-    btnDateDeb = NewCalendarButton(top, QStringLiteral("btnDateDeb"), DateDeb);
-    btnDateFin = NewCalendarButton(top, QStringLiteral("btnDateFin"), DateFin);
-    btnOk = NewButton(top, QStringLiteral("btnOk"), QStringLiteral("OK"));
-    btnPrint = NewButton(top, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"));
-    btnClose = NewButton(top, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran"));
-    btnOk->setDefault(true);
-    btnPrint->setEnabled(false);
-    row->addWidget(new QLabel(QStringLiteral("Du"), top));
-    row->addWidget(DateDeb);
-    row->addWidget(btnDateDeb);
-    row->addSpacing(10);
-    row->addWidget(new QLabel(QStringLiteral("au"), top));
-    row->addWidget(DateFin);
-    row->addWidget(btnDateFin);
-    row->addSpacing(10);
-    row->addWidget(btnOk);
-    row->addWidget(btnPrint);
-    row->addStretch(1);
-    row->addWidget(btnClose);
+    const PeriodToolRow tools = NewPeriodToolRow(this, QStringLiteral("Du"), QStringLiteral("au"), QString());
+    DateDeb = tools.from;
+    DateFin = tools.to;
+    btnDateDeb = tools.btnFrom;
+    btnDateFin = tools.btnTo;
+    btnOk = tools.btnOk;
+    btnPrint = tools.btnPrint;
+    btnClose = tools.btnClose;
 
     QStringList headers;
     for (const char *h : Headers)
@@ -122,7 +105,7 @@ TfrmInvent_Carb::TfrmInvent_Carb(QWidget *owner) : TBaseForm(owner)
     grdInvent->horizontalHeader()->setStretchLastSection(false);
     for (int c = 0; c < ColumnCount; ++c) {
         grdInvent->setColumnWidth(c, ColumnWidths[c]);
-        grdInvent->horizontalHeaderItem(c)->setTextAlignment(int(InventoryGridDelegate::ColumnAlignment(c)));
+        grdInvent->horizontalHeaderItem(c)->setTextAlignment(InventoryGridDelegate::ColumnAlignment(c));
     }
     QFont bold = grdInvent->horizontalHeaderItem(ColClosing)->font();
     bold.setBold(true);
@@ -133,29 +116,16 @@ TfrmInvent_Carb::TfrmInvent_Carb(QWidget *owner) : TBaseForm(owner)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(top);
+    layout->addWidget(tools.panel);
     layout->addWidget(grdInvent, 1);
     layout->addWidget(StatusBar);
 
     connect(btnOk, &QPushButton::clicked, this, Command(this, &TfrmInvent_Carb::btnOkClick));
     connect(btnPrint, &QPushButton::clicked, this, Command(this, &TfrmInvent_Carb::btnPrintClick));
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
-    Behaviour->bindKey(QKeySequence(Qt::Key_F10), [this] {
-        if (btnPrint->isEnabled())
-            btnPrintClick();
-    });
+    Behaviour->formShow = [this] { FormShow(); };
     // While a build runs, Esc and the other ways of closing wait for it; Esc in the
     // information window asks to stop it.
-    Behaviour->closeQuery = [this] { return !m_building; };
-}
-
-void TfrmInvent_Carb::showEvent(QShowEvent *e)
-{
-    TBaseForm::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        RunCommand([this] { FormShow(); });
-    }
+    BindPeriodWindowKeys(this, btnPrint, [this] { btnPrintClick(); }, m_building);
 }
 
 void TfrmInvent_Carb::FormShow()

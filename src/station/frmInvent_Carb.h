@@ -50,14 +50,10 @@ public:
     // A quantity's cell: whole litres cut toward zero, empty for none.
     static QString QuantityCell(Amount litres);
 
-protected:
-    void showEvent(QShowEvent *e) override;
-
 private:
     void SetOpeningHeader(const QString &text);
     void WriteFuelRow(int row, qint64 number, qint64 fuelId, const QString &label, Amount opening, Amount in,
                       Amount out);
 
     bool m_building = false;
-    bool m_shown = false;
 };

@@ -16,13 +16,7 @@ namespace {
 
 class StockTree : public FuelStockData {
 protected:
-    std::unique_ptr<TfrmEtatStkByCarb> shownTree()
-    {
-        auto w = std::make_unique<TfrmEtatStkByCarb>();
-        w->show();
-        QApplication::processEvents();
-        return w;
-    }
+    static std::unique_ptr<TfrmEtatStkByCarb> shownTree() { return shownWindow<TfrmEtatStkByCarb>(); }
     static QStringList nodes(QTreeWidget *tree)
     {
         QStringList out;

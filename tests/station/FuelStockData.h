@@ -5,7 +5,10 @@
 
 #include "masterdata/FuelStationData.h"
 
+#include "station/StockPeriod.h"
+
 #include <QDate>
+#include <QPushButton>
 
 namespace test {
 
@@ -20,6 +23,59 @@ protected:
         FuelStationData::SetUp();
         ExerciseYear = QDate::currentDate().year();
         DecimalsCount = 2;
+    }
+
+    // The station of the stock tests: super (fuel 1) and gasoil (fuel 2), gasoil in tanks
+    // 5 and 7, super in tank 6, meters 11 (tank 5), 12 (tank 7) and 13 (tank 6), supplier 3.
+    static void station(int superOrder = 10, int gasoilOrder = 20)
+    {
+        fuel(1, superOrder, "SUPER");
+        fuel(2, gasoilOrder, "GASOIL");
+        tank(5, 10, "GASOIL CUVE 1", 2);
+        tank(6, 20, "SUPER CUVE", 1);
+        tank(7, 30, "GASOIL CUVE 2", 2);
+        meter(11, 10, "POMPE 1", 5);
+        meter(12, 20, "POMPE 2", 7);
+        meter(13, 30, "POMPE 3", 6);
+        supplier(3, "NAFTAL");
+    }
+    // A window made without owner and shown.
+    template <typename W>
+    static std::unique_ptr<W> shownWindow()
+    {
+        auto w = std::make_unique<W>();
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+
+    // A build the window must refuse: what is typed, the box and its message, the field
+    // that gets the focus.
+    struct PeriodRefusalCase {
+        std::function<void()> fill;
+        QString from, to;
+        const char *message;
+        QString kind;  // "message" (an information box) or "error" (the standard error box)
+        QWidget *focus;
+    };
+    // Each case shows its one message and builds nothing (`rows` stays 0).
+    static void expectPeriodRefusals(QWidget *window, TPeriodDateBox *from, TPeriodDateBox *to, QPushButton *ok,
+                                     const QList<PeriodRefusalCase> &cases, const std::function<int()> &rows)
+    {
+        for (const PeriodRefusalCase &c : cases) {
+            Modal::clearHistory();
+            if (c.fill)
+                c.fill();
+            from->setText(c.from);
+            to->setText(c.to);
+            Modal::answer(pressButton("OK"));
+            ok->click();
+            ASSERT_EQ(Modal::history().size(), 1u) << c.message;
+            EXPECT_EQ(Modal::history().at(0).text, QString::fromUtf8(c.message));
+            EXPECT_EQ(Modal::history().at(0).kind, c.kind) << c.message;
+            EXPECT_EQ(window->focusWidget(), c.focus) << c.message;
+            EXPECT_EQ(rows(), 0);
+        }
     }
 
     static QString sqlDate(const QDate &d) { return QLatin1Char('\'') + d.toString(Qt::ISODate) + QLatin1Char('\''); }

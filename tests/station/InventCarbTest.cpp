@@ -26,26 +26,12 @@ protected:
     void SetUp() override
     {
         FuelStockData::SetUp();
-        fuel(1, 20, "SUPER");
-        fuel(2, 10, "GASOIL");
+        station(20, 10);
         fuel(3, 30, "GPL");
         fuel(4, 40, "BIO");
-        tank(5, 10, "GASOIL CUVE 1", 2);
-        tank(7, 30, "GASOIL CUVE 2", 2);
-        tank(6, 20, "SUPER CUVE", 1);
         tank(8, 40, "GPL CUVE", 3);
-        meter(11, 10, "POMPE 1", 5);
-        meter(12, 20, "POMPE 2", 7);
-        meter(13, 30, "POMPE 3", 6);
-        supplier(3, "NAFTAL");
     }
-    std::unique_ptr<TfrmInvent_Carb> shownInventory()
-    {
-        auto w = std::make_unique<TfrmInvent_Carb>();
-        w->show();
-        QApplication::processEvents();
-        return w;
-    }
+    static std::unique_ptr<TfrmInvent_Carb> shownInventory() { return shownWindow<TfrmInvent_Carb>(); }
     static QStringList rows(TfrmInvent_Carb &w)
     {
         QStringList out;
@@ -124,27 +110,13 @@ TEST_F(FuelInventory, EachFuelHasItsOpeningInOutAndClosingStock)
 TEST_F(FuelInventory, ThePeriodIsChecked)
 {
     auto w = shownInventory();
-    struct Case {
-        QString from, to;
-        const char *message;
-        QWidget *focus;
-    } cases[] = {
-        {"", "31/03/2026", "La date de debut période est incorrecte !", w->DateDeb},
-        {"01/03/2026", "31/13/2026", "La date de fin période est incorrecte !", w->DateFin},
-        {"02/03/2026", "01/03/2026", "La date de fin est inferieure à la date de debut !", w->DateDeb},
-    };
-    for (const Case &c : cases) {
-        Modal::clearHistory();
-        w->DateDeb->setText(c.from);
-        w->DateFin->setText(c.to);
-        Modal::answer(pressButton("OK"));
-        w->btnOk->click();
-        ASSERT_EQ(Modal::history().size(), 1u) << c.message;
-        EXPECT_EQ(Modal::history().at(0).text, QString::fromUtf8(c.message));
-        EXPECT_EQ(Modal::history().at(0).caption, QStringLiteral("Information"));
-        EXPECT_EQ(w->focusWidget(), c.focus) << c.message;
-        EXPECT_EQ(w->grdInvent->rowCount(), 0);
-    }
+    const QString info = QStringLiteral("message");
+    expectPeriodRefusals(w.get(), w->DateDeb, w->DateFin, w->btnOk, {
+        {{}, "", "31/03/2026", "La date de debut période est incorrecte !", info, w->DateDeb},
+        {{}, "01/03/2026", "31/13/2026", "La date de fin période est incorrecte !", info, w->DateFin},
+        {{}, "02/03/2026", "01/03/2026", "La date de fin est inferieure à la date de debut !", info, w->DateDeb},
+    }, [&] { return w->grdInvent->rowCount(); });
+    EXPECT_EQ(Modal::history().at(0).caption, QStringLiteral("Information"));
     // Double-clicking a date opens the calendar on it.
     w->DateFin->setText("15/03/2026");
     Modal::answer(onWindow<TfrmCalendar>([](TfrmCalendar &cal) {

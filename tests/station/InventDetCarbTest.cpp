@@ -27,27 +27,13 @@ protected:
     void SetUp() override
     {
         FuelStockData::SetUp();
-        fuel(1, 10, "SUPER");
-        fuel(2, 20, "GASOIL");
-        tank(5, 10, "GASOIL CUVE 1", 2);
-        tank(6, 20, "SUPER CUVE", 1);
-        tank(7, 30, "GASOIL CUVE 2", 2);
-        meter(11, 10, "POMPE 1", 5);
-        meter(12, 20, "POMPE 2", 7);
-        meter(13, 30, "POMPE 3", 6);
+        station();
         exec("INSERT INTO T_POMPISTE (ID_POMPISTE, NOM) VALUES (1, 'ALI')");
         exec("INSERT INTO T_POMPISTE (ID_POMPISTE, NOM) VALUES (2, 'OMAR')");
         exec("INSERT INTO T_GRP_POMPISTE (ID_GRP, ID_POMPISTE_1, ID_POMPISTE_2, NO_GRP) VALUES (4, 1, 2, 10)");
-        supplier(3, "NAFTAL");
         SharedEditMode = QStringLiteral("B");
     }
-    std::unique_ptr<TfrmInventDet_Carb> shownCard()
-    {
-        auto w = std::make_unique<TfrmInventDet_Carb>();
-        w->show();
-        QApplication::processEvents();
-        return w;
-    }
+    static std::unique_ptr<TfrmInventDet_Carb> shownCard() { return shownWindow<TfrmInventDet_Carb>(); }
     static void build(TfrmInventDet_Carb &w, int fuelId, const QDate &from, const QDate &to)
     {
         w.cmbCarb->setKeyValue(fuelId);
@@ -157,31 +143,14 @@ TEST_F(StockCard, ANegativeOpeningStockGoesOut)
 TEST_F(StockCard, ThePeriodAndTheFuelAreChecked)
 {
     auto w = shownCard();
-    struct Case {
-        int fuel;
-        QString from, to;
-        const char *message;
-        const char *kind;
-        QWidget *focus;
-    } cases[] = {
-        {-1, "01/03/2026", "31/03/2026", "Veuillez sélectionner un carburant SVP !", "message", w->cmbCarb},
-        {2, "32/01/2026", "31/03/2026", "La date de debut période est incorrecte !", "error", w->DateDeb},
-        {2, "01/03/2026", "", "La date de fin période est incorrecte !", "error", w->DateFin},
-        {2, "01/03/2026", "28/02/2026", "La date de fin est inferieure à la date de debut !", "error", w->DateDeb},
-    };
-    for (const Case &c : cases) {
-        Modal::clearHistory();
-        w->cmbCarb->setKeyValue(c.fuel);
-        w->DateDeb->setText(c.from);
-        w->DateFin->setText(c.to);
-        Modal::answer(pressButton("OK"));
-        w->btnOk->click();
-        ASSERT_EQ(Modal::history().size(), 1u) << c.message;
-        EXPECT_EQ(Modal::history().at(0).text, QString::fromUtf8(c.message));
-        EXPECT_EQ(Modal::history().at(0).kind, QLatin1String(c.kind)) << c.message;
-        EXPECT_EQ(w->focusWidget(), c.focus) << c.message;
-        EXPECT_EQ(w->grdInvent->model()->rowCount(), 0);
-    }
+    auto fuel = [&](int id) { return [&w, id] { w->cmbCarb->setKeyValue(id); }; };
+    const QString info = QStringLiteral("message"), error = QStringLiteral("error");
+    expectPeriodRefusals(w.get(), w->DateDeb, w->DateFin, w->btnOk, {
+        {fuel(-1), "01/03/2026", "31/03/2026", "Veuillez sélectionner un carburant SVP !", info, w->cmbCarb},
+        {fuel(2), "32/01/2026", "31/03/2026", "La date de debut période est incorrecte !", error, w->DateDeb},
+        {fuel(2), "01/03/2026", "", "La date de fin période est incorrecte !", error, w->DateFin},
+        {fuel(2), "01/03/2026", "28/02/2026", "La date de fin est inferieure à la date de debut !", error, w->DateDeb},
+    }, [&] { return w->grdInvent->model()->rowCount(); });
     // Enter builds; the calendar writes the chosen day.
     Modal::answer(onWindow<TfrmCalendar>([&](TfrmCalendar &cal) {
         cal.SetDate(day(1, 1));
