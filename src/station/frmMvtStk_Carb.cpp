@@ -47,6 +47,15 @@ TfrmMvtStk_Carb::TfrmMvtStk_Carb(QWidget *owner) : TRecordWindow(owner, Descript
     btnPost->setText(QStringLiteral("Enregistrer"));
     btnPost->setToolTip(QStringLiteral("Enregistrer les informations"));
     mnClose->setText(QStringLiteral("Quitter"));
+    // The tool bar's moves have their popup twins too.
+    mnPrior = new QAction(QStringLiteral("Précédent"), PopMenu);
+    mnPrior->setObjectName(QStringLiteral("mnPrior"));
+    mnNext = new QAction(QStringLiteral("Suivant"), PopMenu);
+    mnNext->setObjectName(QStringLiteral("mnNext"));
+    PopMenu->insertActions(mnAdd, {mnPrior, mnNext});
+    PopMenu->insertSeparator(mnAdd);
+    connect(mnPrior, &QAction::triggered, this, Command([this] { btnPriorClick(); }));
+    connect(mnNext, &QAction::triggered, this, Command([this] { btnNextClick(); }));
 
     cmbCuve = new TLookupCombo(pnlMain);
     cmbCuve->setObjectName(QStringLiteral("cmbCuve"));

@@ -5,6 +5,7 @@
 
 #include "masterdata/RecordWindow.h"
 
+class QAction;
 class QLineEdit;
 class QPushButton;
 class TLookupCombo;
@@ -23,6 +24,8 @@ public:
     TNimraNumEdit *edQte;
     TNimraNumEdit *edPu;
     QLineEdit *edLibelle;
+    QAction *mnPrior;
+    QAction *mnNext;
 
     // The motive proposed for a new adjustment.
     QString ProposedMotive;

@@ -12,7 +12,10 @@
 #include "station/frmListMvtStk_Carb.h"
 #include "station/frmMvtStk_Carb.h"
 
+#include "reports/frmPreview.h"
+
 #include <QAction>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -249,8 +252,11 @@ TEST_F(FuelAdjustments, TheListOpensTheCardOnItsRowAndComesBackToIt)
         card.btnPrior->click();
         EXPECT_EQ(card.edLibelle->text(), QStringLiteral("A"));
         card.btnNext->click();
-        card.btnNext->click();
+        card.mnNext->trigger();
         EXPECT_EQ(card.edLibelle->text(), QStringLiteral("C"));
+        card.mnPrior->trigger();
+        EXPECT_EQ(card.edLibelle->text(), QStringLiteral("B"));
+        card.btnNext->click();
         card.btnEdit->click();
         card.edLibelle->setText(QStringLiteral("CORRIGE"));
         card.btnPost->click();
@@ -305,6 +311,34 @@ TEST_F(FuelAdjustments, TheSearchKeepsTheTanksWhoseLabelBeginsWithTheTypedText)
     EXPECT_EQ(again->Rows().recordCount(), 1);
     again->mnCancelFilter->trigger();
     EXPECT_EQ(again->Rows().recordCount(), 4);
+}
+
+TEST_F(FuelAdjustments, TheListingPrintsTheRowsShown)
+{
+    adjustment(1, 5, day(1, 10), "100", "A");
+    adjustment(2, 6, day(2, 10), "-30", "B");
+    auto list = shownList<TfrmListMvtStk_Carb>();
+    list->pnlSearch->show();
+    list->edSearch->setText(QStringLiteral("SUP"));
+    Modal::answer(run([](QWidget *w) {
+        auto *box = qobject_cast<QInputDialog *>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->labelText(), QStringLiteral("Tapez le titre du rapport SVP"));
+        EXPECT_EQ(box->textValue(), QStringLiteral("Listing des Mouvements"));
+        box->accept();
+    }));
+    bool previewed = false;
+    Modal::answer(run([&](QWidget *w) {
+        auto *f = qobject_cast<TfrmPreview *>(w);
+        ASSERT_NE(f, nullptr);
+        previewed = true;
+        const rpt::PreparedReport &p = *f->QRPreview->QRPrinter();
+        EXPECT_EQ(p.texts(QStringLiteral("lTitle")), QStringList{QStringLiteral("Listing des Mouvements")});
+        EXPECT_EQ(p.texts(QStringLiteral("QRDBText3")), QStringList{QStringLiteral("B")});
+        f->close();
+    }));
+    list->mnPrintList->trigger();
+    EXPECT_TRUE(previewed);
 }
 
 TEST_F(FuelAdjustments, ClosingWhileEditingAsksAndEscCancelsFirst)
