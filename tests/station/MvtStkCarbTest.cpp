@@ -143,6 +143,7 @@ TEST_F(FuelAdjustments, ANewRemovalIsCheckedStoredWithItsSenseAndMovesTheStock)
     EXPECT_TRUE(adjustments().isEmpty());
 
     QTest::keyClicks(card->edLibelle, QStringLiteral("  perte jaugeage "));
+    shot(card.get(), "fuel_adjustment_card_insert");
     card->btnPost->click();
     EXPECT_EQ(shownMessages().size(), 1);  // the last refusal only
     EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
