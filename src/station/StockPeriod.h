@@ -1,0 +1,59 @@
+// What the fuel stock card and the fuel inventory share: their period boxes (a date typed
+// as DD/MM/YYYY, a calendar button beside it, the calendar on a double-click too), the
+// check of a period, and the fuel's movements as statements over its tanks and meters.
+#pragma once
+
+#include <QDate>
+#include <QLineEdit>
+#include <QString>
+#include <functional>
+
+class QDialog;
+class TBaseForm;
+class QPushButton;
+
+// A period date box: double-clicking it opens the calendar on its date (today when it
+// holds none) and writes the chosen day.
+class TPeriodDateBox : public QLineEdit {
+    Q_OBJECT
+public:
+    TPeriodDateBox(QWidget *parent, const QString &name);
+    QDate date() const;
+    void setDate(const QDate &d);
+    // The calendar on the box's date; the chosen day written into it.
+    void PickDate();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+};
+
+// The calendar button of a date box.
+QPushButton *NewCalendarButton(QWidget *parent, const QString &name, TPeriodDateBox *box);
+
+// The tool row of the period windows: a leading field with its caption when given, the
+// period's two boxes (DateDeb, DateFin) with their calendar buttons, "OK" (the default
+// button, btnOk), print (btnPrint, off) and close (btnClose, which closes the window).
+struct PeriodToolRow {
+    QWidget *panel;
+    TPeriodDateBox *from, *to;
+    QPushButton *btnFrom, *btnTo, *btnOk, *btnPrint, *btnClose;
+};
+PeriodToolRow NewPeriodToolRow(QDialog *window, const QString &fromCaption, const QString &toCaption,
+                               const QString &printHint, const QString &leadingCaption = {},
+                               QWidget *leading = nullptr);
+
+// The keys and closing of a period window: F10 prints while the print button is on (the
+// `print` handler), and the window does not close while `building` is set.
+void BindPeriodWindowKeys(TBaseForm *window, QPushButton *printButton, std::function<void()> print,
+                          const bool &building);
+
+// How a period's refusal is told: an information box or the standard error box.
+enum class PeriodRefusal { Info, Error };
+
+// Both texts dates and the end not before the start; otherwise the refusal is told, the
+// focus put on the box to correct, and false returned.
+bool CheckPeriod(TPeriodDateBox *from, TPeriodDateBox *to, PeriodRefusal told);
+
+// The conditions selecting a fuel's movements (":ID_CARB" the fuel) over its current tanks.
+extern const QString TanksOfFuel;   // (ID_CUVE IN (SELECT ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID_CARB))
+extern const QString MetersOfFuel;  // (ID_CPT IN (SELECT ID_CPT FROM T_CPT WHERE ID_CUVE IN ...))

@@ -1,0 +1,382 @@
+#include "station/frmInventDet_Carb.h"
+
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/LookupCombo.h"
+#include "core/Messages.h"
+#include "core/Modal.h"
+#include "core/WaitCursor.h"
+#include "core/WindowRegistry.h"
+#include "core/Widgets.h"
+#include "core/db/DataSetModel.h"
+#include "core/db/Query.h"
+#include "core/frmInfos.h"
+#include "masterdata/ListWindow.h"
+#include "station/StockPeriod.h"
+#include "station/frmMvtStk_Carb.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+REGISTER_WINDOW("mnInventDet_Carb", TfrmInventDet_Carb);
+
+// Rows of one date and time keep the order in which they were written (the opening row
+// first); a row without a time comes first in its day instead of before the whole card.
+const QString TfrmInventDet_Carb::RowOrder = QStringLiteral(" ORDER BY DATE_INV, TIME_INV, ID_INV");
+
+namespace {
+
+// The width the grid's other columns and its borders take from the window.
+constexpr int OtherColumnsWidth = 518;
+// The label column of the work table.
+constexpr int LabelLength = 100;
+
+QLabel *TotalPanel(QWidget *parent, const QString &name, const QColor &colour)
+{
+    auto *panel = new QLabel(parent);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, colour);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    panel->setPalette(pal);
+    QFont bold = panel->font();
+    bold.setBold(true);
+    panel->setFont(bold);
+    panel->setMinimumHeight(24);
+    panel->setMargin(4);
+    return panel;
+}
+
+} // namespace
+
+TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmInventDet_Carb"));
+    setWindowTitle(QStringLiteral("Inventaire détaillé par carburant"));
+    resize(900, 560);
+    setSizeGripEnabled(true);
+
+    cmbCarb = new TLookupCombo(this);
+    cmbCarb->setObjectName(QStringLiteral("cmbCarb"));
+    cmbCarb->setMinimumWidth(180);
+    const PeriodToolRow tools = NewPeriodToolRow(this, QStringLiteral("Du : "), QStringLiteral("Au : "),
+                                                 QStringLiteral("Imprimer l'inventaire"), QStringLiteral("Carb.: "), cmbCarb);
+    DateDeb = tools.from;
+    DateFin = tools.to;
+    btnDateDeb = tools.btnFrom;
+    btnDateFin = tools.btnTo;
+    btnOk = tools.btnOk;
+    btnPrint = tools.btnPrint;
+    btnClose = tools.btnClose;
+
+    grdInvent = new QTableView(this);
+    grdInvent->setObjectName(QStringLiteral("grdInvent"));
+    grdInvent->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdInvent->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdInvent->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdInvent->setTabKeyNavigation(false);
+    grdInvent->setWordWrap(false);
+    grdInvent->verticalHeader()->hide();
+    grdInvent->verticalHeader()->setDefaultSectionSize(19);
+    grdInvent->horizontalHeader()->setHighlightSections(false);
+    qInvent = new DataSetModel(this);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    auto quantity = [](const Field &f) { return QuantityText(f.asAmount()); };
+    qInvent->setColumns({GridColumn(QStringLiteral("DATE_INV"), QStringLiteral("Date"), 80, Qt::AlignCenter),
+                         GridColumn(QStringLiteral("NO_PIECE"), QStringLiteral("N° Pièce"), 80, Qt::AlignCenter),
+                         GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), width() - OtherColumnsWidth),
+                         GridColumn(QStringLiteral("QT_DB"), QStringLiteral("Entrée"), 110, right, quantity),
+                         GridColumn(QStringLiteral("QT_CR"), QStringLiteral("Sortie"), 110, right, quantity),
+                         GridColumn(QStringLiteral("QT_SLD"), QStringLiteral("Solde"), 120, right,
+                                    [](const Field &f) { return BalanceText(f.asAmount()); })});
+    qInvent->attachView(grdInvent);
+    Delegate = new RowDelegate(grdInvent, qInvent);
+    Delegate->Cells = [](const DataSet &rows, int visibleRow, const QString &, CellLook &look) {
+        const QString piece = rows.fieldAt(visibleRow, QStringLiteral("NO_PIECE")).asString().trimmed();
+        if (piece.startsWith(u'S'))
+            look.background = QColor(245, 245, 245);
+        else if (piece.startsWith(u'H'))
+            look.background = QColor(245, 254, 226);
+    };
+    grdInvent->setItemDelegate(Delegate);
+
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("pnlBottom"));
+    auto *totals = new QHBoxLayout(bottom);
+    totals->setContentsMargins(6, 4, 6, 6);
+    pnlTotDb = TotalPanel(bottom, QStringLiteral("pnlTotDb"), QColor(245, 254, 226));
+    pnlTotCr = TotalPanel(bottom, QStringLiteral("pnlTotCr"), QColor(254, 255, 215));
+    pnlStock = TotalPanel(bottom, QStringLiteral("pnlStock"), QColor(230, 241, 255));
+    totals->addStretch(1);
+    totals->addWidget(new QLabel(QStringLiteral("Total entrées :"), bottom));
+    totals->addWidget(pnlTotDb);
+    totals->addWidget(new QLabel(QStringLiteral("Total sorties :"), bottom));
+    totals->addWidget(pnlTotCr);
+    totals->addWidget(new QLabel(QStringLiteral("Stock final :"), bottom));
+    totals->addWidget(pnlStock);
+    for (QLabel *p : {pnlTotDb, pnlTotCr, pnlStock})
+        p->setMinimumWidth(120);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tools.panel);
+    layout->addWidget(grdInvent, 1);
+    layout->addWidget(bottom);
+
+    connect(btnOk, &QPushButton::clicked, this, Command(this, &TfrmInventDet_Carb::btnOkClick));
+    connect(btnPrint, &QPushButton::clicked, this, Command(this, &TfrmInventDet_Carb::btnPrintClick));
+    connect(grdInvent, &QAbstractItemView::doubleClicked, this, Command(this, &TfrmInventDet_Carb::grdInventDblClick));
+    Behaviour->formShow = [this] { FormShow(); };
+    // A build runs to its end before the window may close.
+    BindPeriodWindowKeys(this, btnPrint, [this] { btnPrintClick(); }, m_building);
+    Behaviour->formClose = [this] { qInvent->dataSet().close(); };
+}
+
+TfrmInventDet_Carb::~TfrmInventDet_Carb() = default;
+
+void TfrmInventDet_Carb::resizeEvent(QResizeEvent *e)
+{
+    TBaseForm::resizeEvent(e);
+    qInvent->setColumnWidth(2, std::max(60, width() - OtherColumnsWidth));
+}
+
+void TfrmInventDet_Carb::FormShow()
+{
+    cmbCarb->Open(QStringLiteral("SELECT ID_CARB, LIBELLE FROM T_CARB ORDER BY NO_ORD"), QStringLiteral("ID_CARB"),
+                  QStringLiteral("LIBELLE"));
+    cmbCarb->setKeyValue(-1);
+    DateDeb->setText(QStringLiteral("01/01/") + QString::number(ExerciseYear));
+    DateFin->setDate(QDate::currentDate());
+    cmbCarb->setFocus();
+}
+
+QString TfrmInventDet_Carb::QuantityText(Amount litres)
+{
+    return litres.isZero() ? QStringLiteral(" - ") : FormatAmount(litres);
+}
+
+QString TfrmInventDet_Carb::BalanceText(Amount litres)
+{
+    QString digits = litres.abs().toFixed(4);
+    while (digits.endsWith(u'0') && digits.size() - digits.indexOf(u'.') > 3)
+        digits.chop(1);
+    const int dot = digits.indexOf(u'.');
+    return (litres.isNegative() ? QStringLiteral("-") : QString()) + GroupThousands(digits.left(dot)) + digits.mid(dot);
+}
+
+void TfrmInventDet_Carb::StartGroup(TfrmInfos &infos, const QString &text, int rows)
+{
+    ++m_counter;
+    infos.lInfos->setText(text);
+    infos.pBar->setRange(0, std::max(rows, 1));
+    infos.pBar->setValue(0);
+    infos.pBar->show();
+    TfrmInfos::ProcessMessages();
+}
+
+void TfrmInventDet_Carb::WriteRow(const QDate &date, const QTime &time, const QString &piece, const QString &label,
+                                  Amount in, Amount out, Amount moneyIn, Amount moneyOut)
+{
+    Query q(DM->db(), QStringLiteral("INSERT INTO T_INVENT        (ID_INV, DATE_INV, TIME_INV, LIBELLE,         NO_PIECE, "
+                                     "MT_DB, MT_CR, MT_SLD,         QT_DB, QT_CR, QT_SLD ) VALUES (:ID_INV, :DATE_INV, "
+                                     ":TIME_INV, :LIBELLE,         :NO_PIECE, :MT_DB, :MT_CR, :MT_SLD,         :QT_DB, "
+                                     ":QT_CR, :QT_SLD)"));
+    q.setParam(QStringLiteral("ID_INV"), m_counter);
+    q.setParam(QStringLiteral("DATE_INV"), date);
+    q.setValue(QStringLiteral("TIME_INV"), time.isValid() ? QVariant(time) : QVariant());
+    // A meter's label with a long group name would not fit the column.
+    q.setParam(QStringLiteral("LIBELLE"), label.left(LabelLength));
+    q.setParam(QStringLiteral("NO_PIECE"), piece);
+    q.setParam(QStringLiteral("MT_DB"), moneyIn);
+    q.setParam(QStringLiteral("MT_CR"), moneyOut);
+    q.setValue(QStringLiteral("MT_SLD"), QVariant());
+    q.setParam(QStringLiteral("QT_DB"), in);
+    q.setParam(QStringLiteral("QT_CR"), out);
+    q.setValue(QStringLiteral("QT_SLD"), QVariant());
+    q.exec();
+    ++m_counter;
+}
+
+namespace {
+
+// The time of day of the build, read anew for each row that carries it.
+QTime BuildTime()
+{
+    const QTime now = QTime::currentTime();
+    return QTime(now.hour(), now.minute(), now.second());
+}
+
+} // namespace
+
+void TfrmInventDet_Carb::BuildStockCard()
+{
+    if (m_building)
+        return;
+    const qint64 fuel = cmbCarb->KeyValue();
+    if (fuel <= 0) {
+        ShowInfo(QStringLiteral("Veuillez sélectionner un carburant SVP !"));
+        cmbCarb->setFocus();
+        return;
+    }
+    if (!CheckPeriod(DateDeb, DateFin, PeriodRefusal::Error))
+        return;
+    const QDate from = DateDeb->date();
+    const QDate to = DateFin->date();
+
+    m_building = true;
+    btnOk->setEnabled(false);
+    WaitCursor wait;
+    TfrmInfos infos(this);
+    infos.pBar->hide();
+    infos.show();
+    struct Finish {
+        TfrmInventDet_Carb *w;
+        ~Finish()
+        {
+            w->m_building = false;
+            w->btnOk->setEnabled(true);
+        }
+    } finish{this};
+
+    BuiltFuel = fuel;
+    TotalIn = TotalOut = Amount();
+    if (!DM->WriteAndCommit([] { Query(DM->db(), QStringLiteral("DELETE FROM T_INVENT ")).exec(); }))
+        return;
+
+    const bool written = DM->WriteAndCommit([&] {
+        m_counter = 0;
+        const QDate dayBefore = from.addDays(-1);
+        const Amount opening(DM->FuelStockAt(int(fuel), dayBefore));
+        if (!opening.isZero())
+            WriteRow(dayBefore, BuildTime(), QString(), QStringLiteral("Stock au ") + DateToStr(dayBefore),
+                     opening.isNegative() ? Amount() : opening, opening.isNegative() ? -opening : Amount(), Amount(),
+                     Amount());
+
+        Query adjustments(DM->db(), QStringLiteral("SELECT * FROM MVT_STK_CARB WHERE (DATE_MVT BETWEEN :DATE_D AND :DATE_F) AND       ")
+                                        + TanksOfFuel);
+        adjustments.setParam(QStringLiteral("DATE_D"), from);
+        adjustments.setParam(QStringLiteral("DATE_F"), to);
+        adjustments.setParam(QStringLiteral("ID_CARB"), fuel);
+        DataSet moves = adjustments.open();
+        StartGroup(infos, QStringLiteral("Mouvements des stocks ... Patientez SVP"), moves.recordCount());
+        for (moves.first(); !moves.eof(); moves.next()) {
+            const Amount litres = moves.field(QStringLiteral("QTE")).asAmount();
+            WriteRow(moves.field(QStringLiteral("DATE_MVT")).asDate(), BuildTime(),
+                     QStringLiteral("S") + moves.field(QStringLiteral("ID_MVT")).asString(),
+                     moves.field(QStringLiteral("LIBELLE")).asString(), litres > Amount() ? litres : Amount(),
+                     litres > Amount() ? Amount() : -litres, Amount(), Amount());
+            infos.StepIt();
+        }
+
+        Query purchases(DM->db(), QStringLiteral("SELECT NOFACT, DFACT, HFACT,        ID_FOUR, QTE, P_UNIT FROM FDET_H A "
+                                                 "LEFT JOIN FENT_H B ON A.ID_FACT=B.ID_FACT WHERE (TYPE_ART=:TYPE_ART) AND "
+                                                 "      (ID_ART=:ID_ART) AND       (DFACT BETWEEN :DATE_D AND :DATE_F) "));
+        purchases.setParam(QStringLiteral("TYPE_ART"), 0);
+        purchases.setParam(QStringLiteral("ID_ART"), fuel);
+        purchases.setParam(QStringLiteral("DATE_D"), from);
+        purchases.setParam(QStringLiteral("DATE_F"), to);
+        DataSet lines = purchases.open();
+        StartGroup(infos, QStringLiteral("Factures d'achat ... Patientez SVP"), lines.recordCount());
+        for (lines.first(); !lines.eof(); lines.next()) {
+            Query supplier(DM->db(), QStringLiteral("SELECT NOM FROM FFR WHERE ID_FOUR=:ID_FOUR"));
+            supplier.setParam(QStringLiteral("ID_FOUR"), lines.field(QStringLiteral("ID_FOUR")).asInteger());
+            const DataSet name = supplier.open();
+            // Purchase lines are in hectolitres.
+            const Amount litres = lines.field(QStringLiteral("QTE")).asAmount() * Amount(100);
+            WriteRow(lines.field(QStringLiteral("DFACT")).asDate(), lines.field(QStringLiteral("HFACT")).asTime(),
+                     QStringLiteral("H") + lines.field(QStringLiteral("NOFACT")).asString().trimmed(),
+                     name.isEmpty() ? QStringLiteral("????") : name.field(QStringLiteral("NOM")).asString(),
+                     litres > Amount() ? litres : Amount(), litres > Amount() ? Amount() : -litres, Amount(), Amount());
+            infos.StepIt();
+        }
+
+        Query readings(DM->db(), QStringLiteral("SELECT ID_INDEX, DATE_IDX, TIME_IDX,        QTE, ID_GRP_POMPISTE, ID_CPT "
+                                                "FROM F_INDEX WHERE (DATE_IDX BETWEEN :DATE_D AND :DATE_F) AND       ")
+                                     + MetersOfFuel);
+        readings.setParam(QStringLiteral("DATE_D"), from);
+        readings.setParam(QStringLiteral("DATE_F"), to);
+        readings.setParam(QStringLiteral("ID_CARB"), fuel);
+        DataSet sales = readings.open();
+        StartGroup(infos, QStringLiteral("I n d e x ... Patientez SVP"), sales.recordCount());
+        for (sales.first(); !sales.eof(); sales.next()) {
+            const Amount litres = sales.field(QStringLiteral("QTE")).asAmount();
+            const Amount out = litres > Amount() ? litres : Amount();
+            const Amount in = litres > Amount() ? Amount() : -litres;
+            WriteRow(sales.field(QStringLiteral("DATE_IDX")).asDate(), sales.field(QStringLiteral("TIME_IDX")).asTime(),
+                     QStringLiteral("V") + sales.field(QStringLiteral("ID_INDEX")).asString(),
+                     DM->MeterLabel(int(sales.field(QStringLiteral("ID_CPT")).asInteger())) + QStringLiteral(" - ")
+                         + DM->AttendantGroupLabel(int(sales.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger())),
+                     in, out, in, out);
+            infos.StepIt();
+        }
+    });
+    if (!written)
+        return;
+
+    DM->WriteAndCommit([this] { RunBalance(); });
+    ShowTotals();
+    TfrmInfos::ProcessMessages();
+    DataSet rows = Query(DM->db(), QStringLiteral("SELECT * FROM T_INVENT") + RowOrder).open();
+    qInvent->setDataSet(std::move(rows));
+    qInvent->dataSet().first();
+    qInvent->syncViewToCursor();
+    if (!qInvent->dataSet().isEmpty())
+        (btnPrint->isEnabled() ? static_cast<QWidget *>(btnPrint) : grdInvent)->setFocus();
+}
+
+void TfrmInventDet_Carb::RunBalance()
+{
+    DataSet rows = Query(DM->db(), QStringLiteral("SELECT ID_INV, QT_DB, QT_CR, MT_DB, MT_CR FROM T_INVENT") + RowOrder).open();
+    Amount balance;
+    Query update(DM->db(), QStringLiteral("UPDATE T_INVENT SET MT_SLD=:MT_SLD, QT_SLD=:QT_SLD WHERE ID_INV=:ID_INV"));
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const Amount in = rows.field(QStringLiteral("QT_DB")).asAmount();
+        const Amount out = rows.field(QStringLiteral("QT_CR")).asAmount();
+        balance += in - out;
+        TotalIn += in;
+        TotalOut += out;
+        update.setValue(QStringLiteral("MT_SLD"), QVariant());
+        update.setParam(QStringLiteral("QT_SLD"), balance);
+        update.setParam(QStringLiteral("ID_INV"), rows.field(QStringLiteral("ID_INV")).asInteger());
+        update.exec();
+    }
+}
+
+void TfrmInventDet_Carb::ShowTotals()
+{
+    pnlTotDb->setText(FormatAmount(TotalIn));
+    pnlTotCr->setText(FormatAmount(TotalOut));
+    pnlStock->setText(FormatAmount(TotalIn - TotalOut));
+}
+
+void TfrmInventDet_Carb::btnPrintClick()
+{
+    // The stock card's report is not part of this build: the button stays off.
+}
+
+void TfrmInventDet_Carb::grdInventDblClick()
+{
+    const QModelIndex current = grdInvent->currentIndex();
+    if (!current.isValid() || qInvent->dataSet().isEmpty())
+        return;
+    const QString piece = qInvent->dataSet().fieldAt(current.row(), QStringLiteral("NO_PIECE")).asString().trimmed();
+    const QString key = piece.mid(1, 7);
+    if (piece.startsWith(u'S')) {
+        TfrmMvtStk_Carb card(this);
+        card.CurrentId = key.toLongLong();
+        Modal::exec(&card);
+    }
+    // "H": the purchase invoice window of the purchases is not part of this build;
+    // "V" and the opening row open nothing.
+}

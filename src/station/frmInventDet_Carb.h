@@ -1,0 +1,74 @@
+// The fuel stock card: for one fuel and one period, every movement of its stock in time
+// order (adjustments, purchase lines, meter readings) with a running balance from the
+// fuel's stock on the day before the period. It is built into the shared work table
+// T_INVENT, shown with its totals, and opens the adjustment behind a row.
+#pragma once
+
+#include "core/Amount.h"
+#include "core/BaseForm.h"
+
+#include <QDate>
+
+class DataSetModel;
+class QLabel;
+class QPushButton;
+class QTableView;
+class RowDelegate;
+class TLookupCombo;
+class TPeriodDateBox;
+class TfrmInfos;
+
+class TfrmInventDet_Carb : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmInventDet_Carb(QWidget *owner = nullptr);
+    ~TfrmInventDet_Carb() override;
+
+    TLookupCombo *cmbCarb;
+    TPeriodDateBox *DateDeb;
+    TPeriodDateBox *DateFin;
+    QPushButton *btnDateDeb;
+    QPushButton *btnDateFin;
+    QPushButton *btnOk;
+    QPushButton *btnPrint;
+    QPushButton *btnClose;
+    QTableView *grdInvent;
+    DataSetModel *qInvent;     // the card's rows, in time order
+    RowDelegate *Delegate;
+    QLabel *pnlTotDb;          // litres in
+    QLabel *pnlTotCr;          // litres out
+    QLabel *pnlStock;          // in - out
+
+    // Totals of the last build.
+    Amount TotalIn, TotalOut;
+    // The fuel of the last build (-1 before the first).
+    qint64 BuiltFuel = -1;
+    bool Building() const { return m_building; }
+
+    void FormShow();
+    void btnOkClick() { BuildStockCard(); }
+    void BuildStockCard();
+    void btnPrintClick();
+    // Double-click on a row: the adjustment behind an "S" row is shown.
+    void grdInventDblClick();
+
+    // The text of an in or out quantity: " - " for nothing, else the amount.
+    static QString QuantityText(Amount litres);
+    // The balance as "### ### ### ##0.00##".
+    static QString BalanceText(Amount litres);
+    // The order of the card's rows, one for the grid and the running balance.
+    static const QString RowOrder;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void WriteRow(const QDate &date, const QTime &time, const QString &piece, const QString &label, Amount in,
+                  Amount out, Amount moneyIn, Amount moneyOut);
+    void RunBalance();
+    void ShowTotals();
+    void StartGroup(TfrmInfos &infos, const QString &text, int rows);
+
+    qint64 m_counter = 0;
+    bool m_building = false;
+};

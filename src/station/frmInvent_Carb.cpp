@@ -1,0 +1,246 @@
+#include "station/frmInvent_Carb.h"
+
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/StatusPanels.h"
+#include "core/WaitCursor.h"
+#include "core/WindowRegistry.h"
+#include "core/Widgets.h"
+#include "core/db/Query.h"
+#include "core/frmInfos.h"
+#include "station/StockPeriod.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+REGISTER_WINDOW("mnInventGen_Carb", TfrmInvent_Carb);
+
+namespace {
+
+const int ColumnWidths[TfrmInvent_Carb::ColumnCount] = {34, 71, 207, 97, 95, 96, 98};
+const char *const Headers[TfrmInvent_Carb::ColumnCount] = {"N°", "Code", "Désignation", "Stock Initial", "Entrées",
+                                                           "Sorties", "Stock final"};
+
+// The sum of one statement over the fuel and the period; 0 when there is nothing to sum.
+Amount PeriodSum(const QString &sql, qint64 fuelId, const QDate &from, const QDate &to)
+{
+    Query q(DM->db(), sql);
+    for (const QString &key : {QStringLiteral("ID_CARB"), QStringLiteral("ID_ART")})
+        if (q.hasParam(key))
+            q.setParam(key, fuelId);
+    if (q.hasParam(QStringLiteral("TYPE_ART")))
+        q.setParam(QStringLiteral("TYPE_ART"), 0);
+    q.setParam(QStringLiteral("DATE_D"), from);
+    q.setParam(QStringLiteral("DATE_F"), to);
+    const DataSet sum = q.open();
+    return sum.isEmpty() ? Amount() : sum.field(QStringLiteral("T_QTE")).asAmount();
+}
+
+} // namespace
+
+QColor InventoryGridDelegate::RowBackground(int row)
+{
+    // Counting the header as row 0, the data rows with an even number.
+    return (row + 1) % 2 == 0 ? QColor(244, 244, 244) : QColor();
+}
+
+Qt::Alignment InventoryGridDelegate::ColumnAlignment(int column)
+{
+    return (column <= TfrmInvent_Carb::ColLabel ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+}
+
+void InventoryGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const auto *grid = qobject_cast<const QTableWidget *>(opt.widget);
+    const QPalette pal = grid ? grid->palette() : opt.palette;
+    QColor background = RowBackground(index.row());
+    if (!background.isValid())
+        background = pal.color(QPalette::Base);
+    QColor text = pal.color(QPalette::Text);
+    if (opt.state & QStyle::State_Selected) {
+        background = pal.color(QPalette::Active, QPalette::Highlight);
+        text = pal.color(QPalette::Active, QPalette::HighlightedText);
+    }
+    painter->save();
+    painter->fillRect(opt.rect, background);
+    QFont font = opt.font;
+    font.setBold(index.column() == TfrmInvent_Carb::ColClosing);
+    painter->setFont(font);
+    painter->setPen(text);
+    painter->drawText(opt.rect.adjusted(3, 0, -3, 0), int(ColumnAlignment(index.column())), opt.text);
+    painter->restore();
+}
+
+TfrmInvent_Carb::TfrmInvent_Carb(QWidget *owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmInvent_Carb"));
+    setWindowTitle(QStringLiteral("Inventaire général - carburant"));
+    resize(740, 460);
+
+    const PeriodToolRow tools = NewPeriodToolRow(this, QStringLiteral("Du"), QStringLiteral("au"), QString());
+    DateDeb = tools.from;
+    DateFin = tools.to;
+    btnDateDeb = tools.btnFrom;
+    btnDateFin = tools.btnTo;
+    btnOk = tools.btnOk;
+    btnPrint = tools.btnPrint;
+    btnClose = tools.btnClose;
+
+    QStringList headers;
+    for (const char *h : Headers)
+        headers << QString::fromUtf8(h);
+    grdInvent = NewStringGrid(this, QStringLiteral("grdInvent"), headers);
+    grdInvent->setItemDelegate(new InventoryGridDelegate(grdInvent));
+    grdInvent->verticalHeader()->setDefaultSectionSize(19);
+    grdInvent->horizontalHeader()->setStretchLastSection(false);
+    for (int c = 0; c < ColumnCount; ++c) {
+        grdInvent->setColumnWidth(c, ColumnWidths[c]);
+        grdInvent->horizontalHeaderItem(c)->setTextAlignment(InventoryGridDelegate::ColumnAlignment(c));
+    }
+    QFont bold = grdInvent->horizontalHeaderItem(ColClosing)->font();
+    bold.setBold(true);
+    grdInvent->horizontalHeaderItem(ColClosing)->setFont(bold);
+
+    StatusBar = new TStatusPanels(this, {120, 80, 100});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tools.panel);
+    layout->addWidget(grdInvent, 1);
+    layout->addWidget(StatusBar);
+
+    connect(btnOk, &QPushButton::clicked, this, Command(this, &TfrmInvent_Carb::btnOkClick));
+    connect(btnPrint, &QPushButton::clicked, this, Command(this, &TfrmInvent_Carb::btnPrintClick));
+    Behaviour->formShow = [this] { FormShow(); };
+    // While a build runs, Esc and the other ways of closing wait for it; Esc in the
+    // information window asks to stop it.
+    BindPeriodWindowKeys(this, btnPrint, [this] { btnPrintClick(); }, m_building);
+}
+
+void TfrmInvent_Carb::FormShow()
+{
+    SetOpeningHeader(QString::fromUtf8(Headers[ColOpening]));
+    DateDeb->setDate(QDate(ExerciseYear, 1, 1));
+    DateFin->setDate(QDate::currentDate());
+    StatusBar->setPanel(0, CurrentUserName);
+    StatusBar->setPanel(1, QString::number(ExerciseYear));
+    StatusBar->setPanel(2, DateToStr(QDate::currentDate()));
+    DateDeb->setFocus();
+}
+
+void TfrmInvent_Carb::SetOpeningHeader(const QString &text)
+{
+    grdInvent->horizontalHeaderItem(ColOpening)->setText(text);
+    // The column widens for the day in its title, which the platform's font draws wider.
+    const int needed = grdInvent->horizontalHeader()->fontMetrics().horizontalAdvance(text) + 14;
+    grdInvent->setColumnWidth(ColOpening, std::max(ColumnWidths[ColOpening], needed));
+}
+
+QString TfrmInvent_Carb::QuantityCell(Amount litres)
+{
+    const qint64 whole = litres.integerPart();
+    return whole == 0 ? QString() : QString::number(whole);
+}
+
+void TfrmInvent_Carb::WriteFuelRow(int row, qint64 number, qint64 fuelId, const QString &label, Amount opening,
+                                   Amount in, Amount out)
+{
+    if (grdInvent->rowCount() <= row)
+        grdInvent->setRowCount(row + 1);
+    const QString texts[ColumnCount] = {QString::number(number), QString::number(fuelId), label,
+                                        QuantityCell(opening), QuantityCell(in), QuantityCell(out),
+                                        QuantityCell(opening + in - out)};
+    for (int c = 0; c < ColumnCount; ++c) {
+        auto *item = grdInvent->item(row, c);
+        if (!item) {
+            item = new QTableWidgetItem;
+            grdInvent->setItem(row, c, item);
+        }
+        item->setText(texts[c]);
+    }
+}
+
+void TfrmInvent_Carb::btnOkClick()
+{
+    if (m_building)
+        return;
+    if (!CheckPeriod(DateDeb, DateFin, PeriodRefusal::Info))
+        return;
+    const QDate from = DateDeb->date();
+    const QDate to = DateFin->date();
+    const QDate dayBefore = from.addDays(-1);
+
+    WaitCursor wait;
+    btnOk->setEnabled(false);
+    btnPrint->setEnabled(false);
+    m_building = true;
+    TfrmInfos infos(this);
+    struct Finish {
+        TfrmInvent_Carb *w;
+        ~Finish()
+        {
+            w->btnOk->setEnabled(true);
+            // The inventory report is not part of this build: printing stays off.
+            w->m_building = false;
+        }
+    } finish{this};
+
+    const DataSet fuels = Query(DM->db(), QStringLiteral("SELECT * FROM T_CARB ORDER BY NO_ORD")).open();
+    infos.lInfos->setText(QStringLiteral("Traitement en cours ..."));
+    infos.lEsc->show();
+    infos.pBar->setRange(0, std::max(1, fuels.recordCount()));
+    infos.pBar->setValue(0);
+    infos.show();
+    TfrmInfos::ProcessMessages();
+
+    const QString adjustmentsIn = QStringLiteral("SELECT SUM(QTE)  AS T_QTE FROM MVT_STK_CARB WHERE (QTE > 0) AND        "
+                                                 "(DATE_MVT BETWEEN :DATE_D AND :DATE_F) AND       ")
+                                  + TanksOfFuel;
+    const QString purchases = QStringLiteral("SELECT SUM(QTE) AS T_QTE FROM FDET_H A LEFT JOIN FENT_H B ON A.ID_FACT=B.ID_FACT "
+                                             "WHERE (ID_ART=:ID_ART) AND       (TYPE_ART=:TYPE_ART) AND       "
+                                             "(DFACT BETWEEN :DATE_D AND :DATE_F)");
+    const QString adjustmentsOut = QStringLiteral("SELECT SUM(QTE)  AS T_QTE FROM MVT_STK_CARB WHERE (QTE < 0) AND        "
+                                                  "(DATE_MVT BETWEEN :DATE_D AND :DATE_F) AND       ")
+                                   + TanksOfFuel;
+    const QString sales = QStringLiteral("SELECT SUM(QTE) AS T_QTE FROM F_INDEX WHERE (DATE_IDX BETWEEN :DATE_D AND :DATE_F) AND       ")
+                          + MetersOfFuel;
+
+    int written = 0;
+    for (int i = 0; i < fuels.recordCount(); ++i) {
+        const qint64 id = fuels.fieldAt(i, QStringLiteral("ID_CARB")).asInteger();
+        const Amount opening(DM->FuelStockAt(int(id), dayBefore));
+        // Purchase lines are in hectolitres; removals are negative quantities.
+        const Amount in = PeriodSum(adjustmentsIn, id, from, to) + PeriodSum(purchases, id, from, to) * Amount(100);
+        const Amount out = PeriodSum(adjustmentsOut, id, from, to).abs() + PeriodSum(sales, id, from, to);
+        WriteFuelRow(written, written + 1, id, fuels.fieldAt(i, QStringLiteral("LIBELLE")).asString(), opening, in, out);
+        ++written;
+        SetOpeningHeader(QStringLiteral("Stk au ") + DateToStr(dayBefore));
+        infos.StepIt();
+        if (infos.CancelRequested) {
+            infos.CancelRequested = false;
+            infos.hide();
+            if (Confirm(QStringLiteral("Voulez-vous vraiment arrêter le traitement ?")))
+                break;
+            infos.show();
+        }
+    }
+    // Rows of an earlier build would read as figures of this period: the grid holds the
+    // fuels done, also when the build was stopped.
+    grdInvent->setRowCount(written);
+}
+
+void TfrmInvent_Carb::btnPrintClick()
+{
+    // The inventory report is not part of this build: the button stays off.
+}

@@ -1,0 +1,59 @@
+// The general fuel inventory: for every fuel and one period, the stock on the day before
+// the period, the litres in, the litres out and the stock at the end, computed on request
+// into a text grid; the computation can be stopped between two fuels.
+#pragma once
+
+#include "core/Amount.h"
+#include "core/BaseForm.h"
+
+#include <QStyledItemDelegate>
+
+class QPushButton;
+class QTableWidget;
+class TPeriodDateBox;
+class TStatusPanels;
+
+// Paints the inventory grid: even data rows grey, quantities right-aligned, the closing
+// stock in bold.
+class InventoryGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static QColor RowBackground(int row);   // invalid: the grid's own
+    static Qt::Alignment ColumnAlignment(int column);
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+class TfrmInvent_Carb : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmInvent_Carb(QWidget *owner = nullptr);
+
+    TPeriodDateBox *DateDeb;
+    TPeriodDateBox *DateFin;
+    QPushButton *btnDateDeb;
+    QPushButton *btnDateFin;
+    QPushButton *btnOk;
+    QPushButton *btnPrint;
+    QPushButton *btnClose;
+    QTableWidget *grdInvent;
+    TStatusPanels *StatusBar;
+
+    enum Column { ColNo, ColCode, ColLabel, ColOpening, ColIn, ColOut, ColClosing, ColumnCount };
+
+    bool Building() const { return m_building; }
+
+    void FormShow();
+    void btnOkClick();
+    void btnPrintClick();
+
+    // A quantity's cell: whole litres cut toward zero, empty for none.
+    static QString QuantityCell(Amount litres);
+
+private:
+    void SetOpeningHeader(const QString &text);
+    void WriteFuelRow(int row, qint64 number, qint64 fuelId, const QString &label, Amount opening, Amount in,
+                      Amount out);
+
+    bool m_building = false;
+};

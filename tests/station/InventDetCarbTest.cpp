@@ -1,0 +1,236 @@
+// The fuel stock card on a real database: the opening stock, adjustments, purchase lines
+// (hectolitres) and meter readings of one fuel over a period in time order with their
+// running balance and totals, worked out by hand; the period checks; the rows that open
+// their adjustment; labels too long for the work table; readings without a time.
+#include "FuelStockData.h"
+
+#include "core/Format.h"
+#include "core/LookupCombo.h"
+#include "core/db/DataSetModel.h"
+#include "core/frmCalendar.h"
+#include "masterdata/ListWindow.h"
+#include "station/StockPeriod.h"
+#include "station/frmInventDet_Carb.h"
+#include "station/frmMvtStk_Carb.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace test;
+
+namespace {
+
+class StockCard : public FuelStockData {
+protected:
+    void SetUp() override
+    {
+        FuelStockData::SetUp();
+        station();
+        exec("INSERT INTO T_POMPISTE (ID_POMPISTE, NOM) VALUES (1, 'ALI')");
+        exec("INSERT INTO T_POMPISTE (ID_POMPISTE, NOM) VALUES (2, 'OMAR')");
+        exec("INSERT INTO T_GRP_POMPISTE (ID_GRP, ID_POMPISTE_1, ID_POMPISTE_2, NO_GRP) VALUES (4, 1, 2, 10)");
+        SharedEditMode = QStringLiteral("B");
+    }
+    static std::unique_ptr<TfrmInventDet_Carb> shownCard() { return shownWindow<TfrmInventDet_Carb>(); }
+    static void build(TfrmInventDet_Carb &w, int fuelId, const QDate &from, const QDate &to)
+    {
+        w.cmbCarb->setKeyValue(fuelId);
+        w.DateDeb->setDate(from);
+        w.DateFin->setDate(to);
+        w.btnOk->click();
+    }
+    // The card's rows as the grid shows them: date | piece | label | in | out | balance.
+    static QStringList gridRows(TfrmInventDet_Carb &w)
+    {
+        QStringList out;
+        QAbstractItemModel *m = w.grdInvent->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
+            out << cells.join(" | ");
+        }
+        return out;
+    }
+};
+
+TEST_F(StockCard, MovementsOfThePeriodFollowTheOpeningStockInTimeOrder)
+{
+    // Before the period: 500 + 10 hl - 300 = 1 200 litres on the last day of February.
+    adjustment(1, 5, day(2, 10), "500");
+    purchase(1, "000010", 3, day(2, 20), "08:00:00", 2, 5, "10");
+    readingOn(1, 11, day(2, 25), "20:00:00", 300, 4);
+    // In March.
+    adjustment(2, 7, day(3, 5), "-50", "EVAPORATION");
+    purchase(2, "000020", 3, day(3, 3), "09:30:00", 2, 5, "2.5");
+    purchase(3, "000030", 99, day(3, 10), "10:00:00", 2, 7, "-0.5", 1);
+    readingOn(2, 12, day(3, 3), "07:15:00", 120, 4);
+    readingOn(3, 11, day(3, 3), "18:00:00", 0, 4);
+    // Other fuels and other days are left out.
+    adjustment(3, 6, day(3, 5), "999");
+    readingOn(4, 13, day(3, 4), "12:00:00", 77);
+    purchase(4, "000040", 3, day(3, 6), "11:00:00", 1, 6, "3");
+    adjustment(4, 5, day(4, 1), "10");
+
+    auto w = shownCard();
+    EXPECT_EQ(w->DateDeb->text(), "01/01/" + QString::number(ExerciseYear));
+    EXPECT_EQ(w->DateFin->text(), DateToStr(QDate::currentDate()));
+    EXPECT_EQ(w->cmbCarb->KeyValue(), -1);
+    EXPECT_EQ(w->grdInvent->model()->rowCount(), 0);
+    EXPECT_FALSE(w->btnPrint->isEnabled());
+    build(*w, 2, day(3, 1), day(3, 31));
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+    shot(w.get(), "fuel_stock_card");
+    const QString feb = DateToStr(day(3, 1).addDays(-1));
+    EXPECT_EQ(gridRows(*w), (QStringList{
+        feb + " |  | Stock au " + feb + " | 1 200.00 |  -  | 1 200.00",
+        DateToStr(day(3, 3)) + " | V2 | POMPE 2 - ALI - OMAR |  -  | 120.00 | 1 080.00",
+        DateToStr(day(3, 3)) + " | H000020 | NAFTAL | 250.00 |  -  | 1 330.00",
+        DateToStr(day(3, 3)) + " | V3 | POMPE 1 - ALI - OMAR |  -  |  -  | 1 330.00",
+        DateToStr(day(3, 5)) + " | S2 | EVAPORATION |  -  | 50.00 | 1 280.00",
+        DateToStr(day(3, 10)) + " | H000030 | ???? |  -  | 50.00 | 1 230.00",
+    }));
+    EXPECT_EQ(w->pnlTotDb->text(), QStringLiteral("1 450.00"));
+    EXPECT_EQ(w->pnlTotCr->text(), QStringLiteral("220.00"));
+    EXPECT_EQ(w->pnlStock->text(), QStringLiteral("1 230.00"));
+    // The work table: the counter in writing order with a gap before each group, meter
+    // rows repeating their litres.
+    EXPECT_EQ(column("SELECT ID_INV || ':' || NO_PIECE || ':' || MT_DB || ':' || MT_CR AS R FROM T_INVENT ORDER BY ID_INV", "R"),
+              (QStringList{"0::0.00:0.00", "2:S2:0.00:0.00", "4:H000020:0.00:0.00", "5:H000030:0.00:0.00",
+                           "7:V2:0.00:120.00", "8:V3:0.00:0.00"}));
+    EXPECT_EQ(column("SELECT COUNT(*) AS N FROM T_INVENT WHERE MT_SLD IS NULL", "N"), QStringList{"6"});
+    // The stock moved by the triggers agrees with the card: 1 230 litres... in the fuel's
+    // adjustments and purchases less its readings since the start.
+    EXPECT_EQ(dm->FuelStockAt(2, day(3, 31)), 1230);
+
+    // Rows of adjustments and purchases are shaded.
+    EXPECT_EQ(w->Delegate->LookOf(4, 0).background, QColor(245, 245, 245));
+    EXPECT_EQ(w->Delegate->LookOf(2, 0).background, QColor(245, 254, 226));
+    EXPECT_FALSE(w->Delegate->LookOf(1, 0).background.isValid());
+
+    // A second build starts afresh: one day, and a fuel whose stock before it is 0 has no
+    // opening row.
+    exec("DELETE FROM MVT_STK_CARB WHERE ID_MVT=1");
+    exec("DELETE FROM FDET_H WHERE ID_FACT=1");
+    exec("DELETE FROM F_INDEX WHERE ID_INDEX=1");
+    build(*w, 2, day(3, 3), day(3, 3));
+    EXPECT_EQ(gridRows(*w), (QStringList{
+        DateToStr(day(3, 3)) + " | V2 | POMPE 2 - ALI - OMAR |  -  | 120.00 | -120.00",
+        DateToStr(day(3, 3)) + " | H000020 | NAFTAL | 250.00 |  -  | 130.00",
+        DateToStr(day(3, 3)) + " | V3 | POMPE 1 - ALI - OMAR |  -  |  -  | 130.00",
+    }));
+    EXPECT_EQ(w->pnlStock->text(), QStringLiteral("130.00"));
+}
+
+TEST_F(StockCard, ANegativeOpeningStockGoesOut)
+{
+    readingOn(1, 11, day(1, 20), "10:00:00", 120, 4);
+    adjustment(1, 5, day(2, 1), "40.25", "JAUGEAGE");
+    auto w = shownCard();
+    build(*w, 2, day(2, 1), day(2, 28));
+    const QString jan = DateToStr(day(1, 31));
+    EXPECT_EQ(gridRows(*w), (QStringList{
+        jan + " |  | Stock au " + jan + " |  -  | 120.00 | -120.00",
+        DateToStr(day(2, 1)) + " | S1 | JAUGEAGE | 40.25 |  -  | -79.75",
+    }));
+    EXPECT_EQ(w->pnlTotDb->text(), QStringLiteral("40.25"));
+    EXPECT_EQ(w->pnlTotCr->text(), QStringLiteral("120.00"));
+    EXPECT_EQ(w->pnlStock->text(), QStringLiteral("-79.75"));
+}
+
+TEST_F(StockCard, ThePeriodAndTheFuelAreChecked)
+{
+    auto w = shownCard();
+    auto fuel = [&](int id) { return [&w, id] { w->cmbCarb->setKeyValue(id); }; };
+    const QString info = QStringLiteral("message"), error = QStringLiteral("error");
+    expectPeriodRefusals(w.get(), w->DateDeb, w->DateFin, w->btnOk, {
+        {fuel(-1), "01/03/2026", "31/03/2026", "Veuillez sélectionner un carburant SVP !", info, w->cmbCarb},
+        {fuel(2), "32/01/2026", "31/03/2026", "La date de debut période est incorrecte !", error, w->DateDeb},
+        {fuel(2), "01/03/2026", "", "La date de fin période est incorrecte !", error, w->DateFin},
+        {fuel(2), "01/03/2026", "28/02/2026", "La date de fin est inferieure à la date de debut !", error, w->DateDeb},
+    }, [&] { return w->grdInvent->model()->rowCount(); });
+    // Enter builds; the calendar writes the chosen day.
+    Modal::answer(onWindow<TfrmCalendar>([&](TfrmCalendar &cal) {
+        cal.SetDate(day(1, 1));
+        cal.btnOk->click();
+    }));
+    w->btnDateDeb->click();
+    EXPECT_EQ(w->DateDeb->text(), DateToStr(day(1, 1)));
+    Modal::answer(onWindow<TfrmCalendar>([&](TfrmCalendar &cal) {
+        EXPECT_EQ(cal.Date(), QDate(2026, 2, 28));
+        cal.SetDate(day(12, 31));
+        cal.btnOk->click();
+    }));
+    w->DateFin->setText("28/02/2026");
+    QTest::mouseDClick(w->DateFin, Qt::LeftButton);
+    EXPECT_EQ(w->DateFin->text(), DateToStr(day(12, 31)));
+    adjustment(1, 5, day(6, 1), "10");
+    w->cmbCarb->setKeyValue(2);
+    Modal::clearHistory();
+    QTest::keyClick(w->cmbCarb, Qt::Key_Return);
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(w->grdInvent->model()->rowCount(), 1);
+}
+
+TEST_F(StockCard, AnAdjustmentRowOpensItsCardOtherRowsNothing)
+{
+    adjustment(1, 5, day(3, 2), "-15", "FUITE");
+    readingOn(1, 11, day(3, 4), "10:00:00", 30, 4);
+    auto w = shownCard();
+    build(*w, 2, day(3, 1), day(3, 31));
+    ASSERT_EQ(w->grdInvent->model()->rowCount(), 2);
+    Modal::answer(onWindow<TfrmMvtStk_Carb>([](TfrmMvtStk_Carb &card) {
+        EXPECT_EQ(card.CurrentId, 1);
+        EXPECT_EQ(card.edLibelle->text(), QStringLiteral("FUITE"));
+    }));
+    w->grdInvent->setCurrentIndex(w->grdInvent->model()->index(0, 0));
+    w->grdInventDblClick();
+    EXPECT_EQ(Modal::pendingAnswers(), 0);
+    const auto shown = Modal::history().size();
+    w->grdInvent->setCurrentIndex(w->grdInvent->model()->index(1, 0));
+    w->grdInventDblClick();
+    EXPECT_EQ(Modal::history().size(), shown);
+}
+
+TEST_F(StockCard, ALongGroupLabelIsCutToTheColumnAndAReadingWithoutTimeStaysInItsDay)
+{
+    const QString longName = QString(58, u'N');
+    exec("UPDATE T_POMPISTE SET NOM='" + longName + "'");
+    exec("UPDATE T_CPT SET LIBELLE='POMPE GASOIL NUMERO UN AVANT' WHERE ID_CPT=11");
+    purchase(1, "000011", 3, day(3, 2), "23:00:00", 2, 5, "1");
+    readingOn(1, 11, day(3, 3), "08:00:00", 40, 4);
+    exec(QStringLiteral("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, P_UNIT, DATE_IDX, "
+                        "NO_TEAM, ID_GRP_POMPISTE) VALUES (2, 2, 12, 0, 10, 10, 23.00, %1, 1, -1)").arg(sqlDate(day(3, 3))));
+    auto w = shownCard();
+    build(*w, 2, day(3, 1), day(3, 31));
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+    const QString full = "POMPE GASOIL NUMERO UN AVANT - " + longName + " - " + longName;
+    ASSERT_GT(full.size(), 100);
+    EXPECT_EQ(column("SELECT NO_PIECE || '=' || QT_SLD AS R FROM T_INVENT" + TfrmInventDet_Carb::RowOrder, "R"),
+              (QStringList{"H000011=100.0000", "V2=90.0000", "V1=50.0000"}));
+    EXPECT_EQ(column("SELECT LIBELLE FROM T_INVENT WHERE NO_PIECE='V1'", "LIBELLE"), QStringList{full.left(100)});
+    EXPECT_EQ(column("SELECT LIBELLE FROM T_INVENT WHERE NO_PIECE='V2'", "LIBELLE"), QStringList{"POMPE 2 - ???"});
+}
+
+TEST(StockCardTexts, QuantitiesAndBalances)
+{
+    const struct {
+        const char *value, *quantity, *balance;
+    } cases[] = {
+        {"0", " - ", "0.00"},
+        {"250", "250.00", "250.00"},
+        {"1234567.5", "1 234 567.50", "1 234 567.50"},
+        {"-120", "-120.00", "-120.00"},
+        {"12.3456", "12.34", "12.3456"},
+        {"-0.125", "-0.12", "-0.125"},
+    };
+    for (const auto &c : cases) {
+        const Amount a = Amount::fromText(QString::fromLatin1(c.value));
+        EXPECT_EQ(TfrmInventDet_Carb::QuantityText(a), QString::fromLatin1(c.quantity)) << c.value;
+        EXPECT_EQ(TfrmInventDet_Carb::BalanceText(a), QString::fromLatin1(c.balance)) << c.value;
+    }
+}
+
+} // namespace
