@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Format.h"
 #include "core/Command.h"
+#include "core/DeskTools.h"
 #include "core/CompanyHeader.h"
 #include "core/StockRecount.h"
 #include "core/db/Query.h"
@@ -402,15 +403,12 @@ bool TfrmMain::FormShortCut(int key, Qt::KeyboardModifiers mods)
 
 void TfrmMain::RunCalculator()
 {
-    if (!Calculator::StartDetached())
-        ShowSystemError(QStringLiteral("Le fichier : 'Calc.exe' est introuvable."));
+    ::RunCalculator();
 }
 
 void TfrmMain::ShowCalendar()
 {
-    // Owned by the application: it outlives nothing but stays beside the main window.
-    auto *calendar = new TfrmCalendar(nullptr);
-    calendar->ShowModeless();
+    ShowDeskCalendar();
 }
 
 void TfrmMain::mnChangerImageClick()
