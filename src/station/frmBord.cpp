@@ -452,27 +452,22 @@ void TfrmBord::UpdateSlipCommands()
 
 void TfrmBord::EnableSlipPanel(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{edNoFact, edDate, btnCalDate, btnFindFour, edDateD, btnCalDateD, edDateF,
-                                                        btnCalDateF, cmbStatut, edNB})
-        w->setEnabled(on);
-    edCodeFour->setEnabled(on);
-    pnlSlip->setPalette(QPalette());
-    SetControlColor(pnlSlip, on ? EditColor : DisabledEditColor);
-    cmbStatutChange();
+    // Locking the panel rather than each field keeps the texts readable in browse.
+    pnlSlip->setEnabled(on);
     ColorEditControls(pnlSlip, on);
     // The supplier's code is only ever chosen, never typed.
     SetControlColor(edCodeFour, TColorToQColor(clSilver));
-    for (QLineEdit *box : {edNoFactFour, edDateDed})
-        SetControlColor(box, TColorToQColor(cmbStatut->currentIndex() == ssDeducted ? clWindow : clSilver));
+    cmbStatutChange();
 }
 
 void TfrmBord::cmbStatutChange()
 {
     const bool deducted = cmbStatut->currentIndex() == ssDeducted;
     for (QWidget *w : std::initializer_list<QWidget *>{edNoFactFour, edDateDed, btnCalDateDed})
-        w->setEnabled(deducted && Editing());
-    for (QLineEdit *box : {edNoFactFour, edDateDed})
-        SetControlColor(box, TColorToQColor(deducted ? clWindow : clSilver));
+        w->setEnabled(deducted);
+    if (Editing())
+        for (QLineEdit *box : {edNoFactFour, edDateDed})
+            SetControlColor(box, TColorToQColor(deducted ? clWindow : clSilver));
     lTotal->setStyleSheet(deducted ? QStringLiteral("color: rgb(0, 255, 0);") : QStringLiteral("color: red;"));
 }
 
