@@ -526,7 +526,7 @@ void TfrmBord::btnFindFourClick()
 
 QString TfrmBord::NewSlipNumber(qint64 number)
 {
-    return PadLeft(QString::number(number), QStringLiteral("0"), 7);
+    return PadLeft(QString::number(number), QStringLiteral("0"), SlipNumberWidth);
 }
 
 void TfrmBord::CheckSlipChange()
@@ -674,7 +674,9 @@ bool TfrmBord::btnSaveClick()
     const QString typed = edNoFact->text().trimmed();
     if (typed.isEmpty())
         return Refuse(QStringLiteral("le N° de bordereau est manquant !"), edNoFact);
-    const QString number = PadLeft(typed, QStringLiteral("0"), 6);
+    // Typed numbers take the width of the generated ones: numbers compare as text (the
+    // next number, paging, the date check), which agrees with their order only at one width.
+    const QString number = PadLeft(typed, QStringLiteral("0"), SlipNumberWidth);
     edNoFact->setText(number);
     if (SlipNumberTaken(CurrentId, number))
         return Refuse(QStringLiteral("Ce N° de bordereau est déjà attribué !"), edNoFact);

@@ -116,7 +116,9 @@ public:
     static void BuildSlipLines(qint64 id, const QDate &start, const QDate &end);
     // Writes the sum of the slip's lines into its MONTANT and returns it (no commit).
     static Amount StoreSlipTotal(qint64 id);
-    // The number a new slip gets from `highest + 10`: 7 characters, padded with "0".
+    // Slip numbers are stored padded with "0" to this width.
+    static constexpr int SlipNumberWidth = 7;
+    // The number a new slip gets from `highest + 10`.
     static QString NewSlipNumber(qint64 number);
 
 protected:

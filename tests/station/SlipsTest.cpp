@@ -7,6 +7,7 @@
 #include "core/Format.h"
 #include "core/StatusPanels.h"
 #include "core/WindowRegistry.h"
+#include "core/db/DataSetModel.h"
 #include "core/frmFilterFact.h"
 #include "core/frmFindFact.h"
 #include "core/frmQte.h"
@@ -143,14 +144,10 @@ protected:
     }
     static QStringList gridLines(TfrmBord &w)
     {
-        QStringList out;
-        for (int r = 0; r < w.Lines->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < w.Lines->columnCount(); ++c)
-                cells << w.Lines->data(w.Lines->index(r, c)).toString().trimmed();
-            out << cells.join(u'|');
-        }
-        return out;
+        struct {
+            DataSetModel *Model;
+        } grid{w.Lines};
+        return shown(grid);
     }
     bool keptModify = true, keptDelete = true;
 };
@@ -207,7 +204,7 @@ TEST_F(Slips, NewSlipsAreNumberedFromTheHighestNumberAndStoredWithTheirFields)
     EXPECT_EQ(w->edNoFact->text(), QStringLiteral("0000011"));
 }
 
-TEST_F(Slips, AnEditedSlipStoresTheTypedNumberPaddedToSixAndNotDeductedEmptiesTheDeduction)
+TEST_F(Slips, AnEditedSlipStoresTheTypedNumberPaddedLikeNewOnesAndNotDeductedEmptiesTheDeduction)
 {
     slip(5, "0000001", "2026-03-20", 1, "2026-03-01", "2026-03-15", "0", "F-2026/118", "2026-03-25");
     auto w = openSlip(5);
@@ -230,9 +227,25 @@ TEST_F(Slips, AnEditedSlipStoresTheTypedNumberPaddedToSixAndNotDeductedEmptiesTh
     EXPECT_EQ(w->lTotal->styleSheet(), QStringLiteral("color: red;"));
     Modal::answer(pressButton("&Oui"));
     EXPECT_TRUE(w->btnSaveClick());
-    EXPECT_EQ(headers(), QStringList{"000025|20/03/2026|1|01/03/2026|15/03/2026|1|0.00|||"});
-    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000025"));
+    EXPECT_EQ(headers(), QStringList{"0000025|20/03/2026|1|01/03/2026|15/03/2026|1|0.00|||"});
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("0000025"));
     EXPECT_EQ(w->edNoFactFour->text(), QString());
+    // New slips follow it, each above the last.
+    const struct {
+        const char *number, *day;
+    } next[] = {{"0000035", "16/03/2026"}, {"0000045", "17/03/2026"}};
+    for (const auto &n : next) {
+        Modal::clearHistory();
+        typeNew(*w, 2, "20/03/2026", n.day, n.day);
+        EXPECT_EQ(w->edNoFact->text(), QString::fromLatin1(n.number));
+        Modal::answer(pressButton("&Oui"));
+        EXPECT_TRUE(w->btnSaveClick()) << shownMessages().join('|').toStdString();
+    }
+    EXPECT_EQ(rows("SELECT NOFACT FROM FENT_B ORDER BY NOFACT"), (QStringList{"0000025", "0000035", "0000045"}));
+    w->btnPriorClick();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("0000035"));
+    w->LoadSlip(5);
+    w->ShowCurrentSlip();
 
     // Deducted again, with its supplier invoice.
     w->btnEditClick();
@@ -241,12 +254,12 @@ TEST_F(Slips, AnEditedSlipStoresTheTypedNumberPaddedToSixAndNotDeductedEmptiesTh
     w->edDateDed->setText(QStringLiteral("02/04/2026"));
     Modal::answer(pressButton("&Oui"));
     EXPECT_TRUE(w->btnSaveClick());
-    EXPECT_EQ(headers(), QStringList{"000025|20/03/2026|1|01/03/2026|15/03/2026|0|0.00|F-77|02/04/2026|"});
+    EXPECT_EQ(headers().value(0), QStringLiteral("0000025|20/03/2026|1|01/03/2026|15/03/2026|0|0.00|F-77|02/04/2026|"));
 }
 
 TEST_F(Slips, SaveChecksComeInTheirOrderEachWithItsMessageAndField)
 {
-    slip(7, "000050", "2026-05-10", 1, "2026-05-01", "2026-05-05");
+    slip(7, "0000050", "2026-05-10", 1, "2026-05-01", "2026-05-05");
     struct Case {
         const char *number, *day, *from, *to;
         int status;
@@ -303,14 +316,14 @@ TEST_F(Slips, SaveChecksComeInTheirOrderEachWithItsMessageAndField)
 
 TEST_F(Slips, ASlipDatedBeforeASmallerNumberAsksBeforeGoingOn)
 {
-    slip(7, "000050", "2026-05-10", 1, "2026-05-01", "2026-05-05");
-    slip(8, "000040", "2026-04-10", 1, "2026-04-01", "2026-04-05");
+    slip(7, "0000050", "2026-05-10", 1, "2026-05-01", "2026-05-05");
+    slip(8, "0000040", "2026-04-10", 1, "2026-04-01", "2026-04-05");
     auto w = openSlip(7);
     w->btnEditClick();
-    w->edDate->setText(QStringLiteral("01/04/2026"));   // before 000040's date
+    w->edDate->setText(QStringLiteral("01/04/2026"));   // before 0000040's date
     const QString question = QStringLiteral(
-        "Incompatibilité entre le No de bordereau et sa Date !\r\rBordereau actuel No : 000050, Daté du : 01/04/2026\r"
-        "Bordereau existant No : 000040,  Daté du : 10/04/2026\rContinuer ?");
+        "Incompatibilité entre le No de bordereau et sa Date !\r\rBordereau actuel No : 0000050, Daté du : 01/04/2026\r"
+        "Bordereau existant No : 0000040,  Daté du : 10/04/2026\rContinuer ?");
     Modal::answer(pressButton("&Non"));
     EXPECT_FALSE(w->btnSaveClick());
     EXPECT_EQ(shownMessages(), QStringList{question});
@@ -343,19 +356,19 @@ TEST_F(Slips, APeriodIsRefusedWhenAnotherSlipTouchesOrHoldsIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.otherFrom) + " " + c.otherTo);
         sql(QStringLiteral("DELETE FROM FENT_B"));
-        slip(9, "000009", "2026-04-01", 1, c.otherFrom, c.otherTo);
+        slip(9, "0000009", "2026-04-01", 1, c.otherFrom, c.otherTo);
         EXPECT_EQ(TfrmBord::PeriodIsFree(-1, from, to), c.free);
         // The slip being saved never occupies its own period.
         EXPECT_TRUE(TfrmBord::PeriodIsFree(9, from, to));
     }
     // Two slips in the period: not free, even for one of them.
     sql(QStringLiteral("DELETE FROM FENT_B"));
-    slip(9, "000009", "2026-04-01", 1, "2026-03-10", "2026-03-31");
-    slip(10, "000010", "2026-04-02", 1, "2026-03-02", "2026-03-03");
+    slip(9, "0000009", "2026-04-01", 1, "2026-03-10", "2026-03-31");
+    slip(10, "0000010", "2026-04-02", 1, "2026-03-02", "2026-03-03");
     EXPECT_FALSE(TfrmBord::PeriodIsFree(10, from, to));
     // A period whose end precedes its start holds no day.
     sql(QStringLiteral("DELETE FROM FENT_B"));
-    slip(9, "000009", "2026-04-01", 1, "2026-03-01", "2026-03-31");
+    slip(9, "0000009", "2026-04-01", 1, "2026-03-01", "2026-03-31");
     EXPECT_TRUE(TfrmBord::PeriodIsFree(-1, QDate(2026, 3, 20), QDate(2026, 3, 18)));
     EXPECT_TRUE(TfrmBord::PeriodIsFree(-1, QDate(2026, 5, 20), QDate(2026, 5, 18)));
 }
@@ -409,7 +422,7 @@ TEST_F(Slips, LineCommandsRewriteTheTotalAndOnlyOkKeepsATypedLine)
 {
     voucherKind(3, 20, "BON 500 DA", "500");
     voucherKind(5, 10, "BON 1000 DA", "1000");
-    slip(20, "000020", "2026-03-20", 1, "2026-03-01", "2026-03-15", "2000");
+    slip(20, "0000020", "2026-03-20", 1, "2026-03-01", "2026-03-15", "2000");
     line(20, 3, 2, "500");
     line(20, 5, 1, "1000");
     auto w = openSlip(20);
@@ -469,9 +482,9 @@ TEST_F(Slips, LineCommandsRewriteTheTotalAndOnlyOkKeepsATypedLine)
 
 TEST_F(Slips, DeleteAsksTwiceAndRemovesTheSlipWithItsLines)
 {
-    slip(20, "000020", "2026-03-20", 1, "2026-03-01", "2026-03-15", "1000");
+    slip(20, "0000020", "2026-03-20", 1, "2026-03-01", "2026-03-15", "1000");
     line(20, 5, 1, "1000");
-    slip(21, "000021", "2026-03-21", 1, "2026-03-16", "2026-03-31", "0");
+    slip(21, "0000021", "2026-03-21", 1, "2026-03-16", "2026-03-31", "0");
     auto w = openSlip(20);
     Modal::answer(pressButton("&Oui"));
     Modal::answer(pressButton("&Non"));
@@ -494,12 +507,12 @@ TEST_F(Slips, DeleteAsksTwiceAndRemovesTheSlipWithItsLines)
 
 TEST_F(Slips, FindLoadsTheSlipOfTheNumberOrSaysItIsMissing)
 {
-    slip(20, "000020", "2026-03-20", 1, "2026-03-01", "2026-03-15");
-    slip(21, "000021", "2026-03-21", 3, "2026-03-16", "2026-03-31");
+    slip(20, "0000020", "2026-03-20", 1, "2026-03-01", "2026-03-15");
+    slip(21, "0000021", "2026-03-21", 3, "2026-03-16", "2026-03-31");
     auto w = openSlip(20);
     Modal::answer(onWindow<TfrmFindFact>([](TfrmFindFact &dlg) {
         EXPECT_EQ(dlg.lTypeFact->text(), QStringLiteral("Chercher un borderau ..."));
-        dlg.edNoFact->setText(QStringLiteral("000021"));
+        dlg.edNoFact->setText(QStringLiteral("0000021"));
         dlg.btnOk->click();
     }));
     w->btnFind->click();
@@ -514,12 +527,12 @@ TEST_F(Slips, FindLoadsTheSlipOfTheNumberOrSaysItIsMissing)
     w->btnFind->click();
     EXPECT_EQ(shownMessages(), QStringList{"Bordereau introuvable ou non accessible !"});
     EXPECT_EQ(w->CurrentId, 21);
-    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000021"));
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("0000021"));
 }
 
 TEST_F(Slips, WithoutTheWriteRightNothingChanges)
 {
-    slip(20, "000020", "2026-03-20", 1, "2026-03-01", "2026-03-15", "1000");
+    slip(20, "0000020", "2026-03-20", 1, "2026-03-01", "2026-03-15", "1000");
     line(20, 5, 1, "1000");
     denyWrite("MNLISTBORD");
     auto w = openSlip(20);
@@ -537,7 +550,7 @@ TEST_F(Slips, WithoutTheWriteRightNothingChanges)
 
 TEST_F(Slips, ClosingWhileEditingAsksAndEscCancelsFirst)
 {
-    slip(20, "000020", "2026-03-20", 1, "2026-03-01", "2026-03-15");
+    slip(20, "0000020", "2026-03-20", 1, "2026-03-01", "2026-03-15");
     auto w = openSlip(20);
     w->btnEditClick();
     w->edNB->setText(QStringLiteral("changé"));
@@ -568,6 +581,78 @@ TEST_F(Slips, ClosingWhileEditingAsksAndEscCancelsFirst)
     EXPECT_EQ(rows("SELECT NB FROM FENT_B"), QStringList{"changé"});
 }
 
+TEST_F(Slips, ASaveThatFailsOnItsLinesStoresNothingOfItAndShowsTheStoredSlip)
+{
+    voucherKind(3, 20, "BON 500 DA", "500");
+    payment(101, "2026-04-02", 1, 3, 150);
+    slip(20, "0000020", "2026-03-20", 1, "2026-03-01", "2026-03-15", "0");
+    // The server refuses the line: the header written before it must not stay.
+    sql(QStringLiteral("ALTER TABLE FDET_B ADD CONSTRAINT CHK_SLIP_TEST CHECK (QTE < 100)"));
+    struct Drop {
+        ~Drop() { sql(QStringLiteral("ALTER TABLE FDET_B DROP CONSTRAINT CHK_SLIP_TEST")); }
+    } drop;
+    auto w = openSlip(20);
+    w->btnEditClick();
+    w->edNB->setText(QStringLiteral("avril"));
+    w->edDateD->setText(QStringLiteral("01/04/2026"));
+    w->edDateF->setText(QStringLiteral("15/04/2026"));
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(w->btnSaveClick());
+    ASSERT_EQ(shownMessages().size(), 2);
+    EXPECT_TRUE(shownMessages().at(1).endsWith(
+        QStringLiteral("Les informations n'ont pas été enregistrées ! Elles ont été restaurées.")));
+    EXPECT_EQ(headers(), QStringList{"0000020|20/03/2026|1|01/03/2026|15/03/2026|1|0.00|||"});
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_FALSE(w->Changed);
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_EQ(w->edDateD->text(), QStringLiteral("01/03/2026"));
+    EXPECT_EQ(w->edNB->text(), QString());
+
+    // A new slip that fails leaves no header behind.
+    Modal::clearHistory();
+    typeNew(*w, 2, "20/04/2026", "01/04/2026", "15/04/2026");
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(w->btnSaveClick());
+    EXPECT_EQ(rows("SELECT ID_FACT FROM FENT_B"), QStringList{"20"});
+    EXPECT_EQ(w->CurrentId, -1);
+}
+
+TEST_F(Slips, FunctionKeysRunTheirCommandsOnlyWhenTheyAreEnabled)
+{
+    slip(20, "0000020", "2026-03-20", 1, "2026-03-01", "2026-03-15");
+    auto w = openSlip(20);
+    // F8 and F9 mean nothing in browse; F3 neither (the supplier button is locked).
+    QTest::keyClick(w.get(), Qt::Key_F8);
+    QTest::keyClick(w.get(), Qt::Key_F9);
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    EXPECT_TRUE(Modal::history().isEmpty());
+    // F7: a new slip, its supplier picked at once.
+    Modal::answer(pickSupplier(3));
+    QTest::keyClick(w.get(), Qt::Key_F7);
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+    EXPECT_EQ(w->edCodeFour->text(), QStringLiteral("3"));
+    // F3 picks another one.
+    Modal::answer(pickSupplier(2));
+    QTest::keyClick(w->edDate, Qt::Key_F3);
+    EXPECT_EQ(w->edCodeFour->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->lFour->text(), QStringLiteral("abc carburants"));
+    w->edDateD->setText(QStringLiteral("16/03/2026"));
+    w->edDateF->setText(QStringLiteral("31/03/2026"));
+    // F8 saves.
+    Modal::answer(pressButton("&Oui"));
+    QTest::keyClick(w->edNB, Qt::Key_F8);
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_EQ(rows("SELECT ID_FOUR FROM FENT_B ORDER BY NOFACT"), (QStringList{"1", "2"}));
+    // F9 drops an edit.
+    w->btnEditClick();
+    w->edNB->setText(QStringLiteral("x"));
+    QTest::keyClick(w->edNB, Qt::Key_F9);
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_EQ(w->edNB->text(), QString());
+}
+
 // --- the list ---------------------------------------------------------------------------
 
 namespace {
@@ -582,11 +667,11 @@ protected:
         ExerciseYear = QDate::currentDate().year() - 1;
         const QString y = QString::number(ExerciseYear);
         auto day = [&](const char *md) { return (y + u'-' + QString::fromLatin1(md)).toLatin1(); };
-        slip(31, "000031", day("01-20").constData(), 1, day("01-01").constData(), day("01-15").constData(), "1500", "F-1",
+        slip(31, "0000031", day("01-20").constData(), 1, day("01-01").constData(), day("01-15").constData(), "1500", "F-1",
              day("01-25").constData());
-        slip(32, "000032", day("02-20").constData(), 2, day("02-01").constData(), day("02-15").constData(), "2500");
-        slip(33, "000033", day("03-20").constData(), 3, day("03-01").constData(), day("03-15").constData(), "4000");
-        slip(34, "000034", QByteArray::number(ExerciseYear - 1).append("-12-20").constData(), 3, "2000-01-01",
+        slip(32, "0000032", day("02-20").constData(), 2, day("02-01").constData(), day("02-15").constData(), "2500");
+        slip(33, "0000033", day("03-20").constData(), 3, day("03-01").constData(), day("03-15").constData(), "4000");
+        slip(34, "0000034", QByteArray::number(ExerciseYear - 1).append("-12-20").constData(), 3, "2000-01-01",
              "2000-01-02", "9000");
     }
     void TearDown() override
@@ -607,9 +692,9 @@ TEST_F(SlipList, ShowsTheYearsSlipsNewestFirstWithTheirTotal)
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Listing des Bordereaux"));
     const QString y = QString::number(ExerciseYear);
     EXPECT_EQ(shown(*list), (QStringList{
-                                "000033|20/03/" + y + "|ABRI PETROLE|01/03/" + y + "|15/03/" + y + "|4 000.00||",
-                                "000032|20/02/" + y + "|abc carburants|01/02/" + y + "|15/02/" + y + "|2 500.00||",
-                                "000031|20/01/" + y + "|NAFTAL BLIDA|01/01/" + y + "|15/01/" + y + "|1 500.00|F-1|25/01/" + y,
+                                "0000033|20/03/" + y + "|ABRI PETROLE|01/03/" + y + "|15/03/" + y + "|4 000.00||",
+                                "0000032|20/02/" + y + "|abc carburants|01/02/" + y + "|15/02/" + y + "|2 500.00||",
+                                "0000031|20/01/" + y + "|NAFTAL BLIDA|01/01/" + y + "|15/01/" + y + "|1 500.00|F-1|25/01/" + y,
                             }));
     // 4 000 + 2 500 + 1 500: the slips shown, not last year's.
     EXPECT_EQ(list->lTotal->text(), QStringLiteral("Total :  8 000.00"));
@@ -633,12 +718,12 @@ TEST_F(SlipList, ShowsTheYearsSlipsNewestFirstWithTheirTotal)
     list->dtpDateF->setDate(QDate(ExerciseYear, 12, 31));
     list->btnPost->click();
     list->SortByField(QStringLiteral("ID_FOUR"));
-    EXPECT_EQ(shown(*list).value(0).left(6), QStringLiteral("000031"));
+    EXPECT_EQ(shown(*list).value(0).left(7), QStringLiteral("0000031"));
 
     // The search box goes to the first slip whose number starts with the text.
-    list->edFind->setText(QStringLiteral("00003"));
+    list->edFind->setText(QStringLiteral("000003"));
     EXPECT_EQ(list->CurrentId(), 31);
-    list->edFind->setText(QStringLiteral("000032"));
+    list->edFind->setText(QStringLiteral("0000032"));
     EXPECT_EQ(list->CurrentId(), 32);
 }
 
@@ -652,9 +737,9 @@ TEST_F(SlipList, TypingASupplierPrefixKeepsItsSlipsAndEscRestoresThenCloses)
     EXPECT_EQ(list->StatusBar->panelText(3), QStringLiteral("ab"));
     QStringList numbers;
     for (const QString &r : shown(*list))
-        numbers << r.left(6);
+        numbers << r.left(7);
     numbers.sort();
-    EXPECT_EQ(numbers, (QStringList{"000032", "000033", "000034"}));
+    EXPECT_EQ(numbers, (QStringList{"0000032", "0000033", "0000034"}));
     EXPECT_EQ(list->lTotal->text(), QStringLiteral("Total :  15 500.00"));
     QTest::keyClicks(list->Grid, QStringLiteral("r"));
     EXPECT_EQ(shown(*list).size(), 2);   // "ABRI PETROLE"'s two
@@ -696,8 +781,8 @@ TEST_F(SlipList, TheFilterKeepsASuppliersSlipsWithinTheAmountsAndCancelKeepsOnly
     EXPECT_EQ(list->FilterSupplierId, 3);
     QStringList numbers;
     for (const QString &r : shown(*list))
-        numbers << r.left(6);
-    EXPECT_EQ(numbers, QStringList{"000034"});
+        numbers << r.left(7);
+    EXPECT_EQ(numbers, QStringList{"0000034"});
     EXPECT_EQ(list->lTotal->text(), QStringLiteral("Total :  9 000.00"));
 
     list->mnCancelFilter->trigger();
