@@ -8,6 +8,7 @@
 #include "core/StatusPanels.h"
 #include "core/WindowRegistry.h"
 #include "core/db/DataSetModel.h"
+#include "core/frmCalendar.h"
 #include "core/frmFilterFact.h"
 #include "core/frmFindFact.h"
 #include "core/frmQte.h"
@@ -19,6 +20,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -396,6 +398,11 @@ TEST_F(Slips, LinesAreTheVouchersOfThePeriodByKindAndTheirTotal)
     EXPECT_EQ(gridLines(*w), (QStringList{"BON 1000 DA|1|1 000.00|1 000.00", "BON 500 DA|2|500.00|1 000.00"}));
     EXPECT_EQ(w->StatusBar->panelText(4), QStringLiteral("2"));
     EXPECT_TRUE(w->btnModifLine->isEnabled());
+    // A click on a title orders the lines by its column, a second one the other way.
+    emit w->grdLines->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(gridLines(*w).value(0).left(10), QStringLiteral("BON 1000 D"));
+    emit w->grdLines->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(gridLines(*w).value(0).left(10), QStringLiteral("BON 500 DA"));
     grabWhenAsked(w.get(), QStringLiteral("slip-lines"));
 
     // An edit over a period with other vouchers builds its lines anew.
@@ -638,7 +645,13 @@ TEST_F(Slips, FunctionKeysRunTheirCommandsOnlyWhenTheyAreEnabled)
     QTest::keyClick(w->edDate, Qt::Key_F3);
     EXPECT_EQ(w->edCodeFour->text(), QStringLiteral("2"));
     EXPECT_EQ(w->lFour->text(), QStringLiteral("abc carburants"));
-    w->edDateD->setText(QStringLiteral("16/03/2026"));
+    // A double-click on a period date opens the calendar on it.
+    Modal::answer(onWindow<TfrmCalendar>([](TfrmCalendar &calendar) {
+        calendar.SetDate(QDate(2026, 3, 16));
+        calendar.btnOk->click();
+    }));
+    QTest::mouseDClick(w->edDateD, Qt::LeftButton);
+    EXPECT_EQ(w->edDateD->text(), QStringLiteral("16/03/2026"));
     w->edDateF->setText(QStringLiteral("31/03/2026"));
     // F8 saves.
     Modal::answer(pressButton("&Oui"));
@@ -762,6 +775,9 @@ TEST_F(SlipList, TypingASupplierPrefixKeepsItsSlipsAndEscRestoresThenCloses)
     EXPECT_EQ(shown(*list).size(), 4);
     QTest::keyClick(list->Grid, Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
+    // Closing kept the grid's columns for the user.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM T_GRID WHERE GRID_NAME='GRDBORD'"), QStringList{"8"});
+    sql(QStringLiteral("DELETE FROM T_GRID WHERE GRID_NAME='GRDBORD'"));
 }
 
 TEST_F(SlipList, TheFilterKeepsASuppliersSlipsWithinTheAmountsAndCancelKeepsOnlyThePeriod)
