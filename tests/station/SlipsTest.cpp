@@ -763,16 +763,24 @@ TEST_F(SlipList, TypingASupplierPrefixKeepsItsSlipsAndEscRestoresThenCloses)
     QTest::keyClick(list->Grid, Qt::Key_Backspace);
     QTest::keyClick(list->Grid, Qt::Key_Backspace);
     EXPECT_EQ(shown(*list).size(), 3);
-    // A quote, below "0", does not extend the text.
+    // A quote, below "0", does not extend the text; one held in the prefix is only a
+    // character of the name sought.
     QTest::keyClicks(list->Grid, QStringLiteral("'"));
     EXPECT_EQ(list->SupplierPrefix, QStringLiteral("ab"));
+    supplier(4, "L'ABRI", "TIPAZA");
+    slip(35, "0000035", "2000-01-05", 4, "2000-01-03", "2000-01-04", "100");
+    list->SupplierPrefix = QStringLiteral("L'A");
+    list->ApplySlipListFilter();
+    EXPECT_EQ(shown(*list).size(), 1);
+    list->SupplierPrefix = QStringLiteral("ab");
+    list->ApplySlipListFilter();
     EXPECT_TRUE(shownMessages().isEmpty());
 
     QTest::keyClick(list->Grid, Qt::Key_Escape);
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->SupplierPrefix, QString());
     EXPECT_EQ(list->StatusBar->panelText(3), QString());
-    EXPECT_EQ(shown(*list).size(), 4);
+    EXPECT_EQ(shown(*list).size(), 5);   // every slip up to today
     QTest::keyClick(list->Grid, Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
     // Closing kept the grid's columns for the user.
