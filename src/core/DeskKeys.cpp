@@ -12,11 +12,14 @@ void RunCalculator()
         ShowSystemError(QStringLiteral("Le fichier : 'Calc.exe' est introuvable."));
 }
 
-void ShowCalendar()
+bool ShowCalendar()
 {
+    if (TfrmCalendar::OpenCalendar())
+        return false;
     // Owned by the application: it outlives nothing but stays beside the other windows.
     auto *calendar = new TfrmCalendar(nullptr);
     calendar->ShowModeless();
+    return true;
 }
 
 bool Handle(int key, Qt::KeyboardModifiers mods)
@@ -27,12 +30,8 @@ bool Handle(int key, Qt::KeyboardModifiers mods)
         RunCalculator();
         return true;
     }
-    if (key == Qt::Key_F6) {
-        if (TfrmCalendar::OpenCalendar())
-            return false;
-        ShowCalendar();
-        return true;
-    }
+    if (key == Qt::Key_F6)
+        return ShowCalendar();
     return false;
 }
 

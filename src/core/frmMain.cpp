@@ -14,9 +14,7 @@
 #include "core/Messages.h"
 #include "core/Modal.h"
 #include "core/WindowRegistry.h"
-#include "core/frmCalendar.h"
 #include "core/frmGetDateDF.h"
-#include "platform/Calculator.h"
 #include "platform/KeyboardSides.h"
 
 #include <QApplication>
@@ -393,10 +391,8 @@ bool TfrmMain::FormShortCut(int key, Qt::KeyboardModifiers mods)
         return false;
     }
     if (key == Qt::Key_F6 && !(mods & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))) {
-        if (TfrmCalendar::OpenCalendar())
-            return false;
-        ShowCalendar();
-        return true;
+        // Taken only when no calendar was open already.
+        return DeskKeys::ShowCalendar();
     }
     return false;
 }

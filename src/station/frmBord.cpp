@@ -1,0 +1,901 @@
+#include "station/frmBord.h"
+
+#include "controls/NimraNumEdit.h"
+#include "core/Colors.h"
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/DeskKeys.h"
+#include "core/Documents.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Modal.h"
+#include "core/StatusPanels.h"
+#include "core/WaitCursor.h"
+#include "core/Widgets.h"
+#include "core/db/DataSetModel.h"
+#include "core/db/Query.h"
+#include "core/frmCalendar.h"
+#include "core/frmFindFact.h"
+#include "core/frmQte.h"
+#include "masterdata/ListWindow.h"
+#include "masterdata/frmListFour.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SlipSql = QStringLiteral(
+    "SELECT ID_FACT, NOFACT, DFACT, ID_FOUR,        DATE_D, DATE_F, STATUT, MONTANT,        NOFACT_FOUR, DATE_DED, NB FROM FENT_B");
+// The voucher kinds of the current schema give the lines their label and order.
+const QString LinesSql = QStringLiteral(
+    "SELECT ID_FACT, A.ID_TAC,  QTE,        P_UNIT, CTL, LIBELLE,        (QTE * P_UNIT) AS TOT_TAC FROM FDET_B A "
+    "LEFT JOIN T_TAC B ON A.ID_TAC=B.ID_TAC WHERE ID_FACT=:ID_FACT ORDER BY NO_ORD");
+const QString NotModifiable = QStringLiteral("Le bordereau ne peut pas être modifié !");
+
+QLineEdit *NewDateText(QWidget *parent, const QString &name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setInputMask(QStringLiteral("99/99/9999"));
+    box->setFixedWidth(90);
+    return box;
+}
+
+QDate DateOf(const QLineEdit *box)
+{
+    return StrToDate(box->text().trimmed());
+}
+
+} // namespace
+
+TfrmBord::TfrmBord(QWidget *owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmBord"));
+    setWindowTitle(QStringLiteral("Bordereaux"));
+    resize(780, 580);
+    setSizeGripEnabled(true);
+
+    pnlTools = new QWidget(this);
+    pnlTools->setObjectName(QStringLiteral("pnlTools"));
+    auto *tools = new QHBoxLayout(pnlTools);
+    tools->setContentsMargins(4, 4, 4, 4);
+    btnPrior = NewButton(pnlTools, QStringLiteral("btnPrior"), QStringLiteral("<<"), QStringLiteral("Bordereau précédent"));
+    btnNext = NewButton(pnlTools, QStringLiteral("btnNext"), QStringLiteral(">>"), QStringLiteral("Bordereau suivant"));
+    btnNew = NewButton(pnlTools, QStringLiteral("btnNew"), QStringLiteral("Nouveau"), QStringLiteral("Nouveau un bordereau"));
+    btnEdit = NewButton(pnlTools, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
+    btnDelFact = NewButton(pnlTools, QStringLiteral("btnDelFact"), QStringLiteral("Supprimer"),
+                           QStringLiteral("Supprimer le un bordereau"));
+    btnSave = NewButton(pnlTools, QStringLiteral("btnSave"), QStringLiteral("Valider"), QStringLiteral("Valider les informations"));
+    btnCancel = NewButton(pnlTools, QStringLiteral("btnCancel"), QStringLiteral("Annuler"),
+                          QStringLiteral("Annuler les modifications"));
+    btnFind = NewButton(pnlTools, QStringLiteral("btnFind"), QStringLiteral("Chercher"), QStringLiteral("Chercher un bordereau"));
+    btnMenu = NewButton(pnlTools, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."));
+    btnClose = NewButton(pnlTools, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Quitter cet écran"));
+    for (QPushButton *b : {btnPrior, btnNext, btnNew, btnEdit, btnDelFact, btnSave, btnCancel, btnFind, btnMenu})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    tools->addWidget(btnClose);
+
+    pnlSlip = new QWidget(this);
+    pnlSlip->setObjectName(QStringLiteral("pnlSlip"));
+    pnlSlip->setAutoFillBackground(true);
+    auto *fields = new QGridLayout(pnlSlip);
+    fields->setContentsMargins(8, 6, 8, 6);
+    fields->setHorizontalSpacing(6);
+    edNoFact = new QLineEdit(pnlSlip);
+    edNoFact->setObjectName(QStringLiteral("edNoFact"));
+    // A generated number has 7 characters; the user types at most 6.
+    edNoFact->setMaxLength(7);
+    edNoFact->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,6}")), edNoFact));
+    edNoFact->setFixedWidth(90);
+    edDate = NewDateText(pnlSlip, QStringLiteral("edDate"));
+    btnCalDate = NewButton(pnlSlip, QStringLiteral("btnCalDate"), QStringLiteral("..."));
+    edCodeFour = new QLineEdit(pnlSlip);
+    edCodeFour->setObjectName(QStringLiteral("edCodeFour"));
+    edCodeFour->setReadOnly(true);
+    edCodeFour->setFocusPolicy(Qt::NoFocus);
+    edCodeFour->setFixedWidth(90);
+    btnFindFour = NewButton(pnlSlip, QStringLiteral("btnFindFour"), QStringLiteral("..."), QStringLiteral("Choisir le fournisseur (F3)"));
+    lFour = new QLabel(pnlSlip);
+    lFour->setObjectName(QStringLiteral("lFour"));
+    lFour->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
+    edDateD = NewDateText(pnlSlip, QStringLiteral("edDateD"));
+    btnCalDateD = NewButton(pnlSlip, QStringLiteral("btnCalDateD"), QStringLiteral("..."));
+    edDateF = NewDateText(pnlSlip, QStringLiteral("edDateF"));
+    btnCalDateF = NewButton(pnlSlip, QStringLiteral("btnCalDateF"), QStringLiteral("..."));
+    cmbStatut = new QComboBox(pnlSlip);
+    cmbStatut->setObjectName(QStringLiteral("cmbStatut"));
+    cmbStatut->addItems({QStringLiteral("Déduit"), QStringLiteral("Non déduit")});
+    edNoFactFour = new QLineEdit(pnlSlip);
+    edNoFactFour->setObjectName(QStringLiteral("edNoFactFour"));
+    edNoFactFour->setMaxLength(20);
+    edDateDed = NewDateText(pnlSlip, QStringLiteral("edDateDed"));
+    btnCalDateDed = NewButton(pnlSlip, QStringLiteral("btnCalDateDed"), QStringLiteral("..."));
+    edNB = new QLineEdit(pnlSlip);
+    edNB->setObjectName(QStringLiteral("edNB"));
+    edNB->setMaxLength(100);
+    for (QPushButton *b : {btnCalDate, btnFindFour, btnCalDateD, btnCalDateF, btnCalDateDed})
+        b->setFixedWidth(28);
+
+    auto dateWithButton = [this](QLineEdit *box, QPushButton *button) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(box);
+        row->addWidget(button);
+        row->addStretch(1);
+        return row;
+    };
+    fields->addWidget(NewCaption(pnlSlip, QStringLiteral("lNoFact"), QStringLiteral("No Bord.: ")), 0, 0);
+    fields->addWidget(edNoFact, 0, 1);
+    fields->addWidget(NewCaption(pnlSlip, QStringLiteral("lDate"), QStringLiteral("Date : ")), 0, 2);
+    fields->addLayout(dateWithButton(edDate, btnCalDate), 0, 3);
+    fields->addWidget(NewCaption(pnlSlip, QStringLiteral("lCodeFour"), QStringLiteral("Four. : ")), 1, 0);
+    auto *supplier = new QHBoxLayout;
+    supplier->setSpacing(2);
+    supplier->addWidget(edCodeFour);
+    supplier->addWidget(btnFindFour);
+    supplier->addSpacing(6);
+    supplier->addWidget(lFour, 1);
+    fields->addLayout(supplier, 1, 1, 1, 5);
+    fields->addWidget(NewCaption(pnlSlip, QStringLiteral("lDateD"), QStringLiteral("Période du : ")), 2, 0);
+    fields->addLayout(dateWithButton(edDateD, btnCalDateD), 2, 1);
+    fields->addWidget(NewCaption(pnlSlip, QStringLiteral("lDateF"), QStringLiteral("Au : ")), 2, 2);
+    fields->addLayout(dateWithButton(edDateF, btnCalDateF), 2, 3);
+    fields->addWidget(NewCaption(pnlSlip, QStringLiteral("lStatut"), QStringLiteral("S T A T U T")), 3, 0);
+    fields->addWidget(cmbStatut, 3, 1);
+    fields->addWidget(NewCaption(pnlSlip, QStringLiteral("lNoFactFour"), QStringLiteral("N° Fact. Déduction")), 3, 2);
+    fields->addWidget(edNoFactFour, 3, 3);
+    fields->addWidget(NewCaption(pnlSlip, QStringLiteral("lDateDed"), QStringLiteral("Date de Déduction")), 3, 4);
+    fields->addLayout(dateWithButton(edDateDed, btnCalDateDed), 3, 5);
+    fields->addWidget(NewCaption(pnlSlip, QStringLiteral("lNB"), QStringLiteral("N.B : ")), 4, 0);
+    fields->addWidget(edNB, 4, 1, 1, 5);
+    fields->setColumnStretch(5, 1);
+
+    pnlTotal = new QWidget(this);
+    pnlTotal->setObjectName(QStringLiteral("pnlTotal"));
+    pnlTotal->setStyleSheet(QStringLiteral("#pnlTotal { background: black; }"));
+    pnlTotal->setAttribute(Qt::WA_StyledBackground, true);
+    auto *totalRow = new QHBoxLayout(pnlTotal);
+    totalRow->setContentsMargins(8, 4, 8, 4);
+    btnModifLine = NewButton(pnlTotal, QStringLiteral("btnModifLine"), QStringLiteral("Modifier la ligne"),
+                             QStringLiteral("Modifier la ligne du détail"));
+    btnDelLine = NewButton(pnlTotal, QStringLiteral("btnDelLine"), QStringLiteral("Supprimer la ligne"),
+                           QStringLiteral("Supprimer une ligne du bordereau"));
+    auto *totalCaption = NewCaption(pnlTotal, QStringLiteral("lTotalCaption"), QStringLiteral("T O T A L  :"));
+    totalCaption->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    lTotal = new QLabel(pnlTotal);
+    lTotal->setObjectName(QStringLiteral("lTotal"));
+    lTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lTotal->setMinimumWidth(180);
+    QFont big = lTotal->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 4);
+    lTotal->setFont(big);
+    totalRow->addWidget(btnModifLine);
+    totalRow->addWidget(btnDelLine);
+    totalRow->addStretch(1);
+    totalRow->addWidget(totalCaption);
+    totalRow->addWidget(lTotal);
+
+    grdLines = new QTableView(this);
+    grdLines->setObjectName(QStringLiteral("grdLines"));
+    grdLines->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdLines->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdLines->verticalHeader()->hide();
+    grdLines->horizontalHeader()->setStretchLastSection(true);
+    Lines = new DataSetModel(this);
+    Lines->setColumns({GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Désignation"), 300),
+                       GridColumn(QStringLiteral("QTE"), QStringLiteral("Quantité"), 90, Qt::AlignRight | Qt::AlignVCenter,
+                                  WholeNumberCellText),
+                       GridColumn(QStringLiteral("P_UNIT"), QStringLiteral("Px Unit. "), 120, Qt::AlignRight | Qt::AlignVCenter,
+                                  AmountCellText),
+                       GridColumn(QStringLiteral("TOT_TAC"), QStringLiteral("Total "), 150, Qt::AlignRight | Qt::AlignVCenter,
+                                  AmountCellText)});
+    grdLines->setModel(Lines);
+    Lines->attachView(grdLines);
+
+    PopMenu = new QMenu(this);
+    PopMenu->setObjectName(QStringLiteral("PopMenu"));
+    mnEdit = NewMenuItem(PopMenu, QStringLiteral("mnEdit"), QStringLiteral("Modifier"));
+    mnDelete = NewMenuItem(PopMenu, QStringLiteral("mnDelete"), QStringLiteral("Supprimer"));
+    mnCancel = NewMenuItem(PopMenu, QStringLiteral("mnCancel"), QStringLiteral("Annuler les modifications"));
+    PopMenu->addSeparator();
+    mnModifLine = NewMenuItem(PopMenu, QStringLiteral("mnModifLine"), QStringLiteral("Modifier la ligne"));
+    mnDelLine = NewMenuItem(PopMenu, QStringLiteral("mnDelLine"), QStringLiteral("Supprimer la ligne"));
+    PopMenu->addSeparator();
+    mnClose = NewMenuItem(PopMenu, QStringLiteral("mnClose"), QStringLiteral("&Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    AttachPopupMenu(this, PopMenu);
+
+    StatusBar = new TStatusPanels(this, {120, 60, 90, 110, 60});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnlTools);
+    layout->addWidget(pnlSlip);
+    layout->addWidget(pnlTotal);
+    layout->addWidget(grdLines, 1);
+    layout->addWidget(StatusBar);
+
+    connect(btnPrior, &QPushButton::clicked, this, Command(this, &TfrmBord::btnPriorClick));
+    connect(btnNext, &QPushButton::clicked, this, Command(this, &TfrmBord::btnNextClick));
+    connect(btnNew, &QPushButton::clicked, this, Command(this, &TfrmBord::btnNewClick));
+    connect(btnEdit, &QPushButton::clicked, this, Command(this, &TfrmBord::btnEditClick));
+    connect(btnDelFact, &QPushButton::clicked, this, Command(this, &TfrmBord::btnDelFactClick));
+    connect(btnSave, &QPushButton::clicked, this, Command([this] { btnSaveClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Command(this, &TfrmBord::btnCancelClick));
+    connect(btnFind, &QPushButton::clicked, this, Command(this, &TfrmBord::btnFindClick));
+    connect(btnMenu, &QPushButton::clicked, this, Command(this, &TfrmBord::btnMenuClick));
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnFindFour, &QPushButton::clicked, this, Command(this, &TfrmBord::btnFindFourClick));
+    connect(btnModifLine, &QPushButton::clicked, this, Command(this, &TfrmBord::btnModifLineClick));
+    connect(btnDelLine, &QPushButton::clicked, this, Command(this, &TfrmBord::btnDelLineClick));
+    connect(mnEdit, &QAction::triggered, this, Command(this, &TfrmBord::btnEditClick));
+    connect(mnDelete, &QAction::triggered, this, Command(this, &TfrmBord::btnDelFactClick));
+    connect(mnCancel, &QAction::triggered, this, Command(this, &TfrmBord::btnCancelClick));
+    connect(mnModifLine, &QAction::triggered, this, Command(this, &TfrmBord::btnModifLineClick));
+    connect(mnDelLine, &QAction::triggered, this, Command(this, &TfrmBord::btnDelLineClick));
+    connect(mnClose, &QAction::triggered, this, &QDialog::close);
+    const std::pair<QPushButton *, QLineEdit *> calendars[] = {
+        {btnCalDate, edDate}, {btnCalDateD, edDateD}, {btnCalDateF, edDateF}, {btnCalDateDed, edDateDed}};
+    for (const auto &[button, box] : calendars)
+        connect(button, &QPushButton::clicked, this, Command([this, box = box] { PickDate(box); }));
+    for (QLineEdit *box : {edDate, edDateD, edDateF})
+        box->installEventFilter(this);
+    connect(cmbStatut, &QComboBox::currentIndexChanged, this, Command(this, &TfrmBord::cmbStatutChange));
+    connect(grdLines->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section < 0 || section >= Lines->columnCount() || !Lines->dataSet().isOpen())
+            return;
+        const QString field = Lines->visibleColumn(section).field;
+        RunCommand([&] {
+            Query q(DM->db(), SortedSql(m_linesSql.isEmpty() ? LinesSql : m_linesSql, field));
+            q.setParam(QStringLiteral("ID_FACT"), CurrentId);
+            m_linesSql = q.sql();
+            Lines->setDataSet(q.open());
+            Lines->dataSet().first();
+            Lines->syncViewToCursor();
+        });
+    });
+
+    Behaviour->bindEditMode(&EditMode);
+    Behaviour->enterMovesFocus = true;
+    Behaviour->save = [this] { return btnSaveClick(); };
+    Behaviour->cancelEdit = [this] { btnCancelClick(); };
+    Behaviour->shortCut = [this](QKeyEvent *e) { return KeyPressed(e); };
+    Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->formClose = [this] {
+        SaveFormPosition(this);
+        m_slip.close();
+        Lines->dataSet().close();
+    };
+}
+
+TfrmBord::~TfrmBord() = default;
+
+bool TfrmBord::HasSlip() const
+{
+    return m_slip.isOpen() && !m_slip.isEmpty();
+}
+
+bool TfrmBord::Editing() const
+{
+    return EditMode == QLatin1String("I") || EditMode == QLatin1String("E");
+}
+
+bool TfrmBord::KeyPressed(QKeyEvent *e)
+{
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+        return false;
+    auto runIfEnabled = [](QPushButton *b) {
+        if (b->isEnabled() && b->isVisible())
+            b->click();
+        return true;
+    };
+    switch (e->key()) {
+    case Qt::Key_F3:
+        return runIfEnabled(btnFindFour);
+    case Qt::Key_F5:
+        DeskKeys::RunCalculator();
+        return true;
+    case Qt::Key_F6:
+        DeskKeys::ShowCalendar();
+        return true;
+    case Qt::Key_F7:
+        return runIfEnabled(btnNew);
+    case Qt::Key_F8:
+        return runIfEnabled(btnSave);
+    case Qt::Key_F9:
+        return runIfEnabled(btnCancel);
+    default:
+        return false;
+    }
+}
+
+bool TfrmBord::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        auto *box = qobject_cast<QLineEdit *>(o);
+        if (box && box->isEnabled()) {
+            RunCommand([&] { PickDate(box); });
+            return true;
+        }
+    }
+    return TBaseForm::eventFilter(o, e);
+}
+
+void TfrmBord::PickDate(QLineEdit *box)
+{
+    if (box->isEnabled())
+        TfrmCalendar::PickInto(box, this);
+}
+
+void TfrmBord::FormShow()
+{
+    RestoreFormPosition(this);
+    WriteAllowed = DM->HasWriteAccess(QStringLiteral("mnListBord"), CurrentUserId);
+    StatusBar->setPanel(0, CurrentUserName);
+    StatusBar->setPanel(1, QString::number(ExerciseYear));
+    StatusBar->setPanel(2, DateToStr(QDate::currentDate()));
+    StatusBar->setPanel(3, QStringLiteral("Nbre Articles "));
+    LoadSlip(CurrentId);
+    if (!HasSlip()) {
+        const int previous = FindNeighbourDocument(DM->db(), QStringLiteral("FENT_B"), edNoFact->text(), QStringLiteral("P"));
+        if (previous > 0)
+            LoadSlip(previous);
+    }
+    ShowCurrentSlip();
+}
+
+void TfrmBord::LoadSlip(qint64 id)
+{
+    Query q(DM->db(), SlipSql + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+    q.setParam(QStringLiteral("ID_FACT"), id);
+    m_slip = q.open();
+    m_slip.first();
+}
+
+void TfrmBord::ShowCurrentSlip()
+{
+    {
+        WaitCursor wait;
+        LineCount = 0;
+        Lines->setDataSet(DataSet());
+        const QSignalBlocker block(cmbStatut);
+        if (!HasSlip()) {
+            CurrentId = -1;
+            Total = Amount();
+            for (QLineEdit *box : {edNoFact, edDate, edCodeFour, edDateD, edDateF, edNoFactFour, edDateDed, edNB})
+                box->clear();
+            lFour->clear();
+            cmbStatut->setCurrentIndex(ssNotDeducted);
+        } else {
+            CurrentId = m_slip.field(QStringLiteral("ID_FACT")).asInteger();
+            Total = m_slip.field(QStringLiteral("MONTANT")).asAmount();
+            edNoFact->setText(m_slip.field(QStringLiteral("NOFACT")).asString().trimmed());
+            edDate->setText(m_slip.field(QStringLiteral("DFACT")).asString());
+            const qint64 supplier = m_slip.field(QStringLiteral("ID_FOUR")).asInteger();
+            edCodeFour->setText(QString::number(supplier));
+            Query four(DM->db(), QStringLiteral("SELECT NOM, ADR FROM FFR WHERE ID_FOUR=:ID_FOUR"));
+            four.setParam(QStringLiteral("ID_FOUR"), supplier);
+            const DataSet s = four.open();
+            lFour->setText(s.isEmpty() ? QString()
+                                       : s.field(QStringLiteral("NOM")).asString().trimmed() + QStringLiteral(" - ")
+                                             + s.field(QStringLiteral("ADR")).asString().trimmed());
+            edDateD->setText(m_slip.field(QStringLiteral("DATE_D")).asString());
+            edDateF->setText(m_slip.field(QStringLiteral("DATE_F")).asString());
+            edNB->setText(m_slip.field(QStringLiteral("NB")).asString().trimmed());
+            const int status = int(m_slip.field(QStringLiteral("STATUT")).asInteger());
+            cmbStatut->setCurrentIndex(status == ssDeducted || status == ssNotDeducted ? status : -1);
+            edNoFactFour->setText(m_slip.field(QStringLiteral("NOFACT_FOUR")).asString().trimmed());
+            edDateDed->setText(m_slip.field(QStringLiteral("DATE_DED")).asString());
+            OpenLines();
+        }
+    }
+    StatusBar->setPanel(4, QString::number(LineCount));
+    EditMode = QStringLiteral("B");
+    EnableSlipPanel(false);
+    ShowTotal();
+    UpdateSlipCommands();
+}
+
+void TfrmBord::OpenLines()
+{
+    Query q(DM->db(), LinesSql);
+    q.setParam(QStringLiteral("ID_FACT"), CurrentId);
+    m_linesSql = LinesSql;
+    Lines->setDataSet(q.open());
+    Lines->dataSet().first();
+    Lines->syncViewToCursor();
+    LineCount = Lines->dataSet().recordCount();
+    StatusBar->setPanel(4, QString::number(LineCount));
+}
+
+void TfrmBord::ShowTotal()
+{
+    lTotal->setText(FormatAmount(Total).trimmed());
+}
+
+void TfrmBord::UpdateSlipCommands()
+{
+    const bool browse = !Editing();
+    const bool slip = browse && CurrentId > 0;
+    const bool lines = slip && LineCount > 0;
+    btnPrior->setEnabled(browse);
+    btnNext->setEnabled(browse);
+    btnNew->setEnabled(browse);
+    btnFind->setEnabled(browse);
+    btnEdit->setEnabled(slip);
+    btnDelFact->setEnabled(slip);
+    btnModifLine->setEnabled(lines);
+    btnDelLine->setEnabled(lines);
+    btnSave->setEnabled(!browse);
+    btnCancel->setEnabled(!browse);
+    mnEdit->setEnabled(btnEdit->isEnabled());
+    mnDelete->setEnabled(btnDelFact->isEnabled());
+    mnCancel->setEnabled(btnCancel->isEnabled());
+    mnModifLine->setEnabled(btnModifLine->isEnabled());
+    mnDelLine->setEnabled(btnDelLine->isEnabled());
+}
+
+void TfrmBord::EnableSlipPanel(bool on)
+{
+    // Locking the panel rather than each field keeps the texts readable in browse.
+    pnlSlip->setEnabled(on);
+    ColorEditControls(pnlSlip, on);
+    // The supplier's code is only ever chosen, never typed.
+    SetControlColor(edCodeFour, TColorToQColor(clSilver));
+    cmbStatutChange();
+}
+
+void TfrmBord::cmbStatutChange()
+{
+    const bool deducted = cmbStatut->currentIndex() == ssDeducted;
+    for (QWidget *w : std::initializer_list<QWidget *>{edNoFactFour, edDateDed, btnCalDateDed})
+        w->setEnabled(deducted);
+    if (Editing())
+        for (QLineEdit *box : {edNoFactFour, edDateDed})
+            SetControlColor(box, TColorToQColor(deducted ? clWindow : clSilver));
+    lTotal->setStyleSheet(deducted ? QStringLiteral("color: rgb(0, 255, 0);") : QStringLiteral("color: red;"));
+}
+
+void TfrmBord::btnMenuClick()
+{
+    PopUpUnder(btnMenu, PopMenu);
+}
+
+void TfrmBord::btnPriorClick()
+{
+    const int id = FindNeighbourDocument(DM->db(), QStringLiteral("FENT_B"), edNoFact->text().trimmed(), QStringLiteral("P"));
+    if (id > 0) {
+        LoadSlip(id);
+        ShowCurrentSlip();
+    }
+}
+
+void TfrmBord::btnNextClick()
+{
+    const int id = FindNeighbourDocument(DM->db(), QStringLiteral("FENT_B"), edNoFact->text().trimmed(), QStringLiteral("N"));
+    if (id > 0) {
+        LoadSlip(id);
+        ShowCurrentSlip();
+    }
+}
+
+void TfrmBord::btnFindClick()
+{
+    const QString number = TfrmFindFact::AskNumber(this, QStringLiteral("Chercher un borderau ..."));
+    if (number.isEmpty())
+        return;
+    const qint64 before = CurrentId;
+    Query q(DM->db(), SlipSql + QStringLiteral(" WHERE ") + QStringLiteral(" (NOFACT=:NOFACT) "));
+    q.setParam(QStringLiteral("NOFACT"), number);
+    m_slip = q.open();
+    m_slip.first();
+    if (m_slip.isEmpty()) {
+        ShowInfo(QStringLiteral("Bordereau introuvable ou non accessible !"));
+        LoadSlip(before);
+    }
+    ShowCurrentSlip();
+}
+
+void TfrmBord::btnFindFourClick()
+{
+    TfrmListFour picker(this);
+    bool number = false;
+    const qint64 code = edCodeFour->text().trimmed().toLongLong(&number);
+    picker.SelectedId = number ? code : -1;
+    picker.PickerMode = true;
+    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
+        return;
+    edCodeFour->setText(QString::number(picker.SelectedId));
+    lFour->setText(picker.SelectedLabel.trimmed());
+}
+
+QString TfrmBord::NewSlipNumber(qint64 number)
+{
+    return PadLeft(QString::number(number), QStringLiteral("0"), SlipNumberWidth);
+}
+
+void TfrmBord::CheckSlipChange()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    if (!CanModifyDocuments) {
+        ShowInfo(NotModifiable);
+        Abort();
+    }
+}
+
+void TfrmBord::CheckLineChange()
+{
+    CheckSlipChange();
+    if (!CanDeleteDocuments) {
+        ShowInfo(NotModifiable);
+        Abort();
+    }
+}
+
+void TfrmBord::btnNewClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    EditMode = QStringLiteral("I");
+    Lines->setDataSet(DataSet());
+    LineCount = 0;
+    StatusBar->setPanel(4, QStringLiteral("0"));
+    CurrentId = -1;
+    m_slip = DataSet();
+    Total = Amount();
+    ShowTotal();
+    edNoFact->setText(NewSlipNumber(DM->NextNumber(QStringLiteral("FENT_B"), QStringLiteral("NOFACT"))));
+    edDate->setText(DateToStr(QDate::currentDate()));
+    for (QLineEdit *box : {edCodeFour, edDateD, edDateF, edNB, edNoFactFour, edDateDed})
+        box->clear();
+    lFour->clear();
+    {
+        const QSignalBlocker block(cmbStatut);
+        cmbStatut->setCurrentIndex(ssNotDeducted);
+    }
+    EnableSlipPanel(true);
+    UpdateSlipCommands();
+    btnFindFourClick();
+    edDate->setFocus();
+}
+
+void TfrmBord::btnEditClick()
+{
+    CheckSlipChange();
+    if (CurrentId <= 0)
+        return;
+    EditMode = QStringLiteral("E");
+    EnableSlipPanel(true);
+    UpdateSlipCommands();
+    edDate->setFocus();
+}
+
+void TfrmBord::btnCancelClick()
+{
+    LoadSlip(CurrentId);
+    ShowCurrentSlip();
+}
+
+bool TfrmBord::Refuse(const QString &message, QWidget *field)
+{
+    ShowInfo(message);
+    if (field)
+        field->setFocus();
+    return false;
+}
+
+bool TfrmBord::PeriodIsFree(qint64 id, const QDate &start, const QDate &end)
+{
+    // A slip whose period holds the whole new one has handed in its vouchers already, so it
+    // occupies the period as much as one with a bound inside it.
+    QString sql = QStringLiteral("SELECT ID_FACT FROM FENT_B WHERE (DATE_D BETWEEN :DATE_D AND :DATE_F) OR       "
+                                 "(DATE_F BETWEEN :DATE_D AND :DATE_F)");
+    if (start <= end)
+        sql += QStringLiteral(" OR (DATE_D<=:DATE_D AND DATE_F>=:DATE_F)");
+    Query q(DM->db(), sql);
+    q.setParam(QStringLiteral("DATE_D"), start);
+    q.setParam(QStringLiteral("DATE_F"), end);
+    DataSet rows = q.open();
+    if (rows.isEmpty())
+        return true;
+    return rows.recordCount() == 1 && rows.field(QStringLiteral("ID_FACT")).asInteger() == id;
+}
+
+bool TfrmBord::SlipNumberTaken(qint64 id, const QString &number)
+{
+    Query q(DM->db(), QStringLiteral("SELECT ID_FACT, NOFACT FROM FENT_B WHERE ID_FACT<>:ID_FACT AND       NOFACT=:NOFACT"));
+    q.setParam(QStringLiteral("ID_FACT"), id);
+    q.setParam(QStringLiteral("NOFACT"), number);
+    return !q.open().isEmpty();
+}
+
+Amount TfrmBord::StoreSlipTotal(qint64 id)
+{
+    Query sum(DM->db(), QStringLiteral("SELECT SUM(QTE * P_UNIT) AS TOTAL FROM FDET_B WHERE ID_FACT=:ID_FACT"));
+    sum.setParam(QStringLiteral("ID_FACT"), id);
+    const DataSet rows = sum.open();
+    const Amount total = rows.isEmpty() ? Amount() : rows.field(QStringLiteral("TOTAL")).asAmount();
+    Query update(DM->db(), QStringLiteral("UPDATE FENT_B SET MONTANT=:MONTANT WHERE ID_FACT=:ID_FACT"));
+    update.setParam(QStringLiteral("MONTANT"), total);
+    update.setParam(QStringLiteral("ID_FACT"), id);
+    update.exec();
+    return total;
+}
+
+void TfrmBord::BuildSlipLines(qint64 id, const QDate &start, const QDate &end)
+{
+    // The vouchers handed in with the attendants' voucher payments (kind 1) of the period,
+    // whatever the supplier, by kind; a kind's value is the one of the voucher table.
+    Query q(DM->db(), QStringLiteral(
+        "SELECT I.ID_TAC, T.VALEUR AS VAL_TAC, SUM(I.NBRE) AS QTE FROM F_VCR_P_INFOS I "
+        "JOIN VCR_P P ON P.ID_VCR=I.ID_VCR LEFT JOIN T_TAC T ON T.ID_TAC=I.ID_TAC "
+        "WHERE P.TYPE_VCR=1 AND P.DATE_VCR BETWEEN :DATE_D AND :DATE_F GROUP BY I.ID_TAC, T.VALEUR"));
+    q.setParam(QStringLiteral("DATE_D"), start);
+    q.setParam(QStringLiteral("DATE_F"), end);
+    DataSet vouchers = q.open();
+    if (vouchers.isEmpty())
+        return;
+    Query del(DM->db(), QStringLiteral("DELETE FROM FDET_B WHERE ID_FACT=:ID_FACT"));
+    del.setParam(QStringLiteral("ID_FACT"), id);
+    del.exec();
+    Query ins(DM->db(), QStringLiteral("INSERT INTO FDET_B        (ID_FACT, ID_TAC, QTE, P_UNIT, CTL) VALUES(:ID_FACT, :ID_TAC, "
+                                       ":QTE, :P_UNIT, :CTL)"));
+    for (vouchers.first(); !vouchers.eof(); vouchers.next()) {
+        ins.setParam(QStringLiteral("ID_FACT"), id);
+        ins.setParam(QStringLiteral("ID_TAC"), vouchers.field(QStringLiteral("ID_TAC")).asInteger());
+        ins.setParam(QStringLiteral("QTE"), vouchers.field(QStringLiteral("QTE")).asInteger());
+        ins.setParam(QStringLiteral("P_UNIT"), vouchers.field(QStringLiteral("VAL_TAC")).asAmount());
+        ins.setParam(QStringLiteral("CTL"), QStringLiteral("1"));
+        ins.exec();
+    }
+    StoreSlipTotal(id);
+}
+
+bool TfrmBord::btnSaveClick()
+{
+    if (!Editing())
+        return false;
+    const QString typed = edNoFact->text().trimmed();
+    if (typed.isEmpty())
+        return Refuse(QStringLiteral("le N° de bordereau est manquant !"), edNoFact);
+    // Typed numbers take the width of the generated ones: numbers compare as text (the
+    // next number, paging, the date check), which agrees with their order only at one width.
+    const QString number = PadLeft(typed, QStringLiteral("0"), SlipNumberWidth);
+    edNoFact->setText(number);
+    if (SlipNumberTaken(CurrentId, number))
+        return Refuse(QStringLiteral("Ce N° de bordereau est déjà attribué !"), edNoFact);
+    const QDate date = DateOf(edDate);
+    if (!date.isValid())
+        return Refuse(QStringLiteral("La date facture est invalide !"), edDate);
+    const QDate start = DateOf(edDateD);
+    if (!start.isValid())
+        return Refuse(QStringLiteral("La date de début de période est invalide !"), edDateD);
+    const QDate end = DateOf(edDateF);
+    if (!end.isValid())
+        return Refuse(QStringLiteral("La date de fin de période est invalide !"), edDateF);
+    if (!PeriodIsFree(CurrentId, start, end))
+        return Refuse(QStringLiteral("Une partie de cette période a déjà été traitée !"), edDateD);
+    {
+        Query q(DM->db(), QStringLiteral("SELECT NOFACT, DFACT FROM FENT_B WHERE NOFACT<:NOFACT AND DFACT>:DFACT"));
+        q.setParam(QStringLiteral("NOFACT"), number);
+        q.setParam(QStringLiteral("DFACT"), date);
+        DataSet later = q.open();
+        if (!later.isEmpty()) {
+            later.first();
+            const QString message = QStringLiteral("Incompatibilité entre le No de bordereau et sa Date !\r\rBordereau actuel No : ")
+                                    + number + QStringLiteral(", Daté du : ") + DateToStr(date) + QStringLiteral("\r")
+                                    + QStringLiteral("Bordereau existant No : ")
+                                    + later.field(QStringLiteral("NOFACT")).asString().trimmed()
+                                    + QStringLiteral(",  Daté du : ") + later.field(QStringLiteral("DFACT")).asString()
+                                    + QStringLiteral("\r") + QStringLiteral("Continuer ?");
+            if (ShowMessageBox(message, mtConfirmation, mbYes | mbNo) != mrYes) {
+                edNoFact->setFocus();
+                return false;
+            }
+        }
+    }
+    bool isCode = false;
+    const qint64 supplier = edCodeFour->text().trimmed().toLongLong(&isCode);
+    if (edCodeFour->text().trimmed().isEmpty() || !isCode)
+        return Refuse(QStringLiteral("Le code Four est manquant !"), btnFindFour);
+    const int status = cmbStatut->currentIndex();
+    if (status < 0)
+        return Refuse(QStringLiteral("Le statut du bordereau est manquant !"), cmbStatut);
+    QDate deducted;
+    if (status == ssNotDeducted) {
+        edNoFactFour->clear();
+        edDateDed->clear();
+    } else {
+        deducted = DateOf(edDateDed);
+        if (!deducted.isValid())
+            return Refuse(QStringLiteral("La date de déduction du bordereau est invalide !"), edDateDed);
+    }
+    if (!Confirm(QStringLiteral("Enregistrer le bordereau ?")))
+        return false;
+
+    SetFrenchFormats();
+    const bool insert = EditMode == QLatin1String("I");
+    qint64 id = CurrentId;
+    bool stored = false;
+    {
+        WaitCursor wait;
+        auto bind = [&](Query &q, const QString &slipNumber) {
+            q.setParam(QStringLiteral("ID_FACT"), id);
+            q.setParam(QStringLiteral("NOFACT"), slipNumber);
+            q.setParam(QStringLiteral("DFACT"), date);
+            q.setParam(QStringLiteral("ID_FOUR"), supplier);
+            q.setParam(QStringLiteral("DATE_D"), start);
+            q.setParam(QStringLiteral("DATE_F"), end);
+            q.setParam(QStringLiteral("NB"), edNB->text());
+            q.setParam(QStringLiteral("STATUT"), status);
+            q.setParam(QStringLiteral("NOFACT_FOUR"), edNoFactFour->text().trimmed());
+            if (deducted.isValid())
+                q.setParam(QStringLiteral("DATE_DED"), deducted);
+            else
+                q.setNull(QStringLiteral("DATE_DED"));
+            q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+            q.setParam(QStringLiteral("USERID"), CurrentUserName);
+        };
+        // The header and its lines are one save: a failure leaves neither.
+        stored = DM->WriteAndCommit([&] {
+            if (insert) {
+                id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_BORD"));
+                DM->InsertWithNextNumber(QStringLiteral("FENT_B"), QStringLiteral("NOFACT"), [&](qint64 n) {
+                    const QString generated = NewSlipNumber(n);
+                    edNoFact->setText(generated);
+                    Query q(DM->db(), QStringLiteral(
+                        "INSERT INTO FENT_B (ID_FACT, NOFACT, DFACT, MONTANT, ID_FOUR, DATE_D, DATE_F, NB, STATUT, "
+                        "NOFACT_FOUR, DATE_DED, DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, 0, :ID_FOUR, :DATE_D, "
+                        ":DATE_F, :NB, :STATUT, :NOFACT_FOUR, :DATE_DED, :DATEM, :USERID)"));
+                    bind(q, generated);
+                    q.exec();
+                });
+            } else {
+                Query q(DM->db(), QStringLiteral(
+                    "UPDATE FENT_B SET NOFACT=:NOFACT, DFACT=:DFACT, ID_FOUR=:ID_FOUR, DATE_D=:DATE_D, DATE_F=:DATE_F, "
+                    "STATUT=:STATUT, NOFACT_FOUR=:NOFACT_FOUR, DATE_DED=:DATE_DED, NB=:NB, USERID=:USERID, DATEM=:DATEM "
+                    "WHERE ID_FACT=:ID_FACT"));
+                bind(q, number);
+                q.exec();
+            }
+            BuildSlipLines(id, start, end);
+        });
+    }
+    if (stored) {
+        CurrentId = id;
+        Changed = true;
+    }
+    LoadSlip(CurrentId);
+    ShowCurrentSlip();
+    return stored;
+}
+
+void TfrmBord::btnDelFactClick()
+{
+    CheckSlipChange();
+    if (CurrentId <= 0)
+        return;
+    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer ce bordereau ?"), mtWarning, mbYes | mbNo) != mrYes)
+        return;
+    if (ShowMessageBox(QStringLiteral("Confirmer la suppression définitive de ce bordereau ?"), mtConfirmation, mbYes | mbNo)
+        != mrYes)
+        return;
+    const qint64 id = CurrentId;
+    {
+        WaitCursor wait;
+        if (DM->WriteAndCommit([id] {
+                for (const char *sql : {"DELETE FROM FDET_B WHERE ID_FACT=:ID_FACT", "DELETE FROM FENT_B WHERE ID_FACT=:ID_FACT"}) {
+                    Query q(DM->db(), QString::fromLatin1(sql));
+                    q.setParam(QStringLiteral("ID_FACT"), id);
+                    q.exec();
+                }
+            }))
+            Changed = true;
+    }
+    LoadSlip(id);
+    ShowCurrentSlip();
+}
+
+void TfrmBord::btnModifLineClick()
+{
+    CheckLineChange();
+    if (CurrentId <= 0 || Lines->dataSet().isEmpty())
+        return;
+    DataSet &lines = Lines->dataSet();
+    const qint64 kind = lines.field(QStringLiteral("ID_TAC")).asInteger();
+    grdLines->setUpdatesEnabled(false);
+    struct Unfreeze {
+        TfrmBord *w;
+        qint64 kind;
+        ~Unfreeze()
+        {
+            RunCommand([this] {
+                w->OpenLines();
+                if (w->Lines->dataSet().locate(QStringLiteral("ID_TAC"), kind))
+                    w->Lines->syncViewToCursor();
+            });
+            w->grdLines->setUpdatesEnabled(true);
+            w->UpdateSlipCommands();
+        }
+    } unfreeze{this, kind};
+
+    TfrmQte dlg(this);
+    dlg.EditMode = QStringLiteral("E");
+    dlg.DocKind = QStringLiteral("B");
+    dlg.LinesDataset = Lines;
+    dlg.IdFact = -1;
+    dlg.LineNum = -1;
+    dlg.IdArt = -1;
+    dlg.TvaRate = Amount();
+    dlg.PartnerName = lFour->text();
+    dlg.lDesig->setText(lines.field(QStringLiteral("LIBELLE")).asString().trimmed());
+    dlg.Qty = lines.field(QStringLiteral("QTE")).asAmount();
+    dlg.Price = lines.field(QStringLiteral("P_UNIT")).asAmount();
+    dlg.lTva->setEnabled(false);
+    dlg.edTVA->setEnabled(false);
+    dlg.edQte->setDecimals(0);
+    dlg.lQte->setText(QStringLiteral("Nombre"));
+    // Only OK keeps what was typed: Esc and "Annuler" leave the line as it was.
+    if (Modal::exec(&dlg) != QDialog::Accepted || !dlg.Changed)
+        return;
+    const qint64 count = dlg.edQte->AsInteger();
+    const Amount price = dlg.edPU->AsCurrency();
+    const qint64 id = CurrentId;
+    WaitCursor wait;
+    DM->WriteAndCommit([&] {
+        Query q(DM->db(), QStringLiteral("UPDATE FDET_B SET QTE=:QTE, P_UNIT=:P_UNIT WHERE ID_FACT=:ID_FACT AND ID_TAC=:ID_TAC"));
+        q.setParam(QStringLiteral("QTE"), count);
+        q.setParam(QStringLiteral("P_UNIT"), price);
+        q.setParam(QStringLiteral("ID_FACT"), id);
+        q.setParam(QStringLiteral("ID_TAC"), kind);
+        q.exec();
+        Total = StoreSlipTotal(id);
+    });
+    LoadSlip(id);
+    if (HasSlip())
+        Total = m_slip.field(QStringLiteral("MONTANT")).asAmount();
+    ShowTotal();
+}
+
+void TfrmBord::btnDelLineClick()
+{
+    CheckLineChange();
+    if (CurrentId <= 0 || Lines->dataSet().isEmpty())
+        return;
+    if (!Confirm(QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?")))
+        return;
+    const qint64 id = CurrentId;
+    const qint64 kind = Lines->dataSet().field(QStringLiteral("ID_TAC")).asInteger();
+    {
+        WaitCursor wait;
+        DM->WriteAndCommit([&] {
+            Query q(DM->db(), QStringLiteral("DELETE FROM FDET_B WHERE (ID_FACT=:ID_FACT) AND       (ID_TAC=:ID_TAC)"));
+            q.setParam(QStringLiteral("ID_FACT"), id);
+            q.setParam(QStringLiteral("ID_TAC"), kind);
+            q.exec();
+            StoreSlipTotal(id);
+        });
+    }
+    LoadSlip(id);
+    if (HasSlip())
+        Total = m_slip.field(QStringLiteral("MONTANT")).asAmount();
+    ShowTotal();
+    OpenLines();
+    UpdateSlipCommands();
+}

@@ -1,0 +1,141 @@
+// The remittance slip window: one slip of fuel vouchers handed to a supplier for a period,
+// its voucher lines built from the attendants' payments of the period, whether and on
+// which supplier invoice it was deducted. Slips are created, changed, deleted, found by
+// number and paged through in number order; a line's count and value can be corrected.
+#pragma once
+
+#include "core/Amount.h"
+#include "core/BaseForm.h"
+#include "core/db/DataSet.h"
+
+#include <QDate>
+#include <QString>
+
+class DataSetModel;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class TStatusPanels;
+
+// STATUT of a slip.
+enum SlipStatus { ssDeducted = 0, ssNotDeducted = 1 };
+
+class TfrmBord : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmBord(QWidget *owner = nullptr);
+    ~TfrmBord() override;
+
+    // Set by the opener: the slip to show first. Afterwards the slip shown (-1 none).
+    qint64 CurrentId = -1;
+    QString EditMode = QStringLiteral("B");
+    Amount Total;
+    int LineCount = 0;
+    bool WriteAllowed = true;
+    // Set by every save and delete of a slip; the list reads it once the window closed.
+    bool Changed = false;
+
+    QWidget *pnlTools;
+    QPushButton *btnPrior;
+    QPushButton *btnNext;
+    QPushButton *btnNew;
+    QPushButton *btnEdit;
+    QPushButton *btnDelFact;
+    QPushButton *btnSave;
+    QPushButton *btnCancel;
+    QPushButton *btnFind;
+    QPushButton *btnMenu;
+    QPushButton *btnClose;
+
+    QWidget *pnlSlip;
+    QLineEdit *edNoFact;
+    QLineEdit *edDate;
+    QPushButton *btnCalDate;
+    QLineEdit *edCodeFour;
+    QPushButton *btnFindFour;
+    QLabel *lFour;
+    QLineEdit *edDateD;
+    QPushButton *btnCalDateD;
+    QLineEdit *edDateF;
+    QPushButton *btnCalDateF;
+    QComboBox *cmbStatut;
+    QLineEdit *edNoFactFour;
+    QLineEdit *edDateDed;
+    QPushButton *btnCalDateDed;
+    QLineEdit *edNB;
+    QWidget *pnlTotal;
+    QLabel *lTotal;
+
+    QPushButton *btnModifLine;
+    QPushButton *btnDelLine;
+    QTableView *grdLines;
+    DataSetModel *Lines;
+
+    QMenu *PopMenu;
+    QAction *mnEdit;
+    QAction *mnDelete;
+    QAction *mnCancel;
+    QAction *mnModifLine;
+    QAction *mnDelLine;
+    QAction *mnClose;
+    TStatusPanels *StatusBar;
+
+    void FormShow();
+    // Reads the slip `id` into the header data set (none for an unknown id).
+    void LoadSlip(qint64 id);
+    void ShowCurrentSlip();
+    void UpdateSlipCommands();
+    void EnableSlipPanel(bool on);
+    void cmbStatutChange();
+
+    void btnPriorClick();
+    void btnNextClick();
+    void btnNewClick();
+    void btnEditClick();
+    void btnDelFactClick();
+    // True when the slip was stored and the window is back in browse.
+    bool btnSaveClick();
+    void btnCancelClick();
+    void btnFindClick();
+    void btnFindFourClick();
+    void btnModifLineClick();
+    void btnDelLineClick();
+    void btnMenuClick();
+
+    // Whether another slip's period touches start..end (`id` is the slip being saved).
+    static bool PeriodIsFree(qint64 id, const QDate &start, const QDate &end);
+    // Whether another slip than `id` has the number.
+    static bool SlipNumberTaken(qint64 id, const QString &number);
+    // Replaces the slip's lines by the vouchers handed in with the attendants' payments
+    // dated start..end, and its total by theirs; leaves both when there is none. Writes
+    // without committing: the caller's save commits.
+    static void BuildSlipLines(qint64 id, const QDate &start, const QDate &end);
+    // Writes the sum of the slip's lines into its MONTANT and returns it (no commit).
+    static Amount StoreSlipTotal(qint64 id);
+    // Slip numbers are stored padded with "0" to this width.
+    static constexpr int SlipNumberWidth = 7;
+    // The number a new slip gets from `highest + 10`.
+    static QString NewSlipNumber(qint64 number);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    bool HasSlip() const;
+    bool Editing() const;
+    // The write right, then the option flags of the commands that change a slip.
+    void CheckSlipChange();
+    void CheckLineChange();
+    void ShowTotal();
+    void OpenLines();
+    void PickDate(QLineEdit *box);
+    bool Refuse(const QString &message, QWidget *field);
+    bool KeyPressed(QKeyEvent *e);
+
+    DataSet m_slip;
+    QString m_linesSql;   // the lines' statement as last sorted
+};
