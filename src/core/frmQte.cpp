@@ -5,6 +5,7 @@
 #include "core/Colors.h"
 #include "core/Command.h"
 #include "core/DataModule.h"
+#include "core/Documents.h"
 #include "core/Format.h"
 #include "core/Messages.h"
 #include "core/WaitCursor.h"
@@ -220,12 +221,7 @@ void TfrmQte::WriteLine(Amount qty)
     const bool insert = EditMode == QLatin1String("I");
     int num = LineNum;
     if (insert) {
-        Query last(DM->db(), QStringLiteral("SELECT MAX(NUM) AS LAST_NUM FROM ") + LineTable
-                                 + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
-        last.setParam(QStringLiteral("ID_FACT"), IdFact);
-        const DataSet rows = last.open();
-        const QString lastNum = rows.isEmpty() ? QString() : rows.field(QStringLiteral("LAST_NUM")).asString();
-        num = IsNumeric(lastNum) ? int(rows.field(QStringLiteral("LAST_NUM")).asInteger()) + 1 : 1;
+        num = NextLineNumber(DM->db(), LineTable, IdFact);
     }
     const Amount price = edPU->AsCurrency();
     const Amount rate = edTVA->AsCurrency();

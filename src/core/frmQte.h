@@ -66,7 +66,8 @@ public:
     void edQteChange();
     void cmbPrixChange();
     void edTVAChange();
-    void btnOkClick();
+    // Validates and writes the line; the fuel purchase dialog has its own checks and write.
+    virtual void btnOkClick();
 
     // Net = quantity x price cut to 2 decimals; total = net x (1 + rate / 100) cut to 2.
     static Amount LineTotal(Amount qty, Amount price, Amount rate);
