@@ -7,6 +7,7 @@
 #include "core/Amount.h"
 #include "core/BaseForm.h"
 #include "core/db/DataSet.h"
+#include "platform/ExcelSheet.h"
 
 #include <QDate>
 
@@ -86,6 +87,9 @@ public:
         *mnDecalUp, *mnDecalDown, *mnPrintItem, *mnSoldeFour1, *mnCAFour1, *mnVFR1, *mnSitFour1, *mnFour, *mnPrintExcel,
         *mnPrintExcel2, *Configurerlagrille1, *mnSelectGrdFields, *mnDisplayDefaultGrid, *Fermer1;
     QList<QAction *> SupplierItems;  // the four items that act on the invoice's supplier
+
+    // The sheet of the last export to the spreadsheet program.
+    ExcelSheet LastExport;
 
     static const QStringList DefaultFields;
     static const QStringList DefaultTitles;
