@@ -6,6 +6,8 @@
 
 #include "core/Messages.h"
 #include "core/StatusPanels.h"
+#include "core/frmQte.h"
+#include "masterdata/frmListTaxes.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -470,6 +472,112 @@ TEST_F(FuelPurchase, FindTakesTheNumberAsTypedAndOnlyFuelPurchasesOfTheWindowsSi
         if (c.message)
             EXPECT_EQ(shownMessages().value(0), QString::fromUtf8(c.message));
     }
+}
+
+TEST_F(FuelPurchase, TaxLinesAndChangedLinesRecomputeTheTotalsStockAndPayment)
+{
+    tax(50, "TAXE PARAFISCALE");
+    invoice(1, "000010", day(3, 5), 7, 4);
+    line(1, 1, 1, "10", "4500", "17");
+    exec("UPDATE T_CUVE SET QT_ST=1000 WHERE ID_CUVE=5");
+    auto w = shownInvoice(1);
+
+    // A tax line of 150.00 without VAT.
+    Modal::answer(onWindow<TfrmListTaxes>([](TfrmListTaxes &list) {
+        ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_TAXE"), 50));
+        Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+            q.edPU->setAsCurrency(Amount(150));
+            q.edTVA->setAsCurrency(Amount());
+            q.btnOk->click();
+        }));
+        list.btnOkClick();
+    }));
+    w->BitBtn1->click();
+    DataSet taxLine = Query(db(), "SELECT TYPE_ART, ID_ART, NUM FROM FDET_H WHERE ID_ART=50").open();
+    ASSERT_EQ(taxLine.recordCount(), 1);
+    EXPECT_EQ(taxLine.field("TYPE_ART").asInteger(), 2);
+    EXPECT_EQ(taxLine.field("NUM").asInteger(), 2);
+    EXPECT_EQ(GridTexts(w->grdHA_Carb->model(), 2), (QStringList{"GASOIL", "TAXE PARAFISCALE"}));
+    // 45 000 + 150; VAT 7 650; Versement pays it all.
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("52 800.00"));
+    EXPECT_EQ(amount("SELECT MONTANT FROM FVFR WHERE ID='H000010'"), Amount(52800));
+    // The tax carries no litres.
+    EXPECT_EQ(tankStock(5), 1000);
+
+    // The fuel line changed to 12 hl into the second tank: litres move with it.
+    w->qDet->dataSet().locate(QStringLiteral("NUM"), 1);
+    w->qDet->syncViewToCursor();
+    Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+        EXPECT_EQ(q.EditMode, QStringLiteral("E"));
+        EXPECT_EQ(q.lDesig->text(), QStringLiteral("1 - GASOIL"));
+        q.IdCuve = 6;
+        q.edQte->setAsCurrency(Amount(12));
+        q.btnOk->click();
+    }));
+    w->btnModifLine->click();
+    EXPECT_EQ(tankStock(5), 0);
+    EXPECT_EQ(tankStock(6), 1200);
+    EXPECT_EQ(w->qDet->dataSet().field(QStringLiteral("NUM")).asInteger(), 1);
+    // 54 000 + 150; VAT 9 180.
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("63 330.00"));
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT_H WHERE ID_FACT=1"), Amount(54150));
+    EXPECT_EQ(amount("SELECT MONTANT FROM FVFR WHERE ID='H000010'"), Amount(63330));
+
+    // Cancelled: nothing changes.
+    Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+        q.edQte->setAsCurrency(Amount(99));
+        q.btnCancel->click();
+    }));
+    w->btnModifLine->click();
+    EXPECT_EQ(tankStock(6), 1200);
+}
+
+TEST_F(FuelPurchase, ClosingWhileEditingAsksToSaveAndTheSupplierMenuTellsBalanceAndTurnover)
+{
+    invoice(1, "000010", day(3, 5), 7, 2);
+    line(1, 1, 1, "1", "1000", "0");
+    exec("UPDATE FENT_H SET MTHT=1000 WHERE ID_FACT=1");
+    exec("UPDATE FFR SET OLDSOLDE=500 WHERE ID_FOUR=7");
+    auto w = shownInvoice(1);
+
+    // Balance at the invoice's time, counting the invoice: 500 + 1 000.
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->mnSoldeFour1->trigger();
+    EXPECT_EQ(shownMessages().value(0),
+              QStringLiteral("Le Solde du Four, au ") + DateToStr(day(3, 5)) + QStringLiteral(", est de : ****  1 500.00"));
+    EXPECT_EQ(w->stBar->panelText(8), QStringLiteral("1 500.00"));
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->mnCAFour1->trigger();
+    EXPECT_EQ(shownMessages().value(0),
+              QStringLiteral("Le chiffre d'affaire du Four, au ") + DateToStr(day(3, 5)) + QStringLiteral(", est de : 1 000.00"));
+    EXPECT_FALSE(w->mnVFR1->isEnabled());
+
+    const QString question = QStringLiteral("Les informations modifiées n'ont pas été enregistrées !\rVoulez-vous les enregistrer "
+                                            "maintenant ?");
+    w->btnEdit->click();
+    w->edNB->setText(QStringLiteral("citerne 2"));
+    // Cancel keeps the window in its state.
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("Annuler")));
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->EditMode, QStringLiteral("E"));
+    EXPECT_EQ(shownMessages().value(0).replace(QLatin1Char('\n'), QLatin1Char('\r')), question);
+    // Yes saves and stays open.
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_EQ(Query(db(), "SELECT NB FROM FENT_H WHERE ID_FACT=1").open().field(0).asString(), QStringLiteral("citerne 2"));
+    // No closes without saving.
+    w->btnEdit->click();
+    w->edNB->setText(QStringLiteral("perdu"));
+    Modal::answer(pressButton(QStringLiteral("&Non")));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(Query(db(), "SELECT NB FROM FENT_H WHERE ID_FACT=1").open().field(0).asString(), QStringLiteral("citerne 2"));
 }
 
 } // namespace
