@@ -1,7 +1,11 @@
 #include "core/Widgets.h"
 
 #include "controls/NimraNumEdit.h"
+#include "core/BaseForm.h"
 #include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/frmCalendar.h"
+#include "platform/Calculator.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -88,4 +92,18 @@ TNimraNumEdit *NewAmountBox(QWidget *parent, const QString &name, int decimals)
     box->setNumberFormat(TNumberFormat::Thousands);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return box;
+}
+
+void BindCalculatorAndCalendarKeys(FormBehaviour *behaviour)
+{
+    behaviour->bindKey(QKeySequence(Qt::Key_F5), [] {
+        if (!Calculator::StartDetached())
+            ShowSystemError(QStringLiteral("Le fichier : 'Calc.exe' est introuvable."));
+    });
+    behaviour->bindKey(QKeySequence(Qt::Key_F6), [] {
+        if (TfrmCalendar::OpenCalendar())
+            return;
+        // Owned by the application: it stays open beside the windows.
+        (new TfrmCalendar(nullptr))->ShowModeless();
+    });
 }

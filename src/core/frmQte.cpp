@@ -183,9 +183,8 @@ void TfrmQte::edTVAChange()
     ComputeTotal();
 }
 
-void TfrmQte::btnOkClick()
+bool TfrmQte::ReadQuantity(Amount &qty)
 {
-    Amount qty;
     bool readable = true;
     try {
         qty = edQte->AsCurrency();
@@ -195,8 +194,22 @@ void TfrmQte::btnOkClick()
     if (!readable || qty < Amount()) {
         ShowMessageBox(QStringLiteral("La Valeur de la quantité est incorrecte !"), mtError, mbOK);
         edQte->setFocus();
-        return;
+        return false;
     }
+    return true;
+}
+
+TfrmQte::LinesRefresh::~LinesRefresh()
+{
+    if (lines)
+        lines->refresh();
+}
+
+void TfrmQte::btnOkClick()
+{
+    Amount qty;
+    if (!ReadQuantity(qty))
+        return;
     if (DocKind == QLatin1String("B")) {
         accept();
         return;
@@ -209,14 +222,7 @@ void TfrmQte::WriteLine(Amount qty)
 {
     CheckIdentifier(LineTable);
     WaitCursor wait;
-    struct Refresh {
-        DataSetModel *lines;
-        ~Refresh()
-        {
-            if (lines)
-                lines->refresh();
-        }
-    } refresh{LinesDataset};
+    LinesRefresh refresh{LinesDataset};
 
     const bool insert = EditMode == QLatin1String("I");
     int num = LineNum;

@@ -24,7 +24,6 @@
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmListFour.h"
 #include "masterdata/frmListTaxes.h"
-#include "platform/Calculator.h"
 #include "platform/ExcelSheet.h"
 #include "station/frmAddArt_Quick.h"
 
@@ -435,14 +434,7 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
         };
     };
     Behaviour->bindKey(QKeySequence(Qt::Key_F3), whenEnabled(btnFind, &TfrmHA_Carb::btnFindClick, this));
-    Behaviour->bindKey(QKeySequence(Qt::Key_F5), [] {
-        if (!Calculator::StartDetached())
-            ShowSystemError(QStringLiteral("Le fichier : 'Calc.exe' est introuvable."));
-    });
-    Behaviour->bindKey(QKeySequence(Qt::Key_F6), [this] {
-        if (!TfrmCalendar::OpenCalendar())
-            (new TfrmCalendar(this))->ShowModeless();
-    });
+    BindCalculatorAndCalendarKeys(Behaviour);
     Behaviour->bindKey(QKeySequence(Qt::Key_F7), whenEnabled(btnNew, &TfrmHA_Carb::btnNewClick, this));
     Behaviour->bindKey(QKeySequence(Qt::Key_F8), [this] {
         if (btnSave->isEnabled())

@@ -18,7 +18,6 @@
 #include "core/Messages.h"
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmFour.h"
-#include "platform/Calculator.h"
 #include "station/frmHA_Carb.h"
 
 #include <QHBoxLayout>
@@ -151,14 +150,7 @@ TfrmListHA_Carb::TfrmListHA_Carb(QWidget *owner) : TBaseForm(owner)
         ApplyFilter();
         stBar->setPanel(3, QString());
     });
-    Behaviour->bindKey(QKeySequence(Qt::Key_F5), [] {
-        if (!Calculator::StartDetached())
-            ShowSystemError(QStringLiteral("Le fichier : 'Calc.exe' est introuvable."));
-    });
-    Behaviour->bindKey(QKeySequence(Qt::Key_F6), [this] {
-        if (!TfrmCalendar::OpenCalendar())
-            (new TfrmCalendar(this))->ShowModeless();
-    });
+    BindCalculatorAndCalendarKeys(Behaviour);
     Behaviour->formShow = [this] { FormShow(); };
     Behaviour->formClose = [this] {
         SaveFormPosition(this);

@@ -108,17 +108,8 @@ void TfrmQte_Carb::LoadTankLevels()
 void TfrmQte_Carb::btnOkClick()
 {
     Amount qty;
-    bool readable = true;
-    try {
-        qty = edQte->AsCurrency();
-    } catch (const std::exception &) {
-        readable = false;
-    }
-    if (!readable || qty < Amount()) {
-        ShowMessageBox(QStringLiteral("La Valeur de la quantité est incorrecte !"), mtError, mbOK);
-        edQte->setFocus();
+    if (!ReadQuantity(qty))
         return;
-    }
     if (cmbCuve->KeyValue() <= 0) {
         ShowInfo(QStringLiteral("La cuve est manquante !"));
         cmbCuve->setFocus();
@@ -139,14 +130,7 @@ void TfrmQte_Carb::WriteFuelLine(Amount qty)
 {
     CheckIdentifier(LineTable);
     WaitCursor wait;
-    struct Refresh {
-        DataSetModel *lines;
-        ~Refresh()
-        {
-            if (lines)
-                lines->refresh();
-        }
-    } refresh{LinesDataset};
+    LinesRefresh refresh{LinesDataset};
     const int num = NextLineNumber(DM->db(), LineTable, IdFact);
     Query q(DM->db(), QStringLiteral("INSERT INTO ") + LineTable
                           + QStringLiteral("        (ID_FACT, NUM, ID_ART, TYPE_ART, REMISE,        ID_CUVE, QTE, P_UNIT, "
