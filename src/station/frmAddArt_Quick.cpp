@@ -115,6 +115,8 @@ void TfrmAddArt_Quick::grdCarbDblClick()
     qte.LineTable = LineTable;
     qte.LinesDataset = LinesDataset;
     qte.PartnerId = PartnerId;
+    // A credit note returns fuel: its lines carry the document's sign, so the stock goes down.
+    qte.Sign = Sign;
     qte.lDesig->setText(fuels.field(QStringLiteral("LIBELLE")).asString());
     Modal::exec(&qte);
     qCarb->refresh();

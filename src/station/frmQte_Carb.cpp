@@ -116,7 +116,7 @@ void TfrmQte_Carb::btnOkClick()
         return;
     }
     // Whole hectolitres only: a fraction of a hectolitre is not weighed against the room left.
-    const qint64 litres = qty.integerPart() * 100;
+    const qint64 litres = qty.integerPart() * 100 * Sign;
     if (Amount(TankVolume) < Amount(TankStock) + Amount(litres) - OldQty) {
         ShowInfo(QStringLiteral("La capacité de la cuve est dépassée !"));
         edQte->setFocus();

@@ -580,4 +580,78 @@ TEST_F(FuelPurchase, ClosingWhileEditingAsksToSaveAndTheSupplierMenuTellsBalance
     EXPECT_EQ(Query(db(), "SELECT NB FROM FENT_H WHERE ID_FACT=1").open().field(0).asString(), QStringLiteral("citerne 2"));
 }
 
+TEST_F(FuelPurchase, ACreditNoteTakesItsFuelOutOfTheTank)
+{
+    exec("UPDATE T_CUVE SET QT_ST=29000 WHERE ID_CUVE=5");
+    exec("UPDATE T_CARB SET QT_ST=29000 WHERE ID_CARB=1");
+    invoice(1, "000010", day(3, 5), 7, 2, -1);
+    auto w = shownInvoice(1, -1);
+    EXPECT_TRUE(w->chkAvoir->isChecked());
+    EXPECT_FALSE(w->edMt_Verse->isVisible());
+    // 5 hl returned from a nearly full tank: no overflow, 500 litres out.
+    addFuelLines(*w, {{1, "5", 5}});
+    EXPECT_EQ(lineNumbers(1), QStringList{"1:-5.0000"});
+    EXPECT_EQ(tankStock(5), 28500);
+    EXPECT_EQ(fuelStock(1), 28500);
+    EXPECT_EQ(w->lblHT->text(), QStringLiteral("-22 500.00"));
+}
+
+TEST_F(FuelPurchase, InvoicesAreBrowsedByNumberFromTheLastOne)
+{
+    invoice(1, "000030", day(3, 7));
+    invoice(2, "000010", day(3, 5));
+    invoice(3, "000020", day(3, 6));
+    auto w = shownInvoice(-1);
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000030"));
+    EXPECT_FALSE(w->btnNext->isEnabled());
+    w->btnPrior->click();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000020"));
+    w->btnPrior->click();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000010"));
+    EXPECT_FALSE(w->btnPrior->isEnabled());
+    // Keys of the window: F7 new, Esc cancels, F3 finds.
+    Modal::answer(pickSupplier(7));
+    QTest::keyClick(w.get(), Qt::Key_F7);
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000040"));
+    QTest::keyClick(w->edNB, Qt::Key_Escape);
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000010"));
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(FuelPurchase, AHeaderTheServerRefusesLeavesThePaymentAsItWas)
+{
+    invoice(1, "000010", day(3, 5));
+    line(1, 1, 1, "1", "1000", "0");
+    exec("CREATE EXCEPTION E_TEST_REFUSE 'refus du serveur'");
+    exec("CREATE TRIGGER T_TEST_REFUSE FOR FENT_H BEFORE UPDATE AS BEGIN IF (NEW.NB = 'REFUS') THEN EXCEPTION "
+         "E_TEST_REFUSE; END");
+    auto w = shownInvoice(1);
+    w->btnEdit->click();
+    w->edMt_Verse->setAsCurrency(Amount(100));
+    save(*w);
+    ASSERT_EQ(payments().size(), 1);
+
+    w->btnEdit->click();
+    w->cmbMP->setCurrentIndex(1);
+    w->edBnq->setText(QStringLiteral("BNA"));
+    w->edChq->setText(QStringLiteral("1"));
+    w->edNB->setText(QStringLiteral("REFUS"));
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnSave->click();
+    exec("DROP TRIGGER T_TEST_REFUSE");
+    exec("DROP EXCEPTION E_TEST_REFUSE");
+    EXPECT_TRUE(shownMessages().value(1).contains(QStringLiteral("refus du serveur")));
+    // The header stayed as stored and so did its payment; the typed values wait on screen.
+    EXPECT_EQ(w->EditMode, QStringLiteral("E"));
+    EXPECT_EQ(integer("SELECT MP FROM FENT_H WHERE ID_FACT=1"), 2);
+    const auto p = payments();
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].label, QStringLiteral("Vers. Espèces"));
+    EXPECT_EQ(p[0].amount, Amount(100));
+}
+
 } // namespace
