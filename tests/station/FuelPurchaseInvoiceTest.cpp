@@ -594,6 +594,7 @@ TEST_F(FuelPurchase, ACreditNoteTakesItsFuelOutOfTheTank)
     EXPECT_EQ(tankStock(5), 28500);
     EXPECT_EQ(fuelStock(1), 28500);
     EXPECT_EQ(w->lblHT->text(), QStringLiteral("-22 500.00"));
+    shot(w.get(), "fuel_purchase_credit_note");
 }
 
 TEST_F(FuelPurchase, InvoicesAreBrowsedByNumberFromTheLastOne)
