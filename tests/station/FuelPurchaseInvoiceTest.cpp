@@ -10,6 +10,7 @@
 #include "masterdata/frmListTaxes.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
 
@@ -653,6 +654,39 @@ TEST_F(FuelPurchase, AHeaderTheServerRefusesLeavesThePaymentAsItWas)
     ASSERT_EQ(p.size(), 1);
     EXPECT_EQ(p[0].label, QStringLiteral("Vers. Espèces"));
     EXPECT_EQ(p[0].amount, Amount(100));
+}
+
+TEST_F(FuelPurchase, LinesAreOrderedByATitleAndTheGridKeepsEachUsersLayout)
+{
+    invoice(1, "000010", day(3, 5));
+    line(1, 1, 1, "2", "100", "19");
+    line(1, 2, 1, "10", "100", "19");
+    line(1, 3, 1, "5", "100", "19");
+    exec("DELETE FROM T_GRID");
+    auto w = shownInvoice(1);
+    auto *header = w->grdHA_Carb->horizontalHeader();
+    const int quantity = w->qDet->visibleColumnOf(QStringLiteral("LIB_QTE"));
+    ASSERT_GE(quantity, 0);
+    const auto nums = [&] { return GridTexts(w->grdHA_Carb->model(), 0); };
+    emit header->sectionClicked(quantity);
+    EXPECT_EQ(nums(), (QStringList{"1", "3", "2"}));
+    emit header->sectionClicked(quantity);
+    EXPECT_EQ(nums(), (QStringList{"2", "3", "1"}));
+    emit header->sectionClicked(quantity);
+    EXPECT_EQ(nums(), (QStringList{"1", "3", "2"}));
+
+    // Closing stores the layout, which the next opening shows.
+    w->qDet->setColumnWidth(quantity, 150);
+    w->close();
+    EXPECT_GT(integer("SELECT COUNT(*) FROM T_GRID WHERE UPPER(GRID_NAME)='GRDHA_CARB'"), 0);
+    auto again = shownInvoice(1);
+    EXPECT_EQ(again->grdHA_Carb->columnWidth(again->qDet->visibleColumnOf(QStringLiteral("LIB_QTE"))), 150);
+    QStringList titles;
+    for (int c = 0; c < again->qDet->columnCount(); ++c)
+        titles << again->qDet->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, (QStringList{"N°", "Code", "Désignation", "Quantité", "Px Unit. H.T", "TVA", "Total H.T"}));
+    again->mnDisplayDefaultGrid->trigger();
+    EXPECT_EQ(again->qDet->columnCount(), 7);
 }
 
 } // namespace
