@@ -1233,6 +1233,25 @@ void TfrmHA_Carb::mnPrintExcelClick()
     WaitCursor wait;
     using X = ExcelSheet;
     ExcelSheet sheet;
+    const QString folder = TempDir.isEmpty() ? QDir::tempPath() : TempDir;
+    const QString name = QStringLiteral("Achat_") + edNoFact->text();
+    // A failure stops the export where it stands; what was written is still shown.
+    struct ShowOnFailure {
+        TfrmHA_Carb *w;
+        ExcelSheet &sheet;
+        QString folder, name;
+        bool done = false;
+        ~ShowOnFailure()
+        {
+            if (done)
+                return;
+            w->LastExport = sheet;
+            try {
+                sheet.Show(folder, name);
+            } catch (const std::exception &) {
+            }
+        }
+    } onFailure{this, sheet, folder, name};
     const auto plain = [](X::Range r, int horizontal) -> X::Range {
         return r.SetHorizontalAlignment(horizontal)
             .SetVerticalAlignment(X::AlignBottom)
@@ -1360,8 +1379,9 @@ void TfrmHA_Carb::mnPrintExcelClick()
         total(QStringLiteral("TIMBRE : "), [](X::Range v) { v.SetValue(DocStamp); });
     total(QStringLiteral("TOTAL A PAYER : "), [this](X::Range v) { v.SetValue(lblTotAPayer->text()); });
 
+    onFailure.done = true;
     LastExport = sheet;
-    sheet.Show(TempDir.isEmpty() ? QDir::tempPath() : TempDir, QStringLiteral("Achat_") + edNoFact->text());
+    sheet.Show(folder, name);
 }
 
 void TfrmHA_Carb::Configurerlagrille1Click()

@@ -179,4 +179,22 @@ TEST_F(FuelPurchaseExport, AnInvoiceWithoutLinesHasTheHeadingAloneAndTheTotalsFr
     EXPECT_EQ(s.Text("I44"), QStringLiteral("0.00"));
 }
 
+TEST_F(FuelPurchaseExport, AFailureStopsTheExportAndShowsWhatWasWritten)
+{
+    // 1 000 hl at 1 000 000.00: one milliard, which the words cannot say.
+    invoice(1, "000010", day(3, 5), 7, 2);
+    line(1, 1, 1, "1000", "1000000", "0");
+    auto w = shownInvoice(1);
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->mnPrintExcel->trigger();
+    EXPECT_EQ(shownMessages().size(), 1);
+    const ExcelSheet &s = w->LastExport;
+    EXPECT_EQ(s.Text("I19"), QStringLiteral("1000000000"));
+    EXPECT_EQ(s.Text("B40"), QStringLiteral("Arrêtée la présente facture à la somme de : "));
+    EXPECT_EQ(s.Text("B41"), QString());
+    EXPECT_EQ(s.Text("G42"), QString());
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 } // namespace
