@@ -1,7 +1,11 @@
 #include "core/Documents.h"
 
 #include "core/DataModule.h"
+#include "core/Format.h"
+#include "core/Globals.h"
 #include "core/db/Query.h"
+
+#include <algorithm>
 
 Amount SubtotalAbove(Database &db, const QString &lineTable, int documentId, int lineNumber)
 {
@@ -33,4 +37,132 @@ int FindNeighbourDocument(Database &db, const QString &headerTable, const QStrin
     q.setParam(QStringLiteral("NOFACT"), number);
     const DataSet ds = q.open();
     return ds.isEmpty() ? 0 : int(ds.field(0).asInteger());
+}
+
+DocumentVat ComputeDocumentVat(const QList<PricedLine> &lines)
+{
+    struct Slot {
+        Amount base, rate;
+    };
+    constexpr int MaxRates = 5;
+    QList<Slot> rates;
+    DocumentVat vat;
+    for (const PricedLine &line : lines) {
+        const Amount ht = TruncDecimals(2, line.qty * line.price);
+        vat.totalHT += ht;
+        auto it = std::find_if(rates.begin(), rates.end(), [&](const Slot &s) { return s.rate == line.rate; });
+        if (it != rates.end())
+            it->base += ht;
+        else if (rates.size() < MaxRates)
+            rates.append({ht, line.rate});
+        else
+            vat.overflow = true;
+    }
+    for (const Slot &s : rates)
+        vat.totalTVA += TruncDecimals(2, s.base * s.rate / Amount(100));
+    return vat;
+}
+
+QString VatOverflowMessage()
+{
+    return QStringLiteral("Le Nombre de taux de TVA dépasse le maximum de 5 !\rLe Montant de la TVA ne devrait pas être "
+                          "correct. ");
+}
+
+void DeleteDocumentLine(Database &db, const QString &lineTable, qint64 documentId, int lineNumber)
+{
+    CheckIdentifier(lineTable);
+    Query del(db, QStringLiteral("DELETE FROM ") + lineTable + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM)"));
+    del.setParam(QStringLiteral("ID_FACT"), documentId);
+    del.setParam(QStringLiteral("NUM"), lineNumber);
+    del.exec();
+    Query renumber(db, QStringLiteral("UPDATE ") + lineTable
+                           + QStringLiteral(" SET NUM=NUM - 1 WHERE ID_FACT=:ID_FACT AND NUM>:NUM "));
+    renumber.setParam(QStringLiteral("ID_FACT"), documentId);
+    renumber.setParam(QStringLiteral("NUM"), lineNumber);
+    renumber.exec();
+}
+
+void MoveDocumentLine(Database &db, const QString &lineTable, qint64 documentId, int lineNumber, bool up)
+{
+    CheckIdentifier(lineTable);
+    // The neighbour waits under a number no line has while the moved line takes its place.
+    const int parking = up ? 3917 : 23917;
+    const int neighbour = up ? lineNumber - 1 : lineNumber + 1;
+    const auto run = [&](const QString &set, const QString &where, int num) {
+        Query q(db, QStringLiteral("UPDATE ") + lineTable + set + where);
+        q.setParam(QStringLiteral("ID_FACT"), documentId);
+        if (q.hasParam(QStringLiteral("NUM")))
+            q.setParam(QStringLiteral("NUM"), num);
+        q.exec();
+    };
+    run(QStringLiteral(" SET NUM=%1 ").arg(parking), QStringLiteral("WHERE ID_FACT=:ID_FACT AND NUM=:NUM "), neighbour);
+    run(up ? QStringLiteral(" SET NUM=NUM - 1 ") : QStringLiteral(" SET NUM=NUM + 1 "),
+        QStringLiteral("WHERE ID_FACT=:ID_FACT AND NUM=:NUM "), lineNumber);
+    run(QStringLiteral(" SET NUM=:NUM "), QStringLiteral("WHERE ID_FACT=:ID_FACT AND NUM=%1").arg(parking), lineNumber);
+}
+
+int NextLineNumber(Database &db, const QString &lineTable, qint64 documentId)
+{
+    CheckIdentifier(lineTable);
+    Query last(db, QStringLiteral("SELECT MAX(NUM) AS LAST_NUM FROM ") + lineTable + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+    last.setParam(QStringLiteral("ID_FACT"), documentId);
+    const DataSet rows = last.open();
+    const QString lastNum = rows.isEmpty() ? QString() : rows.field(QStringLiteral("LAST_NUM")).asString();
+    return IsNumeric(lastNum) ? int(rows.field(QStringLiteral("LAST_NUM")).asInteger()) + 1 : 1;
+}
+
+QString AutomaticPaymentId(const QString &invoiceNumber)
+{
+    return QStringLiteral("H") + invoiceNumber;
+}
+
+void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &source, const QString &formerNumber)
+{
+    QStringList numbers{source.invoiceNumber};
+    if (!formerNumber.isEmpty() && formerNumber != source.invoiceNumber)
+        numbers << formerNumber;
+    for (const QString &number : numbers) {
+        Query del(db, QStringLiteral("DELETE FROM FVFR WHERE ID=:ID"));
+        del.setParam(QStringLiteral("ID"), AutomaticPaymentId(number));
+        del.exec();
+    }
+    Amount amount = source.totalToPay;
+    QString label;
+    switch (source.paymentMode) {
+    case 2:
+        amount = source.paid;
+        if (!amount.isZero())
+            label = QStringLiteral("Vers. Espèces");
+        break;
+    case 0:
+        label = QStringLiteral("Pmt Fact. N° ") + source.invoiceNumber + QStringLiteral(" du ")
+                + DateToStr(QDate::currentDate());
+        break;
+    case 1:
+        label = QStringLiteral("Chq ") + source.bank + QStringLiteral(" N° ") + source.cheque;
+        break;
+    case 3:
+        label = QStringLiteral("Vir. ") + source.bank + QStringLiteral(" N° ") + source.cheque;
+        break;
+    default:
+        break;
+    }
+    if (amount.isZero())
+        return;
+    Query ins(db, QStringLiteral("INSERT INTO FVFR        (ID_VFR, ID_FOUR, ID, DATE_VFR, TIME_VFR,         LIBELLE, "
+                                 "MONTANT, CHQ, USERID, DATEM ) VALUES (:ID_VFR, :ID_FOUR, :ID, :DATE_VFR, :TIME_VFR,  "
+                                 "       :LIBELLE, :MONTANT, :CHQ, :USERID, :DATEM)"));
+    ins.setParam(QStringLiteral("ID_VFR"), DM->NextGeneratorValue(QStringLiteral("GEN_ID_VRS")));
+    ins.setParam(QStringLiteral("ID_FOUR"), source.supplierId);
+    ins.setParam(QStringLiteral("ID"), AutomaticPaymentId(source.invoiceNumber));
+    ins.setParam(QStringLiteral("DATE_VFR"), source.invoiceDate);
+    ins.setParam(QStringLiteral("TIME_VFR"), QTime::currentTime().addSecs(1));
+    // The column holds 40 characters: a long bank name and number must not refuse the payment.
+    ins.setParam(QStringLiteral("LIBELLE"), label.left(40));
+    ins.setParam(QStringLiteral("MONTANT"), amount);
+    ins.setParam(QStringLiteral("CHQ"), source.paymentMode == 1 ? 1 : 0);
+    ins.setParam(QStringLiteral("USERID"), CurrentUserName);
+    ins.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+    ins.exec();
 }

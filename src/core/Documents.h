@@ -4,6 +4,8 @@
 
 #include "core/Amount.h"
 
+#include <QDate>
+#include <QList>
 #include <QString>
 
 class Database;
@@ -18,3 +20,51 @@ Amount SubtotalAbove(Database &db, const QString &lineTable, int documentId, int
 // after it (any other direction) in `headerTable`; 0 when there is none or no table is
 // given. Numbers compare as text: they are padded to one width.
 int FindNeighbourDocument(Database &db, const QString &headerTable, const QString &number, const QString &direction);
+
+// One priced line as the totals see it: quantity, unit price, VAT rate.
+struct PricedLine {
+    Amount qty, price, rate;
+};
+
+// A document's amounts before tax and its tax, computed per rate in at most five rates:
+// each line's quantity x price cut to 2 decimals; each rate's tax taken once from the
+// rate's whole base and cut to 2 decimals. A sixth distinct rate leaves its tax out
+// (its amount still counts before tax) and sets `overflow`.
+struct DocumentVat {
+    Amount totalHT;
+    Amount totalTVA;
+    bool overflow = false;
+};
+DocumentVat ComputeDocumentVat(const QList<PricedLine> &lines);
+// "Le Nombre de taux de TVA dépasse le maximum de 5 !" + line break + "Le Montant de la
+// TVA ne devrait pas être correct. "
+QString VatOverflowMessage();
+
+// Deletes line `lineNumber` of the document and closes the gap in the numbers below it;
+// no commit (the caller ends the write).
+void DeleteDocumentLine(Database &db, const QString &lineTable, qint64 documentId, int lineNumber);
+// Swaps line `lineNumber` with the line above (up) or below it through a parking number;
+// no commit. The caller checks that the neighbour exists.
+void MoveDocumentLine(Database &db, const QString &lineTable, qint64 documentId, int lineNumber, bool up);
+
+// The number of a new line of the document: the highest NUM plus 1, or 1 when the
+// document has no line yet.
+int NextLineNumber(Database &db, const QString &lineTable, qint64 documentId);
+
+// What a purchase invoice's automatic supplier payment is made from.
+struct SupplierPaymentSource {
+    qint64 supplierId = -1;
+    QString invoiceNumber;   // the invoice's NOFACT; the payment's ID is "H" + it
+    QDate invoiceDate;
+    int paymentMode = 2;     // 0 "Espèce" ... 4 "Versement"
+    QString bank, cheque;
+    Amount paid;             // the instalment typed on an invoice on account ("Terme")
+    Amount totalToPay;       // taken as paid in full by any other mode
+};
+// Replaces the automatic payment of the invoice: the old row (under `formerNumber` too,
+// when the invoice was renumbered) is deleted and a new one written when its amount is not
+// 0. No commit.
+void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &source,
+                                     const QString &formerNumber = QString());
+// "H" + the invoice number: the mark of a purchase invoice's automatic payment.
+QString AutomaticPaymentId(const QString &invoiceNumber);

@@ -1,7 +1,11 @@
 #include "core/Widgets.h"
 
 #include "controls/NimraNumEdit.h"
+#include "core/BaseForm.h"
+#include "core/DeskKeys.h"
 #include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/frmCalendar.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -96,4 +100,10 @@ TNimraNumEdit *NewAmountBox(QWidget *parent, const QString &name, int decimals)
     box->setNumberFormat(TNumberFormat::Thousands);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return box;
+}
+
+void BindCalculatorAndCalendarKeys(FormBehaviour *behaviour)
+{
+    behaviour->bindKey(QKeySequence(Qt::Key_F5), [] { DeskKeys::RunCalculator(); });
+    behaviour->bindKey(QKeySequence(Qt::Key_F6), [] { DeskKeys::ShowCalendar(); });
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class FormBehaviour;
 class QAction;
 class QDateEdit;
 class QLabel;
@@ -36,3 +37,6 @@ QDateEdit *NewDateBox(QWidget *parent, const QString &name);
 QLabel *NewCaption(QWidget *parent, const QString &name, const QString &text);
 // A right-aligned amount box, blanks between thousands, `decimals` shown.
 TNimraNumEdit *NewAmountBox(QWidget *parent, const QString &name, int decimals = 2);
+// The working windows' F5 (the calculator, not waited for) and F6 (the calendar shown
+// without waiting, unless one is open already).
+void BindCalculatorAndCalendarKeys(FormBehaviour *behaviour);

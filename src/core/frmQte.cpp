@@ -5,6 +5,7 @@
 #include "core/Colors.h"
 #include "core/Command.h"
 #include "core/DataModule.h"
+#include "core/Documents.h"
 #include "core/Format.h"
 #include "core/Messages.h"
 #include "core/WaitCursor.h"
@@ -182,9 +183,8 @@ void TfrmQte::edTVAChange()
     ComputeTotal();
 }
 
-void TfrmQte::btnOkClick()
+bool TfrmQte::ReadQuantity(Amount &qty)
 {
-    Amount qty;
     bool readable = true;
     try {
         qty = edQte->AsCurrency();
@@ -194,8 +194,22 @@ void TfrmQte::btnOkClick()
     if (!readable || qty < Amount()) {
         ShowMessageBox(QStringLiteral("La Valeur de la quantité est incorrecte !"), mtError, mbOK);
         edQte->setFocus();
-        return;
+        return false;
     }
+    return true;
+}
+
+TfrmQte::LinesRefresh::~LinesRefresh()
+{
+    if (lines)
+        lines->refresh();
+}
+
+void TfrmQte::btnOkClick()
+{
+    Amount qty;
+    if (!ReadQuantity(qty))
+        return;
     if (DocKind == QLatin1String("B")) {
         accept();
         return;
@@ -208,24 +222,12 @@ void TfrmQte::WriteLine(Amount qty)
 {
     CheckIdentifier(LineTable);
     WaitCursor wait;
-    struct Refresh {
-        DataSetModel *lines;
-        ~Refresh()
-        {
-            if (lines)
-                lines->refresh();
-        }
-    } refresh{LinesDataset};
+    LinesRefresh refresh{LinesDataset};
 
     const bool insert = EditMode == QLatin1String("I");
     int num = LineNum;
     if (insert) {
-        Query last(DM->db(), QStringLiteral("SELECT MAX(NUM) AS LAST_NUM FROM ") + LineTable
-                                 + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
-        last.setParam(QStringLiteral("ID_FACT"), IdFact);
-        const DataSet rows = last.open();
-        const QString lastNum = rows.isEmpty() ? QString() : rows.field(QStringLiteral("LAST_NUM")).asString();
-        num = IsNumeric(lastNum) ? int(rows.field(QStringLiteral("LAST_NUM")).asInteger()) + 1 : 1;
+        num = NextLineNumber(DM->db(), LineTable, IdFact);
     }
     const Amount price = edPU->AsCurrency();
     const Amount rate = edTVA->AsCurrency();

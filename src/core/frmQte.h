@@ -66,10 +66,21 @@ public:
     void edQteChange();
     void cmbPrixChange();
     void edTVAChange();
-    void btnOkClick();
+    // Validates and writes the line; the fuel purchase dialog has its own checks and write.
+    virtual void btnOkClick();
 
     // Net = quantity x price cut to 2 decimals; total = net x (1 + rate / 100) cut to 2.
     static Amount LineTotal(Amount qty, Amount price, Amount rate);
+
+protected:
+    // The quantity typed; false, with the quantity error shown, when it is unreadable or
+    // below 0.
+    bool ReadQuantity(Amount &qty);
+    // Refreshes the caller's lines when it goes out of scope, whatever the write did.
+    struct LinesRefresh {
+        DataSetModel *lines;
+        ~LinesRefresh();
+    };
 
 private:
     void WriteLine(Amount qty);

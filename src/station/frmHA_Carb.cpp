@@ -1,0 +1,1457 @@
+#include "station/frmHA_Carb.h"
+
+#include "controls/NimraNumEdit.h"
+#include "core/Colors.h"
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Documents.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/GridLayouts.h"
+#include "core/Messages.h"
+#include "core/Modal.h"
+#include "core/StatusPanels.h"
+#include "core/WaitCursor.h"
+#include "core/Widgets.h"
+#include "core/WindowRegistry.h"
+#include "core/db/DataSetModel.h"
+#include "core/db/Query.h"
+#include "core/frmCalendar.h"
+#include "core/frmConfig_Fact_Grid.h"
+#include "core/frmFindFact.h"
+#include "core/frmGet_Fields.h"
+#include "core/frmQte.h"
+#include "masterdata/ListWindow.h"
+#include "masterdata/frmListFour.h"
+#include "masterdata/frmListTaxes.h"
+#include "platform/ExcelSheet.h"
+#include "station/frmAddArt_Quick.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+REGISTER_WINDOW("Achatdecarburant1", TfrmHA_Carb);
+
+namespace {
+
+const QString EntColumns = QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ID_FOUR,        MP, BNQ, CHQ, REMISE, "
+                                          "MTHT, MTTVA,        MTREMISE, MT_VERSE, AVOIR, NB FROM ");
+const QString NotEditable = QStringLiteral("La facture ne peut pas être modifiée !");
+
+QString Money(Amount a)
+{
+    return FormatAmount(a).trimmed();
+}
+
+QLabel *totalLabel(QWidget *parent, const QString &name)
+{
+    auto *l = new QLabel(QStringLiteral("0.00"), parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(110);
+    l->setStyleSheet(QStringLiteral("font-weight: bold; background: white; padding: 1px 4px;"));
+    return l;
+}
+
+} // namespace
+
+const QStringList TfrmHA_Carb::DefaultFields = {QStringLiteral("NUM"),     QStringLiteral("LIB_ID_ART"),
+                                                QStringLiteral("LIB_DESIG"), QStringLiteral("LIB_QTE"),
+                                                QStringLiteral("LIB_PU"),  QStringLiteral("LIB_TVA"),
+                                                QStringLiteral("LIB_TOTAL")};
+const QStringList TfrmHA_Carb::DefaultTitles = {QStringLiteral("N°"),          QStringLiteral("Code"),
+                                                QStringLiteral("Désignation"), QStringLiteral("Quantité"),
+                                                QStringLiteral("Px Unit. H.T"), QStringLiteral("TVA"),
+                                                QStringLiteral("Total H.T")};
+
+TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmHA_Carb"));
+    setWindowTitle(QStringLiteral("Facture d'Achat"));
+    setMinimumWidth(674);
+    resize(900, 560);
+    GridFieldNames.clear();
+    GridFieldTitles.clear();
+    SetFrenchFormats();
+    PeriodStart = QDate(ExerciseYear, 1, 1);
+    PeriodEnd = QDate::currentDate();
+
+    // Menus first: the buttons follow their items.
+    PopMnFact = new QMenu(this);
+    PopMnFact->setObjectName(QStringLiteral("PopMnFact"));
+    mnNew = NewMenuItem(PopMnFact, QStringLiteral("Nouvelle1"), QStringLiteral("Nou&velle"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnSaveItem = NewMenuItem(PopMnFact, QStringLiteral("Enregistrer1"), QStringLiteral("Enregistrer"),
+                             QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnEditFact = NewMenuItem(PopMnFact, QStringLiteral("mnEditFact"), QStringLiteral("Modifier la facture"));
+    mnCancelItem = NewMenuItem(PopMnFact, QStringLiteral("mnCancel"), QStringLiteral("Annuler les modifications"));
+    mnDelFact = NewMenuItem(PopMnFact, QStringLiteral("mnDelFact"), QStringLiteral("Supprimer la facture"));
+    mnFind = NewMenuItem(PopMnFact, QStringLiteral("mnFind"), QStringLiteral("Chercher une facture"));
+    PopMnFact->addSeparator();
+    mnAddArticle = NewMenuItem(PopMnFact, QStringLiteral("mnAddArt"), QStringLiteral("Ajouter un article"));
+    NewMenuItem(PopMnFact, QStringLiteral("mnAddArtCB"), QStringLiteral("Ajouter un article par code barre"));
+    mnModifLine = NewMenuItem(PopMnFact, QStringLiteral("mnModifLine"), QStringLiteral("Modifier la ligne"));
+    mnDelLine = NewMenuItem(PopMnFact, QStringLiteral("mnDelLine"), QStringLiteral("Supprimer une &ligne"),
+                            QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    mnDecalUp = NewMenuItem(PopMnFact, QStringLiteral("mnDecalUp"), QStringLiteral("Décaler la ligne vers le haut"),
+                            QKeySequence(Qt::CTRL | Qt::Key_Up));
+    mnDecalDown = NewMenuItem(PopMnFact, QStringLiteral("mnDecalDown"), QStringLiteral("Décaler la ligne vers le bas"),
+                              QKeySequence(Qt::CTRL | Qt::Key_Down));
+    NewMenuItem(PopMnFact, QStringLiteral("mnArticles"), QStringLiteral("&Articles"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    PopMnFact->addSeparator();
+    QMenu *four = PopMnFact->addMenu(QStringLiteral("Fournisseur"));
+    QMenu *print = PopMnFact->addMenu(QStringLiteral("&Imprimer"));
+    mnPrintItem = print->menuAction();
+    NewMenuItem(print, QStringLiteral("Factured1"), QStringLiteral("Facture d'achat"));
+    mnPrintExcel2 = NewMenuItem(print, QStringLiteral("mnPrintExcel2"), QStringLiteral("Vers MS Excel"));
+    QMenu *grid = PopMnFact->addMenu(QStringLiteral("Grille"));
+    Configurerlagrille1 = NewMenuItem(grid, QStringLiteral("Configurerlagrille1"), QStringLiteral("Configurer la grille"));
+    mnSelectGrdFields = NewMenuItem(grid, QStringLiteral("mnSelectGrdFields"), QStringLiteral("Sélectionner les champs"));
+    mnDisplayDefaultGrid = NewMenuItem(grid, QStringLiteral("mnDisplayDefaultGrid"),
+                                       QStringLiteral("Afficher la grille par défaut"));
+    PopMnFact->addSeparator();
+    Fermer1 = NewMenuItem(PopMnFact, QStringLiteral("Fermer1"), QStringLiteral("&Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+
+    PopMnFour = new QMenu(this);
+    PopMnFour->setObjectName(QStringLiteral("PopMnFour"));
+    for (QMenu *m : {four, PopMnFour}) {
+        QAction *solde = NewMenuItem(m, QStringLiteral("mnSoldeFour1"), QStringLiteral("Solde"));
+        QAction *ca = NewMenuItem(m, QStringLiteral("mnCAFour1"), QStringLiteral("Chiffre d'Affaire"));
+        QAction *vfr = NewMenuItem(m, QStringLiteral("mnVFR1"), QStringLiteral("Versements"));
+        QAction *sit = NewMenuItem(m, QStringLiteral("mnSitFour1"),
+                                   m == four ? QStringLiteral("Situation Fournisseur")
+                                             : QStringLiteral("Situation avec le fournisseur"));
+        m->addSeparator();
+        QAction *maj = NewMenuItem(m, QStringLiteral("mnFour"), QStringLiteral("Mise à jour des fournisseurs"),
+                                   m == four ? QKeySequence(Qt::CTRL | Qt::Key_C) : QKeySequence());
+        connect(solde, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnSoldeFour1Click));
+        connect(ca, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnCAFour1Click));
+        connect(maj, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnFourClick));
+        // The supplier payments list and statement belong to the purchases windows, not built yet.
+        vfr->setEnabled(false);
+        sit->setEnabled(false);
+        if (m == four) {
+            mnSoldeFour1 = solde;
+            mnCAFour1 = ca;
+            mnVFR1 = vfr;
+            mnSitFour1 = sit;
+            mnFour = maj;
+        }
+        SupplierItems << solde << ca;
+    }
+
+    PopMenuPrint = new QMenu(this);
+    PopMenuPrint->setObjectName(QStringLiteral("PopMenuPrint"));
+    NewMenuItem(PopMenuPrint, QStringLiteral("FactureStandard1"), QStringLiteral("Facture Standard"));
+    NewMenuItem(PopMenuPrint, QStringLiteral("BondeLivraison1"), QStringLiteral("Bon de Livraison"));
+    mnPrintExcel = NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintExcel"), QStringLiteral("vers MS Excel"));
+    NewMenuItem(PopMenuPrint, QStringLiteral("BondeCaisse1"), QStringLiteral("Bon de Caisse simple"))->setVisible(false);
+    NewMenuItem(PopMenuPrint, QStringLiteral("BondeCaisseTTC1"), QStringLiteral("Bon de Caisse simple - TTC"))
+        ->setVisible(false);
+
+    // Toolbar.
+    PnlTool = new QWidget(this);
+    PnlTool->setObjectName(QStringLiteral("PnlTool"));
+    auto *tools = new QHBoxLayout(PnlTool);
+    tools->setContentsMargins(2, 2, 2, 2);
+    btnPrior = NewButton(PnlTool, QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("Versement précédent"));
+    btnNext = NewButton(PnlTool, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Versement suivant"));
+    btnNew = NewButton(PnlTool, QStringLiteral("btnNew"), QStringLiteral("Nouveau"), QStringLiteral("Nouvel Achat"));
+    btnEdit = NewButton(PnlTool, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
+    btnDelFact = NewButton(PnlTool, QStringLiteral("btnDelFact"), QStringLiteral("Supprimer"), QStringLiteral("Supprimer l'Achat"));
+    btnSave = NewButton(PnlTool, QStringLiteral("btnSave"), QStringLiteral("Valider"), QStringLiteral("Valider les informations"));
+    btnCancel = NewButton(PnlTool, QStringLiteral("btnCancel"), QStringLiteral("Annuler"),
+                          QStringLiteral("Annuler les modifications"));
+    btnFind = NewButton(PnlTool, QStringLiteral("btnFind"), QStringLiteral("Chercher"), QStringLiteral("Chercher une facture"));
+    btnMenu = NewButton(PnlTool, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."));
+    btnFour = NewButton(PnlTool, QStringLiteral("btnFour"), QStringLiteral("Fournis."));
+    btnArticle = NewButton(PnlTool, QStringLiteral("btnArticle"), QStringLiteral("A&rticles"));
+    btnClose = NewButton(PnlTool, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
+    for (QPushButton *b : {btnPrior, btnNext, btnNew, btnEdit, btnDelFact, btnSave, btnCancel, btnFind, btnMenu, btnFour,
+                           btnArticle})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    tools->addWidget(btnClose);
+
+    // Header.
+    pnlFact = new QFrame(this);
+    pnlFact->setObjectName(QStringLiteral("pnlFact"));
+    pnlFact->setFrameShape(QFrame::StyledPanel);
+    pnlFact->setAutoFillBackground(true);
+    auto *head = new QGridLayout(pnlFact);
+    head->setContentsMargins(6, 4, 6, 4);
+    edNoFact = new QLineEdit(pnlFact);
+    edNoFact->setObjectName(QStringLiteral("edNoFact"));
+    edNoFact->setMaxLength(6);
+    edNoFact->setMaximumWidth(90);
+    edDFact = new QLineEdit(pnlFact);
+    edDFact->setObjectName(QStringLiteral("edDFact"));
+    edDFact->setInputMask(QStringLiteral("99/99/9999;_"));
+    edDFact->setMaximumWidth(100);
+    edDFact->installEventFilter(this);
+    btnCalend = NewButton(pnlFact, QStringLiteral("btnCalend"), QStringLiteral("..."));
+    btnCalend->setFixedWidth(28);
+    edCdFour = new QLineEdit(pnlFact);
+    edCdFour->setObjectName(QStringLiteral("edCdFour"));
+    edCdFour->setReadOnly(true);
+    edCdFour->setMaximumWidth(70);
+    btnFindFour = NewButton(pnlFact, QStringLiteral("btnFindFour"), QStringLiteral("..."),
+                            QStringLiteral("Sélectionner un fournisseur"));
+    btnFindFour->setFixedWidth(28);
+    ShpFour = new QFrame(pnlFact);
+    ShpFour->setObjectName(QStringLiteral("ShpFour"));
+    ShpFour->setStyleSheet(QStringLiteral("QFrame#ShpFour { border: 2px solid red; border-radius: 8px; }"));
+    lFour = new QLabel(ShpFour);
+    lFour->setObjectName(QStringLiteral("lFour"));
+    // Readable in the browse state too, where the header is disabled.
+    lFour->setStyleSheet(QStringLiteral("font-weight: bold; color: navy; border: none; background: transparent;"));
+    auto *shp = new QHBoxLayout(ShpFour);
+    shp->setContentsMargins(8, 2, 8, 2);
+    shp->addWidget(lFour);
+    cmbMP = new QComboBox(pnlFact);
+    cmbMP->setObjectName(QStringLiteral("cmbMP"));
+    cmbMP->addItems(PaymentModeNames);
+    edChq = new QLineEdit(pnlFact);
+    edChq->setObjectName(QStringLiteral("edChq"));
+    edChq->setMaxLength(20);
+    edBnq = new QLineEdit(pnlFact);
+    edBnq->setObjectName(QStringLiteral("edBnq"));
+    edBnq->setMaxLength(20);
+    lVers = new QLabel(QStringLiteral("Versement : "), pnlFact);
+    lVers->setObjectName(QStringLiteral("lVers"));
+    edMt_Verse = NewAmountBox(pnlFact, QStringLiteral("edMt_Verse"));
+    edMt_Verse->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
+    chkAvoir = new QCheckBox(pnlFact);
+    chkAvoir->setObjectName(QStringLiteral("chkAvoir"));
+    lblAvoir = new QLabel(QStringLiteral("Avoir"), pnlFact);
+    lblAvoir->setObjectName(QStringLiteral("lblAvoir"));
+    lblAvoir->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    edNB = new QLineEdit(pnlFact);
+    edNB->setObjectName(QStringLiteral("edNB"));
+    edNB->setMaxLength(100);
+
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(edDFact);
+    dateRow->addWidget(btnCalend);
+    dateRow->addStretch(1);
+    auto *fourRow = new QHBoxLayout;
+    fourRow->addWidget(edCdFour);
+    fourRow->addWidget(btnFindFour);
+    fourRow->addWidget(ShpFour, 1);
+    auto *avoirRow = new QHBoxLayout;
+    avoirRow->addWidget(chkAvoir);
+    avoirRow->addWidget(lblAvoir);
+    avoirRow->addStretch(1);
+    head->addWidget(new QLabel(QStringLiteral("No Fact.: "), pnlFact), 0, 0);
+    head->addWidget(edNoFact, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("Date : "), pnlFact), 0, 2);
+    head->addLayout(dateRow, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("M.P : "), pnlFact), 0, 4);
+    head->addWidget(cmbMP, 0, 5);
+    head->addWidget(new QLabel(QStringLiteral("Four. : "), pnlFact), 1, 0);
+    head->addLayout(fourRow, 1, 1, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("N° Pce : "), pnlFact), 1, 4);
+    head->addWidget(edChq, 1, 5);
+    head->addWidget(lVers, 2, 0);
+    head->addWidget(edMt_Verse, 2, 1);
+    head->addLayout(avoirRow, 2, 2, 1, 2);
+    head->addWidget(new QLabel(QStringLiteral("Banque : "), pnlFact), 2, 4);
+    head->addWidget(edBnq, 2, 5);
+    head->addWidget(new QLabel(QStringLiteral("N.B : "), pnlFact), 3, 0);
+    head->addWidget(edNB, 3, 1, 1, 5);
+    head->setColumnStretch(3, 1);
+    head->setColumnStretch(5, 1);
+
+    // Lines bar.
+    pnlDetail = new QWidget(this);
+    pnlDetail->setObjectName(QStringLiteral("pnlDetail"));
+    auto *bar = new QHBoxLayout(pnlDetail);
+    bar->setContentsMargins(2, 2, 2, 2);
+    btnAddLine = NewButton(pnlDetail, QStringLiteral("btnAddLine"), QStringLiteral("Ajouter"),
+                           QStringLiteral("insérer une nouvelle ligne facture"));
+    btnDelLine = NewButton(pnlDetail, QStringLiteral("btnDelLine"), QStringLiteral("Supprimer"),
+                           QStringLiteral("Supprimer une ligne facture"));
+    btnModifLine = NewButton(pnlDetail, QStringLiteral("btnModifLine"), QStringLiteral("Modifier"),
+                             QStringLiteral("Modifier la ligne du Bon"));
+    btnDecal_Up = NewButton(pnlDetail, QStringLiteral("btnDecal_Up"), QStringLiteral("▲"),
+                            QStringLiteral("Décaler la ligne vers le haut"));
+    btnDecal_Down = NewButton(pnlDetail, QStringLiteral("btnDecal_Down"), QStringLiteral("▼"),
+                              QStringLiteral("Décaler la ligne vers le bas"));
+    BitBtn1 = NewButton(pnlDetail, QStringLiteral("BitBtn1"), QStringLiteral("Taxes"));
+    btnPrint = NewButton(pnlDetail, QStringLiteral("btnPrint"), QStringLiteral("&Imprimer"));
+    pnlQteStk = new QLabel(QStringLiteral("Stocks"), pnlDetail);
+    pnlQteStk->setObjectName(QStringLiteral("pnlQteStk"));
+    pnlQteStk->hide();
+    for (QPushButton *b : {btnAddLine, btnDelLine, btnModifLine, btnDecal_Up, btnDecal_Down, BitBtn1, btnPrint})
+        bar->addWidget(b);
+    bar->addStretch(1);
+    bar->addWidget(pnlQteStk);
+
+    // Lines grid.
+    grdHA_Carb = new QTableView(this);
+    grdHA_Carb->setObjectName(QStringLiteral("grdHA_Carb"));
+    grdHA_Carb->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdHA_Carb->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdHA_Carb->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdHA_Carb->verticalHeader()->hide();
+    qDet = new DataSetModel(this);
+    QList<DataSetColumn> columns;
+    const int widths[] = {40, 60, 260, 100, 110, 60, 120};
+    for (int i = 0; i < DefaultFields.size(); ++i)
+        columns << GridColumn(DefaultFields[i], DefaultTitles[i], widths[i],
+                              i >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    qDet->setColumns(columns);
+    grdHA_Carb->setModel(qDet);
+    qDet->attachView(grdHA_Carb);
+    LinesPainter = new RowDelegate(grdHA_Carb, qDet);
+    LinesPainter->Cells = [this](const DataSet &rows, int row, const QString &, CellLook &look) {
+        const QString ctl = rows.fieldAt(row, QStringLiteral("CTL")).asString();
+        if (ctl == QLatin1String("2") || ctl.isEmpty()) {
+            look.text = TColorToQColor(clNavy);
+            look.background = Qt::white;
+            look.bold = true;
+        } else if (ctl == QLatin1String("5")) {
+            look.text = Qt::red;
+            look.background = Qt::white;
+            look.bold = true;
+        }
+        if (rows.fieldAt(row, QStringLiteral("NUM")).asInteger() == DeletingLineNum)
+            look.background = Qt::red;
+    };
+    grdHA_Carb->setItemDelegate(LinesPainter);
+    grdHA_Carb->installEventFilter(this);
+
+    // Totals.
+    auto *totals = new QGridLayout;
+    lblHTBrut = totalLabel(this, QStringLiteral("lblHTBrut"));
+    lblRem = totalLabel(this, QStringLiteral("lblRem"));
+    lblHT = totalLabel(this, QStringLiteral("lblHT"));
+    lblTVA = totalLabel(this, QStringLiteral("lblTVA"));
+    lblTTC = totalLabel(this, QStringLiteral("lblTTC"));
+    lblTimbre = totalLabel(this, QStringLiteral("lblTimbre"));
+    lblTotAPayer = totalLabel(this, QStringLiteral("lblTotAPayer"));
+    lblTotAPayer->setStyleSheet(QStringLiteral("font-weight: bold; color: red; background: white; padding: 1px 4px;"));
+    const struct {
+        const char *caption;
+        QLabel *value;
+    } cells[] = {{"Total H.T Brut ", lblHTBrut}, {"Remise", lblRem},   {"Total H.T ", lblHT},       {"Total T.V.A ", lblTVA},
+                 {"Total T.T.C", lblTTC},        {"Timbre", lblTimbre}, {"Total à Payer", lblTotAPayer}};
+    int col = 0;
+    for (const auto &c : cells) {
+        auto *caption = new QLabel(QString::fromUtf8(c.caption), this);
+        caption->setAlignment(Qt::AlignCenter);
+        totals->addWidget(caption, 0, col);
+        totals->addWidget(c.value, 1, col);
+        if (c.value == lblRem)
+            caption->hide(), lblRem->hide();
+        ++col;
+    }
+
+    stBar = new TStatusPanels(this, {100, 50, 80, 90, 40, 70, 100, 50, 100});
+    stBar->setObjectName(QStringLiteral("stBar"));
+    stBar->setPanel(0, CurrentUserName);
+    stBar->setPanel(1, QString::number(ExerciseYear));
+    stBar->setPanel(2, DateToStr(QDate::currentDate()));
+    stBar->setPanel(3, QStringLiteral("Nbre Articles "));
+    stBar->setPanel(5, QStringLiteral("CA client "));
+    stBar->setPanel(7, QStringLiteral("Solde"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->addWidget(PnlTool);
+    layout->addWidget(pnlFact);
+    layout->addWidget(pnlDetail);
+    layout->addWidget(grdHA_Carb, 1);
+    layout->addLayout(totals);
+    layout->addWidget(stBar);
+
+    AttachPopupMenu(this, PopMnFact);
+    AttachPopupMenu(pnlFact, PopMnFact);
+
+    connect(btnPrior, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnPriorClick));
+    connect(btnNext, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnNextClick));
+    connect(btnNew, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnNewClick));
+    connect(btnEdit, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnEditClick));
+    connect(mnEditFact, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnEditClick));
+    connect(btnSave, &QPushButton::clicked, this, Command([this] { btnSaveClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnCancelClick));
+    connect(mnCancelItem, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnCancelClick));
+    connect(btnDelFact, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnDelFactClick));
+    connect(mnDelFact, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnDelFactClick));
+    connect(btnFind, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnFindClick));
+    connect(mnFind, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnFindClick));
+    connect(btnMenu, &QPushButton::clicked, this, [this] { PopMnFact->popup(btnMenu->mapToGlobal(QPoint(0, 0))); });
+    connect(btnFour, &QPushButton::clicked, this, [this] { PopUpUnder(btnFour, PopMnFour); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { PopUpUnder(btnPrint, PopMenuPrint); });
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(Fermer1, &QAction::triggered, this, &QWidget::close);
+    connect(btnFindFour, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnFindFourClick));
+    connect(btnCalend, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnCalendClick));
+    connect(cmbMP, qOverload<int>(&QComboBox::currentIndexChanged), this, Command(this, &TfrmHA_Carb::cmbMPChange));
+    connect(chkAvoir, &QCheckBox::clicked, this, Command(this, &TfrmHA_Carb::chkAvoirClick));
+    connect(btnAddLine, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnAddLineClick));
+    connect(BitBtn1, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::BitBtn1Click));
+    connect(btnModifLine, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnModifLineClick));
+    connect(mnModifLine, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnModifLineClick));
+    connect(grdHA_Carb, &QAbstractItemView::doubleClicked, this, Command(this, &TfrmHA_Carb::btnModifLineClick));
+    connect(btnDelLine, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnDelLineClick));
+    connect(mnDelLine, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnDelLineClick));
+    connect(btnDecal_Up, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnDecal_UpClick));
+    connect(mnDecalUp, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnDecal_UpClick));
+    connect(btnDecal_Down, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnDecal_DownClick));
+    connect(mnDecalDown, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnDecal_DownClick));
+    connect(mnPrintExcel, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnPrintExcelClick));
+    connect(mnPrintExcel2, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnPrintExcelClick));
+    connect(Configurerlagrille1, &QAction::triggered, this, Command(this, &TfrmHA_Carb::Configurerlagrille1Click));
+    connect(mnSelectGrdFields, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnSelectGrdFieldsClick));
+    connect(mnDisplayDefaultGrid, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnDisplayDefaultGridClick));
+    connect(grdHA_Carb->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { RunCommand([&] { grdHA_CarbTitleClick(column); }); });
+    connect(grdHA_Carb, &QAbstractItemView::clicked, grdHA_Carb->viewport(), qOverload<>(&QWidget::update));
+
+    Behaviour->bindEditMode(&EditMode);
+    Behaviour->save = [this] { return btnSaveClick(); };
+    Behaviour->cancelEdit = [this] { btnCancelClick(); };
+    const auto whenEnabled = [](QPushButton *b, void (TfrmHA_Carb::*m)(), TfrmHA_Carb *self) {
+        return [b, m, self] {
+            if (b->isEnabled())
+                (self->*m)();
+        };
+    };
+    Behaviour->bindKey(QKeySequence(Qt::Key_F3), whenEnabled(btnFind, &TfrmHA_Carb::btnFindClick, this));
+    BindCalculatorAndCalendarKeys(Behaviour);
+    Behaviour->bindKey(QKeySequence(Qt::Key_F7), whenEnabled(btnNew, &TfrmHA_Carb::btnNewClick, this));
+    Behaviour->bindKey(QKeySequence(Qt::Key_F8), [this] {
+        if (btnSave->isEnabled())
+            btnSaveClick();
+    });
+    Behaviour->bindKey(QKeySequence(Qt::Key_F9), whenEnabled(btnCancel, &TfrmHA_Carb::btnCancelClick, this));
+    Behaviour->bindKey(QKeySequence(Qt::Key_Insert), whenEnabled(btnAddLine, &TfrmHA_Carb::btnAddLineClick, this));
+    Behaviour->shortCut = [this](QKeyEvent *e) {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (enter && e->modifiers() == Qt::NoModifier) {
+            if (grdHA_Carb->hasFocus())
+                RunCommand([this] { btnModifLineClick(); });
+            return true;
+        }
+        return false;
+    };
+    Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->formClose = [this] {
+        SaveFormPosition(this);
+        RunCommand([this] { DM->SaveGridLayout(CurrentUserName, grdHA_Carb); });
+        qEnt.close();
+        qDet->setDataSet(DataSet());
+    };
+    EnableInvoiceHeader(false);
+}
+
+TfrmHA_Carb::~TfrmHA_Carb()
+{
+    GridFieldNames.clear();
+    GridFieldTitles.clear();
+}
+
+void TfrmHA_Carb::FormShow()
+{
+    RestoreFormPosition(this);
+    WriteAllowed = DM->HasWriteAccess(QStringLiteral("mnListHA"), CurrentUserId);
+    pnlQteStk->clear();
+    const bool credit = InvoiceSign == -1;
+    lblAvoir->setVisible(credit);
+    chkAvoir->setVisible(credit);
+    chkAvoir->setEnabled(credit);
+    chkAvoir->setChecked(credit);
+    edMt_Verse->setVisible(!credit);
+    lVers->setVisible(!credit);
+    // Browsed by number, so that previous and next follow the numbering.
+    OpenInvoices(EntColumns + HeaderTable
+                 + QStringLiteral(" WHERE (IS_CARB=:IS_CARB) AND       (DFACT BETWEEN :DATE_D AND :DATE_F) ORDER BY NOFACT"));
+    if (!qEnt.locate(QStringLiteral("ID_FACT"), CurrentId))
+        qEnt.last();
+    ShowCurrentInvoice();
+    RestoreGridLayout(CurrentUserName, grdHA_Carb, DefaultFields, DefaultTitles);
+    FormResize();
+}
+
+void TfrmHA_Carb::OpenInvoices(const QString &sql, const QString &number)
+{
+    CheckIdentifier(HeaderTable);
+    m_entSql = sql;
+    m_entNumber = number;
+    Query q(DM->db(), sql);
+    if (q.hasParam(QStringLiteral("IS_CARB")))
+        q.setParam(QStringLiteral("IS_CARB"), 1);
+    if (q.hasParam(QStringLiteral("DATE_D"))) {
+        q.setParam(QStringLiteral("DATE_D"), PeriodStart);
+        q.setParam(QStringLiteral("DATE_F"), PeriodEnd);
+    }
+    if (q.hasParam(QStringLiteral("NOFACT")))
+        q.setParam(QStringLiteral("NOFACT"), number);
+    qEnt = q.open();
+    qEnt.setKeyFields(QStringLiteral("ID_FACT"));
+}
+
+void TfrmHA_Carb::OpenLines()
+{
+    CheckIdentifier(LineTable);
+    if (m_detSql.isEmpty())
+        m_detSql = QStringLiteral("SELECT ID_FACT, ID_ART,  NUM, QTE,        P_UNIT, TVA, CTL, ID_CUVE, TYPE_ART FROM ")
+                   + LineTable + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM");
+    Query q(DM->db(), m_detSql);
+    q.setParam(QStringLiteral("ID_FACT"), CurrentId);
+    DataSet lines = q.open();
+    lines.setKeyFields(QStringLiteral("NUM"));
+    const auto kind = [](const RowRef &r) { return r.field(QStringLiteral("CTL")).asString(); };
+    const QString dashes = QStringLiteral("-----------------");
+    lines.addCalculatedField(QStringLiteral("TOT_HT"), FieldKind::Numeric, [kind](const RowRef &r) {
+        if (kind(r) != QLatin1String("1"))
+            return QVariant::fromValue(Amount());
+        return QVariant::fromValue(
+            TruncDecimals(2, r.field(QStringLiteral("P_UNIT")).asAmount() * r.field(QStringLiteral("QTE")).asAmount()));
+    });
+    lines.addCalculatedField(QStringLiteral("LIB_ID_ART"), FieldKind::Text, [kind, dashes](const RowRef &r) {
+        const QString k = kind(r);
+        return QVariant(k == QLatin1String("1") ? r.field(QStringLiteral("ID_ART")).asString()
+                        : k == QLatin1String("5") ? dashes : QString());
+    });
+    lines.addCalculatedField(QStringLiteral("LIB_DESIG"), FieldKind::Text, [kind](const RowRef &r) {
+        const QString k = kind(r);
+        if (k == QLatin1String("5"))
+            return QVariant(QStringLiteral("            S/TOTAL"));
+        if (k != QLatin1String("1"))
+            return QVariant(QString());
+        const int id = int(r.field(QStringLiteral("ID_ART")).asInteger());
+        switch (r.field(QStringLiteral("TYPE_ART")).asInteger()) {
+        case 0:
+            return QVariant(DM->FuelLabel(id));
+        case 1:
+            return QVariant(DM->ArticleDesignation(id));
+        case 2:
+            return QVariant(DM->TaxLabel(id));
+        default:
+            return QVariant(QStringLiteral("????"));
+        }
+    });
+    lines.addCalculatedField(QStringLiteral("LIB_QTE"), FieldKind::Text, [kind, dashes](const RowRef &r) {
+        const QString k = kind(r);
+        return QVariant(k == QLatin1String("1") ? FormatAmount(r.field(QStringLiteral("QTE")).asAmount())
+                        : k == QLatin1String("5") ? dashes : QString());
+    });
+    lines.addCalculatedField(QStringLiteral("LIB_PU"), FieldKind::Text, [kind, dashes](const RowRef &r) {
+        const QString k = kind(r);
+        return QVariant(k == QLatin1String("1") ? Money(r.field(QStringLiteral("P_UNIT")).asAmount())
+                        : k == QLatin1String("5") ? dashes : QString());
+    });
+    lines.addCalculatedField(QStringLiteral("LIB_TVA"), FieldKind::Text, [kind, dashes](const RowRef &r) {
+        const QString k = kind(r);
+        return QVariant(k == QLatin1String("1") ? Money(r.field(QStringLiteral("TVA")).asAmount())
+                        : k == QLatin1String("5") ? dashes : QString());
+    });
+    lines.addCalculatedField(QStringLiteral("LIB_TOTAL"), FieldKind::Text, [this, kind](const RowRef &r) {
+        const QString k = kind(r);
+        if (k == QLatin1String("1"))
+            return QVariant(Money(r.field(QStringLiteral("TOT_HT")).asAmount()));
+        if (k == QLatin1String("5"))
+            return QVariant(Money(SubtotalAbove(DM->db(), LineTable, int(r.field(QStringLiteral("ID_FACT")).asInteger()),
+                                                int(r.field(QStringLiteral("NUM")).asInteger()))));
+        return QVariant(QString());
+    });
+    qDet->setDataSet(std::move(lines));
+    qDet->dataSet().first();
+    qDet->syncViewToCursor();
+}
+
+void TfrmHA_Carb::ShowCurrentInvoice()
+{
+    WaitCursor wait;
+    LineCount = 0;
+    DocTotalHT = DocTotalTVA = DocDiscount = DocStamp = Amount();
+    qDet->setDataSet(DataSet());
+    const QSignalBlocker blockMode(cmbMP);
+    if (!qEnt.isOpen() || qEnt.isEmpty()) {
+        OwnLatest = true;
+        CurrentId = -1;
+        for (QLineEdit *e : {edNoFact, edDFact, edCdFour, edNB, edBnq, edChq})
+            e->clear();
+        lFour->clear();
+        edMt_Verse->setAsCurrency(Amount());
+        chkAvoir->setChecked(false);
+        cmbMP->setCurrentIndex(-1);
+        edBnq->setEnabled(false);
+        edChq->setEnabled(false);
+        m_storedNumber.clear();
+    } else {
+        CurrentId = qEnt.field(QStringLiteral("ID_FACT")).asInteger();
+        edNoFact->setText(qEnt.field(QStringLiteral("NOFACT")).asString());
+        m_storedNumber = edNoFact->text();
+        edDFact->setText(DateToStr(qEnt.field(QStringLiteral("DFACT")).asDate()));
+        const qint64 supplier = qEnt.field(QStringLiteral("ID_FOUR")).asInteger();
+        edCdFour->setText(QString::number(supplier));
+        Query four(DM->db(), QStringLiteral("SELECT NOM, ADR FROM FFR WHERE ID_FOUR=:ID_FOUR"));
+        four.setParam(QStringLiteral("ID_FOUR"), supplier);
+        const DataSet f = four.open();
+        lFour->setText(f.isEmpty() ? QString()
+                                   : f.field(QStringLiteral("NOM")).asString() + QStringLiteral(" - ")
+                                         + f.field(QStringLiteral("ADR")).asString());
+        edMt_Verse->setAsCurrency(qEnt.field(QStringLiteral("MT_VERSE")).asAmount());
+        chkAvoir->setChecked(qEnt.field(QStringLiteral("AVOIR")).asInteger() == -1);
+        edNB->setText(qEnt.field(QStringLiteral("NB")).asString());
+        const qint64 mode = qEnt.field(QStringLiteral("MP")).asInteger();
+        cmbMP->setCurrentIndex(mode >= 0 && mode < cmbMP->count() ? int(mode) : -1);
+        edBnq->setText(qEnt.field(QStringLiteral("BNQ")).asString());
+        edChq->setText(qEnt.field(QStringLiteral("CHQ")).asString());
+        OpenLines();
+        OwnLatest = IsOwnLatestInvoice();
+        LineCount = qDet->dataSet().recordCount();
+    }
+    cmbMPChange();
+    stBar->setPanel(4, QString::number(LineCount));
+    EditMode = QStringLiteral("B");
+    UpdateInvoiceCommands();
+}
+
+int TfrmHA_Carb::PaymentMode() const
+{
+    return cmbMP->currentIndex();
+}
+
+void TfrmHA_Carb::ComputeFuelPurchaseTotals()
+{
+    DocTotalHT = DocDiscount = DocTotalTVA = DocStamp = Amount();
+    QList<PricedLine> priced;
+    const DataSet &lines = qDet->dataSet();
+    for (int row = 0; row < lines.recordCount(); ++row)
+        priced.append({lines.fieldAt(row, QStringLiteral("QTE")).asAmount(),
+                       lines.fieldAt(row, QStringLiteral("P_UNIT")).asAmount(),
+                       lines.fieldAt(row, QStringLiteral("TVA")).asAmount()});
+    const DocumentVat vat = ComputeDocumentVat(priced);
+    DocTotalHT = vat.totalHT;
+    DocTotalTVA = vat.totalTVA;
+    if (vat.overflow)
+        ShowMessageBox(VatOverflowMessage(), mtError, mbOK);
+    const Amount ttc = DocTotalHT + DocTotalTVA;
+    if (PaymentMode() == 0)
+        DocStamp = StampDuty();
+    TotalToPay = ttc + DocStamp;
+    lblHTBrut->setText(Money(DocTotalHT));
+    lblHT->setText(Money(DocTotalHT));
+    lblRem->setText(Money(Amount()));
+    lblTVA->setText(Money(DocTotalTVA));
+    lblTTC->setText(Money(ttc));
+    lblTimbre->setText(Money(DocStamp));
+    lblTotAPayer->setText(Money(TotalToPay));
+}
+
+void TfrmHA_Carb::SaveFuelPurchaseTotals()
+{
+    CheckIdentifier(HeaderTable);
+    DM->WriteAndCommit([this] {
+        Query q(DM->db(), QStringLiteral("UPDATE ") + HeaderTable
+                              + QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA, MTTMB=:MTTMB, MTREMISE=0 WHERE ID_FACT=:ID_FACT"));
+        q.setParam(QStringLiteral("MTHT"), DocTotalHT);
+        q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
+        q.setParam(QStringLiteral("MTTMB"), DocStamp);
+        q.setParam(QStringLiteral("ID_FACT"), CurrentId);
+        q.exec();
+    });
+    Modified = true;
+}
+
+void TfrmHA_Carb::SaveSupplierPayment()
+{
+    SupplierPaymentSource source;
+    source.supplierId = edCdFour->text().trimmed().toLongLong();
+    source.invoiceNumber = edNoFact->text();
+    source.invoiceDate = StrToDate(edDFact->text());
+    source.paymentMode = PaymentMode();
+    source.bank = edBnq->text();
+    source.cheque = edChq->text();
+    source.paid = edMt_Verse->AsCurrency();
+    source.totalToPay = TotalToPay;
+    const QString former = m_storedNumber;
+    if (DM->WriteAndCommit([&] { RebuildAutomaticSupplierPayment(DM->db(), source, former); }))
+        m_storedNumber = source.invoiceNumber;
+}
+
+bool TfrmHA_Carb::IsOwnLatestInvoice()
+{
+    Query q(DM->db(), QStringLiteral("SELECT MAX(ID_FACT) AS LAST_NUM FROM FENT_H WHERE USERID=:USERID"));
+    q.setParam(QStringLiteral("USERID"), CurrentUserName);
+    const DataSet ds = q.open();
+    const qint64 last = ds.isEmpty() ? 0 : ds.field(QStringLiteral("LAST_NUM")).asInteger();
+    return last != 0 && CurrentId >= last;
+}
+
+bool TfrmHA_Carb::IsInvoiceNumberTaken()
+{
+    Query q(DM->db(), QStringLiteral("SELECT ID_FACT, NOFACT FROM FENT_H WHERE ID_FACT<>:ID_FACT AND       NOFACT=:NOFACT"));
+    q.setParam(QStringLiteral("ID_FACT"), CurrentId);
+    q.setParam(QStringLiteral("NOFACT"), PadLeft(edNoFact->text().trimmed(), QStringLiteral("0"), 6));
+    return !q.open().isEmpty();
+}
+
+void TfrmHA_Carb::UpdateInvoiceCommands()
+{
+    const bool browse = EditMode == QLatin1String("B");
+    const bool header = qEnt.isOpen() && !qEnt.isEmpty();
+    const bool lines = !qDet->dataSet().isEmpty();
+    const bool editable = CanModifyDocuments || OwnLatest;
+    btnNew->setEnabled(browse);
+    mnNew->setEnabled(browse);
+    btnEdit->setEnabled(browse && header && editable);
+    mnEditFact->setEnabled(btnEdit->isEnabled());
+    btnDelFact->setEnabled(btnEdit->isEnabled());
+    mnDelFact->setEnabled(btnEdit->isEnabled());
+    btnSave->setEnabled(!browse);
+    mnSaveItem->setEnabled(!browse);
+    btnCancel->setEnabled(!browse);
+    mnCancelItem->setEnabled(!browse);
+    btnFind->setEnabled(browse);
+    mnFind->setEnabled(browse);
+    btnAddLine->setEnabled(btnEdit->isEnabled());
+    mnAddArticle->setEnabled(btnAddLine->isEnabled());
+    btnDelLine->setEnabled(btnAddLine->isEnabled() && lines && CanDeleteDocuments);
+    mnDelLine->setEnabled(btnDelLine->isEnabled());
+    btnModifLine->setEnabled(btnDelLine->isEnabled());
+    mnModifLine->setEnabled(btnModifLine->isEnabled());
+    btnDecal_Up->setEnabled(btnModifLine->isEnabled() && LineCount > 1);
+    btnDecal_Down->setEnabled(btnDecal_Up->isEnabled());
+    mnDecalUp->setEnabled(btnDecal_Up->isEnabled());
+    mnDecalDown->setEnabled(btnDecal_Up->isEnabled());
+    btnPrint->setEnabled(browse);
+    mnPrintItem->setEnabled(browse);
+    btnPrior->setEnabled(browse && header && qEnt.recNo() > 0);
+    btnNext->setEnabled(browse && header && qEnt.recNo() < qEnt.recordCount() - 1);
+    EnableInvoiceHeader(!browse);
+}
+
+void TfrmHA_Carb::EnableInvoiceHeader(bool on)
+{
+    pnlFact->setEnabled(on);
+    const QColor colour = on ? EditColor : DisabledEditColor;
+    QPalette p = pnlFact->palette();
+    p.setColor(QPalette::Window, colour);
+    pnlFact->setPalette(p);
+    ColorEditControls(pnlFact, on);
+    btnFindFour->setEnabled(on);
+    btnCalend->setEnabled(on);
+}
+
+void TfrmHA_Carb::btnNewClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    EditMode = QStringLiteral("I");
+    UpdateInvoiceCommands();
+    qDet->setDataSet(DataSet());
+    CurrentId = -1;
+    m_storedNumber.clear();
+    edNoFact->setText(PadLeft(QString::number(DM->NextNumber(HeaderTable, QStringLiteral("NOFACT"))), QStringLiteral("0"), 6));
+    edDFact->setText(DateToStr(QDate::currentDate()));
+    chkAvoir->setChecked(InvoiceSign == -1);
+    edCdFour->clear();
+    lFour->clear();
+    edMt_Verse->setAsCurrency(Amount());
+    edNB->clear();
+    {
+        const QSignalBlocker block(cmbMP);
+        cmbMP->setCurrentIndex(2);
+    }
+    edBnq->clear();
+    edChq->clear();
+    cmbMPChange();
+    for (QLabel *l : {lblHTBrut, lblRem, lblHT, lblTVA, lblTTC, lblTimbre, lblTotAPayer})
+        l->setText(QStringLiteral("0.00"));
+    TotalToPay = Amount();
+    btnFindFourClick();
+    edDFact->setFocus();
+}
+
+void TfrmHA_Carb::btnEditClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    EditMode = QStringLiteral("E");
+    UpdateInvoiceCommands();
+    edDFact->setFocus();
+}
+
+bool TfrmHA_Carb::btnSaveClick()
+{
+    const auto refuse = [](const QString &message, QWidget *focus) {
+        ShowInfo(message);
+        focus->setFocus();
+        return false;
+    };
+    if (!(CanModifyDocuments || OwnLatest)) {
+        ShowInfo(NotEditable);
+        return false;
+    }
+    edNoFact->setText(edNoFact->text().trimmed());
+    if (edNoFact->text().isEmpty())
+        return refuse(QStringLiteral("le N° de facture est manquant !"), edNoFact);
+    edNoFact->setText(PadLeft(edNoFact->text(), QStringLiteral("0"), 6));
+    if (IsInvoiceNumberTaken())
+        return refuse(QStringLiteral("Ce N° de facture est déjà attribué !"), edNoFact);
+    const QDate date = StrToDate(edDFact->text());
+    if (!date.isValid())
+        return refuse(QStringLiteral("La date facture est invalide !"), edDFact);
+    if (date.year() != ExerciseYear)
+        return refuse(QStringLiteral("La date facture ne correspond pas à l'exercice en cours !"), edDFact);
+    {
+        Query q(DM->db(), QStringLiteral("SELECT NOFACT, DFACT FROM FENT_H WHERE NOFACT<:NOFACT AND DFACT>:DFACT"));
+        q.setParam(QStringLiteral("NOFACT"), edNoFact->text());
+        q.setParam(QStringLiteral("DFACT"), date);
+        const DataSet later = q.open();
+        if (!later.isEmpty()) {
+            const QString question =
+                QStringLiteral("Incompatibilité entre le No de Facture et sa Date !\r\rFacture actuelle No : ") + edNoFact->text()
+                + QStringLiteral(", Datée du : ") + edDFact->text() + QStringLiteral("\r") + QStringLiteral("Facture existante No : ")
+                + later.field(QStringLiteral("NOFACT")).asString() + QStringLiteral(",  Datée du : ")
+                + DateToStr(later.field(QStringLiteral("DFACT")).asDate()) + QStringLiteral("\r") + QStringLiteral("Continuer ?");
+            if (ShowMessageBox(question, mtConfirmation, mbYes | mbNo) != mrYes) {
+                edNoFact->setFocus();
+                return false;
+            }
+        }
+    }
+    if (edCdFour->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Le code Four est manquant !"), edCdFour);
+    if (PaymentMode() != 1 && PaymentMode() != 3) {
+        edBnq->clear();
+        edChq->clear();
+    }
+    if (edMt_Verse->AsCurrency() < Amount()) {
+        ShowMessageBox(QStringLiteral("Le montant du versement doit être supérieur à zéro !"), mtError, mbOK);
+        edMt_Verse->setFocus();
+        return false;
+    }
+    if (ShowMessageBox(QStringLiteral("Enregistrer la facture ?"), mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+
+    WaitCursor wait;
+    SetFrenchFormats();
+    ComputeFuelPurchaseTotals();
+    const bool insert = EditMode == QLatin1String("I");
+    qint64 id = CurrentId;
+    const auto bind = [&](Query &q) {
+        q.setParam(QStringLiteral("ID_FACT"), id);
+        q.setParam(QStringLiteral("NOFACT"), edNoFact->text());
+        q.setParam(QStringLiteral("DFACT"), date);
+        q.setParam(QStringLiteral("HFACT"), QTime::currentTime());
+        q.setParam(QStringLiteral("REMISE"), Amount());
+        q.setParam(QStringLiteral("ID_FOUR"), edCdFour->text().trimmed().toLongLong());
+        q.setParam(QStringLiteral("MP"), PaymentMode());
+        q.setParam(QStringLiteral("BNQ"), edBnq->text());
+        q.setParam(QStringLiteral("CHQ"), edChq->text());
+        q.setParam(QStringLiteral("NB"), edNB->text());
+        q.setParam(QStringLiteral("MT_VERSE"), edMt_Verse->AsCurrency());
+        q.setParam(QStringLiteral("MTHT"), DocTotalHT);
+        q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
+        q.setParam(QStringLiteral("MTTMB"), DocStamp);
+        q.setParam(QStringLiteral("MTREMISE"), DocDiscount);
+        if (q.hasParam(QStringLiteral("AVOIR"))) {
+            q.setParam(QStringLiteral("AVOIR"), InvoiceSign);
+            q.setParam(QStringLiteral("IS_CARB"), 1);
+            q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+            q.setParam(QStringLiteral("USERID"), CurrentUserName);
+        }
+    };
+    bool written = false;
+    if (insert) {
+        written = DM->WriteAndCommit([&] {
+            id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_HA"));
+            // Another station may take the number meanwhile: the next free one is used.
+            DM->InsertWithNextNumber(HeaderTable, QStringLiteral("NOFACT"), [&](qint64 number) {
+                edNoFact->setText(PadLeft(QString::number(number), QStringLiteral("0"), 6));
+                Query q(DM->db(), QStringLiteral("INSERT INTO ") + HeaderTable
+                                      + QStringLiteral(" (ID_FACT, NOFACT, DFACT, HFACT, REMISE, ID_FOUR, MP, BNQ, CHQ, NB, "
+                                                       "MT_VERSE, MTHT, MTTVA, MTTMB, MTREMISE, AVOIR, IS_CARB, DATEM, USERID) "
+                                                       "VALUES (:ID_FACT, :NOFACT, :DFACT, :HFACT, :REMISE, :ID_FOUR, :MP, "
+                                                       ":BNQ, :CHQ, :NB, :MT_VERSE, :MTHT, :MTTVA, :MTTMB, :MTREMISE, :AVOIR, "
+                                                       ":IS_CARB, :DATEM, :USERID)"));
+                bind(q);
+                q.exec();
+            });
+        });
+    } else {
+        written = DM->WriteAndCommit([&] {
+            Query q(DM->db(), QStringLiteral("UPDATE ") + HeaderTable
+                                  + QStringLiteral(" SET NOFACT=:NOFACT, DFACT=:DFACT, HFACT=:HFACT, REMISE=:REMISE, "
+                                                   "ID_FOUR=:ID_FOUR, MP=:MP, BNQ=:BNQ, CHQ=:CHQ, NB=:NB, MTHT=:MTHT, "
+                                                   "MTTVA=:MTTVA, MTTMB=:MTTMB, MTREMISE=:MTREMISE, MT_VERSE=:MT_VERSE "
+                                                   "WHERE ID_FACT=:ID_FACT"));
+            bind(q);
+            q.exec();
+        });
+    }
+    if (written)
+        CurrentId = id;
+    Modified = true;
+    if (insert) {
+        if (!written) {
+            // Nothing was stored: the typed invoice stays on screen to be saved again.
+            return false;
+        }
+        qEnt.refresh();
+        qEnt.locate(QStringLiteral("ID_FACT"), CurrentId);
+        if (qEnt.isEmpty() || qEnt.field(QStringLiteral("ID_FACT")).asInteger() != CurrentId) {
+            // Dated outside the period: not among the browsed invoices.
+            ShowCurrentInvoice();
+            return true;
+        }
+        ShowCurrentInvoice();
+        return true;
+    }
+    if (!written)
+        return false;
+    SaveSupplierPayment();
+    qEnt.refresh();
+    EditMode = QStringLiteral("B");
+    UpdateInvoiceCommands();
+    return true;
+}
+
+void TfrmHA_Carb::btnCancelClick()
+{
+    ShowCurrentInvoice();
+}
+
+void TfrmHA_Carb::btnDelFactClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette facture ?"), mtWarning, mbYes | mbNo) != mrYes)
+        return;
+    if (ShowMessageBox(QStringLiteral("Confirmer la suppression définitive de cette facture ?"), mtConfirmation,
+                       mbYes | mbNo)
+        != mrYes)
+        return;
+    CheckIdentifier(HeaderTable);
+    CheckIdentifier(LineTable);
+    const qint64 id = qEnt.field(QStringLiteral("ID_FACT")).asInteger();
+    DM->WriteAndCommit([&] {
+        Query pay(DM->db(), QStringLiteral("DELETE FROM FVFR WHERE ID=:ID"));
+        pay.setParam(QStringLiteral("ID"), AutomaticPaymentId(edNoFact->text()));
+        pay.exec();
+        for (const QString &table : {LineTable, HeaderTable}) {
+            Query del(DM->db(), QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+            del.setParam(QStringLiteral("ID_FACT"), id);
+            del.exec();
+        }
+    });
+    qEnt.refresh();
+    ShowCurrentInvoice();
+    Modified = true;
+}
+
+void TfrmHA_Carb::btnPriorClick()
+{
+    qEnt.prior();
+    ShowCurrentInvoice();
+}
+
+void TfrmHA_Carb::btnNextClick()
+{
+    qEnt.next();
+    if (qEnt.eof() && !qEnt.isEmpty())
+        qEnt.last();
+    ShowCurrentInvoice();
+}
+
+void TfrmHA_Carb::btnFindClick()
+{
+    const QString typed = TfrmFindFact::AskNumber(this, QStringLiteral("Chercher une facture de vente ..."));
+    if (typed.isEmpty())
+        return;
+    const QString previousSql = m_entSql;
+    const QString previousNumber = m_entNumber;
+    const qint64 previousId = CurrentId;
+    // Only fuel purchases: an article purchase belongs to its own window.
+    OpenInvoices(EntColumns + HeaderTable + QStringLiteral(" WHERE  ") + QStringLiteral(" (NOFACT=:NOFACT) ")
+                     + QStringLiteral("AND (IS_CARB=:IS_CARB)"),
+                 typed.left(6));
+    QString refusal;
+    if (qEnt.isEmpty())
+        refusal = QStringLiteral("Facture introuvable ou non accessible !");
+    else if (qEnt.field(QStringLiteral("AVOIR")).asInteger() != InvoiceSign)
+        refusal = InvoiceSign == -1 ? QStringLiteral("F A C T U R E   D E   V E N T E\r\rVeuillez exécuter le menu des factures "
+                                                     "de vente pour traiter cette facture !")
+                                    : QStringLiteral("F A C T U R E   D ' A V O I R\r\rVeuillez exécuter le menu des factures "
+                                                     "d'avoir pour traiter cette facture !");
+    if (!refusal.isEmpty()) {
+        ShowInfo(refusal);
+        OpenInvoices(previousSql, previousNumber);
+        if (!qEnt.locate(QStringLiteral("ID_FACT"), previousId))
+            qEnt.last();
+    }
+    ShowCurrentInvoice();
+}
+
+void TfrmHA_Carb::btnFindFourClick()
+{
+    TfrmListFour picker(this);
+    picker.PickMode = true;
+    bool ok = false;
+    const qint64 code = edCdFour->text().trimmed().toLongLong(&ok);
+    picker.SelectedId = ok ? code : -1;
+    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
+        return;
+    edCdFour->setText(QString::number(picker.SelectedId));
+    lFour->setText(picker.SelectedName);
+}
+
+void TfrmHA_Carb::btnCalendClick()
+{
+    TfrmCalendar::PickInto(edDFact, this);
+}
+
+void TfrmHA_Carb::cmbMPChange()
+{
+    ComputeFuelPurchaseTotals();
+    const bool bank = PaymentMode() == 1 || PaymentMode() == 3;
+    for (QLineEdit *e : {edBnq, edChq}) {
+        e->setEnabled(bank);
+        SetControlColor(e, bank ? EditColor : TColorToQColor(clSilver));
+    }
+}
+
+void TfrmHA_Carb::chkAvoirClick()
+{
+    edMt_Verse->setEnabled(!chkAvoir->isChecked());
+}
+
+void TfrmHA_Carb::CheckLineRights()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    if (!(CanModifyDocuments || OwnLatest)) {
+        ShowInfo(NotEditable);
+        Abort();
+    }
+}
+
+void TfrmHA_Carb::AfterLinesChanged()
+{
+    LineCount = qDet->dataSet().recordCount();
+    stBar->setPanel(3, QString::number(LineCount) + QStringLiteral(" Articles"));
+    stBar->setPanel(4, QString::number(LineCount));
+    ComputeFuelPurchaseTotals();
+    SaveFuelPurchaseTotals();
+    SaveSupplierPayment();
+    UpdateInvoiceCommands();
+}
+
+void TfrmHA_Carb::btnAddLineClick()
+{
+    CheckLineRights();
+    {
+        TfrmAddArt_Quick picker(this);
+        picker.DocKind = QStringLiteral("H");
+        picker.IdFact = CurrentId;
+        picker.PartnerId = qEnt.field(QStringLiteral("ID_FOUR")).asInteger();
+        picker.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
+        picker.Sign = InvoiceSign;
+        picker.LineTable = LineTable;
+        picker.LinesDataset = qDet;
+        picker.DocumentTotal = TotalToPay;
+        Modal::exec(&picker);
+    }
+    OpenLines();
+    AfterLinesChanged();
+}
+
+void TfrmHA_Carb::BitBtn1Click()
+{
+    CheckLineRights();
+    if (!CanDeleteDocuments || CurrentId == -1)
+        return;
+    {
+        TfrmListTaxes taxes(this);
+        taxes.IdFact = CurrentId;
+        taxes.PartnerId = qEnt.field(QStringLiteral("ID_FOUR")).asInteger();
+        taxes.LineTable = LineTable;
+        taxes.LinesDataset = qDet;
+        Modal::exec(&taxes);
+    }
+    OpenLines();
+    AfterLinesChanged();
+}
+
+void TfrmHA_Carb::btnModifLineClick()
+{
+    CheckLineRights();
+    if (!CanDeleteDocuments || qDet->dataSet().isEmpty())
+        return;
+    DataSet &lines = qDet->dataSet();
+    const int num = int(lines.field(QStringLiteral("NUM")).asInteger());
+    if (lines.field(QStringLiteral("CTL")).asString() == QLatin1String("1")) {
+        TfrmQte qte(this);
+        qte.EditMode = QStringLiteral("E");
+        qte.DocKind = QStringLiteral("H");
+        qte.LineTable = LineTable;
+        qte.LinesDataset = qDet;
+        qte.IdFact = lines.field(QStringLiteral("ID_FACT")).asInteger();
+        qte.LineNum = num;
+        qte.IdArt = lines.field(QStringLiteral("ID_ART")).asInteger();
+        qte.IdCuve = int(lines.field(QStringLiteral("ID_CUVE")).asInteger());
+        qte.Qty = lines.field(QStringLiteral("QTE")).asAmount();
+        qte.OldQty = qte.Qty;
+        qte.Price = lines.field(QStringLiteral("P_UNIT")).asAmount();
+        qte.TvaRate = lines.field(QStringLiteral("TVA")).asAmount();
+        qte.Sign = InvoiceSign;
+        qte.PartnerId = qEnt.field(QStringLiteral("ID_FOUR")).asInteger();
+        qte.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
+        qte.PartnerName = lFour->text();
+        qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
+                            + lines.field(QStringLiteral("LIB_DESIG")).asString());
+        // Only a written line counts as a change: OK ends the dialog accepted.
+        const bool changed = Modal::exec(&qte) == QDialog::Accepted && qte.Changed;
+        qDet->refresh();
+        if (changed) {
+            ComputeFuelPurchaseTotals();
+            SaveFuelPurchaseTotals();
+            SaveSupplierPayment();
+        }
+    } else {
+        qDet->refresh();
+    }
+    qDet->dataSet().locate(QStringLiteral("NUM"), num);
+    qDet->syncViewToCursor();
+    UpdateInvoiceCommands();
+}
+
+void TfrmHA_Carb::btnDelLineClick()
+{
+    CheckLineRights();
+    if (qDet->dataSet().isEmpty())
+        return;
+    const int num = int(qDet->dataSet().field(QStringLiteral("NUM")).asInteger());
+    DeletingLineNum = num;
+    grdHA_Carb->viewport()->repaint();
+    struct Unmark {
+        TfrmHA_Carb *w;
+        ~Unmark()
+        {
+            w->DeletingLineNum = -100;
+            w->grdHA_Carb->viewport()->update();
+        }
+    } unmark{this};
+    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?"), mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    DM->WriteAndCommit([&] { DeleteDocumentLine(DM->db(), LineTable, CurrentId, num); });
+    DeletingLineNum = -100;
+    qDet->refresh();
+    AfterLinesChanged();
+}
+
+void TfrmHA_Carb::MoveLine(bool up)
+{
+    CheckLineRights();
+    if (qDet->dataSet().isEmpty())
+        return;
+    const int n = int(qDet->dataSet().field(QStringLiteral("NUM")).asInteger());
+    if (LineCount <= 1 || (up && n <= 1) || (!up && n >= LineCount))
+        return;
+    DM->WriteAndCommit([&] { MoveDocumentLine(DM->db(), LineTable, CurrentId, n, up); });
+    qDet->refresh();
+    qDet->dataSet().locate(QStringLiteral("NUM"), up ? n - 1 : n + 1);
+    qDet->syncViewToCursor();
+}
+
+void TfrmHA_Carb::btnDecal_UpClick()
+{
+    MoveLine(true);
+}
+
+void TfrmHA_Carb::btnDecal_DownClick()
+{
+    MoveLine(false);
+}
+
+bool TfrmHA_Carb::SupplierChosen() const
+{
+    return IsNumeric(edCdFour->text().trimmed());
+}
+
+void TfrmHA_Carb::mnSoldeFour1Click()
+{
+    if (!SupplierChosen())
+        return;
+    const QTime at = qEnt.isEmpty() ? QTime(0, 0) : qEnt.field(QStringLiteral("HFACT")).asTime();
+    QDate day = qEnt.isEmpty() ? StrToDate(edDFact->text()) : qEnt.field(QStringLiteral("DFACT")).asDate();
+    // Two seconds after the invoice's time, so that the invoice itself is counted.
+    QTime after = at.addSecs(2);
+    if (after < at)
+        day = day.addDays(1);
+    const Amount balance = DM->SupplierBalanceAt(int(edCdFour->text().trimmed().toLongLong()), day, after);
+    stBar->setPanel(8, Money(balance));
+    ShowInfo(QStringLiteral("Le Solde du Four, au ") + edDFact->text() + QStringLiteral(", est de : ****  ") + Money(balance));
+}
+
+void TfrmHA_Carb::mnCAFour1Click()
+{
+    if (!SupplierChosen())
+        return;
+    const Amount turnover = DM->SupplierTurnoverTo(int(edCdFour->text().trimmed().toLongLong()), StrToDate(edDFact->text()));
+    stBar->setPanel(6, Money(turnover));
+    ShowInfo(QStringLiteral("Le chiffre d'affaire du Four, au ") + edDFact->text() + QStringLiteral(", est de : ")
+             + Money(turnover));
+}
+
+void TfrmHA_Carb::mnFourClick()
+{
+    if (!SupplierChosen())
+        return;
+    {
+        TfrmListFour list(this);
+        list.PickMode = false;
+        list.SelectedId = edCdFour->text().trimmed().toLongLong();
+        Modal::exec(&list);
+    }
+    ShowCurrentInvoice();
+}
+
+void TfrmHA_Carb::mnPrintExcelClick()
+{
+    WaitCursor wait;
+    using X = ExcelSheet;
+    ExcelSheet sheet;
+    const QString folder = TempDir.isEmpty() ? QDir::tempPath() : TempDir;
+    const QString name = QStringLiteral("Achat_") + edNoFact->text();
+    // A failure stops the export where it stands; what was written is still shown.
+    struct ShowOnFailure {
+        TfrmHA_Carb *w;
+        ExcelSheet &sheet;
+        QString folder, name;
+        bool done = false;
+        ~ShowOnFailure()
+        {
+            if (done)
+                return;
+            w->LastExport = sheet;
+            try {
+                sheet.Show(folder, name);
+            } catch (const std::exception &) {
+            }
+        }
+    } onFailure{this, sheet, folder, name};
+    const auto plain = [](X::Range r, int horizontal) -> X::Range {
+        return r.SetHorizontalAlignment(horizontal)
+            .SetVerticalAlignment(X::AlignBottom)
+            .SetWrapText(false)
+            .SetOrientation(0)
+            .SetIndentLevel(0)
+            .SetShrinkToFit(false)
+            .SetMergeCells(false);
+    };
+    const QStringList columns = {"A", "B", "C", "D", "E", "F", "G", "H", "I"};
+    const int widths[] = {3, 5, 25, 10, 8, 10, 6, 8, 12};
+    for (int c = 0; c < columns.size(); ++c)
+        sheet.At(columns[c] + QStringLiteral("1")).SetColumnWidth(widths[c]);
+
+    // The company.
+    plain(sheet.At(QStringLiteral("A1"), QStringLiteral("A4")).SetBold(true), X::AlignLeft);
+    sheet.At(QStringLiteral("A1"), QStringLiteral("A2")).SetFontSize(14);
+    sheet.At(QStringLiteral("A2"), QStringLiteral("A3")).SetFontSize(10);
+    sheet.At(QStringLiteral("A1")).SetValue(CompanyHeader.STATUT);
+    sheet.At(QStringLiteral("A2")).SetValue(CompanyHeader.ACTIVITE);
+    sheet.At(QStringLiteral("A4")).SetValue(QStringLiteral("Adresse : ") + CompanyHeader.ADR + QStringLiteral(", ")
+                                            + CompanyHeader.VILLE);
+    sheet.At(QStringLiteral("A5")).SetValue(QStringLiteral("Tél. : ") + CompanyHeader.TEL);
+    sheet.At(QStringLiteral("E5")).SetValue(CompanyHeader.RC);
+    sheet.At(QStringLiteral("A6")).SetValue(QStringLiteral("Fax  : ") + CompanyHeader.FAX);
+    sheet.At(QStringLiteral("E6")).SetValue(CompanyHeader.RIB);
+    sheet.At(QStringLiteral("E7")).SetValue(CompanyHeader.MF);
+    sheet.At(QStringLiteral("E8")).SetValue(CompanyHeader.AI);
+    QApplication::processEvents();
+
+    // The invoice and its supplier.
+    sheet.At(QStringLiteral("B11")).SetValue(QStringLiteral("ACHAT N°  : ") + edNoFact->text()).SetBold(true).SetFontSize(14);
+    sheet.At(QStringLiteral("E11")).SetValue(QStringLiteral("Four")).SetBold(true);
+    sheet.At(QStringLiteral("B12")).SetValue(QStringLiteral("DATE  : ") + edDFact->text());
+    sheet.At(QStringLiteral("E12")).SetValue(lFour->text());
+    sheet.At(QStringLiteral("B13")).SetValue(QStringLiteral("REGLEMENT  : ") + cmbMP->currentText());
+    if (!edBnq->text().trimmed().isEmpty())
+        sheet.At(QStringLiteral("B14")).SetValue(QStringLiteral("Réf.: ") + edBnq->text() + QStringLiteral(" N° : ")
+                                                 + edChq->text());
+    const bool supplierBlock = IsNumeric(edCdFour->text().trimmed());
+    if (supplierBlock) {
+        Query four(DM->db(), QStringLiteral("SELECT FFR.MF, FFR.AI, FFR.RC, T_WIL.LIBELLE FROM FFR LEFT JOIN T_WIL ON "
+                                            "T_WIL.ID_WIL=FFR.ID_WIL WHERE FFR.ID_FOUR=:ID_FOUR"));
+        four.setParam(QStringLiteral("ID_FOUR"), edCdFour->text().trimmed().toLongLong());
+        const DataSet f = four.open();
+        sheet.At(QStringLiteral("E14")).SetValue(f.field(QStringLiteral("LIBELLE")).asString());
+        sheet.At(QStringLiteral("E15")).SetValue(QStringLiteral("M.F : ") + f.field(QStringLiteral("MF")).asString());
+        sheet.At(QStringLiteral("E16")).SetValue(QStringLiteral("A.I : ") + f.field(QStringLiteral("AI")).asString());
+        sheet.At(QStringLiteral("G16")).SetValue(QStringLiteral("R.C : ") + f.field(QStringLiteral("RC")).asString());
+    }
+
+    // The lines.
+    const int h = supplierBlock ? 18 : 16;
+    const QString hs = QString::number(h);
+    plain(sheet.At(QStringLiteral("A") + hs, QStringLiteral("C") + hs).SetBold(true).SetFontSize(8), X::AlignLeft);
+    plain(sheet.At(QStringLiteral("D") + hs, QStringLiteral("I") + hs).SetBold(true).SetFontSize(8), X::AlignRight);
+    for (int edge : {X::EdgeTop, X::EdgeLeft, X::EdgeRight, X::EdgeBottom})
+        sheet.At(QStringLiteral("A") + hs, QStringLiteral("I") + hs).SetBorder(edge, X::LineContinuous, X::WeightThick, 0);
+    const QStringList headings = {"No", "Désignation", "", "Quantité", "U.Mesure", "Px Unit.", "TVA", "Remise", "Total H.T"};
+    for (int c = 0; c < columns.size(); ++c)
+        if (!headings[c].isEmpty())
+            sheet.At(columns[c] + hs).SetValue(headings[c]);
+    QHash<qint64, Amount> discounts;
+    {
+        Query q(DM->db(), QStringLiteral("SELECT NUM, REMISE FROM ") + LineTable + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+        q.setParam(QStringLiteral("ID_FACT"), CurrentId);
+        DataSet d = q.open();
+        for (d.first(); !d.eof(); d.next())
+            discounts.insert(d.field(QStringLiteral("NUM")).asInteger(), d.field(QStringLiteral("REMISE")).asAmount());
+    }
+    int r = h;
+    grdHA_Carb->setUpdatesEnabled(false);
+    struct Repaint {
+        QTableView *grid;
+        DataSetModel *lines;
+        ~Repaint()
+        {
+            lines->dataSet().first();
+            lines->syncViewToCursor();
+            grid->setUpdatesEnabled(true);
+        }
+    } repaint{grdHA_Carb, qDet};
+    DataSet &lines = qDet->dataSet();
+    int position = 0;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString rs = QString::number(++r);
+        const Amount qty = lines.field(QStringLiteral("QTE")).asAmount();
+        const Amount price = lines.field(QStringLiteral("P_UNIT")).asAmount();
+        const bool fuel = lines.field(QStringLiteral("CTL")).asString() == QLatin1String("1")
+                          && lines.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel;
+        sheet.At(QStringLiteral("A") + rs).SetValue(QString::number(++position));
+        sheet.At(QStringLiteral("B") + rs).SetValue(lines.field(QStringLiteral("LIB_DESIG")).asString());
+        sheet.At(QStringLiteral("D") + rs).SetValue(qty);
+        // Fuel is bought by the hectolitre; other lines carry no unit.
+        sheet.At(QStringLiteral("E") + rs).SetValue(fuel ? QStringLiteral("HL") : QString());
+        sheet.At(QStringLiteral("F") + rs).SetValue(price);
+        sheet.At(QStringLiteral("G") + rs).SetValue(lines.field(QStringLiteral("TVA")).asAmount());
+        sheet.At(QStringLiteral("H") + rs).SetValue(discounts.value(lines.field(QStringLiteral("NUM")).asInteger()));
+        sheet.At(QStringLiteral("I") + rs).SetValue(TruncDecimals(2, qty * price));
+        QApplication::processEvents();
+    }
+
+    // The totals.
+    const int t = r < 40 ? 40 : r + 2;
+    const auto cell = [](const char *column, int row) { return QString::fromLatin1(column) + QString::number(row); };
+    sheet.At(cell("A", t), cell("I", t)).SetBorder(X::EdgeTop, X::LineContinuous, X::WeightThick, 0);
+    plain(sheet.At(cell("I", t + 6), cell("I", t)).SetBold(true).SetFontSize(10), X::AlignRight);
+    sheet.At(cell("B", t)).SetValue(QStringLiteral("Arrêtée la présente facture à la somme de : "));
+    sheet.At(cell("B", t + 1))
+        .SetValue(AmountInWords(DocTotalHT + DocTotalTVA - DocDiscount + DocStamp))
+        .SetItalic(true)
+        .SetBold(true)
+        .SetFontSize(8);
+    int row = t + 2;
+    const auto total = [&](const QString &caption, const std::function<void(X::Range)> &value) {
+        sheet.At(cell("G", row)).SetValue(caption);
+        value(sheet.At(cell("I", row)));
+        ++row;
+    };
+    total(QStringLiteral("TOTAL H.T : "), [](X::Range v) { v.SetValue(DocTotalHT); });
+    if (!DocDiscount.isZero())
+        total(QStringLiteral("REMISE : "), [](X::Range v) { v.SetValue(DocDiscount); });
+    total(QStringLiteral("T.V.A : "), [](X::Range v) { v.SetValue(DocTotalTVA); });
+    if (!DocStamp.isZero())
+        total(QStringLiteral("TIMBRE : "), [](X::Range v) { v.SetValue(DocStamp); });
+    total(QStringLiteral("TOTAL A PAYER : "), [this](X::Range v) { v.SetValue(lblTotAPayer->text()); });
+
+    onFailure.done = true;
+    LastExport = sheet;
+    sheet.Show(folder, name);
+}
+
+void TfrmHA_Carb::Configurerlagrille1Click()
+{
+    TfrmConfig_Fact_Grid::Execute(this, grdHA_Carb);
+    FormResize();
+}
+
+void TfrmHA_Carb::mnSelectGrdFieldsClick()
+{
+    TfrmGet_Fields::Execute(this, grdHA_Carb);
+    FormResize();
+}
+
+void TfrmHA_Carb::mnDisplayDefaultGridClick()
+{
+    ShowDefaultGridLayout(CurrentUserName, grdHA_Carb, DefaultFields, DefaultTitles);
+    FormResize();
+}
+
+void TfrmHA_Carb::grdHA_CarbTitleClick(int column)
+{
+    if (column < 0 || column >= qDet->columnCount() || CurrentId < 0)
+        return;
+    static const QHash<QString, QString> terms = {
+        {QStringLiteral("LIB_QTE"), QStringLiteral("QTE")},       {QStringLiteral("LIB_PU"), QStringLiteral("P_UNIT")},
+        {QStringLiteral("LIB_TVA"), QStringLiteral("TVA")},       {QStringLiteral("LIB_REMISE"), QStringLiteral("REMISE")},
+        {QStringLiteral("LIB_TOTAL"), QStringLiteral("P_UNIT * QTE")}, {QStringLiteral("LIB_ID_ART"), QStringLiteral("ID_ART")},
+        {QStringLiteral("TOT_HT"), QStringLiteral("P_UNIT * QTE")}};
+    const QString field = qDet->visibleColumn(column).field.toUpper();
+    // The designation is computed from other tables: the lines cannot be ordered by it.
+    if (field == QLatin1String("LIB_DESIG"))
+        return;
+    const QString term = terms.value(field, field);
+    WaitCursor wait;
+    m_detSql = SortedSql(m_detSql, term);
+    OpenLines();
+}
+
+void TfrmHA_Carb::FormResize()
+{
+    const int desig = qDet->visibleColumnOf(QStringLiteral("LIB_DESIG"));
+    if (desig < 0)
+        return;
+    int others = 0;
+    for (int c = 0; c < qDet->columnCount(); ++c)
+        if (c != desig && !grdHA_Carb->isColumnHidden(c))
+            others += grdHA_Carb->columnWidth(c);
+    const int width = this->width() - others - 45;
+    if (width > 40)
+        qDet->setColumnWidth(desig, width);
+}
+
+void TfrmHA_Carb::resizeEvent(QResizeEvent *e)
+{
+    TBaseForm::resizeEvent(e);
+    FormResize();
+}
+
+bool TfrmHA_Carb::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == edDFact && e->type() == QEvent::MouseButtonDblClick && edDFact->isEnabled()) {
+        RunCommand([this] { btnCalendClick(); });
+        return true;
+    }
+    if (o == grdHA_Carb && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && k->modifiers() == Qt::NoModifier) {
+            QTimer::singleShot(0, grdHA_Carb->viewport(), qOverload<>(&QWidget::update));
+        }
+    }
+    return TBaseForm::eventFilter(o, e);
+}

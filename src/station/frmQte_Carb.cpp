@@ -1,0 +1,154 @@
+#include "station/frmQte_Carb.h"
+
+#include "controls/Gradient.h"
+#include "controls/NimraNumEdit.h"
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Documents.h"
+#include "core/Format.h"
+#include "core/LookupCombo.h"
+#include "core/Messages.h"
+#include "core/WaitCursor.h"
+#include "core/db/DataSetModel.h"
+#include "core/db/Query.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+// A caption over a number, on the red-to-black band of the tank boxes.
+TGradient *levelBox(QWidget *parent, const QString &name, const QString &caption, QLabel *&value,
+                    const QString &valueName)
+{
+    auto *box = new TGradient(parent);
+    box->setObjectName(name);
+    box->setColorBegin(clRed);
+    box->setColorEnd(clBlack);
+    box->setStyle(gsLinearV);
+    box->setMinimumSize(96, 48);
+    auto *title = new QLabel(caption, box);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background: transparent;"));
+    value = new QLabel(QStringLiteral("0"), box);
+    value->setObjectName(valueName);
+    value->setAlignment(Qt::AlignCenter);
+    value->setStyleSheet(QStringLiteral("color: yellow; font-weight: bold; font-size: 11pt; background: transparent;"));
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(4, 2, 4, 2);
+    l->addWidget(title);
+    l->addWidget(value);
+    return box;
+}
+
+} // namespace
+
+TfrmQte_Carb::TfrmQte_Carb(QWidget *owner) : TfrmQte(owner)
+{
+    setObjectName(QStringLiteral("frmQte_Carb"));
+    setFixedSize(470, 270);
+    DocKind = QStringLiteral("H");
+    TypeArt = ArticleTypeFuel;
+
+    lCuve = new QLabel(QStringLiteral("Cuve : "), this);
+    lCuve->setObjectName(QStringLiteral("lCuve"));
+    cmbCuve = new TLookupCombo(this);
+    cmbCuve->setObjectName(QStringLiteral("cmbCuve"));
+    cmbCuve->setMinimumWidth(160);
+    pnlStock = levelBox(this, QStringLiteral("pnlStock"), QStringLiteral("Stocks"), lQteStk, QStringLiteral("lQteStk"));
+    pnlVolume = levelBox(this, QStringLiteral("pnlVolume"), QStringLiteral("Capacité"), lVolume, QStringLiteral("lVolume"));
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(lCuve);
+    row->addWidget(cmbCuve, 1);
+    row->addSpacing(8);
+    row->addWidget(pnlStock);
+    row->addWidget(pnlVolume);
+    // Under the quantity, price and rate boxes, above the buttons.
+    static_cast<QVBoxLayout *>(layout())->insertLayout(2, row);
+    setTabOrder(edTVA, cmbCuve);
+    setTabOrder(cmbCuve, btnOk);
+
+    connect(cmbCuve, qOverload<int>(&QComboBox::activated), this, Command(this, &TfrmQte_Carb::cmbCuveCloseUp));
+    const auto baseShow = Behaviour->formShow;
+    Behaviour->formShow = [this, baseShow] {
+        baseShow();
+        FormShow();
+    };
+}
+
+void TfrmQte_Carb::FormShow()
+{
+    Query tanks(DM->db(), QStringLiteral("SELECT * FROM T_CUVE WHERE ID_CARB=%1 ORDER BY LIBELLE").arg(IdArt));
+    cmbCuve->Open(tanks.sql(), QStringLiteral("ID_CUVE"), QStringLiteral("LIBELLE"));
+    cmbCuve->setKeyValue(IdCuve > 0 ? IdCuve : -1);
+    LoadTankLevels();
+    edQte->setFocus();
+}
+
+void TfrmQte_Carb::cmbCuveCloseUp()
+{
+    IdCuve = int(cmbCuve->KeyValue());
+    LoadTankLevels();
+}
+
+void TfrmQte_Carb::LoadTankLevels()
+{
+    Query q(DM->db(), QStringLiteral("SELECT VOLUME, QT_ST FROM T_CUVE WHERE ID_CUVE=:ID_CUVE"));
+    q.setParam(QStringLiteral("ID_CUVE"), IdCuve);
+    const DataSet row = q.open();
+    TankVolume = row.isEmpty() ? 0 : int(row.field(QStringLiteral("VOLUME")).asInteger());
+    TankStock = row.isEmpty() ? 0 : int(row.field(QStringLiteral("QT_ST")).asInteger());
+    lQteStk->setText(FormatIntAmount(TankStock));
+    lVolume->setText(FormatIntAmount(TankVolume));
+}
+
+void TfrmQte_Carb::btnOkClick()
+{
+    Amount qty;
+    if (!ReadQuantity(qty))
+        return;
+    if (cmbCuve->KeyValue() <= 0) {
+        ShowInfo(QStringLiteral("La cuve est manquante !"));
+        cmbCuve->setFocus();
+        return;
+    }
+    // Whole hectolitres only: a fraction of a hectolitre is not weighed against the room left.
+    const qint64 litres = qty.integerPart() * 100 * Sign;
+    if (Amount(TankVolume) < Amount(TankStock) + Amount(litres) - OldQty) {
+        ShowInfo(QStringLiteral("La capacité de la cuve est dépassée !"));
+        edQte->setFocus();
+        return;
+    }
+    WriteFuelLine(qty);
+    reject();
+}
+
+void TfrmQte_Carb::WriteFuelLine(Amount qty)
+{
+    CheckIdentifier(LineTable);
+    WaitCursor wait;
+    LinesRefresh refresh{LinesDataset};
+    const int num = NextLineNumber(DM->db(), LineTable, IdFact);
+    Query q(DM->db(), QStringLiteral("INSERT INTO ") + LineTable
+                          + QStringLiteral("        (ID_FACT, NUM, ID_ART, TYPE_ART, REMISE,        ID_CUVE, QTE, P_UNIT, "
+                                           "TVA, AVOIR, CTL) VALUES(:ID_FACT, :NUM, :ID_ART, :TYPE_ART, :REMISE,        "
+                                           ":ID_CUVE, :QTE, :P_UNIT, :TVA, :AVOIR, :CTL) "));
+    q.setParam(QStringLiteral("ID_FACT"), IdFact);
+    q.setParam(QStringLiteral("NUM"), num);
+    q.setParam(QStringLiteral("ID_ART"), IdArt);
+    q.setParam(QStringLiteral("TYPE_ART"), int(ArticleTypeFuel));
+    q.setParam(QStringLiteral("REMISE"), Amount());
+    q.setParam(QStringLiteral("ID_CUVE"), cmbCuve->KeyValue());
+    q.setParam(QStringLiteral("QTE"), qty * Amount(Sign));
+    q.setParam(QStringLiteral("P_UNIT"), edPU->AsCurrency());
+    q.setParam(QStringLiteral("TVA"), edTVA->AsCurrency());
+    q.setParam(QStringLiteral("AVOIR"), 1);
+    q.setParam(QStringLiteral("CTL"), QStringLiteral("1"));
+    // A statement the server refuses goes to the command's error box and the dialog stays.
+    q.exec();
+    QApplication::processEvents();
+    DM->CommitOrRollback();
+}
