@@ -119,7 +119,12 @@ void TConsumptionReport::FillWorkTable()
     Query exists(db, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME"));
     exists.setParam(QStringLiteral("NAME"), m_design.workTable);
     if (exists.open().isEmpty()) {
-        Query(db, QStringLiteral("CREATE TABLE %1(%2)").arg(m_design.workTable, m_design.createColumns)).exec();
+        Query(db, QStringLiteral("CREATE TABLE %1(       ID_GRP ID_SMALLINT,       NO_GRP ID_SMALLINT,        %2,"
+                                 "        ID_CPT ID_SMALLINT_NOT_NULL,       OLD_INDEX ID_INTEGER,"
+                                 "       NEW_INDEX ID_INTEGER,       P_UNIT DEC_15_2,       DATE_IDX DATE_1,"
+                                 "       NO_TEAM ID_SMALLINT)")
+                      .arg(m_design.workTable, m_design.ownColumns))
+            .exec();
         DM->CommitOrRollback();
     }
     // The day of each reading goes along, so that a period of several days adds them up

@@ -48,8 +48,8 @@ public:
     struct Design {
         QString reportName;
         QString title;          // printed
-        QString workTable;      // its columns: those of the readings plus `groupColumn`
-        QString createColumns;  // of the work table, when it is missing
+        QString workTable;      // its columns: those of the readings plus its own
+        QString ownColumns;     // the work table's own columns with their domains
         QString groupColumn;    // the heading's key: ID_TYPE_CARB or ID_CUVE
         QString insertColumns;  // the work table's own columns beside the reading's
         QString insertValues;   // their values from a reading I, its meter M, tank T and fuel C

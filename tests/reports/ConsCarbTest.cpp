@@ -214,6 +214,8 @@ TEST_F(ConsCarbTest, ByTankUnderEachTankWithItsMeters)
     readingsOfTheDay();
     // A reading of a meter that no longer exists prints nowhere.
     reading(30, 99, day(10), 1, 0, 500, "29.01");
+    // A database without the work table: the report makes it.
+    exec("DROP TABLE F_CONS_CARB_CUVE");
     TfrmRptConsCarbByCuve w;
     w.DateD = w.DateF = day(10);
     w.IsDetailed = true;
