@@ -435,8 +435,12 @@ TEST_F(ProgramDbTest, PrintItemsAskTheirPeriodThenShowTheirReport)
         {"mnPrintSit_Livraison", "Situation des livraisons", true, false, true},
         {"mnPrintRecette_J", "Recette journalière", true, false, false},
     };
+    // The reports built so far stand behind their items.
+    const QStringList built{"mnPrintConsCarb", "mnPrintRecette_J"};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
+        const WindowRegistry::ReportOpener registered = WindowRegistry::FindReport(c.item);
+        EXPECT_EQ(bool(registered), built.contains(QLatin1String(c.item)));
         // Nothing behind the item: off.
         WindowRegistry::UnregisterReport(c.item);
         main->UpdateCommands();
@@ -487,7 +491,10 @@ TEST_F(ProgramDbTest, PrintItemsAskTheirPeriodThenShowTheirReport)
         EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
 
         WindowRegistry::UnregisterReport(c.item);
+        if (registered)
+            WindowRegistry::RegisterReport(c.item, registered);
         main->UpdateCommands();
+        EXPECT_EQ(main->MenuItem(c.item)->isEnabled(), bool(registered));
     }
     // The print menu itself stays hidden.
     EXPECT_FALSE(main->TopMenu("Imprimer1")->menuAction()->isVisible());

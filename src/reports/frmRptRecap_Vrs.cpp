@@ -1,0 +1,130 @@
+#include "reports/frmRptRecap_Vrs.h"
+
+#include "core/DataModule.h"
+#include "core/db/Query.h"
+
+using namespace station_report;
+
+namespace {
+
+// Columns, left to right: attendants, cash, card terminal, vouchers, deferred, cheques, total.
+constexpr qreal kNameW = 180, kKindW = 92, kCashW = 100;
+constexpr qreal kCashX = kNameW, kTpeX = kCashX + kCashW, kTacX = kTpeX + kKindW, kTermX = kTacX + kKindW,
+                kChequeX = kTermX + kKindW, kTotalX = kChequeX + kKindW, kTotalW = 96, kRight = kTotalX + kTotalW;
+// Where each payment kind prints, by TYPE_VCR.
+constexpr qreal kKindX[5] = {kCashX, kTacX, kTermX, kChequeX, kTpeX};
+constexpr qreal kindWidth(int kind) { return kind == 0 ? kCashW : kKindW; }
+constexpr qreal kLine = 34;
+
+} // namespace
+
+TfrmRptRecap_Vrs::TfrmRptRecap_Vrs(QObject *owner) : TReportWindow(owner)
+{
+    setObjectName(QStringLiteral("frmRptRecap_Vrs"));
+    RptRecap_Vrs = createReport(QStringLiteral("RptRecap_Vrs"), QStringLiteral("Récap. des versements pompistes"), 5, 5, 8, 5);
+    rpt::Report &r = *RptRecap_Vrs;
+
+    pgHeader = r.addBand(rpt::BandKind::PageHeader, QStringLiteral("pgHeader"), 114);
+    heading = AddHeading(pgHeader, QStringLiteral("Récap. des versements"));
+    // The two attendants of a group print one above the other, under their two headings.
+    AddHeadings(pgHeader, 78, 34,
+                {{"lblPompisteCol", QStringLiteral("Pompiste Pompiste"), 0, kNameW},
+                 {"lblEspeces", QStringLiteral("Espèces"), kCashX, kCashW},
+                 {"lblTpe", QStringLiteral("T.P.E"), kTpeX, kKindW},
+                 {"lblTacs", QStringLiteral("TACS"), kTacX, kKindW},
+                 {"lblTerme", QStringLiteral("Terme"), kTermX, kKindW},
+                 {"lblCheque", QStringLiteral("Chèque"), kChequeX, kKindW},
+                 {"lblMontantCol", QStringLiteral("Montant "), kTotalX, kTotalW}});
+    auto *names = r.find<rpt::Label>(QStringLiteral("lblPompisteCol"));
+    names->rect = QRectF((kNameW - 70) / 2, 78, 70, 34);
+
+    qGrp.open(DataSet());
+    r.dataSource = &qGrp;
+    bdDetail = r.addBand(rpt::BandKind::Detail, QStringLiteral("bdDetail"), kLine);
+    bdDetail->frame.sides = Qt::BottomEdge;
+    lblPompiste1 = Cell(bdDetail, QStringLiteral("lblPompiste1"), {4, 1, kNameW - 8, 16}, Qt::AlignLeft);
+    lblPompiste2 = Cell(bdDetail, QStringLiteral("lblPompiste2"), {4, 17, kNameW - 8, 16}, Qt::AlignLeft);
+    for (int k = 0; k < 5; ++k)
+        lblKind[k] = Cell(bdDetail, QStringLiteral("lblKind%1").arg(k), {kKindX[k] + 4, 0, kindWidth(k) - 8, kLine}, Qt::AlignRight);
+    lblMontant = Cell(bdDetail, QStringLiteral("lblMontant"), {kTotalX + 4, 0, kTotalW - 8, kLine}, Qt::AlignRight, {}, 9, true);
+    AddRules(bdDetail, QStringLiteral("shpRule"), {0, kCashX, kTpeX, kTacX, kTermX, kChequeX, kTotalX, kRight});
+
+    bdSummary = r.addBand(rpt::BandKind::Summary, QStringLiteral("bdSummary"), 34);
+    auto *box = bdSummary->addShape(QStringLiteral("shpTotal"), {0, 4, kRight, 26});
+    box->brush = HeadingGrey;
+    Cell(bdSummary, QStringLiteral("lblTotGenTitre"), {4, 4, kNameW - 8, 26}, Qt::AlignLeft, QStringLiteral("Total Général "), 9, true);
+    for (int k = 0; k < 5; ++k)
+        lblTotKind[k] = Cell(bdSummary, QStringLiteral("lblTotKind%1").arg(k), {kKindX[k] + 4, 4, kindWidth(k) - 8, 26},
+                             Qt::AlignRight, {}, 9, true);
+    lblTotMontant = Cell(bdSummary, QStringLiteral("lblTotMontant"), {kTotalX + 4, 4, kTotalW - 8, 26}, Qt::AlignRight, {}, 9, true);
+
+    r.BeforePrint = [this](rpt::Report &, bool &) { RptRecap_VrsBeforePrint(); };
+    bdDetail->BeforePrint = [this](rpt::Band &, bool &print) { bdDetailBeforePrint(print); };
+    bdSummary->BeforePrint = [this](rpt::Band &, bool &print) { bdSummaryBeforePrint(print); };
+    r.AfterPrint = r.AfterPreview = [this](rpt::Report &) { qGrp.open(DataSet()); };
+}
+
+void TfrmRptRecap_Vrs::RptRecap_VrsBeforePrint()
+{
+    FillHeading(heading, DateD, DateF);
+    std::fill(std::begin(m_kind), std::end(m_kind), Amount());
+    m_total = Amount();
+    QString sql = QStringLiteral("SELECT ID_GRP, ID_POMPISTE_1,        ID_POMPISTE_2, NOM FROM T_GRP_POMPISTE "
+                                 "LEFT JOIN T_POMPISTE ON ID_POMPISTE_1= ID_POMPISTE ");
+    sql += IdGrp < 1 ? QStringLiteral("ORDER BY NOM") : QStringLiteral("WHERE ID_GRP=:ID_GRP");
+    Query q(DM->db(), sql);
+    if (IdGrp >= 1)
+        q.setParam(QStringLiteral("ID_GRP"), IdGrp);
+    qGrp.open(q.open());
+}
+
+void TfrmRptRecap_Vrs::bdDetailBeforePrint(bool &print)
+{
+    const DataSet &g = qGrp.dataSet();
+    for (rpt::Label *cell : lblKind) {
+        cell->caption = QStringLiteral("-");
+        cell->alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    }
+    Query q(DM->db(), QStringLiteral("SELECT TYPE_VCR, SUM(MONTANT) AS TOT_VCR FROM VCR_P WHERE (ID_GRP_POMPISTE=:ID_GRP) AND "
+                                     "      (DATE_VCR BETWEEN :DATE_D AND :DATE_F) GROUP BY TYPE_VCR"));
+    q.setParam(QStringLiteral("ID_GRP"), g.field(QStringLiteral("ID_GRP")).asInteger());
+    q.setParam(QStringLiteral("DATE_D"), DateD);
+    q.setParam(QStringLiteral("DATE_F"), DateF);
+
+    lblPompiste1->caption = g.field(QStringLiteral("NOM")).asString().trimmed();
+    const qint64 second = g.field(QStringLiteral("ID_POMPISTE_2")).asInteger();
+    // One attendant: the name stands in the middle of the line.
+    lblPompiste1->rect.moveTop(second <= 0 ? 9 : 1);
+    lblPompiste2->caption = second <= 0 ? QString() : DM->AttendantName(int(second));
+
+    Amount total;
+    Amount byKind[5];
+    DataSet paid = q.open();
+    for (paid.first(); !paid.eof(); paid.next()) {
+        const Amount amount = paid.field(QStringLiteral("TOT_VCR")).asAmount();
+        const qint64 kind = paid.field(QStringLiteral("TYPE_VCR")).asInteger();
+        // A kind outside the columns counts in the totals only.
+        total += amount;
+        if (kind >= 0 && kind < 5) {
+            byKind[kind] += amount;
+            lblKind[kind]->caption = MoneyText(amount);
+            lblKind[kind]->alignment = Qt::AlignRight | Qt::AlignVCenter;
+        }
+    }
+    lblMontant->caption = MoneyText(total);
+    print = total > Amount();
+    // The general line adds up the lines printed, and only those.
+    if (print) {
+        m_total += total;
+        for (int k = 0; k < 5; ++k)
+            m_kind[k] += byKind[k];
+    }
+}
+
+void TfrmRptRecap_Vrs::bdSummaryBeforePrint(bool &print)
+{
+    print = IdGrp <= 0;
+    for (int k = 0; k < 5; ++k)
+        lblTotKind[k]->caption = MoneyText(m_kind[k]);
+    lblTotMontant->caption = MoneyText(m_total);
+}
