@@ -1,5 +1,6 @@
 #include "reports/ReportParts.h"
 
+#include "controls/QRRoundRect.h"
 #include "reports/ReportWindow.h"
 
 QFont ReportFont(qreal points, bool bold)
@@ -32,6 +33,17 @@ void CentreHeading(const ReportHeading &h, qreal width)
         l->rect.moveLeft((width - l->rect.width()) / 2);
 }
 
+TQRRoundRect *AddRoundBox(rpt::Band *band, const QString &name, const QRectF &rect, const QColor &fill)
+{
+    auto *box = band->add<TQRRoundRect>(name, rect);
+    box->Brush = fill;
+    // Designed at the size it prints, with small corners.
+    box->Width = rect.width();
+    box->Height = rect.height();
+    box->EllipseWidth = box->EllipseHeight = 10;
+    return box;
+}
+
 rpt::Band *AddPageNumberFooter(rpt::Report *report, const QString &name, qreal width, qreal height)
 {
     rpt::Band *footer = report->addBand(rpt::BandKind::PageFooter, name, height);
@@ -46,7 +58,7 @@ rpt::Band *AddPageNumberFooter(rpt::Report *report, const QString &name, qreal w
 rpt::Label *AddCell(rpt::Band *band, const QString &name, const QRectF &rect, const QString &caption,
                     Qt::Alignment alignment, const QFont &font)
 {
-    rpt::Label *l = band->addLabel(name, rect.adjusted(3, 0, -3, 0), caption);
+    rpt::Label *l = band->addLabel(name, rect.adjusted(5, 0, -5, 0), caption);
     l->alignment = alignment | Qt::AlignVCenter;
     l->font = font;
     return l;

@@ -21,10 +21,14 @@ ReportHeading AddHeading(rpt::Band *band, qreal width, const QString &companyNam
 // Moves the heading's centred labels to the middle of `width`.
 void CentreHeading(const ReportHeading &h, qreal width);
 
+class TQRRoundRect;
+// A rounded box with small corners, filled.
+TQRRoundRect *AddRoundBox(rpt::Band *band, const QString &name, const QRectF &rect, const QColor &fill);
+
 // A page footer of `height` with a rule along its top and the page number centred.
 rpt::Band *AddPageNumberFooter(rpt::Report *report, const QString &name, qreal width, qreal height = 22);
 
-// A text cell: a label in `rect`, aligned and centred vertically.
+// A text cell: a label in `rect` less a margin at each side, aligned and centred vertically.
 rpt::Label *AddCell(rpt::Band *band, const QString &name, const QRectF &rect, const QString &caption = {},
                     Qt::Alignment alignment = Qt::AlignLeft, const QFont &font = ReportFont(9));
 // A framed box (its name `name`) with a cell of the same size inside (its name `cellName`).

@@ -15,19 +15,19 @@ TfrmRptEtatStkByCarb::TfrmRptEtatStkByCarb(QObject *owner) : TReportWindow(owner
                          QStringLiteral("lDate"));
     rpt::Shape *box = pgHeader->addShape(QStringLiteral("HeaderShape"), {0, 80, width, 24});
     box->brush = QColor(230, 230, 230);
-    // Fuel, its total, tank, tank's quantity.
-    const qreal lefts[] = {0, 200, 340, width - 140, width};
+    // Fuel and its total, then, after a space, tank and its quantity.
+    const QRectF columns[] = {{0, 0, 200, 20}, {200, 0, 130, 20}, {360, 0, width - 500, 20}, {width - 140, 0, 140, 20}};
     const char *titles[] = {"Carburant", "Qté total ", "Cuve", "Quantité"};
     const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft, Qt::AlignHCenter};
     for (int c = 0; c < 4; ++c)
-        AddCell(pgHeader, QStringLiteral("lHead%1").arg(c + 1), {lefts[c], 82, lefts[c + 1] - lefts[c], 20},
+        AddCell(pgHeader, QStringLiteral("lHead%1").arg(c + 1), columns[c].translated(0, 82),
                 QString::fromUtf8(titles[c]), aligns[c], ReportFont(10, true));
 
     DetBand = RptEtatStkByCarb->addBand(rpt::BandKind::Detail, QStringLiteral("DetBand"), 4);
     DetBand->AfterPrint = [this](rpt::Band &, bool) { DetBandAfterPrint(); };
 
     SubDetail = RptEtatStkByCarb->addSubDetail(QStringLiteral("SubDetail"), 24, &qCuve, DetBand);
-    auto cell = [&](int c) { return QRectF(lefts[c], 2, lefts[c + 1] - lefts[c], 20); };
+    auto cell = [&](int c) { return columns[c].translated(0, 2); };
     lCarb = AddCell(SubDetail, QStringLiteral("lCarb"), cell(0), {}, Qt::AlignLeft, ReportFont(12, true));
     lQteCarb = AddCell(SubDetail, QStringLiteral("lQteCarb"), cell(1), {}, Qt::AlignRight, ReportFont(12, true));
     lCuve = AddCell(SubDetail, QStringLiteral("lCuve"), cell(2), {}, Qt::AlignLeft, ReportFont(10, true));

@@ -46,7 +46,7 @@ TfrmRptFicheStock::TfrmRptFicheStock(QObject *owner) : TReportWindow(owner)
     RptFicheStock->orientation = QPageLayout::Landscape;
     const qreal width = RptFicheStock->printableWidth();
 
-    pgHeader = RptFicheStock->addBand(rpt::BandKind::PageHeader, QStringLiteral("pgHeader"), 120);
+    pgHeader = RptFicheStock->addBand(rpt::BandKind::PageHeader, QStringLiteral("pgHeader"), 118);
     Heading = AddHeading(pgHeader, width, QStringLiteral("lblStatut"), QStringLiteral("FICHE DE STOCKS"),
                          QStringLiteral("lPeriode"));
     const QBrush grey(QColor(230, 230, 230));

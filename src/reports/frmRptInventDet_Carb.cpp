@@ -14,9 +14,7 @@ TFrmrptInventDet_Carb::TFrmrptInventDet_Carb(QObject *owner) : TReportWindow(own
                          QStringLiteral("lPeriode"));
     lProduit = bdTitle->addLabel(QStringLiteral("lProduit"), {0, 76, width, 18});
     lProduit->font = ReportFont(10, true);
-    rrHeadings = bdTitle->add<TQRRoundRect>(QStringLiteral("rrHeadings"), {0, 100, width, 26});
-    rrHeadings->Brush = QColor(235, 235, 235);
-    rrHeadings->EllipseWidth = rrHeadings->EllipseHeight = 12;
+    rrHeadings = AddRoundBox(bdTitle, QStringLiteral("rrHeadings"), {0, 100, width, 26}, QColor(235, 235, 235));
 
     // No, date, piece, label, then entry and exit right-aligned.
     const qreal lefts[] = {0, 40, 130, 220, width - 200, width - 100, width};
@@ -26,8 +24,9 @@ TFrmrptInventDet_Carb::TFrmrptInventDet_Carb(QObject *owner) : TReportWindow(own
                 QString::fromUtf8(titles[c]), c >= 4 ? Qt::AlignRight : Qt::AlignLeft, ReportFont(9, true));
 
     DetBand = rptInventDet->addBand(rpt::BandKind::Detail, QStringLiteral("DetBand"), 18);
-    auto column = [&](int c) { return QRectF(lefts[c] + 3, 1, lefts[c + 1] - lefts[c] - 6, 16); };
-    lNo = AddCell(DetBand, QStringLiteral("lNo"), column(0).adjusted(-3, 0, 3, 0));
+    // Data texts keep the cells' margins.
+    auto column = [&](int c) { return QRectF(lefts[c] + 5, 1, lefts[c + 1] - lefts[c] - 10, 16); };
+    lNo = AddCell(DetBand, QStringLiteral("lNo"), column(0).adjusted(-5, 0, 5, 0));
     qrDate = DetBand->addDBText(QStringLiteral("qrDate"), column(1), QStringLiteral("DATE_INV"), QStringLiteral("dd/mm/yyyy"));
     qrPiece = DetBand->addDBText(QStringLiteral("qrPiece"), column(2), QStringLiteral("NO_PIECE"));
     qrLibelle = DetBand->addDBText(QStringLiteral("qrLibelle"), column(3), QStringLiteral("LIBELLE"));
@@ -35,8 +34,8 @@ TFrmrptInventDet_Carb::TFrmrptInventDet_Carb(QObject *owner) : TReportWindow(own
         t->font = ReportFont(9);
         t->alignment = Qt::AlignLeft | Qt::AlignVCenter;
     }
-    lEntree = AddCell(DetBand, QStringLiteral("lEntree"), column(4).adjusted(-3, 0, 3, 0), {}, Qt::AlignRight);
-    lSortie = AddCell(DetBand, QStringLiteral("lSortie"), column(5).adjusted(-3, 0, 3, 0), {}, Qt::AlignRight);
+    lEntree = AddCell(DetBand, QStringLiteral("lEntree"), column(4).adjusted(-5, 0, 5, 0), {}, Qt::AlignRight);
+    lSortie = AddCell(DetBand, QStringLiteral("lSortie"), column(5).adjusted(-5, 0, 5, 0), {}, Qt::AlignRight);
     lEntree->OnPrint = lSortie->OnPrint = &DashForNothing;
     DetBand->BeforePrint = [this](rpt::Band &b, bool &) { DetBandBeforePrint(b); };
 

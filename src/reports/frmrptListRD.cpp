@@ -22,12 +22,10 @@ TfrmrptListRD::TfrmrptListRD(QObject *owner) : TReportWindow(owner)
                          QStringLiteral("lPeriode"));
 
     DetBand = rptListRD->addBand(rpt::BandKind::Detail, QStringLiteral("DetBand"), 30);
-    const QBrush grey(QColor(230, 230, 230));
-    rrFamille = DetBand->add<TQRRoundRect>(QStringLiteral("rrFamille"), {0, 4, width - 170, 22});
-    rrFamille->Brush = grey;
-    lFamille = AddCell(DetBand, QStringLiteral("lFamille"), {6, 4, width - 180, 22}, {}, Qt::AlignLeft, ReportFont(10, true));
-    rrTotFam = DetBand->add<TQRRoundRect>(QStringLiteral("rrTotFam"), {width - 160, 4, 160, 22});
-    rrTotFam->Brush = grey;
+    const QColor grey(230, 230, 230);
+    rrFamille = AddRoundBox(DetBand, QStringLiteral("rrFamille"), {0, 4, width - 170, 22}, grey);
+    lFamille = AddCell(DetBand, QStringLiteral("lFamille"), {2, 4, width - 180, 22}, {}, Qt::AlignLeft, ReportFont(10, true));
+    rrTotFam = AddRoundBox(DetBand, QStringLiteral("rrTotFam"), {width - 160, 4, 160, 22}, grey);
     qrTotFam = DetBand->addDBText(QStringLiteral("qrTotFam"), {width - 157, 4, 150, 22}, QStringLiteral("TOT_DEP"),
                                   QLatin1String(TotalMask));
     qrTotFam->font = ReportFont(10, true);
