@@ -20,22 +20,6 @@ protected:
         CashFixture::SetUp();
         CompanyHeader.STATUT = QStringLiteral("STATION DES ROSES");
     }
-    static void family(int id, const char *label)
-    {
-        exec("INSERT INTO FFAM_DEP (ID_FAM, LIBELLE) VALUES (:ID, :L)", {{"ID", id}, {"L", label}});
-    }
-    // `family` < -1: NULL.
-    static void expense(int id, int family, const QDate &date, const char *nature, const char *amount)
-    {
-        Query q(db(), QStringLiteral("INSERT INTO FDEP (ID_DEP, ID_FAM, DATE_DEP, LIBELLE, MONTANT) VALUES (:ID, %1, "
-                                     ":D, :L, %2)")
-                          .arg(family < -1 ? QStringLiteral("NULL") : QString::number(family), QLatin1String(amount)));
-        q.setParam("ID", id);
-        q.setParam("D", date);
-        q.setParam("L", QString::fromUtf8(nature));
-        q.exec();
-        db().commit();
-    }
     // March: VIDANGES (1) 99.99 + 1 500.00, ACHATS (2) 250.50 + 1 000.00 on the last day,
     // 10.00 without family (NULL), 5.00 under -1 and 1.00 under a family that is gone.
     void march()

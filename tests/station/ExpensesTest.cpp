@@ -30,22 +30,6 @@ const QString Denied = QStringLiteral("Alerte de sécurité : Ecriture non autor
 
 class Expenses : public CashFixture {
 protected:
-    static void family(int id, const char *label)
-    {
-        exec("INSERT INTO FFAM_DEP (ID_FAM, LIBELLE) VALUES (:ID, :L)", {{"ID", id}, {"L", label}});
-    }
-    // `family` < -1: NULL.
-    static void expense(int id, int family, const QDate &date, const char *nature, const char *amount)
-    {
-        Query q(db(), QStringLiteral("INSERT INTO FDEP (ID_DEP, ID_FAM, DATE_DEP, LIBELLE, MONTANT) VALUES (:ID, %1, "
-                                     ":D, :L, %2)")
-                          .arg(family < -1 ? QStringLiteral("NULL") : QString::number(family), QLatin1String(amount)));
-        q.setParam("ID", id);
-        q.setParam("D", date);
-        q.setParam("L", QString::fromUtf8(nature));
-        q.exec();
-        db().commit();
-    }
     // The usual rows: two families, four expenses of the exercise year, one of the year before.
     void standardRows()
     {

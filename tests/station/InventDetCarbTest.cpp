@@ -122,6 +122,11 @@ TEST_F(StockCard, MovementsOfThePeriodFollowTheOpeningStockInTimeOrder)
         EXPECT_EQ(pages->texts("lEntree"), (QStringList{"1200", "-", "250", "-", "-", "-"}));
         EXPECT_EQ(pages->texts("lSortie"), (QStringList{"-", "120", "-", "-", "50", "50"}));
         EXPECT_EQ(pages->texts("lStockFinal"), QStringList{"Stock final :   1 230.00"});
+        // At 100 %, as the user sees it.
+        preview.resize(1000, 800);
+        preview.cmbZoom->setCurrentIndex(2);
+        preview.cmbZoomChange(2);
+        shot(&preview, "fuel_stock_card_preview");
     }));
     w->btnPrint->click();
 
