@@ -75,10 +75,7 @@ TfrmRptFicheStock::TfrmRptFicheStock(QObject *owner) : TReportWindow(owner)
                          {x, 0, SubWidths[c], 22}, {}, Qt::AlignRight, ReportFont(9, true));
         }
     }
-    for (rpt::Band *b : {pgHeader, DetBand, bdSummary})
-        for (const auto &e : b->elements())
-            if (e->name().contains(u'_'))
-                e->enabled = false;
+    ShowColumnGroups(0);
     DetBand->BeforePrint = [this](rpt::Band &, bool &) { DetBandBeforePrint(); };
     bdSummary->BeforePrint = [this](rpt::Band &, bool &) { bdSummaryBeforePrint(); };
 
@@ -114,17 +111,24 @@ void TfrmRptFicheStock::RptFicheStockBeforePrint()
 
     for (const auto &e : DetBand->elements())
         e->rect.setHeight(DetBand->height);
+    ShowColumnGroups(int(m_fuels.size()));
     for (int n = 1; n <= m_fuels.size(); ++n) {
         RptFicheStock->find<rpt::Label>(numbered("lCarb", n))->caption = m_fuels[n - 1].label;
-        for (rpt::Band *b : {pgHeader, DetBand, bdSummary})
-            for (const auto &e : b->elements())
-                if (e->name().contains(QStringLiteral("_%1").arg(n)))
-                    e->enabled = true;
         for (int c = 0; c < 3; ++c) {
             RptFicheStock->find<rpt::Label>(numbered(DetailNames[c], n))->caption = QStringLiteral("0");
             RptFicheStock->find<rpt::Label>(numbered(SumNames[c], n))->caption = c == 1 ? QStringLiteral("0") : QString();
         }
     }
+}
+
+void TfrmRptFicheStock::ShowColumnGroups(int count)
+{
+    for (rpt::Band *b : {pgHeader, DetBand, bdSummary})
+        for (const auto &e : b->elements()) {
+            const qsizetype mark = e->name().indexOf(u'_');
+            if (mark >= 0)
+                e->enabled = e->name().mid(mark + 1, 1).toInt() <= count;
+        }
 }
 
 void TfrmRptFicheStock::RptFicheStockNeedData(bool &moreData)

@@ -31,6 +31,8 @@ public:
     void RptFicheStockNeedData(bool &moreData);
     void DetBandBeforePrint();
     void bdSummaryBeforePrint();
+    // Shows the elements of the first `count` column groups and hides the others.
+    void ShowColumnGroups(int count);
 
 private:
     // The fuels printed (at most five), in display order.
