@@ -209,7 +209,8 @@ public:
     void CancelFilter();
     void btnModifClick();
     void btnDeleteClick();
-    void mnPrintListClick();
+    // The print command (button and popup item); by default the listing of the grid.
+    virtual void mnPrintListClick();
     void btnMenuClick();
     virtual void btnOkClick();
 

@@ -7,6 +7,7 @@
 #include "core/WindowRegistry.h"
 #include "core/Widgets.h"
 #include "core/db/Query.h"
+#include "reports/frmRptEtatStkByCarb.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -134,8 +135,6 @@ TfrmEtatStkByCarb::TfrmEtatStkByCarb(QWidget *owner) : TBaseForm(owner)
     btnOk = NewButton(top, QStringLiteral("btnOk"), QStringLiteral("Afficher"));
     btnPrint = NewButton(top, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), QStringLiteral("Imprimer le Listing"));
     btnClose = NewButton(top, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran"));
-    // The stock report is not part of this build.
-    btnPrint->setEnabled(false);
     row->addWidget(new QLabel(QStringLiteral("Au : "), top));
     row->addWidget(edDateF);
     row->addWidget(btnOk);
@@ -219,5 +218,7 @@ void TfrmEtatStkByCarb::BuildStockTree()
 
 void TfrmEtatStkByCarb::btnPrintClick()
 {
-    // The stock report is not part of this build: the button stays off.
+    TfrmRptEtatStkByCarb report;
+    report.StockDate = edDateF->date();
+    report.RptEtatStkByCarb->Preview();
 }

@@ -14,6 +14,7 @@
 #include "core/db/Query.h"
 #include "core/frmInfos.h"
 #include "masterdata/ListWindow.h"
+#include "reports/frmRptInventDet_Carb.h"
 #include "station/StockPeriod.h"
 #include "station/frmMvtStk_Carb.h"
 
@@ -246,10 +247,14 @@ void TfrmInventDet_Carb::BuildStockCard()
         {
             w->m_building = false;
             w->btnOk->setEnabled(true);
+            w->btnPrint->setEnabled(true);
         }
     } finish{this};
 
     BuiltFuel = fuel;
+    BuiltFuelLabel = cmbCarb->currentText();
+    BuiltFrom = from;
+    BuiltTo = to;
     TotalIn = TotalOut = Amount();
     if (!DM->WriteAndCommit([] { Query(DM->db(), QStringLiteral("DELETE FROM T_INVENT ")).exec(); }))
         return;
@@ -362,7 +367,11 @@ void TfrmInventDet_Carb::ShowTotals()
 
 void TfrmInventDet_Carb::btnPrintClick()
 {
-    // The stock card's report is not part of this build: the button stays off.
+    TFrmrptInventDet_Carb report;
+    report.lProduit->caption = QString::number(BuiltFuel) + QStringLiteral(" : ") + BuiltFuelLabel;
+    report.lPeriode->caption = PeriodLine(BuiltFrom, BuiltTo);
+    report.Ledger = &qInvent->dataSet();
+    report.rptInventDet->Preview();
 }
 
 void TfrmInventDet_Carb::grdInventDblClick()

@@ -41,8 +41,11 @@ public:
 
     // Totals of the last build.
     Amount TotalIn, TotalOut;
-    // The fuel of the last build (-1 before the first).
+    // The fuel of the last build (-1 before the first), its name and the period built:
+    // what the print heads the rows with, whatever the boxes hold since.
     qint64 BuiltFuel = -1;
+    QString BuiltFuelLabel;
+    QDate BuiltFrom, BuiltTo;
     bool Building() const { return m_building; }
 
     void FormShow();

@@ -11,6 +11,7 @@
 #include "core/Widgets.h"
 #include "core/db/Query.h"
 #include "core/frmInfos.h"
+#include "reports/frmRptInvent_Carb.h"
 #include "station/StockPeriod.h"
 
 #include <QHBoxLayout>
@@ -191,12 +192,14 @@ void TfrmInvent_Carb::btnOkClick()
         ~Finish()
         {
             w->btnOk->setEnabled(true);
-            // The inventory report is not part of this build: printing stays off.
+            w->btnPrint->setEnabled(true);
             w->m_building = false;
         }
     } finish{this};
 
     const DataSet fuels = Query(DM->db(), QStringLiteral("SELECT * FROM T_CARB ORDER BY NO_ORD")).open();
+    Fuels = fuels;
+    BuiltTo = to;
     infos.lInfos->setText(QStringLiteral("Traitement en cours ..."));
     infos.lEsc->show();
     infos.pBar->setRange(0, std::max(1, fuels.recordCount()));
@@ -242,5 +245,10 @@ void TfrmInvent_Carb::btnOkClick()
 
 void TfrmInvent_Carb::btnPrintClick()
 {
-    // The inventory report is not part of this build: the button stays off.
+    TfrmRptInvent_Carb report;
+    // The day the figures were built to, not one typed since.
+    report.lblMois->caption = QStringLiteral("Au ") + DateToStr(BuiltTo);
+    report.Fuels = &Fuels;
+    report.Grid = grdInvent->model();
+    report.rptInvent->Preview();
 }

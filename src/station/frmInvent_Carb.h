@@ -5,6 +5,9 @@
 
 #include "core/Amount.h"
 #include "core/BaseForm.h"
+#include "core/db/DataSet.h"
+
+#include <QDate>
 
 #include <QStyledItemDelegate>
 
@@ -42,6 +45,9 @@ public:
     enum Column { ColNo, ColCode, ColLabel, ColOpening, ColIn, ColOut, ColClosing, ColumnCount };
 
     bool Building() const { return m_building; }
+    // The fuel list of the last build and its period's end: what the print reads.
+    DataSet Fuels;
+    QDate BuiltTo;
 
     void FormShow();
     void btnOkClick();

@@ -10,6 +10,7 @@
 #include "core/WindowRegistry.h"
 #include "core/Widgets.h"
 #include "core/db/Query.h"
+#include "reports/frmrptListRD.h"
 #include "station/frmDep.h"
 
 #include <QAction>
@@ -116,6 +117,9 @@ void TfrmListDep::AfterShow()
     btnOk->show();
     btnOk->setDefault(true);
     btnPrint->show();
+    // The popup's print item is its own, not the grid listing of the lists.
+    mnPrintList->setVisible(true);
+    UpdateListButtons();
     // The popup opens with a right click; the list has no menu button.
     btnMenu->hide();
     ShowExpenseTotal();
@@ -170,9 +174,19 @@ void TfrmListDep::ShowExpenseTotal()
 void TfrmListDep::UpdateListButtons()
 {
     TListWindow::UpdateListButtons();
-    // The expenses report is not part of this build: printing stays off.
-    btnPrint->setEnabled(false);
-    mnPrintList->setEnabled(false);
+    const bool hasRows = !Rows().isEmpty();
+    btnPrint->setEnabled(hasRows);
+    mnPrintList->setEnabled(hasRows);
+}
+
+void TfrmListDep::btnPrintClick()
+{
+    TfrmrptListRD report;
+    report.FamilyId = int(FamilyId());
+    report.WithDetail = true;
+    report.FirstDay = edDateD->date();
+    report.LastDay = edDateF->date();
+    report.rptListRD->Preview();
 }
 
 void TfrmListDep::btnOkClick()

@@ -27,6 +27,9 @@ public:
     void ShowExpenseTotal();
     void btnOkClick() override;
     void UpdateListButtons() override;
+    // The expenses of the period by family, for the family chosen.
+    void btnPrintClick();
+    void mnPrintListClick() override { btnPrintClick(); }
 
 protected:
     void BeforeShow() override;

@@ -1,5 +1,6 @@
 // What the expense and bank deposit tests share: the staff fixture's database with the
-// expense, family, deposit and bank account tables emptied, and a known exercise year.
+// expense, family, deposit and bank account tables emptied, a known exercise year, and
+// expense families and expenses put in by hand.
 #pragma once
 
 #include "masterdata/StaffFixture.h"
@@ -26,6 +27,23 @@ protected:
     {
         ExerciseYear = keptYear;
         StaffFixture::TearDown();
+    }
+    // An expense family.
+    static void family(int id, const char *label)
+    {
+        exec("INSERT INTO FFAM_DEP (ID_FAM, LIBELLE) VALUES (:ID, :L)", {{"ID", id}, {"L", label}});
+    }
+    // An expense of a family (< -1: NULL), its amount a SQL literal.
+    static void expense(int id, int family, const QDate &date, const char *nature, const char *amount)
+    {
+        Query q(db(), QStringLiteral("INSERT INTO FDEP (ID_DEP, ID_FAM, DATE_DEP, LIBELLE, MONTANT) VALUES (:ID, %1, "
+                                     ":D, :L, %2)")
+                          .arg(family < -1 ? QStringLiteral("NULL") : QString::number(family), QLatin1String(amount)));
+        q.setParam("ID", id);
+        q.setParam("D", date);
+        q.setParam("L", QString::fromUtf8(nature));
+        q.exec();
+        db().commit();
     }
     // A day of the exercise year.
     static QDate day(int month, int dayOfMonth) { return QDate(ExerciseYear, month, dayOfMonth); }

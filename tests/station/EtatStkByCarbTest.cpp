@@ -3,6 +3,9 @@
 // the padding of the node texts, and the drawing of the two levels.
 #include "FuelStockData.h"
 
+#include "core/Format.h"
+#include "reports/frmPreview.h"
+#include "platform/report/ReportView.h"
 #include "station/frmEtatStkByCarb.h"
 
 #include <QDateEdit>
@@ -49,7 +52,7 @@ TEST_F(StockTree, FuelsShowTheirStockAtTheDateAndTanksTheirCurrentStock)
     EXPECT_EQ(w->edDateF->date(), QDate::currentDate());
     EXPECT_EQ(w->MyTV->topLevelItemCount(), 0);
     EXPECT_EQ(w->edDateF->minimumDate(), QDate(2020, 1, 1));
-    EXPECT_FALSE(w->btnPrint->isEnabled());
+    EXPECT_TRUE(w->btnPrint->isEnabled());
     w->edDateF->setDate(day(3, 5));
     w->btnOk->click();
     shot(w.get(), "fuel_stock_tree");
@@ -83,8 +86,23 @@ TEST_F(StockTree, FuelsShowTheirStockAtTheDateAndTanksTheirCurrentStock)
     EXPECT_EQ(nodes(w->MyTV).value(0), QStringLiteral("GASOIL       .....        0"));
     EXPECT_EQ(nodes(w->MyTV).value(3), QStringLiteral("SUPER        .....        0"));
 
-    // Esc is the print button's key: nothing to print here, and the window stays.
+    // Esc is the print button's key: the state at the chosen date is previewed, and the
+    // window stays.
+    bool previewed = false;
+    Modal::answer(run([&](QWidget *shown) {
+        previewed = true;
+        auto *preview = qobject_cast<TfrmPreview *>(shown);
+        ASSERT_NE(preview, nullptr);
+        const auto pages = preview->QRPreview->QRPrinter();
+        EXPECT_EQ(pages->title, QStringLiteral("Etat des stocks carburant"));
+        EXPECT_EQ(pages->texts("lDate"), QStringList{"Au " + DateToStr(day(1, 9))});
+        EXPECT_EQ(pages->texts("lCarb"), (QStringList{"GASOIL", "", "SUPER", "CARBURANT SANS PLOMB"}));
+        EXPECT_EQ(pages->texts("lQteCarb"), (QStringList{"0", "", "0", "0"}));
+        EXPECT_EQ(pages->texts("lCuve"), (QStringList{"CUVE A", "CUVE B", "CUVE SUPER", ""}));
+        preview->close();
+    }));
     QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_TRUE(previewed);
     EXPECT_TRUE(w->isVisible());
     w->btnClose->click();
     EXPECT_FALSE(w->isVisible());

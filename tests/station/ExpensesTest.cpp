@@ -10,6 +10,8 @@
 #include "core/StatusPanels.h"
 #include "core/WindowRegistry.h"
 #include "core/Format.h"
+#include "platform/report/ReportView.h"
+#include "reports/frmPreview.h"
 #include "station/frmDep.h"
 #include "station/frmListDep.h"
 
@@ -28,22 +30,6 @@ const QString Denied = QStringLiteral("Alerte de sécurité : Ecriture non autor
 
 class Expenses : public CashFixture {
 protected:
-    static void family(int id, const char *label)
-    {
-        exec("INSERT INTO FFAM_DEP (ID_FAM, LIBELLE) VALUES (:ID, :L)", {{"ID", id}, {"L", label}});
-    }
-    // `family` < -1: NULL.
-    static void expense(int id, int family, const QDate &date, const char *nature, const char *amount)
-    {
-        Query q(db(), QStringLiteral("INSERT INTO FDEP (ID_DEP, ID_FAM, DATE_DEP, LIBELLE, MONTANT) VALUES (:ID, %1, "
-                                     ":D, :L, %2)")
-                          .arg(family < -1 ? QStringLiteral("NULL") : QString::number(family), QLatin1String(amount)));
-        q.setParam("ID", id);
-        q.setParam("D", date);
-        q.setParam("L", QString::fromUtf8(nature));
-        q.exec();
-        db().commit();
-    }
     // The usual rows: two families, four expenses of the exercise year, one of the year before.
     void standardRows()
     {
@@ -93,9 +79,8 @@ TEST_F(Expenses, ListShowsThePeriodNewestFirstWithItsTotalPerFamily)
     EXPECT_EQ(list->CurrentId(), 4) << "the newest first";
     EXPECT_TRUE(list->btnDelete->isEnabled());
     EXPECT_TRUE(list->btnModif->isEnabled());
-    // The expenses report is not built: printing stays off.
-    EXPECT_FALSE(list->btnPrint->isEnabled());
-    EXPECT_FALSE(list->mnPrintList->isEnabled());
+    EXPECT_TRUE(list->btnPrint->isEnabled());
+    EXPECT_TRUE(list->mnPrintList->isEnabled());
 
     // A family: its expenses and total only (the one without a family is in no family).
     chooseFamily(*list, QStringLiteral("ENTRETIEN"));
@@ -103,6 +88,29 @@ TEST_F(Expenses, ListShowsThePeriodNewestFirstWithItsTotalPerFamily)
     EXPECT_EQ(list->lTot->text(), QStringLiteral("13 500.00"));
     chooseFamily(*list, QStringLiteral("FOURNITURES"));
     EXPECT_EQ(list->lTot->text(), QStringLiteral("250.50"));
+    // Printing: the family chosen and the period of the two boxes, with the expenses under
+    // the family's total and no general total.
+    Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
+        const auto pages = preview.QRPreview->QRPrinter();
+        EXPECT_EQ(pages->title, QStringLiteral("Listing des Recettes et Dépenses"));
+        EXPECT_EQ(pages->texts("lPeriode"), QStringList{"Période du " + dayText(1, 1) + "  au " + DateToStr(QDate::currentDate())});
+        EXPECT_EQ(pages->texts("lFamille"), QStringList{"FOURNITURES"});
+        EXPECT_EQ(pages->texts("qrTotFam"), QStringList{"250.50"});
+        EXPECT_EQ(pages->texts("qrLibelle"), QStringList{"PAPIER"});
+        EXPECT_TRUE(pages->texts("qrTotGen").isEmpty());
+    }));
+    list->btnPrint->click();
+    // The popup's item prints every family once the family list was dropped down.
+    list->cmbFam->setKeyValue(-1);
+    Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
+        const auto pages = preview.QRPreview->QRPrinter();
+        // Families by identifier; the expense without a family under "???".
+        EXPECT_EQ(pages->texts("lFamille"), (QStringList{"???", "ENTRETIEN", "FOURNITURES"}));
+        EXPECT_EQ(pages->texts("qrLibelle"), (QStringList{"DIVERS", "VIDANGE", "LAVAGE", "PAPIER"}));
+        EXPECT_EQ(pages->texts("qrTotGen"), QStringList{"13 600.50"});
+    }));
+    list->mnPrintList->trigger();
+
     // Dropping the list down again starts from every family.
     chooseFamily(*list, QString());
     EXPECT_EQ(list->cmbFam->KeyValue(), -1);

@@ -8,6 +8,8 @@
 #include "core/StatusPanels.h"
 #include "core/frmCalendar.h"
 #include "core/frmInfos.h"
+#include "platform/report/ReportView.h"
+#include "reports/frmPreview.h"
 #include "station/StockPeriod.h"
 #include "station/frmInvent_Carb.h"
 
@@ -39,6 +41,21 @@ protected:
             QStringList cells;
             for (int c = 0; c < w.grdInvent->columnCount(); ++c)
                 cells << (w.grdInvent->item(r, c) ? w.grdInvent->item(r, c)->text() : QString());
+            out << cells.join("|");
+        }
+        return out;
+    }
+    // The lines of the printed inventory, cells joined as the grid's rows are.
+    static QStringList printedRows(const rpt::PreparedReport &pages)
+    {
+        QList<QStringList> columns;
+        for (const char *name : {"lNo", "lCode", "lLibelle", "lStkInit", "lEntrees", "lSorties", "lStkFinal"})
+            columns << pages.texts(QLatin1String(name));
+        QStringList out;
+        for (int r = 0; r < columns[0].size(); ++r) {
+            QStringList cells;
+            for (const QStringList &c : columns)
+                cells << c.value(r);
             out << cells.join("|");
         }
         return out;
@@ -98,6 +115,23 @@ TEST_F(FuelInventory, EachFuelHasItsOpeningInOutAndClosingStock)
                                     "Entrées", "Sorties", "Stock final"}));
     EXPECT_TRUE(w->btnOk->isEnabled());
     EXPECT_FALSE(w->Building());
+
+    // The print: the figures as the grid shows them, headed with the end of the period they
+    // were built for, even when another end date was typed since.
+    EXPECT_TRUE(w->btnPrint->isEnabled());
+    w->DateFin->setDate(day(6, 30));
+    Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
+        const auto pages = preview.QRPreview->QRPrinter();
+        EXPECT_EQ(pages->title, QStringLiteral("Inventaire général"));
+        EXPECT_EQ(pages->texts("lblMois"), QStringList{"Au " + DateToStr(day(3, 31))});
+        EXPECT_EQ(printedRows(*pages), (QStringList{
+            "1|2|GASOIL|1200|105|150|1155",
+            "2|1|SUPER|||12|-12",
+            "3|3|GPL||||",
+            "4|4|BIO||||",
+        }));
+    }));
+    w->btnPrint->click();
 
     // A period of one day, later in the year: the April movements alone move the figures.
     build(*w, day(4, 1), day(4, 1));
@@ -169,6 +203,17 @@ TEST_F(FuelInventory, AStoppedBuildKeepsTheFuelsDoneAndNothingOfTheEarlierBuild)
     }
     EXPECT_EQ(rows(*w), (QStringList{"1|2|GASOIL|1200|105|150|1155", "2|1|SUPER|||12|-12"}));
     EXPECT_FALSE(w->Building());
+    // The fuels not done print with empty figures; F10 prints.
+    EXPECT_TRUE(w->btnPrint->isEnabled());
+    Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
+        EXPECT_EQ(printedRows(*preview.QRPreview->QRPrinter()), (QStringList{
+            "1|2|GASOIL|1200|105|150|1155",
+            "2|1|SUPER|||12|-12",
+            "3|3|GPL||||",
+            "4|4|BIO||||",
+        }));
+    }));
+    QTest::keyClick(w.get(), Qt::Key_F10);
     EXPECT_TRUE(w->btnOk->isEnabled());
     EXPECT_EQ(w->findChild<TfrmInfos *>(), nullptr);
 }

@@ -10,6 +10,8 @@
 #include "core/frmCalendar.h"
 #include "masterdata/ListWindow.h"
 #include "station/StockPeriod.h"
+#include "platform/report/ReportView.h"
+#include "reports/frmPreview.h"
 #include "station/frmInventDet_Carb.h"
 #include "station/frmMvtStk_Carb.h"
 
@@ -104,6 +106,29 @@ TEST_F(StockCard, MovementsOfThePeriodFollowTheOpeningStockInTimeOrder)
     // The stock moved by the triggers agrees with the card: 1 230 litres... in the fuel's
     // adjustments and purchases less its readings since the start.
     EXPECT_EQ(dm->FuelStockAt(2, day(3, 31)), 1230);
+
+    // The print: the card's rows in its order, headed with the fuel and the period built
+    // even when the boxes were changed since.
+    EXPECT_TRUE(w->btnPrint->isEnabled());
+    w->cmbCarb->setKeyValue(1);
+    w->DateDeb->setDate(day(5, 1));
+    Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
+        const auto pages = preview.QRPreview->QRPrinter();
+        EXPECT_EQ(pages->title, QStringLiteral("Inventaire détaillé"));
+        EXPECT_EQ(pages->texts("lProduit"), QStringList{"2 : GASOIL"});
+        EXPECT_EQ(pages->texts("lPeriode"), QStringList{"Période du " + DateToStr(day(3, 1)) + "  au " + DateToStr(day(3, 31))});
+        EXPECT_EQ(pages->texts("lNo"), (QStringList{"1", "2", "3", "4", "5", "6"}));
+        EXPECT_EQ(pages->texts("qrPiece"), (QStringList{"", "V2", "H000020", "V3", "S2", "H000030"}));
+        EXPECT_EQ(pages->texts("lEntree"), (QStringList{"1200", "-", "250", "-", "-", "-"}));
+        EXPECT_EQ(pages->texts("lSortie"), (QStringList{"-", "120", "-", "-", "50", "50"}));
+        EXPECT_EQ(pages->texts("lStockFinal"), QStringList{"Stock final :   1 230.00"});
+        // At 100 %, as the user sees it.
+        preview.resize(1000, 800);
+        preview.cmbZoom->setCurrentIndex(2);
+        preview.cmbZoomChange(2);
+        shot(&preview, "fuel_stock_card_preview");
+    }));
+    w->btnPrint->click();
 
     // Rows of adjustments and purchases are shaded.
     EXPECT_EQ(w->Delegate->LookOf(4, 0).background, QColor(245, 245, 245));
