@@ -436,7 +436,7 @@ TEST_F(ProgramDbTest, PrintItemsAskTheirPeriodThenShowTheirReport)
         {"mnPrintRecette_J", "Recette journalière", true, false, false},
     };
     // The reports built so far stand behind their items.
-    const QStringList built{"mnPrintConsCarb", "mnPrintRecette_J"};
+    const QStringList built{"mnPrintConsCarb", "mnPrintRecette_J", "mnPrintFicheStock"};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
         const WindowRegistry::ReportOpener registered = WindowRegistry::FindReport(c.item);
