@@ -366,6 +366,7 @@ void TListWindow::OpenSql(const QString &sql)
             q.setValue(it.key(), it.value());
     DataSet rows = q.open();
     rows.setKeyFields(d.idField);
+    PrepareRows(rows);
     Model->setDataSet(std::move(rows));
     ApplyTypeAheadFilter();
     ShowCount();

@@ -233,6 +233,8 @@ protected:
     virtual void BeforeShow() {}
     // Runs once the data set is open in FormShow (grid layouts, extra panels...).
     virtual void AfterShow() {}
+    // Completes the rows just read, before the grid shows them (calculated fields).
+    virtual void PrepareRows(DataSet &) {}
     // Puts the description into the window (caption, columns, search, buttons).
     void ApplyDescription();
 

@@ -1,0 +1,1115 @@
+#include "station/frmIndex.h"
+
+#include "controls/NimraNumEdit.h"
+#include "core/Colors.h"
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "core/LookupCombo.h"
+#include "core/Messages.h"
+#include "core/Modal.h"
+#include "core/StatusPanels.h"
+#include "core/WaitCursor.h"
+#include "core/Widgets.h"
+#include "core/db/DataSetModel.h"
+#include "core/db/DbError.h"
+#include "core/db/Query.h"
+#include "core/frmCalendar.h"
+#include "masterdata/ListWindow.h"
+#include "masterdata/frmGetGrpPpiste.h"
+#include "masterdata/frmListGrpPpiste.h"
+#include "station/frmListIndex.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString SqlTeamRow = QStringLiteral("SELECT * FROM F_INDEX WHERE (DATE_IDX=:DATE_IDX) AND       (ID_CPT=:ID_CPT) AND "
+                                          "      (NO_TEAM=:NO_TEAM)");
+
+QTableView *NewGrid(QWidget *parent, const QString &name)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(19);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setTabKeyNavigation(false);
+    return grid;
+}
+
+// A total of the header or of a page: bold figures right-aligned in a sunken box.
+QLabel *NewTotal(QWidget *parent, const QString &name)
+{
+    auto *l = new QLabel(QStringLiteral("0.00"), parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(120);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+// A caption above a total, the total below it.
+QVBoxLayout *Captioned(QWidget *parent, const QString &caption, QWidget *total)
+{
+    auto *box = new QVBoxLayout;
+    box->setSpacing(1);
+    auto *l = new QLabel(caption, parent);
+    l->setAlignment(Qt::AlignCenter);
+    box->addWidget(l);
+    box->addWidget(total);
+    return box;
+}
+
+void SetTextColor(QLabel *label, TColor color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, TColorToQColor(color));
+    label->setPalette(p);
+}
+
+// Sales minus payments, green when the payments cover the sales, red otherwise.
+void ShowDifference(QLabel *label, Amount sales, Amount payments)
+{
+    label->setText(FormatAmount(sales - payments));
+    SetTextColor(label, payments >= sales ? clGreen : clRed);
+}
+
+Amount SumOf(const QString &sql, const QVariantHash &params)
+{
+    Query q(DM->db(), sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setValue(it.key(), it.value());
+    DataSet ds = q.open();
+    ds.first();
+    return ds.eof() ? Amount() : ds.field(0).asAmount();
+}
+
+} // namespace
+
+QString TfrmIndex::ShiftCaption(int shift)
+{
+    return ShiftNames.value(shift - 1);
+}
+
+TfrmIndex::TfrmIndex(QWidget *owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmIndex"));
+    setWindowTitle(QStringLiteral("Saisie des Index"));
+    resize(1000, 660);
+    setSizeGripEnabled(true);
+
+    auto *header = new QFrame(this);
+    header->setObjectName(QStringLiteral("pnlHeader"));
+    header->setFrameShape(QFrame::StyledPanel);
+    BuildHeader(header);
+
+    myPgCtrl = new QTabWidget(this);
+    myPgCtrl->setObjectName(QStringLiteral("myPgCtrl"));
+    BuildIndexPage();
+    BuildPaymentsPage();
+    myPgCtrl->addTab(pgIndex, QStringLiteral("Index"));
+    myPgCtrl->addTab(pgVcrP, QStringLiteral("Versements"));
+    BuildMenus();
+
+    StatusBar = new TStatusPanels(this, {120, 80, 200});
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(header);
+    layout->addWidget(myPgCtrl, 1);
+    layout->addWidget(StatusBar);
+
+    // FormCreate
+    StatusBar->setPanel(0, DbUser);
+    StatusBar->setPanel(1, QString::number(ExerciseYear));
+
+    Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->closeQuery = [this] { return FormCloseQuery(); };
+    Behaviour->formClose = [this] { FormClose(); };
+    Behaviour->shortCut = [this](QKeyEvent *e) { return FormShortCut(e); };
+}
+
+TfrmIndex::~TfrmIndex() = default;
+
+void TfrmIndex::BuildHeader(QWidget *header)
+{
+    btnPrevDate = NewButton(header, QStringLiteral("btnPrevDate"), QStringLiteral("<"), QStringLiteral("Jour précédent"));
+    btnPrevDate->setFixedWidth(30);
+    pnlDate = new QLabel(header);
+    pnlDate->setObjectName(QStringLiteral("pnlDate"));
+    pnlDate->setToolTip(QStringLiteral("Double-cliquer pour afficher le calendrier"));
+    pnlDate->setAlignment(Qt::AlignCenter);
+    pnlDate->setFrameShape(QFrame::Panel);
+    pnlDate->setFrameShadow(QFrame::Sunken);
+    pnlDate->setMinimumWidth(110);
+    QFont dateFont = pnlDate->font();
+    dateFont.setBold(true);
+    dateFont.setPointSize(dateFont.pointSize() + 3);
+    pnlDate->setFont(dateFont);
+    pnlDate->installEventFilter(this);
+    btnNextDate = NewButton(header, QStringLiteral("btnNextDate"), QStringLiteral(">"), QStringLiteral("Jour suivant"));
+    btnNextDate->setFixedWidth(30);
+
+    lTot_Idx_J = NewTotal(header, QStringLiteral("lTot_Idx_J"));
+    lTot_Vcr_J = NewTotal(header, QStringLiteral("lTot_Vcr_J"));
+    lDiff_J = NewTotal(header, QStringLiteral("lDiff_J"));
+    auto *dayTitle = new QLabel(QStringLiteral("Totaux de la journée : "), header);
+    QFont bold = dayTitle->font();
+    bold.setBold(true);
+    dayTitle->setFont(bold);
+
+    btnShowListing = NewButton(header, QStringLiteral("btnShowListing"), QStringLiteral("Listing"),
+                               QStringLiteral("Afficher le listing des index de la journée"));
+    btnPrint = NewButton(header, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"),
+                         QStringLiteral("Imprimer la recette du jour"));
+    btnMenu = NewButton(header, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."),
+                        QStringLiteral("Afficher un menu contextuel"));
+    btnClose = NewButton(header, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran"));
+
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->addWidget(btnPrevDate);
+    row->addWidget(pnlDate);
+    row->addWidget(btnNextDate);
+    row->addSpacing(16);
+    row->addWidget(dayTitle, 0, Qt::AlignBottom);
+    row->addLayout(Captioned(header, QStringLiteral("Total Index"), lTot_Idx_J));
+    row->addLayout(Captioned(header, QStringLiteral("Total Vers."), lTot_Vcr_J));
+    row->addLayout(Captioned(header, QStringLiteral("Différence"), lDiff_J));
+    row->addStretch(1);
+    row->addWidget(btnShowListing);
+    row->addWidget(btnPrint);
+    row->addWidget(btnMenu);
+    row->addWidget(btnClose);
+
+    connect(btnPrevDate, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnPrevDateClick));
+    connect(btnNextDate, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnNextDateClick));
+    connect(btnShowListing, &QPushButton::clicked, this, Command(this, &TfrmIndex::mnShowListingClick));
+    connect(btnPrint, &QPushButton::clicked, this, Command(this, &TfrmIndex::mnPrintEtatRec_1Click));
+    connect(btnMenu, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnMenuClick));
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TfrmIndex::BuildIndexPage()
+{
+    pgIndex = new QWidget(myPgCtrl);
+    pgIndex->setObjectName(QStringLiteral("pgIndex"));
+
+    grdIndex = NewGrid(pgIndex, QStringLiteral("grdIndex"));
+    grdIndex->setMinimumWidth(260);
+    qCptModel = new DataSetModel(this);
+    qCptModel->setColumns({GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Compteur / Index"), 240)});
+    qCptModel->attachView(grdIndex);
+    grdIndexDelegate = new RowDelegate(grdIndex, qCptModel);
+    grdIndexDelegate->Zebra = QColor(245, 245, 245);
+    grdIndexDelegate->SelectionText = Qt::white;
+    // A meter without litres on the day is written in red.
+    grdIndexDelegate->Cells = [this](const DataSet &rows, int visibleRow, const QString &, CellLook &look) {
+        if (MeterLitresOfDay(int(rows.fieldAt(visibleRow, QStringLiteral("ID_CPT")).asInteger())) < 1)
+            look.text = TColorToQColor(clRed);
+    };
+    grdIndex->setItemDelegate(grdIndexDelegate);
+    connect(grdIndex->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    RunCommand([this] { qCptAfterScroll(); });
+            });
+
+    auto *right = new QWidget(pgIndex);
+    auto *priceRow = new QHBoxLayout;
+    edPVente = NewAmountBox(right, QStringLiteral("edPVente"), 2);
+    edPVente->setReadOnly(true);
+    edPVente->setEnabled(false);
+    edPVente->setFixedWidth(120);
+    auto *priceCaption = NewCaption(right, QStringLiteral("lPVente"), QStringLiteral("Prix Unitaire : "));
+    priceCaption->setBuddy(edPVente);
+    priceRow->addWidget(priceCaption);
+    priceRow->addWidget(edPVente);
+    priceRow->addStretch(1);
+
+    pnlIdx = new QFrame(right);
+    pnlIdx->setObjectName(QStringLiteral("pnlIdx"));
+    static_cast<QFrame *>(pnlIdx)->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(pnlIdx);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    const QString n[3] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    QWidget *previous = nullptr;
+    for (int k = 0; k < 3; ++k) {
+        const int r = k * 3;
+        auto *title = new QLabel(ShiftCaption(k + 1), pnlIdx);
+        title->setObjectName(QStringLiteral("lTeam_") + n[k]);
+        QFont tf = title->font();
+        tf.setBold(true);
+        title->setFont(tf);
+        grid->addWidget(title, r, 0, 1, 6);
+
+        edOldIdx[k] = NewAmountBox(pnlIdx, QStringLiteral("edOldIdx_") + n[k], 0);
+        edNewIdx[k] = NewAmountBox(pnlIdx, QStringLiteral("edNewIdx_") + n[k], 0);
+        cmbPpiste[k] = new TLookupCombo(pnlIdx);
+        cmbPpiste[k]->setObjectName(QStringLiteral("cmbPpiste_") + n[k]);
+        cmbPpiste[k]->setMaxVisibleItems(14);
+        cmbPpiste[k]->setMinimumWidth(220);
+        btnGrp[k] = NewButton(pnlIdx, QStringLiteral("btnGrp_") + n[k], QStringLiteral("..."),
+                              QStringLiteral("Sélectionner un grp de pompistes"));
+        btnGrp[k]->setFixedWidth(28);
+        lDif[k] = new QLabel(QStringLiteral("0"), pnlIdx);
+        lDif[k]->setObjectName(QStringLiteral("lDif_") + n[k]);
+        lDif[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lDif[k]->setFrameShape(QFrame::Panel);
+        lDif[k]->setFrameShadow(QFrame::Sunken);
+        lDif[k]->setMinimumWidth(110);
+        QFont df = lDif[k]->font();
+        df.setBold(true);
+        lDif[k]->setFont(df);
+
+        auto *lOld = new QLabel(QStringLiteral("Anc. Index : "), pnlIdx);
+        lOld->setBuddy(edOldIdx[k]);
+        auto *lNew = new QLabel(QStringLiteral("Nouvel index : "), pnlIdx);
+        lNew->setBuddy(edNewIdx[k]);
+        auto *lGrp = new QLabel(QStringLiteral("Pompistes : "), pnlIdx);
+        lGrp->setBuddy(cmbPpiste[k]);
+        auto *lDifCaption = new QLabel(QStringLiteral("Différence"), pnlIdx);
+        grid->addWidget(lOld, r + 1, 0);
+        grid->addWidget(edOldIdx[k], r + 1, 1);
+        grid->addWidget(lNew, r + 1, 2);
+        grid->addWidget(edNewIdx[k], r + 1, 3);
+        grid->addWidget(lDifCaption, r + 1, 4, Qt::AlignRight);
+        grid->addWidget(lDif[k], r + 1, 5);
+        grid->addWidget(lGrp, r + 2, 0);
+        grid->addWidget(cmbPpiste[k], r + 2, 1, 1, 3);
+        grid->addWidget(btnGrp[k], r + 2, 4, Qt::AlignLeft);
+
+        for (QWidget *w : {static_cast<QWidget *>(edOldIdx[k]), static_cast<QWidget *>(edNewIdx[k]),
+                           static_cast<QWidget *>(cmbPpiste[k])}) {
+            if (previous)
+                QWidget::setTabOrder(previous, w);
+            previous = w;
+            w->installEventFilter(this);
+        }
+        connect(btnGrp[k], &QPushButton::clicked, this, [this, k] {
+            RunCommand([this, k] { btnGrp_1Click(btnGrp[k]); });
+        });
+    }
+    grid->setColumnStretch(6, 1);
+    edOldIdx[0]->installEventFilter(this);
+
+    pnlToolsIdx = new QWidget(right);
+    pnlToolsIdx->setObjectName(QStringLiteral("pnlToolsIdx"));
+    auto *tools = new QHBoxLayout(pnlToolsIdx);
+    tools->setContentsMargins(0, 0, 0, 0);
+    btnModifIndex = NewButton(pnlToolsIdx, QStringLiteral("btnModifIndex"), QStringLiteral("Modifier"),
+                              QStringLiteral("Ajouter ou Modifier les index"));
+    btnPostIndex = NewButton(pnlToolsIdx, QStringLiteral("btnPostIndex"), QStringLiteral("Valider"),
+                             QStringLiteral("Valider les index"));
+    btnCancelIndex = NewButton(pnlToolsIdx, QStringLiteral("btnCancelIndex"), QStringLiteral("Annuler"),
+                               QStringLiteral("Annuler les modifications"));
+    btnBL = NewButton(pnlToolsIdx, QStringLiteral("btnBL"), QStringLiteral("B. Ls"), QStringLiteral("Bons de Livraison"));
+    tools->addWidget(btnModifIndex);
+    tools->addWidget(btnPostIndex);
+    tools->addWidget(btnCancelIndex);
+    tools->addStretch(1);
+    tools->addWidget(btnBL);
+
+    lTotIdx_Idx = NewTotal(right, QStringLiteral("lTotIdx_Idx"));
+    lNbLitre_Idx = NewTotal(right, QStringLiteral("lNbLitre_Idx"));
+    lNbLitre_Idx->setText(QStringLiteral("0"));
+    auto *totals = new QHBoxLayout;
+    totals->addStretch(1);
+    totals->addLayout(Captioned(right, QStringLiteral("Nbre de litres"), lNbLitre_Idx));
+    totals->addLayout(Captioned(right, QStringLiteral("Index total"), lTotIdx_Idx));
+
+    auto *column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(pnlToolsIdx);
+    column->addLayout(priceRow);
+    column->addWidget(pnlIdx);
+    column->addLayout(totals);
+    column->addStretch(1);
+
+    auto *page = new QHBoxLayout(pgIndex);
+    page->addWidget(grdIndex);
+    page->addWidget(right, 1);
+
+    for (int k = 0; k < 3; ++k)
+        connect(edNewIdx[k], &QLineEdit::textChanged, this, [this, k] { RunCommand([this, k] { edNewIdxChange(k); }); });
+    connect(btnModifIndex, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnModifIndexClick));
+    connect(btnPostIndex, &QPushButton::clicked, this, Command([this] { btnPostIndexClick(); }));
+    connect(btnCancelIndex, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnCancelIndexClick));
+    connect(myPgCtrl, &QTabWidget::currentChanged, this, Command(this, &TfrmIndex::myPgCtrlChange));
+}
+
+void TfrmIndex::BuildPaymentsPage()
+{
+    pgVcrP = new QWidget(myPgCtrl);
+    pgVcrP->setObjectName(QStringLiteral("pgVcrP"));
+    grdVCR_P = NewGrid(pgVcrP, QStringLiteral("grdVCR_P"));
+    grdVCR_P->setMinimumWidth(240);
+    qGrpPpisteModel = new DataSetModel(this);
+    qGrpPpisteModel->setColumns({GridColumn(QStringLiteral("LIB_NOM"), QStringLiteral("Pompistes"), 220)});
+    qGrpPpisteModel->attachView(grdVCR_P);
+    grdVCR_PDelegate = new RowDelegate(grdVCR_P, qGrpPpisteModel);
+    grdVCR_PDelegate->Zebra = QColor(245, 245, 245);
+    grdVCR_PDelegate->SelectionText = Qt::white;
+    grdVCR_P->setItemDelegate(grdVCR_PDelegate);
+    connect(grdVCR_P->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    RunCommand([this] { qGrpPpisteAfterScroll(); });
+            });
+
+    pnlToolsVCR = new QWidget(pgVcrP);
+    pnlToolsVCR->setObjectName(QStringLiteral("pnlToolsVCR"));
+    auto *tools = new QHBoxLayout(pnlToolsVCR);
+    tools->setContentsMargins(0, 0, 0, 0);
+    btnModif_VCR = NewButton(pnlToolsVCR, QStringLiteral("btnModif_VCR"), QStringLiteral("Modifier"),
+                             QStringLiteral("Ajouter ou Modifier un versement"));
+    btnPost_VCR = NewButton(pnlToolsVCR, QStringLiteral("btnPost_VCR"), QStringLiteral("Valider"),
+                            QStringLiteral("Valider les versements"));
+    btnCancel_VCR = NewButton(pnlToolsVCR, QStringLiteral("btnCancel_VCR"), QStringLiteral("Annuler"),
+                              QStringLiteral("Annuler les modifications"));
+    lTot_Idx_P = NewTotal(pnlToolsVCR, QStringLiteral("lTot_Idx_P"));
+    lTot_VCR_P = NewTotal(pnlToolsVCR, QStringLiteral("lTot_VCR_P"));
+    lDiff_P = NewTotal(pnlToolsVCR, QStringLiteral("lDiff_P"));
+    tools->addWidget(btnModif_VCR, 0, Qt::AlignBottom);
+    tools->addWidget(btnPost_VCR, 0, Qt::AlignBottom);
+    tools->addWidget(btnCancel_VCR, 0, Qt::AlignBottom);
+    tools->addStretch(1);
+    auto *groupTitle = new QLabel(QStringLiteral("Totaux     pompiste : "), pnlToolsVCR);
+    QFont bold = groupTitle->font();
+    bold.setBold(true);
+    groupTitle->setFont(bold);
+    tools->addWidget(groupTitle, 0, Qt::AlignBottom);
+    tools->addLayout(Captioned(pnlToolsVCR, QStringLiteral("Total Index"), lTot_Idx_P));
+    tools->addLayout(Captioned(pnlToolsVCR, QStringLiteral("Total Versements"), lTot_VCR_P));
+    tools->addLayout(Captioned(pnlToolsVCR, QStringLiteral("Différence"), lDiff_P));
+
+    lTotChq = new QLabel(pgVcrP);
+    lTotChq->setObjectName(QStringLiteral("lTotChq"));
+    lNbreChq = new QLabel(pgVcrP);
+    lNbreChq->setObjectName(QStringLiteral("lNbreChq"));
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(pnlToolsVCR);
+    right->addStretch(1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(lNbreChq);
+    bottom->addWidget(lTotChq);
+    right->addLayout(bottom);
+    auto *page = new QHBoxLayout(pgVcrP);
+    page->addWidget(grdVCR_P);
+    page->addLayout(right, 1);
+}
+
+void TfrmIndex::BuildMenus()
+{
+    PopMenu = new QMenu(this);
+    PopMenu->setObjectName(QStringLiteral("PopMenu"));
+    mnNewIndex = NewMenuItem(PopMenu, QStringLiteral("mnNewIndex"), QStringLiteral("Nouvel index"));
+    mnModifIndex = NewMenuItem(PopMenu, QStringLiteral("mnModifIndex"), QStringLiteral("Modifier l'index"));
+    mnDelIndex = NewMenuItem(PopMenu, QStringLiteral("mnDelIndex"), QStringLiteral("Supprimer l'index"));
+    mnDelIndex->setVisible(false);
+    mnPost = NewMenuItem(PopMenu, QStringLiteral("mnPost"), QStringLiteral("Enregistrer"));
+    mnCancel = NewMenuItem(PopMenu, QStringLiteral("mnCancel"), QStringLiteral("Annuler"));
+    PopMenu->addSeparator();
+    mnMoney = NewMenuItem(PopMenu, QStringLiteral("mnMoney"), QStringLiteral("Saisie de la monnaie des pompistes"),
+                          QKeySequence(Qt::Key_F8));
+    mnShowListing = NewMenuItem(PopMenu, QStringLiteral("mnShowListing"), QStringLiteral("Listing des index"));
+    mnListVCR_P = NewMenuItem(PopMenu, QStringLiteral("mnListVCR_P"), QStringLiteral("Listing des versements"));
+    mnBL = NewMenuItem(PopMenu, QStringLiteral("mnBL"), QStringLiteral("Bons de Livraison"));
+    mnGrpPpiste = NewMenuItem(PopMenu, QStringLiteral("mnGrpPpiste"), QStringLiteral("Groupe de Pompistes"));
+    PopMenu->addSeparator();
+    mnPrint = PopMenu->addMenu(QStringLiteral("Imprimer ..."));
+    mnPrint->setObjectName(QStringLiteral("mnPrint"));
+    PopMenuPrint = new QMenu(this);
+    PopMenuPrint->setObjectName(QStringLiteral("PopMenuPrint"));
+    // The station reports: the report windows are not part of the program yet, so their
+    // items stay disabled.
+    const QList<QPair<QString, QString>> reports = {
+        {QStringLiteral("mnPrintConsCarb_Det"), QStringLiteral("Etat des consommations de carburant - Détaillé")},
+        {QStringLiteral("mnPrintConsCarb_Glob"), QStringLiteral("Etat des consommations de carburant - Global")},
+        {QStringLiteral("mnRecapP_Det"), QStringLiteral("Récap. Pompistes - Détaillée")},
+        {QStringLiteral("mnRecapP_Glob"), QStringLiteral("Récap. Pompistes - Globale")},
+        {QStringLiteral("mnRecapCuve_Det"), QStringLiteral("Récap. Détaillée par cuve")},
+        {QStringLiteral("mnPrintRecapVrs"), QStringLiteral("Récap. Versements Pompistes")},
+        {QStringLiteral("mnPrintEtatRec"), QStringLiteral("Etat des recettes")}};
+    for (QMenu *menu : {mnPrint, PopMenuPrint}) {
+        for (const auto &r : reports) {
+            QAction *a = NewMenuItem(menu, r.first, r.second);
+            a->setEnabled(false);
+            if (menu == mnPrint && r.first == QLatin1String("mnPrintEtatRec"))
+                a->setVisible(false);
+        }
+    }
+    PopMenu->addSeparator();
+    Quitter1 = NewMenuItem(PopMenu, QStringLiteral("Quitter1"), QStringLiteral("Quitter"));
+    AttachPopupMenu(this, PopMenu);
+
+    // The money count, the payments list and the delivery notes are not part of the
+    // program yet: their commands stay disabled.
+    connect(mnShowListing, &QAction::triggered, this, Command(this, &TfrmIndex::mnShowListingClick));
+    connect(mnGrpPpiste, &QAction::triggered, this, Command(this, &TfrmIndex::mnGrpPpisteClick));
+    connect(Quitter1, &QAction::triggered, this, Command(this, &TfrmIndex::Quitter1Click));
+}
+
+DataSet &TfrmIndex::qCpt()
+{
+    return qCptModel->dataSet();
+}
+
+DataSet &TfrmIndex::qGrpPpiste()
+{
+    return qGrpPpisteModel->dataSet();
+}
+
+int TfrmIndex::CurrentMeter()
+{
+    if (qCpt().isEmpty() || qCpt().recNo() < 0)
+        return -1;
+    return int(qCpt().field(QStringLiteral("ID_CPT")).asInteger());
+}
+
+int TfrmIndex::CurrentGroup()
+{
+    if (qGrpPpiste().isEmpty() || qGrpPpiste().recNo() < 0)
+        return -1;
+    return int(qGrpPpiste().field(QStringLiteral("ID_GRP")).asInteger());
+}
+
+qint64 TfrmIndex::MeterLitresOfDay(int meterId) const
+{
+    return m_dayLitres.value(meterId, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening
+
+void TfrmIndex::FormShow()
+{
+    // Centred on the screen; the window keeps no position.
+    if (QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    WriteAllowed = DM->HasWriteAccess(QStringLiteral("mnListIndex"), CurrentUserId);
+    CurrentDay = QDate::currentDate();
+    pnlDate->setText(DateToStr(CurrentDay));
+
+    DataSet groups = OpenAttendantGroups();
+    for (int k = 0; k < 3; ++k)
+        cmbPpiste[k]->SetItems(AttendantGroupItems(groups));
+    qGrpPpisteModel->setDataSet(std::move(groups));
+
+    OpenDayLitres();
+    m_loading = true;  // the first meter is loaded below, once
+    DataSet meters = Query(DM->db(), QStringLiteral("SELECT * FROM T_CPT  ORDER BY NO_ORD")).open();
+    meters.setKeyFields(QStringLiteral("ID_CPT"));
+    qCptModel->setDataSet(std::move(meters));
+    m_loading = false;
+    qCpt().first();
+    qCptModel->syncViewToCursor();
+    qCptAfterScroll();
+    ShowDayTotals();
+
+    IniFile ini(IniFileName);
+    const int page = ini.readInteger(QStringLiteral("INDEX"), QStringLiteral("TAB_IDX"), 0);
+    myPgCtrl->setCurrentIndex(page == 1 ? 1 : 0);
+    PlaceBLButton();
+    UpdateIndexControls();
+    if (myPgCtrl->currentIndex() == 0 && grdIndex->isVisible())
+        grdIndex->setFocus();
+}
+
+void TfrmIndex::OpenDayLitres()
+{
+    m_dayLitres.clear();
+    Query q(DM->db(), QStringLiteral("SELECT ID_CPT, SUM(QTE) AS T_QTE FROM F_INDEX  WHERE DATE_IDX=:DATE_IDX GROUP BY ID_CPT"));
+    q.setParam(QStringLiteral("DATE_IDX"), CurrentDay);
+    DataSet ds = q.open();
+    for (ds.first(); !ds.eof(); ds.next())
+        m_dayLitres.insert(int(ds.field(QStringLiteral("ID_CPT")).asInteger()), ds.field(QStringLiteral("T_QTE")).asInteger());
+}
+
+void TfrmIndex::PlaceBLButton()
+{
+    QWidget *panel = myPgCtrl->currentIndex() == 1 ? pnlToolsVCR : pnlToolsIdx;
+    if (btnBL->parentWidget() == panel)
+        return;
+    btnBL->setParent(panel);
+    static_cast<QBoxLayout *>(panel->layout())->insertWidget(panel == pnlToolsIdx ? 4 : 3, btnBL);
+    btnBL->show();
+}
+
+void TfrmIndex::myPgCtrlChange()
+{
+    PlaceBLButton();
+    if (myPgCtrl->currentIndex() == 1)
+        ShowGroupTotals();
+}
+
+// ---------------------------------------------------------------------------------------
+// Shift rows
+
+DataSet TfrmIndex::ReadTeamRow(int meter, const QDate &day, int shift)
+{
+    // Two stations may both have made the day's rows: the oldest is the one kept in use.
+    Query q(DM->db(), SqlTeamRow + QStringLiteral(" ORDER BY ID_INDEX"));
+    q.setParam(QStringLiteral("DATE_IDX"), day);
+    q.setParam(QStringLiteral("ID_CPT"), meter);
+    q.setParam(QStringLiteral("NO_TEAM"), shift);
+    DataSet ds = q.open();
+    ds.first();
+    return ds;
+}
+
+Amount TfrmIndex::GetFuelPriceTTC(int tank)
+{
+    Query qt(DM->db(), QStringLiteral("SELECT ID_CARB FROM T_CUVE  WHERE ID_CUVE=:ID_CUVE "));
+    qt.setParam(QStringLiteral("ID_CUVE"), tank);
+    DataSet tanks = qt.open();
+    tanks.first();
+    const qint64 fuel = tanks.eof() ? 0 : tanks.field(QStringLiteral("ID_CARB")).asInteger();
+    Query qf(DM->db(), QStringLiteral("SELECT P_VENTE, TVA FROM T_CARB  WHERE ID_CARB=:ID_CARB "));
+    qf.setParam(QStringLiteral("ID_CARB"), fuel);
+    DataSet fuels = qf.open();
+    fuels.first();
+    if (fuels.eof())
+        return Amount();
+    const Amount price = fuels.field(QStringLiteral("P_VENTE")).asAmount();
+    const Amount rate = fuels.field(QStringLiteral("TVA")).asAmount();
+    // One rounding to 4 decimals, halves to even: price x rate is exact with 4 decimals.
+    return price + (price * rate) / Amount(100);
+}
+
+void TfrmIndex::EnsureTeamRows(int meter, const QDate &day)
+{
+    if (meter < 0)
+        return;
+    qint64 tank = -1;
+    {
+        Query q(DM->db(), QStringLiteral("SELECT ID_CUVE FROM T_CPT WHERE ID_CPT=:ID_CPT"));
+        q.setParam(QStringLiteral("ID_CPT"), meter);
+        DataSet ds = q.open();
+        ds.first();
+        if (ds.eof())
+            return;  // a meter deleted meanwhile gets no rows
+        tank = ds.field(QStringLiteral("ID_CUVE")).asInteger();
+    }
+    for (int shift = 1; shift <= 3; ++shift) {
+        if (!ReadTeamRow(meter, day, shift).eof())
+            continue;
+        DataSet last = Query(DM->db(), QStringLiteral("SELECT MAX(NO_INDEX) AS NEXT_NUM FROM F_INDEX ")).open();
+        last.first();
+        const qint64 number = (last.eof() ? 0 : last.field(QStringLiteral("NEXT_NUM")).asInteger()) + 1;
+        const qint64 id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_INDEX"));
+        Query ins(DM->db(), QStringLiteral("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, DATE_IDX, TIME_IDX, NO_TEAM, "
+                                           "OLD_INDEX, NEW_INDEX, QTE, ID_GRP_POMPISTE, P_UNIT, USERID, DATEC, DATEM) "
+                                           "VALUES (:ID_INDEX, :NO_INDEX, :ID_CPT, :DATE_IDX, :TIME_IDX, :NO_TEAM, "
+                                           ":OLD_INDEX, :NEW_INDEX, :QTE, :ID_GRP_POMPISTE, :P_UNIT, :USERID, :DATEC, :DATEM)"));
+        ins.setParam(QStringLiteral("ID_INDEX"), id);
+        ins.setParam(QStringLiteral("NO_INDEX"), number);
+        ins.setParam(QStringLiteral("ID_CPT"), meter);
+        ins.setParam(QStringLiteral("DATE_IDX"), day);
+        ins.setParam(QStringLiteral("TIME_IDX"), QTime::currentTime());
+        ins.setParam(QStringLiteral("NO_TEAM"), shift);
+        ins.setParam(QStringLiteral("OLD_INDEX"), 0);
+        ins.setParam(QStringLiteral("NEW_INDEX"), 0);
+        ins.setParam(QStringLiteral("QTE"), 0);
+        ins.setParam(QStringLiteral("ID_GRP_POMPISTE"), -1);
+        ins.setParam(QStringLiteral("P_UNIT"), GetFuelPriceTTC(int(tank)));
+        ins.setParam(QStringLiteral("USERID"), CurrentUserName);
+        ins.setParam(QStringLiteral("DATEC"), QDate::currentDate());
+        ins.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+        ins.exec();
+    }
+    DM->CommitOrRollback();
+}
+
+qint64 TfrmIndex::GetPreviousIndex(int meter, const QDate &day)
+{
+    // The last reading actually typed: a shift whose new reading was left at 0 is no
+    // reading, and taking it would count the meter's whole total as the day's litres.
+    Query q(DM->db(), QStringLiteral("SELECT FIRST 1 NEW_INDEX FROM F_INDEX WHERE (ID_CPT=:ID_CPT) AND       "
+                                     "(DATE_IDX<:DATE_IDX) AND (NEW_INDEX>0) ORDER BY DATE_IDX DESC, NO_TEAM DESC"));
+    q.setParam(QStringLiteral("ID_CPT"), meter);
+    q.setParam(QStringLiteral("DATE_IDX"), day);
+    DataSet ds = q.open();
+    ds.first();
+    return ds.eof() ? 0 : ds.field(QStringLiteral("NEW_INDEX")).asInteger();
+}
+
+void TfrmIndex::ShowDiff(int shift, qint64 litres)
+{
+    lDif[shift]->setText(FormatIntAmount(litres));
+}
+
+void TfrmIndex::LoadMeterDay(int meter, const QDate &day)
+{
+    m_meterShown = meter;
+    EnsureTeamRows(meter, day);
+    lNbLitre_Idx->setText(QStringLiteral("0"));
+    // The stored values are shown as they are: the typing rules do not run on them.
+    m_loading = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_loading};
+    qint64 total = 0;
+    for (int k = 0; k < 3; ++k) {
+        DataSet row = meter < 0 ? DataSet() : ReadTeamRow(meter, day, k + 1);
+        const bool found = row.isOpen() && !row.eof();
+        TeamIds[k] = found ? row.field(QStringLiteral("ID_INDEX")).asInteger() : -1;
+        edOldIdx[k]->setAsInteger(found ? row.field(QStringLiteral("OLD_INDEX")).asInteger() : 0);
+        edNewIdx[k]->setAsInteger(found ? row.field(QStringLiteral("NEW_INDEX")).asInteger() : 0);
+        if (k == 0)
+            edPVente->setAsCurrency(found ? row.field(QStringLiteral("P_UNIT")).asAmount() : Amount());
+        Litres[k] = found ? row.field(QStringLiteral("QTE")).asInteger() : 0;
+        ShowDiff(k, Litres[k]);
+        cmbPpiste[k]->setKeyValue(found ? row.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger() : -1);
+        total += Litres[k];
+    }
+    lNbLitre_Idx->setText(QString::number(total));
+    lTotIdx_Idx->setText(FormatAmount(edPVente->AsCurrency() * Amount(total)));
+    SharedEditMode = QStringLiteral("B");
+    UpdateIndexControls();
+}
+
+// ---------------------------------------------------------------------------------------
+// Meter and day
+
+void TfrmIndex::qCptAfterScroll()
+{
+    if (m_loading)
+        return;
+    m_atLastMeter = false;
+    LoadMeterDay(CurrentMeter(), CurrentDay);
+}
+
+void TfrmIndex::SetDay(const QDate &day)
+{
+    CurrentDay = day;
+    pnlDate->setText(DateToStr(CurrentDay));
+    LoadMeterDay(CurrentMeter(), CurrentDay);
+    ShowDayTotals();
+    ShowGroupTotals();
+}
+
+void TfrmIndex::btnPrevDateClick()
+{
+    SetDay(CurrentDay.addDays(-1));
+}
+
+void TfrmIndex::btnNextDateClick()
+{
+    SetDay(CurrentDay.addDays(1));
+}
+
+void TfrmIndex::pnlDateDblClick()
+{
+    QDate day = CurrentDay;
+    if (TfrmCalendar::Pick(day, this))
+        SetDay(day);
+}
+
+bool TfrmIndex::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == pnlDate && e->type() == QEvent::MouseButtonDblClick) {
+        RunCommand([this] { pnlDateDblClick(); });
+        return true;
+    }
+    if (o == edOldIdx[0] && e->type() == QEvent::MouseButtonDblClick) {
+        RunCommand([this] { edOldIdx_1DblClick(); });
+        return false;
+    }
+    return TBaseForm::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------------------------------
+// Typing
+
+void TfrmIndex::edNewIdxChange(int shift)
+{
+    if (m_loading)
+        return;
+    if (SharedEditMode != QLatin1String("I") && SharedEditMode != QLatin1String("E")) {
+        // Shift 1's rule runs in any state but browse; the others only in insert or edit.
+        if (shift != 0 || SharedEditMode == QLatin1String("B"))
+            return;
+    }
+    qint64 newIndex = 0;
+    qint64 oldIndex = 0;
+    try {
+        if (shift == 0 && edOldIdx[0]->AsInteger() == 0)
+            edOldIdx[0]->setAsInteger(GetPreviousIndex(CurrentMeter(), CurrentDay));
+        newIndex = edNewIdx[shift]->AsInteger();
+        oldIndex = edOldIdx[shift]->AsInteger();
+    } catch (const ConversionError &) {
+        lDif[shift]->setText(QStringLiteral("0"));
+        return;
+    }
+    qint64 litres = newIndex >= 1 ? newIndex - oldIndex : 0;
+    if (litres < 0)
+        litres = 0;
+    Litres[shift] = litres;
+    ShowDiff(shift, litres);
+    if (shift < 2)
+        edOldIdx[shift + 1]->setAsInteger(newIndex);
+}
+
+void TfrmIndex::edOldIdx_1DblClick()
+{
+    if (CurrentMeter() < 0)
+        return;
+    edOldIdx[0]->setAsInteger(GetPreviousIndex(CurrentMeter(), CurrentDay));
+}
+
+bool TfrmIndex::edDateIdxKeyPress(QWidget *control)
+{
+    if (control == cmbPpiste[2]) {
+        if (!btnPostIndexClick())
+            return true;
+        if (!m_atLastMeter && qCpt().recNo() + 1 < qCpt().recordCount()) {
+            qCpt().next();
+            qCptModel->syncViewToCursor();
+        } else {
+            // The last meter: the move finds no further row and marks the end of the list.
+            if (m_atLastMeter)
+                return true;
+            m_atLastMeter = true;
+        }
+        btnModifIndexClick();
+        return true;
+    }
+    const QList<QWidget *> chain = {edOldIdx[0], edNewIdx[0], cmbPpiste[0], edOldIdx[1], edNewIdx[1],
+                                    cmbPpiste[1], edOldIdx[2], edNewIdx[2], cmbPpiste[2]};
+    const int at = chain.indexOf(control);
+    if (at >= 0) {
+        chain[at + 1]->setFocus();
+        return true;
+    }
+    if (control == edPVente) {
+        edOldIdx[0]->setFocus();
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Edit and post
+
+void TfrmIndex::btnModifIndexClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    if (CurrentMeter() < 0)
+        return;
+    SharedEditMode = QStringLiteral("E");
+    UpdateIndexControls();
+    edNewIdx[0]->setFocus();
+}
+
+void TfrmIndex::btnCancelIndexClick()
+{
+    SharedEditMode = QStringLiteral("B");
+    LoadMeterDay(CurrentMeter(), CurrentDay);
+}
+
+bool TfrmIndex::btnPostIndexClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    static const QString missing[3] = {QStringLiteral("Les pompistes de la 1ère équipe sont manquants !"),
+                                       QStringLiteral("Les pompistes de la 2ème équipe sont manquants !"),
+                                       QStringLiteral("Les pompistes de la 3ème équipe sont manquants !")};
+    for (int k = 0; k < 3; ++k) {
+        if (Litres[k] != 0 && cmbPpiste[k]->KeyValue() < 0) {
+            ShowInfo(missing[k]);
+            cmbPpiste[k]->setFocus();
+            return false;
+        }
+    }
+    if (cmbPpiste[0]->KeyValue() == cmbPpiste[1]->KeyValue() && cmbPpiste[1]->KeyValue() == cmbPpiste[2]->KeyValue()) {
+        ShowInfo(QStringLiteral("Vous avez choisi les mêmes pompistes pour les 3 équipes !"));
+        cmbPpiste[0]->setFocus();
+        return false;
+    }
+    std::array<qint64, 3> oldIdx{}, newIdx{};
+    for (int k = 0; k < 3; ++k) {
+        oldIdx[k] = edOldIdx[k]->AsInteger();
+        newIdx[k] = edNewIdx[k]->AsInteger();
+    }
+    if (newIdx[0] > 0 && newIdx[0] < oldIdx[0]) {
+        ShowInfo(QStringLiteral("Le nouvel index doit être  > ou = à l'ancien index !"));
+        edNewIdx[0]->setFocus();
+        return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+        Litres[k] = std::max<qint64>(0, newIdx[k] - oldIdx[k]);
+        ShowDiff(k, Litres[k]);
+    }
+
+    WaitCursor wait;
+    const int meter = CurrentMeter();
+    const Amount price = edPVente->AsCurrency();
+    // The three shifts are one posting: a refused update leaves none of them written.
+    bool stored = false;
+    struct Reload {
+        TfrmIndex *w;
+        int meter;
+        ~Reload()
+        {
+            RunCommand([this] {
+                w->LoadMeterDay(meter, w->CurrentDay);
+                // The header's totals and the meters' red marks follow what was just posted.
+                w->ShowDayTotals();
+            });
+        }
+    } reload{this, meter};
+    stored = DM->WriteAndCommit([&] {
+        for (int k = 0; k < 3; ++k) {
+            Query q(DM->db(), QStringLiteral("UPDATE F_INDEX SET        NO_TEAM=:NO_TEAM,        ID_CPT=:ID_CPT,        "
+                                             "DATE_IDX=:DATE_IDX,        TIME_IDX=:TIME_IDX,        OLD_INDEX=:OLD_INDEX, "
+                                             "       ID_GRP_POMPISTE=:ID_GRP_POMPISTE,        NEW_INDEX=:NEW_INDEX,        "
+                                             "QTE=:QTE,        P_UNIT=:P_UNIT,        USERID=:USERID,        DATEM=:DATEM "
+                                             "WHERE ID_INDEX=:ID_INDEX"));
+            q.setParam(QStringLiteral("ID_INDEX"), TeamIds[k]);
+            q.setParam(QStringLiteral("NO_TEAM"), k + 1);
+            q.setParam(QStringLiteral("ID_CPT"), meter);
+            q.setParam(QStringLiteral("DATE_IDX"), CurrentDay);
+            q.setParam(QStringLiteral("TIME_IDX"), QTime::currentTime());
+            q.setParam(QStringLiteral("OLD_INDEX"), oldIdx[k]);
+            q.setParam(QStringLiteral("ID_GRP_POMPISTE"), cmbPpiste[k]->KeyValue());
+            q.setParam(QStringLiteral("NEW_INDEX"), newIdx[k]);
+            q.setParam(QStringLiteral("QTE"), Litres[k]);
+            q.setParam(QStringLiteral("P_UNIT"), price);
+            q.setParam(QStringLiteral("USERID"), CurrentUserName);
+            q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+            q.exec();
+        }
+    });
+    return stored;
+}
+
+// ---------------------------------------------------------------------------------------
+// Groups
+
+void TfrmIndex::btnGrp_1Click(QPushButton *sender)
+{
+    TfrmListGrpPpiste picker(this);
+    picker.PickerMode = true;
+    picker.SelectedId = -1;
+    if (Modal::exec(&picker) != QDialog::Accepted)
+        return;
+    const QString name = sender ? sender->objectName() : QString();
+    const int shift = name == QLatin1String("btnGrp_1") ? 0 : name == QLatin1String("btnGrp_2") ? 1 : 2;
+    cmbPpiste[shift]->setKeyValue(picker.SelectedId);
+}
+
+void TfrmIndex::mnGrpPpisteClick()
+{
+    TfrmListGrpPpiste list(this);
+    Modal::exec(&list);
+}
+
+void TfrmIndex::qGrpPpisteAfterScroll()
+{
+    if (m_loading)
+        return;
+    ShowGroupTotals();
+}
+
+// ---------------------------------------------------------------------------------------
+// Totals
+
+void TfrmIndex::ShowDayTotals()
+{
+    const Amount paid = SumOf(QStringLiteral("SELECT SUM(MONTANT) AS TOT_VCR FROM VCR_P WHERE DATE_VCR=:DATE_VCR"),
+                              {{QStringLiteral("DATE_VCR"), CurrentDay}});
+    const Amount sold = SumOf(QStringLiteral("SELECT SUM(QTE * P_UNIT) AS TOT_IDX FROM F_INDEX WHERE DATE_IDX=:DATE_IDX"),
+                              {{QStringLiteral("DATE_IDX"), CurrentDay}});
+    lTot_Idx_J->setText(FormatAmount(sold));
+    lTot_Vcr_J->setText(FormatAmount(paid));
+    ShowDifference(lDiff_J, sold, paid);
+
+    // The counted money against the group's difference, both read back from their labels.
+    const auto shown = [](QLabel *l) { return Amount::parse(DigitsOnly(l->text())).value_or(Amount()); };
+    const Amount money = shown(lTotChq) - shown(lDiff_P);
+    lNbreChq->setText(FormatAmount(money));
+    SetTextColor(lNbreChq, money.isNegative() ? clRed : clLime);
+
+    ShowDayLitres();
+}
+
+void TfrmIndex::ShowDayLitres()
+{
+    OpenDayLitres();
+    grdIndex->viewport()->update();
+}
+
+void TfrmIndex::ShowGroupTotals()
+{
+    const int group = CurrentGroup();
+    const Amount paid = SumOf(QStringLiteral("SELECT SUM(MONTANT) AS TOT_VCR FROM VCR_P WHERE (ID_GRP_POMPISTE=:ID_GRP) AND "
+                                             "      (DATE_VCR=:DATE_VCR)"),
+                              {{QStringLiteral("ID_GRP"), group}, {QStringLiteral("DATE_VCR"), CurrentDay}});
+    const Amount sold = SumOf(QStringLiteral("SELECT SUM(QTE * P_UNIT) AS TOT_IDX FROM F_INDEX WHERE (ID_GRP_POMPISTE=:ID_GRP) "
+                                             "AND       (DATE_IDX=:DATE_IDX)"),
+                              {{QStringLiteral("ID_GRP"), group}, {QStringLiteral("DATE_IDX"), CurrentDay}});
+    lTot_Idx_P->setText(FormatAmount(sold));
+    lTot_VCR_P->setText(FormatAmount(paid));
+    ShowDifference(lDiff_P, sold, paid);
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
+void TfrmIndex::UpdateIndexControls()
+{
+    const bool indexBrowse = SharedEditMode == QLatin1String("B");
+    const bool paymentsBrowse = PaymentEditMode == QLatin1String("B");
+    const bool hasMeter = !qCpt().isEmpty();
+
+    const bool modify = indexBrowse && paymentsBrowse && CanDeletePayments;
+    btnModifIndex->setEnabled(modify && hasMeter);
+    mnModifIndex->setEnabled(modify);
+    btnShowListing->setEnabled(modify);
+    mnShowListing->setEnabled(modify);
+
+    for (QWidget *w : {static_cast<QWidget *>(btnPostIndex), static_cast<QWidget *>(btnCancelIndex), pnlIdx})
+        w->setEnabled(!indexBrowse);
+    for (QPushButton *b : btnGrp)
+        b->setEnabled(!indexBrowse);
+    ColorEditControls(pnlIdx, !indexBrowse);
+    mnNewIndex->setEnabled(indexBrowse);
+
+    const bool bothBrowse = indexBrowse && paymentsBrowse;
+    btnPrevDate->setEnabled(bothBrowse);
+    btnNextDate->setEnabled(bothBrowse);
+    // The report windows, the payments page's edit, the delivery notes, the money count
+    // and the payments list are not part of the program yet: they stay disabled.
+    btnPrint->setEnabled(false);
+    mnPrint->setEnabled(false);
+    btnModif_VCR->setEnabled(false);
+    btnBL->setEnabled(false);
+    mnBL->setEnabled(false);
+    mnMoney->setEnabled(false);
+    mnListVCR_P->setEnabled(false);
+    btnPost_VCR->setEnabled(!paymentsBrowse && indexBrowse);
+    btnCancel_VCR->setEnabled(!paymentsBrowse && indexBrowse);
+    mnPost->setEnabled(false);
+    mnCancel->setEnabled(false);
+}
+
+void TfrmIndex::mnShowListingClick()
+{
+    TfrmListIndex list(this);
+    list.edDateD->setDate(CurrentDay);
+    list.edDateF->setDate(CurrentDay);
+    Modal::exec(&list);
+}
+
+void TfrmIndex::btnMenuClick()
+{
+    PopUpUnder(btnMenu, PopMenu);
+}
+
+void TfrmIndex::mnPrintEtatRec_1Click()
+{
+    if (btnPrint->isEnabled())
+        PopUpUnder(btnPrint, PopMenuPrint);
+}
+
+void TfrmIndex::Quitter1Click()
+{
+    close();
+}
+
+// ---------------------------------------------------------------------------------------
+// Keys and closing
+
+bool TfrmIndex::FormShortCut(QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier)
+        return false;
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        if (btnCancelIndex->isEnabled())
+            btnCancelIndexClick();
+        else
+            close();
+        return true;
+    case Qt::Key_F2:
+        if (btnModifIndex->isEnabled())
+            btnModifIndexClick();
+        return true;
+    case Qt::Key_F10:
+        if (btnPostIndex->isEnabled())
+            btnPostIndexClick();
+        return true;
+    case Qt::Key_F11:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (QWidget *focus = focusWidget())
+            return edDateIdxKeyPress(focus);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool TfrmIndex::FormCloseQuery()
+{
+    if (SharedEditMode == QLatin1String("B") && PaymentEditMode == QLatin1String("B"))
+        return true;
+    const int answer = ShowMessageBox(DefaultCloseQuestion, mtWarning, mbYes | mbNo | mbCancel);
+    if (answer == mrYes) {
+        if (SharedEditMode != QLatin1String("B"))
+            btnPostIndexClick();
+        return false;
+    }
+    return answer == mrNo;
+}
+
+void TfrmIndex::FormClose()
+{
+    IniFile ini(IniFileName);
+    ini.writeInteger(QStringLiteral("INDEX"), QStringLiteral("TAB_IDX"), myPgCtrl->currentIndex());
+}
+
+void TfrmIndex::resizeEvent(QResizeEvent *e)
+{
+    TBaseForm::resizeEvent(e);
+    const int meters = std::max(200, width() - 690);
+    qCptModel->setColumnWidth(0, meters);
+    grdIndex->setFixedWidth(meters + 4);
+    const int groups = std::max(200, width() - 665);
+    qGrpPpisteModel->setColumnWidth(0, groups);
+    grdVCR_P->setFixedWidth(groups + 4);
+}
