@@ -121,7 +121,7 @@ TfrmIndex::TfrmIndex(QWidget *owner) : TBaseForm(owner)
 {
     setObjectName(QStringLiteral("frmIndex"));
     setWindowTitle(QStringLiteral("Saisie des Index"));
-    resize(1000, 660);
+    resize(1100, 680);
     setSizeGripEnabled(true);
 
     auto *header = new QFrame(this);
@@ -222,7 +222,7 @@ void TfrmIndex::BuildIndexPage()
     pgIndex->setObjectName(QStringLiteral("pgIndex"));
 
     grdIndex = NewGrid(pgIndex, QStringLiteral("grdIndex"));
-    grdIndex->setMinimumWidth(260);
+    grdIndex->setMinimumWidth(200);
     qCptModel = new DataSetModel(this);
     qCptModel->setColumns({GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Compteur / Index"), 240)});
     qCptModel->attachView(grdIndex);
@@ -370,7 +370,7 @@ void TfrmIndex::BuildPaymentsPage()
     pgVcrP = new QWidget(myPgCtrl);
     pgVcrP->setObjectName(QStringLiteral("pgVcrP"));
     grdVCR_P = NewGrid(pgVcrP, QStringLiteral("grdVCR_P"));
-    grdVCR_P->setMinimumWidth(240);
+    grdVCR_P->setMinimumWidth(200);
     qGrpPpisteModel = new DataSetModel(this);
     qGrpPpisteModel->setColumns({GridColumn(QStringLiteral("LIB_NOM"), QStringLiteral("Pompistes"), 220)});
     qGrpPpisteModel->attachView(grdVCR_P);
@@ -1106,10 +1106,11 @@ void TfrmIndex::FormClose()
 void TfrmIndex::resizeEvent(QResizeEvent *e)
 {
     TBaseForm::resizeEvent(e);
+    // The grids give up their width before the boxes beside them do.
     const int meters = std::max(200, width() - 690);
     qCptModel->setColumnWidth(0, meters);
-    grdIndex->setFixedWidth(meters + 4);
+    grdIndex->setMaximumWidth(meters + 4);
     const int groups = std::max(200, width() - 665);
     qGrpPpisteModel->setColumnWidth(0, groups);
-    grdVCR_P->setFixedWidth(groups + 4);
+    grdVCR_P->setMaximumWidth(groups + 4);
 }
