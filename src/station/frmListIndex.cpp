@@ -227,6 +227,12 @@ qint64 TfrmListIndex::OpenCard(qint64 id)
     return id;
 }
 
+void TfrmListIndex::DeleteRow(qint64 id)
+{
+    TListWindow::DeleteRow(id);
+    RunIndexQuery();
+}
+
 void TfrmListIndex::btnPrintClick()
 {
     if (Rows().isEmpty())

@@ -36,6 +36,7 @@ protected:
     void AfterShow() override;
     void PrepareRows(DataSet &rows) override;
     qint64 OpenCard(qint64 id) override;
+    void DeleteRow(qint64 id) override;
 
 private:
     // The filter of both statements; `meterColumn` names the reading's meter in each.
