@@ -18,6 +18,8 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTableWidget;
+class QLineEdit;
 class QTabWidget;
 class QTableView;
 class RowDelegate;
@@ -79,6 +81,60 @@ public:
     QLabel *lDiff_P;
     QLabel *lTotChq;
     QLabel *lNbreChq;
+    QTableWidget *grdVCR_Esp;
+    QTableWidget *grdVCR_Tac;
+    QTableWidget *grdVCR_Trm;
+    QTableWidget *grdVCR_Chq;
+    QTableWidget *grdVCR_TPE;
+    QTableWidget *grdMoney_P;
+    QTabWidget *pgMoneyChq;   // the money grid in front of the cheques
+    QLabel *lTotEsp;
+    QLabel *lTotTac;
+    QLabel *lTotTrm;
+    QLabel *lTotTPE;
+    QLabel *lNbreTac;
+    QLabel *lNbreTrm;
+    QPushButton *btnMoney;
+    QWidget *pnlSaisieEsp;
+    QWidget *pnlSaisieTPE;
+    QWidget *pnlSaisieTac;
+    QWidget *pnlSaisieTrm;
+    QWidget *pnlSaisieChq;
+    TNimraNumEdit *edMtEsp;
+    TNimraNumEdit *edMtTPE;
+    TLookupCombo *cmbTac;
+    TNimraNumEdit *edNbTac;
+    TNimraNumEdit *edTotTac;
+    TLookupCombo *cmbTrm;
+    TNimraNumEdit *edMtTrm;
+    TNimraNumEdit *edMtChq;
+    QLineEdit *edNoChq;
+    QLineEdit *edBnq;
+
+    // The payment kinds (TYPE_VCR), each with its grid.
+    enum TVersementType { vtEspeces = 0, vtTac = 1, vtTerme = 2, vtCheque = 3, vtTpe = 4 };
+    struct PaymentGrid {
+        QTableWidget *grid = nullptr;
+        QWidget *panel = nullptr;
+        QLabel *lTot = nullptr;
+        QLabel *lNbre = nullptr;
+        int rows = 0;        // payment rows shown
+        int amountCol = 0;
+        int nextRow = 1;
+        Amount total;
+        qint64 count = 0;
+    };
+    std::array<PaymentGrid, 5> Payments;
+    int FocusedKind = vtEspeces;
+    DataSet qTac;             // voucher kinds
+    DataSet qVCR_P;           // the day's payment count per group
+
+    // A payment grid's cell: rows from 1 (the first below the titles).
+    QString Cell(int kind, int row, int col) const;
+    void SetCell(int kind, int row, int col, const QString &text);
+    // The grid's current row, from 1.
+    int GridRow(int kind) const;
+    void SetGridRow(int kind, int row, int col = 0);
 
     // Context menu
     QMenu *PopMenu;
@@ -123,6 +179,17 @@ public:
     void UpdateIndexControls();
     void ShowDayTotals();
     void ShowGroupTotals();
+    void LoadGroupMoney(int group, const QDate &day);
+    void LoadAllPayments();
+    void LoadPaymentGrid(int kind);
+    // False when a check stopped the save before anything was written.
+    bool SavePaymentGrid(int kind);
+    bool SaveAllPayments();
+    void ClearPaymentGrids();
+    void HideEntryPanels();
+    void RefreshPaymentGrids();
+    void RefreshGroupPaymentCounts();
+    static QString StripBlanks(const QString &text);
     void SetDay(const QDate &day);
 
     // Handlers
@@ -145,6 +212,17 @@ public:
     bool edDateIdxKeyPress(QWidget *control);
     void btnGrp_1Click(QPushButton *sender);
     void myPgCtrlChange();
+    void btnModif_VCRClick();
+    void btnPost_VCRClick();
+    void btnCancel_VCRClick();
+    void grdVCREnter(int kind);          // grdVCR_EspEnter .. grdVCR_TPEEnter
+    void ShowEntryPanel(int kind);       // what the grids' DrawCell handlers do for the selected row
+    // Enter in an editor panel; true when it was taken.
+    bool PaymentKeyPress(QWidget *control);
+    void cmbTacCloseUp();
+    void edNbTacChange();
+    void btnMoneyClick();
+    void mnListVCR_PClick();
     void mnShowListingClick();
     void mnGrpPpisteClick();
     void btnMenuClick();
@@ -163,6 +241,15 @@ private:
     void BuildIndexPage();
     void BuildPaymentsPage();
     void BuildMenus();
+    void BuildPaymentGrid(int kind, QTableWidget *grid, int rows, const QStringList &titles, const QList<int> &hidden);
+    void LoadPayments(const QList<int> &kinds);
+    bool CheckPaymentRows(const QList<int> &kinds, bool all);
+    void WritePaymentRows(int kind);
+    void EmptyPaymentGrid(int kind);
+    void ShowPaymentTotals(int kind);
+    // Writes the panel's row, moves the grid down, saves and reloads its kind.
+    void EnterPaymentRow(int kind);
+    void LoadMoneyGrid();
     void OpenDayLitres();
     void ShowDayLitres();
     void PlaceBLButton();
