@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         StaffFixture::SetUp();
-        for (const char *table : {"T_CPT", "T_CUVE", "F_MONEY"})
+        for (const char *table : {"T_CPT", "T_CUVE", "F_MONEY", "T_TERME", "T_TYPE_MONEY"})
             Query(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table)).exec();
         db().commit();
         // Fuel 1 at 20.00 + 10 % = 22.00 a litre; fuel 2 at 41.97 + 19 % = 49.9443.
@@ -102,6 +102,14 @@ protected:
         QApplication::setActiveWindow(w.get());
         QApplication::processEvents();
         return w;
+    }
+    // Types a text into a box, as the keyboard does, over what it held.
+    static void typeText(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
     }
     // Types a whole new reading into a box, as the keyboard does.
     static void typeInto(TNimraNumEdit *box, qint64 value)
