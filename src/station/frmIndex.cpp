@@ -20,7 +20,9 @@
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmGetGrpPpiste.h"
 #include "masterdata/frmListGrpPpiste.h"
+#include "station/MoneyCount.h"
 #include "station/frmListIndex.h"
+#include "station/frmMoney_P.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -444,9 +446,9 @@ void TfrmIndex::BuildPaymentsPage()
     grdMoney_P->setColumnCount(5);
     grdMoney_P->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("Désignation"), QStringLiteral("Nombre"),
                                            QString(), QString()});
-    grdMoney_P->setColumnWidth(0, 20);
+    grdMoney_P->setColumnWidth(0, 24);
     grdMoney_P->setColumnWidth(1, 200);
-    grdMoney_P->setColumnWidth(2, 50);
+    grdMoney_P->setColumnWidth(2, 60);  // room for its title
     grdMoney_P->setColumnHidden(3, true);
     grdMoney_P->setColumnHidden(4, true);
     grdMoney_P->verticalHeader()->hide();
@@ -666,6 +668,7 @@ void TfrmIndex::BuildMenus()
     // The money count, the payments list and the delivery notes are not part of the
     // program yet: their commands stay disabled.
     connect(mnShowListing, &QAction::triggered, this, Command(this, &TfrmIndex::mnShowListingClick));
+    connect(mnMoney, &QAction::triggered, this, Command(this, &TfrmIndex::btnMoneyClick));
     connect(mnPost, &QAction::triggered, this, Command(this, &TfrmIndex::btnPost_VCRClick));
     connect(mnCancel, &QAction::triggered, this, Command(this, &TfrmIndex::btnCancel_VCRClick));
     connect(mnGrpPpiste, &QAction::triggered, this, Command(this, &TfrmIndex::mnGrpPpisteClick));
@@ -770,7 +773,8 @@ void TfrmIndex::PlaceBLButton()
     if (btnBL->parentWidget() == panel)
         return;
     btnBL->setParent(panel);
-    static_cast<QBoxLayout *>(panel->layout())->insertWidget(panel == pnlToolsIdx ? 4 : 3, btnBL);
+    static_cast<QBoxLayout *>(panel->layout())->insertWidget(panel == pnlToolsIdx ? 4 : 3, btnBL, 0,
+                                                             panel == pnlToolsIdx ? Qt::Alignment() : Qt::AlignBottom);
     btnBL->show();
 }
 
@@ -1755,43 +1759,15 @@ void TfrmIndex::btnCancel_VCRClick()
 
 void TfrmIndex::LoadMoneyGrid()
 {
-    DataSet ds = Query(DM->db(), QStringLiteral("SELECT * FROM T_TYPE_MONEY ORDER BY TYPE_MONEY, VAL_MONEY DESC ")).open();
-    grdMoney_P->setRowCount(ds.recordCount());
-    int r = 0;
-    for (ds.first(); !ds.eof(); ds.next(), ++r) {
-        const QStringList cells = {QString::number(r + 1), ds.field(QStringLiteral("LIB_MONEY")).asString().trimmed(),
-                                   QStringLiteral("0"), ds.field(QStringLiteral("ID_MONEY")).asString(),
-                                   ds.field(QStringLiteral("VAL_MONEY")).asString()};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            item->setTextAlignment(c == 2 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-            if (r % 2 == 1)
-                item->setBackground(QColor(0xE6, 0xE6, 0xE6));
-            grdMoney_P->setItem(r, c, item);
-        }
-    }
+    FillMoneyGrid(grdMoney_P);
+    for (int r = 1; r < grdMoney_P->rowCount(); r += 2)
+        for (int c = 0; c < grdMoney_P->columnCount(); ++c)
+            grdMoney_P->item(r, c)->setBackground(QColor(0xE6, 0xE6, 0xE6));
 }
 
 void TfrmIndex::LoadGroupMoney(int group, const QDate &day)
 {
-    for (int r = 0; r < grdMoney_P->rowCount(); ++r)
-        grdMoney_P->item(r, 2)->setText(QStringLiteral("0"));
-    Query q(DM->db(), QStringLiteral("SELECT * FROM F_MONEY WHERE (ID_GRP=:ID_GRP) AND       (DATE_MONEY=:DATE_MONEY)"));
-    q.setParam(QStringLiteral("ID_GRP"), group);
-    q.setParam(QStringLiteral("DATE_MONEY"), day);
-    DataSet counts = q.open();
-    qint64 money = 0;
-    for (int r = 0; r < grdMoney_P->rowCount(); ++r) {
-        const QString id = grdMoney_P->item(r, 3)->text();
-        const QString value = grdMoney_P->item(r, 4)->text();
-        if (!IsNumeric(id) || !IsNumeric(value))
-            continue;
-        if (counts.locate(QStringLiteral("ID_MONEY"), id.toLongLong())) {
-            const qint64 n = counts.field(QStringLiteral("NB_MONEY")).asInteger();
-            grdMoney_P->item(r, 2)->setText(QString::number(n));
-            money += n * value.toLongLong();
-        }
-    }
+    const qint64 money = LoadMoneyCounts(grdMoney_P, group, day);
     lTotChq->setText(FormatAmount(Amount(money)));
     const Amount difference = Amount::parse(DigitsOnly(lDiff_P->text())).value_or(Amount());
     const Amount left = Amount(money) - difference;
@@ -1803,6 +1779,16 @@ void TfrmIndex::LoadGroupMoney(int group, const QDate &day)
 
 void TfrmIndex::btnMoneyClick()
 {
+    const int group = CurrentGroup();
+    if (group < 0)
+        return;  // no count for a group that does not exist
+    {
+        TfrmMoney_P money(this);
+        money.GroupId = group;
+        money.Day = CurrentDay;
+        Modal::exec(&money);
+    }
+    LoadGroupMoney(group, CurrentDay);
 }
 
 void TfrmIndex::mnListVCR_PClick()
@@ -1835,14 +1821,14 @@ void TfrmIndex::UpdateIndexControls()
     btnPrevDate->setEnabled(bothBrowse);
     btnNextDate->setEnabled(bothBrowse);
     btnModif_VCR->setEnabled(bothBrowse && CurrentGroup() >= 0);
-    // The report windows, the delivery notes, the money count and the payments list are
-    // not part of the program yet: they stay disabled.
+    // The report windows, the delivery notes and the payments list are not part of the
+    // program yet: they stay disabled.
     btnPrint->setEnabled(false);
     mnPrint->setEnabled(false);
     btnBL->setEnabled(false);
     mnBL->setEnabled(false);
-    mnMoney->setEnabled(false);
-    btnMoney->setEnabled(false);
+    mnMoney->setEnabled(CurrentGroup() >= 0);
+    btnMoney->setEnabled(CurrentGroup() >= 0);
     mnListVCR_P->setEnabled(false);
     const bool paymentsEdit = !paymentsBrowse && indexBrowse;
     btnPost_VCR->setEnabled(paymentsEdit);

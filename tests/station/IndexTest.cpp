@@ -459,7 +459,6 @@ TEST_F(Index, CommandsOfWindowsNotYetBuiltStayDisabled)
 {
     auto w = showIndex();
     EXPECT_FALSE(w->btnPrint->isEnabled());
-    EXPECT_FALSE(w->mnMoney->isEnabled());
     EXPECT_FALSE(w->mnBL->isEnabled());
     EXPECT_TRUE(w->btnShowListing->isEnabled());
     // The main window's item stays unreachable until both pages work.
