@@ -22,6 +22,7 @@
 #include "masterdata/frmListGrpPpiste.h"
 #include "station/MoneyCount.h"
 #include "station/frmListIndex.h"
+#include "station/frmListVCR_P.h"
 #include "station/frmMoney_P.h"
 
 #include <QAction>
@@ -665,9 +666,8 @@ void TfrmIndex::BuildMenus()
     Quitter1 = NewMenuItem(PopMenu, QStringLiteral("Quitter1"), QStringLiteral("Quitter"));
     AttachPopupMenu(this, PopMenu);
 
-    // The money count, the payments list and the delivery notes are not part of the
-    // program yet: their commands stay disabled.
     connect(mnShowListing, &QAction::triggered, this, Command(this, &TfrmIndex::mnShowListingClick));
+    connect(mnListVCR_P, &QAction::triggered, this, Command(this, &TfrmIndex::mnListVCR_PClick));
     connect(mnMoney, &QAction::triggered, this, Command(this, &TfrmIndex::btnMoneyClick));
     connect(mnPost, &QAction::triggered, this, Command(this, &TfrmIndex::btnPost_VCRClick));
     connect(mnCancel, &QAction::triggered, this, Command(this, &TfrmIndex::btnCancel_VCRClick));
@@ -1793,6 +1793,11 @@ void TfrmIndex::btnMoneyClick()
 
 void TfrmIndex::mnListVCR_PClick()
 {
+    TfrmListVCR_P list(this);
+    list.edDateD->setDate(CurrentDay);
+    list.edDateF->setDate(CurrentDay);
+    list.cmbGrp->setKeyValue(CurrentGroup());
+    Modal::exec(&list);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1821,15 +1826,14 @@ void TfrmIndex::UpdateIndexControls()
     btnPrevDate->setEnabled(bothBrowse);
     btnNextDate->setEnabled(bothBrowse);
     btnModif_VCR->setEnabled(bothBrowse && CurrentGroup() >= 0);
-    // The report windows, the delivery notes and the payments list are not part of the
-    // program yet: they stay disabled.
+    // The report windows and the delivery notes are not part of the program yet: they stay
+    // disabled.
     btnPrint->setEnabled(false);
     mnPrint->setEnabled(false);
     btnBL->setEnabled(false);
     mnBL->setEnabled(false);
     mnMoney->setEnabled(CurrentGroup() >= 0);
     btnMoney->setEnabled(CurrentGroup() >= 0);
-    mnListVCR_P->setEnabled(false);
     const bool paymentsEdit = !paymentsBrowse && indexBrowse;
     btnPost_VCR->setEnabled(paymentsEdit);
     btnCancel_VCR->setEnabled(paymentsEdit);

@@ -11,6 +11,7 @@
 #include "core/StatusPanels.h"
 #include "core/db/Query.h"
 #include "reports/frmRptDyn_List.h"
+#include "station/StationLists.h"
 #include "station/frmIndex.h"
 
 #include <QAction>
@@ -87,6 +88,7 @@ TfrmListIndex::TfrmListIndex(QWidget *owner) : TListWindow(owner, Description())
     cmbTeam->addItems({QStringLiteral("<Toutes>"), QStringLiteral("1 ère "), QStringLiteral("2 éme"), QStringLiteral("3 éme")});
     btnPost = NewButton(pnlFilter, QStringLiteral("btnPost"), QStringLiteral("OK"), QStringLiteral("Afficher les versements"));
     btnPost->setDefault(true);
+    btnPost->setAutoDefault(true);
     auto *row = new QHBoxLayout(pnlFilter);
     row->setContentsMargins(4, 4, 4, 4);
     row->addWidget(NewCaption(pnlFilter, QStringLiteral("lDateD"), QStringLiteral("Du")));
@@ -127,15 +129,7 @@ TfrmListIndex::TfrmListIndex(QWidget *owner) : TListWindow(owner, Description())
 
     // The context items without an action of their own.
     disconnect(mnModif, nullptr, this, nullptr);
-    QAction *mnSitClt = new QAction(QStringLiteral("Situation Client"), PopMenu);
-    QAction *mnSolde = new QAction(QStringLiteral("Solde Client"), PopMenu);
-    QAction *mnCA = new QAction(QStringLiteral("Chiffre d'affaire"), PopMenu);
-    mnSitClt->setObjectName(QStringLiteral("mnSitClt"));
-    mnSolde->setObjectName(QStringLiteral("mnSolde"));
-    mnCA->setObjectName(QStringLiteral("mnCA"));
-    for (QAction *a : {mnSitClt, mnSolde, mnCA})
-        a->setEnabled(false);
-    PopMenu->insertActions(mnCancelFilter, {mnSitClt, mnSolde, mnCA});
+    AddInactiveClientItems(PopMenu, mnCancelFilter);
     mnPrintList->setText(QStringLiteral("Imprimer"));
     disconnect(btnPrint, nullptr, this, nullptr);
     disconnect(mnPrintList, nullptr, this, nullptr);

@@ -18,9 +18,24 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// Whether a cell of the grid is being typed in.
+bool EditorOpen(const QTableWidget *grid)
+{
+    const auto editors = grid->viewport()->findChildren<QLineEdit *>();
+    for (const QLineEdit *e : editors)
+        if (e->isVisible())
+            return true;
+    return false;
+}
+
+} // namespace
 
 TfrmMoney_P::TfrmMoney_P(QWidget *owner) : TBaseForm(owner)
 {
@@ -91,7 +106,7 @@ TfrmMoney_P::TfrmMoney_P(QWidget *owner) : TBaseForm(owner)
     connect(grdMoney_V, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
         if (row >= 0 && col != 2)
             grdMoney_V->setCurrentCell(row, 2);
-        else if (row >= 0 && Editing)
+        else if (row >= 0 && Editing && !EditorOpen(grdMoney_V))
             grdMoney_V->editItem(grdMoney_V->item(row, 2));
     });
     connect(grdMoney_V, &QTableWidget::cellDoubleClicked, this, [this] {
@@ -194,7 +209,8 @@ void TfrmMoney_P::btnEditClick()
     if (grdMoney_V->rowCount() > 0) {
         grdMoney_V->setFocus();
         grdMoney_V->setCurrentCell(0, 2);
-        grdMoney_V->editItem(grdMoney_V->item(0, 2));
+        if (!EditorOpen(grdMoney_V))
+            grdMoney_V->editItem(grdMoney_V->item(0, 2));
     }
 }
 

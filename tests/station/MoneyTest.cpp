@@ -111,7 +111,8 @@ TEST_F(Money, WrongCountsWriteNothing)
             else  // beyond a Smallint: the server refuses it and the delete is rolled back with it
                 EXPECT_TRUE(shownMessages().value(0).contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
             EXPECT_EQ(stored(), QStringList{"2|" + DateToStr(today) + "|2|4"});
-            m.Editing = true;
+            if (m.btnEdit->isEnabled())
+                m.btnEdit->click();
         }
     });
 }
