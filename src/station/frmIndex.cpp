@@ -13,6 +13,7 @@
 #include "core/StatusPanels.h"
 #include "core/WaitCursor.h"
 #include "core/Widgets.h"
+#include "core/WindowRegistry.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
@@ -44,6 +45,8 @@
 #include <QTimer>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+REGISTER_WINDOW("mnIndex", TfrmIndex);
 
 namespace {
 

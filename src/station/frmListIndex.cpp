@@ -8,6 +8,7 @@
 #include "core/Modal.h"
 #include "core/WaitCursor.h"
 #include "core/Widgets.h"
+#include "core/WindowRegistry.h"
 #include "core/StatusPanels.h"
 #include "core/db/Query.h"
 #include "reports/frmRptDyn_List.h"
@@ -22,6 +23,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+REGISTER_WINDOW("mnListIndex", TfrmListIndex);
 
 namespace {
 

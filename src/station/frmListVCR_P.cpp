@@ -8,6 +8,7 @@
 #include "core/StatusPanels.h"
 #include "core/WaitCursor.h"
 #include "core/Widgets.h"
+#include "core/WindowRegistry.h"
 #include "core/db/Query.h"
 #include "station/StationLists.h"
 
@@ -18,6 +19,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+REGISTER_WINDOW("mnListVcr_P", TfrmListVCR_P);
 
 QString TfrmListVCR_P::KindLabel(qint64 kind)
 {

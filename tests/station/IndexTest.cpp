@@ -455,15 +455,19 @@ TEST_F(Index, NoMeterDefinedMakesNoRowsAndCannotEdit)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM F_INDEX"), 0);
 }
 
-TEST_F(Index, CommandsOfWindowsNotYetBuiltStayDisabled)
+TEST_F(Index, CommandsOfWindowsNotYetBuiltStayDisabledAndTheMainWindowReachesTheIndexWindows)
 {
     auto w = showIndex();
+    // The station reports and the delivery notes are not part of the program yet.
     EXPECT_FALSE(w->btnPrint->isEnabled());
+    EXPECT_FALSE(w->mnPrint->isEnabled());
     EXPECT_FALSE(w->mnBL->isEnabled());
+    EXPECT_FALSE(w->btnBL->isEnabled());
     EXPECT_TRUE(w->btnShowListing->isEnabled());
-    // The main window's item stays unreachable until both pages work.
-    EXPECT_FALSE(WindowRegistry::IsRegistered(QStringLiteral("mnIndex")));
-    EXPECT_FALSE(WindowRegistry::IsRegistered(QStringLiteral("mnListIndex")));
+    EXPECT_TRUE(w->mnMoney->isEnabled());
+    EXPECT_TRUE(w->mnListVCR_P->isEnabled());
+    for (const char *command : {"mnIndex", "mnListIndex", "mnListVcr_P"})
+        EXPECT_TRUE(WindowRegistry::IsRegistered(QString::fromLatin1(command))) << command;
 }
 
 TEST_F(Index, TheListingButtonOpensTheListOnTheDayShown)
