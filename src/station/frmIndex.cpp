@@ -22,6 +22,7 @@
 #include "masterdata/frmGetGrpPpiste.h"
 #include "masterdata/frmListGrpPpiste.h"
 #include "station/MoneyCount.h"
+#include "station/StationLists.h"
 #include "station/frmListIndex.h"
 #include "station/frmListVCR_P.h"
 #include "station/frmMoney_P.h"
@@ -66,21 +67,6 @@ QTableView *NewGrid(QWidget *parent, const QString &name)
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setTabKeyNavigation(false);
     return grid;
-}
-
-// A total of the header or of a page: bold figures right-aligned in a sunken box.
-QLabel *NewTotal(QWidget *parent, const QString &name)
-{
-    auto *l = new QLabel(QStringLiteral("0.00"), parent);
-    l->setObjectName(name);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(120);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
 }
 
 // A caption above a total, the total below it.
@@ -185,9 +171,9 @@ void TfrmIndex::BuildHeader(QWidget *header)
     btnNextDate = NewButton(header, QStringLiteral("btnNextDate"), QStringLiteral(">"), QStringLiteral("Jour suivant"));
     btnNextDate->setFixedWidth(30);
 
-    lTot_Idx_J = NewTotal(header, QStringLiteral("lTot_Idx_J"));
-    lTot_Vcr_J = NewTotal(header, QStringLiteral("lTot_Vcr_J"));
-    lDiff_J = NewTotal(header, QStringLiteral("lDiff_J"));
+    lTot_Idx_J = NewTotalLabel(header, QStringLiteral("lTot_Idx_J"));
+    lTot_Vcr_J = NewTotalLabel(header, QStringLiteral("lTot_Vcr_J"));
+    lDiff_J = NewTotalLabel(header, QStringLiteral("lDiff_J"));
     auto *dayTitle = new QLabel(QStringLiteral("Totaux de la journée : "), header);
     QFont bold = dayTitle->font();
     bold.setBold(true);
@@ -225,30 +211,38 @@ void TfrmIndex::BuildHeader(QWidget *header)
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
 }
 
+QTableView *TfrmIndex::NewListGrid(QWidget *parent, const QString &name, const DataSetColumn &column, DataSetModel *&model,
+                                   RowDelegate *&delegate, void (TfrmIndex::*afterScroll)())
+{
+    QTableView *grid = NewGrid(parent, name);
+    grid->setMinimumWidth(200);
+    model = new DataSetModel(this);
+    model->setColumns({column});
+    model->attachView(grid);
+    delegate = new RowDelegate(grid, model);
+    delegate->Zebra = QColor(245, 245, 245);
+    delegate->SelectionText = Qt::white;
+    grid->setItemDelegate(delegate);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, afterScroll](const QModelIndex &current) {
+                if (current.isValid())
+                    RunCommand([this, afterScroll] { (this->*afterScroll)(); });
+            });
+    return grid;
+}
+
 void TfrmIndex::BuildIndexPage()
 {
     pgIndex = new QWidget(myPgCtrl);
     pgIndex->setObjectName(QStringLiteral("pgIndex"));
 
-    grdIndex = NewGrid(pgIndex, QStringLiteral("grdIndex"));
-    grdIndex->setMinimumWidth(200);
-    qCptModel = new DataSetModel(this);
-    qCptModel->setColumns({GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Compteur / Index"), 240)});
-    qCptModel->attachView(grdIndex);
-    grdIndexDelegate = new RowDelegate(grdIndex, qCptModel);
-    grdIndexDelegate->Zebra = QColor(245, 245, 245);
-    grdIndexDelegate->SelectionText = Qt::white;
+    grdIndex = NewListGrid(pgIndex, QStringLiteral("grdIndex"), GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Compteur / Index"), 240),
+                           qCptModel, grdIndexDelegate, &TfrmIndex::qCptAfterScroll);
     // A meter without litres on the day is written in red.
     grdIndexDelegate->Cells = [this](const DataSet &rows, int visibleRow, const QString &, CellLook &look) {
         if (MeterLitresOfDay(int(rows.fieldAt(visibleRow, QStringLiteral("ID_CPT")).asInteger())) < 1)
             look.text = TColorToQColor(clRed);
     };
-    grdIndex->setItemDelegate(grdIndexDelegate);
-    connect(grdIndex->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    RunCommand([this] { qCptAfterScroll(); });
-            });
 
     auto *right = new QWidget(pgIndex);
     auto *priceRow = new QHBoxLayout;
@@ -346,8 +340,8 @@ void TfrmIndex::BuildIndexPage()
     tools->addStretch(1);
     tools->addWidget(btnBL);
 
-    lTotIdx_Idx = NewTotal(right, QStringLiteral("lTotIdx_Idx"));
-    lNbLitre_Idx = NewTotal(right, QStringLiteral("lNbLitre_Idx"));
+    lTotIdx_Idx = NewTotalLabel(right, QStringLiteral("lTotIdx_Idx"));
+    lNbLitre_Idx = NewTotalLabel(right, QStringLiteral("lNbLitre_Idx"));
     lNbLitre_Idx->setText(QStringLiteral("0"));
     auto *totals = new QHBoxLayout;
     totals->addStretch(1);
@@ -378,14 +372,8 @@ void TfrmIndex::BuildPaymentsPage()
 {
     pgVcrP = new QWidget(myPgCtrl);
     pgVcrP->setObjectName(QStringLiteral("pgVcrP"));
-    grdVCR_P = NewGrid(pgVcrP, QStringLiteral("grdVCR_P"));
-    grdVCR_P->setMinimumWidth(200);
-    qGrpPpisteModel = new DataSetModel(this);
-    qGrpPpisteModel->setColumns({GridColumn(QStringLiteral("LIB_NOM"), QStringLiteral("Pompistes"), 220)});
-    qGrpPpisteModel->attachView(grdVCR_P);
-    grdVCR_PDelegate = new RowDelegate(grdVCR_P, qGrpPpisteModel);
-    grdVCR_PDelegate->Zebra = QColor(245, 245, 245);
-    grdVCR_PDelegate->SelectionText = Qt::white;
+    grdVCR_P = NewListGrid(pgVcrP, QStringLiteral("grdVCR_P"), GridColumn(QStringLiteral("LIB_NOM"), QStringLiteral("Pompistes"), 220),
+                           qGrpPpisteModel, grdVCR_PDelegate, &TfrmIndex::qGrpPpisteAfterScroll);
     // A group with payments on the day is marked yellow (bold yellow text when selected).
     grdVCR_PDelegate->Cells = [](const DataSet &rows, int visibleRow, const QString &, CellLook &look) {
         if (rows.fieldAt(visibleRow, QStringLiteral("NB_VRS")).asInteger() > 0) {
@@ -393,12 +381,6 @@ void TfrmIndex::BuildPaymentsPage()
             look.bold = true;
         }
     };
-    grdVCR_P->setItemDelegate(grdVCR_PDelegate);
-    connect(grdVCR_P->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    RunCommand([this] { qGrpPpisteAfterScroll(); });
-            });
 
     pnlToolsVCR = new QWidget(pgVcrP);
     pnlToolsVCR->setObjectName(QStringLiteral("pnlToolsVCR"));
@@ -410,9 +392,9 @@ void TfrmIndex::BuildPaymentsPage()
                             QStringLiteral("Valider les versements"));
     btnCancel_VCR = NewButton(pnlToolsVCR, QStringLiteral("btnCancel_VCR"), QStringLiteral("Annuler"),
                               QStringLiteral("Annuler les modifications"));
-    lTot_Idx_P = NewTotal(pnlToolsVCR, QStringLiteral("lTot_Idx_P"));
-    lTot_VCR_P = NewTotal(pnlToolsVCR, QStringLiteral("lTot_VCR_P"));
-    lDiff_P = NewTotal(pnlToolsVCR, QStringLiteral("lDiff_P"));
+    lTot_Idx_P = NewTotalLabel(pnlToolsVCR, QStringLiteral("lTot_Idx_P"));
+    lTot_VCR_P = NewTotalLabel(pnlToolsVCR, QStringLiteral("lTot_VCR_P"));
+    lDiff_P = NewTotalLabel(pnlToolsVCR, QStringLiteral("lDiff_P"));
     tools->addWidget(btnModif_VCR, 0, Qt::AlignBottom);
     tools->addWidget(btnPost_VCR, 0, Qt::AlignBottom);
     tools->addWidget(btnCancel_VCR, 0, Qt::AlignBottom);
@@ -481,16 +463,16 @@ void TfrmIndex::BuildPaymentsPage()
         box->addWidget(body, 1);
         return box;
     };
-    lTotEsp = NewTotal(pgVcrP, QStringLiteral("lTotEsp"));
-    lTotTPE = NewTotal(pgVcrP, QStringLiteral("lTotTPE"));
-    lTotTac = NewTotal(pgVcrP, QStringLiteral("lTotTac"));
-    lTotTrm = NewTotal(pgVcrP, QStringLiteral("lTotTrm"));
-    lTotChq = NewTotal(pgVcrP, QStringLiteral("lTotChq"));
+    lTotEsp = NewTotalLabel(pgVcrP, QStringLiteral("lTotEsp"));
+    lTotTPE = NewTotalLabel(pgVcrP, QStringLiteral("lTotTPE"));
+    lTotTac = NewTotalLabel(pgVcrP, QStringLiteral("lTotTac"));
+    lTotTrm = NewTotalLabel(pgVcrP, QStringLiteral("lTotTrm"));
+    lTotChq = NewTotalLabel(pgVcrP, QStringLiteral("lTotChq"));
     lNbreTac = new QLabel(QStringLiteral("0"), pgVcrP);
     lNbreTac->setObjectName(QStringLiteral("lNbreTac"));
     lNbreTrm = new QLabel(QStringLiteral("0"), pgVcrP);
     lNbreTrm->setObjectName(QStringLiteral("lNbreTrm"));
-    lNbreChq = NewTotal(pgVcrP, QStringLiteral("lNbreChq"));
+    lNbreChq = NewTotalLabel(pgVcrP, QStringLiteral("lNbreChq"));
     lNbreChq->setText(QString());
     Payments[vtEspeces].lTot = lTotEsp;
     Payments[vtTpe].lTot = lTotTPE;

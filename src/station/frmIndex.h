@@ -14,6 +14,7 @@
 #include <array>
 
 class DataSetModel;
+struct DataSetColumn;
 class QAction;
 class QLabel;
 class QMenu;
@@ -238,6 +239,10 @@ protected:
 
 private:
     void BuildHeader(QWidget *header);
+    // A grid of one column over a data set, its even rows shaded, `afterScroll` run when
+    // its current row changes.
+    QTableView *NewListGrid(QWidget *parent, const QString &name, const DataSetColumn &column, DataSetModel *&model,
+                            RowDelegate *&delegate, void (TfrmIndex::*afterScroll)());
     void BuildIndexPage();
     void BuildPaymentsPage();
     void BuildMenus();

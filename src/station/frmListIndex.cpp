@@ -78,52 +78,20 @@ TfrmListIndex::TfrmListIndex(QWidget *owner) : TListWindow(owner, Description())
 {
     grdIndex = Grid;
 
-    pnlFilter = new QWidget(this);
-    pnlFilter->setObjectName(QStringLiteral("pnlFilter"));
-    pnlFilter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    edDateD = NewDateBox(pnlFilter, QStringLiteral("edDateD"));
-    edDateF = NewDateBox(pnlFilter, QStringLiteral("edDateF"));
-    cmbCpt = new TLookupCombo(pnlFilter);
+    cmbCpt = new TLookupCombo(this);
     cmbCpt->setObjectName(QStringLiteral("cmbCpt"));
     cmbCpt->setMinimumWidth(180);
-    cmbTeam = new QComboBox(pnlFilter);
+    cmbTeam = new QComboBox(this);
     cmbTeam->setObjectName(QStringLiteral("cmbTeam"));
     cmbTeam->addItems({QStringLiteral("<Toutes>"), QStringLiteral("1 ère "), QStringLiteral("2 éme"), QStringLiteral("3 éme")});
-    btnPost = NewButton(pnlFilter, QStringLiteral("btnPost"), QStringLiteral("OK"), QStringLiteral("Afficher les versements"));
+    btnPost = NewButton(this, QStringLiteral("btnPost"), QStringLiteral("OK"), QStringLiteral("Afficher les versements"));
     btnPost->setDefault(true);
     btnPost->setAutoDefault(true);
-    auto *row = new QHBoxLayout(pnlFilter);
-    row->setContentsMargins(4, 4, 4, 4);
-    row->addWidget(NewCaption(pnlFilter, QStringLiteral("lDateD"), QStringLiteral("Du")));
-    row->addWidget(edDateD);
-    row->addWidget(NewCaption(pnlFilter, QStringLiteral("lDateF"), QStringLiteral("Au")));
-    row->addWidget(edDateF);
-    row->addSpacing(8);
-    row->addWidget(NewCaption(pnlFilter, QStringLiteral("lCpt"), QStringLiteral("Compteur")));
-    row->addWidget(cmbCpt);
-    row->addWidget(NewCaption(pnlFilter, QStringLiteral("lTeam"), QStringLiteral("Equipe")));
-    row->addWidget(cmbTeam);
-    row->addWidget(btnPost);
-    row->addStretch(1);
-
-    auto *totalRow = new QHBoxLayout;
-    totalRow->setContentsMargins(4, 2, 8, 2);
-    totalRow->addStretch(1);
-    totalRow->addWidget(NewCaption(this, QStringLiteral("lTotalCaption"), QStringLiteral("Total")));
-    lTotal = new QLabel(this);
-    lTotal->setObjectName(QStringLiteral("lTotal"));
-    lTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lTotal->setFrameShape(QFrame::Panel);
-    lTotal->setFrameShadow(QFrame::Sunken);
-    lTotal->setMinimumWidth(140);
-    QFont bold = lTotal->font();
-    bold.setBold(true);
-    lTotal->setFont(bold);
-    totalRow->addWidget(lTotal);
-
-    auto *layout = static_cast<QVBoxLayout *>(this->layout());
-    layout->insertWidget(1, pnlFilter);
-    layout->insertLayout(layout->indexOf(static_cast<QWidget *>(StatusBar)), totalRow);
+    const ListFilter filter = AddListFilter(this, {{QStringLiteral("Compteur"), cmbCpt}, {QStringLiteral("Equipe"), cmbTeam}}, btnPost);
+    pnlFilter = filter.pnlFilter;
+    edDateD = filter.edDateD;
+    edDateF = filter.edDateF;
+    lTotal = filter.lTotal;
 
     btnDelete->setToolTip(QStringLiteral("Supprimer le versement"));
     btnPrint->setToolTip(QStringLiteral("Imprimer des documents"));

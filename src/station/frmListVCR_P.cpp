@@ -65,47 +65,16 @@ TfrmListVCR_P::TfrmListVCR_P(QWidget *owner) : TListWindow(owner, Description())
 {
     grdVrs = Grid;
 
-    pnlFilter = new QWidget(this);
-    pnlFilter->setObjectName(QStringLiteral("pnlFilter"));
-    pnlFilter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    edDateD = NewDateBox(pnlFilter, QStringLiteral("edDateD"));
-    edDateF = NewDateBox(pnlFilter, QStringLiteral("edDateF"));
-    cmbGrp = new TLookupCombo(pnlFilter);
+    cmbGrp = new TLookupCombo(this);
     cmbGrp->setObjectName(QStringLiteral("cmbGrp"));
     cmbGrp->setMinimumWidth(200);
     btnOk->setText(QStringLiteral("OK"));
     btnOk->setToolTip(QStringLiteral("Afficher les versements"));
-    pnlButtons->layout()->removeWidget(btnOk);
-    btnOk->setParent(pnlFilter);
-    auto *row = new QHBoxLayout(pnlFilter);
-    row->setContentsMargins(4, 4, 4, 4);
-    row->addWidget(NewCaption(pnlFilter, QStringLiteral("lDateD"), QStringLiteral("Du")));
-    row->addWidget(edDateD);
-    row->addWidget(NewCaption(pnlFilter, QStringLiteral("lDateF"), QStringLiteral("Au")));
-    row->addWidget(edDateF);
-    row->addSpacing(8);
-    row->addWidget(NewCaption(pnlFilter, QStringLiteral("lGrp"), QStringLiteral("Pompiste")));
-    row->addWidget(cmbGrp);
-    row->addWidget(btnOk);
-    row->addStretch(1);
-
-    auto *totalRow = new QHBoxLayout;
-    totalRow->setContentsMargins(4, 2, 8, 2);
-    totalRow->addStretch(1);
-    totalRow->addWidget(NewCaption(this, QStringLiteral("lTotalCaption"), QStringLiteral("Total")));
-    lTotal = new QLabel(this);
-    lTotal->setObjectName(QStringLiteral("lTotal"));
-    lTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lTotal->setFrameShape(QFrame::Panel);
-    lTotal->setFrameShadow(QFrame::Sunken);
-    lTotal->setMinimumWidth(140);
-    QFont bold = lTotal->font();
-    bold.setBold(true);
-    lTotal->setFont(bold);
-    totalRow->addWidget(lTotal);
-    auto *layout = static_cast<QVBoxLayout *>(this->layout());
-    layout->insertWidget(1, pnlFilter);
-    layout->insertLayout(layout->indexOf(static_cast<QWidget *>(StatusBar)), totalRow);
+    const ListFilter filter = AddListFilter(this, {{QStringLiteral("Pompiste"), cmbGrp}}, btnOk);
+    pnlFilter = filter.pnlFilter;
+    edDateD = filter.edDateD;
+    edDateF = filter.edDateF;
+    lTotal = filter.lTotal;
 
     // Modifying a payment is not offered; the print items and the customer search have no
     // action of their own.

@@ -9,9 +9,11 @@
 #include "station/frmIndex.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace test {
@@ -74,19 +76,26 @@ protected:
     // The day's rows of a meter: shift|old|new|litres|group|price.
     static QStringList dayRows(int meter, const QDate &day)
     {
-        Query q(db(), QStringLiteral("SELECT NO_TEAM, OLD_INDEX, NEW_INDEX, QTE, ID_GRP_POMPISTE, P_UNIT FROM F_INDEX "
-                                     "WHERE ID_CPT=:C AND DATE_IDX=:D ORDER BY NO_TEAM, ID_INDEX"));
-        q.setParam("C", meter);
-        q.setParam("D", day);
-        DataSet ds = q.open();
-        QStringList out;
-        for (ds.first(); !ds.eof(); ds.next()) {
-            QStringList r;
-            for (int c = 0; c < ds.fieldCount(); ++c)
-                r << ds.field(c).asString().trimmed();
-            out << r.join(u'|');
-        }
-        return out;
+        return rows(QStringLiteral("SELECT NO_TEAM, OLD_INDEX, NEW_INDEX, QTE, ID_GRP_POMPISTE, P_UNIT FROM F_INDEX "
+                                   "WHERE ID_CPT=%1 AND DATE_IDX='%2' ORDER BY NO_TEAM, ID_INDEX")
+                        .arg(meter)
+                        .arg(day.toString(Qt::ISODate))
+                        .toUtf8()
+                        .constData());
+    }
+    // A list of the period shown as from its menu item.
+    template <typename List>
+    static std::unique_ptr<List> showPeriodList(const QDate &from, const QDate &to, std::function<void(List &)> before = {})
+    {
+        auto list = std::make_unique<List>();
+        list->edDateD->setDate(from);
+        list->edDateF->setDate(to);
+        if (before)
+            before(*list);
+        list->show();
+        QApplication::setActiveWindow(list.get());
+        QApplication::processEvents();
+        return list;
     }
     static qint64 scalar(const char *sql)
     {

@@ -33,13 +33,7 @@ protected:
     }
     std::unique_ptr<TfrmListIndex> showList(const QDate &from, const QDate &to)
     {
-        auto list = std::make_unique<TfrmListIndex>();
-        list->edDateD->setDate(from);
-        list->edDateF->setDate(to);
-        list->show();
-        QApplication::setActiveWindow(list.get());
-        QApplication::processEvents();
-        return list;
+        return showPeriodList<TfrmListIndex>(from, to);
     }
     QDate yesterday;
 };

@@ -28,14 +28,7 @@ protected:
     }
     std::unique_ptr<TfrmListVCR_P> showList(const QDate &from, const QDate &to, qint64 group = -1)
     {
-        auto list = std::make_unique<TfrmListVCR_P>();
-        list->edDateD->setDate(from);
-        list->edDateF->setDate(to);
-        list->cmbGrp->setKeyValue(group);
-        list->show();
-        QApplication::setActiveWindow(list.get());
-        QApplication::processEvents();
-        return list;
+        return showPeriodList<TfrmListVCR_P>(from, to, [group](TfrmListVCR_P &l) { l.cmbGrp->setKeyValue(group); });
     }
     QDate yesterday;
 };
