@@ -53,7 +53,9 @@ void RowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, c
     QColor text = look.text.isValid() ? look.text : pal.color(QPalette::Text);
     if (selected) {
         background = SelectionBackground.isValid() ? SelectionBackground : pal.color(QPalette::Active, QPalette::Highlight);
-        text = SelectionText.isValid() ? SelectionText : pal.color(QPalette::Active, QPalette::HighlightedText);
+        text = look.selectedText.isValid() ? look.selectedText
+               : SelectionText.isValid()   ? SelectionText
+                                           : pal.color(QPalette::Active, QPalette::HighlightedText);
     }
     painter->save();
     painter->fillRect(opt.rect, background);

@@ -38,6 +38,7 @@ class TStatusPanels;
 struct CellLook {
     QColor background;   // invalid: the grid's base colour
     QColor text;         // invalid: the grid's text colour
+    QColor selectedText; // invalid: the selection's text colour
     bool bold = false;
 };
 

@@ -378,6 +378,7 @@ void TfrmIndex::BuildPaymentsPage()
     grdVCR_PDelegate->Cells = [](const DataSet &rows, int visibleRow, const QString &, CellLook &look) {
         if (rows.fieldAt(visibleRow, QStringLiteral("NB_VRS")).asInteger() > 0) {
             look.background = TColorToQColor(clYellow);
+            look.selectedText = TColorToQColor(clYellow);
             look.bold = true;
         }
     };

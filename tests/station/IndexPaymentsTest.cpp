@@ -243,6 +243,7 @@ TEST_F(IndexPayments, LoadingAGroupShowsItsPaymentsDetailsAndTotalsAndCancelKeep
     EXPECT_EQ(w->lDiff_P->text(), QStringLiteral("-3 428.20"));
     // Groups with payments on the day are marked yellow; DRISS has none.
     EXPECT_EQ(w->grdVCR_PDelegate->LookOf(0, 0).background, TColorToQColor(clYellow));
+    EXPECT_EQ(w->grdVCR_PDelegate->LookOf(0, 0).selectedText, TColorToQColor(clYellow));
     EXPECT_EQ(w->grdVCR_PDelegate->LookOf(1, 0).background, TColorToQColor(clYellow));
     EXPECT_NE(w->grdVCR_PDelegate->LookOf(2, 0).background, TColorToQColor(clYellow));
 
