@@ -9,6 +9,7 @@
 #include "core/Format.h"
 #include "core/StatusPanels.h"
 #include "core/WindowRegistry.h"
+#include "core/frmCalendar.h"
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmListGrpPpiste.h"
 #include "station/frmListIndex.h"
@@ -481,6 +482,34 @@ TEST_F(Index, TheListingButtonOpensTheListOnTheDayShown)
         EXPECT_EQ(list.Rows().recordCount(), 3);
     }));
     w->btnShowListing->click();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Index, TheCalendarOnTheDayPanelChangesTheDayOnlyWithOKAndF11EditsThePayments)
+{
+    reading(1, 11, today.addDays(-7), 1, 0, 40, 1);
+    auto w = showIndex();
+    // Cancelled: the day stays.
+    Modal::answer(run([](QWidget *c) { static_cast<QDialog *>(c)->reject(); }));
+    QTest::mouseDClick(w->pnlDate, Qt::LeftButton);
+    EXPECT_EQ(w->CurrentDay, today);
+    Modal::answer(onWindow<TfrmCalendar>([&](TfrmCalendar &c) {
+        EXPECT_EQ(c.Date(), today);
+        c.SetDate(today.addDays(-7));
+        c.btnOk->click();
+    }));
+    QTest::mouseDClick(w->pnlDate, Qt::LeftButton);
+    EXPECT_EQ(w->CurrentDay, today.addDays(-7));
+    EXPECT_EQ(w->lNbLitre_Idx->text(), QStringLiteral("40"));
+    EXPECT_EQ(w->lTot_Idx_J->text(), QStringLiteral("880.00"));
+
+    QTest::keyClick(w->grdIndex, Qt::Key_F11);
+    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_EQ(w->myPgCtrl->currentIndex(), 1);
+    EXPECT_FALSE(w->btnModifIndex->isEnabled());
 }
 
 } // namespace
