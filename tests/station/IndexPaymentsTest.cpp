@@ -317,3 +317,33 @@ TEST_F(IndexPayments, WhileOnePageEditsTheOtherCannot)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IndexPayments, EnterOnTheLastRowOfAGridSavesItAndF8OpensTheMoneyCount)
+{
+    for (int i = 0; i < 19; ++i)
+        payment(300 + i, 1, today, "1");
+    auto w = editPayments();
+    w->grdVCR_Esp->setFocus();
+    w->grdVCR_Esp->setCurrentCell(19, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(w->focusWidget(), w->edMtEsp);
+    typeText(w->edMtEsp, QStringLiteral("75"));
+    enter(w->edMtEsp);
+    // Stored although the grid cannot move past its last row.
+    // Numbered after the group's highest, 318.
+    EXPECT_EQ(payments(), QStringList{"319|0|75|1"});
+    EXPECT_EQ(w->grdVCR_Esp->currentRow(), 19);
+    EXPECT_EQ(w->lTotEsp->text(), QStringLiteral("94.00"));
+
+    w->btnPost_VCR->click();
+    Modal::answer(run([](QWidget *m) {
+        EXPECT_EQ(m->objectName(), QStringLiteral("frmMoney_P"));
+        m->close();
+    }));
+    QTest::keyClick(w->grdVCR_P, Qt::Key_F8);
+    EXPECT_EQ(Modal::pendingAnswers(), 0);
+}
+
+} // namespace
