@@ -53,7 +53,9 @@ void RowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, c
     QColor text = look.text.isValid() ? look.text : pal.color(QPalette::Text);
     if (selected) {
         background = SelectionBackground.isValid() ? SelectionBackground : pal.color(QPalette::Active, QPalette::Highlight);
-        text = SelectionText.isValid() ? SelectionText : pal.color(QPalette::Active, QPalette::HighlightedText);
+        text = look.selectedText.isValid() ? look.selectedText
+               : SelectionText.isValid()   ? SelectionText
+                                           : pal.color(QPalette::Active, QPalette::HighlightedText);
     }
     painter->save();
     painter->fillRect(opt.rect, background);
@@ -366,6 +368,7 @@ void TListWindow::OpenSql(const QString &sql)
             q.setValue(it.key(), it.value());
     DataSet rows = q.open();
     rows.setKeyFields(d.idField);
+    PrepareRows(rows);
     Model->setDataSet(std::move(rows));
     ApplyTypeAheadFilter();
     ShowCount();

@@ -38,6 +38,7 @@ class TStatusPanels;
 struct CellLook {
     QColor background;   // invalid: the grid's base colour
     QColor text;         // invalid: the grid's text colour
+    QColor selectedText; // invalid: the selection's text colour
     bool bold = false;
 };
 
@@ -235,6 +236,8 @@ protected:
     virtual void BeforeShow() {}
     // Runs once the data set is open in FormShow (grid layouts, extra panels...).
     virtual void AfterShow() {}
+    // Completes the rows just read, before the grid shows them (calculated fields).
+    virtual void PrepareRows(DataSet &) {}
     // Puts the description into the window (caption, columns, search, buttons).
     void ApplyDescription();
 

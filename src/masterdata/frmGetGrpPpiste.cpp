@@ -61,21 +61,35 @@ TfrmGetGrpPpiste::TfrmGetGrpPpiste(QWidget *owner) : TBaseForm(owner)
     Behaviour->formShow = [this] { FormShow(); };
 }
 
-void TfrmGetGrpPpiste::FormShow()
+DataSet OpenAttendantGroups()
 {
     DataSet groups = Query(DM->db(), QStringLiteral("SELECT ID_GRP, ID_POMPISTE_1,        ID_POMPISTE_2, NOM FROM "
                                                     "T_GRP_POMPISTE LEFT JOIN T_POMPISTE ON ID_POMPISTE_1= ID_POMPISTE "
                                                     "ORDER BY NOM"))
                          .open();
-    QList<QPair<qint64, QString>> items;
-    for (groups.first(); !groups.eof(); groups.next()) {
-        QString text = groups.field(QStringLiteral("NOM")).asString().trimmed();
-        const qint64 second = groups.field(QStringLiteral("ID_POMPISTE_2")).asInteger();
+    groups.setKeyFields(QStringLiteral("ID_GRP"));
+    groups.addCalculatedField(QStringLiteral("LIB_NOM"), FieldKind::Text, [](const RowRef &row) {
+        QString text = row.field(QStringLiteral("NOM")).asString().trimmed();
+        const qint64 second = row.field(QStringLiteral("ID_POMPISTE_2")).asInteger();
         if (second >= 1)
             text += QStringLiteral(" - ") + DM->AttendantName(int(second)).trimmed();
-        items.append({groups.field(QStringLiteral("ID_GRP")).asInteger(), text});
-    }
-    cmbGrp->SetItems(items);
+        return QVariant(text);
+    });
+    return groups;
+}
+
+QList<QPair<qint64, QString>> AttendantGroupItems(const DataSet &groups)
+{
+    QList<QPair<qint64, QString>> items;
+    for (int r = 0; r < groups.recordCount(); ++r)
+        items.append({groups.fieldAt(r, QStringLiteral("ID_GRP")).asInteger(),
+                      groups.fieldAt(r, QStringLiteral("LIB_NOM")).asString()});
+    return items;
+}
+
+void TfrmGetGrpPpiste::FormShow()
+{
+    cmbGrp->SetItems(AttendantGroupItems(OpenAttendantGroups()));
 }
 
 void TfrmGetGrpPpiste::btnOkClick()

@@ -4,6 +4,10 @@
 #pragma once
 
 #include "core/BaseForm.h"
+#include "core/db/DataSet.h"
+
+#include <QList>
+#include <QPair>
 
 class QDateEdit;
 class QLabel;
@@ -28,3 +32,9 @@ public:
     void FormShow();
     void btnOkClick();
 };
+
+// The attendant groups with their first attendant's name, ordered by that name, each with
+// LIB_NOM: the first attendant's name, followed by " - " and the second's when there is one.
+DataSet OpenAttendantGroups();
+// The groups' keys and LIB_NOM texts, for a group box.
+QList<QPair<qint64, QString>> AttendantGroupItems(const DataSet &groups);

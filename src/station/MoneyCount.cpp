@@ -1,0 +1,67 @@
+#include "station/MoneyCount.h"
+
+#include "core/DataModule.h"
+#include "core/Format.h"
+#include "core/db/Query.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+void FillMoneyGrid(QTableWidget *grid)
+{
+    DataSet ds = Query(DM->db(), QStringLiteral("SELECT * FROM T_TYPE_MONEY ORDER BY TYPE_MONEY, VAL_MONEY DESC ")).open();
+    grid->setColumnCount(5);
+    grid->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("Désignation"), QStringLiteral("Nombre"), QString(),
+                                     QString()});
+    grid->setColumnHidden(3, true);
+    grid->setColumnHidden(4, true);
+    grid->setRowCount(ds.recordCount());
+    int r = 0;
+    for (ds.first(); !ds.eof(); ds.next(), ++r) {
+        const QStringList cells = {QString::number(r + 1), ds.field(QStringLiteral("LIB_MONEY")).asString().trimmed(),
+                                   QStringLiteral("0"), ds.field(QStringLiteral("ID_MONEY")).asString(),
+                                   ds.field(QStringLiteral("VAL_MONEY")).asString()};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(c == 0 || c == 2 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+            if (c != 2)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            grid->setItem(r, c, item);
+        }
+    }
+}
+
+qint64 LoadMoneyCounts(QTableWidget *grid, int group, const QDate &day)
+{
+    for (int r = 0; r < grid->rowCount(); ++r)
+        grid->item(r, 2)->setText(QStringLiteral("0"));
+    Query q(DM->db(), QStringLiteral("SELECT * FROM F_MONEY WHERE (ID_GRP=:ID_GRP) AND       (DATE_MONEY=:DATE_MONEY)"));
+    q.setParam(QStringLiteral("ID_GRP"), group);
+    q.setParam(QStringLiteral("DATE_MONEY"), day);
+    DataSet counts = q.open();
+    qint64 money = 0;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QString id = grid->item(r, 3)->text();
+        const QString value = grid->item(r, 4)->text();
+        if (!IsNumeric(id) || !IsNumeric(value))
+            continue;
+        if (counts.locate(QStringLiteral("ID_MONEY"), id.toLongLong())) {
+            const qint64 n = counts.field(QStringLiteral("NB_MONEY")).asInteger();
+            grid->item(r, 2)->setText(QString::number(n));
+            money += n * value.toLongLong();
+        }
+    }
+    return money;
+}
+
+qint64 MoneyOfGrid(const QTableWidget *grid)
+{
+    qint64 money = 0;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QString count = grid->item(r, 2)->text().trimmed();
+        const QString value = grid->item(r, 4)->text();
+        if (IsNumeric(count) && IsNumeric(value))
+            money += Amount::fromText(count).integerPart() * value.toLongLong();
+    }
+    return money;
+}

@@ -1,0 +1,17 @@
+// The grid of note and coin denominations that the index window and the money count show
+// the same way: one row per denomination, notes before coins and largest first, with the
+// count of a group and day beside each.
+#pragma once
+
+#include <QDate>
+
+class QTableWidget;
+
+// Column 0 the row number, 1 the label, 2 the count ("0"), 3 the identifier and 4 the value
+// (both hidden); one row per denomination of T_TYPE_MONEY.
+void FillMoneyGrid(QTableWidget *grid);
+// Every count back to "0", then the counts stored for the group and day; returns the money
+// they make (count x value summed, whole numbers).
+qint64 LoadMoneyCounts(QTableWidget *grid, int group, const QDate &day);
+// The money the grid's counts make, over the rows whose count and value are numbers.
+qint64 MoneyOfGrid(const QTableWidget *grid);

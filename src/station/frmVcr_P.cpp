@@ -1,0 +1,183 @@
+#include "station/frmVcr_P.h"
+
+#include "controls/NimraNumEdit.h"
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/IniFile.h"
+#include "core/LookupCombo.h"
+#include "core/Messages.h"
+#include "core/Widgets.h"
+#include "core/db/DbError.h"
+#include "core/db/Query.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The documents whose fuel lines this dialog writes: delivery notes and sales invoices.
+bool KnownDocumentTables(const QString &header, const QString &lines)
+{
+    return (header == QLatin1String("FENT_L") && lines == QLatin1String("FDET_L"))
+           || (header == QLatin1String("FENT") && lines == QLatin1String("FDET"));
+}
+
+} // namespace
+
+TfrmVcr_P::TfrmVcr_P(QWidget *owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmVcr_P"));
+    setWindowTitle(QStringLiteral("Versements pompistes - Terme"));
+    resize(380, 140);
+    cmbCarb = new TLookupCombo(this);
+    cmbCarb->setObjectName(QStringLiteral("cmbCarb"));
+    edMtTrm = NewAmountBox(this, QStringLiteral("edMtTrm"), 2);
+    btnPost = NewButton(this, QStringLiteral("btnPost"), QStringLiteral("Valider"), QStringLiteral("Valider le versement"));
+    btnPost->setDefault(true);
+    btnClose = NewButton(this, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
+    auto *fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Carburant : "), cmbCarb);
+    fields->addRow(QStringLiteral("Montant : "), edMtTrm);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnPost);
+    buttons->addWidget(btnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(btnPost, &QPushButton::clicked, this, Command(this, &TfrmVcr_P::btnPostClick));
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->formClose = [this] { FormClose(); };
+    Behaviour->shortCut = [this](QKeyEvent *e) {
+        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+            return false;
+        if (focusWidget() == cmbCarb) {
+            btnPostClick();
+            return true;
+        }
+        if (focusWidget() == edMtTrm) {
+            cmbCarb->setFocus();
+            return true;
+        }
+        return false;
+    };
+}
+
+void TfrmVcr_P::FormShow()
+{
+    RestoreFormPosition(this);
+    cmbCarb->Open(QStringLiteral("SELECT * FROM T_CARB ORDER BY LIBELLE"), QStringLiteral("ID_CARB"),
+                  QStringLiteral("LIBELLE"));
+    cmbCarb->setKeyValue(FuelId);
+    edMtTrm->setAsCurrency(LineAmount);
+    if (EditMode == QLatin1String("I"))
+        cmbCarb->setKeyValue(IniFile(IniFileName).readInteger(QStringLiteral("VCR_P"), QStringLiteral("ID_CARB"), -1));
+}
+
+void TfrmVcr_P::btnPostClick()
+{
+    const Amount amount = edMtTrm->AsCurrency();
+    if (amount <= Amount()) {
+        ShowInfo(QStringLiteral("Le montant du versement doit être supérieur à zéro !"));
+        edMtTrm->setFocus();
+        Abort();
+    }
+    const qint64 fuel = cmbCarb->KeyValue();
+    if (fuel <= 0) {
+        ShowInfo(QStringLiteral("Le carburant est manquant !"));
+        cmbCarb->setFocus();
+        Abort();
+    }
+    // The table names go into the statements' text: only the two known documents.
+    if (!KnownDocumentTables(HeaderTable, LineTable))
+        throw DbError(QStringLiteral("Nom d'objet de la base incorrect : ") + HeaderTable + QStringLiteral(" / ") + LineTable);
+
+    Query qr(DM->db(), QStringLiteral("SELECT P_VENTE, TVA FROM T_CARB WHERE ID_CARB=:ID_CARB"));
+    qr.setParam(QStringLiteral("ID_CARB"), fuel);
+    DataSet rate = qr.open();
+    rate.first();
+    const Amount r = rate.eof() ? Amount() : rate.field(QStringLiteral("TVA")).asAmount();
+    const QString fuelLabel = cmbCarb->currentText();
+
+    qint64 doc = DocId;
+    const bool stored = DM->WriteAndCommit([&] {
+        if (doc <= 0) {
+            doc = DM->NextGeneratorValue(QStringLiteral("GEN_ID_FENT_L"));
+            DM->InsertWithNextNumber(QStringLiteral("FENT_L"), QStringLiteral("NOFACT"), [&](qint64 number) {
+                Query q(DM->db(), QStringLiteral("INSERT INTO ") + HeaderTable
+                                      + QStringLiteral(" (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, NB, ORIGINE, "
+                                                       "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, 0, 0, "
+                                                       "'', 1, :DATEM, :USERID)"));
+                q.setParam(QStringLiteral("ID_FACT"), doc);
+                q.setParam(QStringLiteral("NOFACT"), PadLeft(QString::number(number), QStringLiteral("0"), 6));
+                q.setParam(QStringLiteral("DFACT"), Day);
+                q.setParam(QStringLiteral("ID_CLIENT"), ClientId);
+                q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+                q.setParam(QStringLiteral("USERID"), CurrentUserName);
+                q.exec();
+            });
+        }
+        if (EditMode == QLatin1String("I")) {
+            Query qn(DM->db(), QStringLiteral("SELECT MAX(NUM) AS LAST_NUM FROM  ") + LineTable
+                                   + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+            qn.setParam(QStringLiteral("ID_FACT"), doc);
+            DataSet last = qn.open();
+            last.first();
+            const qint64 n = (last.eof() || last.field(QStringLiteral("LAST_NUM")).isNull())
+                                 ? 1
+                                 : last.field(QStringLiteral("LAST_NUM")).asInteger() + 1;
+            Query qi(DM->db(), QStringLiteral("INSERT INTO ") + LineTable
+                                   + QStringLiteral(" (ID_FACT, NUM, ID_ART, TVA, QTE, P_UNIT, TYPE_ART, CTL) VALUES "
+                                                    "(:ID_FACT, :NUM, :ID_ART, :TVA, 1, :P_UNIT, 0, '1')"));
+            qi.setParam(QStringLiteral("ID_FACT"), doc);
+            qi.setParam(QStringLiteral("NUM"), n);
+            qi.setParam(QStringLiteral("ID_ART"), fuel);
+            qi.setParam(QStringLiteral("TVA"), r);
+            qi.setParam(QStringLiteral("P_UNIT"), amount);
+            qi.exec();
+        } else {
+            const bool invoice = LineTable == QLatin1String("FDET");
+            Query qu(DM->db(), QStringLiteral("UPDATE ") + LineTable
+                                   + QStringLiteral(" SET ID_ART=:ID_ART, QTE=1, P_UNIT=:P_UNIT")
+                                   + (invoice ? QStringLiteral(", DESIG=:DESIG") : QString())
+                                   + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND (TYPE_ART=0)"));
+            qu.setParam(QStringLiteral("ID_ART"), fuel);
+            qu.setParam(QStringLiteral("P_UNIT"), amount);
+            if (invoice)
+                qu.setParam(QStringLiteral("DESIG"), fuelLabel);
+            qu.setParam(QStringLiteral("ID_FACT"), doc);
+            qu.setParam(QStringLiteral("NUM"), LineNo);
+            qu.exec();
+        }
+        Query qt(DM->db(), QStringLiteral("SELECT SUM(QTE * P_UNIT) AS TOTAL FROM ") + LineTable
+                               + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+        qt.setParam(QStringLiteral("ID_FACT"), doc);
+        DataSet total = qt.open();
+        total.first();
+        const Amount t = total.eof() ? Amount() : total.field(QStringLiteral("TOTAL")).asAmount();
+        Query qh(DM->db(), QStringLiteral("UPDATE ") + HeaderTable
+                               + QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA WHERE ID_FACT=:ID_FACT"));
+        qh.setParam(QStringLiteral("MTHT"), t);
+        qh.setParam(QStringLiteral("MTTVA"), t * r / Amount(100));
+        qh.setParam(QStringLiteral("ID_FACT"), doc);
+        qh.exec();
+    });
+    if (!stored)
+        return;  // the user was told; the dialog stays open with what was typed
+    DocId = doc;
+    accept();
+}
+
+void TfrmVcr_P::FormClose()
+{
+    SaveFormPosition(this);
+    IniFile(IniFileName).writeInteger(QStringLiteral("VCR_P"), QStringLiteral("ID_CARB"), int(cmbCarb->KeyValue()));
+}

@@ -1,0 +1,39 @@
+// Adds or changes a fuel line (an amount of money for one fuel) on a customer's document,
+// creating the day's credit delivery note when the customer has none, and sets the
+// document's totals.
+#pragma once
+
+#include "core/Amount.h"
+#include "core/BaseForm.h"
+
+#include <QDate>
+
+class QPushButton;
+class TLookupCombo;
+class TNimraNumEdit;
+
+class TfrmVcr_P : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmVcr_P(QWidget *owner = nullptr);
+
+    // Set by the caller before showing.
+    QString EditMode = QStringLiteral("I");   // "I" adds a line, "E" changes one
+    qint64 DocId = -1;                         // 0 or less: a header is made
+    QString HeaderTable = QStringLiteral("FENT_L");
+    QString LineTable = QStringLiteral("FDET_L");
+    qint64 ClientId = -1;
+    qint64 FuelId = -1;
+    Amount LineAmount;
+    qint64 LineNo = 0;
+    QDate Day;
+
+    TLookupCombo *cmbCarb;
+    TNimraNumEdit *edMtTrm;
+    QPushButton *btnPost;
+    QPushButton *btnClose;
+
+    void FormShow();
+    void FormClose();
+    void btnPostClick();
+};

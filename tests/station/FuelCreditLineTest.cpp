@@ -1,0 +1,168 @@
+// The fuel credit line dialog on a real database: the day's delivery note made for the
+// customer's first line, line numbers, the document's totals from all its lines and the
+// rate of the fuel just written, a changed line keeping its rate, the checks, the fuel
+// remembered for the next line, and Esc writing nothing.
+#include "IndexFixture.h"
+
+#include "core/Format.h"
+#include "core/IniFile.h"
+#include "station/frmVcr_P.h"
+
+using namespace test;
+
+namespace {
+
+class FuelCreditLine : public IndexFixture {
+protected:
+    void SetUp() override
+    {
+        IndexFixture::SetUp();
+        for (const char *table : {"FENT_L", "FDET_L", "FENT", "FDET"})
+            Query(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table)).exec();
+        db().commit();
+    }
+    // Shows the dialog with its fields set by `setup`, runs `script` on it.
+    static qint64 runDialog(std::function<void(TfrmVcr_P &)> setup, std::function<void(TfrmVcr_P &)> script)
+    {
+        TfrmVcr_P dialog;
+        setup(dialog);
+        Modal::answer(onWindow<TfrmVcr_P>([script](TfrmVcr_P &d) {
+            QApplication::setActiveWindow(&d);
+            script(d);
+        }));
+        Modal::exec(&dialog);
+        return dialog.DocId;
+    }
+    static void newLine(TfrmVcr_P &d, qint64 doc, const QDate &day)
+    {
+        d.EditMode = QStringLiteral("I");
+        d.DocId = doc;
+        d.ClientId = 5;
+        d.Day = day;
+    }
+    static void type(TfrmVcr_P &d, qint64 fuel, const char *amount)
+    {
+        d.cmbCarb->setKeyValue(fuel);
+        typeText(d.edMtTrm, QString::fromLatin1(amount));
+    }
+};
+
+TEST_F(FuelCreditLine, TheFirstLineMakesTheDaysNoteAndTheNextOnesAddUp)
+{
+    const QDate day = today.addDays(-2);
+    const qint64 doc = runDialog([&](TfrmVcr_P &d) { newLine(d, -1, day); },
+                                 [](TfrmVcr_P &d) {
+                                     EXPECT_EQ(d.windowTitle(), QStringLiteral("Versements pompistes - Terme"));
+                                     type(d, 1, "1000");
+                                     d.btnPost->click();
+                                 });
+    ASSERT_GT(doc, 0);
+    dm->Rollback();  // written and committed
+    EXPECT_EQ(rows("SELECT NOFACT, DFACT, ID_CLIENT, ORIGINE, MTHT, MTTVA FROM FENT_L"),
+              QStringList{"000001|" + DateToStr(day) + "|5|1|1000|100"});
+    EXPECT_EQ(rows("SELECT NUM, ID_ART, QTE, P_UNIT, TVA, CTL, TYPE_ART FROM FDET_L"), QStringList{"1|1|1|1000|10|1|0"});
+
+    // A second line of fuel 2 (19 %): the header's total covers both lines, its tax is that
+    // total at the rate of the line just written: 1 500.00 x 19 % = 285.00.
+    runDialog([&](TfrmVcr_P &d) { newLine(d, doc, day); },
+              [](TfrmVcr_P &d) {
+                  // The fuel used last is proposed.
+                  EXPECT_EQ(d.cmbCarb->KeyValue(), 1);
+                  type(d, 2, "500");
+                  d.btnPost->click();
+              });
+    EXPECT_EQ(rows("SELECT NUM, ID_ART, P_UNIT, TVA FROM FDET_L ORDER BY NUM"), (QStringList{"1|1|1000|10", "2|2|500|19"}));
+    EXPECT_EQ(rows("SELECT MTHT, MTTVA FROM FENT_L"), QStringList{"1500|285"});
+}
+
+TEST_F(FuelCreditLine, NumbersFollowTheHighestNoteAndAChangedLineKeepsItsRate)
+{
+    exec("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, ORIGINE) VALUES (-5, '000020', CURRENT_DATE, 9, 0, 0, 0)");
+    const qint64 doc = runDialog([&](TfrmVcr_P &d) { newLine(d, 0, today); },
+                                 [](TfrmVcr_P &d) {
+                                     type(d, 1, "1000");
+                                     d.btnPost->click();
+                                 });
+    EXPECT_EQ(rows(("SELECT NOFACT FROM FENT_L WHERE ID_FACT=" + QByteArray::number(doc)).constData()), QStringList{"000030"});
+    // The line's amount from 1 000.00 to 1 500.00 and its fuel changed: the rate stays 10.
+    runDialog(
+        [&](TfrmVcr_P &d) {
+            d.EditMode = QStringLiteral("E");
+            d.DocId = doc;
+            d.FuelId = 1;
+            d.LineAmount = Amount(1000);
+            d.LineNo = 1;
+        },
+        [](TfrmVcr_P &d) {
+            EXPECT_EQ(d.cmbCarb->KeyValue(), 1);
+            EXPECT_EQ(d.edMtTrm->AsCurrency(), Amount(1000));
+            type(d, 2, "1500");
+            d.btnPost->click();
+        });
+    EXPECT_EQ(rows("SELECT NUM, ID_ART, P_UNIT, TVA FROM FDET_L"), QStringList{"1|2|1500|10"});
+    // 1 500.00 at the rate of the fuel now on the line, 19 %: 285.00.
+    EXPECT_EQ(rows(("SELECT MTHT, MTTVA FROM FENT_L WHERE ID_FACT=" + QByteArray::number(doc)).constData()),
+              QStringList{"1500|285"});
+}
+
+TEST_F(FuelCreditLine, AnInvoiceLineTakesTheFuelsLabel)
+{
+    exec("INSERT INTO FENT (ID_FACT, NOFACT, DFACT, ID_CLIENT, MP, AVOIR, MTHT, MTTVA) VALUES (7, '000001', CURRENT_DATE, 5, 2, 0, 0, 0)");
+    exec("INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, AVOIR, CTL, TYPE_ART, DESIG) "
+         "VALUES (7, 1, 1, 1, 100, 10, 0, '1', 0, 'GASOIL')");
+    runDialog(
+        [&](TfrmVcr_P &d) {
+            d.EditMode = QStringLiteral("E");
+            d.DocId = 7;
+            d.HeaderTable = QStringLiteral("FENT");
+            d.LineTable = QStringLiteral("FDET");
+            d.FuelId = 1;
+            d.LineAmount = Amount(100);
+            d.LineNo = 1;
+        },
+        [](TfrmVcr_P &d) {
+            type(d, 2, "200");
+            d.btnPost->click();
+        });
+    EXPECT_EQ(rows("SELECT ID_ART, P_UNIT, TVA, DESIG FROM FDET"), QStringList{"2|200|10|SUPER"});
+    EXPECT_EQ(rows("SELECT MTHT, MTTVA FROM FENT"), QStringList{"200|38"});
+}
+
+TEST_F(FuelCreditLine, ChecksAndEscWriteNothingAndOnlyKnownTablesAreWritten)
+{
+    runDialog([&](TfrmVcr_P &d) { newLine(d, -1, today); },
+              [](TfrmVcr_P &d) {
+                  type(d, 1, "0");
+                  Modal::answer(pressButton("OK"));
+                  d.btnPost->click();
+                  EXPECT_EQ(d.focusWidget(), d.edMtTrm);
+                  d.cmbCarb->setKeyValue(-1);
+                  typeText(d.edMtTrm, QStringLiteral("10"));
+                  Modal::answer(pressButton("OK"));
+                  d.btnPost->click();
+                  EXPECT_EQ(d.focusWidget(), d.cmbCarb);
+                  EXPECT_TRUE(d.isVisible());
+                  type(d, 1, "10");
+                  QTest::keyClick(d.edMtTrm, Qt::Key_Escape);
+              });
+    EXPECT_EQ(shownMessages(), (QStringList{"Le montant du versement doit être supérieur à zéro !", "Le carburant est manquant !"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FENT_L"), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FDET_L"), 0);
+
+    Modal::clearHistory();
+    runDialog(
+        [&](TfrmVcr_P &d) {
+            newLine(d, -1, today);
+            d.HeaderTable = QStringLiteral("FENT_L; DELETE FROM FDET");
+        },
+        [](TfrmVcr_P &d) {
+            type(d, 1, "10");
+            Modal::answer(pressButton("OK"));
+            d.btnPost->click();
+            d.close();
+        });
+    EXPECT_EQ(Modal::history().value(0).kind, QStringLiteral("error"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FENT_L"), 0);
+}
+
+} // namespace

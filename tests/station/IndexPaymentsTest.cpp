@@ -1,0 +1,349 @@
+// The index window's payments page on a real database: each row entered with Enter written
+// and committed at once, numbered per group over all days; cheques, deferred accounts and
+// vouchers with their detail rows; the checks of a grid's save and of "Valider"; the
+// voucher amounts; loading a group's payments; the money grid and the line below it.
+#include "IndexFixture.h"
+
+#include "core/Colors.h"
+#include "core/Format.h"
+#include "masterdata/ListWindow.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+
+using namespace test;
+
+namespace {
+
+class IndexPayments : public IndexFixture {
+protected:
+    void SetUp() override
+    {
+        IndexFixture::SetUp();
+        // Vouchers: 20 litres of fuel 2 (41.97 before tax), a fixed 1 000.00, 10 litres of no fuel.
+        exec("INSERT INTO T_TAC (ID_TAC, NO_ORD, LIBELLE, ID_CARB, NB_LITRE, VALEUR) VALUES (1, 1, 'BON 20 L SUPER', 2, 20, 0)");
+        exec("INSERT INTO T_TAC (ID_TAC, NO_ORD, LIBELLE, ID_CARB, NB_LITRE, VALEUR) VALUES (2, 2, 'BON 1000 DA', 0, 0, 1000)");
+        exec("INSERT INTO T_TAC (ID_TAC, NO_ORD, LIBELLE, ID_CARB, NB_LITRE, VALEUR) VALUES (3, 3, 'BON SANS CARB', 0, 10, 0)");
+        exec("INSERT INTO T_TERME (ID_TERME, LIBELLE) VALUES (1, 'SONATRACH')");
+        exec("INSERT INTO T_TERME (ID_TERME, LIBELLE) VALUES (2, 'NAFTAL')");
+    }
+    // The window on its payments page, in edit, for the group in row `groupRow` of its list
+    // (0: ALI - BOB, 1: CHAFIK, 2: DRISS).
+    std::unique_ptr<TfrmIndex> editPayments(int groupRow = 0)
+    {
+        auto w = showIndex();
+        w->myPgCtrl->setCurrentIndex(1);
+        w->grdVCR_P->selectRow(groupRow);
+        w->btnModif_VCR->click();
+        QApplication::processEvents();
+        return w;
+    }
+    static QStringList payments()
+    {
+        return rows("SELECT NUM_VCR, TYPE_VCR, MONTANT, ID_GRP_POMPISTE FROM VCR_P WHERE ID_VCR < 900000 ORDER BY ID_VCR");
+    }
+    static QStringList details()
+    {
+        return rows("SELECT I.ID_TAC, I.NBRE, I.ID_TERME, I.NO_CHQ, I.BNQ FROM F_VCR_P_INFOS I JOIN VCR_P V ON "
+                    "V.ID_VCR=I.ID_VCR ORDER BY I.ID_VCR");
+    }
+    static QStringList column(QTableWidget *grid, int col, int count)
+    {
+        QStringList out;
+        for (int r = 0; r < count; ++r)
+            out << grid->item(r, col)->text();
+        return out;
+    }
+    static void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+};
+
+TEST_F(IndexPayments, CashRowsAreWrittenOneByOneNumberedPerGroupOverAllDays)
+{
+    payment(1, 1, today.addDays(-10), "500");
+    exec("UPDATE VCR_P SET NUM_VCR=7");
+    auto w = editPayments();
+    ASSERT_EQ(w->CurrentGroup(), 1);
+    ASSERT_EQ(w->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_TRUE(w->pnlSaisieEsp->isVisible());
+    EXPECT_EQ(w->focusWidget(), w->edMtEsp);
+
+    typeText(w->edMtEsp, QStringLiteral("1500"));
+    enter(w->edMtEsp);
+    // Committed at once, the group's next number after its 7 of ten days ago.
+    dm->Rollback();
+    EXPECT_EQ(payments(), (QStringList{"8|0|1500|1"}));
+    EXPECT_EQ(column(w->grdVCR_Esp, 0, 2), (QStringList{"1 500.00", ""}));
+    EXPECT_EQ(w->grdVCR_Esp->currentRow(), 1);
+    EXPECT_TRUE(w->pnlSaisieEsp->isVisible());
+    EXPECT_EQ(w->lTotEsp->text(), QStringLiteral("1 500.00"));
+    EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("1 500.00"));
+    EXPECT_EQ(w->lTot_Vcr_J->text(), QStringLiteral("1 500.00"));
+
+    // A minus sign is dropped; an amount of 0 on an empty row saves nothing.
+    typeText(w->edMtEsp, QStringLiteral("-250.5"));
+    enter(w->edMtEsp);
+    typeText(w->edMtEsp, QStringLiteral("0"));
+    enter(w->edMtEsp);
+    EXPECT_EQ(payments(), (QStringList{"8|0|1500|1", "9|0|250.5|1"}));
+    EXPECT_EQ(w->lTotEsp->text(), QStringLiteral("1 750.50"));
+
+    // Back on the first row, 0 deletes the stored payment.
+    w->grdVCR_Esp->setCurrentCell(0, 0);
+    EXPECT_EQ(w->edMtEsp->AsCurrency(), Amount(1500));
+    typeText(w->edMtEsp, QStringLiteral("0"));
+    enter(w->edMtEsp);
+    EXPECT_EQ(payments(), (QStringList{"9|0|250.5|1"}));
+    shot(w.get(), "index_payments_edit.png");
+
+    // Another group starts its own numbering; card payments go to their own grid.
+    w->btnPost_VCR->click();
+    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("B"));
+    w->grdVCR_P->selectRow(1);
+    w->btnModif_VCR->click();
+    QApplication::processEvents();
+    w->grdVCR_TPE->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w->focusWidget(), w->edMtTPE);
+    typeText(w->edMtTPE, QStringLiteral("99"));
+    enter(w->edMtTPE);
+    EXPECT_EQ(payments(), (QStringList{"9|0|250.5|1", "1|4|99|2"}));
+    EXPECT_EQ(w->lTotTPE->text(), QStringLiteral("99.00"));
+}
+
+TEST_F(IndexPayments, ChequesNeedANumberAndABank)
+{
+    auto w = editPayments();
+    w->pgMoneyChq->setCurrentWidget(w->grdVCR_Chq);
+    w->grdVCR_Chq->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w->focusWidget(), w->edMtChq);
+    typeText(w->edMtChq, QStringLiteral("12000"));
+    enter(w->edMtChq);
+    EXPECT_EQ(w->focusWidget(), w->edNoChq);
+    enter(w->edNoChq);
+    EXPECT_EQ(w->focusWidget(), w->edBnq);
+    typeText(w->edBnq, QStringLiteral("BNA"));
+    Modal::answer(pressButton("OK"));
+    enter(w->edBnq);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le N° de chèque est manquant !")});
+    // Nothing written; the grid reloaded from the database lost the row.
+    EXPECT_TRUE(payments().isEmpty());
+    EXPECT_EQ(w->grdVCR_Chq->item(0, 0)->text(), QString());
+
+    w->grdVCR_Chq->setFocus();
+    w->grdVCR_Chq->setCurrentCell(0, 0);
+    QApplication::processEvents();
+    typeText(w->edMtChq, QStringLiteral("12000"));
+    typeText(w->edNoChq, QStringLiteral(" 0012345 "));
+    typeText(w->edBnq, QStringLiteral("BNA"));
+    enter(w->edBnq);
+    EXPECT_EQ(payments(), (QStringList{"1|3|12000|1"}));
+    EXPECT_EQ(details(), (QStringList{"-1|0|-1|0012345|BNA"}));
+    // After the cheque grid alone was reloaded, the labels below it show the cheques.
+    EXPECT_EQ(w->lTotChq->text(), QStringLiteral("12 000.00"));
+    EXPECT_EQ(w->lNbreChq->text(), QStringLiteral("1"));
+}
+
+TEST_F(IndexPayments, ADeferredPaymentNeedsItsAccount)
+{
+    auto w = editPayments();
+    w->grdVCR_Trm->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w->focusWidget(), w->cmbTrm);
+    enter(w->cmbTrm);
+    EXPECT_EQ(w->focusWidget(), w->edMtTrm);
+    typeText(w->edMtTrm, QStringLiteral("800"));
+    Modal::answer(pressButton("OK"));
+    enter(w->edMtTrm);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le type de versement est manquant !")});
+    EXPECT_TRUE(payments().isEmpty());
+    // The row keeps what was typed.
+    EXPECT_EQ(w->grdVCR_Trm->item(0, 3)->text(), QStringLiteral("800.00"));
+
+    // "Valider" tells the same fault its own way and stays in edit.
+    Modal::answer(pressButton("OK"));
+    w->btnPost_VCR->click();
+    EXPECT_EQ(shownMessages().value(1), QStringLiteral("Le Client est manquant !"));
+    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("E"));
+
+    w->grdVCR_Trm->setFocus();
+    w->grdVCR_Trm->setCurrentCell(0, 2);
+    QApplication::processEvents();
+    w->cmbTrm->setKeyValue(2);
+    typeText(w->edMtTrm, QStringLiteral("800"));
+    enter(w->edMtTrm);
+    EXPECT_EQ(payments(), (QStringList{"1|2|800|1"}));
+    EXPECT_EQ(details(), (QStringList{"-1|0|2||"}));
+    EXPECT_EQ(w->grdVCR_Trm->item(0, 2)->text(), QStringLiteral("NAFTAL"));
+    EXPECT_EQ(w->lNbreTrm->text(), QStringLiteral("1"));
+}
+
+TEST_F(IndexPayments, VoucherAmountsFromLitresOrValueAndDuplicateKindsRefused)
+{
+    auto w = editPayments();
+    w->grdVCR_Tac->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w->focusWidget(), w->cmbTac);
+    // 3 vouchers of 20 litres at 41.97: 2 518.20.
+    w->cmbTac->setKeyValue(1);
+    typeText(w->edNbTac, QStringLiteral("3"));
+    EXPECT_EQ(w->edTotTac->AsCurrency(), Amount::fromText(u"2518.20"));
+    enter(w->edNbTac);
+    // 3 vouchers worth 1 000.00 each.
+    ASSERT_EQ(w->grdVCR_Tac->currentRow(), 1);
+    w->cmbTac->setKeyValue(2);
+    typeText(w->edNbTac, QStringLiteral("3"));
+    EXPECT_EQ(w->edTotTac->AsCurrency(), Amount(3000));
+    enter(w->edNbTac);
+    EXPECT_EQ(payments(), (QStringList{"1|1|2518.2|1", "2|1|3000|1"}));
+    EXPECT_EQ(details(), (QStringList{"1|3|-1||", "2|3|-1||"}));
+    EXPECT_EQ(w->lNbreTac->text(), QStringLiteral("6"));
+    EXPECT_EQ(w->lTotTac->text(), QStringLiteral("5 518.20"));
+    EXPECT_EQ(column(w->grdVCR_Tac, 0, 2), (QStringList{"BON 20 L SUPER", "BON 1000 DA"}));
+
+    // Choosing in the list a kind already in the grid is refused with its row.
+    const int index = w->cmbTac->findData(2);
+    w->cmbTac->setCurrentIndex(index);
+    Modal::answer(pressButton("OK"));
+    emit w->cmbTac->activated(index);
+    EXPECT_EQ(shownMessages().value(0), QStringLiteral("Le Tac est déjà dans la grille ! Position : 2"));
+    EXPECT_EQ(w->cmbTac->KeyValue(), -1);
+
+    // A kind of litres without a fuel is told and priced 0, so a new row saves nothing.
+    w->cmbTac->setKeyValue(3);
+    Modal::answer(pressButton("OK"));
+    typeText(w->edNbTac, QStringLiteral("2"));
+    EXPECT_EQ(shownMessages().value(1), QStringLiteral("Aucun carburant n'est assigné à ce Tac !"));
+    EXPECT_EQ(w->edTotTac->AsCurrency(), Amount());
+}
+
+TEST_F(IndexPayments, LoadingAGroupShowsItsPaymentsDetailsAndTotalsAndCancelKeepsSavedRows)
+{
+    for (int i = 0; i < 21; ++i)
+        payment(100 + i, 1, today, "10");   // one more than the cash grid shows
+    payment(200, 1, today, "2518.20", 1);
+    exec("INSERT INTO F_VCR_P_INFOS (ID_VCR, ID_TAC, NBRE, ID_TERME, NO_CHQ, BNQ) VALUES (900200, 1, 3, -1, '', '')");
+    payment(201, 1, today, "700", 2);
+    exec("INSERT INTO F_VCR_P_INFOS (ID_VCR, ID_TAC, NBRE, ID_TERME, NO_CHQ, BNQ) VALUES (900201, -1, 0, 9, '', '')");
+    payment(202, 2, today, "50");
+    auto w = showIndex();
+    w->myPgCtrl->setCurrentIndex(1);
+    EXPECT_EQ(w->grdVCR_Esp->item(19, 0)->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(w->lTotEsp->text(), QStringLiteral("210.00"));
+    EXPECT_EQ(w->grdVCR_Tac->item(0, 0)->text(), QStringLiteral("BON 20 L SUPER"));
+    EXPECT_EQ(w->grdVCR_Tac->item(0, 2)->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->grdVCR_Tac->item(0, 3)->text(), QStringLiteral("2 518.20"));
+    EXPECT_EQ(w->lNbreTac->text(), QStringLiteral("3"));
+    // A missing deferred account reads "????".
+    EXPECT_EQ(w->grdVCR_Trm->item(0, 2)->text(), QStringLiteral("????"));
+    // 210 + 2 518.20 + 700 = 3 428.20 paid by the group, which sold nothing.
+    EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("3 428.20"));
+    EXPECT_EQ(w->lDiff_P->text(), QStringLiteral("-3 428.20"));
+    // Groups with payments on the day are marked yellow; DRISS has none.
+    EXPECT_EQ(w->grdVCR_PDelegate->LookOf(0, 0).background, TColorToQColor(clYellow));
+    EXPECT_EQ(w->grdVCR_PDelegate->LookOf(0, 0).selectedText, TColorToQColor(clYellow));
+    EXPECT_EQ(w->grdVCR_PDelegate->LookOf(1, 0).background, TColorToQColor(clYellow));
+    EXPECT_NE(w->grdVCR_PDelegate->LookOf(2, 0).background, TColorToQColor(clYellow));
+
+    // Annuler keeps what Enter saved and drops what was only typed.
+    w->grdVCR_P->selectRow(2);
+    w->btnModif_VCR->click();
+    QApplication::processEvents();
+    typeText(w->edMtEsp, QStringLiteral("40"));
+    enter(w->edMtEsp);
+    w->grdVCR_Esp->item(1, 0)->setText(QStringLiteral("60.00"));
+    QTest::keyClick(w->edMtEsp, Qt::Key_Escape);
+    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("B"));
+    EXPECT_EQ(payments(), (QStringList{"1|0|40|3"}));
+    EXPECT_EQ(column(w->grdVCR_Esp, 0, 2), (QStringList{"40.00", ""}));
+
+    // A day change empties the grids until the group or the page changes.
+    w->btnPrevDate->click();
+    EXPECT_EQ(w->grdVCR_Esp->item(0, 0)->text(), QString());
+    EXPECT_EQ(w->grdVCR_PDelegate->LookOf(0, 0).background, QColor());
+}
+
+TEST_F(IndexPayments, ValiderWritesEveryGridAndReturnsToBrowse)
+{
+    auto w = editPayments(1);
+    // Cells filled as the panels leave them, then saved all at once.
+    w->grdVCR_Esp->item(0, 0)->setText(QStringLiteral("1 000.00"));
+    w->grdVCR_TPE->item(0, 0)->setText(QStringLiteral("200.00"));
+    w->grdVCR_Chq->item(0, 0)->setText(QStringLiteral("300.00"));
+    w->grdVCR_Chq->item(0, 2)->setText(QStringLiteral("77"));
+    w->grdVCR_Chq->item(0, 3)->setText(QStringLiteral("CPA"));
+    w->btnPost_VCR->click();
+    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("B"));
+    EXPECT_EQ(payments(), (QStringList{"1|0|1000|2", "2|3|300|2", "3|4|200|2"}));
+    EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("1 500.00"));
+    EXPECT_FALSE(w->pnlSaisieEsp->isVisible());
+    EXPECT_FALSE(w->grdVCR_Esp->isEnabled());
+}
+
+TEST_F(IndexPayments, MoneyGridShowsTheGroupsCountAgainstItsDifference)
+{
+    exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (1, 1, 10, 'Pièce de 10')");
+    exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (2, 0, 1000, 'Billet de 1000')");
+    exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (3, 0, 2000, 'Billet de 2000')");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, CURRENT_DATE, 3, 3)");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, CURRENT_DATE, 1, 5)");
+    // Group 1 sold 300 litres at 22.00 = 6 600.00 and paid 600.00: its difference is 6 000.00.
+    reading(1, 11, today, 1, 0, 300, 1);
+    payment(1, 1, today, "600");
+    auto w = showIndex();
+    w->myPgCtrl->setCurrentIndex(1);
+    EXPECT_EQ(column(w->grdMoney_P, 1, 3), (QStringList{"Billet de 2000", "Billet de 1000", "Pièce de 10"}));
+    EXPECT_EQ(column(w->grdMoney_P, 2, 3), (QStringList{"3", "0", "5"}));
+    EXPECT_EQ(w->lDiff_P->text(), QStringLiteral("6 000.00"));
+    // 3 x 2 000 + 5 x 10 = 6 050.00, 50.00 above the group's difference.
+    EXPECT_EQ(w->lTotChq->text(), QStringLiteral("6 050.00"));
+    EXPECT_EQ(w->lNbreChq->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(w->lNbreChq->palette().color(QPalette::WindowText), TColorToQColor(clLime));
+    shot(w.get(), "index_payments_money.png");
+}
+
+TEST_F(IndexPayments, WhileOnePageEditsTheOtherCannot)
+{
+    auto w = editPayments();
+    EXPECT_FALSE(w->btnModifIndex->isEnabled());
+    EXPECT_FALSE(w->btnPrevDate->isEnabled());
+    EXPECT_FALSE(w->btnShowListing->isEnabled());
+    // Closing asks; No drops the edit.
+    Modal::answer(pressButton("&Non"));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(IndexPayments, EnterOnTheLastRowOfAGridSavesItAndF8OpensTheMoneyCount)
+{
+    for (int i = 0; i < 19; ++i)
+        payment(300 + i, 1, today, "1");
+    auto w = editPayments();
+    w->grdVCR_Esp->setFocus();
+    w->grdVCR_Esp->setCurrentCell(19, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(w->focusWidget(), w->edMtEsp);
+    typeText(w->edMtEsp, QStringLiteral("75"));
+    enter(w->edMtEsp);
+    // Stored although the grid cannot move past its last row.
+    // Numbered after the group's highest, 318.
+    EXPECT_EQ(payments(), QStringList{"319|0|75|1"});
+    EXPECT_EQ(w->grdVCR_Esp->currentRow(), 19);
+    EXPECT_EQ(w->lTotEsp->text(), QStringLiteral("94.00"));
+
+    w->btnPost_VCR->click();
+    Modal::answer(run([](QWidget *m) {
+        EXPECT_EQ(m->objectName(), QStringLiteral("frmMoney_P"));
+        m->close();
+    }));
+    QTest::keyClick(w->grdVCR_P, Qt::Key_F8);
+    EXPECT_EQ(Modal::pendingAnswers(), 0);
+}
+
+} // namespace

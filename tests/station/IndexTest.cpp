@@ -1,0 +1,515 @@
+// The meter index window on a real database: the three shift rows made for a meter and day,
+// the typing rules, the posting's checks and writes, the day's figures, the meters marked
+// in red, the Enter chain, the day buttons, the closing question and the write right.
+// Every figure below is computed by hand from the readings: litres = new - old (0 when the
+// new reading is 0 or below the old one), priced at the fuel's price with its tax.
+#include "IndexFixture.h"
+
+#include "core/Colors.h"
+#include "core/Format.h"
+#include "core/StatusPanels.h"
+#include "core/WindowRegistry.h"
+#include "core/frmCalendar.h"
+#include "masterdata/ListWindow.h"
+#include "masterdata/frmListGrpPpiste.h"
+#include "station/frmListIndex.h"
+
+#include <QDateEdit>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace test;
+
+namespace {
+
+class Index : public IndexFixture {};
+
+QColor TextColor(QLabel *l)
+{
+    return l->palette().color(QPalette::WindowText);
+}
+
+TEST_F(Index, OpensOnTodayAndTheFirstMeterAndMakesItsThreeShiftRowsOnce)
+{
+    reading(40, 12, today.addDays(-3), 1, 0, 10, 1);  // the table's highest NO_INDEX is 40
+    auto w = showIndex();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Saisie des Index"));
+    EXPECT_EQ(w->pnlDate->text(), today.toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(w->CurrentMeter(), 11);
+    EXPECT_EQ(w->StatusBar->panelText(0), QStringLiteral("SYSDBA"));
+    // Readings 0, litres 0, no group, the fuel's price with its tax: 20.00 + 10 % = 22.00.
+    EXPECT_EQ(dayRows(11, today), (QStringList{"1|0|0|0|-1|22", "2|0|0|0|-1|22", "3|0|0|0|-1|22"}));
+    EXPECT_EQ(rows("SELECT NO_INDEX FROM F_INDEX WHERE ID_CPT=11 ORDER BY NO_TEAM"), (QStringList{"41", "42", "43"}));
+    EXPECT_EQ(w->edPVente->text(), QStringLiteral("22.00"));
+    EXPECT_EQ(w->lNbLitre_Idx->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->lTotIdx_Idx->text(), QStringLiteral("0.00"));
+    // The second meter is not shown, so it has no rows yet.
+    EXPECT_TRUE(dayRows(12, today).isEmpty());
+    // The rows are committed: a rollback keeps them.
+    dm->Rollback();
+    EXPECT_EQ(dayRows(11, today).size(), 3);
+
+    // Showing the meter again makes no more rows; the other meter gets its own.
+    w->grdIndex->selectRow(1);
+    EXPECT_EQ(w->CurrentMeter(), 12);
+    w->grdIndex->selectRow(0);
+    EXPECT_EQ(dayRows(11, today).size(), 3);
+    EXPECT_EQ(dayRows(12, today).size(), 3);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM F_INDEX"), 7);
+    shot(w.get(), "index_window.png");
+}
+
+TEST_F(Index, PriceWithTaxIsRoundedToFourDecimalsHalvesToEven)
+{
+    exec("INSERT INTO T_CARB (ID_CARB, NO_ORD, LIBELLE, QT_ST, TVA, P_VENTE) VALUES (3, 30, 'GPL', 0, 12.5, 10.01)");
+    exec("INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST, NO_ORD) VALUES (3, 3, 'CUVE GPL', 1000, 0, 30)");
+    exec("INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST, NO_ORD) VALUES (4, 99, 'CUVE VIDE', 1000, 0, 40)");
+    auto w = showIndex();
+    // 41.97 x 19 / 100 = 7.9743: 49.9443.
+    EXPECT_EQ(w->GetFuelPriceTTC(2), Amount::fromText(u"49.9443"));
+    // 10.01 x 12.5 / 100 = 1.25125, half to even: 1.2512, so 11.2612.
+    EXPECT_EQ(w->GetFuelPriceTTC(3), Amount::fromText(u"11.2612"));
+    // A tank whose fuel is missing, and a missing tank, give 0.
+    EXPECT_EQ(w->GetFuelPriceTTC(4), Amount());
+    EXPECT_EQ(w->GetFuelPriceTTC(77), Amount());
+    // The second meter's rows take 49.9443 into a column of 2 decimals.
+    w->grdIndex->selectRow(1);
+    EXPECT_EQ(w->edPVente->text(), QStringLiteral("49.94"));
+}
+
+TEST_F(Index, TypedReadingsGiveLitresAndCarryIntoTheNextShiftAndPostingStoresThem)
+{
+    const QDate yesterday = today.addDays(-1);
+    reading(1, 11, yesterday, 1, 500, 700, 1);
+    reading(2, 11, yesterday, 2, 700, 900, 2);
+    reading(3, 11, yesterday, 3, 900, 1000, 3);
+    auto w = showIndex();
+    w->btnModifIndex->click();
+    ASSERT_EQ(w->SharedEditMode, QStringLiteral("E"));
+    EXPECT_TRUE(w->pnlIdx->isEnabled());
+    EXPECT_FALSE(w->btnPrevDate->isEnabled());
+
+    // Shift 1's old reading is the last reading before the day: yesterday's shift 3.
+    typeInto(w->edNewIdx[0], 1250);
+    EXPECT_EQ(w->edOldIdx[0]->AsInteger(), 1000);
+    EXPECT_EQ(w->lDif[0]->text(), QStringLiteral("250"));
+    EXPECT_EQ(w->edOldIdx[1]->AsInteger(), 1250);
+    typeInto(w->edNewIdx[1], 1600);
+    EXPECT_EQ(w->lDif[1]->text(), QStringLiteral("350"));
+    EXPECT_EQ(w->edOldIdx[2]->AsInteger(), 1600);
+    // Typing an old reading copies nothing.
+    typeInto(w->edOldIdx[2], 1500);
+    EXPECT_EQ(w->lDif[2]->text(), QStringLiteral("0"));
+    typeInto(w->edNewIdx[2], 2900);
+    EXPECT_EQ(w->lDif[2]->text(), QStringLiteral("1 400"));
+    typeInto(w->edOldIdx[2], 1600);
+    typeInto(w->edNewIdx[2], 1900);
+    EXPECT_EQ(w->lDif[2]->text(), QStringLiteral("300"));
+    // Two shifts may share a group.
+    chooseGroups(*w, 1, 2, 1);
+    shot(w.get(), "index_window_edit.png");
+    w->btnPostIndex->click();
+
+    EXPECT_EQ(w->SharedEditMode, QStringLiteral("B"));
+    EXPECT_EQ(dayRows(11, today), (QStringList{"1|1000|1250|250|1|22", "2|1250|1600|350|2|22", "3|1600|1900|300|1|22"}));
+    // 900 litres at 22.00.
+    EXPECT_EQ(w->lNbLitre_Idx->text(), QStringLiteral("900"));
+    EXPECT_EQ(w->lTotIdx_Idx->text(), QStringLiteral("19 800.00"));
+    EXPECT_EQ(w->lTot_Idx_J->text(), QStringLiteral("19 800.00"));
+    // The triggers took the litres out of the tank's and the fuel's stock: yesterday's
+    // 200 + 200 + 100 and today's 900.
+    EXPECT_EQ(rows("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=1"), QStringList{"8600"});
+    EXPECT_EQ(rows("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), QStringList{"48600"});
+    dm->Rollback();
+    EXPECT_EQ(dayRows(11, today).value(1), QStringLiteral("2|1250|1600|350|2|22"));
+}
+
+TEST_F(Index, ZeroOrLowerReadingsGiveNoLitresAndNoEarlierReadingLeavesTheOldOneAtZero)
+{
+    auto w = showIndex();
+    w->btnModifIndex->click();
+    // No earlier reading: the old reading stays 0 and the litres are the new reading.
+    typeInto(w->edNewIdx[0], 800);
+    EXPECT_EQ(w->edOldIdx[0]->AsInteger(), 0);
+    EXPECT_EQ(w->lDif[0]->text(), QStringLiteral("800"));
+    // Shift 2 below its old reading, shift 3 at 0: no litres and no message.
+    typeInto(w->edNewIdx[1], 700);
+    EXPECT_EQ(w->lDif[1]->text(), QStringLiteral("0"));
+    typeInto(w->edOldIdx[2], 650);
+    typeInto(w->edNewIdx[2], 0);
+    EXPECT_EQ(w->lDif[2]->text(), QStringLiteral("0"));
+    chooseGroups(*w, 2, -1, -1);
+    w->btnPostIndex->click();
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(dayRows(11, today), (QStringList{"1|0|800|800|2|22", "2|800|700|0|-1|22", "3|650|0|0|-1|22"}));
+}
+
+TEST_F(Index, ShiftOneTakesTheLastTypedReadingNotAnUntypedLastShift)
+{
+    // Yesterday's third shift was never typed: its new reading is still 0.
+    const QDate yesterday = today.addDays(-1);
+    reading(1, 11, yesterday, 1, 500, 700, 1);
+    reading(2, 11, yesterday, 2, 700, 820, 2);
+    reading(3, 11, yesterday, 3, 0, 0, -1);
+    reading(4, 12, yesterday.addDays(-1), 3, 100, 300, 1);  // another meter's reading
+    auto w = showIndex();
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[0], 1000);
+    EXPECT_EQ(w->edOldIdx[0]->AsInteger(), 820);
+    EXPECT_EQ(w->lDif[0]->text(), QStringLiteral("180"));
+    // A double click on the old reading puts it back.
+    typeInto(w->edOldIdx[0], 5);
+    QTest::mouseDClick(w->edOldIdx[0], Qt::LeftButton);
+    EXPECT_EQ(w->edOldIdx[0]->AsInteger(), 820);
+}
+
+struct PostCheck {
+    const char *name;
+    std::array<qint64, 3> oldIdx, newIdx, groups;
+    const char *message;
+    const char *focus;
+};
+
+TEST_F(Index, PostingChecksGroupsAndShiftOneReadingInOrderAndWritesNothingWhenRefused)
+{
+    const PostCheck cases[] = {
+        {"shift 2 sold without a group", {0, 100, 0}, {100, 200, 0}, {1, -1, 3},
+         "Les pompistes de la 2ème équipe sont manquants !", "cmbPpiste_2"},
+        {"shift 1 is told first", {0, 100, 200}, {100, 200, 300}, {-1, -1, -1},
+         "Les pompistes de la 1ère équipe sont manquants !", "cmbPpiste_1"},
+        {"shift 3 without a group", {0, 100, 200}, {100, 200, 300}, {1, 2, -1},
+         "Les pompistes de la 3ème équipe sont manquants !", "cmbPpiste_3"},
+        {"the same group three times", {0, 100, 200}, {100, 200, 300}, {2, 2, 2},
+         "Vous avez choisi les mêmes pompistes pour les 3 équipes !", "cmbPpiste_1"},
+        {"no group at all and nothing sold", {0, 0, 0}, {0, 0, 0}, {-1, -1, -1},
+         "Vous avez choisi les mêmes pompistes pour les 3 équipes !", "cmbPpiste_1"},
+        {"shift 1's new reading below its old one", {500, 0, 0}, {400, 0, 0}, {1, 2, -1},
+         "Le nouvel index doit être  > ou = à l'ancien index !", "edNewIdx_1"},
+    };
+    auto w = showIndex();
+    for (const PostCheck &c : cases) {
+        SCOPED_TRACE(c.name);
+        Modal::clearHistory();
+        w->btnModifIndex->click();
+        for (int k = 0; k < 3; ++k) {
+            typeInto(w->edOldIdx[k], c.oldIdx[k]);
+            typeInto(w->edNewIdx[k], c.newIdx[k]);
+            w->edOldIdx[k]->setAsInteger(c.oldIdx[k]);
+        }
+        chooseGroups(*w, c.groups[0], c.groups[1], c.groups[2]);
+        Modal::answer(pressButton("OK"));
+        w->btnPostIndex->click();
+        EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(w->focusWidget() ? w->focusWidget()->objectName() : QString(), QString::fromLatin1(c.focus));
+        // The page stays in edit with what was typed; nothing is written.
+        EXPECT_EQ(w->SharedEditMode, QStringLiteral("E"));
+        EXPECT_EQ(w->edNewIdx[0]->AsInteger(), c.newIdx[0]);
+        EXPECT_EQ(dayRows(11, today), (QStringList{"1|0|0|0|-1|22", "2|0|0|0|-1|22", "3|0|0|0|-1|22"}));
+        w->btnCancelIndex->click();
+        EXPECT_EQ(w->SharedEditMode, QStringLiteral("B"));
+    }
+}
+
+TEST_F(Index, PostedRowsAllTakeShiftOnesPrice)
+{
+    auto w = showIndex();
+    exec("UPDATE F_INDEX SET P_UNIT=30 WHERE NO_TEAM>1");
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[0], 100);
+    typeInto(w->edNewIdx[1], 150);
+    typeInto(w->edNewIdx[2], 160);
+    chooseGroups(*w, 1, 2, 3);
+    w->btnPostIndex->click();
+    EXPECT_EQ(rows("SELECT P_UNIT FROM F_INDEX WHERE ID_CPT=11 ORDER BY NO_TEAM"), (QStringList{"22", "22", "22"}));
+    // 160 litres at 22.00.
+    EXPECT_EQ(w->lTotIdx_Idx->text(), QStringLiteral("3 520.00"));
+}
+
+TEST_F(Index, ARefusedUpdateLeavesNoShiftWrittenAndReloadsInBrowse)
+{
+    auto w = showIndex();
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[0], 100);
+    typeInto(w->edNewIdx[1], 200);
+    // Beyond the column's integer range: the third update is refused by the server.
+    w->edNewIdx[2]->setAsInteger(3000000000LL);
+    chooseGroups(*w, 1, 2, 3);
+    Modal::answer(pressButton("OK"));
+    w->btnPostIndex->click();
+    ASSERT_EQ(Modal::history().size(), 1);
+    EXPECT_TRUE(Modal::history().at(0).text.contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
+    EXPECT_EQ(w->SharedEditMode, QStringLiteral("B"));
+    // The first two shifts were rolled back with the third, and stay so after any commit.
+    w->grdIndex->selectRow(1);
+    EXPECT_EQ(dayRows(11, today), (QStringList{"1|0|0|0|-1|22", "2|0|0|0|-1|22", "3|0|0|0|-1|22"}));
+    EXPECT_EQ(rows("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=1"), QStringList{"10000"});
+}
+
+TEST_F(Index, MovingMeterOrDayDropsTheEditAndTheDayButtonsMoveOneDay)
+{
+    reading(1, 11, today.addDays(-1), 1, 0, 300, 1);
+    reading(2, 11, today.addDays(-1), 2, 300, 400, 2);
+    auto w = showIndex();
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[0], 999);
+    w->grdIndex->selectRow(1);
+    EXPECT_TRUE(Modal::history().isEmpty());
+    EXPECT_EQ(w->SharedEditMode, QStringLiteral("B"));
+    w->grdIndex->selectRow(0);
+    EXPECT_EQ(w->edNewIdx[0]->AsInteger(), 0);
+
+    w->btnPrevDate->click();
+    EXPECT_EQ(w->CurrentDay, today.addDays(-1));
+    EXPECT_EQ(w->pnlDate->text(), DateToStr(today.addDays(-1)));
+    EXPECT_EQ(w->edNewIdx[0]->AsInteger(), 300);
+    EXPECT_EQ(w->lNbLitre_Idx->text(), QStringLiteral("400"));
+    EXPECT_EQ(w->lTotIdx_Idx->text(), QStringLiteral("8 800.00"));
+    EXPECT_EQ(w->lTot_Idx_J->text(), QStringLiteral("8 800.00"));
+    // The missing third shift was made.
+    EXPECT_EQ(dayRows(11, today.addDays(-1)).size(), 3);
+    w->btnNextDate->click();
+    EXPECT_EQ(w->CurrentDay, today);
+    EXPECT_EQ(w->lTot_Idx_J->text(), QStringLiteral("0.00"));
+}
+
+TEST_F(Index, MetersWithoutLitresOnTheDayAreRed)
+{
+    reading(1, 12, today, 1, 0, 0, 1);   // a reading of 0 litres
+    auto w = showIndex();
+    const QColor red = TColorToQColor(clRed);
+    EXPECT_EQ(w->grdIndexDelegate->LookOf(0, 0).text, red);
+    EXPECT_EQ(w->grdIndexDelegate->LookOf(1, 0).text, red);
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[0], 10);
+    chooseGroups(*w, 1, 2, 3);
+    w->btnPostIndex->click();
+    EXPECT_NE(w->grdIndexDelegate->LookOf(0, 0).text, red);
+    EXPECT_EQ(w->grdIndexDelegate->LookOf(1, 0).text, red);
+    // Even rows are shaded.
+    EXPECT_EQ(w->grdIndexDelegate->LookOf(1, 0).background, QColor(245, 245, 245));
+}
+
+TEST_F(Index, DayAndGroupTotalsSetSalesAgainstPayments)
+{
+    // Meter 11: group 1 sells 100 + 50 litres, group 2 sells 200; all at 22.00: 7 700.00.
+    reading(1, 11, today, 1, 0, 100, 1);
+    reading(2, 11, today, 2, 100, 300, 2);
+    reading(3, 11, today, 3, 300, 350, 1);
+    payment(1, 1, today, "3000");
+    payment(2, 2, today, "4699.99");
+    payment(3, 2, today.addDays(-1), "9999");
+    {
+        auto w = showIndex();
+        EXPECT_EQ(w->lTot_Idx_J->text(), QStringLiteral("7 700.00"));
+        EXPECT_EQ(w->lTot_Vcr_J->text(), QStringLiteral("7 699.99"));
+        EXPECT_EQ(w->lDiff_J->text(), QStringLiteral("0.01"));
+        EXPECT_EQ(TextColor(w->lDiff_J), TColorToQColor(clRed));
+        // The group list is ordered by the first attendant's name: ALI's group first.
+        w->myPgCtrl->setCurrentIndex(1);
+        EXPECT_EQ(w->CurrentGroup(), 1);
+        EXPECT_EQ(w->lTot_Idx_P->text(), QStringLiteral("3 300.00"));
+        EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("3 000.00"));
+        EXPECT_EQ(w->lDiff_P->text(), QStringLiteral("300.00"));
+        EXPECT_EQ(TextColor(w->lDiff_P), TColorToQColor(clRed));
+        w->grdVCR_P->selectRow(1);
+        EXPECT_EQ(w->CurrentGroup(), 2);
+        EXPECT_EQ(w->lTot_Idx_P->text(), QStringLiteral("4 400.00"));
+        EXPECT_EQ(w->lDiff_P->text(), QStringLiteral("-299.99"));
+        EXPECT_EQ(TextColor(w->lDiff_P), TColorToQColor(clGreen));
+        shot(w.get(), "index_window_payments.png");
+        w->close();
+    }
+    // One centime more and the day is covered.
+    payment(4, 1, today, "0.01");
+    auto w = showIndex();
+    EXPECT_EQ(w->lDiff_J->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(TextColor(w->lDiff_J), TColorToQColor(clGreen));
+    // The page shown is kept in the configuration file.
+    EXPECT_EQ(w->myPgCtrl->currentIndex(), 1);
+}
+
+TEST_F(Index, ADayWithoutReadingOrPaymentShowsZerosInGreen)
+{
+    auto w = showIndex();
+    EXPECT_EQ(w->lTot_Idx_J->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->lTot_Vcr_J->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->lDiff_J->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(TextColor(w->lDiff_J), TColorToQColor(clGreen));
+}
+
+TEST_F(Index, EnterWalksTheBoxesAndPostsMeterAfterMeter)
+{
+    auto w = showIndex();
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[0], 100);
+    QTest::keyClick(w->edNewIdx[0], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->cmbPpiste[0]);
+    QTest::keyClick(w->cmbPpiste[0], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->edOldIdx[1]);
+    chooseGroups(*w, 1, 2, 3);
+    w->cmbPpiste[2]->setFocus();
+    QTest::keyClick(w->cmbPpiste[2], Qt::Key_Return);
+    // Posted, then the next meter in edit.
+    EXPECT_EQ(dayRows(11, today).value(0), QStringLiteral("1|0|100|100|1|22"));
+    EXPECT_EQ(w->CurrentMeter(), 12);
+    EXPECT_EQ(w->SharedEditMode, QStringLiteral("E"));
+    // The last meter: Enter posts and edits the same meter again, a second Enter posts and
+    // leaves the page in browse.
+    typeInto(w->edNewIdx[0], 50);
+    chooseGroups(*w, 2, 3, 1);
+    w->cmbPpiste[2]->setFocus();
+    QTest::keyClick(w->cmbPpiste[2], Qt::Key_Return);
+    EXPECT_EQ(w->CurrentMeter(), 12);
+    EXPECT_EQ(w->SharedEditMode, QStringLiteral("E"));
+    EXPECT_EQ(dayRows(12, today).value(0), QStringLiteral("1|0|50|50|2|49.94"));
+    chooseGroups(*w, 2, 3, 1);
+    w->cmbPpiste[2]->setFocus();
+    QTest::keyClick(w->cmbPpiste[2], Qt::Key_Return);
+    EXPECT_EQ(w->SharedEditMode, QStringLiteral("B"));
+    EXPECT_EQ(w->CurrentMeter(), 12);
+}
+
+TEST_F(Index, KeysEditPostAndCancelAndEscClosesInBrowse)
+{
+    auto w = showIndex();
+    QTest::keyClick(w->grdIndex, Qt::Key_F2);
+    EXPECT_EQ(w->SharedEditMode, QStringLiteral("E"));
+    typeInto(w->edNewIdx[0], 70);
+    QTest::keyClick(w->edNewIdx[0], Qt::Key_Escape);
+    EXPECT_EQ(w->SharedEditMode, QStringLiteral("B"));
+    EXPECT_EQ(w->edNewIdx[0]->AsInteger(), 0);
+    QTest::keyClick(w->grdIndex, Qt::Key_F2);
+    typeInto(w->edNewIdx[0], 70);
+    chooseGroups(*w, 1, 2, 3);
+    QTest::keyClick(w->edNewIdx[0], Qt::Key_F10);
+    EXPECT_EQ(dayRows(11, today).value(0), QStringLiteral("1|0|70|70|1|22"));
+    QTest::keyClick(w->grdIndex, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(Index, ClosingDuringAnEditAsks)
+{
+    auto w = showIndex();
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[0], 40);
+    chooseGroups(*w, 1, 2, 3);
+    Modal::answer(pressButton("Annuler"));
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(shownMessages().value(0), DefaultCloseQuestion);
+    // Yes posts and keeps the window open.
+    Modal::answer(pressButton("&Oui"));
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(dayRows(11, today).value(0), QStringLiteral("1|0|40|40|1|22"));
+    EXPECT_EQ(w->SharedEditMode, QStringLiteral("B"));
+    // No drops the edit and closes.
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[0], 90);
+    Modal::answer(pressButton("&Non"));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(dayRows(11, today).value(0), QStringLiteral("1|0|40|40|1|22"));
+}
+
+TEST_F(Index, TheGroupPickerFillsTheShiftOfItsButton)
+{
+    auto w = showIndex();
+    w->btnModifIndex->click();
+    Modal::answer(run([](QWidget *wnd) {
+        auto *list = qobject_cast<TfrmListGrpPpiste *>(wnd);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->PickerMode);
+        list->Rows().locate(QStringLiteral("ID_GRP"), 3);
+        list->Model->syncViewToCursor();
+        list->btnOk->click();
+    }));
+    w->btnGrp[1]->click();
+    EXPECT_EQ(w->cmbPpiste[1]->KeyValue(), 3);
+    EXPECT_EQ(w->cmbPpiste[1]->currentText(), QStringLiteral("DRISS"));
+    EXPECT_EQ(w->cmbPpiste[0]->KeyValue(), -1);
+    // Cancelled: nothing changes.
+    Modal::answer(pressButton("Fermer"));
+    w->btnGrp[2]->click();
+    EXPECT_EQ(w->cmbPpiste[2]->KeyValue(), -1);
+    // The group boxes show both attendants of a group.
+    w->cmbPpiste[0]->setKeyValue(1);
+    EXPECT_EQ(w->cmbPpiste[0]->currentText(), QStringLiteral("ALI - BOB"));
+}
+
+TEST_F(Index, WithoutTheWriteRightEditAndPostAreRefused)
+{
+    denyWrite("MNLISTINDEX");
+    auto w = showIndex();
+    Modal::answer(pressButton("OK"));
+    w->btnModifIndex->click();
+    EXPECT_EQ(w->SharedEditMode, QStringLiteral("B"));
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Alerte de sécurité : Ecriture non autorisée !")});
+}
+
+TEST_F(Index, NoMeterDefinedMakesNoRowsAndCannotEdit)
+{
+    exec("DELETE FROM T_CPT");
+    auto w = showIndex();
+    EXPECT_EQ(w->CurrentMeter(), -1);
+    EXPECT_FALSE(w->btnModifIndex->isEnabled());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM F_INDEX"), 0);
+}
+
+TEST_F(Index, CommandsOfWindowsNotYetBuiltStayDisabledAndTheMainWindowReachesTheIndexWindows)
+{
+    auto w = showIndex();
+    // The station reports and the delivery notes are not part of the program yet.
+    EXPECT_FALSE(w->btnPrint->isEnabled());
+    EXPECT_FALSE(w->mnPrint->isEnabled());
+    EXPECT_FALSE(w->mnBL->isEnabled());
+    EXPECT_FALSE(w->btnBL->isEnabled());
+    EXPECT_TRUE(w->btnShowListing->isEnabled());
+    EXPECT_TRUE(w->mnMoney->isEnabled());
+    EXPECT_TRUE(w->mnListVCR_P->isEnabled());
+    for (const char *command : {"mnIndex", "mnListIndex", "mnListVcr_P"})
+        EXPECT_TRUE(WindowRegistry::IsRegistered(QString::fromLatin1(command))) << command;
+}
+
+TEST_F(Index, TheListingButtonOpensTheListOnTheDayShown)
+{
+    reading(1, 11, today.addDays(-1), 1, 0, 10, 1);
+    auto w = showIndex();
+    w->btnPrevDate->click();
+    Modal::answer(onWindow<TfrmListIndex>([&](TfrmListIndex &list) {
+        EXPECT_EQ(list.edDateD->date(), today.addDays(-1));
+        EXPECT_EQ(list.edDateF->date(), today.addDays(-1));
+        EXPECT_EQ(list.Rows().recordCount(), 3);
+    }));
+    w->btnShowListing->click();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Index, TheCalendarOnTheDayPanelChangesTheDayOnlyWithOKAndF11EditsThePayments)
+{
+    reading(1, 11, today.addDays(-7), 1, 0, 40, 1);
+    auto w = showIndex();
+    // Cancelled: the day stays.
+    Modal::answer(run([](QWidget *c) { static_cast<QDialog *>(c)->reject(); }));
+    QTest::mouseDClick(w->pnlDate, Qt::LeftButton);
+    EXPECT_EQ(w->CurrentDay, today);
+    Modal::answer(onWindow<TfrmCalendar>([&](TfrmCalendar &c) {
+        EXPECT_EQ(c.Date(), today);
+        c.SetDate(today.addDays(-7));
+        c.btnOk->click();
+    }));
+    QTest::mouseDClick(w->pnlDate, Qt::LeftButton);
+    EXPECT_EQ(w->CurrentDay, today.addDays(-7));
+    EXPECT_EQ(w->lNbLitre_Idx->text(), QStringLiteral("40"));
+    EXPECT_EQ(w->lTot_Idx_J->text(), QStringLiteral("880.00"));
+
+    QTest::keyClick(w->grdIndex, Qt::Key_F11);
+    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_EQ(w->myPgCtrl->currentIndex(), 1);
+    EXPECT_FALSE(w->btnModifIndex->isEnabled());
+}
+
+} // namespace

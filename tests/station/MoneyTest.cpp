@@ -1,0 +1,139 @@
+// The money count of an attendant group and day on a real database, opened from the index
+// window: the denominations with their stored counts, the total, the checks of a save,
+// the save replacing the group's count of the day, and the change of group.
+#include "IndexFixture.h"
+
+#include "core/Colors.h"
+#include "core/Format.h"
+#include "station/frmMoney_P.h"
+
+#include <QDateEdit>
+#include <QTableWidget>
+
+using namespace test;
+
+namespace {
+
+class Money : public IndexFixture {
+protected:
+    void SetUp() override
+    {
+        IndexFixture::SetUp();
+        exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (1, 1, 10, 'Pièce de 10')");
+        exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (2, 0, 1000, 'Billet de 1000')");
+        exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (3, 0, 2000, 'Billet de 2000')");
+    }
+    static QStringList counts(QTableWidget *grid)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            out << grid->item(r, 2)->text();
+        return out;
+    }
+    static QStringList stored()
+    {
+        return rows("SELECT ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY FROM F_MONEY ORDER BY ID_GRP, ID_MONEY");
+    }
+    // Opens the money count from the index window's payments page for the group in `row`,
+    // runs `script` on it, and closes it.
+    void withMoney(TfrmIndex &w, int row, std::function<void(TfrmMoney_P &)> script)
+    {
+        w.myPgCtrl->setCurrentIndex(1);
+        w.grdVCR_P->selectRow(row);
+        Modal::answer(onWindow<TfrmMoney_P>([script](TfrmMoney_P &m) {
+            QApplication::setActiveWindow(&m);
+            script(m);
+        }));
+        w.btnMoney->click();
+    }
+};
+
+TEST_F(Money, CountsAreTypedSavedAndShownInTheIndexWindow)
+{
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, CURRENT_DATE, 2, 9)");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (2, CURRENT_DATE, 2, 4)");
+    auto w = showIndex();
+    withMoney(*w, 0, [&](TfrmMoney_P &m) {
+        EXPECT_EQ(m.windowTitle(), QStringLiteral("Monnaie Pompiste"));
+        EXPECT_EQ(m.GroupId, 1);
+        EXPECT_EQ(m.cmbDateExp->date(), today);
+        EXPECT_EQ(m.lPpiste_1->text(), QStringLiteral("ALI"));
+        EXPECT_EQ(m.lPpiste_2->text(), QStringLiteral("BOB"));
+        // Notes before coins, largest first; the stored 9 notes of 1 000.
+        EXPECT_EQ(counts(m.grdMoney_V), (QStringList{"0", "9", "0"}));
+        EXPECT_EQ(m.lTotal->text(), QStringLiteral("9 000.00"));
+        EXPECT_FALSE(m.btnPost->isEnabled());
+        m.btnEdit->click();
+        // 3 notes of 2 000, the 1 000s back to 0, 5 coins of 10: 6 050.00.
+        m.grdMoney_V->item(0, 2)->setText(QStringLiteral("3"));
+        m.grdMoney_V->item(1, 2)->setText(QStringLiteral("0"));
+        m.grdMoney_V->item(2, 2)->setText(QStringLiteral("5"));
+        EXPECT_EQ(m.lTotal->text(), QStringLiteral("6 050.00"));
+        shot(&m, "money_count.png");
+        m.btnPost->click();
+        EXPECT_FALSE(m.btnPost->isEnabled());
+    });
+    // The group's count replaced as a whole; the other group's stays.
+    dm->Rollback();
+    const QString d = DateToStr(today);
+    EXPECT_EQ(stored(), (QStringList{"1|" + d + "|1|5", "1|" + d + "|3|3", "2|" + d + "|2|4"}));
+    // The index window shows it at once.
+    EXPECT_EQ(w->grdMoney_P->item(0, 2)->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->lTotChq->text(), QStringLiteral("6 050.00"));
+}
+
+TEST_F(Money, WrongCountsWriteNothing)
+{
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (2, CURRENT_DATE, 2, 4)");
+    auto w = showIndex();
+    withMoney(*w, 1, [&](TfrmMoney_P &m) {
+        // A group of one attendant shows one name.
+        EXPECT_EQ(m.lPpiste_1->text(), QStringLiteral("CHAFIK"));
+        EXPECT_TRUE(m.lPpiste_2->isHidden());
+        m.btnEdit->click();
+        struct Case {
+            const char *text;
+            const char *message;
+        };
+        const Case cases[] = {{"-2", "Valeur Incorrecte !"},
+                              {"abc", "Valeur Incorrecte !"},
+                              {"1.5", "'1.5' n'est pas une valeur numérique correcte"},
+                              {"", "'' n'est pas une valeur numérique correcte"},
+                              {"40000", nullptr}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.text);
+            Modal::clearHistory();
+            m.grdMoney_V->item(1, 2)->setText(QString::fromUtf8(c.text));
+            Modal::answer(pressButton("OK"));
+            m.btnPost->click();
+            if (c.message)
+                EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(c.message)});
+            else  // beyond a Smallint: the server refuses it and the delete is rolled back with it
+                EXPECT_TRUE(shownMessages().value(0).contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
+            EXPECT_EQ(stored(), QStringList{"2|" + DateToStr(today) + "|2|4"});
+            if (m.btnEdit->isEnabled())
+                m.btnEdit->click();
+        }
+    });
+}
+
+TEST_F(Money, AnotherGroupChosenStoresTheCountsShownUnderIt)
+{
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, CURRENT_DATE, 3, 2)");
+    auto w = showIndex();
+    withMoney(*w, 0, [&](TfrmMoney_P &m) {
+        const int index = m.cmbGrp->findData(3);
+        m.cmbGrp->setCurrentIndex(index);
+        emit m.cmbGrp->activated(index);
+        EXPECT_EQ(m.GroupId, 3);
+        EXPECT_EQ(m.lPpiste_1->text(), QStringLiteral("DRISS"));
+        // The counts are not reloaded.
+        EXPECT_EQ(counts(m.grdMoney_V), (QStringList{"2", "0", "0"}));
+        m.btnEdit->click();
+        m.btnPost->click();
+    });
+    const QString d = DateToStr(today);
+    EXPECT_EQ(stored(), (QStringList{"1|" + d + "|3|2", "3|" + d + "|3|2"}));
+}
+
+} // namespace
