@@ -433,8 +433,12 @@ TEST_F(ProgramDbTest, PrintItemsAskTheirPeriodThenShowTheirReport)
         {"mnPrintSit_Livraison", "Situation des livraisons", true, false, true},
         {"mnPrintRecette_J", "Recette journalière", true, false, false},
     };
+    // The reports this build holds behind the menu at least; each is put back after the test.
+    const QStringList built{"mnPrintChifAff"};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
+        const WindowRegistry::ReportOpener real = WindowRegistry::FindReport(c.item);
+        EXPECT_EQ(bool(real), built.contains(QLatin1String(c.item)));
         // Nothing behind the item: off.
         WindowRegistry::UnregisterReport(c.item);
         main->UpdateCommands();
@@ -485,6 +489,8 @@ TEST_F(ProgramDbTest, PrintItemsAskTheirPeriodThenShowTheirReport)
         EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
 
         WindowRegistry::UnregisterReport(c.item);
+        if (real)
+            WindowRegistry::RegisterReport(c.item, real);
         main->UpdateCommands();
     }
     // The print menu itself stays hidden.

@@ -1,0 +1,50 @@
+// Pieces the station reports of the print menu share: their heading (company name, title,
+// period), their footer (a rule and the program's title in small print), the columns laid
+// out at run time from elements made disabled beforehand and found by prefix and number,
+// and a few ways of reading sums that may be empty.
+#pragma once
+
+#include "core/Amount.h"
+#include "core/db/DataSet.h"
+#include "platform/report/Report.h"
+
+#include <QDate>
+#include <QFont>
+
+namespace station_report {
+
+QFont Arial(qreal points, bool bold = false, bool underline = false);
+
+// A label with its font and alignment.
+rpt::Label *AddText(rpt::Band *band, const QString &name, const QRectF &rect, const QString &caption = {},
+                    const QFont &font = Arial(8), Qt::Alignment alignment = Qt::AlignLeft);
+// A frame drawn around a cell.
+rpt::Shape *AddFrame(rpt::Band *band, const QString &name, const QRectF &rect, int pen = 1);
+rpt::Shape *AddRule(rpt::Band *band, const QString &name, const QRectF &rect, int pen = 1);
+
+// The page footer: a rule along its top and the program's title in small italic print
+// (lProduct), filled when the report starts.
+rpt::Label *AddProductFooter(rpt::Report *report);
+void FillProduct(rpt::Label *product);
+
+// The element of a run-time column, `prefix` and the number from 1, case ignored; nullptr
+// when the report has no such element (the column is then skipped).
+template <typename T = rpt::Element>
+T *Column(const rpt::Report &report, const QString &prefix, int n)
+{
+    return report.find<T>(prefix + QString::number(n));
+}
+// Switches the column element on or off; returns it (nullptr when it does not exist).
+rpt::Element *SwitchOn(const rpt::Report &report, const QString &prefix, int n, bool on = true);
+// Switches on the column label and sets its text; nullptr when it does not exist.
+rpt::Label *ShowText(const rpt::Report &report, const QString &prefix, int n, const QString &text);
+// Disables every element `prefix`1 to `prefix`count.
+void SwitchOffAll(const rpt::Report &report, const QString &prefix, int count);
+
+// A whole number as printed in the stations' tables.
+inline QString PlainInt(qint64 v) { return QString::number(v); }
+// The first row's field as an amount or a whole number, 0 when there is no row or NULL.
+Amount SumOrZero(const DataSet &ds, const QString &field);
+qint64 IntOrZero(const DataSet &ds, const QString &field);
+
+} // namespace station_report
