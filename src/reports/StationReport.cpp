@@ -29,9 +29,9 @@ rpt::Shape *AddFrame(rpt::Band *band, const QString &name, const QRectF &rect, i
     return s;
 }
 
-rpt::Shape *AddRule(rpt::Band *band, const QString &name, const QRectF &rect, int pen)
+rpt::Shape *AddRule(rpt::Band *band, const QString &name, const QRectF &rect, int pen, bool vertical)
 {
-    rpt::Shape *s = band->addShape(name, rect, rect.width() >= rect.height() ? rpt::Shape::HorLine : rpt::Shape::VertLine);
+    rpt::Shape *s = band->addShape(name, rect, vertical ? rpt::Shape::VertLine : rpt::Shape::HorLine);
     s->pen = QPen(Qt::black, pen);
     return s;
 }

@@ -20,7 +20,7 @@ rpt::Label *AddText(rpt::Band *band, const QString &name, const QRectF &rect, co
                     const QFont &font = Arial(8), Qt::Alignment alignment = Qt::AlignLeft);
 // A frame drawn around a cell.
 rpt::Shape *AddFrame(rpt::Band *band, const QString &name, const QRectF &rect, int pen = 1);
-rpt::Shape *AddRule(rpt::Band *band, const QString &name, const QRectF &rect, int pen = 1);
+rpt::Shape *AddRule(rpt::Band *band, const QString &name, const QRectF &rect, int pen = 1, bool vertical = false);
 
 // The page footer: a rule along its top and the program's title in small italic print
 // (lProduct), filled when the report starts.
