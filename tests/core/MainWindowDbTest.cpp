@@ -434,7 +434,7 @@ TEST_F(ProgramDbTest, PrintItemsAskTheirPeriodThenShowTheirReport)
         {"mnPrintRecette_J", "Recette journalière", true, false, false},
     };
     // The reports this build holds behind the menu at least; each is put back after the test.
-    const QStringList built{"mnPrintChifAff", "mnPrintSit_Livraison", "mnPrintRecap_J"};
+    const QStringList built{"mnPrintChifAff", "mnPrintSit_Livraison", "mnPrintRecap_J", "mnPrintReg_VRS"};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
         const WindowRegistry::ReportOpener real = WindowRegistry::FindReport(c.item);
