@@ -36,6 +36,12 @@ rpt::Shape *AddRule(rpt::Band *band, const QString &name, const QRectF &rect, in
     return s;
 }
 
+Heading AddHeading(rpt::Band *band, qreal width, qreal titlePoints, const QString &title)
+{
+    return {AddText(band, QStringLiteral("lblStatut"), {0, 0, 450, 18}, {}, Arial(10, true)),
+            AddText(band, QStringLiteral("lTitle"), {0, 22, width, 24}, title, Arial(titlePoints, true, true), Qt::AlignHCenter)};
+}
+
 rpt::Label *AddProductFooter(rpt::Report *report)
 {
     rpt::Band *footer = report->addBand(rpt::BandKind::PageFooter, QStringLiteral("pgFooter"), 18);

@@ -22,6 +22,14 @@ rpt::Label *AddText(rpt::Band *band, const QString &name, const QRectF &rect, co
 rpt::Shape *AddFrame(rpt::Band *band, const QString &name, const QRectF &rect, int pen = 1);
 rpt::Shape *AddRule(rpt::Band *band, const QString &name, const QRectF &rect, int pen = 1, bool vertical = false);
 
+// The heading's first two lines: the company name (lblStatut) at the top left and the
+// title (lTitle) centred under it, underlined, across `width`.
+struct Heading {
+    rpt::Label *statut;
+    rpt::Label *title;
+};
+Heading AddHeading(rpt::Band *band, qreal width, qreal titlePoints, const QString &title = {});
+
 // The page footer: a rule along its top and the program's title in small italic print
 // (lProduct), filled when the report starts.
 rpt::Label *AddProductFooter(rpt::Report *report);

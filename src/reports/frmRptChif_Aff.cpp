@@ -31,8 +31,9 @@ TfrmRptChif_Aff::TfrmRptChif_Aff(QObject *owner) : TReportWindow(owner)
     const qreal width = RptChif_Aff->printableWidth();
 
     bdPageHeader = RptChif_Aff->addBand(rpt::BandKind::PageHeader, QStringLiteral("bdPageHeader"), 116);
-    lblStatut = AddText(bdPageHeader, QStringLiteral("lblStatut"), {0, 0, 500, 18}, {}, Arial(10, true));
-    lTitle = AddText(bdPageHeader, QStringLiteral("lTitle"), {0, 24, width, 24}, {}, Arial(14, true, true), Qt::AlignHCenter);
+    const Heading heading = AddHeading(bdPageHeader, width, 14);
+    lblStatut = heading.statut;
+    lTitle = heading.title;
     AddFrame(bdPageHeader, QStringLiteral("eRectDate"), {0, 64, 78, 50});
     AddText(bdPageHeader, QStringLiteral("lDate"), {2, 81, 74, 16}, QStringLiteral("Date"), Arial(9, true), Qt::AlignHCenter);
     for (int n = 1; n <= FuelColumns; ++n) {

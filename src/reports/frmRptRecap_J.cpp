@@ -35,9 +35,9 @@ TfrmRptRecap_J::TfrmRptRecap_J(QObject *owner) : TReportWindow(owner)
     const qreal width = RptRecap_J->printableWidth();
 
     bdPageHeader = RptRecap_J->addBand(rpt::BandKind::PageHeader, QStringLiteral("bdPageHeader"), 80);
-    lblStatut = AddText(bdPageHeader, QStringLiteral("lblStatut"), {0, 0, 450, 18}, {}, Arial(10, true));
-    lTitle = AddText(bdPageHeader, QStringLiteral("lTitle"), {0, 24, width, 24}, QStringLiteral("RECAP. JOURNALIERE"),
-                     Arial(14, true, true), Qt::AlignHCenter);
+    const Heading heading = AddHeading(bdPageHeader, width, 14, QStringLiteral("RECAP. JOURNALIERE"));
+    lblStatut = heading.statut;
+    lTitle = heading.title;
     lPeriode = AddText(bdPageHeader, QStringLiteral("lPeriode"), {0, 52, width, 18}, {}, Arial(10, true), Qt::AlignHCenter);
 
     struct Col { qreal left, width; const char *heading; };

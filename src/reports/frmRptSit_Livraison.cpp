@@ -27,21 +27,22 @@ TfrmRptSit_Livraison::TfrmRptSit_Livraison(QObject *owner) : TReportWindow(owner
     const qreal width = RptSit_Livraison->printableWidth();
 
     bdPageHeader = RptSit_Livraison->addBand(rpt::BandKind::PageHeader, QStringLiteral("bdPageHeader"), 100);
-    lblStatut = AddText(bdPageHeader, QStringLiteral("lblStatut"), {0, 0, 500, 18}, {}, Arial(10, true));
-    lTitle = AddText(bdPageHeader, QStringLiteral("lTitle"), {0, 24, width, 24}, {}, Arial(13, true, true), Qt::AlignHCenter);
+    const Heading heading = AddHeading(bdPageHeader, width, 13);
+    lblStatut = heading.statut;
+    lTitle = heading.title;
     lPeriode = AddText(bdPageHeader, QStringLiteral("lPeriode"), {0, 50, width, 18}, {}, Arial(10, true), Qt::AlignHCenter);
-    auto heading = [&](const QString &name, qreal left, qreal w, const QString &text) {
+    auto headed = [&](const QString &name, qreal left, qreal w, const QString &text) {
         AddFrame(bdPageHeader, QStringLiteral("eRect") + name, {left, 74, w, 25});
         return AddText(bdPageHeader, QStringLiteral("l") + name, {left + 2, 79, w - 4, 16}, text, Arial(9, true), Qt::AlignHCenter);
     };
-    heading(QStringLiteral("Date"), 0, 80, QStringLiteral("Date"));
+    headed(QStringLiteral("Date"), 0, 80, QStringLiteral("Date"));
     for (int n = 1; n <= FuelColumns; ++n) {
         const qreal x = 80 + (n - 1) * FuelWidth;
         AddFrame(bdPageHeader, QStringLiteral("eRect_%1").arg(n), {x, 74, FuelWidth, 25});
         AddText(bdPageHeader, QStringLiteral("lCarb_%1").arg(n), {x + 2, 79, FuelWidth - 4, 16}, {}, Arial(9, true), Qt::AlignHCenter);
     }
     for (const Cell &c : {kNoFact, kMontant, kChq, kObs})
-        heading(QString::fromUtf8(c.heading).remove(u' ').remove(u'°'), c.left, c.width, QString::fromUtf8(c.heading));
+        headed(QString::fromUtf8(c.heading).remove(u' ').remove(u'°'), c.left, c.width, QString::fromUtf8(c.heading));
 
     bdDetail = RptSit_Livraison->addBand(rpt::BandKind::Detail, QStringLiteral("bdDetail"), Line);
     auto cell = [&](const QString &name, qreal left, qreal w, Qt::Alignment a) {

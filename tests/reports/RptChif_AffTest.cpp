@@ -122,13 +122,7 @@ TEST_F(RptChif_AffTest, ScriptDatabaseShowsTheServerMessage)
     useScriptDatabase();
     TfrmRptChif_Aff w;
     w.DateD = w.DateF = QDate(2026, 3, 1);
-    bool previewed = false;
-    w.RptChif_Aff->OnPreview = [&](rpt::Report &, std::shared_ptr<rpt::PreparedReport>) { previewed = true; };
-    Modal::answer(test::pressButton(QStringLiteral("OK")));
-    w.RptChif_Aff->Preview();
-    EXPECT_FALSE(previewed);
-    const QStringList shown = test::shownMessages();
+    const QStringList shown = refusedPreview(*w.RptChif_Aff);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("ID_CARB"))) << shown[0].toStdString();
-    EXPECT_EQ(Modal::history().last().caption, QStringLiteral("Erreur"));
 }

@@ -145,15 +145,9 @@ TEST_F(RptRecap_JTest, ScriptDatabaseShowsTheServerMessage)
             run({"INSERT INTO T_FAM_CARB (ID_FAM, LIBELLE) VALUES (77, 'Gasoil')"});
         TfrmRptRecap_J w;
         w.DateJ = day;
-        bool previewed = false;
-        w.RptRecap_J->OnPreview = [&](rpt::Report &, std::shared_ptr<rpt::PreparedReport>) { previewed = true; };
-        Modal::clearHistory();
-        Modal::answer(test::pressButton(QStringLiteral("OK")));
-        w.RptRecap_J->Preview();
+        const QStringList shown = refusedPreview(*w.RptRecap_J);
         if (family)
             run({"DELETE FROM T_FAM_CARB WHERE ID_FAM=77"});
-        EXPECT_FALSE(previewed);
-        const QStringList shown = test::shownMessages();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].contains(family ? QStringLiteral("ID_") : QStringLiteral("T_TYPE_TAC"))) << shown[0].toStdString();
         if (family)

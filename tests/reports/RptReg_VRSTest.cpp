@@ -8,14 +8,6 @@
 
 using namespace reports_test;
 
-namespace {
-QStringList sorted(QStringList l)
-{
-    l.sort();
-    return l;
-}
-} // namespace
-
 class RptReg_VRSTest : public OldLayoutTest {
 protected:
     const QDate day{2026, 3, 10};
@@ -177,13 +169,8 @@ TEST_F(RptReg_VRSTest, AFailedFillLeavesNothingPending)
     run({"ALTER TABLE T_POMPISTE DROP PRENOM", "INSERT INTO FDEP (ID_DEP, DATE_DEP, MONTANT, LIBELLE) VALUES (1, '2026-03-09', 300, 'Eau')"});
     TfrmRptReg_VRS w;
     w.DateJ = day;
-    bool previewed = false;
-    w.RptReg_VRS->OnPreview = [&](rpt::Report &, std::shared_ptr<rpt::PreparedReport>) { previewed = true; };
-    Modal::answer(test::pressButton(QStringLiteral("OK")));
-    w.RptReg_VRS->Preview();
+    const QStringList shown = refusedPreview(*w.RptReg_VRS);
     run({"ALTER TABLE T_POMPISTE ADD PRENOM CHAR(60)"});
-    EXPECT_FALSE(previewed);
-    const QStringList shown = test::shownMessages();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("PRENOM"))) << shown[0].toStdString();
     EXPECT_EQ(registerRows(), 0);
@@ -196,12 +183,7 @@ TEST_F(RptReg_VRSTest, ScriptDatabaseFailsBeforeTheWorkTable)
     run({"INSERT INTO REG_VRS_MANAGER (ID_POMPISTE, NUM, LIBELLE, MONTANT) VALUES (9, 2, 'Ligne précédente', 10)"});
     TfrmRptReg_VRS w;
     w.DateJ = day;
-    bool previewed = false;
-    w.RptReg_VRS->OnPreview = [&](rpt::Report &, std::shared_ptr<rpt::PreparedReport>) { previewed = true; };
-    Modal::answer(test::pressButton(QStringLiteral("OK")));
-    w.RptReg_VRS->Preview();
-    EXPECT_FALSE(previewed);
-    const QStringList shown = test::shownMessages();
+    const QStringList shown = refusedPreview(*w.RptReg_VRS);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("ID_CARB"))) << shown[0].toStdString();
     EXPECT_EQ(registerRows(), 1);

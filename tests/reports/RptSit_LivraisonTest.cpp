@@ -7,14 +7,6 @@
 
 using namespace reports_test;
 
-namespace {
-QStringList sorted(QStringList l)
-{
-    l.sort();
-    return l;
-}
-} // namespace
-
 class RptSit_LivraisonTest : public OldLayoutTest {};
 
 TEST_F(RptSit_LivraisonTest, LinesOfEveryDateWithTheirFuelColumn)
@@ -94,12 +86,7 @@ TEST_F(RptSit_LivraisonTest, ScriptDatabaseShowsTheServerMessage)
     TfrmRptSit_Livraison w;
     w.IdFour = 1;
     w.DateD = w.DateF = QDate(2026, 3, 1);
-    bool previewed = false;
-    w.RptSit_Livraison->OnPreview = [&](rpt::Report &, std::shared_ptr<rpt::PreparedReport>) { previewed = true; };
-    Modal::answer(test::pressButton(QStringLiteral("OK")));
-    w.RptSit_Livraison->Preview();
-    EXPECT_FALSE(previewed);
-    const QStringList shown = test::shownMessages();
+    const QStringList shown = refusedPreview(*w.RptSit_Livraison);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("ID_CARB"))) << shown[0].toStdString();
 }

@@ -74,6 +74,22 @@ protected:
             Query(DM->db(), QString::fromUtf8(sql)).exec();
         DM->db().commit();
     }
+    // Previews a report that the database refuses: no preview opens, and the user sees
+    // (and confirms) the server's message, returned.
+    static QStringList refusedPreview(rpt::Report &report)
+    {
+        bool previewed = false;
+        report.OnPreview = [&](rpt::Report &, std::shared_ptr<rpt::PreparedReport>) { previewed = true; };
+        Modal::clearHistory();
+        Modal::answer(test::pressButton(QStringLiteral("OK")));
+        report.Preview();
+        EXPECT_FALSE(previewed);
+        const QStringList shown = test::shownMessages();
+        EXPECT_EQ(shown.size(), 1);
+        if (!Modal::history().isEmpty())
+            EXPECT_EQ(Modal::history().last().caption, QStringLiteral("Erreur"));
+        return shown;
+    }
     // The reports read the database the script made.
     static void useScriptDatabase() { DM = scriptModule; }
 
@@ -81,5 +97,12 @@ protected:
     static inline TDM *oldModule = nullptr;
     static inline QTemporaryDir *oldFolder = nullptr;
 };
+
+// Rows whose order the reports leave open, compared sorted.
+inline QStringList sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
 
 } // namespace reports_test
