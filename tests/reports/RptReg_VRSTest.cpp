@@ -189,3 +189,33 @@ TEST_F(RptReg_VRSTest, ScriptDatabaseFailsBeforeTheWorkTable)
     EXPECT_EQ(registerRows(), 1);
     run({"DELETE FROM REG_VRS_MANAGER"});
 }
+
+TEST_F(RptReg_VRSTest, TenPumpRowsAtMost)
+{
+    for (int pmp = 1; pmp <= 11; ++pmp)
+        Query(DM->db(), QStringLiteral("INSERT INTO T_POMPE (ID_POMPE, ID_CUVE, NO_ORD, LIBELLE, ID_CARB) VALUES (%1, 1, %1, 'P%1', 1)").arg(pmp)).exec();
+    run({"INSERT INTO VENTE (ID_VENTE, NO_VENTE, ID_POMPE, ID_POMPISTE, OLD_INDEX, NEW_INDEX, DATE_V) VALUES (1, 1, 10, 5, 0, 40, '2026-03-10')"});
+    TfrmRptReg_VRS w;
+    w.DateJ = day;
+    auto p = w.RptReg_VRS->Prepare();
+    EXPECT_EQ(p->texts("lCpt_10"), QStringList{"P10"});
+    EXPECT_EQ(p->texts("lVente_10"), QStringList{"40"});
+    EXPECT_FALSE(p->allTexts().contains("P11"));
+    EXPECT_NE(p->pages[0].find("lH_9"), nullptr);
+    EXPECT_EQ(p->pages[0].find("lH_10"), nullptr);
+    // One fuel: its total stands on its last row, the eleventh, which has no place.
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_TRUE(p->texts(QStringLiteral("lVenteT_%1").arg(i)).isEmpty()) << i;
+}
+
+TEST_F(RptReg_VRSTest, AUserNameThatCannotNameATableIsRefused)
+{
+    CurrentUserName = QStringLiteral("X; DROP TABLE FCL");
+    TfrmRptReg_VRS w;
+    w.DateJ = day;
+    const QStringList shown = refusedPreview(*w.RptReg_VRS);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("ne peut pas nommer une table"))) << shown[0].toStdString();
+    // Nothing was run with the name.
+    EXPECT_NO_THROW(Query(DM->db(), QStringLiteral("SELECT COUNT(*) FROM FCL")).open());
+}
