@@ -435,8 +435,9 @@ TEST_F(ProgramDbTest, PrintItemsAskTheirPeriodThenShowTheirReport)
         {"mnPrintSit_Livraison", "Situation des livraisons", true, false, true},
         {"mnPrintRecette_J", "Recette journalière", true, false, false},
     };
-    // The reports built so far stand behind their items.
-    const QStringList built{"mnPrintConsCarb", "mnPrintRecette_J", "mnPrintFicheStock"};
+    // Every report of the menu stands behind its item; each is put back after the test.
+    const QStringList built{"mnPrintConsCarb",  "mnPrintRecette_J", "mnPrintFicheStock", "mnPrintChifAff",
+                            "mnPrintSit_Livraison", "mnPrintRecap_J", "mnPrintReg_VRS"};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
         const WindowRegistry::ReportOpener registered = WindowRegistry::FindReport(c.item);

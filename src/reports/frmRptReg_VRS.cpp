@@ -1,0 +1,467 @@
+#include "reports/frmRptReg_VRS.h"
+
+#include "core/DataModule.h"
+#include "core/Format.h"
+#include "core/WaitCursor.h"
+#include "core/WindowRegistry.h"
+#include "core/db/Query.h"
+#include "reports/StationReport.h"
+
+using namespace station_report;
+
+namespace {
+
+// Pump table of the title band.
+constexpr qreal TableTop = 57;
+constexpr qreal RowsTop = TableTop + 40;
+constexpr qreal PumpRow = 27;
+constexpr qreal kPumpX[] = {0, 132, 264, 396, 604, 736};
+constexpr int ThinWidth = 604;
+constexpr int ThickWidth = 736;
+
+// Payments block.
+constexpr qreal CellRow = 18;
+constexpr qreal CellWidth = 120;
+constexpr qreal TacColumn = 72;
+
+// Stock section of the summary.
+constexpr qreal StockTop = 30;
+constexpr qreal StockRowsTop = StockTop + 25;
+constexpr qreal StockRow = 23;
+constexpr qreal StockColumn = 120;
+
+const QColor kHeadingColor(243, 243, 243);  // 15987699
+
+// The register's text column holds 40 characters.
+QString registerText(const QString &s)
+{
+    return s.left(40);
+}
+
+} // namespace
+
+TfrmRptReg_VRS::TfrmRptReg_VRS(QObject *owner) : TReportWindow(owner)
+{
+    setObjectName(QStringLiteral("frmRptReg_VRS"));
+    RptReg_VRS = createReport(QStringLiteral("RptReg_VRS"), QStringLiteral("Registre des Versements"), 8, 3, 8, 6);
+    RptReg_VRS->columns = 2;
+    RptReg_VRS->columnSpace = 10;
+    const qreal width = RptReg_VRS->printableWidth();
+
+    // Title band: heading and pump table.
+    bdTitle = RptReg_VRS->addBand(rpt::BandKind::Title, QStringLiteral("bdTitle"), 97);
+    lblStatut = AddText(bdTitle, QStringLiteral("lblStatut"), {0, 0, 450, 18}, {}, Arial(10, true));
+    lTitle = AddText(bdTitle, QStringLiteral("lTitle"), {0, 18, width, 22}, QStringLiteral("REGISTRE DES VERSEMENTS"),
+                     Arial(13, true, true), Qt::AlignHCenter);
+    lPeriode = AddText(bdTitle, QStringLiteral("lPeriode"), {0, 40, width, 16}, {}, Arial(9, true), Qt::AlignHCenter);
+    eFrame = AddFrame(bdTitle, QStringLiteral("eFrame"), {1, TableTop, kPumpX[5], 40});
+    AddRule(bdTitle, QStringLiteral("hHead_1"), {kPumpX[1], TableTop + 20, kPumpX[3] - kPumpX[1], 0});
+    AddRule(bdTitle, QStringLiteral("hHead_2"), {1, RowsTop, kPumpX[5], 0});
+    vRule_1 = AddRule(bdTitle, QStringLiteral("vRule_1"), {kPumpX[1], TableTop, 0, 40}, 1, true);
+    vRule_2 = AddRule(bdTitle, QStringLiteral("vRule_2"), {kPumpX[2], TableTop + 20, 0, 20}, 1, true);
+    vRule_3 = AddRule(bdTitle, QStringLiteral("vRule_3"), {kPumpX[3], TableTop, 0, 40}, 1, true);
+    vRule_4 = AddRule(bdTitle, QStringLiteral("vRule_4"), {kPumpX[4], TableTop, 0, 40}, 1, true);
+    const QFont head = Arial(8, true);
+    AddText(bdTitle, QStringLiteral("lProduits"), {kPumpX[0] + 2, TableTop + 12, 128, 16}, QStringLiteral("P R O D U I T S"), head, Qt::AlignHCenter);
+    AddText(bdTitle, QStringLiteral("lIndex"), {kPumpX[1] + 2, TableTop + 3, 260, 16}, QStringLiteral("I N D E X"), head, Qt::AlignHCenter);
+    AddText(bdTitle, QStringLiteral("lOuverture"), {kPumpX[1] + 2, TableTop + 23, 128, 16}, QStringLiteral("OUVERTURE"), head, Qt::AlignHCenter);
+    AddText(bdTitle, QStringLiteral("lFermeture"), {kPumpX[2] + 2, TableTop + 23, 128, 16}, QStringLiteral("FERMETURE"), head, Qt::AlignHCenter);
+    AddText(bdTitle, QStringLiteral("lVentes"), {kPumpX[3] + 2, TableTop + 12, 204, 16}, QStringLiteral("VENTES EN LITRES"), head, Qt::AlignHCenter);
+    auto *total = AddText(bdTitle, QStringLiteral("lVentesT"), {kPumpX[4] + 2, TableTop + 4, 128, 32}, QStringLiteral("TOTAL VENTES EN LITRES"),
+                          head, Qt::AlignHCenter);
+    total->wordWrap = true;
+    for (int i = 1; i <= PumpRows; ++i) {
+        const qreal y = RowsTop + (i - 1) * PumpRow + 5;
+        AddText(bdTitle, QStringLiteral("lCpt_%1").arg(i), {kPumpX[0] + 6, y, 124, 16}, {}, Arial(9, true));
+        AddText(bdTitle, QStringLiteral("lOpen_%1").arg(i), {kPumpX[1] + 4, y, 124, 16}, {}, Arial(9), Qt::AlignHCenter);
+        AddText(bdTitle, QStringLiteral("lClose_%1").arg(i), {kPumpX[2] + 4, y, 124, 16}, {}, Arial(9), Qt::AlignHCenter);
+        AddText(bdTitle, QStringLiteral("lVente_%1").arg(i), {kPumpX[3] + 4, y, 200, 16}, {}, Arial(9), Qt::AlignHCenter);
+        AddText(bdTitle, QStringLiteral("lVenteT_%1").arg(i), {kPumpX[4] + 4, y, 124, 16}, {}, Arial(9, true), Qt::AlignHCenter);
+        if (i < PumpRows)
+            AddRule(bdTitle, QStringLiteral("lH_%1").arg(i), {1, RowsTop + i * PumpRow, ThinWidth, 0});
+    }
+
+    // One line per work-table row.
+    bdLine = RptReg_VRS->addBand(rpt::BandKind::Detail, QStringLiteral("bdLine"), 23);
+    lNumDep = AddText(bdLine, QStringLiteral("lNumDep"), {5, 3, 45, 15}, {}, Arial(10));
+    dbLibelle = AddText(bdLine, QStringLiteral("dbLibelle"), {5, 4, 260, 18}, {}, Arial(11, true));
+    dbMontant = AddText(bdLine, QStringLiteral("dbMontant"), {266, 4, 94, 18}, {}, Arial(11, true), Qt::AlignRight);
+
+    // Payments block.
+    bdPayments = RptReg_VRS->addSubDetail(QStringLiteral("bdPayments"), 35, nullptr, bdLine);
+    lEspeces = AddText(bdPayments, QStringLiteral("lEspeces"), {5, 2, 100, 16}, QStringLiteral("ESPECES"), Arial(8, true, true));
+    for (int k = 1; k <= PaymentCells; ++k) {
+        const qreal x = 5 + ((k - 1) % 3) * CellWidth;
+        const qreal y = 20 + ((k - 1) / 3) * CellRow;
+        AddText(bdPayments, QStringLiteral("lNum_%1").arg(k), {x, y, 30, 15}, {}, Arial(8));
+        AddText(bdPayments, QStringLiteral("dbMt_%1").arg(k), {x + 28, y, CellWidth - 36, 15}, {}, Arial(8), Qt::AlignRight);
+    }
+    voucherPart.append(AddFrame(bdPayments, QStringLiteral("eTac_1"), {5, 0, 5 * TacColumn, 22}));
+    voucherPart.append(AddFrame(bdPayments, QStringLiteral("eTac_2"), {5, 22, 5 * TacColumn, 22}));
+    for (int c = 1; c <= 4; ++c)
+        voucherPart.append(AddRule(bdPayments, QStringLiteral("vTac_%1").arg(c), {5 + c * TacColumn, 0, 0, 44}, 1, true));
+    for (int k = 1; k <= VoucherValues; ++k) {
+        voucherPart.append(AddText(bdPayments, QStringLiteral("lTac_%1").arg(k), {7 + (k - 1) * TacColumn, 3, TacColumn - 4, 15}, {},
+                                   Arial(8, true), Qt::AlignHCenter));
+        voucherPart.append(AddText(bdPayments, QStringLiteral("dbTac_%1").arg(k), {7 + (k - 1) * TacColumn, 25, TacColumn - 6, 15}, {},
+                                   Arial(8), Qt::AlignRight));
+    }
+    lTotalTacs = AddText(bdPayments, QStringLiteral("lTotalTacs"), {7 + 4 * TacColumn, 3, TacColumn - 4, 15}, QStringLiteral("TOTAL TACS "),
+                         Arial(8, true), Qt::AlignHCenter);
+    dbTotalTacs = AddText(bdPayments, QStringLiteral("dbTotalTacs"), {7 + 4 * TacColumn, 25, TacColumn - 6, 15}, {}, Arial(8, true),
+                          Qt::AlignRight);
+    voucherPart.append(lTotalTacs);
+    voucherPart.append(dbTotalTacs);
+    lTermes = AddText(bdPayments, QStringLiteral("lTermes"), {5, 0, 100, 16}, QStringLiteral("TERMES"), Arial(8, true, true));
+
+    bdTermes = RptReg_VRS->addSubDetail(QStringLiteral("bdTermes"), 18, &qTermes, bdPayments);
+    lNumT = AddText(bdTermes, QStringLiteral("lNumT"), {10, 1, 40, 15}, {}, Arial(8));
+    dbLibT = AddText(bdTermes, QStringLiteral("dbLibT"), {50, 1, 210, 15}, {}, Arial(8));
+    dbMtT = AddText(bdTermes, QStringLiteral("dbMtT"), {266, 1, 94, 15}, {}, Arial(8), Qt::AlignRight);
+
+    // Summary: the fuel stock of the day.
+    bdSummary = RptReg_VRS->addBand(rpt::BandKind::Summary, QStringLiteral("bdSummary"), StockRowsTop + FuelRows * StockRow + 10);
+    AddText(bdSummary, QStringLiteral("lStock"), {0, 6, width, 18}, QStringLiteral("STOCK CARBURANTS"), Arial(11, true, true), Qt::AlignHCenter);
+    const char *captions[] = {"PRODUITS", "STOCK INITIAL", "APPROVIS.", "SORTIES DU JOUR", "STOCK FINAL"};
+    const qreal stockWidth = 5 * StockColumn;
+    const qreal stockLeft = (width - stockWidth) / 2;
+    AddFrame(bdSummary, QStringLiteral("eStockHead"), {stockLeft, StockTop, stockWidth, 25});
+    for (int c = 0; c < 5; ++c)
+        AddText(bdSummary, QStringLiteral("lStockHead_%1").arg(c + 1), {stockLeft + c * StockColumn + 2, StockTop + 5, StockColumn - 4, 15},
+                QLatin1String(captions[c]), Arial(8, true), Qt::AlignHCenter);
+    eStockFrame = AddFrame(bdSummary, QStringLiteral("eStockFrame"), {stockLeft, StockRowsTop, stockWidth, 0});
+    for (int c = 1; c <= 4; ++c)
+        stockRules.append(AddRule(bdSummary, QStringLiteral("vStock_%1").arg(c), {stockLeft + c * StockColumn, StockTop, 0, 0}, 1, true));
+    for (int i = 1; i <= 3; ++i)
+        AddRule(bdSummary, QStringLiteral("hStock_%1").arg(i), {stockLeft, StockRowsTop + i * StockRow, stockWidth, 0});
+    const char *cells[] = {"lCarb_", "lSI_", "lAppro_", "lOut_", "lSF_"};
+    for (int a = 1; a <= FuelRows; ++a)
+        for (int c = 0; c < 5; ++c)
+            AddText(bdSummary, QLatin1String(cells[c]) + QString::number(a),
+                    {stockLeft + c * StockColumn + 4, StockRowsTop + (a - 1) * StockRow + 4, StockColumn - 10, 15}, {}, Arial(9, c == 0),
+                    c == 0 ? Qt::AlignLeft : Qt::AlignRight);
+    lProduct = AddProductFooter(RptReg_VRS);
+
+    for (const char *prefix : {"lCpt_", "lOpen_", "lClose_", "lVente_", "lVenteT_"})
+        SwitchOffAll(*RptReg_VRS, QLatin1String(prefix), PumpRows);
+    SwitchOffAll(*RptReg_VRS, QStringLiteral("lH_"), PumpRows - 1);
+    SwitchOffAll(*RptReg_VRS, QStringLiteral("lNum_"), PaymentCells);
+    SwitchOffAll(*RptReg_VRS, QStringLiteral("dbMt_"), PaymentCells);
+    SwitchOffAll(*RptReg_VRS, QStringLiteral("lTac_"), VoucherValues);
+    SwitchOffAll(*RptReg_VRS, QStringLiteral("dbTac_"), VoucherValues);
+    for (const char *prefix : cells)
+        SwitchOffAll(*RptReg_VRS, QLatin1String(prefix), FuelRows);
+
+    RptReg_VRS->dataSource = &qLines;
+    RptReg_VRS->BeforePrint = [this](rpt::Report &, bool &) { RptReg_VRSBeforePrint(); };
+    bdLine->BeforePrint = [this](rpt::Band &, bool &print) { bdLineBeforePrint(print); };
+    bdPayments->OnNeedData = [this](rpt::Band &, bool &more) {
+        more = m_blockPending;
+        m_blockPending = false;
+    };
+    bdPayments->BeforePrint = [this](rpt::Band &, bool &) { bdPaymentsBeforePrint(); };
+    bdTermes->BeforePrint = [this](rpt::Band &, bool &) { bdTermesBeforePrint(); };
+    bdSummary->BeforePrint = [this](rpt::Band &, bool &) { bdSummaryBeforePrint(); };
+    RptReg_VRS->AfterPrint = [this](rpt::Report &) { RptReg_VRSAfterPrint(); };
+    RptReg_VRS->AfterPreview = [this](rpt::Report &) { RptReg_VRSAfterPrint(); };
+}
+
+TfrmRptReg_VRS::~TfrmRptReg_VRS() = default;
+
+void TfrmRptReg_VRS::FillPaymentsRegisterTable()
+{
+    WaitCursor wait;
+    try {
+        m_table = DM->PrepareRegisterTable();
+        if (!DM->CommitOrRollback())
+            return;
+        Query insert(DM->db(), QStringLiteral("INSERT INTO ") + m_table + QStringLiteral("       (ID_POMPISTE, NUM, LIBELLE, MONTANT) ")
+                                   + QStringLiteral("VALUES (:ID_POMPISTE, :NUM, :LIBELLE, :MONTANT)"));
+        auto add = [&](qint64 id, int num, const QString &text, Amount amount) {
+            insert.setParam(QStringLiteral("ID_POMPISTE"), id);
+            insert.setParam(QStringLiteral("NUM"), num);
+            insert.setParam(QStringLiteral("LIBELLE"), registerText(text));
+            insert.setParam(QStringLiteral("MONTANT"), amount);
+            insert.exec();
+        };
+        auto ofDay = [&](const QString &sql, const QString &param) {
+            Query q(DM->db(), sql);
+            q.setParam(param, DateJ);
+            return q.open();
+        };
+        add(-2, 1, QStringLiteral("VERSEMENTS POMPISTES"), Amount());
+        DataSet a = ofDay(QStringLiteral("SELECT A.ID_POMPISTE, NOM, PRENOM,        SUM(MONTANT) AS T_VCR FROM VCR_P A "
+                                         "LEFT JOIN T_POMPISTE B ON A.ID_POMPISTE=B.ID_POMPISTE WHERE DATE_VCR=:DATE_VCR "
+                                         "GROUP BY A.ID_POMPISTE, NOM, PRENOM"),
+                          QStringLiteral("DATE_VCR"));
+        for (a.first(); !a.eof(); a.next())
+            add(a.field(QStringLiteral("ID_POMPISTE")).asInteger(), 2,
+                a.field(QStringLiteral("NOM")).asString().trimmed() + u' ' + a.field(QStringLiteral("PRENOM")).asString().trimmed(),
+                a.field(QStringLiteral("T_VCR")).asAmount());
+        add(-2, 3, QStringLiteral("VERSEMENTS CLIENTS"), Amount());
+        DataSet c = ofDay(QStringLiteral("SELECT A.ID_CLIENT, NOM,         SUM(MONTANT) AS T_VCR FROM FVCR A "
+                                         "LEFT JOIN FCL B ON A.ID_CLIENT=B.ID_CLIENT WHERE DATE_VCR=:DATE_VCR GROUP BY A.ID_CLIENT, NOM"),
+                          QStringLiteral("DATE_VCR"));
+        for (c.first(); !c.eof(); c.next())
+            add(c.field(QStringLiteral("ID_CLIENT")).asInteger(), 4, c.field(QStringLiteral("NOM")).asString().trimmed(),
+                c.field(QStringLiteral("T_VCR")).asAmount());
+        add(-2, 5, QStringLiteral("ACOMPTES ET DEPENSES"), Amount());
+        DataSet e = ofDay(QStringLiteral("SELECT LIBELLE, MONTANT FROM FDEP WHERE DATE_DEP=:DATE_DEP"), QStringLiteral("DATE_DEP"));
+        for (e.first(); !e.eof(); e.next())
+            add(-1, 10, e.field(QStringLiteral("LIBELLE")).asString().trimmed(), e.field(QStringLiteral("MONTANT")).asAmount());
+    } catch (const DbError &) {
+        // Half a register must not stay pending for a later commit to store.
+        DM->Rollback();
+        throw;
+    }
+    m_filled = DM->CommitOrRollback();
+}
+
+void TfrmRptReg_VRS::layOutPumps()
+{
+    const rpt::Report &r = *RptReg_VRS;
+    DataSet pumps = Query(DM->db(), QStringLiteral("SELECT ID_POMPE, ID_CARB, LIBELLE FROM T_POMPE ORDER BY ID_CARB, NO_ORD")).open();
+    const int count = pumps.recordCount();
+    for (int i = 1; i < PumpRows; ++i)
+        SwitchOn(r, QStringLiteral("lH_"), i, count > i);
+    eFrame->rect.moveLeft(1);
+    bdTitle->height = count * PumpRow + 97;
+    for (rpt::Shape *s : {eFrame, vRule_1, vRule_3, vRule_4})
+        s->rect.setHeight(count * PumpRow + 40);
+    vRule_2->rect.setHeight(count * PumpRow + 20);
+
+    Query sale(DM->db(), QStringLiteral("SELECT ID_POMPE, NEW_INDEX, OLD_INDEX FROM VENTE WHERE (ID_POMPE=:ID_POMPE) AND       (DATE_V=:DATE_V)"));
+    qint64 groupLitres = 0;
+    int groupRows = 0;
+    int i = 0;
+    for (pumps.first(); !pumps.eof(); pumps.next()) {
+        ++i;
+        const QVariant fuel = pumps.field(QStringLiteral("ID_CARB")).value();
+        sale.setParam(QStringLiteral("ID_POMPE"), pumps.field(QStringLiteral("ID_POMPE")).asInteger());
+        sale.setParam(QStringLiteral("DATE_V"), DateJ);
+        const DataSet s = sale.open();
+        const bool sold = !s.isEmpty();
+        const qint64 litres = sold ? s.field(QStringLiteral("NEW_INDEX")).asInteger() - s.field(QStringLiteral("OLD_INDEX")).asInteger() : 0;
+        groupLitres += litres;
+        ++groupRows;
+        const bool last = i == count || pumps.fieldAt(pumps.recNo() + 1, QStringLiteral("ID_CARB")).value() != fuel;
+        if (auto *rule = RunColumn<rpt::Shape>(r, QStringLiteral("lH_"), i)) {
+            rule->enabled = true;
+            rule->pen.setWidth(last ? 3 : 1);
+            rule->rect.setWidth(last ? ThickWidth : ThinWidth);
+        }
+        if (last) {
+            if (rpt::Label *t = ShowText(r, QStringLiteral("lVenteT_"), i, PlainInt(groupLitres)))
+                t->rect.moveTop(RowsTop + (i - 1) * PumpRow + 5 - (groupRows - 1) * PumpRow / 2);
+            groupLitres = 0;
+            groupRows = 0;
+        }
+        auto index = [&](const QString &field) {
+            return sold && !s.field(field).isNull() ? s.field(field).asString() : QStringLiteral("-");
+        };
+        ShowText(r, QStringLiteral("lCpt_"), i, pumps.field(QStringLiteral("LIBELLE")).asString().trimmed());
+        ShowText(r, QStringLiteral("lOpen_"), i, index(QStringLiteral("OLD_INDEX")));
+        ShowText(r, QStringLiteral("lClose_"), i, index(QStringLiteral("NEW_INDEX")));
+        ShowText(r, QStringLiteral("lVente_"), i, litres == 0 ? QStringLiteral("-") : PlainInt(litres));
+    }
+}
+
+void TfrmRptReg_VRS::RptReg_VRSBeforePrint()
+{
+    FillProduct(lProduct);
+    lblStatut->caption = CompanyName();
+    m_expenseCount = 0;
+    m_termCount = 0;
+    lPeriode->caption = PeriodCaption(DateJ, DateJ);
+    layOutPumps();
+    if (!m_filled)
+        FillPaymentsRegisterTable();
+    qLines.open(Query(DM->db(), QStringLiteral("SELECT ID_POMPISTE, NUM, LIBELLE, MONTANT FROM ") + m_table + QStringLiteral(" ORDER BY NUM")).open());
+}
+
+void TfrmRptReg_VRS::bdLineBeforePrint(bool &printBand)
+{
+    const DataSet &row = qLines.dataSet();
+    const int num = int(row.field(QStringLiteral("NUM")).asInteger());
+    const qint64 id = row.field(QStringLiteral("ID_POMPISTE")).asInteger();
+    const Amount amount = row.field(QStringLiteral("MONTANT")).asAmount();
+    dbLibelle->caption = row.field(QStringLiteral("LIBELLE")).asString().trimmed();
+    dbLibelle->font = Arial(11, true);
+    dbLibelle->rect = {5, 4, 260, 18};
+    dbMontant->rect = {266, 4, 94, 18};
+    dbMontant->font = Arial(11, true);
+    dbMontant->enabled = true;
+    lNumDep->enabled = false;
+    bdLine->color = Qt::white;
+
+    bool block = false;
+    if (num == 2 || num == 4) {
+        bdLine->height = 23;
+        dbMontant->caption = MoneyText(amount);
+        block = true;
+    } else if (num == 10) {
+        lNumDep->enabled = true;
+        lNumDep->caption = QString::number(++m_expenseCount) + QStringLiteral(" - ");
+        bdLine->height = 19;
+        dbLibelle->rect = {54, 2, 225, 16};
+        dbLibelle->font = Arial(10);
+        dbMontant->rect = {281, 2, 65, 16};
+        dbMontant->font = Arial(10);
+        dbMontant->caption = MoneyText(amount);
+    } else {
+        bdLine->height = 33;
+        bdLine->color = kHeadingColor;
+        dbLibelle->rect = {5, 14, 260, 18};
+        dbLibelle->font = Arial(12, true, true);
+        dbMontant->enabled = false;
+    }
+    m_paymentCount = 0;
+    m_voucherHeight = 0;
+    bdTermes->enabled = false;
+    m_attendantBlock = num == 2;
+    m_cash = DataSet();
+    m_vouchers = DataSet();
+
+    auto query = [&](const QString &sql, std::initializer_list<std::pair<const char *, QVariant>> params) {
+        Query q(DM->db(), sql);
+        for (const auto &[name, value] : params)
+            q.setValue(QLatin1String(name), value);
+        return q.open();
+    };
+    if (num == 2) {
+        const QString sql = QStringLiteral("SELECT MONTANT FROM VCR_P WHERE (ID_POMPISTE=:ID_POMPISTE) AND       (TYPE_VCR=:TYPE_VCR) AND       "
+                                           "(DATE_VCR=:DATE_VCR)");
+        m_cash = query(sql, {{"ID_POMPISTE", id}, {"TYPE_VCR", 0}, {"DATE_VCR", DateJ}});
+        m_paymentCount = m_cash.recordCount();
+        m_vouchers = query(QStringLiteral("SELECT ID_TAC, VAL_TAC,        SUM(NB_TAC * VAL_TAC) AS MT_TAC FROM VCR_TAC A "
+                                          "LEFT JOIN VCR_P B ON A.ID_VCR=B.ID_VCR WHERE (ID_POMPISTE=:ID_POMPISTE) AND       "
+                                          "(TYPE_VCR=:TYPE_VCR) AND       (DATE_VCR=:DATE_VCR) GROUP BY ID_TAC, VAL_TAC "
+                                          "ORDER BY ID_TAC, VAL_TAC "),
+                           {{"ID_POMPISTE", id}, {"TYPE_VCR", 1}, {"DATE_VCR", DateJ}});
+        if (!m_vouchers.isEmpty())
+            m_voucherHeight = 50;
+        qTermes.open(query(QStringLiteral("SELECT MONTANT, LIBELLE FROM VCR_P WHERE (ID_POMPISTE=:ID_POMPISTE) AND       "
+                                          "(TYPE_VCR=:TYPE_VCR) AND       (DATE_VCR=:DATE_VCR)"),
+                           {{"ID_POMPISTE", id}, {"TYPE_VCR", 2}, {"DATE_VCR", DateJ}}));
+        bdTermes->enabled = !qTermes.dataSet().isEmpty();
+    } else if (num == 4) {
+        m_cash = query(QStringLiteral("SELECT MONTANT FROM FVCR WHERE (ID_CLIENT=:ID_CLIENT) AND       (CHQ=:CHQ) AND       "
+                                      "(DATE_VCR=:DATE_VCR)"),
+                       {{"ID_CLIENT", id}, {"CHQ", 0}, {"DATE_VCR", DateJ}});
+        m_paymentCount = m_cash.recordCount();
+    }
+    // An attendant or a customer without cash that day prints neither line nor block.
+    if (block)
+        printBand = m_paymentCount > 0;
+    bdPayments->enabled = block && m_paymentCount > 0;
+    m_blockPending = bdPayments->enabled;
+}
+
+void TfrmRptReg_VRS::bdPaymentsBeforePrint()
+{
+    const rpt::Report &r = *RptReg_VRS;
+    SwitchOffAll(r, QStringLiteral("lNum_"), PaymentCells);
+    SwitchOffAll(r, QStringLiteral("dbMt_"), PaymentCells);
+    const int rows = (m_paymentCount + 2) / 3;
+    const qreal voucherTop = rows * CellRow + 20;
+    const bool terms = bdTermes->enabled;
+    lTermes->enabled = terms;
+    if (terms) {
+        bdPayments->height = rows * CellRow + m_voucherHeight + 35;
+        lTermes->rect.moveTop(rows * CellRow + 66);
+    } else {
+        bdPayments->height = rows * CellRow + m_voucherHeight + 15;
+    }
+    // The voucher part keeps its own layout, moved under the cash payments: frames at +0
+    // and +22, headings at +3, amounts at +25.
+    for (rpt::Element *e : voucherPart) {
+        const QString name = e->name();
+        const qreal offset = name == QLatin1String("eTac_2") ? 22
+                             : name.startsWith(QLatin1String("eTac_")) || name.startsWith(QLatin1String("vTac_")) ? 0
+                             : name.startsWith(QLatin1String("db")) ? 25
+                                                                     : 3;
+        e->rect.moveTop(voucherTop + offset);
+        e->enabled = m_voucherHeight > 0;
+    }
+    m_cash.first();
+    for (int k = 1; k <= PaymentCells && !m_cash.eof(); ++k, m_cash.next()) {
+        ShowText(r, QStringLiteral("lNum_"), k, QString::number(k) + QStringLiteral(" - "));
+        ShowText(r, QStringLiteral("dbMt_"), k, MoneyText(m_cash.field(QStringLiteral("MONTANT")).asAmount()));
+    }
+    for (const QString prefix : {QStringLiteral("lTac_"), QStringLiteral("dbTac_")})
+        for (int k = 1; k <= VoucherValues; ++k)
+            if (auto *l = RunColumn<rpt::Label>(r, prefix, k)) {
+                l->caption.clear();
+                l->enabled = false;
+            }
+    if (!m_attendantBlock)
+        return;
+    if (m_vouchers.isEmpty())
+        lTermes->rect.moveTop(voucherTop);
+    Amount total;
+    int k = 0;
+    for (m_vouchers.first(); !m_vouchers.eof(); m_vouchers.next()) {
+        const Amount amount = m_vouchers.field(QStringLiteral("MT_TAC")).asAmount();
+        total += amount;
+        if (++k > VoucherValues)
+            continue;
+        ShowText(r, QStringLiteral("lTac_"), k, MoneyText(m_vouchers.field(QStringLiteral("VAL_TAC")).asAmount()));
+        ShowText(r, QStringLiteral("dbTac_"), k, MoneyText(amount));
+    }
+    dbTotalTacs->caption = MoneyText(total);
+}
+
+void TfrmRptReg_VRS::bdTermesBeforePrint()
+{
+    const DataSet &t = qTermes.dataSet();
+    lNumT->caption = QString::number(++m_termCount) + QStringLiteral(" - ");
+    dbLibT->caption = t.field(QStringLiteral("LIBELLE")).asString().trimmed();
+    dbMtT->caption = MoneyText(t.field(QStringLiteral("MONTANT")).asAmount());
+}
+
+void TfrmRptReg_VRS::bdSummaryBeforePrint()
+{
+    const rpt::Report &r = *RptReg_VRS;
+    DataSet fuels = Query(DM->db(), QStringLiteral("SELECT * FROM T_CARB ORDER BY NO_ORD")).open();
+    const int n = fuels.recordCount();
+    eStockFrame->rect.setHeight(n * StockRow + 2);
+    for (rpt::Shape *rule : stockRules)
+        rule->rect.setHeight(n * StockRow + 27);
+    for (int i = 1; i <= 3; ++i)
+        SwitchOn(r, QStringLiteral("hStock_"), i, n > i);
+
+    Query out(DM->db(), QStringLiteral("SELECT SUM(NEW_INDEX-OLD_INDEX) AS TOT_VENTE FROM VENTE WHERE (DATE_V=:DATE_V) AND        "
+                                       "(ID_POMPE IN           (SELECT ID_POMPE FROM T_POMPE            WHERE ID_CARB=:ID_CARB ) )"));
+    Query in(DM->db(), QStringLiteral("SELECT SUM(QTE) AS TOT_APPRO FROM FDET_H WHERE (ID_CARB=:ID_CARB) AND       "
+                                      "(ID_FACT IN          (SELECT ID_FACT FROM FENT_H           WHERE DFACT=:DATE_D) ) "));
+    int a = 0;
+    for (fuels.first(); !fuels.eof() && a < FuelRows; fuels.next()) {
+        ++a;
+        const qint64 fuel = fuels.field(QStringLiteral("ID_CARB")).asInteger();
+        const qint64 opening = DM->FuelStockWithOpening(int(fuel), DateJ.addDays(-1));
+        out.setParam(QStringLiteral("DATE_V"), DateJ);
+        out.setParam(QStringLiteral("ID_CARB"), fuel);
+        const qint64 sold = IntOrZero(out.open(), QStringLiteral("TOT_VENTE"));
+        in.setParam(QStringLiteral("ID_CARB"), fuel);
+        in.setParam(QStringLiteral("DATE_D"), DateJ);
+        // Purchase lines are in hectolitres.
+        const qint64 delivered = (SumOrZero(in.open(), QStringLiteral("TOT_APPRO")) * Amount(100)).integerPart();
+        ShowText(r, QStringLiteral("lCarb_"), a, fuels.field(QStringLiteral("LIBELLE")).asString().trimmed());
+        ShowText(r, QStringLiteral("lSI_"), a, PlainInt(opening));
+        ShowText(r, QStringLiteral("lAppro_"), a, PlainInt(delivered));
+        ShowText(r, QStringLiteral("lOut_"), a, PlainInt(sold));
+        ShowText(r, QStringLiteral("lSF_"), a, PlainInt(opening + delivered - sold));
+    }
+}
+
+void TfrmRptReg_VRS::RptReg_VRSAfterPrint()
+{
+    qLines.open(DataSet());
+    qTermes.open(DataSet());
+}
+
+REGISTER_REPORT("mnPrintReg_VRS", [](QWidget *owner, const WindowRegistry::ReportRequest &request) {
+    TfrmRptReg_VRS w(owner);
+    w.DateJ = request.to;
+    w.RptReg_VRS->Preview();
+});

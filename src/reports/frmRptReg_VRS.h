@@ -1,0 +1,71 @@
+// The register of one day's money: the pumps' opening and closing indexes and litres per
+// pump and per fuel; then, in two columns, what each attendant handed in (cash payments,
+// vouchers by value, deferred payments), what each customer paid and the day's expenses,
+// each list under its heading; last the day's fuel stock movement per fuel. The list is
+// built first in the user's work table REG_VRS_ + user. It reads the older layout (pumps
+// and their fuel, pump sales, attendants' payments by attendant, voucher values, the fuel
+// of purchase lines).
+#pragma once
+
+#include "core/db/DataSet.h"
+#include "platform/report/DataSetSource.h"
+#include "reports/ReportWindow.h"
+
+#include <QDate>
+
+class TfrmRptReg_VRS : public TReportWindow {
+    Q_OBJECT
+public:
+    explicit TfrmRptReg_VRS(QObject *owner = nullptr);
+    ~TfrmRptReg_VRS() override;
+
+    QDate DateJ;
+
+    static constexpr int PumpRows = 10;
+    static constexpr int PaymentCells = 24;
+    static constexpr int VoucherValues = 4;
+    static constexpr int FuelRows = 4;
+
+    rpt::Report *RptReg_VRS;
+    rpt::Band *bdTitle;
+    rpt::Band *bdLine;        // one per work-table row
+    rpt::Band *bdPayments;    // under an attendant's or a customer's line, at most once
+    rpt::Band *bdTermes;      // the attendant's deferred payments
+    rpt::Band *bdSummary;
+    rpt::Label *lblStatut, *lTitle, *lPeriode;
+    rpt::Shape *eFrame;
+    rpt::Shape *vRule_1, *vRule_2, *vRule_3, *vRule_4;
+    rpt::Label *dbLibelle, *dbMontant, *lNumDep;
+    rpt::Label *lEspeces, *lTermes, *lTotalTacs, *dbTotalTacs;
+    QList<rpt::Element *> voucherPart;  // frames, rules, headings and amounts of the vouchers
+    rpt::Label *lNumT, *dbLibT, *dbMtT;
+    rpt::Shape *eStockFrame;
+    QList<rpt::Shape *> stockRules;
+    rpt::Label *lProduct;
+
+    // Makes (or empties) the work table and fills it with the day's lines; once per window.
+    void FillPaymentsRegisterTable();
+    QString TableName() const { return m_table; }
+
+    void RptReg_VRSBeforePrint();
+    void bdLineBeforePrint(bool &printBand);
+    void bdPaymentsBeforePrint();
+    void bdTermesBeforePrint();
+    void bdSummaryBeforePrint();
+    void RptReg_VRSAfterPrint();
+
+private:
+    QString m_table;
+    bool m_filled = false;
+    int m_expenseCount = 0;
+    int m_termCount = 0;
+    int m_paymentCount = 0;
+    int m_voucherHeight = 0;
+    bool m_blockPending = false;
+    bool m_attendantBlock = false;
+    rpt::DataSetSource qLines;
+    rpt::DataSetSource qTermes;
+    DataSet m_cash;
+    DataSet m_vouchers;
+    void layOutPumps();
+};

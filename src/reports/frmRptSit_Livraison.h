@@ -1,0 +1,47 @@
+// The deliveries of one supplier: one line per purchase invoice line with its quantity in
+// the column of its fuel, the invoice's number, total, cheque and notes; the quantity of
+// each fuel and the sum of the amounts at the end. It reads the fuel of purchase lines
+// (FDET_H.ID_CARB), a column of the older layout.
+#pragma once
+
+#include "platform/report/DataSetSource.h"
+#include "reports/ReportWindow.h"
+
+#include <QDate>
+
+class TfrmRptSit_Livraison : public TReportWindow {
+    Q_OBJECT
+public:
+    explicit TfrmRptSit_Livraison(QObject *owner = nullptr);
+    ~TfrmRptSit_Livraison() override;
+
+    qint64 IdFour = -1;
+    QString NomFour;
+    QDate DateD, DateF;
+
+    static constexpr int FuelColumns = 5;
+    static constexpr int FuelWidth = 76;
+    static constexpr int Line = 18;
+
+    rpt::Report *RptSit_Livraison;
+    rpt::Band *bdPageHeader;
+    rpt::Band *bdDetail;
+    rpt::Band *bdSummary;
+    rpt::Label *lblStatut;
+    rpt::Label *lTitle;
+    rpt::Label *lPeriode;
+    rpt::Label *dbDate, *dbNoFact, *dbMontant, *dbChq, *dbObs;
+    rpt::Label *sMontant;
+    rpt::Label *lProduct;
+
+    void RptSit_LivraisonBeforePrint();
+    void bdDetailBeforePrint();
+    void bdSummaryBeforePrint();
+    void RptSit_LivraisonAfterPrint();
+
+private:
+    rpt::DataSetSource qLivraison;
+    QList<qint64> m_fuels;  // every fuel, in display order
+    qint64 m_quantities[FuelColumns] = {};
+    Amount m_amounts;
+};
