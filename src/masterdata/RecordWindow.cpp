@@ -185,7 +185,11 @@ void TRecordWindow::FormShow()
     WriteAllowed = d.rightsKey.isEmpty() || DM->HasWriteAccess(d.rightsKey, CurrentUserId);
     OpenLookups();
     if (m_ownRows) {
-        DataSet rows = Query(DM->db(), d.sql).open();
+        Query q(DM->db(), d.sql);
+        for (auto it = SqlParams.cbegin(); it != SqlParams.cend(); ++it)
+            if (q.hasParam(it.key()))
+                q.setValue(it.key(), it.value());
+        DataSet rows = q.open();
         rows.setKeyFields(d.idField);
         m_rows->setDataSet(std::move(rows));
     }
@@ -253,7 +257,7 @@ void TRecordWindow::btnEditClick()
         DM->DenyWrite();
         return;
     }
-    if (!HasRow())
+    if (!HasRow() || !RowMayChange(false))
         return;
     EditMode() = QStringLiteral("E");
     UpdateCardButtons();
@@ -313,7 +317,7 @@ void TRecordWindow::btnDeleteClick()
         DM->DenyWrite();
         return;
     }
-    if (!HasRow())
+    if (!HasRow() || !RowMayChange(true))
         return;
     QString inUse;
     {
