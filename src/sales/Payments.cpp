@@ -158,7 +158,7 @@ static CardDescription PaymentCardDescription(const PaymentKind &kind, const QSt
     d.sql = QStringLiteral("SELECT * FROM %1 WHERE %2=:%2").arg(kind.table, kind.partnerField);
     d.idField = kind.idField;
     d.generator = QStringLiteral("GEN_ID_VRS");
-    d.size = QSize(520, kind.chequeDetails ? 330 : 260);
+    d.size = QSize(520, kind.chequeDetails ? 275 : 210);
     d.closeQuestion = DefaultCloseQuestion;
     d.closeAfterSave = false;
     d.rightAskedByCommands = true;

@@ -267,6 +267,7 @@ TEST_F(CustomerPaymentsTest, ChequeBoxReplacesTheLabelAndCashSavingEmptiesTheChe
     auto list = listOf(1);
     goTo(*list, 12);
     withCard(*list, [&](TfrmVCR &card) {
+        grabWhenAsked(&card, QStringLiteral("customer_payment_cheque"));
         EXPECT_TRUE(card.chkChq->isChecked());
         EXPECT_EQ(card.edChq->text(), QStringLiteral("123456"));
         // Browsing: the cheque boxes are locked grey.
