@@ -168,6 +168,18 @@ void TRecordWindow::AddField(const QString &caption, QWidget *control, QWidget *
     Fields->addRow(label, row);
 }
 
+void TRecordWindow::AddShortField(const QString &caption, QWidget *control, QWidget *beside)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(control);
+    row->addWidget(beside);
+    row->addStretch(1);
+    auto *label = new QLabel(caption, pnlMain);
+    label->setBuddy(control);
+    Fields->addRow(label, row);
+}
+
 void TRecordWindow::showEvent(QShowEvent *e)
 {
     TBaseForm::showEvent(e);

@@ -151,6 +151,9 @@ protected:
     void AddField(const QString &caption, QWidget *control);
     // The same with a small control at its right (the button that edits a lookup's table).
     void AddField(const QString &caption, QWidget *control, QWidget *beside);
+    // A short box with a small button at its right and empty space after (a date and its
+    // calendar).
+    void AddShortField(const QString &caption, QWidget *control, QWidget *beside);
 
     void showEvent(QShowEvent *e) override;
 

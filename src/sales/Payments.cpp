@@ -132,6 +132,18 @@ PaymentKind MakeSupplierPayments()
     return k;
 }
 
+// The partner's name over the window's fields or grid.
+QLabel *PartnerNameCaption(QWidget *window)
+{
+    QLabel *name = NewCaption(window, QStringLiteral("lNom"), QString());
+    QFont bold = name->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    name->setFont(bold);
+    name->setContentsMargins(10, 6, 10, 4);
+    return name;
+}
+
 const QString CannotModify = QStringLiteral("Le Versement ne peut pas être modifié !");
 const QString CannotDelete = QStringLiteral("Le Versement ne peut pas être supprimé !");
 
@@ -188,12 +200,7 @@ TPaymentCard::TPaymentCard(QWidget *owner, const PaymentKind &kind)
     mnClose->setText(QStringLiteral("Quitter"));
 
     // The partner's name above the entry panel, which is locked while browsing.
-    lNom = NewCaption(this, QStringLiteral("lNom"), QString());
-    QFont bold = lNom->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    lNom->setFont(bold);
-    lNom->setContentsMargins(12, 6, 12, 0);
+    lNom = PartnerNameCaption(this);
     auto *outer = qobject_cast<QVBoxLayout *>(layout());
     outer->insertWidget(outer->indexOf(pnlMain), lNom);
 
@@ -217,14 +224,7 @@ TPaymentCard::TPaymentCard(QWidget *owner, const PaymentKind &kind)
     lChq = NewCaption(pnlMain, QStringLiteral("lChq"), QStringLiteral("Chèque"));
     lChq->installEventFilter(this);
 
-    auto *dateRow = new QHBoxLayout;
-    dateRow->setSpacing(2);
-    dateRow->addWidget(edDate);
-    dateRow->addWidget(btnDate);
-    dateRow->addStretch(1);
-    auto *dateCaption = new QLabel(QStringLiteral("Date : "), pnlMain);
-    dateCaption->setBuddy(edDate);
-    Fields->addRow(dateCaption, dateRow);
+    AddShortField(QStringLiteral("Date : "), edDate, btnDate);
     AddField(QStringLiteral("Libellé : "), edLibelle);
     AddField(QStringLiteral("Montant : "), edMontant);
     auto *chequeRow = new QHBoxLayout;
@@ -499,39 +499,14 @@ TPaymentList::TPaymentList(QWidget *owner, const PaymentKind &kind) : TListWindo
     PopMenu->insertAction(mnCancelFilter, mnPrintListVrs);
 
     // Top: the partner's name; bottom: the period, its button and the total.
-    lNom = NewCaption(this, QStringLiteral("lNom"), QString());
-    QFont bold = lNom->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    lNom->setFont(bold);
-    lNom->setContentsMargins(8, 4, 8, 4);
+    lNom = PartnerNameCaption(this);
     auto *outer = qobject_cast<QVBoxLayout *>(layout());
     outer->insertWidget(outer->indexOf(Grid), lNom);
 
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("pnlBottom"));
-    auto *row = new QHBoxLayout(bottom);
-    row->setContentsMargins(4, 4, 4, 4);
-    edDateD = NewDateBox(bottom, QStringLiteral("edDateD"));
-    edDateF = NewDateBox(bottom, QStringLiteral("edDateF"));
+    btnPost = NewButton(this, QStringLiteral("btnPost"), QStringLiteral("Afficher"), QStringLiteral("Afficher les versements"));
+    lTotal = AddPeriodPanel(edDateD, edDateF, btnPost, QStringLiteral("lTotal"));
     edDateD->setDate(QDate(ExerciseYear, 1, 1));
     edDateF->setDate(QDate(ExerciseYear, 12, 31));
-    btnPost = NewButton(bottom, QStringLiteral("btnPost"), QStringLiteral("Afficher"), QStringLiteral("Afficher les versements"));
-    lTotal = NewCaption(bottom, QStringLiteral("lTotal"), QStringLiteral("0.00"));
-    QFont totalFont = lTotal->font();
-    totalFont.setBold(true);
-    lTotal->setFont(totalFont);
-    lTotal->setMinimumWidth(130);
-    lTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(new QLabel(QStringLiteral("Du :"), bottom));
-    row->addWidget(edDateD);
-    row->addWidget(new QLabel(QStringLiteral("Au :"), bottom));
-    row->addWidget(edDateF);
-    row->addWidget(btnPost);
-    row->addStretch(1);
-    row->addWidget(new QLabel(QStringLiteral("Total :"), bottom));
-    row->addWidget(lTotal);
-    outer->insertWidget(outer->indexOf(StatusBar), bottom);
 
     connect(btnFind, &QPushButton::clicked, this, Command(this, &TPaymentList::btnFindClick));
     connect(btnPost, &QPushButton::clicked, this, Command(this, &TPaymentList::ReloadPaymentList));

@@ -6,15 +6,16 @@
 // shown but never changed by hand.
 #pragma once
 
+#include "core/Modal.h"
 #include "masterdata/ListWindow.h"
 #include "masterdata/RecordWindow.h"
 
 #include <QDate>
+#include <QLabel>
 #include <QTime>
 
 class QCheckBox;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class TNimraNumEdit;
 class TDM;
@@ -149,6 +150,16 @@ protected:
     QString UsageMessage(qint64 id) override;
     // The partner's payment card, shown modally on `id`; returns the payment it showed last.
     virtual qint64 ShowPaymentCard(qint64 id) = 0;
+    template <typename Card>
+    qint64 ShowCard(qint64 id)
+    {
+        Card card(this);
+        card.CurrentId = id;
+        card.PartnerId = PartnerId;
+        card.lNom->setText(lNom->text());
+        Modal::exec(&card);
+        return card.CurrentId;
+    }
 
     const PaymentKind &Kind;
 
