@@ -78,7 +78,6 @@ PaymentKind MakeCustomerPayments()
     k.chequeDetails = true;
     k.mayChange = &CanDeletePayments;
     k.cardButtonsFollowOption = true;
-    k.listDeleteAsksOption = false;
     k.generatedEditMessage = QStringLiteral("Ce versement est généré automatiquement ! \rModification impossible.");
     k.generatedDeleteMessage = QStringLiteral(
         "Ce versement est généré automatiquement ! \r\rSuppression impossible.\rSi vous voulez le supprimer, changer le "
@@ -116,7 +115,6 @@ PaymentKind MakeSupplierPayments()
     k.chequeDetails = false;
     k.mayChange = &CanEditSupplierPayments;
     k.cardButtonsFollowOption = false;
-    k.listDeleteAsksOption = true;
     k.generatedEditMessage = QStringLiteral("Ce versement est généré automatiquement ! \rModification impossible.");
     k.generatedDeleteMessage = QStringLiteral("Ce versement est généré automatiquement ! \rSuppression impossible.");
     k.listName = QStringLiteral("frmListVFR");
@@ -588,7 +586,9 @@ qint64 TPaymentList::OpenCard(qint64 id)
 
 QString TPaymentList::UsageMessage(qint64)
 {
-    if (Kind.listDeleteAsksOption && !*Kind.mayChange)
+    // Both lists ask the option: a payment the option keeps from being deleted in the
+    // payment window is not deleted from the list either.
+    if (!*Kind.mayChange)
         return CannotDelete;
     if (Kind.generated(Rows().field(Kind.markField)))
         return Kind.generatedDeleteMessage;

@@ -38,8 +38,6 @@ struct PaymentKind {
     const bool *mayChange = nullptr;
     // The card's modify and delete buttons follow the option (else only its commands ask).
     bool cardButtonsFollowOption = false;
-    // The list's delete asks the option too.
-    bool listDeleteAsksOption = false;
     QString generatedEditMessage;
     QString generatedDeleteMessage;
 

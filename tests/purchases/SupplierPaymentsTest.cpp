@@ -5,6 +5,7 @@
 #include "sales/PaymentFixture.h"
 
 #include "controls/NimraNumEdit.h"
+#include "core/BaseForm.h"
 #include "core/Colors.h"
 #include "core/Command.h"
 #include "core/Format.h"
@@ -134,6 +135,10 @@ TEST_F(SupplierPaymentsTest, NewChequePaymentHasNoChequeDetailsAndIsStoredAsManu
         EXPECT_EQ(card.edChq, nullptr);
         EXPECT_EQ(card.findChild<QLineEdit *>(QStringLiteral("edBnq")), nullptr);
         EXPECT_EQ(card.StatusBar->panelText(0), DbUser);
+        // The label box holds what the table holds.
+        EXPECT_EQ(card.edLibelle->maxLength(), 40);
+        // The window's popup is its context menu, as on the customer side.
+        EXPECT_EQ(AttachedPopupMenu(&card), card.PopMenu);
         card.btnAdd->click();
         grabWhenAsked(&card, QStringLiteral("supplier_payment_new"));
         EXPECT_EQ(card.edLibelle->text(), QStringLiteral("VERS. ESPECE"));

@@ -371,6 +371,12 @@ TEST_F(CustomerPaymentsTest, WithoutTheOptionPaymentsCannotBeChanged)
     CanDeletePayments = false;
     auto list = listOf(1);
     goTo(*list, 11);
+    // The list refuses the delete as the payment window does.
+    Modal::answer(pressButton("OK"));
+    list->btnDelete->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le Versement ne peut pas être supprimé !")});
+    EXPECT_EQ(payments(1).size(), 4);
+    Modal::clearHistory();
     withCard(*list, [&](TfrmVCR &card) {
         EXPECT_TRUE(card.btnAdd->isEnabled());
         EXPECT_FALSE(card.btnModif->isEnabled());
