@@ -436,7 +436,7 @@ ListDescription TPaymentList::PaymentDescription(const PaymentKind &kind)
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdVrs");
     d.columns = {GridColumn(kind.dateField, QStringLiteral("Date"), 90, Qt::AlignCenter),
-                 GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), 300),
+                 GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), 365),
                  GridColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant"), 130, Qt::AlignRight | Qt::AlignVCenter,
                             AmountCellText)};
     d.size = QSize(620, 480);
