@@ -88,6 +88,9 @@ public:
     void lChqClick();
     void UpdateCardButtons() override;
     void SetCardEditable(bool on) override;
+    // The names the payment windows give the pattern's two steps.
+    void UpdateActions() { UpdateCardButtons(); }
+    void EnableEditPanel(bool on) { SetCardEditable(on); }
 
 protected:
     void BeforeShow() override;
@@ -137,6 +140,7 @@ public:
 
     void ReloadPaymentList();
     void UpdateListButtons() override;
+    void UpdateActions() { UpdateListButtons(); }
     void btnFindClick();
     void mnSoldeClick();
     void mnCAClick();
