@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -317,6 +318,34 @@ void TListWindow::ApplyDescription()
     mnPrintList->setVisible(!d.printTitle.isEmpty());
     if (d.hasPopup && AttachedPopupMenu(this) != PopMenu)
         AttachPopupMenu(this, PopMenu);
+}
+
+QLabel *TListWindow::AddPeriodPanel(QDateEdit *&from, QDateEdit *&to, QPushButton *button, const QString &totalName)
+{
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("pnlBottom"));
+    auto *row = new QHBoxLayout(bottom);
+    row->setContentsMargins(4, 4, 4, 4);
+    from = NewDateBox(bottom, QStringLiteral("edDateD"));
+    to = NewDateBox(bottom, QStringLiteral("edDateF"));
+    button->setParent(bottom);
+    QLabel *total = NewCaption(bottom, totalName, QStringLiteral("0.00"));
+    QFont bold = total->font();
+    bold.setBold(true);
+    total->setFont(bold);
+    total->setMinimumWidth(130);
+    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(new QLabel(QStringLiteral("Du :"), bottom));
+    row->addWidget(from);
+    row->addWidget(new QLabel(QStringLiteral("Au :"), bottom));
+    row->addWidget(to);
+    row->addWidget(button);
+    row->addStretch(1);
+    row->addWidget(new QLabel(QStringLiteral("Total :"), bottom));
+    row->addWidget(total);
+    auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
+    layout->insertWidget(layout->indexOf(StatusBar), bottom);
+    return total;
 }
 
 void TListWindow::showEvent(QShowEvent *e)

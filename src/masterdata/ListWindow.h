@@ -26,6 +26,7 @@
 #include <functional>
 
 class QAction;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -240,6 +241,10 @@ protected:
     virtual void PrepareRows(DataSet &) {}
     // Puts the description into the window (caption, columns, search, buttons).
     void ApplyDescription();
+    // The period panel above the status bar: "Du :" and "Au :" date boxes (edDateD,
+    // edDateF), the button that lists the period, and at the right "Total :" with the
+    // total's label, which it returns.
+    QLabel *AddPeriodPanel(QDateEdit *&from, QDateEdit *&to, QPushButton *button, const QString &totalName);
 
     void ShowCount();
     void ApplyTypeAheadFilter();

@@ -168,6 +168,18 @@ void TRecordWindow::AddField(const QString &caption, QWidget *control, QWidget *
     Fields->addRow(label, row);
 }
 
+void TRecordWindow::AddShortField(const QString &caption, QWidget *control, QWidget *beside)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(control);
+    row->addWidget(beside);
+    row->addStretch(1);
+    auto *label = new QLabel(caption, pnlMain);
+    label->setBuddy(control);
+    Fields->addRow(label, row);
+}
+
 void TRecordWindow::showEvent(QShowEvent *e)
 {
     TBaseForm::showEvent(e);
@@ -185,7 +197,11 @@ void TRecordWindow::FormShow()
     WriteAllowed = d.rightsKey.isEmpty() || DM->HasWriteAccess(d.rightsKey, CurrentUserId);
     OpenLookups();
     if (m_ownRows) {
-        DataSet rows = Query(DM->db(), d.sql).open();
+        Query q(DM->db(), d.sql);
+        for (auto it = SqlParams.cbegin(); it != SqlParams.cend(); ++it)
+            if (q.hasParam(it.key()))
+                q.setValue(it.key(), it.value());
+        DataSet rows = q.open();
         rows.setKeyFields(d.idField);
         m_rows->setDataSet(std::move(rows));
     }
@@ -253,7 +269,7 @@ void TRecordWindow::btnEditClick()
         DM->DenyWrite();
         return;
     }
-    if (!HasRow())
+    if (!HasRow() || !RowMayChange(false))
         return;
     EditMode() = QStringLiteral("E");
     UpdateCardButtons();
@@ -313,7 +329,7 @@ void TRecordWindow::btnDeleteClick()
         DM->DenyWrite();
         return;
     }
-    if (!HasRow())
+    if (!HasRow() || !RowMayChange(true))
         return;
     QString inUse;
     {

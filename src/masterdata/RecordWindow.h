@@ -19,6 +19,7 @@
 #include "masterdata/DeleteRule.h"
 
 #include <QString>
+#include <QVariantHash>
 
 class DataSet;
 class DataSetModel;
@@ -100,11 +101,13 @@ public:
     DataSet &Rows();
     DataSetModel *RowsModel() { return m_rows; }
     bool HasRow();
+    // Values of the ":NAME" parameters of the card's own statement, bound when it opens.
+    QVariantHash SqlParams;
 
     void FormShow();
     void ShowCurrentRecord();
-    void UpdateCardButtons();
-    void SetCardEditable(bool on);
+    virtual void UpdateCardButtons();
+    virtual void SetCardEditable(bool on);
     void btnAddClick();
     void btnEditClick();
     void btnCancelClick();
@@ -138,6 +141,9 @@ protected:
     // After a delete (`deleted`: the row is gone) or its refusal: the rows read again and
     // the row then current shown.
     virtual void AfterDelete(bool deleted);
+    // Whether the current row may be modified (or deleted); a refusal tells the user why
+    // and returns false. Asked after the write right.
+    virtual bool RowMayChange(bool deleting) { (void)deleting; return true; }
     // A failed check: its message, the focus on `field`; returns false for CheckFields.
     bool RefuseSave(const QString &message, QWidget *field);
 
@@ -145,6 +151,9 @@ protected:
     void AddField(const QString &caption, QWidget *control);
     // The same with a small control at its right (the button that edits a lookup's table).
     void AddField(const QString &caption, QWidget *control, QWidget *beside);
+    // A short box with a small button at its right and empty space after (a date and its
+    // calendar).
+    void AddShortField(const QString &caption, QWidget *control, QWidget *beside);
 
     void showEvent(QShowEvent *e) override;
 

@@ -80,15 +80,7 @@ TfrmDep::TfrmDep(QWidget *owner) : TRecordWindow(owner, Description(), nullptr, 
     edMontant->setFont(bold);
 
     AddField(QStringLiteral("Famille : "), cmbFam, btnFam);
-    // A row layout, not a panel: the date box stays a child of pnlMain and takes its colours.
-    auto *dateRow = new QHBoxLayout;
-    dateRow->setSpacing(2);
-    dateRow->addWidget(edDateDep);
-    dateRow->addWidget(btnDateDep);
-    dateRow->addStretch(1);
-    auto *dateCaption = new QLabel(QStringLiteral("Date : "), pnlMain);
-    dateCaption->setBuddy(edDateDep);
-    Fields->addRow(dateCaption, dateRow);
+    AddShortField(QStringLiteral("Date : "), edDateDep, btnDateDep);
     AddField(QStringLiteral("Nature : "), edNature);
     AddField(QStringLiteral("Montant : "), edMontant);
     setTabOrder(cmbFam, edDateDep);

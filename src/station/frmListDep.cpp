@@ -71,28 +71,8 @@ TfrmListDep::TfrmListDep(QWidget *owner) : TListWindow(owner, Description())
     top->insertSpacing(2, 8);
 
     // Bottom: the period, OK and the total.
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("pnlBottom"));
-    auto *row = new QHBoxLayout(bottom);
-    row->setContentsMargins(4, 4, 4, 4);
-    edDateD = NewDateBox(bottom, QStringLiteral("edDateD"));
-    edDateF = NewDateBox(bottom, QStringLiteral("edDateF"));
-    btnOk->setParent(bottom);
     btnOk->setText(QStringLiteral("OK"));
-    lTot = NewCaption(bottom, QStringLiteral("lTot"), QStringLiteral("0.00"));
-    lTot->setFont(bold);
-    lTot->setMinimumWidth(120);
-    lTot->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(new QLabel(QStringLiteral("Du :"), bottom));
-    row->addWidget(edDateD);
-    row->addWidget(new QLabel(QStringLiteral("Au :"), bottom));
-    row->addWidget(edDateF);
-    row->addWidget(btnOk);
-    row->addStretch(1);
-    row->addWidget(new QLabel(QStringLiteral("Total :"), bottom));
-    row->addWidget(lTot);
-    auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
-    layout->insertWidget(layout->indexOf(StatusBar), bottom);
+    lTot = AddPeriodPanel(edDateD, edDateF, btnOk, QStringLiteral("lTot"));
 
     // Dropping the family list down starts from every family; closing it loads.
     cmbFam->OnDropDown = [this] { cmbFam->setKeyValue(-1); };

@@ -82,14 +82,7 @@ TfrmMvtStk_Carb::TfrmMvtStk_Carb(QWidget *owner) : TRecordWindow(owner, Descript
     TypeInCapitals(edLibelle);
 
     AddField(QStringLiteral("Cuve : "), cmbCuve);
-    auto *dateRow = new QHBoxLayout;
-    dateRow->setSpacing(2);
-    dateRow->addWidget(edDate);
-    dateRow->addWidget(btnDate);
-    dateRow->addStretch(1);
-    auto *dateCaption = new QLabel(QStringLiteral("Date : "), pnlMain);
-    dateCaption->setBuddy(edDate);
-    Fields->addRow(dateCaption, dateRow);
+    AddShortField(QStringLiteral("Date : "), edDate, btnDate);
     AddField(QStringLiteral("Quantité : "), edQte);
     AddField(QStringLiteral("Prix unitaire : "), edPu);
     AddField(QStringLiteral("Motif : "), edLibelle);

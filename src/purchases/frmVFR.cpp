@@ -1,0 +1,3 @@
+#include "purchases/frmVFR.h"
+
+TfrmVFR::TfrmVFR(QWidget *owner) : TPaymentCard(owner, SupplierPayments) {}

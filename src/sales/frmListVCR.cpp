@@ -1,0 +1,13 @@
+#include "sales/frmListVCR.h"
+
+#include "core/WindowRegistry.h"
+#include "sales/frmVCR.h"
+
+REGISTER_WINDOW("mnListVCR", TfrmListVCR);
+
+TfrmListVCR::TfrmListVCR(QWidget *owner) : TPaymentList(owner, CustomerPayments) {}
+
+qint64 TfrmListVCR::ShowPaymentCard(qint64 id)
+{
+    return ShowCard<TfrmVCR>(id);
+}
