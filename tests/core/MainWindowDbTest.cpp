@@ -402,7 +402,7 @@ TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
     for (const char *built : {"mnListCarb", "mnFamCarb", "mnListArt", "mnListClient", "mnFournisseur", "mnDossier",
                               "mnSave", "mnRestore", "APropos2", "mnListDep", "mnFam_Dep", "mnListDepot",
                               "mnmvt_Stk_Carb", "mnInventDet_Carb", "mnInventGen_Carb", "mnEtatStkByCarb",
-                              "Achatdecarburant1", "ListingdesBLs1"})
+                              "Achatdecarburant1", "ListingdesBLs1", "mnSitClient", "mnSitFour"})
         EXPECT_TRUE(opened.contains(QLatin1String(built))) << built;
     // Every item of the menu that opens a window is in the table above.
     for (const MainMenuEntry &e : MainMenuEntries()) {
