@@ -57,15 +57,14 @@ TRptAccountStatement::TRptAccountStatement(QObject *owner, const StatementPrintS
     const struct {
         const char *name, *text;
         Column col;
-        bool right;
-    } headings[] = {{"lhNum", "No", NumCol, false},           {"lhDate", "Date", DateCol, false},
-                    {"lhLibelle", "Libellé", LabelCol, false}, {"lhDebit", "Débit ", DebitCol, true},
-                    {"lhCredit", "Crédit ", CreditCol, true},  {"lhSolde", "Solde ", BalanceCol, true}};
+        Qt::Alignment alignment;
+    } headings[] = {{"lhNum", "No", NumCol, Qt::AlignRight},          {"lhDate", "Date", DateCol, Qt::AlignHCenter},
+                    {"lhLibelle", "Libellé", LabelCol, Qt::AlignLeft}, {"lhDebit", "Débit ", DebitCol, Qt::AlignRight},
+                    {"lhCredit", "Crédit ", CreditCol, Qt::AlignRight}, {"lhSolde", "Solde ", BalanceCol, Qt::AlignRight}};
     for (const auto &h : headings) {
         rpt::Label *l = TitleBand->addLabel(QString::fromLatin1(h.name), at(h.col, 126, 16), QString::fromUtf8(h.text));
         l->font = arial(9, true);
-        if (h.right)
-            l->alignment = Qt::AlignRight;
+        l->alignment = h.alignment;
     }
 
     DetailBand = Report->addBand(rpt::BandKind::Detail, QStringLiteral("DetailBand"), side.plainRowHeight);

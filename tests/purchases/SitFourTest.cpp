@@ -45,7 +45,9 @@ protected:
 TEST_F(SitFour, OpeningBalanceThenThePeriodInTimeOrderWithRunningBalance)
 {
     auto w = shown();
+    w->lFour->setText(QStringLiteral("NAFTAL"));
     build(*w, 3, day(3, 1), day(3, 31));
+    shot(w.get(), "sitfour_window.png");
     EXPECT_EQ(gridRows(*w), (QStringList{
                                 " | Situation au 28/02/2026 ... | 1 380.00 | 0.00 | 1 380.00",
                                 // One second before the invoice: before it, no shift here.

@@ -57,7 +57,9 @@ protected:
 TEST_F(SitClient, OpeningBalanceThenThePeriodInTimeOrderWithRunningBalance)
 {
     auto w = shown();
+    w->lClient->setText(QStringLiteral("SARL ALPHA"));
     build(*w, 7, day(3, 1), day(3, 31));
+    shot(w.get(), "sitclient_window.png");
     EXPECT_EQ(gridRows(*w), (QStringList{
                                 " | Situation au 28/02/2026 ... | 1 300.00 | 0.00 | 1 300.00",
                                 "05/03/2026 | FACTURE N° 000012 | 1 081.00 | 0.00 | 2 381.00",
