@@ -15,7 +15,7 @@ const StatementSide SupplierSide = {
     "frmSitFour", "Situation Fournisseur", "mnSitFour", "SITFOUR", "CODEFOUR", "FOUR",
     /*trimIniDates*/ false, "edCd_Four", "lFour", "Fournisseur", "btnFindFour", "mnFindFour",
     "Sélectionner un fournisseur", "Détaill de la facture", "FENT_H",
-    "mnPrintSitFour", "mnPrintSit1", "mnPrintSitFour_D", "mnPrintSir_D1",
+    "mnPrintSitFour", "mnPrintSit1", "mnPrintSitFour_D", "mnPrintSir_D1", "Four.: ",
     &TDM::SupplierBalanceAt,
     "SELECT * FROM FENT_H  WHERE ID_FOUR=:ID_FOUR AND        DFACT BETWEEN :DATED AND :DATEF",
     "SELECT * FROM FVFR WHERE (ID_FOUR=:ID_FOUR) AND       (DATE_VFR BETWEEN :DATED AND :DATEF)",
@@ -42,9 +42,5 @@ void TfrmSitFour::showPrint(bool withDetail, const QDate &from, const QDate &to)
 {
     TfrmRptSitFour report(qApp);
     report.StatementRows = Built() ? &qSit->dataSet() : nullptr;
-    report.ClosingBalance = Built() ? Totals.balance : Amount();
-    report.WithDetail = withDetail;
-    report.lFour->caption = QStringLiteral("Four.: ") + edCd_Four->text() + QStringLiteral(" - ") + lFour->text();
-    report.lblMois->caption = PeriodLine(from, to);
-    report.RptSitFour->Preview();
+    PreviewPrint(report, withDetail, from, to);
 }

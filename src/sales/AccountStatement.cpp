@@ -12,6 +12,7 @@
 #include "core/db/Query.h"
 #include "masterdata/ListWindow.h"
 #include "masterdata/Partners.h"
+#include "reports/RptAccountStatement.h"
 #include "station/StockPeriod.h"
 
 #include <QHBoxLayout>
@@ -451,4 +452,13 @@ void TAccountStatement::PrintStatement(bool withDetail)
     if (!CheckPeriod(Side.printChecksExercise))
         return;
     showPrint(withDetail, DateDeb->date(), DateFin->date());
+}
+
+void TAccountStatement::PreviewPrint(TRptAccountStatement &report, bool withDetail, const QDate &from, const QDate &to)
+{
+    report.ClosingBalance = m_built ? Totals.balance : Amount();
+    report.WithDetail = withDetail;
+    report.lPartner->caption = Latin(Side.printPartnerPrefix) + edCode->text() + QStringLiteral(" - ") + lName->text();
+    report.lblMois->caption = PeriodLine(from, to);
+    report.Report->Preview();
 }

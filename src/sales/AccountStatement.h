@@ -26,6 +26,7 @@ class QTableView;
 class RowDelegate;
 class TPeriodDateBox;
 class TPartnerList;
+class TRptAccountStatement;
 class TStatusPanels;
 
 // What a statement window hands on elsewhere: the partner's payments list (id, name) and
@@ -51,6 +52,7 @@ struct StatementSide {
     const char *detailCaption;
     const char *invoiceTable;           // the header table whose AVOIR a row's invoice opens with
     const char *printItem, *printItem1, *printDetailItem, *printDetailItem1;
+    const char *printPartnerPrefix;     // before the partner's code on the print
     Amount (TDM::*balanceAt)(int, const QDate &, const QTime &);
     const char *invoicesSql, *paymentsSql, *idParam;
     const char *paymentDate, *paymentTime;
@@ -141,6 +143,8 @@ protected:
     virtual std::unique_ptr<TPartnerList> newPicker() = 0;
     // Shows the print of the statement this window built (rows and closing balance).
     virtual void showPrint(bool withDetail, const QDate &from, const QDate &to) = 0;
+    // Gives the print what every statement print takes, then previews it.
+    void PreviewPrint(TRptAccountStatement &report, bool withDetail, const QDate &from, const QDate &to);
     void resizeEvent(QResizeEvent *e) override;
 
 private:

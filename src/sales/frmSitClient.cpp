@@ -14,7 +14,7 @@ const StatementSide CustomerSide = {
     "frmSitClient", "Situation Client", "mnSitClient", "SITCLIENT", "CODECLIENT", "CLIENT",
     /*trimIniDates*/ true, "edCd_client", "lClient", "Client", "btnFindClient", "mnFindClient",
     "Sélectionner un client", "Details de la facture", "FENT",
-    "mnPrintSitClt", "mnPrintSit1", "mnPrintSitClt_D", "mnPrintSit_D1",
+    "mnPrintSitClt", "mnPrintSit1", "mnPrintSitClt_D", "mnPrintSit_D1", "Client : ",
     &TDM::ClientBalanceAt,
     "SELECT * FROM FENT  WHERE (ID_CLIENT=:ID_CLIENT) AND        (DFACT BETWEEN :DATED AND :DATEF)",
     "SELECT * FROM FVCR WHERE (ID_CLIENT=:ID_CLIENT) AND       (DATE_VCR BETWEEN :DATED AND :DATEF)",
@@ -42,9 +42,5 @@ void TfrmSitClient::showPrint(bool withDetail, const QDate &from, const QDate &t
     TfrmRptSitClient report(qApp);
     // Only a statement built here: the work table may hold another window's statement.
     report.WorkTable = Built() ? WorkTable : QString();
-    report.ClosingBalance = Built() ? Totals.balance : Amount();
-    report.WithDetail = withDetail;
-    report.lblClient->caption = QStringLiteral("Client : ") + edCd_client->text() + QStringLiteral(" - ") + lClient->text();
-    report.lblMois->caption = PeriodLine(from, to);
-    report.rptSitClient->Preview();
+    PreviewPrint(report, withDetail, from, to);
 }
