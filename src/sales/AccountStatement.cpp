@@ -163,7 +163,7 @@ TAccountStatement::TAccountStatement(QWidget *owner, const StatementSide &side, 
     mnPrintSit_D1 = NewMenuItem(PopMenu, Latin(side.printDetailItem1), QStringLiteral("Imprimer la situation - avec le détail"));
     PopMenu->addSeparator();
     mnClose = NewMenuItem(PopMenu, QStringLiteral("mnClose"), QStringLiteral("Fermer"));
-    AttachPopupMenu(grdSit, PopMenu);
+    AttachPopupMenu(this, PopMenu);
 
     PopMnPrint = new QMenu(this);
     PopMnPrint->setObjectName(QStringLiteral("PopMnPrint"));

@@ -321,4 +321,30 @@ TEST_F(SitClient, InvoiceAndPaymentsCommandsHandOnWhenTheirWindowsExist)
     EXPECT_EQ(opened, (QList<QVariantList>{{"invoice", 3, -1}, {"payments", 7, "ALPHA"}}));
 }
 
+TEST_F(SitClient, ThePopupMenuCarriesTheCommands)
+{
+    auto w = shown();
+    ASSERT_EQ(AttachedPopupMenu(w.get()), w->PopMenu);
+    QStringList captions;
+    for (QAction *a : w->PopMenu->actions())
+        if (!a->isSeparator())
+            captions << a->objectName() + "=" + a->text();
+    EXPECT_EQ(captions, (QStringList{"mnFindClient=Sélectionner un client", "mnDisplay=Afficher la situation",
+                                     "mnVCR=Versements", "mnDetail=Details de la facture",
+                                     "mnPrintSit1=Imprimer la situation",
+                                     "mnPrintSit_D1=Imprimer la situation - avec le détail", "mnClose=Fermer"}));
+    QStringList printItems;
+    for (QAction *a : w->PopMnPrint->actions())
+        printItems << a->objectName();
+    EXPECT_EQ(printItems, (QStringList{"mnPrintSitClt", "mnPrintSitClt_D"}));
+    // "Afficher la situation" builds as OK does.
+    w->IdClient = 8;
+    w->DateDeb->setDate(day(3, 1));
+    w->DateFin->setDate(day(3, 31));
+    w->mnDisplay->trigger();
+    EXPECT_EQ(gridRows(*w).size(), 2);
+    w->mnClose->trigger();
+    EXPECT_FALSE(w->isVisible());
+}
+
 } // namespace
