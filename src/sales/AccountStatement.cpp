@@ -71,6 +71,7 @@ TAccountStatement::TAccountStatement(QWidget *owner, const StatementSide &side, 
     edCode = new QLineEdit(top);
     edCode->setObjectName(Latin(side.codeBox));
     edCode->setReadOnly(true);
+    edCode->setFocusPolicy(Qt::ClickFocus);
     edCode->setFixedWidth(60);
     row->addWidget(edCode);
     btnFind = NewButton(top, Latin(side.findButton), QStringLiteral("..."), Latin(side.findCaption));
@@ -247,6 +248,7 @@ void TAccountStatement::FormShow()
     mnDetail->setEnabled(bool(invoiceOpener()));
     StatusBar->setPanel(0, CurrentUserName);
     StatusBar->setPanel(1, QString::number(ExerciseYear));
+    (btnOk->isEnabled() ? btnOk : btnFind)->setFocus();
 }
 
 void TAccountStatement::FormClose()
@@ -412,6 +414,7 @@ void TAccountStatement::ShowStatement()
     lCr->setText(FormatAmount(Totals.credit));
     lSolde->setText(FormatAmount(Totals.debit - Totals.credit));
     btnPrint->setEnabled(qSit->dataSet().recordCount() > 1);
+    grdSit->setFocus();
 }
 
 void TAccountStatement::btnVerseClick()
