@@ -1,5 +1,7 @@
 #include "station/frmHA_Carb.h"
 
+#include "purchases/frmSitFour.h"
+
 #include "controls/NimraNumEdit.h"
 #include "core/Colors.h"
 #include "core/Command.h"
@@ -142,9 +144,9 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
         connect(solde, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnSoldeFour1Click));
         connect(ca, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnCAFour1Click));
         connect(maj, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnFourClick));
-        // The supplier payments list and statement belong to the purchases windows, not built yet.
+        connect(sit, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnSitFour1Click));
+        // The supplier payments list belongs to the purchases windows, not built yet.
         vfr->setEnabled(false);
-        sit->setEnabled(false);
         if (m == four) {
             mnSoldeFour1 = solde;
             mnCAFour1 = ca;
@@ -1188,6 +1190,17 @@ void TfrmHA_Carb::btnDecal_DownClick()
 bool TfrmHA_Carb::SupplierChosen() const
 {
     return IsNumeric(edCdFour->text().trimmed());
+}
+
+void TfrmHA_Carb::mnSitFour1Click()
+{
+    if (!SupplierChosen())
+        return;
+    TfrmSitFour statement(this);
+    statement.IdFour = int(edCdFour->text().trimmed().toDouble());
+    statement.edCd_Four->setText(edCdFour->text());
+    statement.lFour->setText(lFour->text());
+    Modal::exec(&statement);
 }
 
 void TfrmHA_Carb::mnSoldeFour1Click()

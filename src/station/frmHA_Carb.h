@@ -123,6 +123,8 @@ public:
     void btnDecal_UpClick();
     void btnDecal_DownClick();
     void mnSoldeFour1Click();
+    // The supplier's statement, on the invoice's supplier.
+    void mnSitFour1Click();
     void mnCAFour1Click();
     void mnFourClick();
     void mnPrintExcelClick();

@@ -8,6 +8,7 @@
 #include "core/StatusPanels.h"
 #include "core/frmQte.h"
 #include "masterdata/frmListTaxes.h"
+#include "purchases/frmSitFour.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -553,6 +554,14 @@ TEST_F(FuelPurchase, ClosingWhileEditingAsksToSaveAndTheSupplierMenuTellsBalance
     EXPECT_EQ(shownMessages().value(0),
               QStringLiteral("Le chiffre d'affaire du Four, au ") + DateToStr(day(3, 5)) + QStringLiteral(", est de : 1 000.00"));
     EXPECT_FALSE(w->mnVFR1->isEnabled());
+    // The supplier's statement opens on the invoice's supplier.
+    Modal::answer(onWindow<TfrmSitFour>([&](TfrmSitFour &sit) {
+        EXPECT_EQ(sit.IdFour, 7);
+        EXPECT_EQ(sit.edCd_Four->text(), w->edCdFour->text());
+        EXPECT_EQ(sit.lFour->text(), w->lFour->text());
+        EXPECT_FALSE(sit.lFour->text().isEmpty());
+    }));
+    w->mnSitFour1->trigger();
 
     const QString question = QStringLiteral("Les informations modifiées n'ont pas été enregistrées !\rVoulez-vous les enregistrer "
                                             "maintenant ?");

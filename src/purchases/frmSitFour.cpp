@@ -1,0 +1,46 @@
+#include "purchases/frmSitFour.h"
+
+#include "core/Modal.h"
+#include "core/WindowRegistry.h"
+#include "core/db/DataSetModel.h"
+#include "masterdata/frmListFour.h"
+#include "reports/frmRptSitFour.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const StatementSide SupplierSide = {
+    "frmSitFour", "Situation Fournisseur", "mnSitFour", "SITFOUR", "CODEFOUR", "FOUR",
+    /*trimIniDates*/ false, "edCd_Four", "lFour", "Fournisseur", "btnFindFour", "mnFindFour",
+    "Sélectionner un fournisseur", "Détaill de la facture", "FENT_H",
+    "mnPrintSitFour", "mnPrintSit1", "mnPrintSitFour_D", "mnPrintSir_D1", "Four.: ",
+    &TDM::SupplierBalanceAt,
+    "SELECT * FROM FENT_H  WHERE ID_FOUR=:ID_FOUR AND        DFACT BETWEEN :DATED AND :DATEF",
+    "SELECT * FROM FVFR WHERE (ID_FOUR=:ID_FOUR) AND       (DATE_VFR BETWEEN :DATED AND :DATEF)",
+    "ID_FOUR", "DATE_VFR", "TIME_VFR", /*shiftPayments*/ false,
+    /*printNeedsWriteRight*/ true, /*printChecksExercise*/ false,
+};
+
+} // namespace
+
+StatementTotals TfrmSitFour::SupplierTotals;
+PaymentsOpener TfrmSitFour::OpenPayments;
+InvoiceOpener TfrmSitFour::OpenInvoice;
+
+REGISTER_OPENER("mnSitFour", &OpenStatementWithoutPartner<TfrmSitFour>);
+
+TfrmSitFour::TfrmSitFour(QWidget *owner) : TAccountStatement(owner, SupplierSide, SupplierTotals) {}
+
+std::unique_ptr<TPartnerList> TfrmSitFour::newPicker()
+{
+    return std::make_unique<TfrmListFour>(this);
+}
+
+void TfrmSitFour::showPrint(bool withDetail, const QDate &from, const QDate &to)
+{
+    TfrmRptSitFour report(qApp);
+    report.StatementRows = Built() ? &qSit->dataSet() : nullptr;
+    PreviewPrint(report, withDetail, from, to);
+}

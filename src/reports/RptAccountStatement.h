@@ -1,0 +1,72 @@
+// The print of a partner account statement, one design for customers and suppliers: the
+// statement's rows with their running balance, the closing balance, and with detail the
+// lines of each invoice under its row. TfrmRptSitClient and TfrmRptSitFour configure it.
+#pragma once
+
+#include "core/db/DataSet.h"
+#include "platform/report/DataSetSource.h"
+#include "reports/ReportWindow.h"
+
+#include <memory>
+
+// What the customer and supplier prints do apart.
+struct StatementPrintSide {
+    const char *windowName, *reportName, *heading;
+    const char *partnerLabel;       // lblClient / lFour
+    const char *linesTable;         // FDET / FDET_H
+    bool linesHaveDesignation;      // the line's own DESIG comes first
+    bool fuelInHectolitres;         // fuel lines' quantities are hectolitres
+    bool labelBoldWithDetail;       // the row's label bold with detail (else bold without a date)
+    bool stripOnInvoiceRowsOnly;    // the lines' headings and strip only under invoice rows
+    int plainRowHeight;
+};
+
+class TRptAccountStatement : public TReportWindow {
+    Q_OBJECT
+public:
+    TRptAccountStatement(QObject *owner, const StatementPrintSide &side);
+    ~TRptAccountStatement() override;
+
+    const StatementPrintSide &Side;
+
+    Amount ClosingBalance;
+    bool WithDetail = false;
+
+    rpt::Report *Report;
+    rpt::Band *TitleBand;
+    rpt::Band *DetailBand;
+    rpt::Band *SubDetail;
+    rpt::Band *GroupFooter1;
+    rpt::Band *SummaryBand;
+    rpt::Band *PageFooter;
+    rpt::Label *lblStatut;
+    rpt::Label *lblTitre;
+    rpt::Label *lblMois;
+    rpt::Label *lPartner;           // lblClient / lFour
+    rpt::Label *lNum;
+    rpt::DBText *dbDate, *dbLibelle, *dbDebit, *dbCredit, *dbSolde;
+    rpt::Shape *LinesStrip;
+    QList<rpt::Label *> LinesHeadings;
+    rpt::Label *lIdent, *lDesig, *lQte, *lPUnit, *lTotal;
+    rpt::Label *lSolde;
+
+    // The quantity and total a line prints (hectolitres in litres where the side says so).
+    struct PrintedLine {
+        QString quantity, total;
+    };
+    PrintedLine LineFigures(int articleKind, Amount quantity, Amount unitPrice) const;
+
+protected:
+    // The statement's rows; opened by the customer print, the window's own rows otherwise.
+    virtual void OpenRows() = 0;
+    std::unique_ptr<rpt::DataSetSource> Rows;
+
+private:
+    void ReportBeforePrint();
+    void DetailBeforePrint();
+    void SubDetailBeforePrint();
+
+    rpt::DataSetSource m_lines;
+    QString m_linesSql;
+    int m_count = 0;
+};
