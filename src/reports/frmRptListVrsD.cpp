@@ -9,15 +9,6 @@ namespace {
 
 const char *const TotalMask = "### ### ### ##0.00";
 
-rpt::Label *Text(rpt::Band *band, const QString &name, const QRectF &rect, const QString &caption, const QFont &font,
-                 Qt::Alignment alignment = Qt::AlignLeft)
-{
-    rpt::Label *l = band->addLabel(name, rect, caption);
-    l->font = font;
-    l->alignment = alignment | Qt::AlignVCenter;
-    return l;
-}
-
 } // namespace
 
 TfrmRptListVrsD::TfrmRptListVrsD(QObject *owner) : TReportWindow(owner)
@@ -32,23 +23,23 @@ TfrmRptListVrsD::TfrmRptListVrsD(QObject *owner) : TReportWindow(owner)
     pgHeader = RptListVrsD->addBand(rpt::BandKind::PageHeader, QStringLiteral("pgHeader"), 128);
     QFont company = ReportFont(10, true);
     company.setUnderline(true);
-    lblStatut = Text(pgHeader, QStringLiteral("lblStatut"), {0, 0, width * 0.7, 18}, {}, company);
+    lblStatut = AddMiddleText(pgHeader, QStringLiteral("lblStatut"), {0, 0, width * 0.7, 18}, {}, company);
     QFont title = ReportFont(14, true);
     title.setUnderline(true);
-    lTitre = Text(pgHeader, QStringLiteral("lTitre"), {0, 24, width, 26}, {}, title, Qt::AlignHCenter);
-    lPeriode = Text(pgHeader, QStringLiteral("lPeriode"), {0, 54, width, 18}, {}, ReportFont(10, true), Qt::AlignHCenter);
-    lClFr = Text(pgHeader, QStringLiteral("lClFr"), {0, 78, width, 18}, {}, ReportFont(10, true));
+    lTitre = AddMiddleText(pgHeader, QStringLiteral("lTitre"), {0, 24, width, 26}, {}, title, Qt::AlignHCenter);
+    lPeriode = AddMiddleText(pgHeader, QStringLiteral("lPeriode"), {0, 54, width, 18}, {}, ReportFont(10, true), Qt::AlignHCenter);
+    lClFr = AddMiddleText(pgHeader, QStringLiteral("lClFr"), {0, 78, width, 18}, {}, ReportFont(10, true));
     rpt::Shape *strip = pgHeader->addShape(QStringLiteral("HeaderShape"), {0, 104, width, 22});
     strip->brush = QColor(220, 220, 220);
     const QFont head = ReportFont(9, true);
-    Text(pgHeader, QStringLiteral("lNoCap"), {2, 104, noW - 4, 22}, QStringLiteral("No"), head, Qt::AlignHCenter);
-    Text(pgHeader, QStringLiteral("lDateCap"), {dateX, 104, dateW, 22}, QStringLiteral("Date"), head, Qt::AlignHCenter);
-    Text(pgHeader, QStringLiteral("lObsCap"), {obsX + 6, 104, obsW - 12, 22}, QStringLiteral("Observations"), head);
-    Text(pgHeader, QStringLiteral("lMontantCap"), {amountX, 104, amountW - 4, 22}, QStringLiteral("Montant  "), head,
+    AddMiddleText(pgHeader, QStringLiteral("lNoCap"), {2, 104, noW - 4, 22}, QStringLiteral("No"), head, Qt::AlignHCenter);
+    AddMiddleText(pgHeader, QStringLiteral("lDateCap"), {dateX, 104, dateW, 22}, QStringLiteral("Date"), head, Qt::AlignHCenter);
+    AddMiddleText(pgHeader, QStringLiteral("lObsCap"), {obsX + 6, 104, obsW - 12, 22}, QStringLiteral("Observations"), head);
+    AddMiddleText(pgHeader, QStringLiteral("lMontantCap"), {amountX, 104, amountW - 4, 22}, QStringLiteral("Montant  "), head,
          Qt::AlignRight);
 
     DetBand = RptListVrsD->addBand(rpt::BandKind::Detail, QStringLiteral("DetBand"), 20);
-    lNo = Text(DetBand, QStringLiteral("lNo"), {2, 1, noW - 4, 18}, {}, ReportFont(9), Qt::AlignHCenter);
+    lNo = AddMiddleText(DetBand, QStringLiteral("lNo"), {2, 1, noW - 4, 18}, {}, ReportFont(9), Qt::AlignHCenter);
     qrDate = DetBand->addDBText(QStringLiteral("qrDate"), {dateX, 1, dateW, 18}, QStringLiteral("DATE_VRS"),
                                 QStringLiteral("dd/mm/yyyy"));
     qrDate->alignment = Qt::AlignHCenter | Qt::AlignVCenter;
@@ -66,7 +57,7 @@ TfrmRptListVrsD::TfrmRptListVrsD(QObject *owner) : TReportWindow(owner)
     bdSummary->addShape(QStringLiteral("SummaryRule"), {0, 2, width, 1}, rpt::Shape::HorLine);
     rpt::Shape *totalBox = bdSummary->addShape(QStringLiteral("TotalShape"), {amountX - 110, 8, amountW + 110, 24});
     totalBox->brush = QColor(220, 220, 220);
-    Text(bdSummary, QStringLiteral("lTotal"), {amountX - 104, 8, 100, 24}, QStringLiteral("Total : "), ReportFont(10, true));
+    AddMiddleText(bdSummary, QStringLiteral("lTotal"), {amountX - 104, 8, 100, 24}, QStringLiteral("Total : "), ReportFont(10, true));
     qrTotal = bdSummary->addExpr(QStringLiteral("qrTotal"), {amountX, 8, amountW - 12, 24}, QStringLiteral("SUM(MONTANT)"),
                                  QLatin1String(TotalMask));
     qrTotal->font = ReportFont(10, true);

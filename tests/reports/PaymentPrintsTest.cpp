@@ -149,6 +149,18 @@ TEST_F(PaymentPrints, ChequeReceiptCountsWhatIsRecordedAtTheSameSecondInTheNewBa
     const auto unnamed = receipt(22, QString());
     EXPECT_EQ(copyText(*unnamed, "lClient"), QString());
     EXPECT_EQ(copyText(*unnamed, "lNewSoldeMt"), QStringLiteral("495.00"));
+
+    // The longest texts the payment holds stay inside their boxes on paper.
+    Query(db(), "UPDATE FVCR SET MONTANT=987654321.99, NO_CHQ='12345678901234567890', BNQ='BANQUE EXTERIEURE "
+                "D''ALGERIE AGENCE CENTRALE DE BAB EZZOUAR' WHERE ID_VCR=22").exec();
+    db().commit();
+    const auto wide = receipt(22, QStringLiteral("ETABLISSEMENT DE TRANSPORT ET DE DISTRIBUTION DES PRODUITS"));
+    const QString pdf = folder.path() + "/recu_cheque.pdf";
+    ASSERT_TRUE(rpt::exportPdf(*wide, pdf));
+    const QString text = pdfText(pdf);
+    EXPECT_EQ(text.count("Neuf Cent Quatre Vingt Sept Millions"), 2) << text.toStdString();
+    EXPECT_EQ(text.count("12345678901234567890"), 2);
+    pdfShot(pdf, "payment_receipt_cheque");
 }
 
 TEST_F(PaymentPrints, ReceiptBalancesAtTheEdgesOfTheDay)
