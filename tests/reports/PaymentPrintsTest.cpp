@@ -293,6 +293,16 @@ TEST_F(PaymentPrints, PaymentWindowPrintsTheReceiptOfThePaymentLastRead)
     card.mnPrintRecu->trigger();
     EXPECT_TRUE(seen);
     card.btnCancel->click();
+
+    // A customer without payments: no receipt of nothing, no message.
+    TfrmVCR empty;
+    empty.IdClient = 9;
+    empty.show();
+    QApplication::processEvents();
+    Modal::clearHistory();
+    empty.mnPrintRecu->trigger();
+    EXPECT_TRUE(Modal::history().isEmpty());
+    EXPECT_EQ(Modal::pendingAnswers(), 0);
 }
 
 TEST_F(PaymentPrints, CustomerListPrintsItsListingAndReceiptFromItsPrintMenu)
