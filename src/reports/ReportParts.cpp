@@ -71,3 +71,12 @@ rpt::Label *AddBoxedCell(rpt::Band *band, const QString &name, const QString &ce
     box->brush = fill;
     return AddCell(band, cellName, rect, caption, alignment, font);
 }
+
+rpt::Label *AddMiddleText(rpt::Band *band, const QString &name, const QRectF &rect, const QString &caption,
+                          const QFont &font, Qt::Alignment alignment)
+{
+    rpt::Label *l = band->addLabel(name, rect, caption);
+    l->font = font;
+    l->alignment = alignment | Qt::AlignVCenter;
+    return l;
+}

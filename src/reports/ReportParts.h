@@ -31,6 +31,9 @@ rpt::Band *AddPageNumberFooter(rpt::Report *report, const QString &name, qreal w
 // A text cell: a label in `rect` less a margin at each side, aligned and centred vertically.
 rpt::Label *AddCell(rpt::Band *band, const QString &name, const QRectF &rect, const QString &caption = {},
                     Qt::Alignment alignment = Qt::AlignLeft, const QFont &font = ReportFont(9));
+// A label with its font, its text centred vertically in `rect`.
+rpt::Label *AddMiddleText(rpt::Band *band, const QString &name, const QRectF &rect, const QString &caption,
+                          const QFont &font, Qt::Alignment alignment = Qt::AlignLeft);
 // A framed box (its name `name`) with a cell of the same size inside (its name `cellName`).
 rpt::Label *AddBoxedCell(rpt::Band *band, const QString &name, const QString &cellName, const QRectF &rect,
                          const QString &caption = {}, Qt::Alignment alignment = Qt::AlignHCenter,

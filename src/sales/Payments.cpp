@@ -15,6 +15,8 @@
 #include "core/frmCalendar.h"
 #include "masterdata/frmListClient.h"
 #include "masterdata/frmListFour.h"
+#include "reports/frmRptListVrsD.h"
+#include "reports/frmRptRecuVersement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -486,10 +488,14 @@ TPaymentList::TPaymentList(QWidget *owner, const PaymentKind &kind) : TListWindo
     PopMenu->insertActions(mnCancelFilter, {mnSitClt, mnSolde, mnCA});
     PopMenu->removeAction(mnPrintList);
     if (Kind.chequeDetails) {
-        auto *printMenu = new QMenu(QStringLiteral("Imprimer ..."), PopMenu);
-        mnPrintListVrs = printMenu->menuAction();
+        PopMnPrint = new QMenu(QStringLiteral("Imprimer ..."), PopMenu);
+        PopMnPrint->setObjectName(QStringLiteral("PopMnPrint"));
+        mnPrintListVrs = PopMnPrint->menuAction();
+        mnPrintRecu = NewMenuItem(PopMnPrint, QStringLiteral("mnPrintRecu"), QStringLiteral("Reçu de versement"));
         mnPrintList->setText(QStringLiteral("Listing des versements"));
-        printMenu->addAction(mnPrintList);
+        mnPrintList->setVisible(true);
+        PopMnPrint->addAction(mnPrintList);
+        connect(mnPrintRecu, &QAction::triggered, this, Command(this, &TPaymentList::mnPrintRecuClick));
     } else {
         mnPrintListVrs = new QAction(QStringLiteral("Imprimer le Listing des versements"), PopMenu);
     }
@@ -506,6 +512,10 @@ TPaymentList::TPaymentList(QWidget *owner, const PaymentKind &kind) : TListWindo
     edDateD->setDate(QDate(ExerciseYear, 1, 1));
     edDateF->setDate(QDate(ExerciseYear, 12, 31));
 
+    disconnect(btnPrint, &QPushButton::clicked, nullptr, nullptr);
+    connect(btnPrint, &QPushButton::clicked, this, Command(this, &TPaymentList::btnPrintClick));
+    if (!PopMnPrint)
+        connect(mnPrintListVrs, &QAction::triggered, this, Command(this, &TPaymentList::mnPrintListClick));
     connect(btnFind, &QPushButton::clicked, this, Command(this, &TPaymentList::btnFindClick));
     connect(btnPost, &QPushButton::clicked, this, Command(this, &TPaymentList::ReloadPaymentList));
     connect(mnSolde, &QAction::triggered, this, Command(this, &TPaymentList::mnSoldeClick));
@@ -556,11 +566,13 @@ void TPaymentList::UpdateListButtons()
     mnDelete->setEnabled(hasRows);
     mnSolde->setEnabled(partner);
     mnCA->setEnabled(partner);
-    // The statement and the printed listing are not part of this build.
+    // The statement is not part of this build.
     mnSitClt->setEnabled(false);
-    btnPrint->setEnabled(false);
-    mnPrintListVrs->setEnabled(false);
-    mnPrintList->setEnabled(false);
+    btnPrint->setEnabled(partner);
+    mnPrintListVrs->setEnabled(partner);
+    mnPrintList->setEnabled(partner);
+    if (mnPrintRecu)
+        mnPrintRecu->setEnabled(hasRows);
     // Every reload and refresh: the count and the total are those of the rows listed.
     ShowTotal();
 }
@@ -623,4 +635,31 @@ void TPaymentList::mnCAClick()
         turnover = (DM->*Kind.turnoverTo)(int(PartnerId), QDate::currentDate());
     }
     TellAmount(QStringLiteral("Le Chiffre d'affaire"), turnover);
+}
+
+void TPaymentList::btnPrintClick()
+{
+    if (PopMnPrint)
+        PopUpUnder(btnPrint, PopMnPrint);
+    else
+        mnPrintListClick();
+}
+
+void TPaymentList::mnPrintListClick()
+{
+    if (PartnerId == -1)
+        return;
+    TfrmRptListVrsD report;
+    report.FirstDay = edDateD->date();
+    report.LastDay = edDateF->date();
+    report.PartnerId = int(PartnerId);
+    report.PartnerKind = Kind.chequeDetails ? QStringLiteral("C") : QStringLiteral("F");
+    report.PartnerName = lNom->text();
+    report.ManualOnly = false;
+    report.RptListVrsD->Preview();
+}
+
+void TPaymentList::mnPrintRecuClick()
+{
+    TfrmRptRecuVersement::PrintReceipt(Rows(), lNom->text());
 }

@@ -135,6 +135,10 @@ public:
     QAction *mnSolde;
     QAction *mnCA;
     QAction *mnPrintListVrs;
+    // The customer side's print popup under btnPrint: the current payment's receipt and
+    // the listing (none on the supplier side, whose button prints the listing).
+    QMenu *PopMnPrint = nullptr;
+    QAction *mnPrintRecu = nullptr;
 
     static ListDescription PaymentDescription(const PaymentKind &kind);
 
@@ -144,6 +148,10 @@ public:
     void btnFindClick();
     void mnSoldeClick();
     void mnCAClick();
+    // The listing of the partner's payments over the period, in the preview.
+    void mnPrintListClick() override;
+    void btnPrintClick();
+    void mnPrintRecuClick();
 
 protected:
     void BeforeShow() override;

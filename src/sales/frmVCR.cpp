@@ -1,6 +1,8 @@
 #include "sales/frmVCR.h"
 
+#include "core/Command.h"
 #include "core/Widgets.h"
+#include "reports/frmRptRecuVersement.h"
 
 #include <QAction>
 #include <QMenu>
@@ -9,5 +11,10 @@ TfrmVCR::TfrmVCR(QWidget *owner) : TPaymentCard(owner, CustomerPayments)
 {
     PopMenu->addSeparator();
     mnPrintRecu = NewMenuItem(PopMenu, QStringLiteral("mnPrintRecu"), QStringLiteral("Imprimer le reçu de versement"));
-    mnPrintRecu->setEnabled(false);
+    connect(mnPrintRecu, &QAction::triggered, this, Command(this, &TfrmVCR::mnPrintRecuClick));
+}
+
+void TfrmVCR::mnPrintRecuClick()
+{
+    TfrmRptRecuVersement::PrintReceipt(Rows(), lNom->text());
 }

@@ -11,8 +11,9 @@ public:
 
     qint64 &IdClient = PartnerId;
     qint64 &IdVcr = CurrentId;
-    // The receipt of the current payment (its report is not part of this build).
+    // The receipt of the payment last read, also during an entry.
     QAction *mnPrintRecu;
+    void mnPrintRecuClick();
 
     void ShowCurrentPayment() { ShowCurrentRecord(); }
 };

@@ -97,10 +97,10 @@ TEST_F(SupplierPaymentsTest, ListFromTheMenuIsEmptyUntilASupplierIsPicked)
     EXPECT_EQ(list->Delegate->LookOf(0, 0).text, QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(list->Delegate->LookOf(1, 0).background, TColorToQColor(0xE2FEF5));
     EXPECT_FALSE(list->Delegate->LookOf(2, 0).text.isValid());
-    // The statement and the listing are not built.
+    // The statement is not built; the listing follows the supplier.
     EXPECT_FALSE(list->mnSitClt->isEnabled());
-    EXPECT_FALSE(list->btnPrint->isEnabled());
-    EXPECT_FALSE(list->mnPrintListVrs->isEnabled());
+    EXPECT_TRUE(list->btnPrint->isEnabled());
+    EXPECT_TRUE(list->mnPrintListVrs->isEnabled());
 }
 
 TEST_F(SupplierPaymentsTest, BalanceAndTurnoverAtToday)

@@ -123,10 +123,10 @@ TEST_F(CustomerPaymentsTest, ListIsEmptyUntilACustomerIsPickedThenShowsThePeriod
     EXPECT_TRUE(list->btnDelete->isEnabled());
     EXPECT_TRUE(list->mnSolde->isEnabled());
     EXPECT_TRUE(list->mnCA->isEnabled());
-    // The statement and the printed listing are not built: they stay off.
+    // The statement is not built: it stays off; the prints follow the customer.
     EXPECT_FALSE(list->mnSitClt->isEnabled());
-    EXPECT_FALSE(list->btnPrint->isEnabled());
-    EXPECT_FALSE(list->mnPrintListVrs->isEnabled());
+    EXPECT_TRUE(list->btnPrint->isEnabled());
+    EXPECT_TRUE(list->mnPrintListVrs->isEnabled());
 
     // Row colours: the invoice's payment in grey, the cheque on pale green.
     EXPECT_EQ(list->Delegate->LookOf(0, 1).text, QColor(0x80, 0x80, 0x80));
@@ -197,8 +197,8 @@ TEST_F(CustomerPaymentsTest, NewCashPaymentIsStoredAsManualAndListedWithItsTotal
         EXPECT_EQ(card.StatusBar->panelText(1), QString::number(ExerciseYear));
         EXPECT_FALSE(card.pnlMain->isEnabled());
         EXPECT_FALSE(card.btnPost->isEnabled());
-        // The receipt's report is not built.
-        EXPECT_FALSE(card.mnPrintRecu->isEnabled());
+        // The receipt is always on.
+        EXPECT_TRUE(card.mnPrintRecu->isEnabled());
 
         card.btnAdd->click();
         grabWhenAsked(&card, QStringLiteral("customer_payment_new"));
