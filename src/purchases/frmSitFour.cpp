@@ -4,6 +4,7 @@
 #include "core/WindowRegistry.h"
 #include "core/db/DataSetModel.h"
 #include "masterdata/frmListFour.h"
+#include "purchases/frmListVFR.h"
 #include "reports/frmRptSitFour.h"
 
 #include <QLabel>
@@ -26,7 +27,10 @@ const StatementSide SupplierSide = {
 } // namespace
 
 StatementTotals TfrmSitFour::SupplierTotals;
-PaymentsOpener TfrmSitFour::OpenPayments;
+// The supplier's payments, listed from the statement (see the customer side).
+PaymentsOpener TfrmSitFour::OpenPayments = [](QWidget *owner, int partnerId, const QString &partnerName) {
+    OpenPartnerPayments<TfrmListVFR>(owner, partnerId, partnerName);
+};
 InvoiceOpener TfrmSitFour::OpenInvoice;
 
 REGISTER_OPENER("mnSitFour", &OpenStatementWithoutPartner<TfrmSitFour>);

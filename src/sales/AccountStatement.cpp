@@ -233,6 +233,13 @@ void TAccountStatement::ForgetPartner()
     lName->clear();
 }
 
+void TAccountStatement::ShowPartner(int partnerId, const QString &partnerName)
+{
+    PartnerId = partnerId;
+    edCode->setText(QString::number(partnerId));
+    lName->setText(partnerName);
+}
+
 void TAccountStatement::UpdateOkButton()
 {
     btnOk->setEnabled(PartnerId != -1 && !DateDeb->text().isEmpty() && !DateFin->text().isEmpty());

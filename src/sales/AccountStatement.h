@@ -70,6 +70,18 @@ void OpenStatementWithoutPartner(QWidget *owner)
     Modal::exec(&w);
 }
 
+// A statement opened on one partner from that partner's payments list. The supplier's then
+// keeps its own payments command off; the customer's payments list keeps its statement item
+// off instead, once opened from a statement.
+template <typename W, bool paymentsOff>
+void OpenStatementOfPartner(QWidget *owner, int partnerId, const QString &partnerName)
+{
+    W w(owner);
+    w.ShowPartner(partnerId, partnerName);
+    w.FromPayments = paymentsOff;
+    Modal::exec(&w);
+}
+
 class TAccountStatement : public TBaseForm {
     Q_OBJECT
 public:
@@ -132,6 +144,7 @@ public:
     void PrintStatement(bool withDetail);
     // No partner (the main menu's opening): the remembered one is forgotten.
     void ForgetPartner();
+    void ShowPartner(int partnerId, const QString &partnerName);
     // Enables OK when a partner is chosen and both period boxes hold something.
     void UpdateOkButton();
 

@@ -16,7 +16,9 @@
 #include "masterdata/frmListClient.h"
 #include "masterdata/frmListFour.h"
 #include "reports/frmRptListVrsD.h"
+#include "purchases/frmSitFour.h"
 #include "reports/frmRptRecuVersement.h"
+#include "sales/frmSitClient.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -88,6 +90,7 @@ PaymentKind MakeCustomerPayments()
     k.listCaption = QStringLiteral("Versements Client");
     k.findHint = QStringLiteral("Sélectionner un client");
     k.statementCaption = QStringLiteral("Situation Client");
+    k.openStatement = &OpenStatementOfPartner<TfrmSitClient, false>;
     k.balanceCaption = QStringLiteral("Solde Client");
     k.turnoverCaption = QStringLiteral("Chiffre d'affaire");
     k.printHint = QStringLiteral("Imprimer des documents");
@@ -123,6 +126,7 @@ PaymentKind MakeSupplierPayments()
     k.listCaption = QStringLiteral("Versements au fournisseur");
     k.findHint = QStringLiteral("Sélectionner un fournisseur");
     k.statementCaption = QStringLiteral("Situation Fournisseur");
+    k.openStatement = &OpenStatementOfPartner<TfrmSitFour, true>;
     k.balanceCaption = QStringLiteral("Solde Fournisseur");
     k.turnoverCaption = QStringLiteral("Chiffre d'affaire Fournisseur");
     k.printHint = QStringLiteral("Imprimer le listing des versements");
@@ -518,6 +522,7 @@ TPaymentList::TPaymentList(QWidget *owner, const PaymentKind &kind) : TListWindo
         connect(mnPrintListVrs, &QAction::triggered, this, Command(this, &TPaymentList::mnPrintListClick));
     connect(btnFind, &QPushButton::clicked, this, Command(this, &TPaymentList::btnFindClick));
     connect(btnPost, &QPushButton::clicked, this, Command(this, &TPaymentList::ReloadPaymentList));
+    connect(mnSitClt, &QAction::triggered, this, Command(this, &TPaymentList::mnSitCltClick));
     connect(mnSolde, &QAction::triggered, this, Command(this, &TPaymentList::mnSoldeClick));
     connect(mnCA, &QAction::triggered, this, Command(this, &TPaymentList::mnCAClick));
 }
@@ -566,8 +571,7 @@ void TPaymentList::UpdateListButtons()
     mnDelete->setEnabled(hasRows);
     mnSolde->setEnabled(partner);
     mnCA->setEnabled(partner);
-    // The statement is not part of this build.
-    mnSitClt->setEnabled(false);
+    mnSitClt->setEnabled(partner && Kind.openStatement && !FromStatement);
     btnPrint->setEnabled(partner);
     mnPrintListVrs->setEnabled(partner);
     mnPrintList->setEnabled(partner);
@@ -611,6 +615,13 @@ void TPaymentList::TellAmount(const QString &what, Amount amount)
 {
     ShowInfo(what + QStringLiteral(" de M. ") + lNom->text() + QStringLiteral(", au ") + DateToStr(QDate::currentDate())
              + QStringLiteral(", est de : ") + QStringLiteral("\r") + FormatAmount(amount));
+}
+
+void TPaymentList::mnSitCltClick()
+{
+    if (PartnerId == -1 || !Kind.openStatement || FromStatement)
+        return;
+    Kind.openStatement(this, int(PartnerId), lNom->text());
 }
 
 void TPaymentList::mnSoldeClick()

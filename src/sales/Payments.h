@@ -45,6 +45,8 @@ struct PaymentKind {
     QString listName, listCaption;
     QString findHint;        // btnFind
     QString statementCaption, balanceCaption, turnoverCaption;
+    // Opens the partner's account statement.
+    void (*openStatement)(QWidget *owner, int partnerId, const QString &partnerName) = nullptr;
     QString printHint;
     Amount (TDM::*balanceAt)(int, const QDate &, const QTime &);
     Amount (TDM::*turnoverTo)(int, const QDate &);
@@ -177,7 +179,19 @@ private:
     void ShowTotal();
     // "<what> de M. <name>, au <today>, est de : " and the amount.
     void TellAmount(const QString &what, Amount amount);
+    void mnSitCltClick();
 };
 
 // "'text' n'est pas une date correcte": the date routines' refusal of a text.
 QString NotADateMessage(const QString &text);
+
+// Shows the payments list of one partner, opened from that partner's statement.
+template <typename List>
+void OpenPartnerPayments(QWidget *owner, int partnerId, const QString &partnerName)
+{
+    auto list = std::make_unique<List>(owner);
+    list->PartnerId = partnerId;
+    list->FromStatement = true;
+    list->lNom->setText(partnerName);
+    Modal::execWindow(list.get());
+}

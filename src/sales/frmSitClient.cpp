@@ -3,6 +3,7 @@
 #include "core/Modal.h"
 #include "core/WindowRegistry.h"
 #include "masterdata/frmListClient.h"
+#include "sales/frmListVCR.h"
 #include "reports/frmRptSitClient.h"
 
 #include <QLabel>
@@ -25,7 +26,11 @@ const StatementSide CustomerSide = {
 } // namespace
 
 StatementTotals TfrmSitClient::CustomerTotals;
-PaymentsOpener TfrmSitClient::OpenPayments;
+// The customer's payments, listed from the statement: that list's own statement item stays
+// off, so the two windows never open each other in a loop.
+PaymentsOpener TfrmSitClient::OpenPayments = [](QWidget *owner, int partnerId, const QString &partnerName) {
+    OpenPartnerPayments<TfrmListVCR>(owner, partnerId, partnerName);
+};
 InvoiceOpener TfrmSitClient::OpenInvoice;
 
 REGISTER_OPENER("mnSitClient", &OpenStatementWithoutPartner<TfrmSitClient>);

@@ -136,10 +136,12 @@ TEST_F(SitFour, ConfigurationAndOpeners)
     EXPECT_EQ(id, -1);
 
     // Opened from the payments list, the payments command is off even once the list exists.
-    TfrmSitFour::OpenPayments = [](QWidget *, int, const QString &) { ADD_FAILURE() << "opened in a loop"; };
+    const PaymentsOpener payments = TfrmSitFour::OpenPayments;
     struct Reset {
-        ~Reset() { TfrmSitFour::OpenPayments = {}; }
-    } reset;
+        PaymentsOpener payments;
+        ~Reset() { TfrmSitFour::OpenPayments = payments; }
+    } reset{payments};
+    TfrmSitFour::OpenPayments = [](QWidget *, int, const QString &) { ADD_FAILURE() << "opened in a loop"; };
     auto w = shownWindow<TfrmSitFour>([](TfrmSitFour &f) { f.FromPayments = true; });
     EXPECT_FALSE(w->btnVerse->isEnabled());
     EXPECT_FALSE(w->mnVCR->isEnabled());

@@ -13,6 +13,7 @@
 #include "core/WindowRegistry.h"
 #include "masterdata/frmListFour.h"
 #include "purchases/frmListVFR.h"
+#include "purchases/frmSitFour.h"
 #include "purchases/frmVFR.h"
 
 #include <QAction>
@@ -97,8 +98,21 @@ TEST_F(SupplierPaymentsTest, ListFromTheMenuIsEmptyUntilASupplierIsPicked)
     EXPECT_EQ(list->Delegate->LookOf(0, 0).text, QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(list->Delegate->LookOf(1, 0).background, TColorToQColor(0xE2FEF5));
     EXPECT_FALSE(list->Delegate->LookOf(2, 0).text.isValid());
-    // The statement is not built; the listing follows the supplier.
-    EXPECT_FALSE(list->mnSitClt->isEnabled());
+    // The statement opens on the supplier, with its own payments command off; the listing
+    // follows the supplier.
+    ASSERT_TRUE(list->mnSitClt->isEnabled());
+    int statementOf = -1;
+    bool paymentsOff = false;
+    QString statementName;
+    Modal::answer(onWindow<TfrmSitFour>([&](TfrmSitFour &w) {
+        statementOf = w.IdFour;
+        statementName = w.lFour->text();
+        paymentsOff = !w.btnVerse->isEnabled();
+    }));
+    list->mnSitClt->trigger();
+    EXPECT_EQ(statementOf, list->IdFour);
+    EXPECT_EQ(statementName, QStringLiteral("NAFTAL"));
+    EXPECT_TRUE(paymentsOff);
     EXPECT_TRUE(list->btnPrint->isEnabled());
     EXPECT_TRUE(list->mnPrintListVrs->isEnabled());
 }

@@ -123,8 +123,8 @@ TEST_F(CustomerPaymentsTest, ListIsEmptyUntilACustomerIsPickedThenShowsThePeriod
     EXPECT_TRUE(list->btnDelete->isEnabled());
     EXPECT_TRUE(list->mnSolde->isEnabled());
     EXPECT_TRUE(list->mnCA->isEnabled());
-    // The statement is not built: it stays off; the prints follow the customer.
-    EXPECT_FALSE(list->mnSitClt->isEnabled());
+    // The statement and the prints follow the customer.
+    EXPECT_TRUE(list->mnSitClt->isEnabled());
     EXPECT_TRUE(list->btnPrint->isEnabled());
     EXPECT_TRUE(list->mnPrintListVrs->isEnabled());
 

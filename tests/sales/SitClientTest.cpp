@@ -9,6 +9,7 @@
 #include "core/StatusPanels.h"
 #include "core/WindowRegistry.h"
 #include "masterdata/frmListClient.h"
+#include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
 
 #include <QAction>
@@ -293,8 +294,17 @@ TEST_F(SitClient, PickingACustomerEnablesOkAndEmptiesTheGrid)
 
 TEST_F(SitClient, InvoiceAndPaymentsCommandsHandOnWhenTheirWindowsExist)
 {
+    const PaymentsOpener payments = TfrmSitClient::OpenPayments;
+    const InvoiceOpener invoice = TfrmSitClient::OpenInvoice;
+    struct Reset {
+        PaymentsOpener payments;
+        InvoiceOpener invoice;
+        ~Reset() { TfrmSitClient::OpenInvoice = invoice; TfrmSitClient::OpenPayments = payments; }
+    } reset{payments, invoice};
+    TfrmSitClient::OpenPayments = {};
+    TfrmSitClient::OpenInvoice = {};
     auto w = shown();
-    // Not part of the program yet: off, and a double-click does nothing.
+    // Without their windows: off, and a double-click does nothing.
     EXPECT_FALSE(w->btnVerse->isEnabled());
     EXPECT_FALSE(w->mnVCR->isEnabled());
     EXPECT_FALSE(w->mnDetail->isEnabled());
@@ -305,9 +315,6 @@ TEST_F(SitClient, InvoiceAndPaymentsCommandsHandOnWhenTheirWindowsExist)
     QList<QVariantList> opened;
     TfrmSitClient::OpenInvoice = [&](QWidget *, int id, int sign) { opened << QVariantList{"invoice", id, sign}; };
     TfrmSitClient::OpenPayments = [&](QWidget *, int id, const QString &name) { opened << QVariantList{"payments", id, name}; };
-    struct Reset {
-        ~Reset() { TfrmSitClient::OpenInvoice = {}; TfrmSitClient::OpenPayments = {}; }
-    } reset;
     auto v = shown();
     build(*v, 7, day(3, 1), day(3, 31));
     EXPECT_TRUE(v->btnVerse->isEnabled());
@@ -348,3 +355,28 @@ TEST_F(SitClient, ThePopupMenuCarriesTheCommands)
 }
 
 } // namespace
+
+TEST_F(SitClient, ThePaymentsButtonListsTheCustomersPaymentsAndNeverTheStatementAgain)
+{
+    auto w = shown();
+    build(*w, 7, day(3, 1), day(3, 31));
+    qint64 partner = 0;
+    bool fromStatement = false, statementItemOff = false;
+    QString name;
+    int rows = -1;
+    Modal::answer(onWindow<TfrmListVCR>([&](TfrmListVCR &list) {
+        partner = list.IdClient;
+        fromStatement = list.FromStatement;
+        statementItemOff = !list.mnSitClt->isEnabled();
+        name = list.lNom->text();
+        rows = list.Rows().recordCount();
+    }));
+    ASSERT_TRUE(w->btnVerse->isEnabled());
+    w->btnVerse->click();
+    EXPECT_EQ(partner, 7);
+    EXPECT_TRUE(fromStatement);
+    EXPECT_TRUE(statementItemOff);
+    EXPECT_EQ(name, w->lClient->text());
+    // The three payments of customer 7 in the year: 20/02, 05/03 and 07/03.
+    EXPECT_EQ(rows, 3);
+}
