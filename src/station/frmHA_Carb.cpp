@@ -4,6 +4,7 @@
 #include "core/Colors.h"
 #include "core/Command.h"
 #include "core/DataModule.h"
+#include "core/DocumentTotals.h"
 #include "core/Documents.h"
 #include "core/Format.h"
 #include "core/Globals.h"
@@ -55,18 +56,6 @@ const QString NotEditable = QStringLiteral("La facture ne peut pas être modifi�
 QString Money(Amount a)
 {
     return FormatAmount(a).trimmed();
-}
-
-QLabel *totalLabel(QWidget *parent, const QString &name)
-{
-    auto *l = new QLabel(QStringLiteral("0.00"), parent);
-    l->setObjectName(name);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(110);
-    l->setStyleSheet(QStringLiteral("font-weight: bold; background: white; padding: 1px 4px;"));
-    return l;
 }
 
 } // namespace
@@ -337,30 +326,14 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
     grdHA_Carb->installEventFilter(this);
 
     // Totals.
-    auto *totals = new QGridLayout;
-    lblHTBrut = totalLabel(this, QStringLiteral("lblHTBrut"));
-    lblRem = totalLabel(this, QStringLiteral("lblRem"));
-    lblHT = totalLabel(this, QStringLiteral("lblHT"));
-    lblTVA = totalLabel(this, QStringLiteral("lblTVA"));
-    lblTTC = totalLabel(this, QStringLiteral("lblTTC"));
-    lblTimbre = totalLabel(this, QStringLiteral("lblTimbre"));
-    lblTotAPayer = totalLabel(this, QStringLiteral("lblTotAPayer"));
-    lblTotAPayer->setStyleSheet(QStringLiteral("font-weight: bold; color: red; background: white; padding: 1px 4px;"));
-    const struct {
-        const char *caption;
-        QLabel *value;
-    } cells[] = {{"Total H.T Brut ", lblHTBrut}, {"Remise", lblRem},   {"Total H.T ", lblHT},       {"Total T.V.A ", lblTVA},
-                 {"Total T.T.C", lblTTC},        {"Timbre", lblTimbre}, {"Total à Payer", lblTotAPayer}};
-    int col = 0;
-    for (const auto &c : cells) {
-        auto *caption = new QLabel(QString::fromUtf8(c.caption), this);
-        caption->setAlignment(Qt::AlignCenter);
-        totals->addWidget(caption, 0, col);
-        totals->addWidget(c.value, 1, col);
-        if (c.value == lblRem)
-            caption->hide(), lblRem->hide();
-        ++col;
-    }
+    Totals = NewDocumentTotals(this);
+    lblHTBrut = Totals.lblHTBrut;
+    lblRem = Totals.lblRem;
+    lblHT = Totals.lblHT;
+    lblTVA = Totals.lblTVA;
+    lblTTC = Totals.lblTTC;
+    lblTimbre = Totals.lblTimbre;
+    lblTotAPayer = Totals.lblTotAPayer;
 
     stBar = new TStatusPanels(this, {100, 50, 80, 90, 40, 70, 100, 50, 100});
     stBar->setObjectName(QStringLiteral("stBar"));
@@ -377,7 +350,7 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
     layout->addWidget(pnlFact);
     layout->addWidget(pnlDetail);
     layout->addWidget(grdHA_Carb, 1);
-    layout->addLayout(totals);
+    layout->addLayout(Totals.layout);
     layout->addWidget(stBar);
 
     AttachPopupMenu(this, PopMnFact);
@@ -517,19 +490,8 @@ void TfrmHA_Carb::OpenLines()
     q.setParam(QStringLiteral("ID_FACT"), CurrentId);
     DataSet lines = q.open();
     lines.setKeyFields(QStringLiteral("NUM"));
+    AddDocumentLineColumns(lines, LineTable);
     const auto kind = [](const RowRef &r) { return r.field(QStringLiteral("CTL")).asString(); };
-    const QString dashes = QStringLiteral("-----------------");
-    lines.addCalculatedField(QStringLiteral("TOT_HT"), FieldKind::Numeric, [kind](const RowRef &r) {
-        if (kind(r) != QLatin1String("1"))
-            return QVariant::fromValue(Amount());
-        return QVariant::fromValue(
-            TruncDecimals(2, r.field(QStringLiteral("P_UNIT")).asAmount() * r.field(QStringLiteral("QTE")).asAmount()));
-    });
-    lines.addCalculatedField(QStringLiteral("LIB_ID_ART"), FieldKind::Text, [kind, dashes](const RowRef &r) {
-        const QString k = kind(r);
-        return QVariant(k == QLatin1String("1") ? r.field(QStringLiteral("ID_ART")).asString()
-                        : k == QLatin1String("5") ? dashes : QString());
-    });
     lines.addCalculatedField(QStringLiteral("LIB_DESIG"), FieldKind::Text, [kind](const RowRef &r) {
         const QString k = kind(r);
         if (k == QLatin1String("5"))
@@ -547,30 +509,6 @@ void TfrmHA_Carb::OpenLines()
         default:
             return QVariant(QStringLiteral("????"));
         }
-    });
-    lines.addCalculatedField(QStringLiteral("LIB_QTE"), FieldKind::Text, [kind, dashes](const RowRef &r) {
-        const QString k = kind(r);
-        return QVariant(k == QLatin1String("1") ? FormatAmount(r.field(QStringLiteral("QTE")).asAmount())
-                        : k == QLatin1String("5") ? dashes : QString());
-    });
-    lines.addCalculatedField(QStringLiteral("LIB_PU"), FieldKind::Text, [kind, dashes](const RowRef &r) {
-        const QString k = kind(r);
-        return QVariant(k == QLatin1String("1") ? Money(r.field(QStringLiteral("P_UNIT")).asAmount())
-                        : k == QLatin1String("5") ? dashes : QString());
-    });
-    lines.addCalculatedField(QStringLiteral("LIB_TVA"), FieldKind::Text, [kind, dashes](const RowRef &r) {
-        const QString k = kind(r);
-        return QVariant(k == QLatin1String("1") ? Money(r.field(QStringLiteral("TVA")).asAmount())
-                        : k == QLatin1String("5") ? dashes : QString());
-    });
-    lines.addCalculatedField(QStringLiteral("LIB_TOTAL"), FieldKind::Text, [this, kind](const RowRef &r) {
-        const QString k = kind(r);
-        if (k == QLatin1String("1"))
-            return QVariant(Money(r.field(QStringLiteral("TOT_HT")).asAmount()));
-        if (k == QLatin1String("5"))
-            return QVariant(Money(SubtotalAbove(DM->db(), LineTable, int(r.field(QStringLiteral("ID_FACT")).asInteger()),
-                                                int(r.field(QStringLiteral("NUM")).asInteger()))));
-        return QVariant(QString());
     });
     qDet->setDataSet(std::move(lines));
     qDet->dataSet().first();
@@ -633,29 +571,7 @@ int TfrmHA_Carb::PaymentMode() const
 
 void TfrmHA_Carb::ComputeFuelPurchaseTotals()
 {
-    DocTotalHT = DocDiscount = DocTotalTVA = DocStamp = Amount();
-    QList<PricedLine> priced;
-    const DataSet &lines = qDet->dataSet();
-    for (int row = 0; row < lines.recordCount(); ++row)
-        priced.append({lines.fieldAt(row, QStringLiteral("QTE")).asAmount(),
-                       lines.fieldAt(row, QStringLiteral("P_UNIT")).asAmount(),
-                       lines.fieldAt(row, QStringLiteral("TVA")).asAmount()});
-    const DocumentVat vat = ComputeDocumentVat(priced);
-    DocTotalHT = vat.totalHT;
-    DocTotalTVA = vat.totalTVA;
-    if (vat.overflow)
-        ShowMessageBox(VatOverflowMessage(), mtError, mbOK);
-    const Amount ttc = DocTotalHT + DocTotalTVA;
-    if (PaymentMode() == 0)
-        DocStamp = StampDuty();
-    TotalToPay = ttc + DocStamp;
-    lblHTBrut->setText(Money(DocTotalHT));
-    lblHT->setText(Money(DocTotalHT));
-    lblRem->setText(Money(Amount()));
-    lblTVA->setText(Money(DocTotalTVA));
-    lblTTC->setText(Money(ttc));
-    lblTimbre->setText(Money(DocStamp));
-    lblTotAPayer->setText(Money(TotalToPay));
+    TotalToPay = ComputeDocumentTotals(qDet->dataSet(), PaymentMode(), Totals);
 }
 
 void TfrmHA_Carb::SaveFuelPurchaseTotals()
@@ -776,8 +692,7 @@ void TfrmHA_Carb::btnNewClick()
     edBnq->clear();
     edChq->clear();
     cmbMPChange();
-    for (QLabel *l : {lblHTBrut, lblRem, lblHT, lblTVA, lblTTC, lblTimbre, lblTotAPayer})
-        l->setText(QStringLiteral("0.00"));
+    Totals.Clear();
     TotalToPay = Amount();
     btnFindFourClick();
     edDFact->setFocus();
