@@ -1,0 +1,1224 @@
+#include "sales/frmFact.h"
+
+#include "controls/NimraNumEdit.h"
+#include "core/Colors.h"
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Documents.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/GridLayouts.h"
+#include "core/Messages.h"
+#include "core/Modal.h"
+#include "core/StatusPanels.h"
+#include "core/WaitCursor.h"
+#include "core/Widgets.h"
+#include "core/WindowRegistry.h"
+#include "core/db/DataSetModel.h"
+#include "core/db/Query.h"
+#include "core/frmCalendar.h"
+#include "core/frmConfig_Fact_Grid.h"
+#include "core/frmFindFact.h"
+#include "core/frmGet_Fields.h"
+#include "core/frmQte.h"
+#include "masterdata/ListWindow.h"
+#include "masterdata/frmAddArt.h"
+#include "masterdata/frmListClient.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// The main window's invoice button: a new window on the invoice with the highest number.
+REGISTER_OPENER("btnFact", [](QWidget *owner) {
+    TFrmFact w(owner);
+    w.InvoiceSign = 1;
+    w.InvoiceId = -1;
+    Modal::exec(&w);
+});
+
+namespace {
+
+const QString NotEditable = QStringLiteral("La facture ne peut pas être modifiée !");
+
+QString Money(Amount a)
+{
+    return FormatAmount(a).trimmed();
+}
+
+} // namespace
+
+const QStringList TFrmFact::DefaultFields = {QStringLiteral("NUM"),     QStringLiteral("LIB_ID_ART"), QStringLiteral("DESIG"),
+                                             QStringLiteral("LIB_QTE"), QStringLiteral("LIB_PU"),     QStringLiteral("LIB_TVA"),
+                                             QStringLiteral("LIB_TOTAL")};
+const QStringList TFrmFact::DefaultTitles = {QStringLiteral("N°"),          QStringLiteral("Code"),
+                                             QStringLiteral("Désignation"), QStringLiteral("Quantité"),
+                                             QStringLiteral("Px Unit. H.T"), QStringLiteral("TVA"),
+                                             QStringLiteral("Total H.T")};
+
+TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("FrmFact"));
+    setWindowTitle(QStringLiteral("Facture de Vente"));
+    setMinimumWidth(700);
+    resize(920, 580);
+    GridFieldNames.clear();
+    GridFieldTitles.clear();
+    SetFrenchFormats();
+
+    // Menus first: the buttons follow their items.
+    PopMnFact = new QMenu(this);
+    PopMnFact->setObjectName(QStringLiteral("PopMnFact"));
+    QMenu *fact = PopMnFact->addMenu(QStringLiteral("Facture de vente"));
+    mnEditFact = NewMenuItem(fact, QStringLiteral("mnEditFact"), QStringLiteral("Modifier la facture"));
+    mnDelFact = NewMenuItem(fact, QStringLiteral("mnDelFact"), QStringLiteral("Supprimer la facture"));
+    mnCancelItem = NewMenuItem(fact, QStringLiteral("mnCancel"), QStringLiteral("Annuler les modifications"));
+    fact->addSeparator();
+    mnModifLine = NewMenuItem(fact, QStringLiteral("mnModifLine"), QStringLiteral("Modifier la ligne"));
+    mnDelLine = NewMenuItem(fact, QStringLiteral("mnDelLine"), QStringLiteral("Supprimer une &ligne"),
+                            QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    mnDecalUp = NewMenuItem(fact, QStringLiteral("mnDecalUp"), QStringLiteral("Décaler la ligne vers le haut"));
+    mnDecalDown = NewMenuItem(fact, QStringLiteral("mnDecalDown"), QStringLiteral("Décaler la ligne vers le bas"));
+    fact->addSeparator();
+    mnFind = NewMenuItem(fact, QStringLiteral("mnFind"), QStringLiteral("Chercher une facture"), QKeySequence(Qt::Key_F3));
+    fact->addSeparator();
+    Configurerlagrille1 = NewMenuItem(fact, QStringLiteral("Configurerlagrille1"), QStringLiteral("Configurer la grille"));
+    mnSelectGrdFields = NewMenuItem(fact, QStringLiteral("mnSelectGrdFields"), QStringLiteral("Sélectionner les champs"));
+    mnDisplayDefaultGrid = NewMenuItem(fact, QStringLiteral("mnDisplayDefaultGrid"),
+                                       QStringLiteral("Afficher la grille par défaut"));
+    mnImportBL = NewMenuItem(PopMnFact, QStringLiteral("mnImportBL"), QStringLiteral("Importer des B.Ls"));
+    QMenu *client = PopMnFact->addMenu(QStringLiteral("Client"));
+    QMenu *print = PopMnFact->addMenu(QStringLiteral("&Imprimer"));
+    mnPrintItem = print->menuAction();
+    NewMenuItem(print, QStringLiteral("mnPrintFactStd"), QStringLiteral("Facture Standard"));
+    NewMenuItem(print, QStringLiteral("mnPrintExcel2"), QStringLiteral("Vers MS Excel"));
+    NewMenuItem(print, QStringLiteral("mnPrintBL2"), QStringLiteral("Bon de Livraison"));
+    PopMnFact->addSeparator();
+    Fermer1 = NewMenuItem(PopMnFact, QStringLiteral("Fermer1"), QStringLiteral("&Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+
+    PopMnClient = new QMenu(this);
+    PopMnClient->setObjectName(QStringLiteral("PopMnClient"));
+    for (QMenu *m : {client, PopMnClient}) {
+        QAction *ca = NewMenuItem(m, QStringLiteral("mnCAClt"), QStringLiteral("Chiffre d'Affaire du client"));
+        QAction *solde = NewMenuItem(m, QStringLiteral("mnSoldeClt"), QStringLiteral("Solde du Client"));
+        QAction *vcr = NewMenuItem(m, QStringLiteral("mnVersement"), QStringLiteral("Versement Client"));
+        QAction *sit = NewMenuItem(m, QStringLiteral("mnSitClient"), QStringLiteral("Situation Client"));
+        QAction *maj = NewMenuItem(m, QStringLiteral("mnClients"), QStringLiteral("Mise à jour des Clients"),
+                                   m == client ? QKeySequence(Qt::CTRL | Qt::Key_C) : QKeySequence());
+        connect(ca, &QAction::triggered, this, Command(this, &TFrmFact::mnCACltClick));
+        connect(solde, &QAction::triggered, this, Command(this, &TFrmFact::mnSoldeCltClick));
+        connect(maj, &QAction::triggered, this, Command(this, &TFrmFact::mnClientsClick));
+        // The customer payments list and statement are windows not built yet.
+        vcr->setEnabled(false);
+        sit->setEnabled(false);
+        if (m == client) {
+            mnCAClt = ca;
+            mnSoldeClt = solde;
+            mnVersement = vcr;
+            mnSitClient = sit;
+            mnClients = maj;
+        }
+    }
+
+    // The invoice prints and the export are report windows not built yet: their items stay off.
+    PopMenuPrint = new QMenu(this);
+    PopMenuPrint->setObjectName(QStringLiteral("PopMenuPrint"));
+    NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintFactStd_M1"), QStringLiteral("Facture Standard - Modèle 1"));
+    NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintFactStd_M2"), QStringLiteral("Facture Standard - Modèle 2"));
+    NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintBL"), QStringLiteral("Bon de Livraison"));
+    NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintExcel"), QStringLiteral("vers MS Excel"));
+    for (QMenu *m : {print, PopMenuPrint})
+        for (QAction *a : m->actions())
+            a->setEnabled(false);
+    // Turning delivery notes into an invoice is a window not built yet.
+    mnImportBL->setEnabled(false);
+
+    // Toolbar.
+    PnlTool = new QWidget(this);
+    PnlTool->setObjectName(QStringLiteral("PnlTool"));
+    auto *tools = new QHBoxLayout(PnlTool);
+    tools->setContentsMargins(2, 2, 2, 2);
+    btnPrior = NewButton(PnlTool, QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("Versement précédent"));
+    btnNext = NewButton(PnlTool, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Versement suivant"));
+    btnNew = NewButton(PnlTool, QStringLiteral("btnNew"), QStringLiteral("Nouveau"), QStringLiteral("Nouvelle facture"));
+    btnEdit = NewButton(PnlTool, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
+    btnDelFact = NewButton(PnlTool, QStringLiteral("btnDelFact"), QStringLiteral("Supprimer"),
+                           QStringLiteral("Supprimer la facture"));
+    btnSave = NewButton(PnlTool, QStringLiteral("btnSave"), QStringLiteral("Valider"), QStringLiteral("Valider les informations"));
+    btnCancel = NewButton(PnlTool, QStringLiteral("btnCancel"), QStringLiteral("Annuler"),
+                          QStringLiteral("Annuler les modifications"));
+    btnFind = NewButton(PnlTool, QStringLiteral("btnFind"), QStringLiteral("Chercher"), QStringLiteral("Chercher une facture"));
+    btnMenu = NewButton(PnlTool, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."), QStringLiteral("Afficher un menu contextuel"));
+    btnClients = NewButton(PnlTool, QStringLiteral("btnClients"), QStringLiteral("C&lients"));
+    btnBL = NewButton(PnlTool, QStringLiteral("btnBL"), QStringLiteral("B. Ls"), QStringLiteral("Importer les B.Ls"));
+    btnBL->setEnabled(false);
+    btnClose = NewButton(PnlTool, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
+    for (QPushButton *b : {btnPrior, btnNext, btnNew, btnEdit, btnDelFact, btnSave, btnCancel, btnFind, btnMenu, btnClients,
+                           btnBL})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    tools->addWidget(btnClose);
+
+    // Header.
+    pnlFact = new QFrame(this);
+    pnlFact->setObjectName(QStringLiteral("pnlFact"));
+    pnlFact->setFrameShape(QFrame::StyledPanel);
+    pnlFact->setAutoFillBackground(true);
+    auto *head = new QGridLayout(pnlFact);
+    head->setContentsMargins(6, 4, 6, 4);
+    edNoFact = new QLineEdit(pnlFact);
+    edNoFact->setObjectName(QStringLiteral("edNoFact"));
+    edNoFact->setMaxLength(6);
+    edNoFact->setMaximumWidth(90);
+    edDFact = new QLineEdit(pnlFact);
+    edDFact->setObjectName(QStringLiteral("edDFact"));
+    edDFact->setInputMask(QStringLiteral("99/99/9999;_"));
+    edDFact->setMaximumWidth(100);
+    edDFact->installEventFilter(this);
+    btnCalend = NewButton(pnlFact, QStringLiteral("btnCalend"), QStringLiteral("..."), QStringLiteral("Afficher le calendrier"));
+    btnCalend->setFixedWidth(28);
+    edCdClient = new QLineEdit(pnlFact);
+    edCdClient->setObjectName(QStringLiteral("edCdClient"));
+    edCdClient->setReadOnly(true);
+    edCdClient->setMaximumWidth(70);
+    btnFindClient = NewButton(pnlFact, QStringLiteral("btnFindClient"), QStringLiteral("..."),
+                              QStringLiteral("Sélectionner un client"));
+    btnFindClient->setFixedWidth(28);
+    ShpClient = new QFrame(pnlFact);
+    ShpClient->setObjectName(QStringLiteral("ShpClient"));
+    ShpClient->setStyleSheet(QStringLiteral("QFrame#ShpClient { border: 2px solid red; border-radius: 8px; }"));
+    lClient = new QLabel(ShpClient);
+    lClient->setObjectName(QStringLiteral("lClient"));
+    // Readable in the browse state too, where the header is disabled.
+    lClient->setStyleSheet(QStringLiteral("font-weight: bold; color: navy; border: none; background: transparent;"));
+    auto *shp = new QHBoxLayout(ShpClient);
+    shp->setContentsMargins(8, 2, 8, 2);
+    shp->addWidget(lClient);
+    chkAvoir = new QCheckBox(pnlFact);
+    chkAvoir->setObjectName(QStringLiteral("chkAvoir"));
+    lblAvoir = new QLabel(QStringLiteral("Avoir"), pnlFact);
+    lblAvoir->setObjectName(QStringLiteral("lblAvoir"));
+    lblAvoir->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lVers = new QLabel(QStringLiteral("Versement : "), pnlFact);
+    lVers->setObjectName(QStringLiteral("lVers"));
+    edMt_Verse = NewAmountBox(pnlFact, QStringLiteral("edMt_Verse"));
+    edMt_Verse->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
+    edNB = new QLineEdit(pnlFact);
+    edNB->setObjectName(QStringLiteral("edNB"));
+    edNB->setMaxLength(100);
+    cmbMP = new QComboBox(pnlFact);
+    cmbMP->setObjectName(QStringLiteral("cmbMP"));
+    cmbMP->addItems(PaymentModeNames);
+    edChq = new QLineEdit(pnlFact);
+    edChq->setObjectName(QStringLiteral("edChq"));
+    edChq->setMaxLength(20);
+    edBnq = new QLineEdit(pnlFact);
+    edBnq->setObjectName(QStringLiteral("edBnq"));
+    edBnq->setMaxLength(20);
+
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(edDFact);
+    dateRow->addWidget(btnCalend);
+    dateRow->addStretch(1);
+    auto *clientRow = new QHBoxLayout;
+    clientRow->addWidget(edCdClient);
+    clientRow->addWidget(btnFindClient);
+    clientRow->addWidget(ShpClient, 1);
+    auto *payRow = new QHBoxLayout;
+    payRow->addWidget(edMt_Verse);
+    payRow->addWidget(chkAvoir);
+    payRow->addWidget(lblAvoir);
+    payRow->addStretch(1);
+    head->addWidget(new QLabel(QStringLiteral("No Fact.: "), pnlFact), 0, 0);
+    head->addWidget(edNoFact, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("Date : "), pnlFact), 0, 2);
+    head->addLayout(dateRow, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("M.P : "), pnlFact), 0, 4);
+    head->addWidget(cmbMP, 0, 5);
+    head->addWidget(new QLabel(QStringLiteral("Client : "), pnlFact), 1, 0);
+    head->addLayout(clientRow, 1, 1, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("N° Pce : "), pnlFact), 1, 4);
+    head->addWidget(edChq, 1, 5);
+    head->addWidget(lVers, 2, 0);
+    head->addLayout(payRow, 2, 1, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("Banque : "), pnlFact), 2, 4);
+    head->addWidget(edBnq, 2, 5);
+    head->addWidget(new QLabel(QStringLiteral("N.B : "), pnlFact), 3, 0);
+    head->addWidget(edNB, 3, 1, 1, 5);
+    head->setColumnStretch(3, 1);
+    head->setColumnStretch(5, 1);
+    setTabOrder(edNoFact, edDFact);
+    setTabOrder(edDFact, edCdClient);
+    setTabOrder(edCdClient, chkAvoir);
+    setTabOrder(chkAvoir, edMt_Verse);
+    setTabOrder(edMt_Verse, edNB);
+    setTabOrder(edNB, cmbMP);
+    setTabOrder(cmbMP, edChq);
+    setTabOrder(edChq, edBnq);
+
+    // Lines bar.
+    pnlDetail = new QWidget(this);
+    pnlDetail->setObjectName(QStringLiteral("pnlDetail"));
+    auto *bar = new QHBoxLayout(pnlDetail);
+    bar->setContentsMargins(2, 2, 2, 2);
+    btnAddLine = NewButton(pnlDetail, QStringLiteral("btnAddLine"), QStringLiteral("Ajouter"),
+                           QStringLiteral("insérer une nouvelle ligne facture"));
+    btnDelLine = NewButton(pnlDetail, QStringLiteral("btnDelLine"), QStringLiteral("Supprimer"),
+                           QStringLiteral("Supprimer une ligne facture"));
+    btnModifLine = NewButton(pnlDetail, QStringLiteral("btnModifLine"), QStringLiteral("Modifier"),
+                             QStringLiteral("Modifier la ligne facture"));
+    btnDecal_Up = NewButton(pnlDetail, QStringLiteral("btnDecal_Up"), QStringLiteral("▲"),
+                            QStringLiteral("Décaler la ligne vers le haut"));
+    btnDecal_Down = NewButton(pnlDetail, QStringLiteral("btnDecal_Down"), QStringLiteral("▼"),
+                              QStringLiteral("Décaler la ligne vers le bas"));
+    btnPrint = NewButton(pnlDetail, QStringLiteral("btnPrint"), QStringLiteral("&Imprimer"),
+                         QStringLiteral("Imprimer la facture ou le bon de livraison"));
+    for (QPushButton *b : {btnAddLine, btnDelLine, btnModifLine, btnDecal_Up, btnDecal_Down, btnPrint})
+        bar->addWidget(b);
+    bar->addStretch(1);
+
+    // Lines grid.
+    grdFact = new QTableView(this);
+    grdFact->setObjectName(QStringLiteral("grdFact"));
+    grdFact->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdFact->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdFact->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdFact->verticalHeader()->hide();
+    qDet = new DataSetModel(this);
+    QList<DataSetColumn> columns;
+    const int widths[] = {32, 48, 283, 100, 110, 60, 120};
+    for (int i = 0; i < DefaultFields.size(); ++i)
+        columns << GridColumn(DefaultFields[i], DefaultTitles[i], widths[i],
+                              i >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    qDet->setColumns(columns);
+    grdFact->setModel(qDet);
+    qDet->attachView(grdFact);
+    LinesPainter = new RowDelegate(grdFact, qDet);
+    LinesPainter->Cells = [this](const DataSet &rows, int row, const QString &, CellLook &look) {
+        const QString ctl = rows.fieldAt(row, QStringLiteral("CTL")).asString();
+        if (ctl == QLatin1String("2") || ctl.isEmpty()) {
+            look.text = TColorToQColor(clNavy);
+            look.background = Qt::white;
+            look.bold = true;
+        } else if (ctl == QLatin1String("5")) {
+            look.text = Qt::red;
+            look.background = Qt::white;
+            look.bold = true;
+        }
+        if (MarkingLine && rows.fieldAt(row, QStringLiteral("NUM")).asInteger() == MarkedLine)
+            look.background = Qt::red;
+    };
+    grdFact->setItemDelegate(LinesPainter);
+    grdFact->installEventFilter(this);
+
+    Totals = NewDocumentTotals(this);
+    lblHTBrut = Totals.lblHTBrut;
+    lblRem = Totals.lblRem;
+    lblHT = Totals.lblHT;
+    lblTVA = Totals.lblTVA;
+    lblTTC = Totals.lblTTC;
+    lblTimbre = Totals.lblTimbre;
+    lblTotAPayer = Totals.lblTotAPayer;
+
+    stBar = new TStatusPanels(this, {100, 50, 80, 90, 40, 70, 100, 50, 100});
+    stBar->setObjectName(QStringLiteral("stBar"));
+    stBar->setPanel(0, CurrentUserName);
+    stBar->setPanel(1, QString::number(ExerciseYear));
+    stBar->setPanel(2, DateToStr(QDate::currentDate()));
+    stBar->setPanel(3, QStringLiteral("Nbre Articles "));
+    stBar->setPanel(5, QStringLiteral("CA client "));
+    stBar->setPanel(7, QStringLiteral("Solde"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->addWidget(PnlTool);
+    layout->addWidget(pnlFact);
+    layout->addWidget(pnlDetail);
+    layout->addWidget(grdFact, 1);
+    layout->addLayout(Totals.layout);
+    layout->addWidget(stBar);
+
+    AttachPopupMenu(this, PopMnFact);
+
+    connect(btnPrior, &QPushButton::clicked, this, Command(this, &TFrmFact::btnPriorClick));
+    connect(btnNext, &QPushButton::clicked, this, Command(this, &TFrmFact::btnNextClick));
+    connect(btnNew, &QPushButton::clicked, this, Command(this, &TFrmFact::btnNewClick));
+    connect(btnEdit, &QPushButton::clicked, this, Command(this, &TFrmFact::btnEditClick));
+    connect(mnEditFact, &QAction::triggered, this, Command(this, &TFrmFact::btnEditClick));
+    connect(btnSave, &QPushButton::clicked, this, Command([this] { btnSaveClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Command(this, &TFrmFact::btnCancelClick));
+    connect(mnCancelItem, &QAction::triggered, this, Command(this, &TFrmFact::btnCancelClick));
+    connect(btnDelFact, &QPushButton::clicked, this, Command(this, &TFrmFact::btnDelFactClick));
+    connect(mnDelFact, &QAction::triggered, this, Command(this, &TFrmFact::btnDelFactClick));
+    connect(btnFind, &QPushButton::clicked, this, Command(this, &TFrmFact::btnFindClick));
+    connect(mnFind, &QAction::triggered, this, Command(this, &TFrmFact::btnFindClick));
+    connect(btnMenu, &QPushButton::clicked, this, [this] { PopUpUnder(btnMenu, PopMnFact); });
+    connect(btnClients, &QPushButton::clicked, this, [this] { PopUpUnder(btnClients, PopMnClient); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { PopUpUnder(btnPrint, PopMenuPrint); });
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(Fermer1, &QAction::triggered, this, &QWidget::close);
+    connect(btnFindClient, &QPushButton::clicked, this, Command(this, &TFrmFact::btnFindClientClick));
+    connect(btnCalend, &QPushButton::clicked, this, Command(this, &TFrmFact::btnCalendClick));
+    connect(cmbMP, qOverload<int>(&QComboBox::currentIndexChanged), this, Command(this, &TFrmFact::cmbMPChange));
+    connect(chkAvoir, &QCheckBox::toggled, this, Command(this, &TFrmFact::chkAvoirClick));
+    connect(btnAddLine, &QPushButton::clicked, this, Command(this, &TFrmFact::btnAddLineClick));
+    connect(btnModifLine, &QPushButton::clicked, this, Command(this, &TFrmFact::btnModifLineClick));
+    connect(mnModifLine, &QAction::triggered, this, Command(this, &TFrmFact::btnModifLineClick));
+    connect(grdFact, &QAbstractItemView::doubleClicked, this, Command(this, &TFrmFact::btnModifLineClick));
+    connect(btnDelLine, &QPushButton::clicked, this, Command(this, &TFrmFact::btnDelLineClick));
+    connect(mnDelLine, &QAction::triggered, this, Command(this, &TFrmFact::btnDelLineClick));
+    connect(btnDecal_Up, &QPushButton::clicked, this, Command(this, &TFrmFact::btnDecal_UpClick));
+    connect(mnDecalUp, &QAction::triggered, this, Command(this, &TFrmFact::btnDecal_UpClick));
+    connect(btnDecal_Down, &QPushButton::clicked, this, Command(this, &TFrmFact::btnDecal_DownClick));
+    connect(mnDecalDown, &QAction::triggered, this, Command(this, &TFrmFact::btnDecal_DownClick));
+    connect(Configurerlagrille1, &QAction::triggered, this, Command(this, &TFrmFact::Configurerlagrille1Click));
+    connect(mnSelectGrdFields, &QAction::triggered, this, Command(this, &TFrmFact::mnSelectGrdFieldsClick));
+    connect(mnDisplayDefaultGrid, &QAction::triggered, this, Command(this, &TFrmFact::mnDisplayDefaultGridClick));
+    connect(grdFact->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { RunCommand([&] { grdFactTitleClick(column); }); });
+    connect(grdFact, &QAbstractItemView::clicked, grdFact->viewport(), qOverload<>(&QWidget::update));
+
+    Behaviour->bindEditMode(&EditMode);
+    Behaviour->save = [this] { return btnSaveClick(); };
+    Behaviour->cancelEdit = [this] { btnCancelClick(); };
+    const auto whenEnabled = [this](QPushButton *b, void (TFrmFact::*m)()) {
+        return [this, b, m] {
+            if (b->isEnabled())
+                (this->*m)();
+        };
+    };
+    BindCalculatorAndCalendarKeys(Behaviour);
+    Behaviour->bindKey(QKeySequence(Qt::Key_F7), whenEnabled(btnNew, &TFrmFact::btnNewClick));
+    Behaviour->bindKey(QKeySequence(Qt::Key_F8), [this] {
+        if (btnSave->isEnabled())
+            btnSaveClick();
+    });
+    Behaviour->bindKey(QKeySequence(Qt::Key_F9), whenEnabled(btnCancel, &TFrmFact::btnCancelClick));
+    Behaviour->bindKey(QKeySequence(Qt::Key_Insert), whenEnabled(btnAddLine, &TFrmFact::btnAddLineClick));
+    Behaviour->bindKey(QKeySequence(Qt::CTRL | Qt::Key_Up), whenEnabled(btnDecal_Up, &TFrmFact::btnDecal_UpClick));
+    Behaviour->bindKey(QKeySequence(Qt::CTRL | Qt::Key_Down), whenEnabled(btnDecal_Down, &TFrmFact::btnDecal_DownClick));
+    Behaviour->shortCut = [this](QKeyEvent *e) {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (enter && e->modifiers() == Qt::NoModifier) {
+            if (grdFact->hasFocus())
+                RunCommand([this] { btnModifLineClick(); });
+            return true;
+        }
+        return false;
+    };
+    Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->formClose = [this] {
+        SaveFormPosition(this);
+        RunCommand([this] { DM->SaveGridLayout(CurrentUserName, grdFact); });
+        qEnt.close();
+        qDet->setDataSet(DataSet());
+    };
+    EnableInvoiceHeader(false);
+}
+
+TFrmFact::~TFrmFact()
+{
+    GridFieldNames.clear();
+    GridFieldTitles.clear();
+}
+
+void TFrmFact::FormShow()
+{
+    RestoreFormPosition(this);
+    WriteAllowed = DM->HasWriteAccess(RightsKey(), CurrentUserId);
+    const bool credit = InvoiceSign == -1;
+    lblAvoir->setVisible(credit);
+    chkAvoir->setVisible(credit);
+    chkAvoir->setEnabled(credit);
+    chkAvoir->setChecked(credit);
+    edMt_Verse->setVisible(!credit);
+    lVers->setVisible(!credit);
+    CheckIdentifier(HeaderTableName);
+    OpenInvoices(QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + PartnerColumn()
+                 + QStringLiteral(",        MP, BNQ, CHQ, MTHT, MTTVA, MT_VERSE,        AVOIR, MTTMB, NB FROM ")
+                 + HeaderTableName + QStringLiteral(" ORDER BY NOFACT"));
+    if (!qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId))
+        qEnt.last();
+    ShowCurrentInvoice();
+    FormResize();
+}
+
+void TFrmFact::OpenInvoices(const QString &sql, const QString &number)
+{
+    m_entSql = sql;
+    m_entNumber = number;
+    Query q(DM->db(), sql);
+    if (q.hasParam(QStringLiteral("NOFACT")))
+        q.setParam(QStringLiteral("NOFACT"), number);
+    qEnt = q.open();
+    qEnt.setKeyFields(QStringLiteral("ID_FACT"));
+}
+
+void TFrmFact::OpenLines()
+{
+    CheckIdentifier(LineTableName);
+    if (m_detSql.isEmpty())
+        m_detSql = QStringLiteral("SELECT ID_FACT, ID_ART,  NUM, QTE, AVOIR, P_HA,       P_UNIT, TVA, TYPE_ART, CTL, DESIG FROM ")
+                   + LineTableName + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM");
+    Query q(DM->db(), m_detSql);
+    q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
+    DataSet lines = q.open();
+    lines.setKeyFields(QStringLiteral("NUM"));
+    AddDocumentLineColumns(lines, LineTableName);
+    qDet->setDataSet(std::move(lines));
+    qDet->dataSet().first();
+    qDet->syncViewToCursor();
+}
+
+void TFrmFact::ShowPartner(qint64 id)
+{
+    Query q(DM->db(), QStringLiteral("SELECT NOM, ADR, CREDIT_MAX,        LIBELLE, RC, MF, AI FROM FCL A LEFT JOIN T_WIL B ON "
+                                     "A.ID_WIL=B.ID_WIL WHERE ID_CLIENT=:ID_CLIENT"));
+    q.setParam(QStringLiteral("ID_CLIENT"), id);
+    const DataSet c = q.open();
+    lClient->setText(c.isEmpty() ? QString()
+                                 : c.field(QStringLiteral("NOM")).asString() + QStringLiteral(" - ")
+                                       + c.field(QStringLiteral("ADR")).asString());
+    CreditLimit = c.isEmpty() ? Amount() : c.field(QStringLiteral("CREDIT_MAX")).asAmount();
+}
+
+void TFrmFact::ShowCurrentInvoice()
+{
+    WaitCursor wait;
+    LineCount = 0;
+    DocTotalHT = DocTotalTVA = DocDiscount = DocStamp = Amount();
+    qDet->setDataSet(DataSet());
+    {
+        const QSignalBlocker blockMode(cmbMP);
+        if (!qEnt.isOpen() || qEnt.isEmpty()) {
+            OwnLatest = true;
+            InvoiceId = -1;
+            for (QLineEdit *e : {edNoFact, edDFact, edCdClient, edNB, edBnq, edChq})
+                e->clear();
+            lClient->clear();
+            edMt_Verse->setAsCurrency(Amount());
+            chkAvoir->setChecked(false);
+            cmbMP->setCurrentIndex(-1);
+        } else {
+            InvoiceId = qEnt.field(QStringLiteral("ID_FACT")).asInteger();
+            edNoFact->setText(qEnt.field(QStringLiteral("NOFACT")).asString());
+            edDFact->setText(DateToStr(qEnt.field(QStringLiteral("DFACT")).asDate()));
+            const qint64 partner = qEnt.field(PartnerColumn()).asInteger();
+            edCdClient->setText(QString::number(partner));
+            ShowPartner(partner);
+            edMt_Verse->setAsCurrency(qEnt.field(QStringLiteral("MT_VERSE")).asAmount());
+            chkAvoir->setChecked(qEnt.field(QStringLiteral("AVOIR")).asInteger() == -1);
+            edNB->setText(qEnt.field(QStringLiteral("NB")).asString());
+            const qint64 mode = qEnt.field(QStringLiteral("MP")).asInteger();
+            cmbMP->setCurrentIndex(mode >= 0 && mode < cmbMP->count() ? int(mode) : -1);
+            edBnq->setText(qEnt.field(QStringLiteral("BNQ")).asString());
+            edChq->setText(qEnt.field(QStringLiteral("CHQ")).asString());
+            OpenLines();
+            OwnLatest = IsOwnLatestInvoice(InvoiceId, CurrentUserName);
+            LineCount = qDet->dataSet().recordCount();
+        }
+    }
+    // Also computes the totals: they always come from the lines, never from the header.
+    cmbMPChange();
+    stBar->setPanel(4, QString::number(LineCount));
+    EditMode = QStringLiteral("B");
+    UpdateInvoiceCommands();
+}
+
+int TFrmFact::PaymentMode() const
+{
+    return cmbMP->currentIndex();
+}
+
+void TFrmFact::ComputeInvoiceTotals()
+{
+    TotalToPay = ComputeDocumentTotals(qDet->dataSet(), PaymentMode(), Totals);
+    qDet->dataSet().first();
+    qDet->syncViewToCursor();
+}
+
+void TFrmFact::StoreInvoiceTotals()
+{
+    CheckIdentifier(HeaderTableName);
+    WaitCursor wait;
+    DM->WriteAndCommit([this] {
+        Query q(DM->db(), QStringLiteral("UPDATE ") + HeaderTableName
+                              + QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA, MTTMB=:MTTMB, MTREMISE=0 WHERE ID_FACT=:ID_FACT"));
+        q.setParam(QStringLiteral("MTHT"), DocTotalHT);
+        q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
+        q.setParam(QStringLiteral("MTTMB"), DocStamp);
+        q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
+        q.exec();
+    });
+}
+
+void TFrmFact::RegenerateInvoicePayment()
+{
+    qEnt.refresh();
+    CustomerPaymentSource source;
+    source.invoiceId = InvoiceId;
+    source.clientId = ClientCode();
+    source.invoiceNumber = edNoFact->text();
+    source.invoiceDate = StrToDate(edDFact->text());
+    source.paymentMode = PaymentMode();
+    source.bank = edBnq->text();
+    source.cheque = edChq->text();
+    source.paid = edMt_Verse->AsCurrency();
+    source.totalToPay = TotalToPay;
+    DM->WriteAndCommit([&] { RebuildAutomaticCustomerPayment(DM->db(), source); });
+}
+
+void TFrmFact::DeleteDocumentDependants(qint64 id)
+{
+    Query pay(DM->db(), QStringLiteral("DELETE FROM FVCR WHERE ID_FACT=:ID_FACT"));
+    pay.setParam(QStringLiteral("ID_FACT"), id);
+    pay.exec();
+}
+
+bool TFrmFact::IsOwnLatestInvoice(qint64 id, const QString &user)
+{
+    CheckIdentifier(HeaderTableName);
+    Query q(DM->db(), QStringLiteral("SELECT MAX(ID_FACT) AS LAST_NUM FROM ") + HeaderTableName
+                          + QStringLiteral(" WHERE USERID=:USERID"));
+    q.setParam(QStringLiteral("USERID"), user);
+    const DataSet ds = q.open();
+    const qint64 last = ds.isEmpty() ? 0 : ds.field(QStringLiteral("LAST_NUM")).asInteger();
+    return last != 0 && id >= last;
+}
+
+bool TFrmFact::IsInvoiceNumberTaken()
+{
+    CheckIdentifier(HeaderTableName);
+    Query q(DM->db(), QStringLiteral("SELECT ID_FACT, NOFACT FROM ") + HeaderTableName
+                          + QStringLiteral(" WHERE (ID_FACT<>:ID_FACT) AND       (NOFACT=:NOFACT)"));
+    q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
+    q.setParam(QStringLiteral("NOFACT"), PadLeft(edNoFact->text().trimmed(), QStringLiteral("0"), 6));
+    return !q.open().isEmpty();
+}
+
+void TFrmFact::UpdateInvoiceCommands()
+{
+    const bool editing = EditMode != QLatin1String("B");
+    const bool empty = !qEnt.isOpen() || qEnt.isEmpty();
+    const bool lines = !qDet->dataSet().isEmpty();
+    const bool may = CanModifyDocuments || OwnLatest;
+    btnNew->setEnabled(!editing);
+    btnEdit->setEnabled(!editing && !empty && may);
+    mnEditFact->setEnabled(btnEdit->isEnabled());
+    btnDelFact->setEnabled(btnEdit->isEnabled());
+    mnDelFact->setEnabled(btnEdit->isEnabled());
+    btnSave->setEnabled(editing);
+    btnCancel->setEnabled(editing);
+    mnCancelItem->setEnabled(editing);
+    btnFind->setEnabled(!editing);
+    mnFind->setEnabled(!editing);
+    btnAddLine->setEnabled(btnEdit->isEnabled());
+    btnModifLine->setEnabled(btnEdit->isEnabled() && lines && CanDeleteDocuments && may);
+    mnModifLine->setEnabled(btnModifLine->isEnabled());
+    btnDelLine->setEnabled(btnModifLine->isEnabled());
+    mnDelLine->setEnabled(btnDelLine->isEnabled());
+    btnDecal_Up->setEnabled(btnEdit->isEnabled() && LineCount > 1 && lines && may);
+    btnDecal_Down->setEnabled(btnDecal_Up->isEnabled());
+    mnDecalUp->setEnabled(btnDecal_Up->isEnabled());
+    mnDecalDown->setEnabled(btnDecal_Up->isEnabled());
+    btnPrint->setEnabled(!editing);
+    mnPrintItem->setEnabled(!editing);
+    EnableInvoiceHeader(editing);
+}
+
+void TFrmFact::EnableInvoiceHeader(bool on)
+{
+    pnlFact->setEnabled(on);
+    const QColor colour = on ? EditColor : DisabledEditColor;
+    QPalette p = pnlFact->palette();
+    p.setColor(QPalette::Window, colour);
+    pnlFact->setPalette(p);
+    ColorEditControls(pnlFact, on);
+    btnFindClient->setEnabled(on);
+    btnCalend->setEnabled(on);
+}
+
+void TFrmFact::btnNewClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    EditMode = QStringLiteral("I");
+    UpdateInvoiceCommands();
+    qDet->setDataSet(DataSet());
+    InvoiceId = -1;
+    LineCount = 0;
+    edNoFact->setText(
+        PadLeft(QString::number(DM->NextNumber(HeaderTableName, QStringLiteral("NOFACT"))), QStringLiteral("0"), 6));
+    edDFact->setText(DateToStr(QDate::currentDate()));
+    chkAvoir->setChecked(InvoiceSign == -1);
+    chkAvoirClick();
+    edCdClient->clear();
+    lClient->clear();
+    edMt_Verse->setAsCurrency(Amount());
+    edNB->clear();
+    {
+        const QSignalBlocker block(cmbMP);
+        cmbMP->setCurrentIndex(2);
+    }
+    edBnq->clear();
+    edChq->clear();
+    cmbMPChange();
+    Totals.Clear();
+    TotalToPay = Amount();
+    btnFindClientClick();
+    edDFact->setFocus();
+}
+
+void TFrmFact::btnEditClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    if (!(CanModifyDocuments || OwnLatest)) {
+        ShowInfo(NotEditable);
+        return;
+    }
+    if (!CanDeleteDocuments) {
+        ShowInfo(QStringLiteral("Vous ne pouvez pas modifier cette facture !"));
+        return;
+    }
+    EditMode = QStringLiteral("E");
+    UpdateInvoiceCommands();
+    edDFact->setFocus();
+}
+
+bool TFrmFact::btnSaveClick()
+{
+    const auto refuse = [](const QString &message, QWidget *focus) {
+        ShowInfo(message);
+        focus->setFocus();
+        return false;
+    };
+    if (!(CanModifyDocuments || OwnLatest)) {
+        ShowInfo(NotEditable);
+        return false;
+    }
+    edNoFact->setText(edNoFact->text().trimmed());
+    if (edNoFact->text().isEmpty())
+        return refuse(QStringLiteral("le N° de facture est manquant !"), edNoFact);
+    edNoFact->setText(PadLeft(edNoFact->text(), QStringLiteral("0"), 6));
+    if (IsInvoiceNumberTaken())
+        return refuse(QStringLiteral("Ce N° de facture est déjà attribué !"), edNoFact);
+    const QDate date = StrToDate(edDFact->text());
+    if (!date.isValid())
+        return refuse(QStringLiteral("La date facture est invalide !"), edDFact);
+    if (date.year() != ExerciseYear)
+        return refuse(QStringLiteral("La date facture ne correspond pas à l'exercice en cours !"), edDFact);
+    {
+        CheckIdentifier(HeaderTableName);
+        Query q(DM->db(), QStringLiteral("SELECT NOFACT, DFACT FROM ") + HeaderTableName
+                              + QStringLiteral(" WHERE NOFACT<:NOFACT AND DFACT>:DFACT"));
+        q.setParam(QStringLiteral("NOFACT"), edNoFact->text());
+        q.setParam(QStringLiteral("DFACT"), date);
+        const DataSet later = q.open();
+        if (!later.isEmpty()) {
+            const QString question =
+                QStringLiteral("Incompatibilité entre le No de Facture et sa Date !\r\rFacture actuelle No : ") + edNoFact->text()
+                + QStringLiteral(", Datée du : ") + edDFact->text() + QStringLiteral("\r") + QStringLiteral("Facture existante No : ")
+                + later.field(QStringLiteral("NOFACT")).asString() + QStringLiteral(",  Datée du : ")
+                + DateToStr(later.field(QStringLiteral("DFACT")).asDate()) + QStringLiteral("\r") + QStringLiteral("Continuer ?");
+            if (ShowMessageBox(question, mtConfirmation, mbYes | mbNo) != mrYes) {
+                edNoFact->setFocus();
+                return false;
+            }
+        }
+    }
+    if (edCdClient->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Le code client est manquant !"), edCdClient);
+    if (PaymentMode() != 1 && PaymentMode() != 3) {
+        edBnq->clear();
+        edChq->clear();
+    }
+    if (edMt_Verse->AsCurrency() < Amount()) {
+        ShowMessageBox(QStringLiteral("Le montant du versement doit être supérieur à zéro !"), mtError, mbOK);
+        edMt_Verse->setFocus();
+        return false;
+    }
+    if (ShowMessageBox(QStringLiteral("Enregistrer la facture ?"), mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+
+    WaitCursor wait;
+    SetFrenchFormats();
+    ComputeInvoiceTotals();
+    const bool insert = EditMode == QLatin1String("I");
+    qint64 id = InvoiceId;
+    const auto bind = [&](Query &q) {
+        q.setParam(QStringLiteral("ID_FACT"), id);
+        q.setParam(QStringLiteral("NOFACT"), edNoFact->text());
+        q.setParam(QStringLiteral("DFACT"), date);
+        q.setParam(QStringLiteral("HFACT"), QTime::currentTime());
+        q.setParam(QStringLiteral("REMISE"), Amount());
+        q.setParam(QStringLiteral("PARTNER"), ClientCode());
+        q.setParam(QStringLiteral("MP"), PaymentMode());
+        q.setParam(QStringLiteral("BNQ"), edBnq->text());
+        q.setParam(QStringLiteral("CHQ"), edChq->text());
+        q.setParam(QStringLiteral("NB"), edNB->text());
+        q.setParam(QStringLiteral("MT_VERSE"), edMt_Verse->AsCurrency());
+        q.setParam(QStringLiteral("MTHT"), DocTotalHT);
+        q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
+        q.setParam(QStringLiteral("MTTMB"), DocStamp);
+        q.setParam(QStringLiteral("MTREMISE"), DocDiscount);
+        if (q.hasParam(QStringLiteral("AVOIR"))) {
+            q.setParam(QStringLiteral("AVOIR"), InvoiceSign);
+            q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+            q.setParam(QStringLiteral("USERID"), CurrentUserName);
+        }
+    };
+    const QString partner = PartnerColumn();
+    bool written = false;
+    if (insert) {
+        written = DM->WriteAndCommit([&] {
+            id = DM->NextGeneratorValue(HeaderGenerator());
+            // The number is taken at the save; another station may take it meanwhile, and
+            // then the next free one is used.
+            DM->InsertWithNextNumber(HeaderTableName, QStringLiteral("NOFACT"), [&](qint64 number) {
+                edNoFact->setText(PadLeft(QString::number(number), QStringLiteral("0"), 6));
+                Query q(DM->db(), QStringLiteral("INSERT INTO ") + HeaderTableName + QStringLiteral(" (ID_FACT, NOFACT, DFACT, HFACT, ")
+                                      + partner
+                                      + QStringLiteral(", MP, BNQ, CHQ, AVOIR, REMISE, MTHT, MTTVA, MTREMISE, MTTMB, MT_VERSE, NB, "
+                                                       "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :HFACT, :PARTNER, :MP, "
+                                                       ":BNQ, :CHQ, :AVOIR, :REMISE, :MTHT, :MTTVA, :MTREMISE, :MTTMB, :MT_VERSE, "
+                                                       ":NB, :DATEM, :USERID)"));
+                bind(q);
+                q.exec();
+            });
+        });
+    } else {
+        written = DM->WriteAndCommit([&] {
+            Query q(DM->db(), QStringLiteral("UPDATE ") + HeaderTableName
+                                  + QStringLiteral(" SET NOFACT=:NOFACT, DFACT=:DFACT, HFACT=:HFACT, REMISE=:REMISE, ") + partner
+                                  + QStringLiteral("=:PARTNER, MP=:MP, BNQ=:BNQ, CHQ=:CHQ, NB=:NB, MTHT=:MTHT, MTTVA=:MTTVA, "
+                                                   "MTTMB=:MTTMB, MT_VERSE=:MT_VERSE, MTREMISE=:MTREMISE WHERE ID_FACT=:ID_FACT"));
+            bind(q);
+            q.exec();
+        });
+    }
+    // A refused write keeps what was typed on screen, in its state, to be saved again; the
+    // payment is not rebuilt from values the invoice does not hold.
+    if (!written)
+        return false;
+    InvoiceId = id;
+    if (!insert)
+        RegenerateInvoicePayment();
+    qEnt.refresh();
+    qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId);
+    ShowCurrentInvoice();
+    return true;
+}
+
+void TFrmFact::btnCancelClick()
+{
+    ShowCurrentInvoice();
+}
+
+void TFrmFact::btnDelFactClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    if (CurrentUserName != QLatin1String("MANAGER")) {
+        if (!CanModifyDocuments) {
+            ShowInfo(QStringLiteral("La facture ne peut pas être supprimée !"));
+            return;
+        }
+        if (!CanDeleteDocuments) {
+            ShowInfo(QStringLiteral("Vous ne pouvez pas supprimer cette facture !"));
+            return;
+        }
+    }
+    if (InvoiceId < 0)
+        return;
+    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette facture ?"), mtWarning, mbYes | mbNo) != mrYes)
+        return;
+    if (ShowMessageBox(QStringLiteral("Confirmer la suppression définitive de cette facture ?"), mtConfirmation,
+                       mbYes | mbNo)
+        != mrYes)
+        return;
+    CheckIdentifier(HeaderTableName);
+    CheckIdentifier(LineTableName);
+    WaitCursor wait;
+    const qint64 id = InvoiceId;
+    DM->WriteAndCommit([&] {
+        DeleteDocumentDependants(id);
+        for (const QString &table : {LineTableName, HeaderTableName}) {
+            Query del(DM->db(), QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+            del.setParam(QStringLiteral("ID_FACT"), id);
+            del.exec();
+        }
+    });
+    qEnt.refresh();
+    ShowCurrentInvoice();
+}
+
+void TFrmFact::btnPriorClick()
+{
+    qEnt.prior();
+    ShowCurrentInvoice();
+}
+
+void TFrmFact::btnNextClick()
+{
+    qEnt.next();
+    if (qEnt.eof() && !qEnt.isEmpty())
+        qEnt.last();
+    ShowCurrentInvoice();
+}
+
+void TFrmFact::btnFindClick()
+{
+    const QString typed = TfrmFindFact::AskNumber(this, QStringLiteral("Chercher une facture de vente ..."));
+    if (typed.isEmpty())
+        return;
+    const QString previousSql = m_entSql;
+    const QString previousNumber = m_entNumber;
+    const qint64 previousId = InvoiceId;
+    CheckIdentifier(HeaderTableName);
+    OpenInvoices(QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + PartnerColumn()
+                     + QStringLiteral(",        MP, BNQ, CHQ, REMISE, MTHT, MTTVA, MTREMISE,        MT_VERSE, AVOIR, MTTMB, NB FROM ")
+                     + HeaderTableName + QStringLiteral(" WHERE  ") + QStringLiteral(" (NOFACT=:NOFACT) "),
+                 typed.left(6));
+    QString refusal;
+    if (qEnt.isEmpty())
+        refusal = QStringLiteral("Facture introuvable ou non accessible !");
+    else if (qEnt.field(QStringLiteral("AVOIR")).asInteger() != InvoiceSign)
+        refusal = InvoiceSign == -1 ? QStringLiteral("F A C T U R E   D E   V E N T E\r\rVeuillez exécuter le menu des factures "
+                                                     "de vente pour traiter cette facture !")
+                                    : QStringLiteral("F A C T U R E   D ' A V O I R\r\rVeuillez exécuter le menu des factures "
+                                                     "d'avoir pour traiter cette facture !");
+    if (!refusal.isEmpty()) {
+        ShowInfo(refusal);
+        OpenInvoices(previousSql, previousNumber);
+        if (!qEnt.locate(QStringLiteral("ID_FACT"), previousId))
+            qEnt.last();
+    }
+    ShowCurrentInvoice();
+}
+
+void TFrmFact::cmbMPChange()
+{
+    ComputeInvoiceTotals();
+    const bool bank = PaymentMode() == 1 || PaymentMode() == 3;
+    for (QLineEdit *e : {edBnq, edChq}) {
+        e->setEnabled(bank);
+        SetControlColor(e, bank ? EditColor : TColorToQColor(clSilver));
+    }
+}
+
+void TFrmFact::chkAvoirClick()
+{
+    edMt_Verse->setEnabled(!chkAvoir->isChecked());
+}
+
+void TFrmFact::btnCalendClick()
+{
+    TfrmCalendar::PickInto(edDFact, this);
+}
+
+void TFrmFact::btnFindClientClick()
+{
+    TfrmListClient picker(this);
+    picker.PickMode = true;
+    bool ok = false;
+    const qint64 code = edCdClient->text().trimmed().toLongLong(&ok);
+    picker.SelectedId = ok ? code : -1;
+    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
+        return;
+    edCdClient->setText(QString::number(picker.SelectedId));
+    lClient->setText(picker.SelectedName);
+}
+
+bool TFrmFact::ClientChosen() const
+{
+    return IsNumeric(edCdClient->text().trimmed());
+}
+
+qint64 TFrmFact::ClientCode() const
+{
+    return edCdClient->text().trimmed().toLongLong();
+}
+
+void TFrmFact::mnClientsClick()
+{
+    {
+        TfrmListClient list(this);
+        list.PickMode = false;
+        list.SelectedId = qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(PartnerColumn()).asInteger() : -1;
+        Modal::exec(&list);
+    }
+    ShowCurrentInvoice();
+}
+
+void TFrmFact::mnSoldeCltClick()
+{
+    if (!ClientChosen())
+        return;
+    WaitCursor wait;
+    const bool stored = qEnt.isOpen() && !qEnt.isEmpty();
+    const QTime at = stored ? qEnt.field(QStringLiteral("HFACT")).asTime() : QTime(0, 0);
+    QDate day = stored ? qEnt.field(QStringLiteral("DFACT")).asDate() : StrToDate(edDFact->text());
+    // About two seconds after the invoice's time, so that the invoice itself and the
+    // payment written with its save are counted.
+    const QTime after = at.addSecs(2);
+    if (after < at)
+        day = day.addDays(1);
+    const Amount balance = DM->ClientBalanceAt(int(ClientCode()), day, after);
+    stBar->setPanel(8, Money(balance));
+    ShowInfo(QStringLiteral("Le Solde du client, au ") + edDFact->text() + QStringLiteral(", est de : ****  ") + Money(balance));
+}
+
+void TFrmFact::mnCACltClick()
+{
+    if (!ClientChosen())
+        return;
+    const Amount turnover = DM->ClientTurnoverTo(int(ClientCode()), StrToDate(edDFact->text()));
+    stBar->setPanel(6, Money(turnover));
+    ShowInfo(QStringLiteral("Le chiffre d'affaire du client, au ") + edDFact->text() + QStringLiteral(", est de : ")
+             + Money(turnover));
+}
+
+void TFrmFact::CheckLineRights()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    if (!(CanModifyDocuments || OwnLatest)) {
+        ShowInfo(NotEditable);
+        Abort();
+    }
+}
+
+void TFrmFact::RunTotalsSequence()
+{
+    ComputeInvoiceTotals();
+    StoreInvoiceTotals();
+    RegenerateInvoicePayment();
+}
+
+void TFrmFact::AfterLinesChanged()
+{
+    LineCount = qDet->dataSet().recordCount();
+    stBar->setPanel(3, QString::number(LineCount) + QStringLiteral(" Articles"));
+    stBar->setPanel(4, QString::number(LineCount));
+    RunTotalsSequence();
+    UpdateInvoiceCommands();
+}
+
+void TFrmFact::btnAddLineClick()
+{
+    CheckLineRights();
+    if (InvoiceId < 0)
+        return;
+    {
+        TfrmAddArt picker(this);
+        picker.DocKind = DocKind();
+        picker.LinesDataset = qDet;
+        picker.LineTable = LineTableName;
+        picker.IdFact = InvoiceId;
+        picker.PartnerId = qEnt.field(PartnerColumn()).asInteger();
+        picker.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
+        picker.Sign = InvoiceSign;
+        picker.IsCreditNote = InvoiceSign == -1;
+        picker.TotalToPay = TotalToPay;
+        picker.CreditLimit = CreditLimit;
+        picker.PartnerName = edCdClient->text();
+        Modal::exec(&picker);
+    }
+    OpenLines();
+    AfterLinesChanged();
+}
+
+void TFrmFact::btnModifLineClick()
+{
+    CheckLineRights();
+    if (!CanDeleteDocuments || qDet->dataSet().isEmpty())
+        return;
+    DataSet &lines = qDet->dataSet();
+    const int num = int(lines.field(QStringLiteral("NUM")).asInteger());
+    grdFact->setUpdatesEnabled(false);
+    struct Release {
+        TFrmFact *w;
+        int num;
+        ~Release()
+        {
+            w->qDet->refresh();
+            w->qDet->dataSet().locate(QStringLiteral("NUM"), num);
+            w->qDet->syncViewToCursor();
+            w->grdFact->setUpdatesEnabled(true);
+            w->UpdateInvoiceCommands();
+        }
+    } release{this, num};
+    // Only a priced article line has an editor here; the fuel line dialog of the station
+    // is not built, so a fuel line is left as it is.
+    if (lines.field(QStringLiteral("CTL")).asString() != QLatin1String("1")
+        || lines.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel)
+        return;
+    bool changed = false;
+    {
+        TfrmQte qte(this);
+        qte.EditMode = QStringLiteral("E");
+        qte.DocKind = DocKind();
+        qte.LineTable = LineTableName;
+        qte.LinesDataset = qDet;
+        qte.PartnerName = lClient->text();
+        qte.CreditLimit = CreditLimit;
+        qte.IdArt = lines.field(QStringLiteral("ID_ART")).asInteger();
+        qte.LineNum = num;
+        qte.Qty = lines.field(QStringLiteral("QTE")).asAmount();
+        qte.OldQty = qte.Qty;
+        qte.IdFact = InvoiceId;
+        qte.PartnerId = qEnt.field(PartnerColumn()).asInteger();
+        qte.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
+        qte.Price = lines.field(QStringLiteral("P_UNIT")).asAmount();
+        qte.TvaRate = lines.field(QStringLiteral("TVA")).asAmount();
+        qte.PurchasePrice = lines.field(QStringLiteral("P_HA")).asAmount();
+        qte.Sign = InvoiceSign;
+        qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
+                            + lines.field(QStringLiteral("DESIG")).asString());
+        changed = Modal::exec(&qte) == QDialog::Accepted && qte.Changed;
+    }
+    qDet->refresh();
+    if (changed)
+        RunTotalsSequence();
+}
+
+void TFrmFact::btnDelLineClick()
+{
+    CheckLineRights();
+    if (qDet->dataSet().isEmpty())
+        return;
+    const int num = int(qDet->dataSet().field(QStringLiteral("NUM")).asInteger());
+    MarkedLine = num;
+    MarkingLine = true;
+    grdFact->viewport()->repaint();
+    struct Unmark {
+        TFrmFact *w;
+        ~Unmark()
+        {
+            w->MarkedLine = -100;
+            w->MarkingLine = false;
+            w->grdFact->viewport()->update();
+        }
+    } unmark{this};
+    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?"), mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    {
+        WaitCursor wait;
+        DM->WriteAndCommit([&] { DeleteDocumentLine(DM->db(), LineTableName, InvoiceId, num); });
+    }
+    MarkedLine = -100;
+    qDet->refresh();
+    AfterLinesChanged();
+}
+
+void TFrmFact::MoveLine(bool up)
+{
+    CheckLineRights();
+    if (qDet->dataSet().isEmpty())
+        return;
+    const int n = int(qDet->dataSet().field(QStringLiteral("NUM")).asInteger());
+    if (LineCount <= 1 || (up && n <= 1) || (!up && n >= LineCount))
+        return;
+    WaitCursor wait;
+    DM->WriteAndCommit([&] { MoveDocumentLine(DM->db(), LineTableName, InvoiceId, n, up); });
+    qDet->refresh();
+    qDet->dataSet().locate(QStringLiteral("NUM"), up ? n - 1 : n + 1);
+    qDet->syncViewToCursor();
+}
+
+void TFrmFact::btnDecal_UpClick()
+{
+    MoveLine(true);
+}
+
+void TFrmFact::btnDecal_DownClick()
+{
+    MoveLine(false);
+}
+
+void TFrmFact::Configurerlagrille1Click()
+{
+    TfrmConfig_Fact_Grid::Execute(this, grdFact);
+    FormResize();
+}
+
+void TFrmFact::mnSelectGrdFieldsClick()
+{
+    TfrmGet_Fields::Execute(this, grdFact);
+    FormResize();
+}
+
+void TFrmFact::mnDisplayDefaultGridClick()
+{
+    ShowDefaultGridLayout(CurrentUserName, grdFact, DefaultFields, DefaultTitles);
+    FormResize();
+}
+
+void TFrmFact::grdFactTitleClick(int column)
+{
+    if (column < 0 || column >= qDet->columnCount() || m_detSql.isEmpty())
+        return;
+    static const QHash<QString, QString> terms = {
+        {QStringLiteral("LIB_QTE"), QStringLiteral("QTE")},        {QStringLiteral("LIB_PU"), QStringLiteral("P_UNIT")},
+        {QStringLiteral("LIB_TVA"), QStringLiteral("TVA")},        {QStringLiteral("LIB_REMISE"), QStringLiteral("REMISE")},
+        {QStringLiteral("LIB_TX_HUILE"), QStringLiteral("TX_HUILE")}, {QStringLiteral("LIB_TOTAL"), QStringLiteral("P_UNIT * QTE")},
+        {QStringLiteral("LIB_ID_ART"), QStringLiteral("ID_ART")},  {QStringLiteral("TOT_HT"), QStringLiteral("P_UNIT * QTE")}};
+    const QString field = qDet->visibleColumn(column).field.toUpper();
+    // A stored column sorts by itself; a calculated one by what it shows. Columns of
+    // another layout's tables (designation, pack) have no column of ours to sort by.
+    const QString term = terms.value(field, field);
+    if (term == QLatin1String("LIB_DESIG") || term == QLatin1String("PACK"))
+        return;
+    WaitCursor wait;
+    m_detSql = SortedSql(m_detSql, term);
+    if (InvoiceId >= 0)
+        OpenLines();
+}
+
+void TFrmFact::FormResize()
+{
+    int stretched = qDet->visibleColumnOf(QStringLiteral("DESIG"));
+    if (stretched < 0)
+        stretched = qDet->columnCount() > 1 ? 1 : -1;
+    if (stretched < 0)
+        return;
+    int others = 0;
+    for (int c = 0; c < qDet->columnCount(); ++c)
+        if (c != stretched)
+            others += grdFact->columnWidth(c);
+    const int width = this->width() - others - 69;
+    if (width > 40)
+        qDet->setColumnWidth(stretched, width);
+}
+
+void TFrmFact::resizeEvent(QResizeEvent *e)
+{
+    TBaseForm::resizeEvent(e);
+    FormResize();
+}
+
+bool TFrmFact::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == edDFact && e->type() == QEvent::MouseButtonDblClick && edDFact->isEnabled()) {
+        RunCommand([this] { btnCalendClick(); });
+        return true;
+    }
+    if (o == grdFact && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && k->modifiers() == Qt::NoModifier)
+            QTimer::singleShot(0, grdFact->viewport(), qOverload<>(&QWidget::update));
+    }
+    return TBaseForm::eventFilter(o, e);
+}
