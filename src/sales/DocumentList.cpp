@@ -195,7 +195,11 @@ void TDocumentList::UpdateCommands()
 
 QString TDocumentList::Head() const
 {
-    const int where = m_sql.indexOf(QLatin1String("WHERE "));
+    // The statement without its condition and order: before its first "WHERE ", or, for a
+    // list opened without a condition, before its "ORDER BY ".
+    int where = m_sql.indexOf(QLatin1String("WHERE "));
+    if (where < 0)
+        where = m_sql.indexOf(QLatin1String("ORDER BY "));
     QString head = (where < 0 ? m_sql : m_sql.left(where)).trimmed();
     // A FIRST clause would cut the filtered list short.
     const int first = head.indexOf(QLatin1String("FIRST"), 0, Qt::CaseInsensitive);
