@@ -24,6 +24,7 @@
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmAddArt.h"
 #include "masterdata/frmListClient.h"
+#include "sales/DocumentWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -588,23 +589,12 @@ void TFrmFact::DeleteDocumentDependants(qint64 id)
 
 bool TFrmFact::IsOwnLatestInvoice(qint64 id, const QString &user)
 {
-    CheckIdentifier(HeaderTableName);
-    Query q(DM->db(), QStringLiteral("SELECT MAX(ID_FACT) AS LAST_NUM FROM ") + HeaderTableName
-                          + QStringLiteral(" WHERE USERID=:USERID"));
-    q.setParam(QStringLiteral("USERID"), user);
-    const DataSet ds = q.open();
-    const qint64 last = ds.isEmpty() ? 0 : ds.field(QStringLiteral("LAST_NUM")).asInteger();
-    return last != 0 && id >= last;
+    return IsUsersLatestDocument(HeaderTableName, id, user);
 }
 
 bool TFrmFact::IsInvoiceNumberTaken()
 {
-    CheckIdentifier(HeaderTableName);
-    Query q(DM->db(), QStringLiteral("SELECT ID_FACT, NOFACT FROM ") + HeaderTableName
-                          + QStringLiteral(" WHERE (ID_FACT<>:ID_FACT) AND       (NOFACT=:NOFACT)"));
-    q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
-    q.setParam(QStringLiteral("NOFACT"), PadLeft(edNoFact->text().trimmed(), QStringLiteral("0"), 6));
-    return !q.open().isEmpty();
+    return IsDocumentNumberTaken(HeaderTableName, InvoiceId, edNoFact->text());
 }
 
 void TFrmFact::UpdateInvoiceCommands()
@@ -639,14 +629,7 @@ void TFrmFact::UpdateInvoiceCommands()
 
 void TFrmFact::EnableInvoiceHeader(bool on)
 {
-    pnlFact->setEnabled(on);
-    const QColor colour = on ? EditColor : DisabledEditColor;
-    QPalette p = pnlFact->palette();
-    p.setColor(QPalette::Window, colour);
-    pnlFact->setPalette(p);
-    ColorEditControls(pnlFact, on);
-    btnFindClient->setEnabled(on);
-    btnCalend->setEnabled(on);
+    EnableDocumentHeader(pnlFact, on, btnFindClient, btnCalend);
 }
 
 void TFrmFact::btnNewClick()
@@ -699,58 +682,14 @@ void TFrmFact::btnEditClick()
 
 bool TFrmFact::btnSaveClick()
 {
-    const auto refuse = [](const QString &message, QWidget *focus) {
-        ShowInfo(message);
-        focus->setFocus();
-        return false;
-    };
     if (!(CanModifyDocuments || OwnLatest)) {
         ShowInfo(NotEditable);
         return false;
     }
-    edNoFact->setText(edNoFact->text().trimmed());
-    if (edNoFact->text().isEmpty())
-        return refuse(QStringLiteral("le N° de facture est manquant !"), edNoFact);
-    edNoFact->setText(PadLeft(edNoFact->text(), QStringLiteral("0"), 6));
-    if (IsInvoiceNumberTaken())
-        return refuse(QStringLiteral("Ce N° de facture est déjà attribué !"), edNoFact);
+    if (!CheckDocumentHeader({HeaderTableName, InvoiceId, edNoFact, edDFact, edCdClient,
+                              QStringLiteral("Le code client est manquant !"), cmbMP, edBnq, edChq, edMt_Verse}))
+        return false;
     const QDate date = StrToDate(edDFact->text());
-    if (!date.isValid())
-        return refuse(QStringLiteral("La date facture est invalide !"), edDFact);
-    if (date.year() != ExerciseYear)
-        return refuse(QStringLiteral("La date facture ne correspond pas à l'exercice en cours !"), edDFact);
-    {
-        CheckIdentifier(HeaderTableName);
-        Query q(DM->db(), QStringLiteral("SELECT NOFACT, DFACT FROM ") + HeaderTableName
-                              + QStringLiteral(" WHERE NOFACT<:NOFACT AND DFACT>:DFACT"));
-        q.setParam(QStringLiteral("NOFACT"), edNoFact->text());
-        q.setParam(QStringLiteral("DFACT"), date);
-        const DataSet later = q.open();
-        if (!later.isEmpty()) {
-            const QString question =
-                QStringLiteral("Incompatibilité entre le No de Facture et sa Date !\r\rFacture actuelle No : ") + edNoFact->text()
-                + QStringLiteral(", Datée du : ") + edDFact->text() + QStringLiteral("\r") + QStringLiteral("Facture existante No : ")
-                + later.field(QStringLiteral("NOFACT")).asString() + QStringLiteral(",  Datée du : ")
-                + DateToStr(later.field(QStringLiteral("DFACT")).asDate()) + QStringLiteral("\r") + QStringLiteral("Continuer ?");
-            if (ShowMessageBox(question, mtConfirmation, mbYes | mbNo) != mrYes) {
-                edNoFact->setFocus();
-                return false;
-            }
-        }
-    }
-    if (edCdClient->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Le code client est manquant !"), edCdClient);
-    if (PaymentMode() != 1 && PaymentMode() != 3) {
-        edBnq->clear();
-        edChq->clear();
-    }
-    if (edMt_Verse->AsCurrency() < Amount()) {
-        ShowMessageBox(QStringLiteral("Le montant du versement doit être supérieur à zéro !"), mtError, mbOK);
-        edMt_Verse->setFocus();
-        return false;
-    }
-    if (ShowMessageBox(QStringLiteral("Enregistrer la facture ?"), mtConfirmation, mbYes | mbNo) != mrYes)
-        return false;
 
     WaitCursor wait;
     SetFrenchFormats();
@@ -895,10 +834,7 @@ void TFrmFact::btnFindClick()
     if (qEnt.isEmpty())
         refusal = QStringLiteral("Facture introuvable ou non accessible !");
     else if (qEnt.field(QStringLiteral("AVOIR")).asInteger() != InvoiceSign)
-        refusal = InvoiceSign == -1 ? QStringLiteral("F A C T U R E   D E   V E N T E\r\rVeuillez exécuter le menu des factures "
-                                                     "de vente pour traiter cette facture !")
-                                    : QStringLiteral("F A C T U R E   D ' A V O I R\r\rVeuillez exécuter le menu des factures "
-                                                     "d'avoir pour traiter cette facture !");
+        refusal = OtherKindRefusal(InvoiceSign);
     if (!refusal.isEmpty()) {
         ShowInfo(refusal);
         OpenInvoices(previousSql, previousNumber);
@@ -911,11 +847,7 @@ void TFrmFact::btnFindClick()
 void TFrmFact::cmbMPChange()
 {
     ComputeInvoiceTotals();
-    const bool bank = PaymentMode() == 1 || PaymentMode() == 3;
-    for (QLineEdit *e : {edBnq, edChq}) {
-        e->setEnabled(bank);
-        SetControlColor(e, bank ? EditColor : TColorToQColor(clSilver));
-    }
+    EnableBankBoxes(PaymentMode(), edBnq, edChq);
 }
 
 void TFrmFact::chkAvoirClick()
@@ -1097,45 +1029,18 @@ void TFrmFact::btnModifLineClick()
 void TFrmFact::btnDelLineClick()
 {
     CheckLineRights();
-    if (qDet->dataSet().isEmpty())
-        return;
-    const int num = int(qDet->dataSet().field(QStringLiteral("NUM")).asInteger());
-    MarkedLine = num;
-    MarkingLine = true;
-    grdFact->viewport()->repaint();
-    struct Unmark {
-        TFrmFact *w;
-        ~Unmark()
-        {
-            w->MarkedLine = -100;
-            w->MarkingLine = false;
-            w->grdFact->viewport()->update();
-        }
-    } unmark{this};
-    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?"), mtConfirmation, mbYes | mbNo) != mrYes)
-        return;
-    {
-        WaitCursor wait;
-        DM->WriteAndCommit([&] { DeleteDocumentLine(DM->db(), LineTableName, InvoiceId, num); });
-    }
-    MarkedLine = -100;
-    qDet->refresh();
-    AfterLinesChanged();
+    const bool deleted = DeleteCurrentLine(qDet, LineTableName, InvoiceId, grdFact, [this](int num) {
+        MarkedLine = num;
+        MarkingLine = num != -100;
+    });
+    if (deleted)
+        AfterLinesChanged();
 }
 
 void TFrmFact::MoveLine(bool up)
 {
     CheckLineRights();
-    if (qDet->dataSet().isEmpty())
-        return;
-    const int n = int(qDet->dataSet().field(QStringLiteral("NUM")).asInteger());
-    if (LineCount <= 1 || (up && n <= 1) || (!up && n >= LineCount))
-        return;
-    WaitCursor wait;
-    DM->WriteAndCommit([&] { MoveDocumentLine(DM->db(), LineTableName, InvoiceId, n, up); });
-    qDet->refresh();
-    qDet->dataSet().locate(QStringLiteral("NUM"), up ? n - 1 : n + 1);
-    qDet->syncViewToCursor();
+    MoveCurrentLine(qDet, LineTableName, InvoiceId, LineCount, up);
 }
 
 void TFrmFact::btnDecal_UpClick()
@@ -1170,15 +1075,8 @@ void TFrmFact::grdFactTitleClick(int column)
 {
     if (column < 0 || column >= qDet->columnCount() || m_detSql.isEmpty())
         return;
-    static const QHash<QString, QString> terms = {
-        {QStringLiteral("LIB_QTE"), QStringLiteral("QTE")},        {QStringLiteral("LIB_PU"), QStringLiteral("P_UNIT")},
-        {QStringLiteral("LIB_TVA"), QStringLiteral("TVA")},        {QStringLiteral("LIB_REMISE"), QStringLiteral("REMISE")},
-        {QStringLiteral("LIB_TX_HUILE"), QStringLiteral("TX_HUILE")}, {QStringLiteral("LIB_TOTAL"), QStringLiteral("P_UNIT * QTE")},
-        {QStringLiteral("LIB_ID_ART"), QStringLiteral("ID_ART")},  {QStringLiteral("TOT_HT"), QStringLiteral("P_UNIT * QTE")}};
-    const QString field = qDet->visibleColumn(column).field.toUpper();
-    // A stored column sorts by itself; a calculated one by what it shows. Columns of
-    // another layout's tables (designation, pack) have no column of ours to sort by.
-    const QString term = terms.value(field, field);
+    const QString term = DocumentLineSortTerm(qDet->visibleColumn(column).field);
+    // Columns of another layout's tables (designation, pack) have no column of ours to sort by.
     if (term == QLatin1String("LIB_DESIG") || term == QLatin1String("PACK"))
         return;
     WaitCursor wait;
@@ -1189,18 +1087,7 @@ void TFrmFact::grdFactTitleClick(int column)
 
 void TFrmFact::FormResize()
 {
-    int stretched = qDet->visibleColumnOf(QStringLiteral("DESIG"));
-    if (stretched < 0)
-        stretched = qDet->columnCount() > 1 ? 1 : -1;
-    if (stretched < 0)
-        return;
-    int others = 0;
-    for (int c = 0; c < qDet->columnCount(); ++c)
-        if (c != stretched)
-            others += grdFact->columnWidth(c);
-    const int width = this->width() - others - 69;
-    if (width > 40)
-        qDet->setColumnWidth(stretched, width);
+    StretchColumn(this, grdFact, qDet, QStringLiteral("DESIG"), 69, true);
 }
 
 void TFrmFact::resizeEvent(QResizeEvent *e)

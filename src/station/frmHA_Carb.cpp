@@ -25,6 +25,7 @@
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmListFour.h"
 #include "masterdata/frmListTaxes.h"
+#include "sales/DocumentWindow.h"
 #include "platform/ExcelSheet.h"
 #include "station/frmAddArt_Quick.h"
 
@@ -607,19 +608,12 @@ void TfrmHA_Carb::SaveSupplierPayment()
 
 bool TfrmHA_Carb::IsOwnLatestInvoice()
 {
-    Query q(DM->db(), QStringLiteral("SELECT MAX(ID_FACT) AS LAST_NUM FROM FENT_H WHERE USERID=:USERID"));
-    q.setParam(QStringLiteral("USERID"), CurrentUserName);
-    const DataSet ds = q.open();
-    const qint64 last = ds.isEmpty() ? 0 : ds.field(QStringLiteral("LAST_NUM")).asInteger();
-    return last != 0 && CurrentId >= last;
+    return IsUsersLatestDocument(QStringLiteral("FENT_H"), CurrentId, CurrentUserName);
 }
 
 bool TfrmHA_Carb::IsInvoiceNumberTaken()
 {
-    Query q(DM->db(), QStringLiteral("SELECT ID_FACT, NOFACT FROM FENT_H WHERE ID_FACT<>:ID_FACT AND       NOFACT=:NOFACT"));
-    q.setParam(QStringLiteral("ID_FACT"), CurrentId);
-    q.setParam(QStringLiteral("NOFACT"), PadLeft(edNoFact->text().trimmed(), QStringLiteral("0"), 6));
-    return !q.open().isEmpty();
+    return IsDocumentNumberTaken(QStringLiteral("FENT_H"), CurrentId, edNoFact->text());
 }
 
 void TfrmHA_Carb::UpdateInvoiceCommands()
@@ -659,14 +653,7 @@ void TfrmHA_Carb::UpdateInvoiceCommands()
 
 void TfrmHA_Carb::EnableInvoiceHeader(bool on)
 {
-    pnlFact->setEnabled(on);
-    const QColor colour = on ? EditColor : DisabledEditColor;
-    QPalette p = pnlFact->palette();
-    p.setColor(QPalette::Window, colour);
-    pnlFact->setPalette(p);
-    ColorEditControls(pnlFact, on);
-    btnFindFour->setEnabled(on);
-    btnCalend->setEnabled(on);
+    EnableDocumentHeader(pnlFact, on, btnFindFour, btnCalend);
 }
 
 void TfrmHA_Carb::btnNewClick()
@@ -709,56 +696,14 @@ void TfrmHA_Carb::btnEditClick()
 
 bool TfrmHA_Carb::btnSaveClick()
 {
-    const auto refuse = [](const QString &message, QWidget *focus) {
-        ShowInfo(message);
-        focus->setFocus();
-        return false;
-    };
     if (!(CanModifyDocuments || OwnLatest)) {
         ShowInfo(NotEditable);
         return false;
     }
-    edNoFact->setText(edNoFact->text().trimmed());
-    if (edNoFact->text().isEmpty())
-        return refuse(QStringLiteral("le N° de facture est manquant !"), edNoFact);
-    edNoFact->setText(PadLeft(edNoFact->text(), QStringLiteral("0"), 6));
-    if (IsInvoiceNumberTaken())
-        return refuse(QStringLiteral("Ce N° de facture est déjà attribué !"), edNoFact);
+    if (!CheckDocumentHeader({QStringLiteral("FENT_H"), CurrentId, edNoFact, edDFact, edCdFour,
+                              QStringLiteral("Le code Four est manquant !"), cmbMP, edBnq, edChq, edMt_Verse}))
+        return false;
     const QDate date = StrToDate(edDFact->text());
-    if (!date.isValid())
-        return refuse(QStringLiteral("La date facture est invalide !"), edDFact);
-    if (date.year() != ExerciseYear)
-        return refuse(QStringLiteral("La date facture ne correspond pas à l'exercice en cours !"), edDFact);
-    {
-        Query q(DM->db(), QStringLiteral("SELECT NOFACT, DFACT FROM FENT_H WHERE NOFACT<:NOFACT AND DFACT>:DFACT"));
-        q.setParam(QStringLiteral("NOFACT"), edNoFact->text());
-        q.setParam(QStringLiteral("DFACT"), date);
-        const DataSet later = q.open();
-        if (!later.isEmpty()) {
-            const QString question =
-                QStringLiteral("Incompatibilité entre le No de Facture et sa Date !\r\rFacture actuelle No : ") + edNoFact->text()
-                + QStringLiteral(", Datée du : ") + edDFact->text() + QStringLiteral("\r") + QStringLiteral("Facture existante No : ")
-                + later.field(QStringLiteral("NOFACT")).asString() + QStringLiteral(",  Datée du : ")
-                + DateToStr(later.field(QStringLiteral("DFACT")).asDate()) + QStringLiteral("\r") + QStringLiteral("Continuer ?");
-            if (ShowMessageBox(question, mtConfirmation, mbYes | mbNo) != mrYes) {
-                edNoFact->setFocus();
-                return false;
-            }
-        }
-    }
-    if (edCdFour->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Le code Four est manquant !"), edCdFour);
-    if (PaymentMode() != 1 && PaymentMode() != 3) {
-        edBnq->clear();
-        edChq->clear();
-    }
-    if (edMt_Verse->AsCurrency() < Amount()) {
-        ShowMessageBox(QStringLiteral("Le montant du versement doit être supérieur à zéro !"), mtError, mbOK);
-        edMt_Verse->setFocus();
-        return false;
-    }
-    if (ShowMessageBox(QStringLiteral("Enregistrer la facture ?"), mtConfirmation, mbYes | mbNo) != mrYes)
-        return false;
 
     WaitCursor wait;
     SetFrenchFormats();
@@ -906,10 +851,7 @@ void TfrmHA_Carb::btnFindClick()
     if (qEnt.isEmpty())
         refusal = QStringLiteral("Facture introuvable ou non accessible !");
     else if (qEnt.field(QStringLiteral("AVOIR")).asInteger() != InvoiceSign)
-        refusal = InvoiceSign == -1 ? QStringLiteral("F A C T U R E   D E   V E N T E\r\rVeuillez exécuter le menu des factures "
-                                                     "de vente pour traiter cette facture !")
-                                    : QStringLiteral("F A C T U R E   D ' A V O I R\r\rVeuillez exécuter le menu des factures "
-                                                     "d'avoir pour traiter cette facture !");
+        refusal = OtherKindRefusal(InvoiceSign);
     if (!refusal.isEmpty()) {
         ShowInfo(refusal);
         OpenInvoices(previousSql, previousNumber);
@@ -940,11 +882,7 @@ void TfrmHA_Carb::btnCalendClick()
 void TfrmHA_Carb::cmbMPChange()
 {
     ComputeFuelPurchaseTotals();
-    const bool bank = PaymentMode() == 1 || PaymentMode() == 3;
-    for (QLineEdit *e : {edBnq, edChq}) {
-        e->setEnabled(bank);
-        SetControlColor(e, bank ? EditColor : TColorToQColor(clSilver));
-    }
+    EnableBankBoxes(PaymentMode(), edBnq, edChq);
 }
 
 void TfrmHA_Carb::chkAvoirClick()
@@ -1055,39 +993,14 @@ void TfrmHA_Carb::btnModifLineClick()
 void TfrmHA_Carb::btnDelLineClick()
 {
     CheckLineRights();
-    if (qDet->dataSet().isEmpty())
-        return;
-    const int num = int(qDet->dataSet().field(QStringLiteral("NUM")).asInteger());
-    DeletingLineNum = num;
-    grdHA_Carb->viewport()->repaint();
-    struct Unmark {
-        TfrmHA_Carb *w;
-        ~Unmark()
-        {
-            w->DeletingLineNum = -100;
-            w->grdHA_Carb->viewport()->update();
-        }
-    } unmark{this};
-    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?"), mtConfirmation, mbYes | mbNo) != mrYes)
-        return;
-    DM->WriteAndCommit([&] { DeleteDocumentLine(DM->db(), LineTable, CurrentId, num); });
-    DeletingLineNum = -100;
-    qDet->refresh();
-    AfterLinesChanged();
+    if (DeleteCurrentLine(qDet, LineTable, CurrentId, grdHA_Carb, [this](int num) { DeletingLineNum = num; }))
+        AfterLinesChanged();
 }
 
 void TfrmHA_Carb::MoveLine(bool up)
 {
     CheckLineRights();
-    if (qDet->dataSet().isEmpty())
-        return;
-    const int n = int(qDet->dataSet().field(QStringLiteral("NUM")).asInteger());
-    if (LineCount <= 1 || (up && n <= 1) || (!up && n >= LineCount))
-        return;
-    DM->WriteAndCommit([&] { MoveDocumentLine(DM->db(), LineTable, CurrentId, n, up); });
-    qDet->refresh();
-    qDet->dataSet().locate(QStringLiteral("NUM"), up ? n - 1 : n + 1);
-    qDet->syncViewToCursor();
+    MoveCurrentLine(qDet, LineTable, CurrentId, LineCount, up);
 }
 
 void TfrmHA_Carb::btnDecal_UpClick()
@@ -1321,16 +1234,11 @@ void TfrmHA_Carb::grdHA_CarbTitleClick(int column)
 {
     if (column < 0 || column >= qDet->columnCount() || CurrentId < 0)
         return;
-    static const QHash<QString, QString> terms = {
-        {QStringLiteral("LIB_QTE"), QStringLiteral("QTE")},       {QStringLiteral("LIB_PU"), QStringLiteral("P_UNIT")},
-        {QStringLiteral("LIB_TVA"), QStringLiteral("TVA")},       {QStringLiteral("LIB_REMISE"), QStringLiteral("REMISE")},
-        {QStringLiteral("LIB_TOTAL"), QStringLiteral("P_UNIT * QTE")}, {QStringLiteral("LIB_ID_ART"), QStringLiteral("ID_ART")},
-        {QStringLiteral("TOT_HT"), QStringLiteral("P_UNIT * QTE")}};
     const QString field = qDet->visibleColumn(column).field.toUpper();
     // The designation is computed from other tables: the lines cannot be ordered by it.
     if (field == QLatin1String("LIB_DESIG"))
         return;
-    const QString term = terms.value(field, field);
+    const QString term = DocumentLineSortTerm(field);
     WaitCursor wait;
     m_detSql = SortedSql(m_detSql, term);
     OpenLines();
@@ -1338,16 +1246,7 @@ void TfrmHA_Carb::grdHA_CarbTitleClick(int column)
 
 void TfrmHA_Carb::FormResize()
 {
-    const int desig = qDet->visibleColumnOf(QStringLiteral("LIB_DESIG"));
-    if (desig < 0)
-        return;
-    int others = 0;
-    for (int c = 0; c < qDet->columnCount(); ++c)
-        if (c != desig && !grdHA_Carb->isColumnHidden(c))
-            others += grdHA_Carb->columnWidth(c);
-    const int width = this->width() - others - 45;
-    if (width > 40)
-        qDet->setColumnWidth(desig, width);
+    StretchColumn(this, grdHA_Carb, qDet, QStringLiteral("LIB_DESIG"), 45, false);
 }
 
 void TfrmHA_Carb::resizeEvent(QResizeEvent *e)
