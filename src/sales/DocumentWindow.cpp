@@ -8,14 +8,21 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/WaitCursor.h"
+#include "core/Widgets.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Query.h"
+#include "masterdata/ListWindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QFrame>
 #include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableView>
 
 bool IsDocumentNumberTaken(const QString &headerTable, qint64 id, const QString &number)
@@ -187,4 +194,139 @@ void StretchColumn(QWidget *window, QTableView *grid, DataSetModel *lines, const
     const int width = window->width() - others - margin;
     if (width > 40)
         lines->setColumnWidth(stretched, width);
+}
+
+DocumentHeader NewDocumentHeader(QWidget *window, const QString &partner, const QString &partnerCaption,
+                                 const QString &pickerHint)
+{
+    DocumentHeader h;
+    h.pnlFact = new QFrame(window);
+    QFrame *pnl = h.pnlFact;
+    pnl->setObjectName(QStringLiteral("pnlFact"));
+    pnl->setFrameShape(QFrame::StyledPanel);
+    pnl->setAutoFillBackground(true);
+    const auto edit = [pnl](const QString &name, int maxLength) {
+        auto *e = new QLineEdit(pnl);
+        e->setObjectName(name);
+        e->setMaxLength(maxLength);
+        return e;
+    };
+    h.edNoFact = edit(QStringLiteral("edNoFact"), 6);
+    h.edNoFact->setMaximumWidth(90);
+    h.edDFact = edit(QStringLiteral("edDFact"), 10);
+    h.edDFact->setInputMask(QStringLiteral("99/99/9999;_"));
+    h.edDFact->setMaximumWidth(100);
+    h.btnCalend = NewButton(pnl, QStringLiteral("btnCalend"), QStringLiteral("..."), QStringLiteral("Afficher le calendrier"));
+    h.btnCalend->setFixedWidth(28);
+    h.edPartner = edit(QStringLiteral("edCd") + partner, 10);
+    h.edPartner->setReadOnly(true);
+    h.edPartner->setMaximumWidth(70);
+    h.btnFindPartner = NewButton(pnl, QStringLiteral("btnFind") + partner, QStringLiteral("..."), pickerHint);
+    h.btnFindPartner->setFixedWidth(28);
+    h.shape = new QFrame(pnl);
+    h.shape->setObjectName(QStringLiteral("Shp") + partner);
+    h.shape->setStyleSheet(QStringLiteral("QFrame#Shp") + partner + QStringLiteral(" { border: 2px solid red; border-radius: 8px; }"));
+    h.lPartner = new QLabel(h.shape);
+    h.lPartner->setObjectName(QStringLiteral("l") + partner);
+    // Readable in the browse state too, where the header is disabled.
+    h.lPartner->setStyleSheet(QStringLiteral("font-weight: bold; color: navy; border: none; background: transparent;"));
+    auto *shp = new QHBoxLayout(h.shape);
+    shp->setContentsMargins(8, 2, 8, 2);
+    shp->addWidget(h.lPartner);
+    h.cmbMP = new QComboBox(pnl);
+    h.cmbMP->setObjectName(QStringLiteral("cmbMP"));
+    h.cmbMP->addItems(PaymentModeNames);
+    h.edChq = edit(QStringLiteral("edChq"), 20);
+    h.edBnq = edit(QStringLiteral("edBnq"), 20);
+    h.lVers = new QLabel(QStringLiteral("Versement : "), pnl);
+    h.lVers->setObjectName(QStringLiteral("lVers"));
+    h.edMt_Verse = NewAmountBox(pnl, QStringLiteral("edMt_Verse"));
+    h.edMt_Verse->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
+    h.chkAvoir = new QCheckBox(pnl);
+    h.chkAvoir->setObjectName(QStringLiteral("chkAvoir"));
+    h.lblAvoir = new QLabel(QStringLiteral("Avoir"), pnl);
+    h.lblAvoir->setObjectName(QStringLiteral("lblAvoir"));
+    h.lblAvoir->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    h.edNB = edit(QStringLiteral("edNB"), 100);
+
+    auto *head = new QGridLayout(pnl);
+    head->setContentsMargins(6, 4, 6, 4);
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(h.edDFact);
+    dateRow->addWidget(h.btnCalend);
+    dateRow->addStretch(1);
+    auto *partnerRow = new QHBoxLayout;
+    partnerRow->addWidget(h.edPartner);
+    partnerRow->addWidget(h.btnFindPartner);
+    partnerRow->addWidget(h.shape, 1);
+    auto *payRow = new QHBoxLayout;
+    payRow->addWidget(h.edMt_Verse);
+    payRow->addWidget(h.chkAvoir);
+    payRow->addWidget(h.lblAvoir);
+    payRow->addStretch(1);
+    head->addWidget(new QLabel(QStringLiteral("No Fact.: "), pnl), 0, 0);
+    head->addWidget(h.edNoFact, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("Date : "), pnl), 0, 2);
+    head->addLayout(dateRow, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("M.P : "), pnl), 0, 4);
+    head->addWidget(h.cmbMP, 0, 5);
+    head->addWidget(new QLabel(partnerCaption, pnl), 1, 0);
+    head->addLayout(partnerRow, 1, 1, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("N° Pce : "), pnl), 1, 4);
+    head->addWidget(h.edChq, 1, 5);
+    head->addWidget(h.lVers, 2, 0);
+    head->addLayout(payRow, 2, 1, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("Banque : "), pnl), 2, 4);
+    head->addWidget(h.edBnq, 2, 5);
+    head->addWidget(new QLabel(QStringLiteral("N.B : "), pnl), 3, 0);
+    head->addWidget(h.edNB, 3, 1, 1, 5);
+    head->setColumnStretch(3, 1);
+    head->setColumnStretch(5, 1);
+    QWidget::setTabOrder(h.edNoFact, h.edDFact);
+    QWidget::setTabOrder(h.edDFact, h.edPartner);
+    QWidget::setTabOrder(h.edPartner, h.chkAvoir);
+    QWidget::setTabOrder(h.chkAvoir, h.edMt_Verse);
+    QWidget::setTabOrder(h.edMt_Verse, h.edNB);
+    QWidget::setTabOrder(h.edNB, h.cmbMP);
+    QWidget::setTabOrder(h.cmbMP, h.edChq);
+    QWidget::setTabOrder(h.edChq, h.edBnq);
+    return h;
+}
+
+QTableView *NewDocumentLinesGrid(QWidget *window, const QString &name, DataSetModel *lines, const QStringList &fields,
+                                 const QStringList &titles, std::function<int()> marked, RowDelegate **painter)
+{
+    auto *grid = new QTableView(window);
+    grid->setObjectName(name);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    QList<DataSetColumn> columns;
+    const int widths[] = {32, 48, 283, 100, 110, 60, 120};
+    for (int i = 0; i < fields.size(); ++i)
+        columns << GridColumn(fields[i], titles[i], widths[qMin(i, 6)],
+                              i >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    lines->setColumns(columns);
+    grid->setModel(lines);
+    lines->attachView(grid);
+    auto *p = new RowDelegate(grid, lines);
+    p->Cells = [marked](const DataSet &rows, int row, const QString &, CellLook &look) {
+        const QString ctl = rows.fieldAt(row, QStringLiteral("CTL")).asString();
+        if (ctl == QLatin1String("2") || ctl.isEmpty()) {
+            look.text = TColorToQColor(clNavy);
+            look.background = Qt::white;
+            look.bold = true;
+        } else if (ctl == QLatin1String("5")) {
+            look.text = Qt::red;
+            look.background = Qt::white;
+            look.bold = true;
+        }
+        if (rows.fieldAt(row, QStringLiteral("NUM")).asInteger() == marked())
+            look.background = Qt::red;
+    };
+    grid->setItemDelegate(p);
+    grid->installEventFilter(window);
+    *painter = p;
+    return grid;
 }

@@ -72,3 +72,31 @@ QString DocumentLineSortTerm(const QString &field);
 // window's width less the other columns and `margin`.
 void StretchColumn(QWidget *window, QTableView *grid, DataSetModel *lines, const QString &field, int margin,
                    bool fallBackToSecond);
+
+class QCheckBox;
+class QLabel;
+
+// The header panel of a document window: number, date and calendar, partner code, picker
+// and name in a red rounded frame, payment amount, credit-note box, note, payment mode,
+// cheque number and bank, laid out with their captions. `partner` names the partner's
+// controls: "Client" gives edCdClient, btnFindClient, ShpClient and lClient.
+struct DocumentHeader {
+    QFrame *pnlFact;
+    QLineEdit *edNoFact, *edDFact, *edPartner, *edNB, *edChq, *edBnq;
+    QPushButton *btnCalend, *btnFindPartner;
+    QFrame *shape;
+    QLabel *lPartner, *lVers, *lblAvoir;
+    QComboBox *cmbMP;
+    TNimraNumEdit *edMt_Verse;
+    QCheckBox *chkAvoir;
+};
+DocumentHeader NewDocumentHeader(QWidget *window, const QString &partner, const QString &partnerCaption,
+                                 const QString &pickerHint);
+
+class RowDelegate;
+// The lines grid of a document window over `lines`, with the default columns (number,
+// code, designation, then quantity, price, rate and total right-aligned) and the lines'
+// colours: text and untyped lines navy bold on white, subtotals red bold on white, and
+// the line numbered `marked()` red while it waits for its deletion.
+QTableView *NewDocumentLinesGrid(QWidget *window, const QString &name, DataSetModel *lines, const QStringList &fields,
+                                 const QStringList &titles, std::function<int()> marked, RowDelegate **painter);

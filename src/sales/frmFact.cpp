@@ -172,101 +172,25 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
     tools->addWidget(btnClose);
 
     // Header.
-    pnlFact = new QFrame(this);
-    pnlFact->setObjectName(QStringLiteral("pnlFact"));
-    pnlFact->setFrameShape(QFrame::StyledPanel);
-    pnlFact->setAutoFillBackground(true);
-    auto *head = new QGridLayout(pnlFact);
-    head->setContentsMargins(6, 4, 6, 4);
-    edNoFact = new QLineEdit(pnlFact);
-    edNoFact->setObjectName(QStringLiteral("edNoFact"));
-    edNoFact->setMaxLength(6);
-    edNoFact->setMaximumWidth(90);
-    edDFact = new QLineEdit(pnlFact);
-    edDFact->setObjectName(QStringLiteral("edDFact"));
-    edDFact->setInputMask(QStringLiteral("99/99/9999;_"));
-    edDFact->setMaximumWidth(100);
+    const DocumentHeader header = NewDocumentHeader(this, QStringLiteral("Client"), QStringLiteral("Client : "),
+                                                    QStringLiteral("Sélectionner un client"));
+    pnlFact = header.pnlFact;
+    edNoFact = header.edNoFact;
+    edDFact = header.edDFact;
+    btnCalend = header.btnCalend;
+    edCdClient = header.edPartner;
+    btnFindClient = header.btnFindPartner;
+    ShpClient = header.shape;
+    lClient = header.lPartner;
+    chkAvoir = header.chkAvoir;
+    lblAvoir = header.lblAvoir;
+    lVers = header.lVers;
+    edMt_Verse = header.edMt_Verse;
+    edNB = header.edNB;
+    cmbMP = header.cmbMP;
+    edChq = header.edChq;
+    edBnq = header.edBnq;
     edDFact->installEventFilter(this);
-    btnCalend = NewButton(pnlFact, QStringLiteral("btnCalend"), QStringLiteral("..."), QStringLiteral("Afficher le calendrier"));
-    btnCalend->setFixedWidth(28);
-    edCdClient = new QLineEdit(pnlFact);
-    edCdClient->setObjectName(QStringLiteral("edCdClient"));
-    edCdClient->setReadOnly(true);
-    edCdClient->setMaximumWidth(70);
-    btnFindClient = NewButton(pnlFact, QStringLiteral("btnFindClient"), QStringLiteral("..."),
-                              QStringLiteral("Sélectionner un client"));
-    btnFindClient->setFixedWidth(28);
-    ShpClient = new QFrame(pnlFact);
-    ShpClient->setObjectName(QStringLiteral("ShpClient"));
-    ShpClient->setStyleSheet(QStringLiteral("QFrame#ShpClient { border: 2px solid red; border-radius: 8px; }"));
-    lClient = new QLabel(ShpClient);
-    lClient->setObjectName(QStringLiteral("lClient"));
-    // Readable in the browse state too, where the header is disabled.
-    lClient->setStyleSheet(QStringLiteral("font-weight: bold; color: navy; border: none; background: transparent;"));
-    auto *shp = new QHBoxLayout(ShpClient);
-    shp->setContentsMargins(8, 2, 8, 2);
-    shp->addWidget(lClient);
-    chkAvoir = new QCheckBox(pnlFact);
-    chkAvoir->setObjectName(QStringLiteral("chkAvoir"));
-    lblAvoir = new QLabel(QStringLiteral("Avoir"), pnlFact);
-    lblAvoir->setObjectName(QStringLiteral("lblAvoir"));
-    lblAvoir->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    lVers = new QLabel(QStringLiteral("Versement : "), pnlFact);
-    lVers->setObjectName(QStringLiteral("lVers"));
-    edMt_Verse = NewAmountBox(pnlFact, QStringLiteral("edMt_Verse"));
-    edMt_Verse->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
-    edNB = new QLineEdit(pnlFact);
-    edNB->setObjectName(QStringLiteral("edNB"));
-    edNB->setMaxLength(100);
-    cmbMP = new QComboBox(pnlFact);
-    cmbMP->setObjectName(QStringLiteral("cmbMP"));
-    cmbMP->addItems(PaymentModeNames);
-    edChq = new QLineEdit(pnlFact);
-    edChq->setObjectName(QStringLiteral("edChq"));
-    edChq->setMaxLength(20);
-    edBnq = new QLineEdit(pnlFact);
-    edBnq->setObjectName(QStringLiteral("edBnq"));
-    edBnq->setMaxLength(20);
-
-    auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(edDFact);
-    dateRow->addWidget(btnCalend);
-    dateRow->addStretch(1);
-    auto *clientRow = new QHBoxLayout;
-    clientRow->addWidget(edCdClient);
-    clientRow->addWidget(btnFindClient);
-    clientRow->addWidget(ShpClient, 1);
-    auto *payRow = new QHBoxLayout;
-    payRow->addWidget(edMt_Verse);
-    payRow->addWidget(chkAvoir);
-    payRow->addWidget(lblAvoir);
-    payRow->addStretch(1);
-    head->addWidget(new QLabel(QStringLiteral("No Fact.: "), pnlFact), 0, 0);
-    head->addWidget(edNoFact, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("Date : "), pnlFact), 0, 2);
-    head->addLayout(dateRow, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("M.P : "), pnlFact), 0, 4);
-    head->addWidget(cmbMP, 0, 5);
-    head->addWidget(new QLabel(QStringLiteral("Client : "), pnlFact), 1, 0);
-    head->addLayout(clientRow, 1, 1, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("N° Pce : "), pnlFact), 1, 4);
-    head->addWidget(edChq, 1, 5);
-    head->addWidget(lVers, 2, 0);
-    head->addLayout(payRow, 2, 1, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("Banque : "), pnlFact), 2, 4);
-    head->addWidget(edBnq, 2, 5);
-    head->addWidget(new QLabel(QStringLiteral("N.B : "), pnlFact), 3, 0);
-    head->addWidget(edNB, 3, 1, 1, 5);
-    head->setColumnStretch(3, 1);
-    head->setColumnStretch(5, 1);
-    setTabOrder(edNoFact, edDFact);
-    setTabOrder(edDFact, edCdClient);
-    setTabOrder(edCdClient, chkAvoir);
-    setTabOrder(chkAvoir, edMt_Verse);
-    setTabOrder(edMt_Verse, edNB);
-    setTabOrder(edNB, cmbMP);
-    setTabOrder(cmbMP, edChq);
-    setTabOrder(edChq, edBnq);
 
     // Lines bar.
     pnlDetail = new QWidget(this);
@@ -290,38 +214,9 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
     bar->addStretch(1);
 
     // Lines grid.
-    grdFact = new QTableView(this);
-    grdFact->setObjectName(QStringLiteral("grdFact"));
-    grdFact->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdFact->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdFact->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdFact->verticalHeader()->hide();
     qDet = new DataSetModel(this);
-    QList<DataSetColumn> columns;
-    const int widths[] = {32, 48, 283, 100, 110, 60, 120};
-    for (int i = 0; i < DefaultFields.size(); ++i)
-        columns << GridColumn(DefaultFields[i], DefaultTitles[i], widths[i],
-                              i >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    qDet->setColumns(columns);
-    grdFact->setModel(qDet);
-    qDet->attachView(grdFact);
-    LinesPainter = new RowDelegate(grdFact, qDet);
-    LinesPainter->Cells = [this](const DataSet &rows, int row, const QString &, CellLook &look) {
-        const QString ctl = rows.fieldAt(row, QStringLiteral("CTL")).asString();
-        if (ctl == QLatin1String("2") || ctl.isEmpty()) {
-            look.text = TColorToQColor(clNavy);
-            look.background = Qt::white;
-            look.bold = true;
-        } else if (ctl == QLatin1String("5")) {
-            look.text = Qt::red;
-            look.background = Qt::white;
-            look.bold = true;
-        }
-        if (MarkingLine && rows.fieldAt(row, QStringLiteral("NUM")).asInteger() == MarkedLine)
-            look.background = Qt::red;
-    };
-    grdFact->setItemDelegate(LinesPainter);
-    grdFact->installEventFilter(this);
+    grdFact = NewDocumentLinesGrid(this, QStringLiteral("grdFact"), qDet, DefaultFields, DefaultTitles,
+                                   [this] { return MarkingLine ? MarkedLine : -100; }, &LinesPainter);
 
     Totals = NewDocumentTotals(this);
     lblHTBrut = Totals.lblHTBrut;

@@ -179,93 +179,25 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
     tools->addWidget(btnClose);
 
     // Header.
-    pnlFact = new QFrame(this);
-    pnlFact->setObjectName(QStringLiteral("pnlFact"));
-    pnlFact->setFrameShape(QFrame::StyledPanel);
-    pnlFact->setAutoFillBackground(true);
-    auto *head = new QGridLayout(pnlFact);
-    head->setContentsMargins(6, 4, 6, 4);
-    edNoFact = new QLineEdit(pnlFact);
-    edNoFact->setObjectName(QStringLiteral("edNoFact"));
-    edNoFact->setMaxLength(6);
-    edNoFact->setMaximumWidth(90);
-    edDFact = new QLineEdit(pnlFact);
-    edDFact->setObjectName(QStringLiteral("edDFact"));
-    edDFact->setInputMask(QStringLiteral("99/99/9999;_"));
-    edDFact->setMaximumWidth(100);
+    const DocumentHeader header = NewDocumentHeader(this, QStringLiteral("Four"), QStringLiteral("Four. : "),
+                                                    QStringLiteral("Sélectionner un fournisseur"));
+    pnlFact = header.pnlFact;
+    edNoFact = header.edNoFact;
+    edDFact = header.edDFact;
+    btnCalend = header.btnCalend;
+    edCdFour = header.edPartner;
+    btnFindFour = header.btnFindPartner;
+    ShpFour = header.shape;
+    lFour = header.lPartner;
+    chkAvoir = header.chkAvoir;
+    lblAvoir = header.lblAvoir;
+    lVers = header.lVers;
+    edMt_Verse = header.edMt_Verse;
+    edNB = header.edNB;
+    cmbMP = header.cmbMP;
+    edChq = header.edChq;
+    edBnq = header.edBnq;
     edDFact->installEventFilter(this);
-    btnCalend = NewButton(pnlFact, QStringLiteral("btnCalend"), QStringLiteral("..."));
-    btnCalend->setFixedWidth(28);
-    edCdFour = new QLineEdit(pnlFact);
-    edCdFour->setObjectName(QStringLiteral("edCdFour"));
-    edCdFour->setReadOnly(true);
-    edCdFour->setMaximumWidth(70);
-    btnFindFour = NewButton(pnlFact, QStringLiteral("btnFindFour"), QStringLiteral("..."),
-                            QStringLiteral("Sélectionner un fournisseur"));
-    btnFindFour->setFixedWidth(28);
-    ShpFour = new QFrame(pnlFact);
-    ShpFour->setObjectName(QStringLiteral("ShpFour"));
-    ShpFour->setStyleSheet(QStringLiteral("QFrame#ShpFour { border: 2px solid red; border-radius: 8px; }"));
-    lFour = new QLabel(ShpFour);
-    lFour->setObjectName(QStringLiteral("lFour"));
-    // Readable in the browse state too, where the header is disabled.
-    lFour->setStyleSheet(QStringLiteral("font-weight: bold; color: navy; border: none; background: transparent;"));
-    auto *shp = new QHBoxLayout(ShpFour);
-    shp->setContentsMargins(8, 2, 8, 2);
-    shp->addWidget(lFour);
-    cmbMP = new QComboBox(pnlFact);
-    cmbMP->setObjectName(QStringLiteral("cmbMP"));
-    cmbMP->addItems(PaymentModeNames);
-    edChq = new QLineEdit(pnlFact);
-    edChq->setObjectName(QStringLiteral("edChq"));
-    edChq->setMaxLength(20);
-    edBnq = new QLineEdit(pnlFact);
-    edBnq->setObjectName(QStringLiteral("edBnq"));
-    edBnq->setMaxLength(20);
-    lVers = new QLabel(QStringLiteral("Versement : "), pnlFact);
-    lVers->setObjectName(QStringLiteral("lVers"));
-    edMt_Verse = NewAmountBox(pnlFact, QStringLiteral("edMt_Verse"));
-    edMt_Verse->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
-    chkAvoir = new QCheckBox(pnlFact);
-    chkAvoir->setObjectName(QStringLiteral("chkAvoir"));
-    lblAvoir = new QLabel(QStringLiteral("Avoir"), pnlFact);
-    lblAvoir->setObjectName(QStringLiteral("lblAvoir"));
-    lblAvoir->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    edNB = new QLineEdit(pnlFact);
-    edNB->setObjectName(QStringLiteral("edNB"));
-    edNB->setMaxLength(100);
-
-    auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(edDFact);
-    dateRow->addWidget(btnCalend);
-    dateRow->addStretch(1);
-    auto *fourRow = new QHBoxLayout;
-    fourRow->addWidget(edCdFour);
-    fourRow->addWidget(btnFindFour);
-    fourRow->addWidget(ShpFour, 1);
-    auto *avoirRow = new QHBoxLayout;
-    avoirRow->addWidget(chkAvoir);
-    avoirRow->addWidget(lblAvoir);
-    avoirRow->addStretch(1);
-    head->addWidget(new QLabel(QStringLiteral("No Fact.: "), pnlFact), 0, 0);
-    head->addWidget(edNoFact, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("Date : "), pnlFact), 0, 2);
-    head->addLayout(dateRow, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("M.P : "), pnlFact), 0, 4);
-    head->addWidget(cmbMP, 0, 5);
-    head->addWidget(new QLabel(QStringLiteral("Four. : "), pnlFact), 1, 0);
-    head->addLayout(fourRow, 1, 1, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("N° Pce : "), pnlFact), 1, 4);
-    head->addWidget(edChq, 1, 5);
-    head->addWidget(lVers, 2, 0);
-    head->addWidget(edMt_Verse, 2, 1);
-    head->addLayout(avoirRow, 2, 2, 1, 2);
-    head->addWidget(new QLabel(QStringLiteral("Banque : "), pnlFact), 2, 4);
-    head->addWidget(edBnq, 2, 5);
-    head->addWidget(new QLabel(QStringLiteral("N.B : "), pnlFact), 3, 0);
-    head->addWidget(edNB, 3, 1, 1, 5);
-    head->setColumnStretch(3, 1);
-    head->setColumnStretch(5, 1);
 
     // Lines bar.
     pnlDetail = new QWidget(this);
@@ -293,38 +225,9 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
     bar->addWidget(pnlQteStk);
 
     // Lines grid.
-    grdHA_Carb = new QTableView(this);
-    grdHA_Carb->setObjectName(QStringLiteral("grdHA_Carb"));
-    grdHA_Carb->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdHA_Carb->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdHA_Carb->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdHA_Carb->verticalHeader()->hide();
     qDet = new DataSetModel(this);
-    QList<DataSetColumn> columns;
-    const int widths[] = {40, 60, 260, 100, 110, 60, 120};
-    for (int i = 0; i < DefaultFields.size(); ++i)
-        columns << GridColumn(DefaultFields[i], DefaultTitles[i], widths[i],
-                              i >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    qDet->setColumns(columns);
-    grdHA_Carb->setModel(qDet);
-    qDet->attachView(grdHA_Carb);
-    LinesPainter = new RowDelegate(grdHA_Carb, qDet);
-    LinesPainter->Cells = [this](const DataSet &rows, int row, const QString &, CellLook &look) {
-        const QString ctl = rows.fieldAt(row, QStringLiteral("CTL")).asString();
-        if (ctl == QLatin1String("2") || ctl.isEmpty()) {
-            look.text = TColorToQColor(clNavy);
-            look.background = Qt::white;
-            look.bold = true;
-        } else if (ctl == QLatin1String("5")) {
-            look.text = Qt::red;
-            look.background = Qt::white;
-            look.bold = true;
-        }
-        if (rows.fieldAt(row, QStringLiteral("NUM")).asInteger() == DeletingLineNum)
-            look.background = Qt::red;
-    };
-    grdHA_Carb->setItemDelegate(LinesPainter);
-    grdHA_Carb->installEventFilter(this);
+    grdHA_Carb = NewDocumentLinesGrid(this, QStringLiteral("grdHA_Carb"), qDet, DefaultFields, DefaultTitles,
+                                      [this] { return DeletingLineNum; }, &LinesPainter);
 
     // Totals.
     Totals = NewDocumentTotals(this);
