@@ -608,6 +608,17 @@ TEST_F(SalesInvoice, TheCustomerMenuTellsBalanceAndTurnover)
     EXPECT_EQ(shownMessages().value(0), QStringLiteral("Le chiffre d'affaire du client, au ") + DateToStr(day(3, 5))
                                             + QStringLiteral(", est de : 1 190.00"));
     EXPECT_EQ(w->stBar->panelText(6), QStringLiteral("1 190.00"));
+    // Ctrl+C, even inside a text box while editing, opens the customer maintenance list on
+    // the invoice's customer; the invoice is then shown again, the typed values dropped.
+    w->btnEdit->click();
+    w->edNB->setText(QStringLiteral("perdu"));
+    Modal::answer(onWindow<TfrmListClient>([](TfrmListClient &list) {
+        EXPECT_FALSE(list.PickMode);
+        EXPECT_EQ(list.SelectedId, 3);
+    }));
+    QTest::keyClick(w->edNB, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_TRUE(w->edNB->text().isEmpty());
     // Windows not built yet stay off.
     EXPECT_FALSE(w->mnVersement->isEnabled());
     EXPECT_FALSE(w->mnSitClient->isEnabled());
