@@ -2,6 +2,8 @@
 
 #include "controls/NimraNumEdit.h"
 #include "core/Colors.h"
+#include "core/BaseForm.h"
+#include "core/Command.h"
 #include "core/DataModule.h"
 #include "core/Documents.h"
 #include "core/Format.h"
@@ -23,7 +25,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableView>
+#include <QTimer>
 
 bool IsDocumentNumberTaken(const QString &headerTable, qint64 id, const QString &number)
 {
@@ -329,4 +333,39 @@ QTableView *NewDocumentLinesGrid(QWidget *window, const QString &name, DataSetMo
     grid->installEventFilter(window);
     *painter = p;
     return grid;
+}
+
+void BindDocumentKeys(FormBehaviour *behaviour, const QList<DocumentKey> &keys, QTableView *grid,
+                      std::function<void()> modifyLine)
+{
+    BindCalculatorAndCalendarKeys(behaviour);
+    for (const DocumentKey &k : keys) {
+        behaviour->bindKey(k.key, [button = k.button, command = k.command] {
+            if (button->isEnabled())
+                command();
+        });
+    }
+    behaviour->shortCut = [grid, modifyLine](QKeyEvent *e) {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (enter && e->modifiers() == Qt::NoModifier) {
+            if (grid->hasFocus())
+                RunCommand(modifyLine);
+            return true;
+        }
+        return false;
+    };
+}
+
+bool DocumentWindowEvent(QObject *o, QEvent *e, QLineEdit *date, QTableView *grid, const std::function<void()> &calendar)
+{
+    if (o == date && e->type() == QEvent::MouseButtonDblClick && date->isEnabled()) {
+        RunCommand(calendar);
+        return true;
+    }
+    if (o == grid && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && k->modifiers() == Qt::NoModifier)
+            QTimer::singleShot(0, grid->viewport(), qOverload<>(&QWidget::update));
+    }
+    return false;
 }

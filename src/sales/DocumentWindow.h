@@ -6,6 +6,8 @@
 
 #include "core/Amount.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -100,3 +102,20 @@ class RowDelegate;
 // the line numbered `marked()` red while it waits for its deletion.
 QTableView *NewDocumentLinesGrid(QWidget *window, const QString &name, DataSetModel *lines, const QStringList &fields,
                                  const QStringList &titles, std::function<int()> marked, RowDelegate **painter);
+
+class FormBehaviour;
+class QEvent;
+class QObject;
+// The keys every document window has: F5 and F6, and each key of `keys` running its
+// command when its button is enabled; Enter runs `modifyLine` with the lines grid focused
+// and is used up elsewhere.
+struct DocumentKey {
+    QKeySequence key;
+    QPushButton *button;
+    std::function<void()> command;
+};
+void BindDocumentKeys(FormBehaviour *behaviour, const QList<DocumentKey> &keys, QTableView *grid,
+                      std::function<void()> modifyLine);
+// A double-click on the enabled date box opens the calendar; Up and Down in the lines grid
+// repaint it. True when the event was used up.
+bool DocumentWindowEvent(QObject *o, QEvent *e, QLineEdit *date, QTableView *grid, const std::function<void()> &calendar);

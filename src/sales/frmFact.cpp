@@ -288,31 +288,14 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
     Behaviour->bindEditMode(&EditMode);
     Behaviour->save = [this] { return btnSaveClick(); };
     Behaviour->cancelEdit = [this] { btnCancelClick(); };
-    const auto whenEnabled = [this](QPushButton *b, void (TFrmFact::*m)()) {
-        return [this, b, m] {
-            if (b->isEnabled())
-                (this->*m)();
-        };
-    };
-    BindCalculatorAndCalendarKeys(Behaviour);
-    Behaviour->bindKey(QKeySequence(Qt::Key_F7), whenEnabled(btnNew, &TFrmFact::btnNewClick));
-    Behaviour->bindKey(QKeySequence(Qt::Key_F8), [this] {
-        if (btnSave->isEnabled())
-            btnSaveClick();
-    });
-    Behaviour->bindKey(QKeySequence(Qt::Key_F9), whenEnabled(btnCancel, &TFrmFact::btnCancelClick));
-    Behaviour->bindKey(QKeySequence(Qt::Key_Insert), whenEnabled(btnAddLine, &TFrmFact::btnAddLineClick));
-    Behaviour->bindKey(QKeySequence(Qt::CTRL | Qt::Key_Up), whenEnabled(btnDecal_Up, &TFrmFact::btnDecal_UpClick));
-    Behaviour->bindKey(QKeySequence(Qt::CTRL | Qt::Key_Down), whenEnabled(btnDecal_Down, &TFrmFact::btnDecal_DownClick));
-    Behaviour->shortCut = [this](QKeyEvent *e) {
-        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-        if (enter && e->modifiers() == Qt::NoModifier) {
-            if (grdFact->hasFocus())
-                RunCommand([this] { btnModifLineClick(); });
-            return true;
-        }
-        return false;
-    };
+    BindDocumentKeys(Behaviour,
+                     {{QKeySequence(Qt::Key_F7), btnNew, [this] { btnNewClick(); }},
+                      {QKeySequence(Qt::Key_F8), btnSave, [this] { btnSaveClick(); }},
+                      {QKeySequence(Qt::Key_F9), btnCancel, [this] { btnCancelClick(); }},
+                      {QKeySequence(Qt::Key_Insert), btnAddLine, [this] { btnAddLineClick(); }},
+                      {QKeySequence(Qt::CTRL | Qt::Key_Up), btnDecal_Up, [this] { btnDecal_UpClick(); }},
+                      {QKeySequence(Qt::CTRL | Qt::Key_Down), btnDecal_Down, [this] { btnDecal_DownClick(); }}},
+                     grdFact, [this] { btnModifLineClick(); });
     Behaviour->formShow = [this] { FormShow(); };
     Behaviour->formClose = [this] {
         SaveFormPosition(this);
@@ -993,14 +976,7 @@ void TFrmFact::resizeEvent(QResizeEvent *e)
 
 bool TFrmFact::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == edDFact && e->type() == QEvent::MouseButtonDblClick && edDFact->isEnabled()) {
-        RunCommand([this] { btnCalendClick(); });
+    if (DocumentWindowEvent(o, e, edDFact, grdFact, [this] { btnCalendClick(); }))
         return true;
-    }
-    if (o == grdFact && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && k->modifiers() == Qt::NoModifier)
-            QTimer::singleShot(0, grdFact->viewport(), qOverload<>(&QWidget::update));
-    }
     return TBaseForm::eventFilter(o, e);
 }

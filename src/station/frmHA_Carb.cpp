@@ -304,30 +304,13 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
     Behaviour->bindEditMode(&EditMode);
     Behaviour->save = [this] { return btnSaveClick(); };
     Behaviour->cancelEdit = [this] { btnCancelClick(); };
-    const auto whenEnabled = [](QPushButton *b, void (TfrmHA_Carb::*m)(), TfrmHA_Carb *self) {
-        return [b, m, self] {
-            if (b->isEnabled())
-                (self->*m)();
-        };
-    };
-    Behaviour->bindKey(QKeySequence(Qt::Key_F3), whenEnabled(btnFind, &TfrmHA_Carb::btnFindClick, this));
-    BindCalculatorAndCalendarKeys(Behaviour);
-    Behaviour->bindKey(QKeySequence(Qt::Key_F7), whenEnabled(btnNew, &TfrmHA_Carb::btnNewClick, this));
-    Behaviour->bindKey(QKeySequence(Qt::Key_F8), [this] {
-        if (btnSave->isEnabled())
-            btnSaveClick();
-    });
-    Behaviour->bindKey(QKeySequence(Qt::Key_F9), whenEnabled(btnCancel, &TfrmHA_Carb::btnCancelClick, this));
-    Behaviour->bindKey(QKeySequence(Qt::Key_Insert), whenEnabled(btnAddLine, &TfrmHA_Carb::btnAddLineClick, this));
-    Behaviour->shortCut = [this](QKeyEvent *e) {
-        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-        if (enter && e->modifiers() == Qt::NoModifier) {
-            if (grdHA_Carb->hasFocus())
-                RunCommand([this] { btnModifLineClick(); });
-            return true;
-        }
-        return false;
-    };
+    BindDocumentKeys(Behaviour,
+                     {{QKeySequence(Qt::Key_F3), btnFind, [this] { btnFindClick(); }},
+                      {QKeySequence(Qt::Key_F7), btnNew, [this] { btnNewClick(); }},
+                      {QKeySequence(Qt::Key_F8), btnSave, [this] { btnSaveClick(); }},
+                      {QKeySequence(Qt::Key_F9), btnCancel, [this] { btnCancelClick(); }},
+                      {QKeySequence(Qt::Key_Insert), btnAddLine, [this] { btnAddLineClick(); }}},
+                     grdHA_Carb, [this] { btnModifLineClick(); });
     Behaviour->formShow = [this] { FormShow(); };
     Behaviour->formClose = [this] {
         SaveFormPosition(this);
@@ -1160,15 +1143,7 @@ void TfrmHA_Carb::resizeEvent(QResizeEvent *e)
 
 bool TfrmHA_Carb::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == edDFact && e->type() == QEvent::MouseButtonDblClick && edDFact->isEnabled()) {
-        RunCommand([this] { btnCalendClick(); });
+    if (DocumentWindowEvent(o, e, edDFact, grdHA_Carb, [this] { btnCalendClick(); }))
         return true;
-    }
-    if (o == grdHA_Carb && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && k->modifiers() == Qt::NoModifier) {
-            QTimer::singleShot(0, grdHA_Carb->viewport(), qOverload<>(&QWidget::update));
-        }
-    }
     return TBaseForm::eventFilter(o, e);
 }
