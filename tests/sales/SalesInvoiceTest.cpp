@@ -321,6 +321,27 @@ TEST_F(SalesInvoice, ModifyingALineRewritesItAndACreditNoteLineKeepsItsSign)
     shot(w.get(), "sales_credit_note");
 }
 
+TEST_F(SalesInvoice, ANewCreditNoteIsStoredWithItsSignAndSoAreItsLines)
+{
+    article(1, "FILTRE", "100", "19");
+    auto w = shownInvoice(-1, -1);
+    EXPECT_TRUE(w->edNoFact->text().isEmpty());
+    Modal::answer(pickClient(4));
+    w->btnNew->click();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000001"));
+    EXPECT_TRUE(w->chkAvoir->isChecked());
+    EXPECT_FALSE(w->edMt_Verse->isEnabled());
+    save(*w);
+    const int id = int(w->InvoiceId);
+    EXPECT_EQ(integer(QStringLiteral("SELECT AVOIR FROM FENT WHERE ID_FACT=%1").arg(id)), -1);
+    // A line taken in the picker carries the credit note's sign, as a modified one does:
+    // the credit note's total is negative from its first line.
+    addLines(*w, {{1, "2", "100"}});
+    EXPECT_EQ(amount(QStringLiteral("SELECT QTE FROM FDET WHERE ID_FACT=%1").arg(id)), Amount(-2));
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("-238.00"));
+    EXPECT_EQ(amount(QStringLiteral("SELECT MTHT FROM FENT WHERE ID_FACT=%1").arg(id)), Amount(-200));
+}
+
 TEST_F(SalesInvoice, TheSaveRefusesWhatIsMissingOrWrong)
 {
     invoice(1, "000010", day(3, 5));
