@@ -839,6 +839,8 @@ void TFrmFact::btnAddLineClick()
         picker.IdFact = InvoiceId;
         picker.PartnerId = qEnt.field(PartnerColumn()).asInteger();
         picker.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
+        // A credit note's lines carry its sign from the start, as the editor gives them when
+        // they are modified: otherwise its total would count as a sale until then.
         picker.Sign = InvoiceSign;
         picker.IsCreditNote = InvoiceSign == -1;
         picker.TotalToPay = TotalToPay;
