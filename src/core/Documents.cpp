@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Format.h"
 #include "core/Globals.h"
+#include "core/db/DataSet.h"
 #include "core/db/Query.h"
 
 #include <algorithm>
@@ -117,6 +118,31 @@ QString AutomaticPaymentId(const QString &invoiceNumber)
     return QStringLiteral("H") + invoiceNumber;
 }
 
+AutomaticPayment AutomaticPaymentFor(int paymentMode, const QString &invoiceNumber, const QString &bank,
+                                     const QString &cheque, Amount paid, Amount totalToPay)
+{
+    AutomaticPayment p{totalToPay, QString()};
+    switch (paymentMode) {
+    case 2:
+        p.amount = paid;
+        if (!p.amount.isZero())
+            p.label = QStringLiteral("Vers. Espèces");
+        break;
+    case 0:
+        p.label = QStringLiteral("Pmt Fact. N° ") + invoiceNumber + QStringLiteral(" du ") + DateToStr(QDate::currentDate());
+        break;
+    case 1:
+        p.label = QStringLiteral("Chq ") + bank + QStringLiteral(" N° ") + cheque;
+        break;
+    case 3:
+        p.label = QStringLiteral("Vir. ") + bank + QStringLiteral(" N° ") + cheque;
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+
 void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &source, const QString &formerNumber)
 {
     QStringList numbers{source.invoiceNumber};
@@ -127,27 +153,10 @@ void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &
         del.setParam(QStringLiteral("ID"), AutomaticPaymentId(number));
         del.exec();
     }
-    Amount amount = source.totalToPay;
-    QString label;
-    switch (source.paymentMode) {
-    case 2:
-        amount = source.paid;
-        if (!amount.isZero())
-            label = QStringLiteral("Vers. Espèces");
-        break;
-    case 0:
-        label = QStringLiteral("Pmt Fact. N° ") + source.invoiceNumber + QStringLiteral(" du ")
-                + DateToStr(QDate::currentDate());
-        break;
-    case 1:
-        label = QStringLiteral("Chq ") + source.bank + QStringLiteral(" N° ") + source.cheque;
-        break;
-    case 3:
-        label = QStringLiteral("Vir. ") + source.bank + QStringLiteral(" N° ") + source.cheque;
-        break;
-    default:
-        break;
-    }
+    const AutomaticPayment payment = AutomaticPaymentFor(source.paymentMode, source.invoiceNumber, source.bank,
+                                                         source.cheque, source.paid, source.totalToPay);
+    const Amount amount = payment.amount;
+    const QString label = payment.label;
     if (amount.isZero())
         return;
     Query ins(db, QStringLiteral("INSERT INTO FVFR        (ID_VFR, ID_FOUR, ID, DATE_VFR, TIME_VFR,         LIBELLE, "
@@ -165,4 +174,67 @@ void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &
     ins.setParam(QStringLiteral("USERID"), CurrentUserName);
     ins.setParam(QStringLiteral("DATEM"), QDate::currentDate());
     ins.exec();
+}
+
+void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &source)
+{
+    Query del(db, QStringLiteral("DELETE FROM FVCR WHERE ID_FACT=:ID_FACT"));
+    del.setParam(QStringLiteral("ID_FACT"), source.invoiceId);
+    del.exec();
+    const AutomaticPayment payment = AutomaticPaymentFor(source.paymentMode, source.invoiceNumber, source.bank,
+                                                         source.cheque, source.paid, source.totalToPay);
+    if (payment.amount.isZero())
+        return;
+    Query ins(db, QStringLiteral("INSERT INTO FVCR        (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, TIME_VCR,         LIBELLE, "
+                                 "MONTANT, CHQ, USERID, DATEM ) VALUES (:ID_VCR, :ID_CLIENT, :ID_FACT, :DATE_VCR, :TIME_VCR,  "
+                                 "       :LIBELLE, :MONTANT, :CHQ, :USERID, :DATEM)"));
+    ins.setParam(QStringLiteral("ID_VCR"), DM->NextGeneratorValue(QStringLiteral("GEN_ID_VRS")));
+    ins.setParam(QStringLiteral("ID_CLIENT"), source.clientId);
+    ins.setParam(QStringLiteral("ID_FACT"), source.invoiceId);
+    ins.setParam(QStringLiteral("DATE_VCR"), source.invoiceDate);
+    ins.setParam(QStringLiteral("TIME_VCR"), QTime::currentTime().addSecs(1));
+    // The column holds 40 characters: a long bank name and number must not refuse the payment.
+    ins.setParam(QStringLiteral("LIBELLE"), payment.label.left(40));
+    ins.setParam(QStringLiteral("MONTANT"), payment.amount);
+    ins.setParam(QStringLiteral("CHQ"), source.paymentMode == 1 ? 1 : 0);
+    ins.setParam(QStringLiteral("USERID"), CurrentUserName);
+    ins.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+    ins.exec();
+}
+
+void AddDocumentLineColumns(DataSet &lines, const QString &lineTable)
+{
+    const auto kind = [](const RowRef &r) { return r.field(QStringLiteral("CTL")).asString(); };
+    const auto money = [](Amount a) { return FormatAmount(a).trimmed(); };
+    const QString dashes = QStringLiteral("-----------------");
+    lines.addCalculatedField(QStringLiteral("TOT_HT"), FieldKind::Numeric, [kind](const RowRef &r) {
+        if (kind(r) != QLatin1String("1"))
+            return QVariant::fromValue(Amount());
+        return QVariant::fromValue(
+            TruncDecimals(2, r.field(QStringLiteral("P_UNIT")).asAmount() * r.field(QStringLiteral("QTE")).asAmount()));
+    });
+    // A priced line's text, dashes on a subtotal, nothing on other kinds.
+    const auto text = [kind, dashes](std::function<QString(const RowRef &)> priced) {
+        return [kind, dashes, priced](const RowRef &r) {
+            const QString k = kind(r);
+            return QVariant(k == QLatin1String("1") ? priced(r) : k == QLatin1String("5") ? dashes : QString());
+        };
+    };
+    lines.addCalculatedField(QStringLiteral("LIB_ID_ART"), FieldKind::Text,
+                             text([](const RowRef &r) { return r.field(QStringLiteral("ID_ART")).asString(); }));
+    lines.addCalculatedField(QStringLiteral("LIB_QTE"), FieldKind::Text,
+                             text([](const RowRef &r) { return FormatAmount(r.field(QStringLiteral("QTE")).asAmount()); }));
+    lines.addCalculatedField(QStringLiteral("LIB_PU"), FieldKind::Text,
+                             text([money](const RowRef &r) { return money(r.field(QStringLiteral("P_UNIT")).asAmount()); }));
+    lines.addCalculatedField(QStringLiteral("LIB_TVA"), FieldKind::Text,
+                             text([money](const RowRef &r) { return money(r.field(QStringLiteral("TVA")).asAmount()); }));
+    lines.addCalculatedField(QStringLiteral("LIB_TOTAL"), FieldKind::Text, [kind, money, lineTable](const RowRef &r) {
+        const QString k = kind(r);
+        if (k == QLatin1String("1"))
+            return QVariant(money(r.field(QStringLiteral("TOT_HT")).asAmount()));
+        if (k == QLatin1String("5"))
+            return QVariant(money(SubtotalAbove(DM->db(), lineTable, int(r.field(QStringLiteral("ID_FACT")).asInteger()),
+                                                int(r.field(QStringLiteral("NUM")).asInteger()))));
+        return QVariant(QString());
+    });
 }

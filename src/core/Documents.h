@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+class DataSet;
 class Database;
 
 // The sum of quantity x unit price of the lines above `lineNumber` of the document, back
@@ -61,6 +62,15 @@ struct SupplierPaymentSource {
     Amount paid;             // the instalment typed on an invoice on account ("Terme")
     Amount totalToPay;       // taken as paid in full by any other mode
 };
+// The amount and label of an invoice's automatic payment by its payment mode: the
+// instalment for "Terme" (labelled only when not 0), the whole total to pay otherwise.
+struct AutomaticPayment {
+    Amount amount;
+    QString label;
+};
+AutomaticPayment AutomaticPaymentFor(int paymentMode, const QString &invoiceNumber, const QString &bank,
+                                     const QString &cheque, Amount paid, Amount totalToPay);
+
 // Replaces the automatic payment of the invoice: the old row (under `formerNumber` too,
 // when the invoice was renumbered) is deleted and a new one written when its amount is not
 // 0. No commit.
@@ -68,3 +78,24 @@ void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &
                                      const QString &formerNumber = QString());
 // "H" + the invoice number: the mark of a purchase invoice's automatic payment.
 QString AutomaticPaymentId(const QString &invoiceNumber);
+
+// What a sales invoice's automatic customer payment is made from.
+struct CustomerPaymentSource {
+    qint64 invoiceId = -1;   // the payment's ID_FACT
+    qint64 clientId = -1;
+    QString invoiceNumber;
+    QDate invoiceDate;
+    int paymentMode = 2;
+    QString bank, cheque;
+    Amount paid;
+    Amount totalToPay;
+};
+// Replaces the automatic customer payment of the invoice (the FVCR row carrying its id):
+// the old row is deleted and a new one written when its amount is not 0. No commit.
+void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &source);
+
+// The calculated columns of a document's lines grid, by line kind (CTL): a priced line
+// ("1") shows its code, quantity, price, rate and TOT_HT = quantity x price cut to 2
+// decimals; a subtotal ("5") dashes and the sum of the priced lines above it; any other
+// kind nothing. Columns TOT_HT, LIB_ID_ART, LIB_QTE, LIB_PU, LIB_TVA, LIB_TOTAL.
+void AddDocumentLineColumns(DataSet &lines, const QString &lineTable);

@@ -6,6 +6,7 @@
 #include "core/Colors.h"
 #include "core/Command.h"
 #include "core/DataModule.h"
+#include "core/DocumentTotals.h"
 #include "core/Documents.h"
 #include "core/Format.h"
 #include "core/Globals.h"
@@ -26,6 +27,7 @@
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmListFour.h"
 #include "masterdata/frmListTaxes.h"
+#include "sales/DocumentWindow.h"
 #include "platform/ExcelSheet.h"
 #include "station/frmAddArt_Quick.h"
 
@@ -57,18 +59,6 @@ const QString NotEditable = QStringLiteral("La facture ne peut pas être modifi�
 QString Money(Amount a)
 {
     return FormatAmount(a).trimmed();
-}
-
-QLabel *totalLabel(QWidget *parent, const QString &name)
-{
-    auto *l = new QLabel(QStringLiteral("0.00"), parent);
-    l->setObjectName(name);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(110);
-    l->setStyleSheet(QStringLiteral("font-weight: bold; background: white; padding: 1px 4px;"));
-    return l;
 }
 
 } // namespace
@@ -191,93 +181,25 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
     tools->addWidget(btnClose);
 
     // Header.
-    pnlFact = new QFrame(this);
-    pnlFact->setObjectName(QStringLiteral("pnlFact"));
-    pnlFact->setFrameShape(QFrame::StyledPanel);
-    pnlFact->setAutoFillBackground(true);
-    auto *head = new QGridLayout(pnlFact);
-    head->setContentsMargins(6, 4, 6, 4);
-    edNoFact = new QLineEdit(pnlFact);
-    edNoFact->setObjectName(QStringLiteral("edNoFact"));
-    edNoFact->setMaxLength(6);
-    edNoFact->setMaximumWidth(90);
-    edDFact = new QLineEdit(pnlFact);
-    edDFact->setObjectName(QStringLiteral("edDFact"));
-    edDFact->setInputMask(QStringLiteral("99/99/9999;_"));
-    edDFact->setMaximumWidth(100);
+    const DocumentHeader header = NewDocumentHeader(this, QStringLiteral("Four"), QStringLiteral("Four. : "),
+                                                    QStringLiteral("Sélectionner un fournisseur"));
+    pnlFact = header.pnlFact;
+    edNoFact = header.edNoFact;
+    edDFact = header.edDFact;
+    btnCalend = header.btnCalend;
+    edCdFour = header.edPartner;
+    btnFindFour = header.btnFindPartner;
+    ShpFour = header.shape;
+    lFour = header.lPartner;
+    chkAvoir = header.chkAvoir;
+    lblAvoir = header.lblAvoir;
+    lVers = header.lVers;
+    edMt_Verse = header.edMt_Verse;
+    edNB = header.edNB;
+    cmbMP = header.cmbMP;
+    edChq = header.edChq;
+    edBnq = header.edBnq;
     edDFact->installEventFilter(this);
-    btnCalend = NewButton(pnlFact, QStringLiteral("btnCalend"), QStringLiteral("..."));
-    btnCalend->setFixedWidth(28);
-    edCdFour = new QLineEdit(pnlFact);
-    edCdFour->setObjectName(QStringLiteral("edCdFour"));
-    edCdFour->setReadOnly(true);
-    edCdFour->setMaximumWidth(70);
-    btnFindFour = NewButton(pnlFact, QStringLiteral("btnFindFour"), QStringLiteral("..."),
-                            QStringLiteral("Sélectionner un fournisseur"));
-    btnFindFour->setFixedWidth(28);
-    ShpFour = new QFrame(pnlFact);
-    ShpFour->setObjectName(QStringLiteral("ShpFour"));
-    ShpFour->setStyleSheet(QStringLiteral("QFrame#ShpFour { border: 2px solid red; border-radius: 8px; }"));
-    lFour = new QLabel(ShpFour);
-    lFour->setObjectName(QStringLiteral("lFour"));
-    // Readable in the browse state too, where the header is disabled.
-    lFour->setStyleSheet(QStringLiteral("font-weight: bold; color: navy; border: none; background: transparent;"));
-    auto *shp = new QHBoxLayout(ShpFour);
-    shp->setContentsMargins(8, 2, 8, 2);
-    shp->addWidget(lFour);
-    cmbMP = new QComboBox(pnlFact);
-    cmbMP->setObjectName(QStringLiteral("cmbMP"));
-    cmbMP->addItems(PaymentModeNames);
-    edChq = new QLineEdit(pnlFact);
-    edChq->setObjectName(QStringLiteral("edChq"));
-    edChq->setMaxLength(20);
-    edBnq = new QLineEdit(pnlFact);
-    edBnq->setObjectName(QStringLiteral("edBnq"));
-    edBnq->setMaxLength(20);
-    lVers = new QLabel(QStringLiteral("Versement : "), pnlFact);
-    lVers->setObjectName(QStringLiteral("lVers"));
-    edMt_Verse = NewAmountBox(pnlFact, QStringLiteral("edMt_Verse"));
-    edMt_Verse->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
-    chkAvoir = new QCheckBox(pnlFact);
-    chkAvoir->setObjectName(QStringLiteral("chkAvoir"));
-    lblAvoir = new QLabel(QStringLiteral("Avoir"), pnlFact);
-    lblAvoir->setObjectName(QStringLiteral("lblAvoir"));
-    lblAvoir->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    edNB = new QLineEdit(pnlFact);
-    edNB->setObjectName(QStringLiteral("edNB"));
-    edNB->setMaxLength(100);
-
-    auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(edDFact);
-    dateRow->addWidget(btnCalend);
-    dateRow->addStretch(1);
-    auto *fourRow = new QHBoxLayout;
-    fourRow->addWidget(edCdFour);
-    fourRow->addWidget(btnFindFour);
-    fourRow->addWidget(ShpFour, 1);
-    auto *avoirRow = new QHBoxLayout;
-    avoirRow->addWidget(chkAvoir);
-    avoirRow->addWidget(lblAvoir);
-    avoirRow->addStretch(1);
-    head->addWidget(new QLabel(QStringLiteral("No Fact.: "), pnlFact), 0, 0);
-    head->addWidget(edNoFact, 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("Date : "), pnlFact), 0, 2);
-    head->addLayout(dateRow, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("M.P : "), pnlFact), 0, 4);
-    head->addWidget(cmbMP, 0, 5);
-    head->addWidget(new QLabel(QStringLiteral("Four. : "), pnlFact), 1, 0);
-    head->addLayout(fourRow, 1, 1, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("N° Pce : "), pnlFact), 1, 4);
-    head->addWidget(edChq, 1, 5);
-    head->addWidget(lVers, 2, 0);
-    head->addWidget(edMt_Verse, 2, 1);
-    head->addLayout(avoirRow, 2, 2, 1, 2);
-    head->addWidget(new QLabel(QStringLiteral("Banque : "), pnlFact), 2, 4);
-    head->addWidget(edBnq, 2, 5);
-    head->addWidget(new QLabel(QStringLiteral("N.B : "), pnlFact), 3, 0);
-    head->addWidget(edNB, 3, 1, 1, 5);
-    head->setColumnStretch(3, 1);
-    head->setColumnStretch(5, 1);
 
     // Lines bar.
     pnlDetail = new QWidget(this);
@@ -305,64 +227,19 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
     bar->addWidget(pnlQteStk);
 
     // Lines grid.
-    grdHA_Carb = new QTableView(this);
-    grdHA_Carb->setObjectName(QStringLiteral("grdHA_Carb"));
-    grdHA_Carb->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdHA_Carb->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdHA_Carb->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdHA_Carb->verticalHeader()->hide();
     qDet = new DataSetModel(this);
-    QList<DataSetColumn> columns;
-    const int widths[] = {40, 60, 260, 100, 110, 60, 120};
-    for (int i = 0; i < DefaultFields.size(); ++i)
-        columns << GridColumn(DefaultFields[i], DefaultTitles[i], widths[i],
-                              i >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    qDet->setColumns(columns);
-    grdHA_Carb->setModel(qDet);
-    qDet->attachView(grdHA_Carb);
-    LinesPainter = new RowDelegate(grdHA_Carb, qDet);
-    LinesPainter->Cells = [this](const DataSet &rows, int row, const QString &, CellLook &look) {
-        const QString ctl = rows.fieldAt(row, QStringLiteral("CTL")).asString();
-        if (ctl == QLatin1String("2") || ctl.isEmpty()) {
-            look.text = TColorToQColor(clNavy);
-            look.background = Qt::white;
-            look.bold = true;
-        } else if (ctl == QLatin1String("5")) {
-            look.text = Qt::red;
-            look.background = Qt::white;
-            look.bold = true;
-        }
-        if (rows.fieldAt(row, QStringLiteral("NUM")).asInteger() == DeletingLineNum)
-            look.background = Qt::red;
-    };
-    grdHA_Carb->setItemDelegate(LinesPainter);
-    grdHA_Carb->installEventFilter(this);
+    grdHA_Carb = NewDocumentLinesGrid(this, QStringLiteral("grdHA_Carb"), qDet, DefaultFields, DefaultTitles,
+                                      [this] { return DeletingLineNum; }, &LinesPainter);
 
     // Totals.
-    auto *totals = new QGridLayout;
-    lblHTBrut = totalLabel(this, QStringLiteral("lblHTBrut"));
-    lblRem = totalLabel(this, QStringLiteral("lblRem"));
-    lblHT = totalLabel(this, QStringLiteral("lblHT"));
-    lblTVA = totalLabel(this, QStringLiteral("lblTVA"));
-    lblTTC = totalLabel(this, QStringLiteral("lblTTC"));
-    lblTimbre = totalLabel(this, QStringLiteral("lblTimbre"));
-    lblTotAPayer = totalLabel(this, QStringLiteral("lblTotAPayer"));
-    lblTotAPayer->setStyleSheet(QStringLiteral("font-weight: bold; color: red; background: white; padding: 1px 4px;"));
-    const struct {
-        const char *caption;
-        QLabel *value;
-    } cells[] = {{"Total H.T Brut ", lblHTBrut}, {"Remise", lblRem},   {"Total H.T ", lblHT},       {"Total T.V.A ", lblTVA},
-                 {"Total T.T.C", lblTTC},        {"Timbre", lblTimbre}, {"Total à Payer", lblTotAPayer}};
-    int col = 0;
-    for (const auto &c : cells) {
-        auto *caption = new QLabel(QString::fromUtf8(c.caption), this);
-        caption->setAlignment(Qt::AlignCenter);
-        totals->addWidget(caption, 0, col);
-        totals->addWidget(c.value, 1, col);
-        if (c.value == lblRem)
-            caption->hide(), lblRem->hide();
-        ++col;
-    }
+    Totals = NewDocumentTotals(this);
+    lblHTBrut = Totals.lblHTBrut;
+    lblRem = Totals.lblRem;
+    lblHT = Totals.lblHT;
+    lblTVA = Totals.lblTVA;
+    lblTTC = Totals.lblTTC;
+    lblTimbre = Totals.lblTimbre;
+    lblTotAPayer = Totals.lblTotAPayer;
 
     stBar = new TStatusPanels(this, {100, 50, 80, 90, 40, 70, 100, 50, 100});
     stBar->setObjectName(QStringLiteral("stBar"));
@@ -379,7 +256,7 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
     layout->addWidget(pnlFact);
     layout->addWidget(pnlDetail);
     layout->addWidget(grdHA_Carb, 1);
-    layout->addLayout(totals);
+    layout->addLayout(Totals.layout);
     layout->addWidget(stBar);
 
     AttachPopupMenu(this, PopMnFact);
@@ -429,30 +306,13 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
     Behaviour->bindEditMode(&EditMode);
     Behaviour->save = [this] { return btnSaveClick(); };
     Behaviour->cancelEdit = [this] { btnCancelClick(); };
-    const auto whenEnabled = [](QPushButton *b, void (TfrmHA_Carb::*m)(), TfrmHA_Carb *self) {
-        return [b, m, self] {
-            if (b->isEnabled())
-                (self->*m)();
-        };
-    };
-    Behaviour->bindKey(QKeySequence(Qt::Key_F3), whenEnabled(btnFind, &TfrmHA_Carb::btnFindClick, this));
-    BindCalculatorAndCalendarKeys(Behaviour);
-    Behaviour->bindKey(QKeySequence(Qt::Key_F7), whenEnabled(btnNew, &TfrmHA_Carb::btnNewClick, this));
-    Behaviour->bindKey(QKeySequence(Qt::Key_F8), [this] {
-        if (btnSave->isEnabled())
-            btnSaveClick();
-    });
-    Behaviour->bindKey(QKeySequence(Qt::Key_F9), whenEnabled(btnCancel, &TfrmHA_Carb::btnCancelClick, this));
-    Behaviour->bindKey(QKeySequence(Qt::Key_Insert), whenEnabled(btnAddLine, &TfrmHA_Carb::btnAddLineClick, this));
-    Behaviour->shortCut = [this](QKeyEvent *e) {
-        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-        if (enter && e->modifiers() == Qt::NoModifier) {
-            if (grdHA_Carb->hasFocus())
-                RunCommand([this] { btnModifLineClick(); });
-            return true;
-        }
-        return false;
-    };
+    BindDocumentKeys(Behaviour,
+                     {{QKeySequence(Qt::Key_F3), btnFind, [this] { btnFindClick(); }},
+                      {QKeySequence(Qt::Key_F7), btnNew, [this] { btnNewClick(); }},
+                      {QKeySequence(Qt::Key_F8), btnSave, [this] { btnSaveClick(); }},
+                      {QKeySequence(Qt::Key_F9), btnCancel, [this] { btnCancelClick(); }},
+                      {QKeySequence(Qt::Key_Insert), btnAddLine, [this] { btnAddLineClick(); }}},
+                     grdHA_Carb, [this] { btnModifLineClick(); });
     Behaviour->formShow = [this] { FormShow(); };
     Behaviour->formClose = [this] {
         SaveFormPosition(this);
@@ -519,19 +379,8 @@ void TfrmHA_Carb::OpenLines()
     q.setParam(QStringLiteral("ID_FACT"), CurrentId);
     DataSet lines = q.open();
     lines.setKeyFields(QStringLiteral("NUM"));
+    AddDocumentLineColumns(lines, LineTable);
     const auto kind = [](const RowRef &r) { return r.field(QStringLiteral("CTL")).asString(); };
-    const QString dashes = QStringLiteral("-----------------");
-    lines.addCalculatedField(QStringLiteral("TOT_HT"), FieldKind::Numeric, [kind](const RowRef &r) {
-        if (kind(r) != QLatin1String("1"))
-            return QVariant::fromValue(Amount());
-        return QVariant::fromValue(
-            TruncDecimals(2, r.field(QStringLiteral("P_UNIT")).asAmount() * r.field(QStringLiteral("QTE")).asAmount()));
-    });
-    lines.addCalculatedField(QStringLiteral("LIB_ID_ART"), FieldKind::Text, [kind, dashes](const RowRef &r) {
-        const QString k = kind(r);
-        return QVariant(k == QLatin1String("1") ? r.field(QStringLiteral("ID_ART")).asString()
-                        : k == QLatin1String("5") ? dashes : QString());
-    });
     lines.addCalculatedField(QStringLiteral("LIB_DESIG"), FieldKind::Text, [kind](const RowRef &r) {
         const QString k = kind(r);
         if (k == QLatin1String("5"))
@@ -549,30 +398,6 @@ void TfrmHA_Carb::OpenLines()
         default:
             return QVariant(QStringLiteral("????"));
         }
-    });
-    lines.addCalculatedField(QStringLiteral("LIB_QTE"), FieldKind::Text, [kind, dashes](const RowRef &r) {
-        const QString k = kind(r);
-        return QVariant(k == QLatin1String("1") ? FormatAmount(r.field(QStringLiteral("QTE")).asAmount())
-                        : k == QLatin1String("5") ? dashes : QString());
-    });
-    lines.addCalculatedField(QStringLiteral("LIB_PU"), FieldKind::Text, [kind, dashes](const RowRef &r) {
-        const QString k = kind(r);
-        return QVariant(k == QLatin1String("1") ? Money(r.field(QStringLiteral("P_UNIT")).asAmount())
-                        : k == QLatin1String("5") ? dashes : QString());
-    });
-    lines.addCalculatedField(QStringLiteral("LIB_TVA"), FieldKind::Text, [kind, dashes](const RowRef &r) {
-        const QString k = kind(r);
-        return QVariant(k == QLatin1String("1") ? Money(r.field(QStringLiteral("TVA")).asAmount())
-                        : k == QLatin1String("5") ? dashes : QString());
-    });
-    lines.addCalculatedField(QStringLiteral("LIB_TOTAL"), FieldKind::Text, [this, kind](const RowRef &r) {
-        const QString k = kind(r);
-        if (k == QLatin1String("1"))
-            return QVariant(Money(r.field(QStringLiteral("TOT_HT")).asAmount()));
-        if (k == QLatin1String("5"))
-            return QVariant(Money(SubtotalAbove(DM->db(), LineTable, int(r.field(QStringLiteral("ID_FACT")).asInteger()),
-                                                int(r.field(QStringLiteral("NUM")).asInteger()))));
-        return QVariant(QString());
     });
     qDet->setDataSet(std::move(lines));
     qDet->dataSet().first();
@@ -635,29 +460,7 @@ int TfrmHA_Carb::PaymentMode() const
 
 void TfrmHA_Carb::ComputeFuelPurchaseTotals()
 {
-    DocTotalHT = DocDiscount = DocTotalTVA = DocStamp = Amount();
-    QList<PricedLine> priced;
-    const DataSet &lines = qDet->dataSet();
-    for (int row = 0; row < lines.recordCount(); ++row)
-        priced.append({lines.fieldAt(row, QStringLiteral("QTE")).asAmount(),
-                       lines.fieldAt(row, QStringLiteral("P_UNIT")).asAmount(),
-                       lines.fieldAt(row, QStringLiteral("TVA")).asAmount()});
-    const DocumentVat vat = ComputeDocumentVat(priced);
-    DocTotalHT = vat.totalHT;
-    DocTotalTVA = vat.totalTVA;
-    if (vat.overflow)
-        ShowMessageBox(VatOverflowMessage(), mtError, mbOK);
-    const Amount ttc = DocTotalHT + DocTotalTVA;
-    if (PaymentMode() == 0)
-        DocStamp = StampDuty();
-    TotalToPay = ttc + DocStamp;
-    lblHTBrut->setText(Money(DocTotalHT));
-    lblHT->setText(Money(DocTotalHT));
-    lblRem->setText(Money(Amount()));
-    lblTVA->setText(Money(DocTotalTVA));
-    lblTTC->setText(Money(ttc));
-    lblTimbre->setText(Money(DocStamp));
-    lblTotAPayer->setText(Money(TotalToPay));
+    TotalToPay = ComputeDocumentTotals(qDet->dataSet(), PaymentMode(), Totals);
 }
 
 void TfrmHA_Carb::SaveFuelPurchaseTotals()
@@ -693,19 +496,12 @@ void TfrmHA_Carb::SaveSupplierPayment()
 
 bool TfrmHA_Carb::IsOwnLatestInvoice()
 {
-    Query q(DM->db(), QStringLiteral("SELECT MAX(ID_FACT) AS LAST_NUM FROM FENT_H WHERE USERID=:USERID"));
-    q.setParam(QStringLiteral("USERID"), CurrentUserName);
-    const DataSet ds = q.open();
-    const qint64 last = ds.isEmpty() ? 0 : ds.field(QStringLiteral("LAST_NUM")).asInteger();
-    return last != 0 && CurrentId >= last;
+    return IsUsersLatestDocument(QStringLiteral("FENT_H"), CurrentId, CurrentUserName);
 }
 
 bool TfrmHA_Carb::IsInvoiceNumberTaken()
 {
-    Query q(DM->db(), QStringLiteral("SELECT ID_FACT, NOFACT FROM FENT_H WHERE ID_FACT<>:ID_FACT AND       NOFACT=:NOFACT"));
-    q.setParam(QStringLiteral("ID_FACT"), CurrentId);
-    q.setParam(QStringLiteral("NOFACT"), PadLeft(edNoFact->text().trimmed(), QStringLiteral("0"), 6));
-    return !q.open().isEmpty();
+    return IsDocumentNumberTaken(QStringLiteral("FENT_H"), CurrentId, edNoFact->text());
 }
 
 void TfrmHA_Carb::UpdateInvoiceCommands()
@@ -745,14 +541,7 @@ void TfrmHA_Carb::UpdateInvoiceCommands()
 
 void TfrmHA_Carb::EnableInvoiceHeader(bool on)
 {
-    pnlFact->setEnabled(on);
-    const QColor colour = on ? EditColor : DisabledEditColor;
-    QPalette p = pnlFact->palette();
-    p.setColor(QPalette::Window, colour);
-    pnlFact->setPalette(p);
-    ColorEditControls(pnlFact, on);
-    btnFindFour->setEnabled(on);
-    btnCalend->setEnabled(on);
+    EnableDocumentHeader(pnlFact, on, btnFindFour, btnCalend);
 }
 
 void TfrmHA_Carb::btnNewClick()
@@ -778,8 +567,7 @@ void TfrmHA_Carb::btnNewClick()
     edBnq->clear();
     edChq->clear();
     cmbMPChange();
-    for (QLabel *l : {lblHTBrut, lblRem, lblHT, lblTVA, lblTTC, lblTimbre, lblTotAPayer})
-        l->setText(QStringLiteral("0.00"));
+    Totals.Clear();
     TotalToPay = Amount();
     btnFindFourClick();
     edDFact->setFocus();
@@ -796,56 +584,14 @@ void TfrmHA_Carb::btnEditClick()
 
 bool TfrmHA_Carb::btnSaveClick()
 {
-    const auto refuse = [](const QString &message, QWidget *focus) {
-        ShowInfo(message);
-        focus->setFocus();
-        return false;
-    };
     if (!(CanModifyDocuments || OwnLatest)) {
         ShowInfo(NotEditable);
         return false;
     }
-    edNoFact->setText(edNoFact->text().trimmed());
-    if (edNoFact->text().isEmpty())
-        return refuse(QStringLiteral("le N° de facture est manquant !"), edNoFact);
-    edNoFact->setText(PadLeft(edNoFact->text(), QStringLiteral("0"), 6));
-    if (IsInvoiceNumberTaken())
-        return refuse(QStringLiteral("Ce N° de facture est déjà attribué !"), edNoFact);
+    if (!CheckDocumentHeader({QStringLiteral("FENT_H"), CurrentId, edNoFact, edDFact, edCdFour,
+                              QStringLiteral("Le code Four est manquant !"), cmbMP, edBnq, edChq, edMt_Verse}))
+        return false;
     const QDate date = StrToDate(edDFact->text());
-    if (!date.isValid())
-        return refuse(QStringLiteral("La date facture est invalide !"), edDFact);
-    if (date.year() != ExerciseYear)
-        return refuse(QStringLiteral("La date facture ne correspond pas à l'exercice en cours !"), edDFact);
-    {
-        Query q(DM->db(), QStringLiteral("SELECT NOFACT, DFACT FROM FENT_H WHERE NOFACT<:NOFACT AND DFACT>:DFACT"));
-        q.setParam(QStringLiteral("NOFACT"), edNoFact->text());
-        q.setParam(QStringLiteral("DFACT"), date);
-        const DataSet later = q.open();
-        if (!later.isEmpty()) {
-            const QString question =
-                QStringLiteral("Incompatibilité entre le No de Facture et sa Date !\r\rFacture actuelle No : ") + edNoFact->text()
-                + QStringLiteral(", Datée du : ") + edDFact->text() + QStringLiteral("\r") + QStringLiteral("Facture existante No : ")
-                + later.field(QStringLiteral("NOFACT")).asString() + QStringLiteral(",  Datée du : ")
-                + DateToStr(later.field(QStringLiteral("DFACT")).asDate()) + QStringLiteral("\r") + QStringLiteral("Continuer ?");
-            if (ShowMessageBox(question, mtConfirmation, mbYes | mbNo) != mrYes) {
-                edNoFact->setFocus();
-                return false;
-            }
-        }
-    }
-    if (edCdFour->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Le code Four est manquant !"), edCdFour);
-    if (PaymentMode() != 1 && PaymentMode() != 3) {
-        edBnq->clear();
-        edChq->clear();
-    }
-    if (edMt_Verse->AsCurrency() < Amount()) {
-        ShowMessageBox(QStringLiteral("Le montant du versement doit être supérieur à zéro !"), mtError, mbOK);
-        edMt_Verse->setFocus();
-        return false;
-    }
-    if (ShowMessageBox(QStringLiteral("Enregistrer la facture ?"), mtConfirmation, mbYes | mbNo) != mrYes)
-        return false;
 
     WaitCursor wait;
     SetFrenchFormats();
@@ -993,10 +739,7 @@ void TfrmHA_Carb::btnFindClick()
     if (qEnt.isEmpty())
         refusal = QStringLiteral("Facture introuvable ou non accessible !");
     else if (qEnt.field(QStringLiteral("AVOIR")).asInteger() != InvoiceSign)
-        refusal = InvoiceSign == -1 ? QStringLiteral("F A C T U R E   D E   V E N T E\r\rVeuillez exécuter le menu des factures "
-                                                     "de vente pour traiter cette facture !")
-                                    : QStringLiteral("F A C T U R E   D ' A V O I R\r\rVeuillez exécuter le menu des factures "
-                                                     "d'avoir pour traiter cette facture !");
+        refusal = OtherKindRefusal(InvoiceSign);
     if (!refusal.isEmpty()) {
         ShowInfo(refusal);
         OpenInvoices(previousSql, previousNumber);
@@ -1027,11 +770,7 @@ void TfrmHA_Carb::btnCalendClick()
 void TfrmHA_Carb::cmbMPChange()
 {
     ComputeFuelPurchaseTotals();
-    const bool bank = PaymentMode() == 1 || PaymentMode() == 3;
-    for (QLineEdit *e : {edBnq, edChq}) {
-        e->setEnabled(bank);
-        SetControlColor(e, bank ? EditColor : TColorToQColor(clSilver));
-    }
+    EnableBankBoxes(PaymentMode(), edBnq, edChq);
 }
 
 void TfrmHA_Carb::chkAvoirClick()
@@ -1142,39 +881,14 @@ void TfrmHA_Carb::btnModifLineClick()
 void TfrmHA_Carb::btnDelLineClick()
 {
     CheckLineRights();
-    if (qDet->dataSet().isEmpty())
-        return;
-    const int num = int(qDet->dataSet().field(QStringLiteral("NUM")).asInteger());
-    DeletingLineNum = num;
-    grdHA_Carb->viewport()->repaint();
-    struct Unmark {
-        TfrmHA_Carb *w;
-        ~Unmark()
-        {
-            w->DeletingLineNum = -100;
-            w->grdHA_Carb->viewport()->update();
-        }
-    } unmark{this};
-    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?"), mtConfirmation, mbYes | mbNo) != mrYes)
-        return;
-    DM->WriteAndCommit([&] { DeleteDocumentLine(DM->db(), LineTable, CurrentId, num); });
-    DeletingLineNum = -100;
-    qDet->refresh();
-    AfterLinesChanged();
+    if (DeleteCurrentLine(qDet, LineTable, CurrentId, grdHA_Carb, [this](int num) { DeletingLineNum = num; }))
+        AfterLinesChanged();
 }
 
 void TfrmHA_Carb::MoveLine(bool up)
 {
     CheckLineRights();
-    if (qDet->dataSet().isEmpty())
-        return;
-    const int n = int(qDet->dataSet().field(QStringLiteral("NUM")).asInteger());
-    if (LineCount <= 1 || (up && n <= 1) || (!up && n >= LineCount))
-        return;
-    DM->WriteAndCommit([&] { MoveDocumentLine(DM->db(), LineTable, CurrentId, n, up); });
-    qDet->refresh();
-    qDet->dataSet().locate(QStringLiteral("NUM"), up ? n - 1 : n + 1);
-    qDet->syncViewToCursor();
+    MoveCurrentLine(qDet, LineTable, CurrentId, LineCount, up);
 }
 
 void TfrmHA_Carb::btnDecal_UpClick()
@@ -1419,16 +1133,11 @@ void TfrmHA_Carb::grdHA_CarbTitleClick(int column)
 {
     if (column < 0 || column >= qDet->columnCount() || CurrentId < 0)
         return;
-    static const QHash<QString, QString> terms = {
-        {QStringLiteral("LIB_QTE"), QStringLiteral("QTE")},       {QStringLiteral("LIB_PU"), QStringLiteral("P_UNIT")},
-        {QStringLiteral("LIB_TVA"), QStringLiteral("TVA")},       {QStringLiteral("LIB_REMISE"), QStringLiteral("REMISE")},
-        {QStringLiteral("LIB_TOTAL"), QStringLiteral("P_UNIT * QTE")}, {QStringLiteral("LIB_ID_ART"), QStringLiteral("ID_ART")},
-        {QStringLiteral("TOT_HT"), QStringLiteral("P_UNIT * QTE")}};
     const QString field = qDet->visibleColumn(column).field.toUpper();
     // The designation is computed from other tables: the lines cannot be ordered by it.
     if (field == QLatin1String("LIB_DESIG"))
         return;
-    const QString term = terms.value(field, field);
+    const QString term = DocumentLineSortTerm(field);
     WaitCursor wait;
     m_detSql = SortedSql(m_detSql, term);
     OpenLines();
@@ -1436,16 +1145,7 @@ void TfrmHA_Carb::grdHA_CarbTitleClick(int column)
 
 void TfrmHA_Carb::FormResize()
 {
-    const int desig = qDet->visibleColumnOf(QStringLiteral("LIB_DESIG"));
-    if (desig < 0)
-        return;
-    int others = 0;
-    for (int c = 0; c < qDet->columnCount(); ++c)
-        if (c != desig && !grdHA_Carb->isColumnHidden(c))
-            others += grdHA_Carb->columnWidth(c);
-    const int width = this->width() - others - 45;
-    if (width > 40)
-        qDet->setColumnWidth(desig, width);
+    StretchColumn(this, grdHA_Carb, qDet, QStringLiteral("LIB_DESIG"), 45, false);
 }
 
 void TfrmHA_Carb::resizeEvent(QResizeEvent *e)
@@ -1456,15 +1156,7 @@ void TfrmHA_Carb::resizeEvent(QResizeEvent *e)
 
 bool TfrmHA_Carb::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == edDFact && e->type() == QEvent::MouseButtonDblClick && edDFact->isEnabled()) {
-        RunCommand([this] { btnCalendClick(); });
+    if (DocumentWindowEvent(o, e, edDFact, grdHA_Carb, [this] { btnCalendClick(); }))
         return true;
-    }
-    if (o == grdHA_Carb && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && k->modifiers() == Qt::NoModifier) {
-            QTimer::singleShot(0, grdHA_Carb->viewport(), qOverload<>(&QWidget::update));
-        }
-    }
     return TBaseForm::eventFilter(o, e);
 }

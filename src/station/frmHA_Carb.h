@@ -6,6 +6,7 @@
 
 #include "core/Amount.h"
 #include "core/BaseForm.h"
+#include "core/DocumentTotals.h"
 #include "core/db/DataSet.h"
 #include "platform/ExcelSheet.h"
 
@@ -80,6 +81,7 @@ public:
     RowDelegate *LinesPainter;
     // Totals.
     QLabel *lblHTBrut, *lblRem, *lblHT, *lblTVA, *lblTTC, *lblTimbre, *lblTotAPayer;
+    DocumentTotalLabels Totals;
     TStatusPanels *stBar;
     // Menus.
     QMenu *PopMnFact, *PopMnFour, *PopMenuPrint;

@@ -396,6 +396,8 @@ TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
     EXPECT_TRUE(opened.contains(QLatin1String("btnClient")));
     EXPECT_TRUE(opened.contains(QLatin1String("btnArticle")));
     EXPECT_TRUE(opened.contains(QLatin1String("btnHA")));
+    EXPECT_TRUE(opened.contains(QLatin1String("btnFact")));
+    EXPECT_TRUE(opened.contains(QLatin1String("btnBon")));
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
 
     // What this build holds behind the menu at least.
@@ -403,7 +405,7 @@ TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
                               "mnSave", "mnRestore", "APropos2", "mnListDep", "mnFam_Dep", "mnListDepot",
                               "mnmvt_Stk_Carb", "mnInventDet_Carb", "mnInventGen_Carb", "mnEtatStkByCarb",
                               "Achatdecarburant1", "ListingdesBLs1", "mnListVCR", "mnListVFR", "mnSitClient",
-                              "mnSitFour"})
+                              "mnSitFour", "mnListFact"})
         EXPECT_TRUE(opened.contains(QLatin1String(built))) << built;
     // Every item of the menu that opens a window is in the table above.
     for (const MainMenuEntry &e : MainMenuEntries()) {

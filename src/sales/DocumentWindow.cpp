@@ -1,0 +1,371 @@
+#include "sales/DocumentWindow.h"
+
+#include "controls/NimraNumEdit.h"
+#include "core/Colors.h"
+#include "core/BaseForm.h"
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Documents.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/WaitCursor.h"
+#include "core/Widgets.h"
+#include "core/db/DataSetModel.h"
+#include "core/db/Query.h"
+#include "masterdata/ListWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QFrame>
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QTimer>
+
+bool IsDocumentNumberTaken(const QString &headerTable, qint64 id, const QString &number)
+{
+    CheckIdentifier(headerTable);
+    Query q(DM->db(), QStringLiteral("SELECT ID_FACT, NOFACT FROM ") + headerTable
+                          + QStringLiteral(" WHERE (ID_FACT<>:ID_FACT) AND       (NOFACT=:NOFACT)"));
+    q.setParam(QStringLiteral("ID_FACT"), id);
+    q.setParam(QStringLiteral("NOFACT"), PadLeft(number.trimmed(), QStringLiteral("0"), 6));
+    return !q.open().isEmpty();
+}
+
+bool IsUsersLatestDocument(const QString &headerTable, qint64 id, const QString &user)
+{
+    CheckIdentifier(headerTable);
+    Query q(DM->db(), QStringLiteral("SELECT MAX(ID_FACT) AS LAST_NUM FROM ") + headerTable
+                          + QStringLiteral(" WHERE USERID=:USERID"));
+    q.setParam(QStringLiteral("USERID"), user);
+    const DataSet ds = q.open();
+    const qint64 last = ds.isEmpty() ? 0 : ds.field(QStringLiteral("LAST_NUM")).asInteger();
+    return last != 0 && id >= last;
+}
+
+bool CheckDocumentHeader(const DocumentHeaderBoxes &b)
+{
+    const auto refuse = [](const QString &message, QWidget *focus) {
+        ShowInfo(message);
+        focus->setFocus();
+        return false;
+    };
+    b.number->setText(b.number->text().trimmed());
+    if (b.number->text().isEmpty())
+        return refuse(QStringLiteral("le N° de facture est manquant !"), b.number);
+    b.number->setText(PadLeft(b.number->text(), QStringLiteral("0"), 6));
+    if (IsDocumentNumberTaken(b.headerTable, b.documentId, b.number->text()))
+        return refuse(QStringLiteral("Ce N° de facture est déjà attribué !"), b.number);
+    const QDate date = StrToDate(b.date->text());
+    if (!date.isValid())
+        return refuse(QStringLiteral("La date facture est invalide !"), b.date);
+    if (date.year() != ExerciseYear)
+        return refuse(QStringLiteral("La date facture ne correspond pas à l'exercice en cours !"), b.date);
+    {
+        CheckIdentifier(b.headerTable);
+        Query q(DM->db(), QStringLiteral("SELECT NOFACT, DFACT FROM ") + b.headerTable
+                              + QStringLiteral(" WHERE NOFACT<:NOFACT AND DFACT>:DFACT"));
+        q.setParam(QStringLiteral("NOFACT"), b.number->text());
+        q.setParam(QStringLiteral("DFACT"), date);
+        const DataSet later = q.open();
+        if (!later.isEmpty()) {
+            const QString question =
+                QStringLiteral("Incompatibilité entre le No de Facture et sa Date !\r\rFacture actuelle No : ") + b.number->text()
+                + QStringLiteral(", Datée du : ") + b.date->text() + QStringLiteral("\r") + QStringLiteral("Facture existante No : ")
+                + later.field(QStringLiteral("NOFACT")).asString() + QStringLiteral(",  Datée du : ")
+                + DateToStr(later.field(QStringLiteral("DFACT")).asDate()) + QStringLiteral("\r") + QStringLiteral("Continuer ?");
+            if (ShowMessageBox(question, mtConfirmation, mbYes | mbNo) != mrYes) {
+                b.number->setFocus();
+                return false;
+            }
+        }
+    }
+    if (b.partner->text().trimmed().isEmpty())
+        return refuse(b.partnerMissing, b.partner);
+    const int mode = b.mode->currentIndex();
+    if (mode != 1 && mode != 3) {
+        b.bank->clear();
+        b.cheque->clear();
+    }
+    if (b.paid->AsCurrency() < Amount()) {
+        ShowMessageBox(QStringLiteral("Le montant du versement doit être supérieur à zéro !"), mtError, mbOK);
+        b.paid->setFocus();
+        return false;
+    }
+    return ShowMessageBox(QStringLiteral("Enregistrer la facture ?"), mtConfirmation, mbYes | mbNo) == mrYes;
+}
+
+QString OtherKindRefusal(int sign)
+{
+    return sign == -1 ? QStringLiteral("F A C T U R E   D E   V E N T E\r\rVeuillez exécuter le menu des factures de vente "
+                                       "pour traiter cette facture !")
+                      : QStringLiteral("F A C T U R E   D ' A V O I R\r\rVeuillez exécuter le menu des factures d'avoir pour "
+                                       "traiter cette facture !");
+}
+
+void EnableDocumentHeader(QFrame *panel, bool on, QPushButton *partnerPicker, QPushButton *calendar)
+{
+    panel->setEnabled(on);
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, on ? EditColor : DisabledEditColor);
+    panel->setPalette(p);
+    ColorEditControls(panel, on);
+    partnerPicker->setEnabled(on);
+    calendar->setEnabled(on);
+}
+
+void EnableBankBoxes(int paymentMode, QLineEdit *bank, QLineEdit *cheque)
+{
+    const bool on = paymentMode == 1 || paymentMode == 3;
+    for (QLineEdit *e : {bank, cheque}) {
+        e->setEnabled(on);
+        SetControlColor(e, on ? EditColor : TColorToQColor(clSilver));
+    }
+}
+
+void MoveCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 documentId, int lineCount, bool up)
+{
+    if (lines->dataSet().isEmpty())
+        return;
+    const int n = int(lines->dataSet().field(QStringLiteral("NUM")).asInteger());
+    if (lineCount <= 1 || (up && n <= 1) || (!up && n >= lineCount))
+        return;
+    WaitCursor wait;
+    DM->WriteAndCommit([&] { MoveDocumentLine(DM->db(), lineTable, documentId, n, up); });
+    lines->refresh();
+    lines->dataSet().locate(QStringLiteral("NUM"), up ? n - 1 : n + 1);
+    lines->syncViewToCursor();
+}
+
+bool DeleteCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 documentId, QTableView *grid,
+                       const std::function<void(int)> &mark)
+{
+    if (lines->dataSet().isEmpty())
+        return false;
+    const int num = int(lines->dataSet().field(QStringLiteral("NUM")).asInteger());
+    mark(num);
+    grid->viewport()->repaint();
+    struct Unmark {
+        const std::function<void(int)> &mark;
+        QTableView *grid;
+        ~Unmark()
+        {
+            mark(-100);
+            grid->viewport()->update();
+        }
+    } unmark{mark, grid};
+    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?"), mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    {
+        WaitCursor wait;
+        DM->WriteAndCommit([&] { DeleteDocumentLine(DM->db(), lineTable, documentId, num); });
+    }
+    mark(-100);
+    lines->refresh();
+    return true;
+}
+
+QString DocumentLineSortTerm(const QString &field)
+{
+    static const QHash<QString, QString> terms = {
+        {QStringLiteral("LIB_QTE"), QStringLiteral("QTE")},          {QStringLiteral("LIB_PU"), QStringLiteral("P_UNIT")},
+        {QStringLiteral("LIB_TVA"), QStringLiteral("TVA")},          {QStringLiteral("LIB_REMISE"), QStringLiteral("REMISE")},
+        {QStringLiteral("LIB_TX_HUILE"), QStringLiteral("TX_HUILE")}, {QStringLiteral("LIB_TOTAL"), QStringLiteral("P_UNIT * QTE")},
+        {QStringLiteral("LIB_ID_ART"), QStringLiteral("ID_ART")},    {QStringLiteral("TOT_HT"), QStringLiteral("P_UNIT * QTE")}};
+    const QString upper = field.toUpper();
+    return terms.value(upper, upper);
+}
+
+void StretchColumn(QWidget *window, QTableView *grid, DataSetModel *lines, const QString &field, int margin,
+                   bool fallBackToSecond)
+{
+    int stretched = lines->visibleColumnOf(field);
+    if (stretched < 0 && fallBackToSecond && lines->columnCount() > 1)
+        stretched = 1;
+    if (stretched < 0)
+        return;
+    int others = 0;
+    for (int c = 0; c < lines->columnCount(); ++c)
+        if (c != stretched && !grid->isColumnHidden(c))
+            others += grid->columnWidth(c);
+    const int width = window->width() - others - margin;
+    if (width > 40)
+        lines->setColumnWidth(stretched, width);
+}
+
+DocumentHeader NewDocumentHeader(QWidget *window, const QString &partner, const QString &partnerCaption,
+                                 const QString &pickerHint)
+{
+    DocumentHeader h;
+    h.pnlFact = new QFrame(window);
+    QFrame *pnl = h.pnlFact;
+    pnl->setObjectName(QStringLiteral("pnlFact"));
+    pnl->setFrameShape(QFrame::StyledPanel);
+    pnl->setAutoFillBackground(true);
+    const auto edit = [pnl](const QString &name, int maxLength) {
+        auto *e = new QLineEdit(pnl);
+        e->setObjectName(name);
+        e->setMaxLength(maxLength);
+        return e;
+    };
+    h.edNoFact = edit(QStringLiteral("edNoFact"), 6);
+    h.edNoFact->setMaximumWidth(90);
+    h.edDFact = edit(QStringLiteral("edDFact"), 10);
+    h.edDFact->setInputMask(QStringLiteral("99/99/9999;_"));
+    h.edDFact->setMaximumWidth(100);
+    h.btnCalend = NewButton(pnl, QStringLiteral("btnCalend"), QStringLiteral("..."), QStringLiteral("Afficher le calendrier"));
+    h.btnCalend->setFixedWidth(28);
+    h.edPartner = edit(QStringLiteral("edCd") + partner, 10);
+    h.edPartner->setReadOnly(true);
+    h.edPartner->setMaximumWidth(70);
+    h.btnFindPartner = NewButton(pnl, QStringLiteral("btnFind") + partner, QStringLiteral("..."), pickerHint);
+    h.btnFindPartner->setFixedWidth(28);
+    h.shape = new QFrame(pnl);
+    h.shape->setObjectName(QStringLiteral("Shp") + partner);
+    h.shape->setStyleSheet(QStringLiteral("QFrame#Shp") + partner + QStringLiteral(" { border: 2px solid red; border-radius: 8px; }"));
+    h.lPartner = new QLabel(h.shape);
+    h.lPartner->setObjectName(QStringLiteral("l") + partner);
+    // Readable in the browse state too, where the header is disabled.
+    h.lPartner->setStyleSheet(QStringLiteral("font-weight: bold; color: navy; border: none; background: transparent;"));
+    auto *shp = new QHBoxLayout(h.shape);
+    shp->setContentsMargins(8, 2, 8, 2);
+    shp->addWidget(h.lPartner);
+    h.cmbMP = new QComboBox(pnl);
+    h.cmbMP->setObjectName(QStringLiteral("cmbMP"));
+    h.cmbMP->addItems(PaymentModeNames);
+    h.edChq = edit(QStringLiteral("edChq"), 20);
+    h.edBnq = edit(QStringLiteral("edBnq"), 20);
+    h.lVers = new QLabel(QStringLiteral("Versement : "), pnl);
+    h.lVers->setObjectName(QStringLiteral("lVers"));
+    h.edMt_Verse = NewAmountBox(pnl, QStringLiteral("edMt_Verse"));
+    h.edMt_Verse->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
+    h.chkAvoir = new QCheckBox(pnl);
+    h.chkAvoir->setObjectName(QStringLiteral("chkAvoir"));
+    h.lblAvoir = new QLabel(QStringLiteral("Avoir"), pnl);
+    h.lblAvoir->setObjectName(QStringLiteral("lblAvoir"));
+    h.lblAvoir->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    h.edNB = edit(QStringLiteral("edNB"), 100);
+
+    auto *head = new QGridLayout(pnl);
+    head->setContentsMargins(6, 4, 6, 4);
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(h.edDFact);
+    dateRow->addWidget(h.btnCalend);
+    dateRow->addStretch(1);
+    auto *partnerRow = new QHBoxLayout;
+    partnerRow->addWidget(h.edPartner);
+    partnerRow->addWidget(h.btnFindPartner);
+    partnerRow->addWidget(h.shape, 1);
+    auto *payRow = new QHBoxLayout;
+    payRow->addWidget(h.edMt_Verse);
+    payRow->addWidget(h.chkAvoir);
+    payRow->addWidget(h.lblAvoir);
+    payRow->addStretch(1);
+    head->addWidget(new QLabel(QStringLiteral("No Fact.: "), pnl), 0, 0);
+    head->addWidget(h.edNoFact, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("Date : "), pnl), 0, 2);
+    head->addLayout(dateRow, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("M.P : "), pnl), 0, 4);
+    head->addWidget(h.cmbMP, 0, 5);
+    head->addWidget(new QLabel(partnerCaption, pnl), 1, 0);
+    head->addLayout(partnerRow, 1, 1, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("N° Pce : "), pnl), 1, 4);
+    head->addWidget(h.edChq, 1, 5);
+    head->addWidget(h.lVers, 2, 0);
+    head->addLayout(payRow, 2, 1, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("Banque : "), pnl), 2, 4);
+    head->addWidget(h.edBnq, 2, 5);
+    head->addWidget(new QLabel(QStringLiteral("N.B : "), pnl), 3, 0);
+    head->addWidget(h.edNB, 3, 1, 1, 5);
+    head->setColumnStretch(3, 1);
+    head->setColumnStretch(5, 1);
+    QWidget::setTabOrder(h.edNoFact, h.edDFact);
+    QWidget::setTabOrder(h.edDFact, h.edPartner);
+    QWidget::setTabOrder(h.edPartner, h.chkAvoir);
+    QWidget::setTabOrder(h.chkAvoir, h.edMt_Verse);
+    QWidget::setTabOrder(h.edMt_Verse, h.edNB);
+    QWidget::setTabOrder(h.edNB, h.cmbMP);
+    QWidget::setTabOrder(h.cmbMP, h.edChq);
+    QWidget::setTabOrder(h.edChq, h.edBnq);
+    return h;
+}
+
+QTableView *NewDocumentLinesGrid(QWidget *window, const QString &name, DataSetModel *lines, const QStringList &fields,
+                                 const QStringList &titles, std::function<int()> marked, RowDelegate **painter)
+{
+    auto *grid = new QTableView(window);
+    grid->setObjectName(name);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    QList<DataSetColumn> columns;
+    const int widths[] = {32, 48, 283, 100, 110, 60, 120};
+    for (int i = 0; i < fields.size(); ++i)
+        columns << GridColumn(fields[i], titles[i], widths[qMin(i, 6)],
+                              i >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    lines->setColumns(columns);
+    grid->setModel(lines);
+    lines->attachView(grid);
+    auto *p = new RowDelegate(grid, lines);
+    p->Cells = [marked](const DataSet &rows, int row, const QString &, CellLook &look) {
+        const QString ctl = rows.fieldAt(row, QStringLiteral("CTL")).asString();
+        if (ctl == QLatin1String("2") || ctl.isEmpty()) {
+            look.text = TColorToQColor(clNavy);
+            look.background = Qt::white;
+            look.bold = true;
+        } else if (ctl == QLatin1String("5")) {
+            look.text = Qt::red;
+            look.background = Qt::white;
+            look.bold = true;
+        }
+        if (rows.fieldAt(row, QStringLiteral("NUM")).asInteger() == marked())
+            look.background = Qt::red;
+    };
+    grid->setItemDelegate(p);
+    grid->installEventFilter(window);
+    *painter = p;
+    return grid;
+}
+
+void BindDocumentKeys(FormBehaviour *behaviour, const QList<DocumentKey> &keys, QTableView *grid,
+                      std::function<void()> modifyLine)
+{
+    BindCalculatorAndCalendarKeys(behaviour);
+    for (const DocumentKey &k : keys) {
+        behaviour->bindKey(k.key, [button = k.button, command = k.command] {
+            if (button->isEnabled())
+                command();
+        });
+    }
+    behaviour->shortCut = [grid, modifyLine](QKeyEvent *e) {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (enter && e->modifiers() == Qt::NoModifier) {
+            if (grid->hasFocus())
+                RunCommand(modifyLine);
+            return true;
+        }
+        return false;
+    };
+}
+
+bool DocumentWindowEvent(QObject *o, QEvent *e, QLineEdit *date, QTableView *grid, const std::function<void()> &calendar)
+{
+    if (o == date && e->type() == QEvent::MouseButtonDblClick && date->isEnabled()) {
+        RunCommand(calendar);
+        return true;
+    }
+    if (o == grid && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && k->modifiers() == Qt::NoModifier)
+            QTimer::singleShot(0, grid->viewport(), qOverload<>(&QWidget::update));
+    }
+    return false;
+}

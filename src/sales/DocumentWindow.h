@@ -1,0 +1,121 @@
+// What the document windows (sales invoices, fuel purchases, and the windows built on them)
+// do alike around their header and lines: the save's checks of the header, the own-latest
+// rule, the number search's refusals, the header's colours, moving and deleting a line,
+// the order of the lines by a title and the stretched designation column.
+#pragma once
+
+#include "core/Amount.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class DataSetModel;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QWidget;
+class TNimraNumEdit;
+
+// The header boxes the save checks, and how the window tells a number already given.
+struct DocumentHeaderBoxes {
+    QString headerTable;
+    qint64 documentId = -1;
+    QLineEdit *number = nullptr;
+    QLineEdit *date = nullptr;
+    QLineEdit *partner = nullptr;
+    QString partnerMissing;     // "Le code client est manquant !"
+    QComboBox *mode = nullptr;
+    QLineEdit *bank = nullptr;
+    QLineEdit *cheque = nullptr;
+    TNimraNumEdit *paid = nullptr;
+};
+// The checks of a header before its save, in order, each refusing with its message and
+// the focus on its box: the number missing or already given (padded to 6 in place), the
+// date unreadable or outside the exercise, a lower number dated later (asked), the
+// partner missing, a negative payment; the bank and cheque boxes emptied for a mode that
+// takes none; then "Enregistrer la facture ?". False when the save must stop.
+bool CheckDocumentHeader(const DocumentHeaderBoxes &boxes);
+
+// Whether `number` (padded to 6) is held by another document of the table than `id`.
+bool IsDocumentNumberTaken(const QString &headerTable, qint64 id, const QString &number);
+// Whether `id` is at least the highest id the user saved in the table (false when the
+// user saved none).
+bool IsUsersLatestDocument(const QString &headerTable, qint64 id, const QString &user);
+
+// The refusal of a number found among the documents of the other sign: the invoices'
+// in a credit-note window (sign -1), the credit notes' otherwise.
+QString OtherKindRefusal(int sign);
+
+// Enables the header panel and its two pickers and gives it and its boxes the edit or the
+// disabled colour.
+void EnableDocumentHeader(QFrame *panel, bool on, QPushButton *partnerPicker, QPushButton *calendar);
+// The bank and cheque boxes: enabled, in the edit colour, for a cheque or a transfer only.
+void EnableBankBoxes(int paymentMode, QLineEdit *bank, QLineEdit *cheque);
+
+// Swaps the current line of the lines with the one above (up) or below it and commits;
+// nothing when there is no such line. The lines are read again and stand on the moved line.
+void MoveCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 documentId, int lineCount, bool up);
+
+// Asks "Etes-vous sûr de vouloir supprimer cette ligne ?" with the line marked through
+// `mark` (its number, then -100 when the question is over) and, on Yes, deletes it,
+// closes the gap in the numbers and commits. True when the line was deleted.
+bool DeleteCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 documentId, QTableView *grid,
+                       const std::function<void(int)> &mark);
+
+// What a lines grid's column title orders the lines by: a stored column by itself, a
+// calculated one by what it shows.
+QString DocumentLineSortTerm(const QString &field);
+
+// Gives the column of `field` (or, when the grid has none, the second column) the
+// window's width less the other columns and `margin`.
+void StretchColumn(QWidget *window, QTableView *grid, DataSetModel *lines, const QString &field, int margin,
+                   bool fallBackToSecond);
+
+class QCheckBox;
+class QLabel;
+
+// The header panel of a document window: number, date and calendar, partner code, picker
+// and name in a red rounded frame, payment amount, credit-note box, note, payment mode,
+// cheque number and bank, laid out with their captions. `partner` names the partner's
+// controls: "Client" gives edCdClient, btnFindClient, ShpClient and lClient.
+struct DocumentHeader {
+    QFrame *pnlFact;
+    QLineEdit *edNoFact, *edDFact, *edPartner, *edNB, *edChq, *edBnq;
+    QPushButton *btnCalend, *btnFindPartner;
+    QFrame *shape;
+    QLabel *lPartner, *lVers, *lblAvoir;
+    QComboBox *cmbMP;
+    TNimraNumEdit *edMt_Verse;
+    QCheckBox *chkAvoir;
+};
+DocumentHeader NewDocumentHeader(QWidget *window, const QString &partner, const QString &partnerCaption,
+                                 const QString &pickerHint);
+
+class RowDelegate;
+// The lines grid of a document window over `lines`, with the default columns (number,
+// code, designation, then quantity, price, rate and total right-aligned) and the lines'
+// colours: text and untyped lines navy bold on white, subtotals red bold on white, and
+// the line numbered `marked()` red while it waits for its deletion.
+QTableView *NewDocumentLinesGrid(QWidget *window, const QString &name, DataSetModel *lines, const QStringList &fields,
+                                 const QStringList &titles, std::function<int()> marked, RowDelegate **painter);
+
+class FormBehaviour;
+class QEvent;
+class QObject;
+// The keys every document window has: F5 and F6, and each key of `keys` running its
+// command when its button is enabled; Enter runs `modifyLine` with the lines grid focused
+// and is used up elsewhere.
+struct DocumentKey {
+    QKeySequence key;
+    QPushButton *button;
+    std::function<void()> command;
+};
+void BindDocumentKeys(FormBehaviour *behaviour, const QList<DocumentKey> &keys, QTableView *grid,
+                      std::function<void()> modifyLine);
+// A double-click on the enabled date box opens the calendar; Up and Down in the lines grid
+// repaint it. True when the event was used up.
+bool DocumentWindowEvent(QObject *o, QEvent *e, QLineEdit *date, QTableView *grid, const std::function<void()> &calendar);

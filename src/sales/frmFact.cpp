@@ -1,0 +1,984 @@
+#include "sales/frmFact.h"
+
+#include "controls/NimraNumEdit.h"
+#include "core/Colors.h"
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Documents.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/GridLayouts.h"
+#include "core/Messages.h"
+#include "core/Modal.h"
+#include "core/StatusPanels.h"
+#include "core/WaitCursor.h"
+#include "core/Widgets.h"
+#include "core/WindowRegistry.h"
+#include "core/db/DataSetModel.h"
+#include "core/db/Query.h"
+#include "core/frmCalendar.h"
+#include "core/frmConfig_Fact_Grid.h"
+#include "core/frmFindFact.h"
+#include "core/frmGet_Fields.h"
+#include "core/frmQte.h"
+#include "masterdata/ListWindow.h"
+#include "masterdata/frmAddArt.h"
+#include "masterdata/frmListClient.h"
+#include "sales/DocumentWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// The main window's invoice button: a new window on the invoice with the highest number.
+REGISTER_OPENER("btnFact", [](QWidget *owner) {
+    TFrmFact w(owner);
+    w.InvoiceSign = 1;
+    w.InvoiceId = -1;
+    Modal::exec(&w);
+});
+
+namespace {
+
+const QString NotEditable = QStringLiteral("La facture ne peut pas être modifiée !");
+
+QString Money(Amount a)
+{
+    return FormatAmount(a).trimmed();
+}
+
+} // namespace
+
+const QStringList TFrmFact::DefaultFields = {QStringLiteral("NUM"),     QStringLiteral("LIB_ID_ART"), QStringLiteral("DESIG"),
+                                             QStringLiteral("LIB_QTE"), QStringLiteral("LIB_PU"),     QStringLiteral("LIB_TVA"),
+                                             QStringLiteral("LIB_TOTAL")};
+const QStringList TFrmFact::DefaultTitles = {QStringLiteral("N°"),          QStringLiteral("Code"),
+                                             QStringLiteral("Désignation"), QStringLiteral("Quantité"),
+                                             QStringLiteral("Px Unit. H.T"), QStringLiteral("TVA"),
+                                             QStringLiteral("Total H.T")};
+
+TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("FrmFact"));
+    setWindowTitle(QStringLiteral("Facture de Vente"));
+    setMinimumWidth(700);
+    resize(920, 580);
+    GridFieldNames.clear();
+    GridFieldTitles.clear();
+    SetFrenchFormats();
+
+    // Menus first: the buttons follow their items.
+    PopMnFact = new QMenu(this);
+    PopMnFact->setObjectName(QStringLiteral("PopMnFact"));
+    QMenu *fact = PopMnFact->addMenu(QStringLiteral("Facture de vente"));
+    mnEditFact = NewMenuItem(fact, QStringLiteral("mnEditFact"), QStringLiteral("Modifier la facture"));
+    mnDelFact = NewMenuItem(fact, QStringLiteral("mnDelFact"), QStringLiteral("Supprimer la facture"));
+    mnCancelItem = NewMenuItem(fact, QStringLiteral("mnCancel"), QStringLiteral("Annuler les modifications"));
+    fact->addSeparator();
+    mnModifLine = NewMenuItem(fact, QStringLiteral("mnModifLine"), QStringLiteral("Modifier la ligne"));
+    mnDelLine = NewMenuItem(fact, QStringLiteral("mnDelLine"), QStringLiteral("Supprimer une &ligne"),
+                            QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    mnDecalUp = NewMenuItem(fact, QStringLiteral("mnDecalUp"), QStringLiteral("Décaler la ligne vers le haut"));
+    mnDecalDown = NewMenuItem(fact, QStringLiteral("mnDecalDown"), QStringLiteral("Décaler la ligne vers le bas"));
+    fact->addSeparator();
+    mnFind = NewMenuItem(fact, QStringLiteral("mnFind"), QStringLiteral("Chercher une facture"), QKeySequence(Qt::Key_F3));
+    fact->addSeparator();
+    Configurerlagrille1 = NewMenuItem(fact, QStringLiteral("Configurerlagrille1"), QStringLiteral("Configurer la grille"));
+    mnSelectGrdFields = NewMenuItem(fact, QStringLiteral("mnSelectGrdFields"), QStringLiteral("Sélectionner les champs"));
+    mnDisplayDefaultGrid = NewMenuItem(fact, QStringLiteral("mnDisplayDefaultGrid"),
+                                       QStringLiteral("Afficher la grille par défaut"));
+    mnImportBL = NewMenuItem(PopMnFact, QStringLiteral("mnImportBL"), QStringLiteral("Importer des B.Ls"));
+    QMenu *client = PopMnFact->addMenu(QStringLiteral("Client"));
+    QMenu *print = PopMnFact->addMenu(QStringLiteral("&Imprimer"));
+    mnPrintItem = print->menuAction();
+    NewMenuItem(print, QStringLiteral("mnPrintFactStd"), QStringLiteral("Facture Standard"));
+    NewMenuItem(print, QStringLiteral("mnPrintExcel2"), QStringLiteral("Vers MS Excel"));
+    NewMenuItem(print, QStringLiteral("mnPrintBL2"), QStringLiteral("Bon de Livraison"));
+    PopMnFact->addSeparator();
+    Fermer1 = NewMenuItem(PopMnFact, QStringLiteral("Fermer1"), QStringLiteral("&Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+
+    PopMnClient = new QMenu(this);
+    PopMnClient->setObjectName(QStringLiteral("PopMnClient"));
+    for (QMenu *m : {client, PopMnClient}) {
+        QAction *ca = NewMenuItem(m, QStringLiteral("mnCAClt"), QStringLiteral("Chiffre d'Affaire du client"));
+        QAction *solde = NewMenuItem(m, QStringLiteral("mnSoldeClt"), QStringLiteral("Solde du Client"));
+        QAction *vcr = NewMenuItem(m, QStringLiteral("mnVersement"), QStringLiteral("Versement Client"));
+        QAction *sit = NewMenuItem(m, QStringLiteral("mnSitClient"), QStringLiteral("Situation Client"));
+        QAction *maj = NewMenuItem(m, QStringLiteral("mnClients"), QStringLiteral("Mise à jour des Clients"),
+                                   m == client ? QKeySequence(Qt::CTRL | Qt::Key_C) : QKeySequence());
+        connect(ca, &QAction::triggered, this, Command(this, &TFrmFact::mnCACltClick));
+        connect(solde, &QAction::triggered, this, Command(this, &TFrmFact::mnSoldeCltClick));
+        connect(maj, &QAction::triggered, this, Command(this, &TFrmFact::mnClientsClick));
+        // The customer payments list and statement are windows not built yet.
+        vcr->setEnabled(false);
+        sit->setEnabled(false);
+        if (m == client) {
+            mnCAClt = ca;
+            mnSoldeClt = solde;
+            mnVersement = vcr;
+            mnSitClient = sit;
+            mnClients = maj;
+        }
+    }
+
+    // The invoice prints and the export are report windows not built yet: their items stay off.
+    PopMenuPrint = new QMenu(this);
+    PopMenuPrint->setObjectName(QStringLiteral("PopMenuPrint"));
+    NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintFactStd_M1"), QStringLiteral("Facture Standard - Modèle 1"));
+    NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintFactStd_M2"), QStringLiteral("Facture Standard - Modèle 2"));
+    NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintBL"), QStringLiteral("Bon de Livraison"));
+    NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintExcel"), QStringLiteral("vers MS Excel"));
+    for (QMenu *m : {print, PopMenuPrint})
+        for (QAction *a : m->actions())
+            a->setEnabled(false);
+    // Turning delivery notes into an invoice is a window not built yet.
+    mnImportBL->setEnabled(false);
+
+    // Toolbar.
+    PnlTool = new QWidget(this);
+    PnlTool->setObjectName(QStringLiteral("PnlTool"));
+    auto *tools = new QHBoxLayout(PnlTool);
+    tools->setContentsMargins(2, 2, 2, 2);
+    btnPrior = NewButton(PnlTool, QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("Versement précédent"));
+    btnNext = NewButton(PnlTool, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Versement suivant"));
+    btnNew = NewButton(PnlTool, QStringLiteral("btnNew"), QStringLiteral("Nouveau"), QStringLiteral("Nouvelle facture"));
+    btnEdit = NewButton(PnlTool, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
+    btnDelFact = NewButton(PnlTool, QStringLiteral("btnDelFact"), QStringLiteral("Supprimer"),
+                           QStringLiteral("Supprimer la facture"));
+    btnSave = NewButton(PnlTool, QStringLiteral("btnSave"), QStringLiteral("Valider"), QStringLiteral("Valider les informations"));
+    btnCancel = NewButton(PnlTool, QStringLiteral("btnCancel"), QStringLiteral("Annuler"),
+                          QStringLiteral("Annuler les modifications"));
+    btnFind = NewButton(PnlTool, QStringLiteral("btnFind"), QStringLiteral("Chercher"), QStringLiteral("Chercher une facture"));
+    btnMenu = NewButton(PnlTool, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."), QStringLiteral("Afficher un menu contextuel"));
+    btnClients = NewButton(PnlTool, QStringLiteral("btnClients"), QStringLiteral("C&lients"));
+    btnBL = NewButton(PnlTool, QStringLiteral("btnBL"), QStringLiteral("B. Ls"), QStringLiteral("Importer les B.Ls"));
+    btnBL->setEnabled(false);
+    btnClose = NewButton(PnlTool, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
+    for (QPushButton *b : {btnPrior, btnNext, btnNew, btnEdit, btnDelFact, btnSave, btnCancel, btnFind, btnMenu, btnClients,
+                           btnBL})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    tools->addWidget(btnClose);
+
+    // Header.
+    const DocumentHeader header = NewDocumentHeader(this, QStringLiteral("Client"), QStringLiteral("Client : "),
+                                                    QStringLiteral("Sélectionner un client"));
+    pnlFact = header.pnlFact;
+    edNoFact = header.edNoFact;
+    edDFact = header.edDFact;
+    btnCalend = header.btnCalend;
+    edCdClient = header.edPartner;
+    btnFindClient = header.btnFindPartner;
+    ShpClient = header.shape;
+    lClient = header.lPartner;
+    chkAvoir = header.chkAvoir;
+    lblAvoir = header.lblAvoir;
+    lVers = header.lVers;
+    edMt_Verse = header.edMt_Verse;
+    edNB = header.edNB;
+    cmbMP = header.cmbMP;
+    edChq = header.edChq;
+    edBnq = header.edBnq;
+    edDFact->installEventFilter(this);
+
+    // Lines bar.
+    pnlDetail = new QWidget(this);
+    pnlDetail->setObjectName(QStringLiteral("pnlDetail"));
+    auto *bar = new QHBoxLayout(pnlDetail);
+    bar->setContentsMargins(2, 2, 2, 2);
+    btnAddLine = NewButton(pnlDetail, QStringLiteral("btnAddLine"), QStringLiteral("Ajouter"),
+                           QStringLiteral("insérer une nouvelle ligne facture"));
+    btnDelLine = NewButton(pnlDetail, QStringLiteral("btnDelLine"), QStringLiteral("Supprimer"),
+                           QStringLiteral("Supprimer une ligne facture"));
+    btnModifLine = NewButton(pnlDetail, QStringLiteral("btnModifLine"), QStringLiteral("Modifier"),
+                             QStringLiteral("Modifier la ligne facture"));
+    btnDecal_Up = NewButton(pnlDetail, QStringLiteral("btnDecal_Up"), QStringLiteral("▲"),
+                            QStringLiteral("Décaler la ligne vers le haut"));
+    btnDecal_Down = NewButton(pnlDetail, QStringLiteral("btnDecal_Down"), QStringLiteral("▼"),
+                              QStringLiteral("Décaler la ligne vers le bas"));
+    btnPrint = NewButton(pnlDetail, QStringLiteral("btnPrint"), QStringLiteral("&Imprimer"),
+                         QStringLiteral("Imprimer la facture ou le bon de livraison"));
+    for (QPushButton *b : {btnAddLine, btnDelLine, btnModifLine, btnDecal_Up, btnDecal_Down, btnPrint})
+        bar->addWidget(b);
+    bar->addStretch(1);
+
+    // Lines grid.
+    qDet = new DataSetModel(this);
+    grdFact = NewDocumentLinesGrid(this, QStringLiteral("grdFact"), qDet, DefaultFields, DefaultTitles,
+                                   [this] { return MarkingLine ? MarkedLine : -100; }, &LinesPainter);
+
+    Totals = NewDocumentTotals(this);
+    lblHTBrut = Totals.lblHTBrut;
+    lblRem = Totals.lblRem;
+    lblHT = Totals.lblHT;
+    lblTVA = Totals.lblTVA;
+    lblTTC = Totals.lblTTC;
+    lblTimbre = Totals.lblTimbre;
+    lblTotAPayer = Totals.lblTotAPayer;
+
+    stBar = new TStatusPanels(this, {100, 50, 80, 90, 40, 70, 100, 50, 100});
+    stBar->setObjectName(QStringLiteral("stBar"));
+    stBar->setPanel(0, CurrentUserName);
+    stBar->setPanel(1, QString::number(ExerciseYear));
+    stBar->setPanel(2, DateToStr(QDate::currentDate()));
+    stBar->setPanel(3, QStringLiteral("Nbre Articles "));
+    stBar->setPanel(5, QStringLiteral("CA client "));
+    stBar->setPanel(7, QStringLiteral("Solde"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->addWidget(PnlTool);
+    layout->addWidget(pnlFact);
+    layout->addWidget(pnlDetail);
+    layout->addWidget(grdFact, 1);
+    layout->addLayout(Totals.layout);
+    layout->addWidget(stBar);
+
+    AttachPopupMenu(this, PopMnFact);
+
+    connect(btnPrior, &QPushButton::clicked, this, Command(this, &TFrmFact::btnPriorClick));
+    connect(btnNext, &QPushButton::clicked, this, Command(this, &TFrmFact::btnNextClick));
+    connect(btnNew, &QPushButton::clicked, this, Command(this, &TFrmFact::btnNewClick));
+    connect(btnEdit, &QPushButton::clicked, this, Command(this, &TFrmFact::btnEditClick));
+    connect(mnEditFact, &QAction::triggered, this, Command(this, &TFrmFact::btnEditClick));
+    connect(btnSave, &QPushButton::clicked, this, Command([this] { btnSaveClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Command(this, &TFrmFact::btnCancelClick));
+    connect(mnCancelItem, &QAction::triggered, this, Command(this, &TFrmFact::btnCancelClick));
+    connect(btnDelFact, &QPushButton::clicked, this, Command(this, &TFrmFact::btnDelFactClick));
+    connect(mnDelFact, &QAction::triggered, this, Command(this, &TFrmFact::btnDelFactClick));
+    connect(btnFind, &QPushButton::clicked, this, Command(this, &TFrmFact::btnFindClick));
+    connect(mnFind, &QAction::triggered, this, Command(this, &TFrmFact::btnFindClick));
+    connect(btnMenu, &QPushButton::clicked, this, [this] { PopUpUnder(btnMenu, PopMnFact); });
+    connect(btnClients, &QPushButton::clicked, this, [this] { PopUpUnder(btnClients, PopMnClient); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { PopUpUnder(btnPrint, PopMenuPrint); });
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(Fermer1, &QAction::triggered, this, &QWidget::close);
+    connect(btnFindClient, &QPushButton::clicked, this, Command(this, &TFrmFact::btnFindClientClick));
+    connect(btnCalend, &QPushButton::clicked, this, Command(this, &TFrmFact::btnCalendClick));
+    connect(cmbMP, qOverload<int>(&QComboBox::currentIndexChanged), this, Command(this, &TFrmFact::cmbMPChange));
+    connect(chkAvoir, &QCheckBox::toggled, this, Command(this, &TFrmFact::chkAvoirClick));
+    connect(btnAddLine, &QPushButton::clicked, this, Command(this, &TFrmFact::btnAddLineClick));
+    connect(btnModifLine, &QPushButton::clicked, this, Command(this, &TFrmFact::btnModifLineClick));
+    connect(mnModifLine, &QAction::triggered, this, Command(this, &TFrmFact::btnModifLineClick));
+    connect(grdFact, &QAbstractItemView::doubleClicked, this, Command(this, &TFrmFact::btnModifLineClick));
+    connect(btnDelLine, &QPushButton::clicked, this, Command(this, &TFrmFact::btnDelLineClick));
+    connect(mnDelLine, &QAction::triggered, this, Command(this, &TFrmFact::btnDelLineClick));
+    connect(btnDecal_Up, &QPushButton::clicked, this, Command(this, &TFrmFact::btnDecal_UpClick));
+    connect(mnDecalUp, &QAction::triggered, this, Command(this, &TFrmFact::btnDecal_UpClick));
+    connect(btnDecal_Down, &QPushButton::clicked, this, Command(this, &TFrmFact::btnDecal_DownClick));
+    connect(mnDecalDown, &QAction::triggered, this, Command(this, &TFrmFact::btnDecal_DownClick));
+    connect(Configurerlagrille1, &QAction::triggered, this, Command(this, &TFrmFact::Configurerlagrille1Click));
+    connect(mnSelectGrdFields, &QAction::triggered, this, Command(this, &TFrmFact::mnSelectGrdFieldsClick));
+    connect(mnDisplayDefaultGrid, &QAction::triggered, this, Command(this, &TFrmFact::mnDisplayDefaultGridClick));
+    connect(grdFact->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { RunCommand([&] { grdFactTitleClick(column); }); });
+    connect(grdFact, &QAbstractItemView::clicked, grdFact->viewport(), qOverload<>(&QWidget::update));
+
+    Behaviour->bindEditMode(&EditMode);
+    Behaviour->save = [this] { return btnSaveClick(); };
+    Behaviour->cancelEdit = [this] { btnCancelClick(); };
+    BindDocumentKeys(Behaviour,
+                     {{QKeySequence(Qt::Key_F7), btnNew, [this] { btnNewClick(); }},
+                      {QKeySequence(Qt::Key_F8), btnSave, [this] { btnSaveClick(); }},
+                      {QKeySequence(Qt::Key_F9), btnCancel, [this] { btnCancelClick(); }},
+                      {QKeySequence(Qt::Key_Insert), btnAddLine, [this] { btnAddLineClick(); }},
+                      {QKeySequence(Qt::CTRL | Qt::Key_Up), btnDecal_Up, [this] { btnDecal_UpClick(); }},
+                      {QKeySequence(Qt::CTRL | Qt::Key_Down), btnDecal_Down, [this] { btnDecal_DownClick(); }}},
+                     grdFact, [this] { btnModifLineClick(); });
+    Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->formClose = [this] {
+        SaveFormPosition(this);
+        RunCommand([this] { DM->SaveGridLayout(CurrentUserName, grdFact); });
+        qEnt.close();
+        qDet->setDataSet(DataSet());
+    };
+    EnableInvoiceHeader(false);
+}
+
+TFrmFact::~TFrmFact()
+{
+    GridFieldNames.clear();
+    GridFieldTitles.clear();
+}
+
+void TFrmFact::FormShow()
+{
+    RestoreFormPosition(this);
+    WriteAllowed = DM->HasWriteAccess(RightsKey(), CurrentUserId);
+    const bool credit = InvoiceSign == -1;
+    lblAvoir->setVisible(credit);
+    chkAvoir->setVisible(credit);
+    chkAvoir->setEnabled(credit);
+    chkAvoir->setChecked(credit);
+    edMt_Verse->setVisible(!credit);
+    lVers->setVisible(!credit);
+    CheckIdentifier(HeaderTableName);
+    OpenInvoices(QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + PartnerColumn()
+                 + QStringLiteral(",        MP, BNQ, CHQ, MTHT, MTTVA, MT_VERSE,        AVOIR, MTTMB, NB FROM ")
+                 + HeaderTableName + QStringLiteral(" ORDER BY NOFACT"));
+    if (!qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId))
+        qEnt.last();
+    ShowCurrentInvoice();
+    FormResize();
+}
+
+void TFrmFact::OpenInvoices(const QString &sql, const QString &number)
+{
+    m_entSql = sql;
+    m_entNumber = number;
+    Query q(DM->db(), sql);
+    if (q.hasParam(QStringLiteral("NOFACT")))
+        q.setParam(QStringLiteral("NOFACT"), number);
+    qEnt = q.open();
+    qEnt.setKeyFields(QStringLiteral("ID_FACT"));
+}
+
+void TFrmFact::OpenLines()
+{
+    CheckIdentifier(LineTableName);
+    if (m_detSql.isEmpty())
+        m_detSql = QStringLiteral("SELECT ID_FACT, ID_ART,  NUM, QTE, AVOIR, P_HA,       P_UNIT, TVA, TYPE_ART, CTL, DESIG FROM ")
+                   + LineTableName + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM");
+    Query q(DM->db(), m_detSql);
+    q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
+    DataSet lines = q.open();
+    lines.setKeyFields(QStringLiteral("NUM"));
+    AddDocumentLineColumns(lines, LineTableName);
+    qDet->setDataSet(std::move(lines));
+    qDet->dataSet().first();
+    qDet->syncViewToCursor();
+}
+
+void TFrmFact::ShowPartner(qint64 id)
+{
+    Query q(DM->db(), QStringLiteral("SELECT NOM, ADR, CREDIT_MAX,        LIBELLE, RC, MF, AI FROM FCL A LEFT JOIN T_WIL B ON "
+                                     "A.ID_WIL=B.ID_WIL WHERE ID_CLIENT=:ID_CLIENT"));
+    q.setParam(QStringLiteral("ID_CLIENT"), id);
+    const DataSet c = q.open();
+    lClient->setText(c.isEmpty() ? QString()
+                                 : c.field(QStringLiteral("NOM")).asString() + QStringLiteral(" - ")
+                                       + c.field(QStringLiteral("ADR")).asString());
+    CreditLimit = c.isEmpty() ? Amount() : c.field(QStringLiteral("CREDIT_MAX")).asAmount();
+}
+
+void TFrmFact::ShowCurrentInvoice()
+{
+    WaitCursor wait;
+    LineCount = 0;
+    DocTotalHT = DocTotalTVA = DocDiscount = DocStamp = Amount();
+    qDet->setDataSet(DataSet());
+    {
+        const QSignalBlocker blockMode(cmbMP);
+        if (!qEnt.isOpen() || qEnt.isEmpty()) {
+            OwnLatest = true;
+            InvoiceId = -1;
+            for (QLineEdit *e : {edNoFact, edDFact, edCdClient, edNB, edBnq, edChq})
+                e->clear();
+            lClient->clear();
+            edMt_Verse->setAsCurrency(Amount());
+            chkAvoir->setChecked(false);
+            cmbMP->setCurrentIndex(-1);
+        } else {
+            InvoiceId = qEnt.field(QStringLiteral("ID_FACT")).asInteger();
+            edNoFact->setText(qEnt.field(QStringLiteral("NOFACT")).asString());
+            edDFact->setText(DateToStr(qEnt.field(QStringLiteral("DFACT")).asDate()));
+            const qint64 partner = qEnt.field(PartnerColumn()).asInteger();
+            edCdClient->setText(QString::number(partner));
+            ShowPartner(partner);
+            edMt_Verse->setAsCurrency(qEnt.field(QStringLiteral("MT_VERSE")).asAmount());
+            chkAvoir->setChecked(qEnt.field(QStringLiteral("AVOIR")).asInteger() == -1);
+            edNB->setText(qEnt.field(QStringLiteral("NB")).asString());
+            const qint64 mode = qEnt.field(QStringLiteral("MP")).asInteger();
+            cmbMP->setCurrentIndex(mode >= 0 && mode < cmbMP->count() ? int(mode) : -1);
+            edBnq->setText(qEnt.field(QStringLiteral("BNQ")).asString());
+            edChq->setText(qEnt.field(QStringLiteral("CHQ")).asString());
+            OpenLines();
+            OwnLatest = IsOwnLatestInvoice(InvoiceId, CurrentUserName);
+            LineCount = qDet->dataSet().recordCount();
+        }
+    }
+    // Also computes the totals: they always come from the lines, never from the header.
+    cmbMPChange();
+    stBar->setPanel(4, QString::number(LineCount));
+    EditMode = QStringLiteral("B");
+    UpdateInvoiceCommands();
+}
+
+int TFrmFact::PaymentMode() const
+{
+    return cmbMP->currentIndex();
+}
+
+void TFrmFact::ComputeInvoiceTotals()
+{
+    TotalToPay = ComputeDocumentTotals(qDet->dataSet(), PaymentMode(), Totals);
+    qDet->dataSet().first();
+    qDet->syncViewToCursor();
+}
+
+void TFrmFact::StoreInvoiceTotals()
+{
+    CheckIdentifier(HeaderTableName);
+    WaitCursor wait;
+    DM->WriteAndCommit([this] {
+        Query q(DM->db(), QStringLiteral("UPDATE ") + HeaderTableName
+                              + QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA, MTTMB=:MTTMB, MTREMISE=0 WHERE ID_FACT=:ID_FACT"));
+        q.setParam(QStringLiteral("MTHT"), DocTotalHT);
+        q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
+        q.setParam(QStringLiteral("MTTMB"), DocStamp);
+        q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
+        q.exec();
+    });
+}
+
+void TFrmFact::RegenerateInvoicePayment()
+{
+    qEnt.refresh();
+    CustomerPaymentSource source;
+    source.invoiceId = InvoiceId;
+    source.clientId = ClientCode();
+    source.invoiceNumber = edNoFact->text();
+    source.invoiceDate = StrToDate(edDFact->text());
+    source.paymentMode = PaymentMode();
+    source.bank = edBnq->text();
+    source.cheque = edChq->text();
+    source.paid = edMt_Verse->AsCurrency();
+    source.totalToPay = TotalToPay;
+    DM->WriteAndCommit([&] { RebuildAutomaticCustomerPayment(DM->db(), source); });
+}
+
+void TFrmFact::DeleteDocumentDependants(qint64 id)
+{
+    Query pay(DM->db(), QStringLiteral("DELETE FROM FVCR WHERE ID_FACT=:ID_FACT"));
+    pay.setParam(QStringLiteral("ID_FACT"), id);
+    pay.exec();
+}
+
+bool TFrmFact::IsOwnLatestInvoice(qint64 id, const QString &user)
+{
+    return IsUsersLatestDocument(HeaderTableName, id, user);
+}
+
+bool TFrmFact::IsInvoiceNumberTaken()
+{
+    return IsDocumentNumberTaken(HeaderTableName, InvoiceId, edNoFact->text());
+}
+
+void TFrmFact::UpdateInvoiceCommands()
+{
+    const bool editing = EditMode != QLatin1String("B");
+    const bool empty = !qEnt.isOpen() || qEnt.isEmpty();
+    const bool lines = !qDet->dataSet().isEmpty();
+    const bool may = CanModifyDocuments || OwnLatest;
+    btnNew->setEnabled(!editing);
+    btnEdit->setEnabled(!editing && !empty && may);
+    mnEditFact->setEnabled(btnEdit->isEnabled());
+    btnDelFact->setEnabled(btnEdit->isEnabled());
+    mnDelFact->setEnabled(btnEdit->isEnabled());
+    btnSave->setEnabled(editing);
+    btnCancel->setEnabled(editing);
+    mnCancelItem->setEnabled(editing);
+    btnFind->setEnabled(!editing);
+    mnFind->setEnabled(!editing);
+    btnAddLine->setEnabled(btnEdit->isEnabled());
+    btnModifLine->setEnabled(btnEdit->isEnabled() && lines && CanDeleteDocuments && may);
+    mnModifLine->setEnabled(btnModifLine->isEnabled());
+    btnDelLine->setEnabled(btnModifLine->isEnabled());
+    mnDelLine->setEnabled(btnDelLine->isEnabled());
+    btnDecal_Up->setEnabled(btnEdit->isEnabled() && LineCount > 1 && lines && may);
+    btnDecal_Down->setEnabled(btnDecal_Up->isEnabled());
+    mnDecalUp->setEnabled(btnDecal_Up->isEnabled());
+    mnDecalDown->setEnabled(btnDecal_Up->isEnabled());
+    btnPrint->setEnabled(!editing);
+    mnPrintItem->setEnabled(!editing);
+    EnableInvoiceHeader(editing);
+}
+
+void TFrmFact::EnableInvoiceHeader(bool on)
+{
+    EnableDocumentHeader(pnlFact, on, btnFindClient, btnCalend);
+}
+
+void TFrmFact::btnNewClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    EditMode = QStringLiteral("I");
+    UpdateInvoiceCommands();
+    qDet->setDataSet(DataSet());
+    InvoiceId = -1;
+    LineCount = 0;
+    edNoFact->setText(
+        PadLeft(QString::number(DM->NextNumber(HeaderTableName, QStringLiteral("NOFACT"))), QStringLiteral("0"), 6));
+    edDFact->setText(DateToStr(QDate::currentDate()));
+    chkAvoir->setChecked(InvoiceSign == -1);
+    chkAvoirClick();
+    edCdClient->clear();
+    lClient->clear();
+    edMt_Verse->setAsCurrency(Amount());
+    edNB->clear();
+    {
+        const QSignalBlocker block(cmbMP);
+        cmbMP->setCurrentIndex(2);
+    }
+    edBnq->clear();
+    edChq->clear();
+    cmbMPChange();
+    Totals.Clear();
+    TotalToPay = Amount();
+    btnFindClientClick();
+    edDFact->setFocus();
+}
+
+void TFrmFact::btnEditClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    if (!(CanModifyDocuments || OwnLatest)) {
+        ShowInfo(NotEditable);
+        return;
+    }
+    if (!CanDeleteDocuments) {
+        ShowInfo(QStringLiteral("Vous ne pouvez pas modifier cette facture !"));
+        return;
+    }
+    EditMode = QStringLiteral("E");
+    UpdateInvoiceCommands();
+    edDFact->setFocus();
+}
+
+bool TFrmFact::btnSaveClick()
+{
+    if (!(CanModifyDocuments || OwnLatest)) {
+        ShowInfo(NotEditable);
+        return false;
+    }
+    if (!CheckDocumentHeader({HeaderTableName, InvoiceId, edNoFact, edDFact, edCdClient,
+                              QStringLiteral("Le code client est manquant !"), cmbMP, edBnq, edChq, edMt_Verse}))
+        return false;
+    const QDate date = StrToDate(edDFact->text());
+
+    WaitCursor wait;
+    SetFrenchFormats();
+    ComputeInvoiceTotals();
+    const bool insert = EditMode == QLatin1String("I");
+    qint64 id = InvoiceId;
+    const auto bind = [&](Query &q) {
+        q.setParam(QStringLiteral("ID_FACT"), id);
+        q.setParam(QStringLiteral("NOFACT"), edNoFact->text());
+        q.setParam(QStringLiteral("DFACT"), date);
+        q.setParam(QStringLiteral("HFACT"), QTime::currentTime());
+        q.setParam(QStringLiteral("REMISE"), Amount());
+        q.setParam(QStringLiteral("PARTNER"), ClientCode());
+        q.setParam(QStringLiteral("MP"), PaymentMode());
+        q.setParam(QStringLiteral("BNQ"), edBnq->text());
+        q.setParam(QStringLiteral("CHQ"), edChq->text());
+        q.setParam(QStringLiteral("NB"), edNB->text());
+        q.setParam(QStringLiteral("MT_VERSE"), edMt_Verse->AsCurrency());
+        q.setParam(QStringLiteral("MTHT"), DocTotalHT);
+        q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
+        q.setParam(QStringLiteral("MTTMB"), DocStamp);
+        q.setParam(QStringLiteral("MTREMISE"), DocDiscount);
+        if (q.hasParam(QStringLiteral("AVOIR"))) {
+            q.setParam(QStringLiteral("AVOIR"), InvoiceSign);
+            q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+            q.setParam(QStringLiteral("USERID"), CurrentUserName);
+        }
+    };
+    const QString partner = PartnerColumn();
+    bool written = false;
+    if (insert) {
+        written = DM->WriteAndCommit([&] {
+            id = DM->NextGeneratorValue(HeaderGenerator());
+            // The number is taken at the save; another station may take it meanwhile, and
+            // then the next free one is used.
+            DM->InsertWithNextNumber(HeaderTableName, QStringLiteral("NOFACT"), [&](qint64 number) {
+                edNoFact->setText(PadLeft(QString::number(number), QStringLiteral("0"), 6));
+                Query q(DM->db(), QStringLiteral("INSERT INTO ") + HeaderTableName + QStringLiteral(" (ID_FACT, NOFACT, DFACT, HFACT, ")
+                                      + partner
+                                      + QStringLiteral(", MP, BNQ, CHQ, AVOIR, REMISE, MTHT, MTTVA, MTREMISE, MTTMB, MT_VERSE, NB, "
+                                                       "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :HFACT, :PARTNER, :MP, "
+                                                       ":BNQ, :CHQ, :AVOIR, :REMISE, :MTHT, :MTTVA, :MTREMISE, :MTTMB, :MT_VERSE, "
+                                                       ":NB, :DATEM, :USERID)"));
+                bind(q);
+                q.exec();
+            });
+        });
+    } else {
+        written = DM->WriteAndCommit([&] {
+            Query q(DM->db(), QStringLiteral("UPDATE ") + HeaderTableName
+                                  + QStringLiteral(" SET NOFACT=:NOFACT, DFACT=:DFACT, HFACT=:HFACT, REMISE=:REMISE, ") + partner
+                                  + QStringLiteral("=:PARTNER, MP=:MP, BNQ=:BNQ, CHQ=:CHQ, NB=:NB, MTHT=:MTHT, MTTVA=:MTTVA, "
+                                                   "MTTMB=:MTTMB, MT_VERSE=:MT_VERSE, MTREMISE=:MTREMISE WHERE ID_FACT=:ID_FACT"));
+            bind(q);
+            q.exec();
+        });
+    }
+    // A refused write keeps what was typed on screen, in its state, to be saved again; the
+    // payment is not rebuilt from values the invoice does not hold.
+    if (!written)
+        return false;
+    InvoiceId = id;
+    if (!insert)
+        RegenerateInvoicePayment();
+    qEnt.refresh();
+    qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId);
+    ShowCurrentInvoice();
+    return true;
+}
+
+void TFrmFact::btnCancelClick()
+{
+    ShowCurrentInvoice();
+}
+
+void TFrmFact::btnDelFactClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    if (CurrentUserName != QLatin1String("MANAGER")) {
+        if (!CanModifyDocuments) {
+            ShowInfo(QStringLiteral("La facture ne peut pas être supprimée !"));
+            return;
+        }
+        if (!CanDeleteDocuments) {
+            ShowInfo(QStringLiteral("Vous ne pouvez pas supprimer cette facture !"));
+            return;
+        }
+    }
+    if (InvoiceId < 0)
+        return;
+    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette facture ?"), mtWarning, mbYes | mbNo) != mrYes)
+        return;
+    if (ShowMessageBox(QStringLiteral("Confirmer la suppression définitive de cette facture ?"), mtConfirmation,
+                       mbYes | mbNo)
+        != mrYes)
+        return;
+    CheckIdentifier(HeaderTableName);
+    CheckIdentifier(LineTableName);
+    WaitCursor wait;
+    const qint64 id = InvoiceId;
+    DM->WriteAndCommit([&] {
+        DeleteDocumentDependants(id);
+        for (const QString &table : {LineTableName, HeaderTableName}) {
+            Query del(DM->db(), QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+            del.setParam(QStringLiteral("ID_FACT"), id);
+            del.exec();
+        }
+    });
+    qEnt.refresh();
+    ShowCurrentInvoice();
+}
+
+void TFrmFact::btnPriorClick()
+{
+    qEnt.prior();
+    ShowCurrentInvoice();
+}
+
+void TFrmFact::btnNextClick()
+{
+    qEnt.next();
+    if (qEnt.eof() && !qEnt.isEmpty())
+        qEnt.last();
+    ShowCurrentInvoice();
+}
+
+void TFrmFact::btnFindClick()
+{
+    const QString typed = TfrmFindFact::AskNumber(this, QStringLiteral("Chercher une facture de vente ..."));
+    if (typed.isEmpty())
+        return;
+    const QString previousSql = m_entSql;
+    const QString previousNumber = m_entNumber;
+    const qint64 previousId = InvoiceId;
+    CheckIdentifier(HeaderTableName);
+    OpenInvoices(QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + PartnerColumn()
+                     + QStringLiteral(",        MP, BNQ, CHQ, REMISE, MTHT, MTTVA, MTREMISE,        MT_VERSE, AVOIR, MTTMB, NB FROM ")
+                     + HeaderTableName + QStringLiteral(" WHERE  ") + QStringLiteral(" (NOFACT=:NOFACT) "),
+                 typed.left(6));
+    QString refusal;
+    if (qEnt.isEmpty())
+        refusal = QStringLiteral("Facture introuvable ou non accessible !");
+    else if (qEnt.field(QStringLiteral("AVOIR")).asInteger() != InvoiceSign)
+        refusal = OtherKindRefusal(InvoiceSign);
+    if (!refusal.isEmpty()) {
+        ShowInfo(refusal);
+        OpenInvoices(previousSql, previousNumber);
+        if (!qEnt.locate(QStringLiteral("ID_FACT"), previousId))
+            qEnt.last();
+    }
+    ShowCurrentInvoice();
+}
+
+void TFrmFact::cmbMPChange()
+{
+    ComputeInvoiceTotals();
+    EnableBankBoxes(PaymentMode(), edBnq, edChq);
+}
+
+void TFrmFact::chkAvoirClick()
+{
+    edMt_Verse->setEnabled(!chkAvoir->isChecked());
+}
+
+void TFrmFact::btnCalendClick()
+{
+    TfrmCalendar::PickInto(edDFact, this);
+}
+
+void TFrmFact::btnFindClientClick()
+{
+    TfrmListClient picker(this);
+    picker.PickMode = true;
+    bool ok = false;
+    const qint64 code = edCdClient->text().trimmed().toLongLong(&ok);
+    picker.SelectedId = ok ? code : -1;
+    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
+        return;
+    edCdClient->setText(QString::number(picker.SelectedId));
+    lClient->setText(picker.SelectedName);
+}
+
+bool TFrmFact::ClientChosen() const
+{
+    return IsNumeric(edCdClient->text().trimmed());
+}
+
+qint64 TFrmFact::ClientCode() const
+{
+    return edCdClient->text().trimmed().toLongLong();
+}
+
+void TFrmFact::mnClientsClick()
+{
+    {
+        TfrmListClient list(this);
+        list.PickMode = false;
+        list.SelectedId = qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(PartnerColumn()).asInteger() : -1;
+        Modal::exec(&list);
+    }
+    ShowCurrentInvoice();
+}
+
+void TFrmFact::mnSoldeCltClick()
+{
+    if (!ClientChosen())
+        return;
+    WaitCursor wait;
+    const bool stored = qEnt.isOpen() && !qEnt.isEmpty();
+    const QTime at = stored ? qEnt.field(QStringLiteral("HFACT")).asTime() : QTime(0, 0);
+    QDate day = stored ? qEnt.field(QStringLiteral("DFACT")).asDate() : StrToDate(edDFact->text());
+    // About two seconds after the invoice's time, so that the invoice itself and the
+    // payment written with its save are counted.
+    const QTime after = at.addSecs(2);
+    if (after < at)
+        day = day.addDays(1);
+    const Amount balance = DM->ClientBalanceAt(int(ClientCode()), day, after);
+    stBar->setPanel(8, Money(balance));
+    ShowInfo(QStringLiteral("Le Solde du client, au ") + edDFact->text() + QStringLiteral(", est de : ****  ") + Money(balance));
+}
+
+void TFrmFact::mnCACltClick()
+{
+    if (!ClientChosen())
+        return;
+    const Amount turnover = DM->ClientTurnoverTo(int(ClientCode()), StrToDate(edDFact->text()));
+    stBar->setPanel(6, Money(turnover));
+    ShowInfo(QStringLiteral("Le chiffre d'affaire du client, au ") + edDFact->text() + QStringLiteral(", est de : ")
+             + Money(turnover));
+}
+
+void TFrmFact::CheckLineRights()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    if (!(CanModifyDocuments || OwnLatest)) {
+        ShowInfo(NotEditable);
+        Abort();
+    }
+}
+
+void TFrmFact::RunTotalsSequence()
+{
+    ComputeInvoiceTotals();
+    StoreInvoiceTotals();
+    RegenerateInvoicePayment();
+}
+
+void TFrmFact::AfterLinesChanged()
+{
+    LineCount = qDet->dataSet().recordCount();
+    stBar->setPanel(3, QString::number(LineCount) + QStringLiteral(" Articles"));
+    stBar->setPanel(4, QString::number(LineCount));
+    RunTotalsSequence();
+    UpdateInvoiceCommands();
+}
+
+void TFrmFact::btnAddLineClick()
+{
+    CheckLineRights();
+    if (InvoiceId < 0)
+        return;
+    {
+        TfrmAddArt picker(this);
+        picker.DocKind = DocKind();
+        picker.LinesDataset = qDet;
+        picker.LineTable = LineTableName;
+        picker.IdFact = InvoiceId;
+        picker.PartnerId = qEnt.field(PartnerColumn()).asInteger();
+        picker.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
+        // A credit note's lines carry its sign from the start, as the editor gives them when
+        // they are modified: otherwise its total would count as a sale until then.
+        picker.Sign = InvoiceSign;
+        picker.IsCreditNote = InvoiceSign == -1;
+        picker.TotalToPay = TotalToPay;
+        picker.CreditLimit = CreditLimit;
+        picker.PartnerName = edCdClient->text();
+        Modal::exec(&picker);
+    }
+    OpenLines();
+    AfterLinesChanged();
+}
+
+void TFrmFact::btnModifLineClick()
+{
+    CheckLineRights();
+    if (!CanDeleteDocuments || qDet->dataSet().isEmpty())
+        return;
+    DataSet &lines = qDet->dataSet();
+    const int num = int(lines.field(QStringLiteral("NUM")).asInteger());
+    grdFact->setUpdatesEnabled(false);
+    struct Release {
+        TFrmFact *w;
+        int num;
+        ~Release()
+        {
+            w->qDet->refresh();
+            w->qDet->dataSet().locate(QStringLiteral("NUM"), num);
+            w->qDet->syncViewToCursor();
+            w->grdFact->setUpdatesEnabled(true);
+            w->UpdateInvoiceCommands();
+        }
+    } release{this, num};
+    // Only a priced article line has an editor here; the fuel line dialog of the station
+    // is not built, so a fuel line is left as it is.
+    if (lines.field(QStringLiteral("CTL")).asString() != QLatin1String("1")
+        || lines.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel)
+        return;
+    bool changed = false;
+    {
+        TfrmQte qte(this);
+        qte.EditMode = QStringLiteral("E");
+        qte.DocKind = DocKind();
+        qte.LineTable = LineTableName;
+        qte.LinesDataset = qDet;
+        qte.PartnerName = lClient->text();
+        qte.CreditLimit = CreditLimit;
+        qte.IdArt = lines.field(QStringLiteral("ID_ART")).asInteger();
+        qte.LineNum = num;
+        qte.Qty = lines.field(QStringLiteral("QTE")).asAmount();
+        qte.OldQty = qte.Qty;
+        qte.IdFact = InvoiceId;
+        qte.PartnerId = qEnt.field(PartnerColumn()).asInteger();
+        qte.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
+        qte.Price = lines.field(QStringLiteral("P_UNIT")).asAmount();
+        qte.TvaRate = lines.field(QStringLiteral("TVA")).asAmount();
+        qte.PurchasePrice = lines.field(QStringLiteral("P_HA")).asAmount();
+        qte.Sign = InvoiceSign;
+        qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
+                            + lines.field(QStringLiteral("DESIG")).asString());
+        changed = Modal::exec(&qte) == QDialog::Accepted && qte.Changed;
+    }
+    qDet->refresh();
+    if (changed)
+        RunTotalsSequence();
+}
+
+void TFrmFact::btnDelLineClick()
+{
+    CheckLineRights();
+    const bool deleted = DeleteCurrentLine(qDet, LineTableName, InvoiceId, grdFact, [this](int num) {
+        MarkedLine = num;
+        MarkingLine = num != -100;
+    });
+    if (deleted)
+        AfterLinesChanged();
+}
+
+void TFrmFact::MoveLine(bool up)
+{
+    CheckLineRights();
+    MoveCurrentLine(qDet, LineTableName, InvoiceId, LineCount, up);
+}
+
+void TFrmFact::btnDecal_UpClick()
+{
+    MoveLine(true);
+}
+
+void TFrmFact::btnDecal_DownClick()
+{
+    MoveLine(false);
+}
+
+void TFrmFact::Configurerlagrille1Click()
+{
+    TfrmConfig_Fact_Grid::Execute(this, grdFact);
+    FormResize();
+}
+
+void TFrmFact::mnSelectGrdFieldsClick()
+{
+    TfrmGet_Fields::Execute(this, grdFact);
+    FormResize();
+}
+
+void TFrmFact::mnDisplayDefaultGridClick()
+{
+    ShowDefaultGridLayout(CurrentUserName, grdFact, DefaultFields, DefaultTitles);
+    FormResize();
+}
+
+void TFrmFact::grdFactTitleClick(int column)
+{
+    if (column < 0 || column >= qDet->columnCount() || m_detSql.isEmpty())
+        return;
+    const QString term = DocumentLineSortTerm(qDet->visibleColumn(column).field);
+    // Columns of another layout's tables (designation, pack) have no column of ours to sort by.
+    if (term == QLatin1String("LIB_DESIG") || term == QLatin1String("PACK"))
+        return;
+    WaitCursor wait;
+    m_detSql = SortedSql(m_detSql, term);
+    if (InvoiceId >= 0)
+        OpenLines();
+}
+
+void TFrmFact::FormResize()
+{
+    StretchColumn(this, grdFact, qDet, QStringLiteral("DESIG"), 69, true);
+}
+
+void TFrmFact::resizeEvent(QResizeEvent *e)
+{
+    TBaseForm::resizeEvent(e);
+    FormResize();
+}
+
+bool TFrmFact::eventFilter(QObject *o, QEvent *e)
+{
+    if (DocumentWindowEvent(o, e, edDFact, grdFact, [this] { btnCalendClick(); }))
+        return true;
+    return TBaseForm::eventFilter(o, e);
+}

@@ -1,0 +1,172 @@
+// The sales invoice list on a real database: every invoice newest number first with the
+// total of those dated up to today, the filter by mode, credit notes and amounts, the
+// type-ahead on the customer's name, the sort by a title, and the invoice window opened
+// from the list.
+#include "SalesData.h"
+
+#include "core/StatusPanels.h"
+#include "core/frmFilterFact.h"
+#include "masterdata/ListWindow.h"
+#include "sales/frmListFact.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QPushButton>
+
+using namespace test;
+
+namespace {
+
+class InvoiceList : public SalesData {
+protected:
+    void SetUp() override
+    {
+        SalesData::SetUp();
+        client(5, "abri", "Alger");
+        client(6, "ABC", "Blida");
+        client(7, "Abeille", "Tipaza");
+        invoice(1, "000010", day(1, 5), 3, 0);
+        invoice(2, "000020", day(1, 6), 5, 1);
+        invoice(3, "000030", day(1, 7), 6, 2, -1);
+        invoice(4, "000040", day(1, 8), 7, 3);
+        invoice(5, "000050", QDate::currentDate().addDays(1), 4, 0);   // dated after today
+        exec("UPDATE FENT SET MTHT=1000, MTTVA=190 WHERE ID_FACT=1");
+        exec("UPDATE FENT SET MTHT=20000 WHERE ID_FACT=2");
+        exec("UPDATE FENT SET MTHT=-500 WHERE ID_FACT=3");
+        exec("UPDATE FENT SET MTHT=10000.50 WHERE ID_FACT=4");
+        exec("UPDATE FENT SET MTHT=7 WHERE ID_FACT=5");
+    }
+    static std::unique_ptr<TfrmListFact> shownList()
+    {
+        auto w = std::make_unique<TfrmListFact>();
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+    static QStringList numbers(TfrmListFact &w) { return GridTexts(w.grdListFact->model(), 0); }
+    static void type(TfrmListFact &w, const QString &text) { QTest::keyClicks(w.grdListFact, text); }
+    // Runs the filter dialog with these settings.
+    static void filter(TfrmListFact &w, int mode, const char *min, const char *max)
+    {
+        Modal::answer(onWindow<TfrmFilterFact>([=](TfrmFilterFact &f) {
+            EXPECT_EQ(f.DocKind, QStringLiteral("V"));
+            f.PayModeIndex = mode;
+            f.DateFrom = day(1, 1);
+            f.DateTo = QDate::currentDate().addDays(1);
+            f.AmountMin = Amount::fromText(QString::fromLatin1(min));
+            f.AmountMax = Amount::fromText(QString::fromLatin1(max));
+            f.accept();
+        }));
+        w.btnFilter->click();
+    }
+};
+
+TEST_F(InvoiceList, ShowsEveryInvoiceNewestFirstAndTheTotalOfThoseUpToToday)
+{
+    auto w = shownList();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Listing des factures"));
+    const QAbstractItemModel *m = w->grdListFact->model();
+    QStringList titles;
+    for (int c = 0; c < m->columnCount(); ++c)
+        titles << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, (QStringList{"No Fact.", "Date", "Client", "Total T.T.C", "Paiement"}));
+    // The invoice dated tomorrow is listed but not counted.
+    EXPECT_EQ(numbers(*w), (QStringList{"000050", "000040", "000030", "000020", "000010"}));
+    EXPECT_EQ(GridTexts(m, 2), (QStringList{"SAHARA TRANSPORT", "Abeille", "ABC", "abri", "BENALI"}));
+    EXPECT_EQ(GridTexts(m, 4), (QStringList{"Espèce", "Virement", "Terme", "Chèque", "Espèce"}));
+    // 1 190.00 + 20 000.00 - 500.00 + 10 000.50
+    EXPECT_EQ(w->lTotFact->text(), QStringLiteral("Total :  30 690.50"));
+    EXPECT_EQ(w->stBar->panelText(1), QStringLiteral("5 Factures"));
+    EXPECT_EQ(w->stBar->panelText(0), CurrentUserName);
+    EXPECT_TRUE(w->mnFilter->isEnabled());
+    // The listing report is not built: printing stays off.
+    EXPECT_FALSE(w->btnPrint->isEnabled());
+    EXPECT_FALSE(w->mnPrint->isEnabled());
+    // A credit note on pale yellow; colours by mode otherwise.
+    EXPECT_EQ(w->Painter->LookOf(2, 0).background, QColor(251, 231, 170));
+    EXPECT_EQ(w->Painter->LookOf(3, 0).text, QColor(0, 128, 0));
+    EXPECT_EQ(w->Painter->LookOf(0, 0).text, QColor(Qt::black));
+    shot(w.get(), "sales_invoice_list");
+
+    // The number search goes to the first number beginning with the text.
+    w->edSearch->setText(QStringLiteral("00002"));
+    EXPECT_EQ(w->qFent->dataSet().field(QStringLiteral("NOFACT")).asString(), QStringLiteral("000020"));
+
+    // "Client" sorts by the customer's number, then descending; a filter keeps the order.
+    const int clientColumn = 2;
+    emit w->grdListFact->horizontalHeader()->sectionClicked(clientColumn);
+    EXPECT_EQ(numbers(*w), (QStringList{"000010", "000050", "000020", "000030", "000040"}));
+    emit w->grdListFact->horizontalHeader()->sectionClicked(clientColumn);
+    EXPECT_EQ(numbers(*w), (QStringList{"000040", "000030", "000020", "000050", "000010"}));
+    w->mnCancelFilter->trigger();
+    EXPECT_TRUE(w->CurrentSql().contains(QStringLiteral("ID_CLIENT DESCENDING")));
+    // Cancelling the filter restricts the list to the period, up to today.
+    EXPECT_EQ(numbers(*w), (QStringList{"000040", "000030", "000020", "000010"}));
+}
+
+TEST_F(InvoiceList, TheFilterKeepsCreditNotesOrAnAmountRange)
+{
+    auto w = shownList();
+    // Mode index 4: credit notes only, whatever their mode.
+    filter(*w, 4, "0", "0");
+    EXPECT_EQ(numbers(*w), QStringList{"000030"});
+    EXPECT_EQ(w->lTotFact->text(), QStringLiteral("Total :  -500.00"));
+    // An upper bound alone; the amount filter works on a database without the older column.
+    filter(*w, 255, "0", "1190");
+    EXPECT_EQ(numbers(*w), (QStringList{"000050", "000030", "000010"}));
+    filter(*w, 255, "1000", "15000");
+    EXPECT_EQ(numbers(*w), (QStringList{"000040", "000010"}));
+    filter(*w, 1, "0", "0");
+    EXPECT_EQ(numbers(*w), QStringList{"000020"});
+    EXPECT_EQ(w->stBar->panelText(1), QStringLiteral("1 Factures"));
+}
+
+TEST_F(InvoiceList, LettersTypedInTheGridKeepTheCustomersWhoseNameBeginsWithThem)
+{
+    auto w = shownList();
+    // "ab" keeps abri and ABC, not Abeille; the letters go to the server as values.
+    type(*w, QStringLiteral("ab"));
+    EXPECT_EQ(numbers(*w), (QStringList{"000030", "000020"}));
+    EXPECT_EQ(w->stBar->panelText(3), QStringLiteral("ab"));
+    QTest::keyClick(w->grdListFact, Qt::Key_Backspace);
+    EXPECT_EQ(numbers(*w), (QStringList{"000040", "000030", "000020"}));
+    // Esc clears the letters, and with none left closes the window.
+    QTest::keyClick(w->grdListFact, Qt::Key_Escape);
+    EXPECT_TRUE(w->TypeAheadText.isEmpty());
+    EXPECT_TRUE(w->stBar->panelText(3).isEmpty());
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w->grdListFact, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(InvoiceList, OpeningAnInvoiceShowsItAndAnEmptyListOpensAnEmptyWindow)
+{
+    auto w = shownList();
+    w->qFent->dataSet().locate(QStringLiteral("ID_FACT"), 3);
+    w->qFent->syncViewToCursor();
+    Modal::answer(onWindow<TFrmFact>([](TFrmFact &f) {
+        EXPECT_EQ(f.InvoiceId, 3);
+        EXPECT_EQ(f.InvoiceSign, -1);
+        EXPECT_EQ(f.edNoFact->text(), QStringLiteral("000030"));
+        EXPECT_TRUE(f.chkAvoir->isChecked());
+    }));
+    w->btnEdit->click();
+    EXPECT_EQ(w->qFent->dataSet().field(QStringLiteral("ID_FACT")).asInteger(), 3);
+    w->close();
+
+    exec("DELETE FROM FENT");
+    auto empty = shownList();
+    EXPECT_EQ(empty->lTotFact->text(), QStringLiteral("Total :  0.00"));
+    EXPECT_FALSE(empty->mnFilter->isEnabled());
+    EXPECT_TRUE(empty->btnFilter->isEnabled());
+    EXPECT_EQ(empty->stBar->panelText(1), QStringLiteral("0 Factures"));
+    Modal::answer(onWindow<TFrmFact>([](TFrmFact &f) {
+        EXPECT_EQ(f.InvoiceSign, 1);
+        EXPECT_EQ(f.InvoiceId, -1);   // nothing to show
+        EXPECT_TRUE(f.btnNew->isEnabled());
+        EXPECT_FALSE(f.btnEdit->isEnabled());
+    }));
+    empty->btnEdit->click();
+}
+
+} // namespace

@@ -1,0 +1,683 @@
+// The sales invoice window on a real database: a new invoice numbered and saved, its lines
+// added through the article picker, totals cut per line and per rate, the automatic
+// customer payment of each mode replaced on every save and line change, the save's checks,
+// line deletes and moves, the own-latest rule, find, keys and the closing question.
+#include "SalesData.h"
+
+#include "core/Messages.h"
+#include "core/StatusPanels.h"
+#include "core/frmFindFact.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QPushButton>
+
+using namespace test;
+
+namespace {
+
+class SalesInvoice : public SalesData {};
+
+const QString Today = DateToStr(QDate::currentDate());
+
+TEST_F(SalesInvoice, ANewInvoiceIsNumberedAtTheSaveAndItsLinesMakeTheTotalsAndThePayment)
+{
+    article(1, "FILTRE A HUILE", "0.33", "19");
+    article(2, "BOUGIE", "0.33", "9");
+    invoice(1, "000010", day(1, 2));
+    auto w = shownInvoice();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Facture de Vente"));
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000010"));
+
+    Modal::answer(pickClient(3));
+    w->btnNew->click();
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+    EXPECT_EQ(w->InvoiceId, -1);
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000020"));
+    EXPECT_EQ(w->edDFact->text(), Today);
+    EXPECT_EQ(w->cmbMP->currentText(), QStringLiteral("Terme"));
+    EXPECT_FALSE(w->edBnq->isEnabled());
+    EXPECT_EQ(w->edCdClient->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->lClient->text(), QStringLiteral("BENALI"));
+    EXPECT_EQ(w->focusWidget(), w->edDFact);
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("0.00"));
+    for (QPushButton *b : {w->btnNew, w->btnEdit, w->btnDelFact, w->btnFind, w->btnAddLine, w->btnPrint})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    shot(w.get(), "sales_invoice_new");
+
+    // Another station stored the proposed number meanwhile: refused until a free one is typed.
+    invoice(2, "000020", day(1, 3), 4);
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnSave->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Ce N° de facture est déjà attribué !")});
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+    // The typed number is only a proposal: the invoice takes the next one (highest + 10).
+    w->edNoFact->setText(QStringLiteral("25"));
+    w->edDFact->setText(DateToStr(day(1, 4)));
+    save(*w);
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000030"));
+    DataSet head = Query(db(), "SELECT * FROM FENT WHERE NOFACT='000030'").open();
+    ASSERT_EQ(head.recordCount(), 1);
+    EXPECT_EQ(head.field("ID_FACT").asInteger(), w->InvoiceId);
+    EXPECT_EQ(head.field("DFACT").asDate(), day(1, 4));
+    EXPECT_EQ(head.field("ID_CLIENT").asInteger(), 3);
+    EXPECT_EQ(head.field("MP").asInteger(), 2);
+    EXPECT_EQ(head.field("AVOIR").asInteger(), 1);
+    EXPECT_EQ(head.field("USERID").asString(), CurrentUserName);
+    EXPECT_EQ(head.field("DATEM").asDate(), QDate::currentDate());
+    // No payment until a line is added.
+    EXPECT_TRUE(payments(int(w->InvoiceId)).isEmpty());
+    EXPECT_TRUE(w->btnAddLine->isEnabled());
+    EXPECT_FALSE(w->btnDelLine->isEnabled());
+
+    // 3 x 0.33 = 0.99 at 19 %; 1.5 x 0.33 = 0.495 cut to 0.49 at 9 %.
+    // Tax: 0.1881 -> 0.18 and 0.0441 -> 0.04.
+    addLines(*w, {{1, "3", "0.33"}, {2, "1.5", "0.33"}});
+    const int id = int(w->InvoiceId);
+    EXPECT_EQ(lineNumbers(id), (QStringList{"1:1", "2:2"}));
+    EXPECT_EQ(w->lblHT->text(), QStringLiteral("1.48"));
+    EXPECT_EQ(w->lblTVA->text(), QStringLiteral("0.22"));
+    EXPECT_EQ(w->lblTTC->text(), QStringLiteral("1.70"));
+    EXPECT_EQ(w->lblTimbre->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("1.70"));
+    EXPECT_EQ(w->stBar->panelText(3), QStringLiteral("2 Articles"));
+    EXPECT_EQ(amount(QStringLiteral("SELECT MTHT FROM FENT WHERE ID_FACT=%1").arg(id)), Amount::fromText(u"1.48"));
+    EXPECT_EQ(amount(QStringLiteral("SELECT MTTVA FROM FENT WHERE ID_FACT=%1").arg(id)), Amount::fromText(u"0.22"));
+    // Terme with nothing paid: still no payment.
+    EXPECT_TRUE(payments(id).isEmpty());
+    const QAbstractItemModel *m = w->grdFact->model();
+    EXPECT_EQ(GridTexts(m, 2), (QStringList{"FILTRE A HUILE", "BOUGIE"}));
+    EXPECT_EQ(GridTexts(m, 3), (QStringList{"3.00", "1.50"}));
+    EXPECT_EQ(GridTexts(m, 6), (QStringList{"0.99", "0.49"}));
+    EXPECT_TRUE(w->btnDecal_Up->isEnabled());
+    shot(w.get(), "sales_invoice_lines");
+}
+
+TEST_F(SalesInvoice, TotalsCutEachLineAndEachRatesTax)
+{
+    const QString overflow = QStringLiteral("Le Nombre de taux de TVA dépasse le maximum de 5 !\rLe Montant de la TVA ne devrait "
+                                            "pas être correct. ");
+    struct Line {
+        const char *qty, *price, *rate, *ctl;
+    };
+    const struct {
+        const char *name;
+        int sign;
+        QList<Line> lines;
+        const char *ht, *tva, *ttc;
+        bool overflows;
+    } cases[] = {
+        {"no line", 1, {}, "0.00", "0.00", "0.00", false},
+        // 5.50 + 5.49 = 10.99 at 19 %: 2.0881 cut once on the sum; 10.00 at 9 %: 0.90.
+        {"two rates", 1, {{"1", "5.50", "19", "1"}, {"1", "10", "9", "1"}, {"1", "5.49", "19", "1"}}, "20.99", "2.98", "23.97",
+         false},
+        // A credit-note line: -1.5 x 1.33 = -1.995 cut towards zero; its tax -0.3781 -> -0.37.
+        {"credit note", -1, {{"-1.5", "1.33", "19", "1"}}, "-1.99", "-0.37", "-2.36", false},
+        // A text line takes a slot at rate 0 of its own; with five priced rates it is a sixth.
+        {"text line as sixth rate",
+         1,
+         {{"1", "100", "1", "1"}, {"1", "100", "2", "1"}, {"1", "100", "3", "1"}, {"1", "100", "4", "1"}, {"1", "100", "5", "1"},
+          {"0", "0", "0", "2"}},
+         "500.00",
+         "15.00",
+         "515.00",
+         true},
+        // The sixth rate's amount stays before tax, its tax is left out.
+        {"sixth priced rate",
+         1,
+         {{"1", "100", "1", "1"}, {"1", "100", "2", "1"}, {"1", "100", "3", "1"}, {"1", "100", "4", "1"}, {"1", "100", "5", "1"},
+          {"1", "100", "6", "1"}},
+         "600.00",
+         "15.00",
+         "615.00",
+         true},
+    };
+    int id = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        invoice(id, QStringLiteral("%1").arg(id * 10, 6, 10, QLatin1Char('0')), day(2, 1), 3, 1, c.sign);
+        int num = 0;
+        for (const Line &l : c.lines)
+            line(id, ++num, num, l.qty, l.price, l.rate, l.ctl);
+        Modal::clearHistory();
+        if (c.overflows)
+            Modal::answer(pressButton(QStringLiteral("OK")));
+        auto w = shownInvoice(id, c.sign);
+        EXPECT_EQ(w->lblHT->text(), QString::fromLatin1(c.ht));
+        EXPECT_EQ(w->lblHTBrut->text(), QString::fromLatin1(c.ht));
+        EXPECT_EQ(w->lblTVA->text(), QString::fromLatin1(c.tva));
+        EXPECT_EQ(w->lblTTC->text(), QString::fromLatin1(c.ttc));
+        EXPECT_EQ(w->lblTotAPayer->text(), QString::fromLatin1(c.ttc));
+        EXPECT_EQ(w->TotalToPay, Amount::fromText(QString::fromLatin1(c.ttc)));
+        EXPECT_EQ(shownMessages(), c.overflows ? QStringList{overflow} : QStringList{});
+        w->close();
+    }
+}
+
+TEST_F(SalesInvoice, EachPaymentModeReplacesTheInvoicesAutomaticPayment)
+{
+    invoice(1, "000010", day(3, 5), 3, 2);
+    line(1, 1, 1, "1", "1000", "19");
+    auto w = shownInvoice(1);
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("1 190.00"));
+
+    const struct {
+        int mode;
+        const char *bank, *cheque;
+        const char *paid;
+        QString label;
+        const char *amount;
+        int chequeFlag;
+    } cases[] = {
+        {2, "", "", "500", QStringLiteral("Vers. Espèces"), "500", 0},
+        {0, "", "", "0", QStringLiteral("Pmt Fact. N° 000010 du ") + Today, "1190", 0},
+        {1, "BNA", "123456", "0", QStringLiteral("Chq BNA N° 123456"), "1190", 1},
+        {3, "CPA", "77", "0", QStringLiteral("Vir. CPA N° 77"), "1190", 0},
+        {4, "", "", "0", QString(), "1190", 0},
+        // A long bank name and number still give a payment, its label cut to the column.
+        {1, "BANQUE DE L AGRICULT", "12345678901234567890", "0",
+         QStringLiteral("Chq BANQUE DE L AGRICULT N° 12345678901234567890").left(40), "1190", 1},
+        // Terme with nothing paid: no payment at all.
+        {2, "", "", "0", QString(), nullptr, 0},
+    };
+    qint64 previous = -1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        w->btnEdit->click();
+        w->cmbMP->setCurrentIndex(c.mode);
+        w->edBnq->setText(QString::fromLatin1(c.bank));
+        w->edChq->setText(QString::fromLatin1(c.cheque));
+        w->edMt_Verse->setAsCurrency(Amount::fromText(QString::fromLatin1(c.paid)));
+        save(*w);
+        EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+        const auto p = payments(1);
+        if (!c.amount) {
+            EXPECT_TRUE(p.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(p.size(), 1);
+        EXPECT_EQ(p[0].label, c.label);
+        EXPECT_EQ(p[0].amount, Amount::fromText(QString::fromLatin1(c.amount)));
+        EXPECT_EQ(p[0].cheque, c.chequeFlag);
+        EXPECT_EQ(p[0].client, 3);
+        EXPECT_EQ(p[0].date, day(3, 5));
+        EXPECT_NE(p[0].id, previous);
+        previous = p[0].id;
+    }
+    // Bank and cheque number are kept only for a cheque or a transfer.
+    w->btnEdit->click();
+    w->cmbMP->setCurrentIndex(1);
+    w->edBnq->setText(QStringLiteral("BNA"));
+    w->edChq->setText(QStringLiteral("9"));
+    save(*w);
+    w->btnEdit->click();
+    w->cmbMP->setCurrentIndex(0);
+    save(*w);
+    EXPECT_EQ(text("SELECT BNQ FROM FENT WHERE ID_FACT=1").trimmed(), QString());
+    EXPECT_EQ(text("SELECT CHQ FROM FENT WHERE ID_FACT=1").trimmed(), QString());
+}
+
+TEST_F(SalesInvoice, LineDeletesAndMovesRenumberTheLinesAndTheTotalsAndPaymentFollow)
+{
+    invoice(1, "000010", day(3, 5), 3, 1);
+    exec("UPDATE FENT SET BNQ='BNA', CHQ='5' WHERE ID_FACT=1");
+    line(1, 1, 11, "1", "100", "19");
+    line(1, 2, 12, "2", "100", "19");
+    line(1, 3, 13, "1", "50", "9");
+    line(1, 4, 14, "1", "10", "0");
+    auto w = shownInvoice(1);
+    // 100 + 200 + 50 + 10 = 360; tax 57.00 + 4.50.
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("421.50"));
+
+    // No to the question: nothing changes and the marking goes.
+    w->qDet->dataSet().locate(QStringLiteral("NUM"), 2);
+    w->qDet->syncViewToCursor();
+    Modal::answer(run([&](QWidget *box) {
+        EXPECT_TRUE(w->MarkingLine);
+        EXPECT_EQ(w->MarkedLine, 2);
+        EXPECT_EQ(w->LinesPainter->LookOf(1, 0).background, QColor(Qt::red));
+        pressButton(QStringLiteral("&Non"))(box);
+    }));
+    w->btnDelLine->click();
+    EXPECT_EQ(lineNumbers(1), (QStringList{"1:11", "2:12", "3:13", "4:14"}));
+    EXPECT_FALSE(w->MarkingLine);
+    EXPECT_EQ(w->MarkedLine, -100);
+    EXPECT_TRUE(payments(1).isEmpty());
+
+    // Yes: line 2 goes, 3 and 4 move up; totals stored and the cheque payment written anew.
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    w->btnDelLine->click();
+    EXPECT_EQ(lineNumbers(1), (QStringList{"1:11", "2:13", "3:14"}));
+    // 160 + 19.00 + 4.50
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("183.50"));
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(160));
+    EXPECT_EQ(amount("SELECT MTTVA FROM FENT WHERE ID_FACT=1"), Amount::fromText(u"23.50"));
+    auto p = payments(1);
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].amount, Amount::fromText(u"183.50"));
+    EXPECT_EQ(p[0].label, QStringLiteral("Chq BNA N° 5"));
+    EXPECT_EQ(w->stBar->panelText(3), QStringLiteral("3 Articles"));
+
+    // Moving line 3 up swaps it with line 2 and stays on it; no amount changes, the payment stays.
+    w->qDet->dataSet().locate(QStringLiteral("NUM"), 3);
+    w->qDet->syncViewToCursor();
+    w->btnDecal_Up->click();
+    EXPECT_EQ(lineNumbers(1), (QStringList{"1:11", "2:14", "3:13"}));
+    EXPECT_EQ(w->qDet->dataSet().field(QStringLiteral("NUM")).asInteger(), 2);
+    EXPECT_EQ(payments(1)[0].id, p[0].id);
+    // Ctrl+Down moves it back.
+    w->grdFact->setFocus();
+    QTest::keyClick(w->grdFact, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(lineNumbers(1), (QStringList{"1:11", "2:13", "3:14"}));
+    EXPECT_EQ(w->qDet->dataSet().field(QStringLiteral("NUM")).asInteger(), 3);
+    // The last line down and the first line up do nothing.
+    w->btnDecal_Down->click();
+    w->qDet->dataSet().first();
+    w->btnDecal_Up->click();
+    EXPECT_EQ(lineNumbers(1), (QStringList{"1:11", "2:13", "3:14"}));
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FDET WHERE NUM IN (3917, 23917)"), 0);
+}
+
+TEST_F(SalesInvoice, ModifyingALineRewritesItAndACreditNoteLineKeepsItsSign)
+{
+    invoice(1, "000010", day(3, 5), 3, 0, -1);
+    line(1, 1, 1, "-2", "100", "19");
+    line(1, 2, 0, "0", "0", "0", "2");
+    article(1, "FILTRE", "100", "19");
+    auto w = shownInvoice(1, -1);
+    EXPECT_TRUE(w->chkAvoir->isChecked());
+    EXPECT_TRUE(w->lblAvoir->isVisible());
+    EXPECT_FALSE(w->edMt_Verse->isVisible());
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("-238.00"));
+
+    // The editor gets the line and the window's sign; 3 typed is stored as -3.
+    Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+        EXPECT_EQ(q.EditMode, QStringLiteral("E"));
+        EXPECT_EQ(q.DocKind, QStringLiteral("V"));
+        EXPECT_EQ(q.Sign, -1);
+        EXPECT_EQ(q.LineNum, 1);
+        EXPECT_EQ(q.lDesig->text(), QStringLiteral("1 - ART 1"));
+        q.edQte->setAsCurrency(Amount(3));
+        q.btnOk->click();
+    }));
+    w->btnModifLine->click();
+    EXPECT_EQ(amount("SELECT QTE FROM FDET WHERE ID_FACT=1 AND NUM=1"), Amount(-3));
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("-357.00"));
+    // A cash credit note pays back its whole total.
+    const auto p = payments(1);
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].amount, Amount(-357));
+
+    // A text line opens no editor.
+    w->qDet->dataSet().locate(QStringLiteral("NUM"), 2);
+    w->qDet->syncViewToCursor();
+    Modal::clearHistory();
+    w->btnModifLine->click();
+    EXPECT_TRUE(Modal::history().isEmpty());
+    EXPECT_EQ(w->qDet->dataSet().field(QStringLiteral("NUM")).asInteger(), 2);
+    shot(w.get(), "sales_credit_note");
+}
+
+TEST_F(SalesInvoice, ANewCreditNoteIsStoredWithItsSignAndSoAreItsLines)
+{
+    article(1, "FILTRE", "100", "19");
+    auto w = shownInvoice(-1, -1);
+    EXPECT_TRUE(w->edNoFact->text().isEmpty());
+    Modal::answer(pickClient(4));
+    w->btnNew->click();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000001"));
+    EXPECT_TRUE(w->chkAvoir->isChecked());
+    EXPECT_FALSE(w->edMt_Verse->isEnabled());
+    save(*w);
+    const int id = int(w->InvoiceId);
+    EXPECT_EQ(integer(QStringLiteral("SELECT AVOIR FROM FENT WHERE ID_FACT=%1").arg(id)), -1);
+    // A line taken in the picker carries the credit note's sign, as a modified one does:
+    // the credit note's total is negative from its first line.
+    addLines(*w, {{1, "2", "100"}});
+    EXPECT_EQ(amount(QStringLiteral("SELECT QTE FROM FDET WHERE ID_FACT=%1").arg(id)), Amount(-2));
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("-238.00"));
+    EXPECT_EQ(amount(QStringLiteral("SELECT MTHT FROM FENT WHERE ID_FACT=%1").arg(id)), Amount(-200));
+}
+
+TEST_F(SalesInvoice, TheSaveRefusesWhatIsMissingOrWrong)
+{
+    invoice(1, "000010", day(3, 5));
+    invoice(2, "000011", day(3, 5));
+    invoice(3, "000012", day(3, 1), 3, 2, -1);   // a credit note shares the numbers
+    auto w = shownInvoice(1);
+    w->btnEdit->click();
+    const QDate lastYear = day(3, 5).addYears(-1);
+    const struct {
+        std::function<void()> fill;
+        const char *message;
+        QWidget *focus;
+    } refusals[] = {
+        {[&] { w->edNoFact->setText(QStringLiteral("  ")); }, "le N° de facture est manquant !", w->edNoFact},
+        {[&] { w->edNoFact->setText(QStringLiteral("12")); }, "Ce N° de facture est déjà attribué !", w->edNoFact},
+        {[&] {
+             w->edNoFact->setText(QStringLiteral("10"));
+             w->edDFact->setText(QStringLiteral("31/02/") + QString::number(ExerciseYear));
+         },
+         "La date facture est invalide !", w->edDFact},
+        {[&] { w->edDFact->setText(DateToStr(lastYear)); }, "La date facture ne correspond pas à l'exercice en cours !",
+         w->edDFact},
+        {[&] {
+             w->edDFact->setText(DateToStr(day(3, 5)));
+             w->edCdClient->clear();
+         },
+         "Le code client est manquant !", w->edCdClient},
+        {[&] {
+             w->edCdClient->setText(QStringLiteral("3"));
+             w->edMt_Verse->setAsCurrency(Amount(-5));
+         },
+         "Le montant du versement doit être supérieur à zéro !", w->edMt_Verse},
+    };
+    for (const auto &r : refusals) {
+        SCOPED_TRACE(r.message);
+        r.fill();
+        Modal::clearHistory();
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        w->btnSave->click();
+        EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(r.message)});
+        EXPECT_EQ(w->focusWidget(), r.focus);
+        EXPECT_EQ(w->EditMode, QStringLiteral("E"));
+    }
+    // 000010 dated 05/03 while 000011 exists dated 05/03 too: no question; a payment of 0 saves.
+    w->edMt_Verse->setAsCurrency(Amount());
+    Modal::clearHistory();
+    save(*w);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer la facture ?")});
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+
+    // 000013 dated 01/03 after 000011 of 05/03: the question names 000011; No stops.
+    w->btnEdit->click();
+    w->edNoFact->setText(QStringLiteral("13"));
+    w->edDFact->setText(DateToStr(day(3, 1)));
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Non")));
+    w->btnSave->click();
+    ASSERT_EQ(shownMessages().size(), 1);
+    EXPECT_EQ(shownMessages()[0], QStringLiteral("Incompatibilité entre le No de Facture et sa Date !\r\rFacture actuelle No : "
+                                                 "000013, Datée du : ")
+                                      + DateToStr(day(3, 1)) + QStringLiteral("\rFacture existante No : 000010,  Datée du : ")
+                                      + DateToStr(day(3, 5)) + QStringLiteral("\rContinuer ?"));
+    EXPECT_EQ(w->focusWidget(), w->edNoFact);
+    EXPECT_EQ(w->EditMode, QStringLiteral("E"));
+    // Yes to it, No to the save question: nothing is written.
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("&Non")));
+    w->btnSave->click();
+    EXPECT_EQ(text("SELECT NOFACT FROM FENT WHERE ID_FACT=1"), QStringLiteral("000010"));
+    EXPECT_EQ(w->EditMode, QStringLiteral("E"));
+}
+
+TEST_F(SalesInvoice, AHeaderTheServerRefusesKeepsWhatWasTypedAndThePaymentAsItWas)
+{
+    invoice(1, "000010", day(3, 5));
+    line(1, 1, 1, "1", "1000", "0");
+    exec("CREATE EXCEPTION E_TEST_REFUSE 'refus du serveur'");
+    exec("CREATE TRIGGER T_TEST_REFUSE FOR FENT BEFORE UPDATE AS BEGIN IF (NEW.NB = 'REFUS') THEN EXCEPTION "
+         "E_TEST_REFUSE; END");
+    auto w = shownInvoice(1);
+    w->btnEdit->click();
+    w->edMt_Verse->setAsCurrency(Amount(100));
+    save(*w);
+    ASSERT_EQ(payments(1).size(), 1);
+
+    w->btnEdit->click();
+    w->cmbMP->setCurrentIndex(0);
+    w->edNB->setText(QStringLiteral("REFUS"));
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnSave->click();
+    exec("DROP TRIGGER T_TEST_REFUSE");
+    exec("DROP EXCEPTION E_TEST_REFUSE");
+    EXPECT_TRUE(shownMessages().value(1).contains(QStringLiteral("refus du serveur")));
+    EXPECT_EQ(w->EditMode, QStringLiteral("E"));
+    EXPECT_EQ(w->edNB->text(), QStringLiteral("REFUS"));
+    EXPECT_EQ(integer("SELECT MP FROM FENT WHERE ID_FACT=1"), 2);
+    const auto p = payments(1);
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].label, QStringLiteral("Vers. Espèces"));
+    EXPECT_EQ(p[0].amount, Amount(100));
+}
+
+TEST_F(SalesInvoice, DeletingAnInvoiceTakesItsLinesAndPaymentWithIt)
+{
+    invoice(1, "000010", day(3, 5), 3, 0);
+    invoice(2, "000020", day(3, 6), 4, 0);
+    line(2, 1, 1, "1", "100", "0");
+    exec("INSERT INTO FVCR (ID_VCR, ID_CLIENT, ID_FACT, MONTANT) VALUES (900, 4, 2, 100)");
+    exec("INSERT INTO FVCR (ID_VCR, ID_CLIENT, ID_FACT, MONTANT) VALUES (901, 4, -1, 50)");
+    auto w = shownInvoice(2);
+    // Anything but Yes twice keeps it.
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("&Non")));
+    w->btnDelFact->click();
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT"), 2);
+
+    // Another user may not delete once deleting is forbidden; the manager always may.
+    CanDeleteDocuments = false;
+    CurrentUserName = QStringLiteral("CAISSE");
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnDelFact->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Vous ne pouvez pas supprimer cette facture !")});
+    CurrentUserName = QStringLiteral("MANAGER");
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    w->btnDelFact->click();
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT WHERE ID_FACT=2"), 0);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FDET WHERE ID_FACT=2"), 0);
+    // The manual payment of the customer stays.
+    EXPECT_EQ(column("SELECT ID_VCR FROM FVCR", "ID_VCR"), QStringList{"901"});
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000010"));
+
+    // The last one gone: an empty window offering only New.
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    w->btnDelFact->click();
+    EXPECT_EQ(w->InvoiceId, -1);
+    EXPECT_TRUE(w->edNoFact->text().isEmpty());
+    EXPECT_TRUE(w->btnNew->isEnabled());
+    for (QPushButton *b : {w->btnEdit, w->btnDelFact, w->btnAddLine, w->btnDelLine, w->btnModifLine, w->btnDecal_Up})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+TEST_F(SalesInvoice, WithoutTheOptionOnlyTheUsersLatestInvoiceMayChange)
+{
+    CanModifyDocuments = false;
+    invoice(1, "000010", day(3, 5), 3, 2, 1, QStringLiteral("MANAGER"));
+    invoice(2, "000020", day(3, 6), 3, 2, 1, QStringLiteral("MANAGER"));
+    invoice(3, "000030", day(3, 7), 3, 2, 1, QStringLiteral("CAISSE"));
+    line(1, 1, 1, "1", "10", "0");
+    auto w = shownInvoice(1);
+    EXPECT_FALSE(w->OwnLatest);
+    EXPECT_FALSE(w->btnEdit->isEnabled());
+    EXPECT_FALSE(w->btnAddLine->isEnabled());
+    // A double-click still reaches the line command, which refuses.
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    emit w->grdFact->doubleClicked(w->qDet->index(0, 0));
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("La facture ne peut pas être modifiée !")});
+    w->btnNext->click();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000020"));
+    EXPECT_TRUE(w->OwnLatest);
+    EXPECT_TRUE(w->btnEdit->isEnabled());
+    // A later invoice counts as the user's latest, whoever saved it.
+    w->btnNext->click();
+    EXPECT_TRUE(w->OwnLatest);
+    // The write right missing refuses every change.
+    CanModifyDocuments = true;
+    w->WriteAllowed = false;
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnNew->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Alerte de sécurité : Ecriture non autorisée !")});
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+}
+
+TEST_F(SalesInvoice, FindPagingKeysAndTheClosingQuestion)
+{
+    invoice(1, "000010", day(3, 5));
+    invoice(2, "000012", day(3, 6), 4, 2, -1);
+    invoice(3, "000020", day(3, 7), 4);
+    auto w = shownInvoice();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000020"));
+
+    const auto find = [&](const QString &typed) {
+        Modal::answer(onWindow<TfrmFindFact>([typed](TfrmFindFact &f) {
+            f.edNoFact->setText(typed);
+            f.btnOk->click();
+        }));
+    };
+    // Typed as stored only: 12 is not 000012.
+    find(QStringLiteral("12"));
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    Modal::clearHistory();
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Facture introuvable ou non accessible !")});
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000020"));
+    // A credit note's number in an invoice window.
+    find(QStringLiteral("000012"));
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    Modal::clearHistory();
+    w->btnFind->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("F A C T U R E   D ' A V O I R\r\rVeuillez exécuter le menu des "
+                                                          "factures d'avoir pour traiter cette facture !")});
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000020"));
+    w->btnPrior->click();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000012"));
+    find(QStringLiteral("000010"));
+    w->btnFind->click();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000010"));
+
+    // F3 in the edit state does nothing; Next drops what was typed without a question.
+    w->btnEdit->click();
+    Modal::clearHistory();
+    QTest::keyClick(w->edNB, Qt::Key_F3);
+    EXPECT_TRUE(Modal::history().isEmpty());
+    w->edNB->setText(QStringLiteral("perdu"));
+    w->btnNext->click();
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_TRUE(w->edNB->text().isEmpty());
+
+    // F7 new, Esc cancels an edit, F9 too.
+    Modal::answer(pickClient(4));
+    QTest::keyClick(w.get(), Qt::Key_F7);
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000030"));
+    QTest::keyClick(w->edNB, Qt::Key_Escape);
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_TRUE(w->isVisible());
+    w->btnEdit->click();
+    QTest::keyClick(w->edNB, Qt::Key_F9);
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+
+    // Closing while editing asks; Cancel stays, Yes saves and stays, No closes.
+    const QString question = QStringLiteral("Les informations modifiées n'ont pas été enregistrées !\rVoulez-vous les enregistrer "
+                                            "maintenant ?");
+    w->btnEdit->click();
+    w->edNB->setText(QStringLiteral("gardé"));
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("Annuler")));
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->EditMode, QStringLiteral("E"));
+    EXPECT_EQ(shownMessages().value(0).replace(QLatin1Char('\n'), QLatin1Char('\r')), question);
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_EQ(text(QStringLiteral("SELECT NB FROM FENT WHERE ID_FACT=%1").arg(w->InvoiceId)).trimmed(), QStringLiteral("gardé"));
+    w->btnEdit->click();
+    w->edNB->setText(QStringLiteral("perdu"));
+    Modal::answer(pressButton(QStringLiteral("&Non")));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(text("SELECT NB FROM FENT WHERE NOFACT='000010'").trimmed(), QStringLiteral("gardé"));
+
+    // Esc in the browse state closes.
+    auto again = shownInvoice();
+    QTest::keyClick(again.get(), Qt::Key_Escape);
+    EXPECT_FALSE(again->isVisible());
+}
+
+TEST_F(SalesInvoice, TheCustomerMenuTellsBalanceAndTurnover)
+{
+    invoice(1, "000010", day(3, 5), 3, 0);
+    exec("UPDATE FENT SET MTHT=1000, MTTVA=190 WHERE ID_FACT=1");
+    exec("UPDATE FCL SET OLDSOLDE=500 WHERE ID_CLIENT=3");
+    exec(QStringLiteral("INSERT INTO FVCR (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, TIME_VCR, MONTANT) VALUES (1, 3, 1, '%1', "
+                        "'10:00:01', 1190)")
+             .arg(sqlDate(day(3, 5))));
+    auto w = shownInvoice(1);
+    // The invoice and its payment written a second later both count: 500 + 1 190 - 1 190.
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->mnSoldeClt->trigger();
+    EXPECT_EQ(shownMessages().value(0),
+              QStringLiteral("Le Solde du client, au ") + DateToStr(day(3, 5)) + QStringLiteral(", est de : ****  500.00"));
+    EXPECT_EQ(w->stBar->panelText(8), QStringLiteral("500.00"));
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->mnCAClt->trigger();
+    EXPECT_EQ(shownMessages().value(0), QStringLiteral("Le chiffre d'affaire du client, au ") + DateToStr(day(3, 5))
+                                            + QStringLiteral(", est de : 1 190.00"));
+    EXPECT_EQ(w->stBar->panelText(6), QStringLiteral("1 190.00"));
+    // Ctrl+C, even inside a text box while editing, opens the customer maintenance list on
+    // the invoice's customer; the invoice is then shown again, the typed values dropped.
+    w->btnEdit->click();
+    w->edNB->setText(QStringLiteral("perdu"));
+    Modal::answer(onWindow<TfrmListClient>([](TfrmListClient &list) {
+        EXPECT_FALSE(list.PickMode);
+        EXPECT_EQ(list.SelectedId, 3);
+    }));
+    QTest::keyClick(w->edNB, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_TRUE(w->edNB->text().isEmpty());
+    // Windows not built yet stay off.
+    EXPECT_FALSE(w->mnVersement->isEnabled());
+    EXPECT_FALSE(w->mnSitClient->isEnabled());
+    EXPECT_FALSE(w->mnImportBL->isEnabled());
+    EXPECT_FALSE(w->btnBL->isEnabled());
+    for (QAction *a : w->PopMenuPrint->actions())
+        EXPECT_FALSE(a->isEnabled());
+}
+
+TEST_F(SalesInvoice, LinesAreSortedByATitleAndTheDefaultGridStretchesTheDesignation)
+{
+    invoice(1, "000010", day(3, 5));
+    line(1, 1, 1, "2", "100", "19");
+    line(1, 2, 2, "10", "100", "19");
+    line(1, 3, 3, "5", "100", "19");
+    auto w = shownInvoice(1);
+    auto *header = w->grdFact->horizontalHeader();
+    const int quantity = w->qDet->visibleColumnOf(QStringLiteral("LIB_QTE"));
+    ASSERT_GE(quantity, 0);
+    const auto nums = [&] { return GridTexts(w->grdFact->model(), 0); };
+    emit header->sectionClicked(quantity);
+    EXPECT_EQ(nums(), (QStringList{"1", "3", "2"}));
+    emit header->sectionClicked(quantity);
+    EXPECT_EQ(nums(), (QStringList{"2", "3", "1"}));
+    emit header->sectionClicked(quantity);
+    EXPECT_EQ(nums(), (QStringList{"1", "3", "2"}));
+
+    w->mnDisplayDefaultGrid->trigger();
+    QStringList titles;
+    for (int c = 0; c < w->qDet->columnCount(); ++c)
+        titles << w->qDet->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, (QStringList{"N°", "Code", "Désignation", "Quantité", "Px Unit. H.T", "TVA", "Total H.T"}));
+    int others = 0;
+    const int desig = w->qDet->visibleColumnOf(QStringLiteral("DESIG"));
+    for (int c = 0; c < w->qDet->columnCount(); ++c)
+        if (c != desig)
+            others += w->grdFact->columnWidth(c);
+    EXPECT_EQ(w->grdFact->columnWidth(desig), w->width() - others - 69);
+}
+
+} // namespace
