@@ -70,9 +70,9 @@ void OpenStatementWithoutPartner(QWidget *owner)
     Modal::exec(&w);
 }
 
-// A statement opened on one partner from that partner's payments list. The supplier's then
-// keeps its own payments command off; the customer's payments list keeps its statement item
-// off instead, once opened from a statement.
+// A statement opened on one partner (from its payments list or a document). Opened from the
+// payments list, the supplier's keeps its own payments command off; the customer's payments
+// list keeps its statement item off instead, once opened from a statement.
 template <typename W, bool paymentsOff>
 void OpenStatementOfPartner(QWidget *owner, int partnerId, const QString &partnerName)
 {

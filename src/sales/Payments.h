@@ -185,13 +185,14 @@ private:
 // "'text' n'est pas une date correcte": the date routines' refusal of a text.
 QString NotADateMessage(const QString &text);
 
-// Shows the payments list of one partner, opened from that partner's statement.
+// Shows the payments list of one partner; opened from that partner's statement, its own
+// statement item stays off.
 template <typename List>
-void OpenPartnerPayments(QWidget *owner, int partnerId, const QString &partnerName)
+void OpenPartnerPayments(QWidget *owner, int partnerId, const QString &partnerName, bool fromStatement = true)
 {
     auto list = std::make_unique<List>(owner);
     list->PartnerId = partnerId;
-    list->FromStatement = true;
+    list->FromStatement = fromStatement;
     list->lNom->setText(partnerName);
     Modal::execWindow(list.get());
 }

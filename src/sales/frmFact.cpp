@@ -25,6 +25,8 @@
 #include "masterdata/frmAddArt.h"
 #include "masterdata/frmListClient.h"
 #include "sales/DocumentWindow.h"
+#include "sales/frmListVCR.h"
+#include "sales/frmSitClient.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,9 +122,8 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
         connect(ca, &QAction::triggered, this, Command(this, &TFrmFact::mnCACltClick));
         connect(solde, &QAction::triggered, this, Command(this, &TFrmFact::mnSoldeCltClick));
         connect(maj, &QAction::triggered, this, Command(this, &TFrmFact::mnClientsClick));
-        // The customer payments list and statement are windows not built yet.
-        vcr->setEnabled(false);
-        sit->setEnabled(false);
+        connect(vcr, &QAction::triggered, this, Command(this, &TFrmFact::mnVersementClick));
+        connect(sit, &QAction::triggered, this, Command(this, &TFrmFact::mnSitClientClick));
         if (m == client) {
             mnCAClt = ca;
             mnSoldeClt = solde;
@@ -770,6 +771,20 @@ void TFrmFact::mnClientsClick()
         Modal::exec(&list);
     }
     ShowCurrentInvoice();
+}
+
+void TFrmFact::mnVersementClick()
+{
+    if (!ClientChosen())
+        return;
+    OpenPartnerPayments<TfrmListVCR>(this, int(ClientCode()), lClient->text(), false);
+}
+
+void TFrmFact::mnSitClientClick()
+{
+    if (!ClientChosen())
+        return;
+    OpenStatementOfPartner<TfrmSitClient, false>(this, int(ClientCode()), lClient->text());
 }
 
 void TFrmFact::mnSoldeCltClick()

@@ -116,6 +116,8 @@ public:
     void mnClientsClick();
     void mnSoldeCltClick();
     void mnCACltClick();
+    void mnVersementClick();
+    void mnSitClientClick();
     void btnAddLineClick();
     void btnModifLineClick();
     void btnDelLineClick();

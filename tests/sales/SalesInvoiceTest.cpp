@@ -7,6 +7,8 @@
 #include "core/Messages.h"
 #include "core/StatusPanels.h"
 #include "core/frmFindFact.h"
+#include "sales/frmListVCR.h"
+#include "sales/frmSitClient.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -640,9 +642,27 @@ TEST_F(SalesInvoice, TheCustomerMenuTellsBalanceAndTurnover)
     QTest::keyClick(w->edNB, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(w->EditMode, QStringLiteral("B"));
     EXPECT_TRUE(w->edNB->text().isEmpty());
+    // The customer's payments and statement open on the invoice's customer.
+    qint64 paymentsOf = -1, statementOf = -1;
+    bool fromStatement = true;
+    QString paymentsName, statementName;
+    Modal::answer(onWindow<TfrmListVCR>([&](TfrmListVCR &list) {
+        paymentsOf = list.IdClient;
+        fromStatement = list.FromStatement;
+        paymentsName = list.lNom->text();
+    }));
+    w->mnVersement->trigger();
+    EXPECT_EQ(paymentsOf, 3);
+    EXPECT_FALSE(fromStatement);
+    EXPECT_EQ(paymentsName, w->lClient->text());
+    Modal::answer(onWindow<TfrmSitClient>([&](TfrmSitClient &sit) {
+        statementOf = sit.IdClient;
+        statementName = sit.lClient->text();
+    }));
+    w->mnSitClient->trigger();
+    EXPECT_EQ(statementOf, 3);
+    EXPECT_EQ(statementName, w->lClient->text());
     // Windows not built yet stay off.
-    EXPECT_FALSE(w->mnVersement->isEnabled());
-    EXPECT_FALSE(w->mnSitClient->isEnabled());
     EXPECT_FALSE(w->mnImportBL->isEnabled());
     EXPECT_FALSE(w->btnBL->isEnabled());
     for (QAction *a : w->PopMenuPrint->actions())
