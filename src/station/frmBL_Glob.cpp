@@ -150,16 +150,20 @@ TfrmBL_Glob::TfrmBL_Glob(QWidget *owner) : TBaseForm(owner)
     num.color = QColor(207, 207, 207);
     qDetBL->setColumns({num, GridColumn(QStringLiteral("ID_ART"), QStringLiteral("Code"), 70),
                         GridColumn(QStringLiteral("DESIG_ART"), QStringLiteral("Désignation"), 300),
-                        GridColumn(QStringLiteral("QTE"), QStringLiteral("Qté"), 110, right_, &AmountCellText),
-                        GridColumn(QStringLiteral("P_UNIT"), QStringLiteral("Px Unit."), 120, right_, &AmountCellText),
-                        GridColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant "), 130, right_, &AmountCellText)});
+                        GridColumn(QStringLiteral("QTE"), QStringLiteral("Qté"), 90, right_, &AmountCellText),
+                        GridColumn(QStringLiteral("P_UNIT"), QStringLiteral("Px Unit."), 110, right_, &AmountCellText),
+                        GridColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant "), 120, right_, &AmountCellText)});
     grdBL_Glob->setModel(qDetBL);
     qDetBL->attachView(grdBL_Glob);
+    // The designation takes whatever width the other columns leave.
+    grdBL_Glob->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     grdBL_GlobDelegate = new RowDelegate(grdBL_Glob, qDetBL);
-    grdBL_GlobDelegate->Cells = [this](const DataSet &rows, int row, const QString &, CellLook &look) {
+    grdBL_GlobDelegate->Cells = [this](const DataSet &rows, int row, const QString &field, CellLook &look) {
         if (MarkedLine > 0 && rows.fieldAt(row, QStringLiteral("NUM")).asInteger() == MarkedLine) {
             look.background = Qt::red;
             look.text = Qt::white;
+        } else if (field == QLatin1String("NUM")) {
+            look.background = QColor(207, 207, 207);
         } else if (rows.fieldAt(row, QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel) {
             look.background = QColor(225, 254, 222);
             look.text = Qt::black;
@@ -494,7 +498,6 @@ void TfrmBL_Glob::btnAddLineClick()
         picker.IdFact = NoteId;
         picker.PartnerId = client;
         picker.PartnerName = qClient->dataSet().field(QStringLiteral("NOM")).asString();
-        picker.PickerMode = true;
         Modal::exec(&picker);
     }
     OpenLines();

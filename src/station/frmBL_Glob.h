@@ -72,6 +72,8 @@ public:
     QAction *mnClose;
     TStatusPanels *StatusBar;
 
+    // The current line's number (0 none).
+    int CurrentLineNumber();
     // The selected customer (-1 none).
     qint64 CurrentClient();
     void LoadCustomerDayNote(qint64 client, const QDate &day);
@@ -106,8 +108,6 @@ private:
     void UpdateLineCommands();
     bool KeyPressed(QKeyEvent *e);
     void CheckWrite();
-    // The current line's number (0 none).
-    int CurrentLineNumber();
     void SelectLine(int number);
     void MoveLine(bool up);
 
