@@ -43,18 +43,6 @@ const QString LineTable = QStringLiteral("FDET_L");
 // The daily notes made from the index window.
 constexpr int DailyNoteOrigin = 1;
 
-QTableView *NewGrid(QWidget *parent, const QString &name)
-{
-    auto *grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(22);
-    return grid;
-}
-
 QLabel *NewTotal(QWidget *parent, const QString &name)
 {
     auto *l = new QLabel(QStringLiteral("0.00"), parent);
@@ -106,9 +94,8 @@ TfrmBL_Glob::TfrmBL_Glob(QWidget *owner) : TBaseForm(owner)
 
     // Left: the customers and their search box.
     auto *left = new QVBoxLayout;
-    grdClients = NewGrid(this, QStringLiteral("grdClients"));
+    grdClients = NewDataGrid(this, QStringLiteral("grdClients"));
     grdClients->setMinimumWidth(260);
-    grdClients->horizontalHeader()->setStretchLastSection(true);
     qClient = new DataSetModel(this);
     qClient->setColumns({GridColumn(QStringLiteral("NOM"), QStringLiteral("Nom/Raison sociale"), 240)});
     grdClients->setModel(qClient);
@@ -143,7 +130,8 @@ TfrmBL_Glob::TfrmBL_Glob(QWidget *owner) : TBaseForm(owner)
     head->addWidget(NewCaption(this, QStringLiteral("lCapNoBL"), QStringLiteral("N° B.L")));
     head->addWidget(lNoBL);
 
-    grdBL_Glob = NewGrid(this, QStringLiteral("grdBL_Glob"));
+    grdBL_Glob = NewDataGrid(this, QStringLiteral("grdBL_Glob"));
+    grdBL_Glob->horizontalHeader()->setStretchLastSection(false);
     qDetBL = new DataSetModel(this);
     const auto right_ = Qt::AlignRight | Qt::AlignVCenter;
     DataSetColumn num = GridColumn(QStringLiteral("NUM"), QStringLiteral("N°"), 40, Qt::AlignCenter);

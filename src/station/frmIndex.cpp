@@ -58,21 +58,6 @@ namespace {
 const QString SqlTeamRow = QStringLiteral("SELECT * FROM F_INDEX WHERE (DATE_IDX=:DATE_IDX) AND       (ID_CPT=:ID_CPT) AND "
                                           "      (NO_TEAM=:NO_TEAM)");
 
-QTableView *NewGrid(QWidget *parent, const QString &name)
-{
-    auto *grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(19);
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setTabKeyNavigation(false);
-    return grid;
-}
-
 // A caption above a total, the total below it.
 QVBoxLayout *Captioned(QWidget *parent, const QString &caption, QWidget *total)
 {
@@ -218,7 +203,7 @@ void TfrmIndex::BuildHeader(QWidget *header)
 QTableView *TfrmIndex::NewListGrid(QWidget *parent, const QString &name, const DataSetColumn &column, DataSetModel *&model,
                                    RowDelegate *&delegate, void (TfrmIndex::*afterScroll)())
 {
-    QTableView *grid = NewGrid(parent, name);
+    QTableView *grid = NewDataGrid(parent, name);
     grid->setMinimumWidth(200);
     model = new DataSetModel(this);
     model->setColumns({column});
