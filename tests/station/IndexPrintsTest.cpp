@@ -154,9 +154,11 @@ TEST_F(IndexPrints, TheConsumptionOfOneGroupCountsOnlyItsReadings)
     auto w = showIndex();
     Modal::answer(onWindow<TfrmGetGrpPpiste>([&](TfrmGetGrpPpiste &d) {
         d.cmbGrp->setKeyValue(2);
+        shot(&d, QStringLiteral("index_print_dialog.png"));
         d.btnOk->click();
     }));
     Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &p) {
+        shot(&p, QStringLiteral("index_print_preview.png"));
         auto pages = pagesOf(p);
         // Group 2: 50 l of POMPE 1 at 22.00 and 10 l of A POMPE 2 at 49.94: 1 100.00 + 499.40.
         EXPECT_EQ(pages->texts("lblGrp"), QStringList{"Pompistes : CHAFIK"});
