@@ -11,6 +11,7 @@
 #include "core/frmQte.h"
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmAddArt.h"
+#include "masterdata/frmListClient.h"
 #include "station/frmBL_Glob.h"
 #include "station/frmVcr_P.h"
 
@@ -349,6 +350,39 @@ TEST_F(DailyNotes, DayButtonsCrossTheMonthAndSearchFindsTheFirstNameBeginningSo)
     // No name begins so: the selection stays.
     QTest::keyClicks(w->edSearch, "x");
     EXPECT_EQ(w->CurrentClient(), 7);
+}
+
+TEST_F(DailyNotes, TitlesSortTheLinesAndTheCustomerListShowsNewCustomers)
+{
+    note(1, "000001", day, 6);
+    line(1, 1, 7, 1, "3", "10", "19");
+    line(1, 2, 1, 0, "1", "500", "10");
+    line(1, 3, 7, 1, "2", "40", "19");
+    auto w = openNotes(day);
+    auto order = [&] {
+        QStringList l;
+        for (int r = 0; r < w->qDetBL->dataSet().recordCount(); ++r)
+            l << w->qDetBL->dataSet().fieldAt(r, QStringLiteral("NUM")).asString();
+        return l;
+    };
+    w->grdBL_GlobTitleClick(3);   // "Qté"
+    EXPECT_EQ(order(), (QStringList{"2", "3", "1"}));
+    w->grdBL_GlobTitleClick(3);   // again: descending
+    EXPECT_EQ(order(), (QStringList{"1", "3", "2"}));
+    w->grdBL_GlobTitleClick(5);   // "Montant ": 30.00, 500.00, 80.00
+    EXPECT_EQ(order(), (QStringList{"1", "3", "2"}));
+    w->grdBL_GlobTitleClick(0);   // "N°"
+    EXPECT_EQ(order(), (QStringList{"1", "2", "3"}));
+
+    // The customer list opens on the selected customer; one added there shows on return.
+    Modal::answer(onWindow<TfrmListClient>([](TfrmListClient &list) {
+        EXPECT_EQ(list.CurrentId(), 6);
+        customer(8, "AAA NOUVEAU");
+    }));
+    w->btnClients->click();
+    EXPECT_EQ(w->qClient->dataSet().recordCount(), 4);
+    EXPECT_EQ(w->CurrentClient(), 6);
+    EXPECT_EQ(w->NoteId, 1);
 }
 
 TEST_F(DailyNotes, WithoutTheWriteRightLinesAreNotChanged)
