@@ -402,6 +402,19 @@ TEST_F(DailyNotes, WithoutTheWriteRightLinesAreNotChanged)
     EXPECT_EQ(rows("SELECT NUM, P_UNIT FROM FDET_L ORDER BY NUM"), (QStringList{"1|10", "2|20"}));
 }
 
+TEST_F(DailyNotes, WithoutCustomersNothingCanBeAdded)
+{
+    exec("DELETE FROM FCL");
+    auto w = openNotes(day);
+    EXPECT_EQ(w->CurrentClient(), -1);
+    EXPECT_EQ(w->lClient->text(), QString());
+    EXPECT_FALSE(w->btnAddCarb->isEnabled());
+    EXPECT_FALSE(w->btnAddLine->isEnabled());
+    w->btnAddCarbClick();
+    w->btnNextDate->click();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FENT_L"), 0);
+}
+
 TEST_F(DailyNotes, TheIndexWindowOpensTheNotesOfTheDayShown)
 {
     auto index = showIndex();
