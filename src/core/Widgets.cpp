@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 
 QPushButton *NewButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
@@ -106,4 +107,19 @@ void BindCalculatorAndCalendarKeys(FormBehaviour *behaviour)
 {
     behaviour->bindKey(QKeySequence(Qt::Key_F5), [] { DeskKeys::RunCalculator(); });
     behaviour->bindKey(QKeySequence(Qt::Key_F6), [] { DeskKeys::ShowCalendar(); });
+}
+
+QTableView *NewDataGrid(QWidget *parent, const QString &name)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(19);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setTabKeyNavigation(false);
+    return grid;
 }

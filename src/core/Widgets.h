@@ -16,6 +16,7 @@ class QDialog;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -31,6 +32,9 @@ QHBoxLayout *NewOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&can
 void PopUpUnder(QPushButton *button, QMenu *menu);
 // A read-only grid of texts chosen by whole rows, one header per column, no row numbers.
 QTableWidget *NewStringGrid(QWidget *parent, const QString &name, const QStringList &headers);
+// A named grid over a data set that only shows: whole rows selected, one at a time, no row
+// titles, rows of 19 pixels, the last column stretched, Tab leaving the grid.
+QTableView *NewDataGrid(QWidget *parent, const QString &name);
 // A named date box showing today as DD/MM/YYYY, with its calendar.
 QDateEdit *NewDateBox(QWidget *parent, const QString &name);
 // A named caption.

@@ -26,6 +26,10 @@
 #include "station/frmListIndex.h"
 #include "station/frmListVCR_P.h"
 #include "station/frmMoney_P.h"
+#include "reports/frmRptConsCarb.h"
+#include "reports/frmRptConsCarbByCuve.h"
+#include "reports/frmRptRecap_Vrs.h"
+#include "station/frmBL_Glob.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -53,21 +57,6 @@ namespace {
 
 const QString SqlTeamRow = QStringLiteral("SELECT * FROM F_INDEX WHERE (DATE_IDX=:DATE_IDX) AND       (ID_CPT=:ID_CPT) AND "
                                           "      (NO_TEAM=:NO_TEAM)");
-
-QTableView *NewGrid(QWidget *parent, const QString &name)
-{
-    auto *grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(19);
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setTabKeyNavigation(false);
-    return grid;
-}
 
 // A caption above a total, the total below it.
 QVBoxLayout *Captioned(QWidget *parent, const QString &caption, QWidget *total)
@@ -214,7 +203,7 @@ void TfrmIndex::BuildHeader(QWidget *header)
 QTableView *TfrmIndex::NewListGrid(QWidget *parent, const QString &name, const DataSetColumn &column, DataSetModel *&model,
                                    RowDelegate *&delegate, void (TfrmIndex::*afterScroll)())
 {
-    QTableView *grid = NewGrid(parent, name);
+    QTableView *grid = NewDataGrid(parent, name);
     grid->setMinimumWidth(200);
     model = new DataSetModel(this);
     model->setColumns({column});
@@ -339,6 +328,7 @@ void TfrmIndex::BuildIndexPage()
     tools->addWidget(btnCancelIndex);
     tools->addStretch(1);
     tools->addWidget(btnBL);
+    connect(btnBL, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnBLClick));
 
     lTotIdx_Idx = NewTotalLabel(right, QStringLiteral("lTotIdx_Idx"));
     lNbLitre_Idx = NewTotalLabel(right, QStringLiteral("lNbLitre_Idx"));
@@ -630,22 +620,28 @@ void TfrmIndex::BuildMenus()
     mnPrint->setObjectName(QStringLiteral("mnPrint"));
     PopMenuPrint = new QMenu(this);
     PopMenuPrint->setObjectName(QStringLiteral("PopMenuPrint"));
-    // The station reports: the report windows are not part of the program yet, so their
-    // items stay disabled.
-    const QList<QPair<QString, QString>> reports = {
-        {QStringLiteral("mnPrintConsCarb_Det"), QStringLiteral("Etat des consommations de carburant - Détaillé")},
-        {QStringLiteral("mnPrintConsCarb_Glob"), QStringLiteral("Etat des consommations de carburant - Global")},
-        {QStringLiteral("mnRecapP_Det"), QStringLiteral("Récap. Pompistes - Détaillée")},
-        {QStringLiteral("mnRecapP_Glob"), QStringLiteral("Récap. Pompistes - Globale")},
-        {QStringLiteral("mnRecapCuve_Det"), QStringLiteral("Récap. Détaillée par cuve")},
-        {QStringLiteral("mnPrintRecapVrs"), QStringLiteral("Récap. Versements Pompistes")},
-        {QStringLiteral("mnPrintEtatRec"), QStringLiteral("Etat des recettes")}};
+    const struct {
+        const char *name, *caption;
+        void (TfrmIndex::*click)();
+    } reports[] = {
+        {"mnPrintConsCarb_Det", "Etat des consommations de carburant - Détaillé", &TfrmIndex::mnPrintConsCarb_DetClick},
+        {"mnPrintConsCarb_Glob", "Etat des consommations de carburant - Global", &TfrmIndex::mnPrintConsCarb_GlobClick},
+        {"mnRecapP_Det", "Récap. Pompistes - Détaillée", &TfrmIndex::mnRecapP_DetClick},
+        {"mnRecapP_Glob", "Récap. Pompistes - Globale", &TfrmIndex::mnRecapP_GlobClick},
+        {"mnRecapCuve_Det", "Récap. Détaillée par cuve", &TfrmIndex::mnRecapCuve_DetClick},
+        {"mnPrintRecapVrs", "Récap. Versements Pompistes", &TfrmIndex::mnPrintRecapVrsClick},
+        {"mnPrintEtatRec", "Etat des recettes", &TfrmIndex::mnPrintEtatRecClick},
+        {"mnPrintBordereau", "Bordereau de versement de chèque", &TfrmIndex::mnPrintBordereauClick}};
     for (QMenu *menu : {mnPrint, PopMenuPrint}) {
         for (const auto &r : reports) {
-            QAction *a = NewMenuItem(menu, r.first, r.second);
-            a->setEnabled(false);
-            if (menu == mnPrint && r.first == QLatin1String("mnPrintEtatRec"))
+            const QString name = QString::fromLatin1(r.name);
+            // The submenu leaves out the takings; the cheque slip is never offered.
+            if (menu == PopMenuPrint && name == QLatin1String("mnPrintBordereau"))
+                continue;
+            QAction *a = NewMenuItem(menu, name, QString::fromUtf8(r.caption));
+            if (menu == mnPrint && (name == QLatin1String("mnPrintEtatRec") || name == QLatin1String("mnPrintBordereau")))
                 a->setVisible(false);
+            connect(a, &QAction::triggered, this, Command(this, r.click));
         }
     }
     PopMenu->addSeparator();
@@ -658,6 +654,7 @@ void TfrmIndex::BuildMenus()
     connect(mnPost, &QAction::triggered, this, Command(this, &TfrmIndex::btnPost_VCRClick));
     connect(mnCancel, &QAction::triggered, this, Command(this, &TfrmIndex::btnCancel_VCRClick));
     connect(mnGrpPpiste, &QAction::triggered, this, Command(this, &TfrmIndex::mnGrpPpisteClick));
+    connect(mnBL, &QAction::triggered, this, Command(this, &TfrmIndex::btnBLClick));
     connect(Quitter1, &QAction::triggered, this, Command(this, &TfrmIndex::Quitter1Click));
 }
 
@@ -1812,12 +1809,14 @@ void TfrmIndex::UpdateIndexControls()
     btnPrevDate->setEnabled(bothBrowse);
     btnNextDate->setEnabled(bothBrowse);
     btnModif_VCR->setEnabled(bothBrowse && CurrentGroup() >= 0);
-    // The report windows and the delivery notes are not part of the program yet: they stay
-    // disabled.
-    btnPrint->setEnabled(false);
-    mnPrint->setEnabled(false);
-    btnBL->setEnabled(false);
-    mnBL->setEnabled(false);
+    btnPrint->setEnabled(bothBrowse);
+    mnPrint->setEnabled(bothBrowse);
+    // The items too: their shortcuts and triggers must not print over an edit.
+    for (QMenu *menu : {mnPrint, PopMenuPrint})
+        for (QAction *a : menu->actions())
+            a->setEnabled(bothBrowse);
+    btnBL->setEnabled(bothBrowse);
+    mnBL->setEnabled(bothBrowse);
     mnMoney->setEnabled(CurrentGroup() >= 0);
     btnMoney->setEnabled(CurrentGroup() >= 0);
     const bool paymentsEdit = !paymentsBrowse && indexBrowse;
@@ -1847,6 +1846,108 @@ void TfrmIndex::mnPrintEtatRec_1Click()
 {
     if (btnPrint->isEnabled())
         PopUpUnder(btnPrint, PopMenuPrint);
+}
+
+std::optional<TfrmIndex::ReportParams> TfrmIndex::AskReportParams(const QString &title, bool chooseGroup)
+{
+    TfrmGetGrpPpiste dlg(this);
+    dlg.lReport->setText(title);
+    dlg.cmbGrp->setKeyValue(-1);
+    dlg.edDateD->setDate(CurrentDay);
+    dlg.edDateF->setDate(CurrentDay);
+    dlg.cmbGrp->setEnabled(chooseGroup);
+    dlg.lGrp->setEnabled(chooseGroup);
+    if (Modal::exec(&dlg) != QDialog::Accepted)
+        return std::nullopt;
+    return ReportParams{dlg.edDateD->date(), dlg.edDateF->date(), chooseGroup ? int(dlg.cmbGrp->KeyValue()) : -1};
+}
+
+namespace {
+
+const QString ConsumptionTitle = QStringLiteral("Impression de l'état des consommations de carburant");
+
+template <typename R>
+void PreviewConsumption(TfrmIndex *owner, rpt::Report *R::*report, bool detailed, int group, const QDate &from,
+                        const QDate &to)
+{
+    R w(owner);
+    w.IsDetailed = detailed;
+    w.IdGrp = group;
+    w.DateD = from;
+    w.DateF = to;
+    (w.*report)->Preview();
+}
+
+} // namespace
+
+void TfrmIndex::PrintConsumption(bool detailed, bool chooseGroup)
+{
+    const auto p = AskReportParams(ConsumptionTitle, chooseGroup);
+    if (p)
+        PreviewConsumption(this, &TfrmRptConsCarb::RptConsCarb, detailed, p->group, p->from, p->to);
+}
+
+void TfrmIndex::mnPrintConsCarb_DetClick()
+{
+    PrintConsumption(true, false);
+}
+
+void TfrmIndex::mnPrintConsCarb_GlobClick()
+{
+    PrintConsumption(false, false);
+}
+
+void TfrmIndex::mnRecapP_DetClick()
+{
+    PrintConsumption(true, true);
+}
+
+void TfrmIndex::mnRecapP_GlobClick()
+{
+    PrintConsumption(false, true);
+}
+
+void TfrmIndex::mnRecapCuve_DetClick()
+{
+    const auto p = AskReportParams(QStringLiteral("Impression de l'état des consommations de carburant par cuve"), true);
+    if (p)
+        PreviewConsumption(this, &TfrmRptConsCarbByCuve::RptConsCarbByCuve, true, p->group, p->from, p->to);
+}
+
+void TfrmIndex::mnPrintRecapVrsClick()
+{
+    const auto p = AskReportParams(ConsumptionTitle, true);
+    if (!p)
+        return;
+    TfrmRptRecap_Vrs w(this);
+    w.IdGrp = p->group;
+    w.DateD = p->from;
+    w.DateF = p->to;
+    w.RptRecap_Vrs->Preview();
+}
+
+void TfrmIndex::mnPrintEtatRecClick()
+{
+    // The same report as the main window's print menu, for the day shown.
+    const WindowRegistry::ReportOpener open = WindowRegistry::FindReport(QStringLiteral("mnPrintRecette_J"));
+    if (!open)
+        return;
+    WindowRegistry::ReportRequest request;
+    request.from = request.to = CurrentDay;
+    open(this, request);
+}
+
+void TfrmIndex::mnPrintBordereauClick()
+{
+}
+
+void TfrmIndex::btnBLClick()
+{
+    if (!btnBL->isEnabled())
+        return;
+    TfrmBL_Glob bl(this);
+    bl.Day = CurrentDay;
+    Modal::exec(&bl);
 }
 
 void TfrmIndex::Quitter1Click()

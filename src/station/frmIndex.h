@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <optional>
 
 class DataSetModel;
 struct DataSetColumn;
@@ -228,6 +229,15 @@ public:
     void mnGrpPpisteClick();
     void btnMenuClick();
     void mnPrintEtatRec_1Click();
+    void mnPrintConsCarb_DetClick();
+    void mnPrintConsCarb_GlobClick();
+    void mnRecapP_DetClick();
+    void mnRecapP_GlobClick();
+    void mnRecapCuve_DetClick();
+    void mnPrintRecapVrsClick();
+    void mnPrintEtatRecClick();
+    void mnPrintBordereauClick();
+    void btnBLClick();
     void Quitter1Click();
 
     // The shift captions on the page.
@@ -238,6 +248,13 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // What the station reports' parameter dialog hands back; none when it was cancelled.
+    struct ReportParams {
+        QDate from, to;
+        int group;   // -1: none chosen, or the group box was disabled
+    };
+    std::optional<ReportParams> AskReportParams(const QString &title, bool chooseGroup);
+    void PrintConsumption(bool detailed, bool chooseGroup);
     void BuildHeader(QWidget *header);
     // A grid of one column over a data set, its even rows shaded, `afterScroll` run when
     // its current row changes.

@@ -456,14 +456,20 @@ TEST_F(Index, NoMeterDefinedMakesNoRowsAndCannotEdit)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM F_INDEX"), 0);
 }
 
-TEST_F(Index, CommandsOfWindowsNotYetBuiltStayDisabledAndTheMainWindowReachesTheIndexWindows)
+TEST_F(Index, PrintsAndDeliveryNotesFollowTheBrowseStateAndTheMainWindowReachesTheIndexWindows)
 {
     auto w = showIndex();
-    // The station reports and the delivery notes are not part of the program yet.
+    EXPECT_TRUE(w->btnPrint->isEnabled());
+    EXPECT_TRUE(w->mnPrint->isEnabled());
+    EXPECT_TRUE(w->mnBL->isEnabled());
+    EXPECT_TRUE(w->btnBL->isEnabled());
+    w->btnModifIndex->click();
+    ASSERT_EQ(w->SharedEditMode, QStringLiteral("E"));
     EXPECT_FALSE(w->btnPrint->isEnabled());
     EXPECT_FALSE(w->mnPrint->isEnabled());
     EXPECT_FALSE(w->mnBL->isEnabled());
     EXPECT_FALSE(w->btnBL->isEnabled());
+    w->btnCancelIndex->click();
     EXPECT_TRUE(w->btnShowListing->isEnabled());
     EXPECT_TRUE(w->mnMoney->isEnabled());
     EXPECT_TRUE(w->mnListVCR_P->isEnabled());
