@@ -1,0 +1,36 @@
+// A sales invoice or credit note with the logo and the full company block: numbered
+// lines, payment mode and reference, remark, the total to pay in figures and in words.
+#pragma once
+
+#include "platform/report/DataSetSource.h"
+#include "reports/DocumentPrint.h"
+#include "reports/ReportWindow.h"
+
+class TfrmRptFact : public TReportWindow {
+    Q_OBJECT
+public:
+    explicit TfrmRptFact(QObject *owner = nullptr);
+    ~TfrmRptFact() override;
+
+    qint64 InvoiceId = -1;
+
+    rpt::Report *rptFact;
+    rpt::Band *bdTitle, *DetailBand, *bdSummary, *bdPageFooter;
+    rpt::Image *imgLogo;
+    rpt::Label *lAvoir, *lFact, *lblNoFact, *lDate, *lblMP, *lRefPmt, *lNb;
+    rpt::Label *lDoit, *lNom, *lAdr, *lMf, *lCliMf, *lRc, *lCliRc, *lAi, *lCliAi;
+    rpt::Label *lNum, *lDesig, *lQte, *lPU, *lMontant;
+    rpt::Label *lblMtLettre, *lblAPayer, *lProduct;
+
+    void rptFactBeforePrint();
+    void bdTitleBeforePrint();
+    void DetailBandBeforePrint();
+    void bdSummaryBeforePrint();
+
+private:
+    DataSet qEnt;
+    rpt::DataSetSource qDet;
+    TCustomerBlock m_customer;
+    DocumentLines m_lines;
+    document_print::LineGrid m_grid;
+};
