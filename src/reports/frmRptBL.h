@@ -1,0 +1,47 @@
+// A delivery note (or a sales invoice printed as one): the company block with its logo,
+// the note's number and date, the customer, the priced lines with their unit and, when
+// the user wants them, the prices and totals.
+#pragma once
+
+#include "platform/report/DataSetSource.h"
+#include "reports/DocumentPrint.h"
+#include "reports/ReportWindow.h"
+
+class TfrmRptBL : public TReportWindow {
+    Q_OBJECT
+public:
+    // Asks the user whether the prices and totals print.
+    explicit TfrmRptBL(QObject *owner = nullptr);
+    ~TfrmRptBL() override;
+
+    qint64 DocumentId = -1;
+    QString HeaderTable;  // "FENT_L", or "FENT" for an invoice
+    QString LinesTable;   // "FDET_L", or "FDET"
+    bool PrintTotals = false;
+
+    static constexpr qreal NameLimitWithIdentity = 42;
+    static constexpr qreal NameLimit = 74;
+
+    rpt::Report *RptBL;
+    rpt::Band *bdTitle, *bdPageHeader, *DetailBand, *bdSummary, *bdPageFooter;
+    rpt::Image *imgLogo;
+    rpt::Label *lTitle, *lblNoFact, *lDate, *lNb;
+    rpt::Label *lCode, *lNom, *lAdr, *lMf, *lCliMf, *lRc, *lCliRc, *lAi, *lCliAi;
+    rpt::Label *lNum, *lDesig, *lQte, *lUM, *lPU, *lMontant;
+    rpt::Label *lTotHT, *lblMtHt, *lTVA, *lblMtTVA, *lTotal, *lblAPayer, *lProduct;
+    rpt::Shape *shTotal;
+
+    void FormCreate();
+    void RptBLBeforePrint();
+    void bdTitleBeforePrint();
+    void DetailBandBeforePrint();
+    void bdSummaryBeforePrint();
+    void RptBLAfterPrint();
+
+private:
+    DataSet qEnt;
+    rpt::DataSetSource qDet;
+    TCustomerBlock m_customer;
+    DocumentLines m_lines;
+    document_print::LineGrid m_grid;
+};
