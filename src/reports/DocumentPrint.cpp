@@ -1,5 +1,6 @@
 #include "reports/DocumentPrint.h"
 
+#include "core/DataModule.h"
 #include "core/Format.h"
 #include "reports/StationReport.h"
 
@@ -52,10 +53,73 @@ rpt::Image *AddCompanyBlock(rpt::Band *band, qreal width)
     return logo;
 }
 
-void FitRules(const LineGrid &grid, qreal height)
+void ShapeLineBand(rpt::Band *band, const LineGrid &grid, bool subtotal, qreal lineHeight, qreal subtotalHeight,
+                   std::initializer_list<rpt::Label *> lowered)
 {
+    band->height = subtotal ? subtotalHeight : lineHeight;
     for (rpt::Shape *rule : grid.lineRules)
-        rule->rect.setHeight(height);
+        rule->rect.setHeight(band->height);
+    for (rpt::Label *l : lowered)
+        l->rect.moveTop(subtotal ? 3 + (subtotalHeight - lineHeight) / 2 : 3);
+}
+
+CustomerLabels AddIdentityRows(rpt::Band *band, qreal left, qreal width, qreal top, qreal step, qreal captionWidth)
+{
+    CustomerLabels l{};
+    auto row = [&](int n, const char *name, const char *caption, rpt::Label *&cap, rpt::Label *&value) {
+        const qreal y = top + n * step;
+        cap = AddText(band, QStringLiteral("l") + QLatin1String(name), {left, y, captionWidth, 16}, QString::fromUtf8(caption),
+                      Arial(9, true));
+        value = AddText(band, QStringLiteral("lCli") + QLatin1String(name), {left + captionWidth, y, width - captionWidth, 16}, {},
+                        Arial(9));
+    };
+    row(0, "Mf", "M.F : ", l.mfCaption, l.mf);
+    row(1, "Rc", "R.C : ", l.rcCaption, l.rc);
+    row(2, "Ai", "A.I : ", l.aiCaption, l.ai);
+    return l;
+}
+
+InvoiceSummary AddInvoiceSummary(rpt::Band *band, qreal width)
+{
+    band->frame.sides = Qt::TopEdge;
+    AddText(band, QStringLiteral("lArrete"), {0, 12, 400, 16}, QStringLiteral("Arrêtée la présente facture à la somme de :"),
+            Arial(9, false, true));
+    InvoiceSummary s;
+    s.words = AddText(band, QStringLiteral("lblMtLettre"), {0, 32, 400, 50}, {}, Arial(10, true));
+    s.words->wordWrap = true;
+    AddFrame(band, QStringLiteral("shTotal"), {430, 12, width - 430, 30}, 2);
+    AddText(band, QStringLiteral("lTotCap"), {436, 19, 120, 18}, QStringLiteral("Total à payer :"), Arial(10, true));
+    s.total = AddText(band, QStringLiteral("lblAPayer"), {556, 19, width - 562, 18}, {}, Arial(11, true), Qt::AlignRight);
+    s.total->OnPrint = [](rpt::TextElement &, QString &text) { text = text.trimmed(); };
+    return s;
+}
+
+TCustomerBlock ReadDocumentCustomer(const DataSet &header)
+{
+    if (header.isEmpty())
+        return {};
+    return ReadCustomerBlock(DM->db(), int(header.field(QStringLiteral("ID_CLIENT")).asInteger()));
+}
+
+QString HeaderNumber(const DataSet &header)
+{
+    return DocumentNumber(header.isEmpty() ? QString() : header.field(QStringLiteral("NOFACT")).asString().trimmed());
+}
+
+QString HeaderDate(const DataSet &header)
+{
+    return header.isEmpty() ? QString() : DateToStr(header.field(QStringLiteral("DFACT")).asDate());
+}
+
+QString PaymentReference(const DataSet &header)
+{
+    if (header.isEmpty() || header.field(QStringLiteral("MP")).isNull())
+        return {};
+    const qint64 mode = header.field(QStringLiteral("MP")).asInteger();
+    if (mode != 1 && mode != 3)
+        return {};
+    return header.field(QStringLiteral("BNQ")).asString().trimmed() + QStringLiteral("  -  N° : ") +
+           header.field(QStringLiteral("CHQ")).asString().trimmed();
 }
 
 void FitDesignation(rpt::Label *label, const QString &text, bool bold)

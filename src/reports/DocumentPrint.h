@@ -4,10 +4,12 @@
 // the summary's amount in words.
 #pragma once
 
+#include "core/db/DataSet.h"
 #include "platform/report/Report.h"
 #include "reports/ReportWindow.h"
 
 #include <QList>
+#include <initializer_list>
 
 namespace document_print {
 
@@ -30,8 +32,10 @@ struct LineGrid {
     QList<rpt::Shape *> lineRules;
 };
 LineGrid AddLineGrid(rpt::Band *headerBand, qreal top, rpt::Band *lineBand, const QList<Column> &columns);
-// Keeps every rule of the line band as tall as the band.
-void FitRules(const LineGrid &grid, qreal height);
+// Sizes the line band for a line of its kind: a subtotal takes a taller band, with its
+// text and amount (`lowered`) set lower; every rule stays as tall as the band.
+void ShapeLineBand(rpt::Band *band, const LineGrid &grid, bool subtotal, qreal lineHeight, qreal subtotalHeight,
+                   std::initializer_list<rpt::Label *> lowered);
 
 // The company block with the logo at its left, over the top `CompanyBlockHeight` pixels
 // of `band`, ruled under; returns the logo's element.
@@ -47,6 +51,28 @@ struct CustomerLabels {
     rpt::Label *code, *name, *address;
     rpt::Label *mfCaption, *mf, *rcCaption, *rc, *aiCaption, *ai;
 };
+// The three identity rows (lMf, lRc, lAi with their values lCliMf, lCliRc, lCliAi) from
+// `top`, one every `step` pixels, the captions `captionWidth` wide at `left`, the values
+// in the rest of `width`. The labels' other members are left empty.
+CustomerLabels AddIdentityRows(rpt::Band *band, qreal left, qreal width, qreal top, qreal step, qreal captionWidth);
+// The customer block of the document's header row: its customer, or the block of none
+// when there is no row.
+TCustomerBlock ReadDocumentCustomer(const DataSet &header);
+// The header row's number ("000012/24") and date; the number's suffix alone and no
+// date when there is no row.
+QString HeaderNumber(const DataSet &header);
+QString HeaderDate(const DataSet &header);
+// The header's payment reference for a cheque (1) or a transfer (3): the bank, "  -  N° : "
+// and the cheque; empty for the other modes and without a row.
+QString PaymentReference(const DataSet &header);
+
+// The summary of the invoices: "Arrêtée la présente facture à la somme de :" over the
+// amount in words, and the total to pay in a box at the right.
+struct InvoiceSummary {
+    rpt::Label *words, *total;
+};
+InvoiceSummary AddInvoiceSummary(rpt::Band *band, qreal width);
+
 // Fills the labels from the block; the code label keeps `codeCaption` when the customer
 // does not exist.
 void FillCustomer(const CustomerLabels &l, const TCustomerBlock &block, const QString &codeCaption);

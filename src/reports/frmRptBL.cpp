@@ -51,16 +51,11 @@ TfrmRptBL::TfrmRptBL(QObject *owner) : TReportWindow(owner)
 
     AddRoundBox(bdTitle, QStringLiteral("rrClient"), {320, 180, width - 320, 168}, Qt::white);
     const qreal cx = 330, cw = width - 340;
-    lCode = AddText(bdTitle, QStringLiteral("lCode"), {cx, 184, cw, 15}, {}, Arial(9, true));
-    lNom = AddText(bdTitle, QStringLiteral("lNom"), {cx, NameTop, cw, NameLimit}, {}, Arial(12, true));
-    lNom->wordWrap = true;
-    lAdr = AddText(bdTitle, QStringLiteral("lAdr"), {cx, 245, cw, 16}, {}, Arial(9));
-    lMf = AddText(bdTitle, QStringLiteral("lMf"), {cx, 264, 50, 16}, QStringLiteral("M.F : "), Arial(9, true));
-    lCliMf = AddText(bdTitle, QStringLiteral("lCliMf"), {cx + 50, 264, cw - 50, 16}, {}, Arial(9));
-    lRc = AddText(bdTitle, QStringLiteral("lRc"), {cx, 282, 50, 16}, QStringLiteral("R.C : "), Arial(9, true));
-    lCliRc = AddText(bdTitle, QStringLiteral("lCliRc"), {cx + 50, 282, cw - 50, 16}, {}, Arial(9));
-    lAi = AddText(bdTitle, QStringLiteral("lAi"), {cx, 300, 50, 16}, QStringLiteral("A.I : "), Arial(9, true));
-    lCliAi = AddText(bdTitle, QStringLiteral("lCliAi"), {cx + 50, 300, cw - 50, 16}, {}, Arial(9));
+    Customer = AddIdentityRows(bdTitle, cx, cw, 264, 18, 50);
+    Customer.code = AddText(bdTitle, QStringLiteral("lCode"), {cx, 184, cw, 15}, {}, Arial(9, true));
+    Customer.name = AddText(bdTitle, QStringLiteral("lNom"), {cx, NameTop, cw, NameLimit}, {}, Arial(12, true));
+    Customer.name->wordWrap = true;
+    Customer.address = AddText(bdTitle, QStringLiteral("lAdr"), {cx, 245, cw, 16}, {}, Arial(9));
 
     bdPageHeader = RptBL->addBand(rpt::BandKind::PageHeader, QStringLiteral("bdPageHeader"), 40);
     AddRule(bdPageHeader, QStringLiteral("HeaderRule"), {0, 39, width, 0});
@@ -141,20 +136,20 @@ void TfrmRptBL::RptBLBeforePrint()
                             QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
     ent.setParam(QStringLiteral("ID_FACT"), DocumentId);
     qEnt = ent.open();
-    m_customer = qEnt.isEmpty() ? TCustomerBlock() : ReadCustomerBlock(DM->db(), int(qEnt.field(QStringLiteral("ID_CLIENT")).asInteger()));
-    FillCustomer({lCode, lNom, lAdr, lMf, lCliMf, lRc, lCliRc, lAi, lCliAi}, m_customer, QStringLiteral("CODE : "));
+    m_customer = ReadDocumentCustomer(qEnt);
+    FillCustomer(Customer, m_customer, QStringLiteral("CODE : "));
 
     // The name gets less room when an identity value prints under the address; it
     // shrinks until it fits.
     const bool identity = !m_customer.mf.isEmpty() || !m_customer.rc.isEmpty() || !m_customer.ai.isEmpty();
     const qreal limit = identity ? NameLimitWithIdentity : NameLimit;
-    lNom->rect.setHeight(limit);
-    lAdr->rect.moveTop(NameTop + limit + 3);
-    lNom->font.setPointSizeF(12);
+    Customer.name->rect.setHeight(limit);
+    Customer.address->rect.moveTop(NameTop + limit + 3);
+    Customer.name->font.setPointSizeF(12);
     const QString name = m_customer.name.trimmed();
-    while (lNom->wrappedHeight(name) > limit && lNom->font.pointSizeF() > SmallestNamePoints)
-        lNom->font.setPointSizeF(lNom->font.pointSizeF() - 1);
-    lNom->caption = name;
+    while (Customer.name->wrappedHeight(name) > limit && Customer.name->font.pointSizeF() > SmallestNamePoints)
+        Customer.name->font.setPointSizeF(Customer.name->font.pointSizeF() - 1);
+    Customer.name->caption = name;
 
     // The designation: an invoice line's own text, else the fuel's or the article's name.
     const QString text = LinesTable == QLatin1String("FDET") ? QStringLiteral("A.DESIG") : QStringLiteral("CAST('' AS VARCHAR(100))");
@@ -172,8 +167,8 @@ void TfrmRptBL::bdTitleBeforePrint()
     m_lines.restart();
     FillCompanyBlock(*RptBL);
     const bool found = !qEnt.isEmpty();
-    lblNoFact->caption = DocumentNumber(found ? qEnt.field(QStringLiteral("NOFACT")).asString().trimmed() : QString());
-    lDate->caption = found ? DateToStr(qEnt.field(QStringLiteral("DFACT")).asDate()) : QString();
+    lblNoFact->caption = HeaderNumber(qEnt);
+    lDate->caption = HeaderDate(qEnt);
     const QString remark = found ? qEnt.field(QStringLiteral("NB")).asString() : QString();
     lNb->enabled = !remark.trimmed().isEmpty();
     lNb->caption = remark;
@@ -196,8 +191,7 @@ void TfrmRptBL::DetailBandBeforePrint()
                                 });
     const bool priced = p.kind == DocumentLines::Priced;
     const bool subtotal = p.kind == DocumentLines::Subtotal;
-    DetailBand->height = subtotal ? SubtotalHeight : LineHeight;
-    FitRules(m_grid, DetailBand->height);
+    ShapeLineBand(DetailBand, m_grid, subtotal, LineHeight, SubtotalHeight, {lDesig, lMontant});
     lNum->caption = p.number;
     if (priced)
         FitDesignation(lDesig, p.designation);
@@ -212,8 +206,6 @@ void TfrmRptBL::DetailBandBeforePrint()
     lPU->caption = p.unitPrice;
     lMontant->caption = p.amount;
     lMontant->font = Arial(9, subtotal, subtotal);
-    for (rpt::Label *l : {lDesig, lMontant})
-        l->rect.moveTop(subtotal ? 7 : 3);
 }
 
 void TfrmRptBL::bdSummaryBeforePrint()

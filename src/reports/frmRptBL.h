@@ -26,7 +26,8 @@ public:
     rpt::Band *bdTitle, *bdPageHeader, *DetailBand, *bdSummary, *bdPageFooter;
     rpt::Image *imgLogo;
     rpt::Label *lTitle, *lblNoFact, *lDate, *lNb;
-    rpt::Label *lCode, *lNom, *lAdr, *lMf, *lCliMf, *lRc, *lCliRc, *lAi, *lCliAi;
+    // The customer block: code, name, address, identity values.
+    document_print::CustomerLabels Customer;
     rpt::Label *lNum, *lDesig, *lQte, *lUM, *lPU, *lMontant;
     rpt::Label *lTotHT, *lblMtHt, *lTVA, *lblMtTVA, *lTotal, *lblAPayer, *lProduct;
     rpt::Shape *shTotal;

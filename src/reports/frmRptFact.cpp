@@ -37,16 +37,11 @@ TfrmRptFact::TfrmRptFact(QObject *owner) : TReportWindow(owner)
 
     AddRoundBox(bdTitle, QStringLiteral("rrClient"), {320, 180, width - 320, 144}, Qt::white);
     const qreal cx = 330, cw = width - 340;
-    lDoit = AddText(bdTitle, QStringLiteral("lDoit"), {cx, 186, cw, 17}, {}, Arial(9, true));
-    lNom = AddText(bdTitle, QStringLiteral("lNom"), {cx, 205, cw, 40}, {}, Arial(11, true));
-    lNom->wordWrap = true;
-    lAdr = AddText(bdTitle, QStringLiteral("lAdr"), {cx, 248, cw, 17}, {}, Arial(9));
-    lMf = AddText(bdTitle, QStringLiteral("lMf"), {cx, 268, 50, 16}, QStringLiteral("M.F : "), Arial(9, true));
-    lCliMf = AddText(bdTitle, QStringLiteral("lCliMf"), {cx + 50, 268, cw - 50, 16}, {}, Arial(9));
-    lRc = AddText(bdTitle, QStringLiteral("lRc"), {cx, 286, 50, 16}, QStringLiteral("R.C : "), Arial(9, true));
-    lCliRc = AddText(bdTitle, QStringLiteral("lCliRc"), {cx + 50, 286, cw - 50, 16}, {}, Arial(9));
-    lAi = AddText(bdTitle, QStringLiteral("lAi"), {cx, 304, 50, 16}, QStringLiteral("A.I : "), Arial(9, true));
-    lCliAi = AddText(bdTitle, QStringLiteral("lCliAi"), {cx + 50, 304, cw - 50, 16}, {}, Arial(9));
+    Customer = AddIdentityRows(bdTitle, cx, cw, 268, 18, 50);
+    Customer.code = AddText(bdTitle, QStringLiteral("lDoit"), {cx, 186, cw, 17}, {}, Arial(9, true));
+    Customer.name = AddText(bdTitle, QStringLiteral("lNom"), {cx, 205, cw, 40}, {}, Arial(11, true));
+    Customer.name->wordWrap = true;
+    Customer.address = AddText(bdTitle, QStringLiteral("lAdr"), {cx, 248, cw, 17}, {}, Arial(9));
 
     DetailBand = rptFact->addBand(rpt::BandKind::Detail, QStringLiteral("DetailBand"), LineHeight);
     m_grid = AddLineGrid(bdTitle, 334, DetailBand,
@@ -62,15 +57,9 @@ TfrmRptFact::TfrmRptFact(QObject *owner) : TReportWindow(owner)
     lMontant = m_grid.values[4];
 
     bdSummary = rptFact->addBand(rpt::BandKind::Summary, QStringLiteral("bdSummary"), 110);
-    bdSummary->frame.sides = Qt::TopEdge;
-    AddText(bdSummary, QStringLiteral("lArrete"), {0, 12, 400, 16}, QStringLiteral("Arrêtée la présente facture à la somme de :"),
-            Arial(9, false, true));
-    lblMtLettre = AddText(bdSummary, QStringLiteral("lblMtLettre"), {0, 32, 400, 60}, {}, Arial(10, true));
-    lblMtLettre->wordWrap = true;
-    AddFrame(bdSummary, QStringLiteral("shTotal"), {430, 12, width - 430, 30}, 2);
-    AddText(bdSummary, QStringLiteral("lTotCap"), {436, 19, 120, 18}, QStringLiteral("Total à payer :"), Arial(10, true));
-    lblAPayer = AddText(bdSummary, QStringLiteral("lblAPayer"), {556, 19, width - 562, 18}, {}, Arial(11, true), Qt::AlignRight);
-    lblAPayer->OnPrint = [](rpt::TextElement &, QString &text) { text = text.trimmed(); };
+    const InvoiceSummary summary = AddInvoiceSummary(bdSummary, width);
+    lblMtLettre = summary.words;
+    lblAPayer = summary.total;
     lNb = AddText(bdSummary, QStringLiteral("lNb"), {0, 90, width, 16}, {}, Arial(9));
 
     bdPageFooter = rptFact->addBand(rpt::BandKind::PageFooter, QStringLiteral("bdPageFooter"), 20);
@@ -100,8 +89,8 @@ void TfrmRptFact::rptFactBeforePrint()
                                        "MTREMISE, MT_VERSE, AVOIR, MTTMB, NB FROM FENT WHERE ID_FACT=:ID_FACT"));
     ent.setParam(QStringLiteral("ID_FACT"), InvoiceId);
     qEnt = ent.open();
-    m_customer = qEnt.isEmpty() ? TCustomerBlock() : ReadCustomerBlock(DM->db(), int(qEnt.field(QStringLiteral("ID_CLIENT")).asInteger()));
-    FillCustomer({lDoit, lNom, lAdr, lMf, lCliMf, lRc, lCliRc, lAi, lCliAi}, m_customer, QStringLiteral("DOIT : "));
+    m_customer = ReadDocumentCustomer(qEnt);
+    FillCustomer(Customer, m_customer, QStringLiteral("DOIT : "));
     Query det(DM->db(), QStringLiteral("SELECT ID_FACT, ID_ART, NUM, QTE, P_UNIT, TVA, CTL, DESIG FROM FDET "
                                        "WHERE ID_FACT=:ID_FACT ORDER BY NUM"));
     det.setParam(QStringLiteral("ID_FACT"), InvoiceId);
@@ -116,17 +105,15 @@ void TfrmRptFact::bdTitleBeforePrint()
     const bool credit = found && qEnt.field(QStringLiteral("AVOIR")).asInteger() == -1;
     lAvoir->caption = credit ? QStringLiteral("FACTURE D'AVOIR") : QStringLiteral("F A C T U R E");
     lFact->caption = credit ? QStringLiteral("Avoir N° :") : QStringLiteral("N°");
-    lblNoFact->caption = DocumentNumber(found ? qEnt.field(QStringLiteral("NOFACT")).asString().trimmed() : QString());
-    lDate->caption = found ? DateToStr(qEnt.field(QStringLiteral("DFACT")).asDate()) : QString();
+    lblNoFact->caption = HeaderNumber(qEnt);
+    lDate->caption = HeaderDate(qEnt);
 
     const Field mp = qEnt.field(QStringLiteral("MP"));
     const bool hasMode = found && !mp.isNull();
     const qint64 mode = hasMode ? mp.asInteger() : -1;
     lblMP->caption = found ? (mode >= 0 && mode <= 4 ? PaymentModeNames.at(int(mode)) : QStringLiteral("TERME")) : QString();
-    lRefPmt->enabled = hasMode && (mode == 1 || mode == 3);
-    lRefPmt->caption = lRefPmt->enabled ? qEnt.field(QStringLiteral("BNQ")).asString().trimmed() + QStringLiteral("  -  N° : ") +
-                                               qEnt.field(QStringLiteral("CHQ")).asString().trimmed()
-                                         : QString();
+    lRefPmt->caption = PaymentReference(qEnt);
+    lRefPmt->enabled = !lRefPmt->caption.isEmpty();
     const QString remark = found ? qEnt.field(QStringLiteral("NB")).asString() : QString();
     lNb->enabled = !remark.trimmed().isEmpty();
     lNb->caption = remark;
@@ -141,8 +128,7 @@ void TfrmRptFact::DetailBandBeforePrint()
                                                          int(row.field(QStringLiteral("NUM")).asInteger()));
                                 });
     const bool subtotal = p.kind == DocumentLines::Subtotal;
-    DetailBand->height = subtotal ? SubtotalHeight : LineHeight;
-    FitRules(m_grid, DetailBand->height);
+    ShapeLineBand(DetailBand, m_grid, subtotal, LineHeight, SubtotalHeight, {lDesig, lMontant});
     lNum->caption = p.number;
     lDesig->caption = p.designation;
     lDesig->font = Arial(9, p.kind == DocumentLines::Priced, p.kind == DocumentLines::Text);
@@ -151,8 +137,6 @@ void TfrmRptFact::DetailBandBeforePrint()
     lPU->caption = p.unitPrice;
     lMontant->caption = p.amount;
     lMontant->font = Arial(9, subtotal);
-    for (rpt::Label *l : {lDesig, lMontant})
-        l->rect.moveTop(subtotal ? 6 : 3);
 }
 
 void TfrmRptFact::bdSummaryBeforePrint()

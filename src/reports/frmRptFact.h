@@ -18,7 +18,8 @@ public:
     rpt::Band *bdTitle, *DetailBand, *bdSummary, *bdPageFooter;
     rpt::Image *imgLogo;
     rpt::Label *lAvoir, *lFact, *lblNoFact, *lDate, *lblMP, *lRefPmt, *lNb;
-    rpt::Label *lDoit, *lNom, *lAdr, *lMf, *lCliMf, *lRc, *lCliRc, *lAi, *lCliAi;
+    // The customer block: "DOIT : " or the code, name, address, identity values.
+    document_print::CustomerLabels Customer;
     rpt::Label *lNum, *lDesig, *lQte, *lPU, *lMontant;
     rpt::Label *lblMtLettre, *lblAPayer, *lProduct;
 

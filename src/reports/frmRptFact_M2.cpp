@@ -40,16 +40,11 @@ TfrmRptFact_M2::TfrmRptFact_M2(QObject *owner) : TReportWindow(owner)
     const qreal cx = 300, cw = width - cx;
     AddFrame(bdTitle, QStringLiteral("shClient"), {cx, 180, cw, 110});
     AddText(bdTitle, QStringLiteral("lClientCap"), {cx + 8, 184, 100, 16}, QStringLiteral("CLIENT :"), Arial(9, true, true));
+    Customer = AddIdentityRows(bdTitle, cx + 8, cw - 16, 240, 16, 70);
     AddText(bdTitle, QStringLiteral("lNomCap"), {cx + 8, 204, 70, 16}, QStringLiteral("NOM :"), Arial(9, true));
-    lNom = AddText(bdTitle, QStringLiteral("lNom"), {cx + 78, 204, cw - 86, 16}, {}, Arial(10, true));
+    Customer.name = AddText(bdTitle, QStringLiteral("lNom"), {cx + 78, 204, cw - 86, 16}, {}, Arial(10, true));
     AddText(bdTitle, QStringLiteral("lAdrCap"), {cx + 8, 222, 70, 16}, QStringLiteral("Adresse : "), Arial(9, true));
-    lAdr = AddText(bdTitle, QStringLiteral("lAdr"), {cx + 78, 222, cw - 86, 16}, {}, Arial(9));
-    lMf = AddText(bdTitle, QStringLiteral("lMf"), {cx + 8, 240, 70, 16}, QStringLiteral("M.F : "), Arial(9, true));
-    lCliMf = AddText(bdTitle, QStringLiteral("lCliMf"), {cx + 78, 240, cw - 86, 16}, {}, Arial(9));
-    lRc = AddText(bdTitle, QStringLiteral("lRc"), {cx + 8, 256, 70, 16}, QStringLiteral("R.C : "), Arial(9, true));
-    lCliRc = AddText(bdTitle, QStringLiteral("lCliRc"), {cx + 78, 256, cw - 86, 16}, {}, Arial(9));
-    lAi = AddText(bdTitle, QStringLiteral("lAi"), {cx + 8, 272, 70, 16}, QStringLiteral("A.I :"), Arial(9, true));
-    lCliAi = AddText(bdTitle, QStringLiteral("lCliAi"), {cx + 78, 272, cw - 86, 16}, {}, Arial(9));
+    Customer.address = AddText(bdTitle, QStringLiteral("lAdr"), {cx + 78, 222, cw - 86, 16}, {}, Arial(9));
 
     DetailBand = RptFact->addBand(rpt::BandKind::Detail, QStringLiteral("DetailBand"), LineHeight);
     m_grid = AddLineGrid(bdTitle, 300, DetailBand,
@@ -65,15 +60,9 @@ TfrmRptFact_M2::TfrmRptFact_M2(QObject *owner) : TReportWindow(owner)
     lMontant = m_grid.values[4];
 
     bdSummary = RptFact->addBand(rpt::BandKind::Summary, QStringLiteral("bdSummary"), 110);
-    bdSummary->frame.sides = Qt::TopEdge;
-    AddText(bdSummary, QStringLiteral("lArrete"), {0, 12, 400, 16}, QStringLiteral("Arrêtée la présente facture à la somme de :"),
-            Arial(9, false, true));
-    lblMtLettre = AddText(bdSummary, QStringLiteral("lblMtLettre"), {0, 32, 400, 50}, {}, Arial(10, true));
-    lblMtLettre->wordWrap = true;
-    AddFrame(bdSummary, QStringLiteral("shTotal"), {430, 12, width - 430, 30}, 2);
-    AddText(bdSummary, QStringLiteral("lTotCap"), {436, 19, 120, 18}, QStringLiteral("Total à payer :"), Arial(10, true));
-    lblAPayer = AddText(bdSummary, QStringLiteral("lblAPayer"), {556, 19, width - 562, 18}, {}, Arial(11, true), Qt::AlignRight);
-    lblAPayer->OnPrint = [](rpt::TextElement &, QString &text) { text = text.trimmed(); };
+    const InvoiceSummary summary = AddInvoiceSummary(bdSummary, width);
+    lblMtLettre = summary.words;
+    lblAPayer = summary.total;
     AddText(bdSummary, QStringLiteral("lPaiement"), {0, 88, 80, 16}, QStringLiteral("Paiement : "), Arial(9, true));
     lRefPmt = AddText(bdSummary, QStringLiteral("lRefPmt"), {80, 88, 400, 16}, {}, Arial(9));
 
@@ -103,14 +92,14 @@ void TfrmRptFact_M2::RptFactBeforePrint()
                                        "FROM FENT WHERE ID_FACT=:ID_FACT"));
     ent.setParam(QStringLiteral("ID_FACT"), InvoiceId);
     qEnt = ent.open();
-    m_customer = qEnt.isEmpty() ? TCustomerBlock() : ReadCustomerBlock(DM->db(), int(qEnt.field(QStringLiteral("ID_CLIENT")).asInteger()));
+    m_customer = ReadDocumentCustomer(qEnt);
     // An article of taxation stored as "TIN" and digits prints under its own caption.
     TCustomerBlock shown = m_customer;
     const bool tin = shown.ai.startsWith(QLatin1String("TIN"));
-    lAi->caption = tin ? QStringLiteral("TIN :") : QStringLiteral("A.I :");
+    Customer.aiCaption->caption = tin ? QStringLiteral("TIN :") : QStringLiteral("A.I :");
     if (tin)
         shown.ai = shown.ai.mid(3, 50);
-    FillCustomer({nullptr, lNom, lAdr, lMf, lCliMf, lRc, lCliRc, lAi, lCliAi}, shown, {});
+    FillCustomer(Customer, shown, {});
     Query det(DM->db(), QStringLiteral("SELECT A.ID_FACT, A.ID_ART, A.NUM, A.DESIG, A.QTE, A.P_UNIT, A.TVA, A.CTL, "
                                        "B.DESIG AS DESIG_ART FROM FDET A LEFT JOIN FART B ON A.ID_ART=B.ID_ART "
                                        "WHERE A.ID_FACT=:ID_FACT ORDER BY A.NUM, A.ID_ART"));
@@ -127,8 +116,8 @@ void TfrmRptFact_M2::bdTitleBeforePrint()
     const bool found = !qEnt.isEmpty();
     const bool credit = found && qEnt.field(QStringLiteral("AVOIR")).asInteger() == -1;
     lAvoir->caption = credit ? QStringLiteral("FACTURE D'AVOIR") : QStringLiteral("FACTURE N° : ");
-    lblNoFact->caption = DocumentNumber(found ? qEnt.field(QStringLiteral("NOFACT")).asString().trimmed() : QString());
-    lDate->caption = found ? DateToStr(qEnt.field(QStringLiteral("DFACT")).asDate()) : QString();
+    lblNoFact->caption = HeaderNumber(qEnt);
+    lDate->caption = HeaderDate(qEnt);
 }
 
 void TfrmRptFact_M2::DetailBandBeforePrint()
@@ -144,8 +133,7 @@ void TfrmRptFact_M2::DetailBandBeforePrint()
                                                          int(row.field(QStringLiteral("NUM")).asInteger()));
                                 });
     const bool subtotal = p.kind == DocumentLines::Subtotal;
-    DetailBand->height = subtotal ? SubtotalHeight : LineHeight;
-    FitRules(m_grid, DetailBand->height);
+    ShapeLineBand(DetailBand, m_grid, subtotal, LineHeight, SubtotalHeight, {lDesig, lMontant});
     lRef->caption.clear();
     if (p.kind == DocumentLines::Priced)
         FitDesignation(lDesig, p.designation);
@@ -158,8 +146,6 @@ void TfrmRptFact_M2::DetailBandBeforePrint()
     lPU->caption = p.unitPrice;
     lMontant->caption = p.amount;
     lMontant->font = Arial(9, subtotal, subtotal);
-    for (rpt::Label *l : {lDesig, lMontant})
-        l->rect.moveTop(subtotal ? 6 : 3);
 }
 
 void TfrmRptFact_M2::bdSummaryBeforePrint()
@@ -169,9 +155,6 @@ void TfrmRptFact_M2::bdSummaryBeforePrint()
         total = qEnt.field(QStringLiteral("MTHT")).asAmount() + qEnt.field(QStringLiteral("MTTVA")).asAmount();
     lblMtLettre->caption = TotalInWords(total);
     lblAPayer->caption = MoneyText(total);
-    const qint64 mode = qEnt.isEmpty() || qEnt.field(QStringLiteral("MP")).isNull() ? -1 : qEnt.field(QStringLiteral("MP")).asInteger();
-    lRefPmt->enabled = mode == 1 || mode == 3;
-    lRefPmt->caption = lRefPmt->enabled ? qEnt.field(QStringLiteral("BNQ")).asString().trimmed() + QStringLiteral("  -  N° : ") +
-                                               qEnt.field(QStringLiteral("CHQ")).asString().trimmed()
-                                         : QString();
+    lRefPmt->caption = PaymentReference(qEnt);
+    lRefPmt->enabled = !lRefPmt->caption.isEmpty();
 }

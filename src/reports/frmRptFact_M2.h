@@ -19,7 +19,8 @@ public:
     rpt::Band *bdTitle, *DetailBand, *bdSummary, *bdPageFooter;
     rpt::Label *lblAdrSiege, *lblMob;
     rpt::Label *lDate, *lAvoir, *lblNoFact;
-    rpt::Label *lNom, *lAdr, *lMf, *lCliMf, *lRc, *lCliRc, *lAi, *lCliAi;
+    // The customer block: name, address, identity values.
+    document_print::CustomerLabels Customer;
     rpt::Label *lRef, *lDesig, *lQte, *lPU, *lMontant;
     rpt::Label *lblMtLettre, *lblAPayer, *lRefPmt;
 

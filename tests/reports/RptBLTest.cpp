@@ -115,7 +115,7 @@ TEST_F(RptBLTest, CustomerNameFitsItsRoom)
         auto p = w->RptBL->Prepare();
         const rpt::Item *name = p->pages[0].find(QStringLiteral("lNom"));
         const rpt::Item *address = p->pages[0].find(QStringLiteral("lAdr"));
-        return Printed{name->font.pointSizeF(), w->lNom->wrappedHeight(name->text), name->rect.bottom(), address->rect.top()};
+        return Printed{name->font.pointSizeF(), w->Customer.name->wrappedHeight(name->text), name->rect.bottom(), address->rect.top()};
     };
     const char *name = "ETABLISSEMENT DES TRAVAUX PUBLICS ET DE LA CONSTRUCTION DES OUVRAGES D'ART DE L'OUEST";
     // No identity value: 74 pixels of name at 12 points; the address under it.
