@@ -14,21 +14,40 @@ namespace {
 constexpr qreal HeadingHeight = 22;
 }
 
+namespace {
+// The headings in a grey strip at `top` of `band`, with a rule at the left of each column
+// and at the right of the last; the names begin with `prefix`.
+HeadingStrip AddHeadingStrip(rpt::Band *band, qreal top, const QList<Column> &columns, const QString &prefix)
+{
+    HeadingStrip s;
+    const qreal right = columns.last().left + columns.last().width;
+    rpt::Shape *strip = band->addShape(prefix + QStringLiteral("Strip"), {0, top, right, HeadingHeight});
+    strip->brush = QColor(230, 230, 230);
+    for (const Column &c : columns)
+        s.headings << AddText(band, prefix + c.element, {c.left + 3, top + 4, c.width - 6, 15}, c.heading, Arial(9, true),
+                              Qt::AlignHCenter);
+    for (int i = 0; i <= columns.size(); ++i) {
+        const qreal x = i < columns.size() ? columns[i].left : right;
+        s.rules << AddRule(band, prefix + QStringLiteral("Rule%1").arg(i), {x, top, 0, HeadingHeight}, 1, true);
+    }
+    return s;
+}
+} // namespace
+
 LineGrid AddLineGrid(rpt::Band *headerBand, qreal top, rpt::Band *lineBand, const QList<Column> &columns)
 {
     LineGrid g;
-    const qreal right = columns.last().left + columns.last().width;
-    rpt::Shape *strip = headerBand->addShape(QStringLiteral("HeadStrip"), {0, top, right, HeadingHeight});
-    strip->brush = QColor(230, 230, 230);
-    for (int i = 0; i < columns.size(); ++i) {
-        const Column &c = columns[i];
-        g.headings << AddText(headerBand, QStringLiteral("lHead_%1").arg(c.element), {c.left + 3, top + 4, c.width - 6, 15},
-                              c.heading, Arial(9, true), Qt::AlignHCenter);
+    g.head = AddHeadingStrip(headerBand, top, columns, QStringLiteral("lHead_"));
+    // The pages after the first open on the headings again.
+    rpt::Report *report = lineBand->report();
+    rpt::Band *continued = report->addBand(rpt::BandKind::ColumnHeader, QStringLiteral("bdHeadAgain"), HeadingHeight);
+    continued->BeforePrint = [report](rpt::Band &, bool &print) { print = report->pageNumber() > 1; };
+    g.headAgain = AddHeadingStrip(continued, 0, columns, QStringLiteral("lHeadAgain_"));
+    for (const Column &c : columns)
         g.values << AddText(lineBand, c.element, {c.left + 4, 3, c.width - 8, 15}, {}, Arial(9), c.alignment);
-    }
+    const qreal right = columns.last().left + columns.last().width;
     for (int i = 0; i <= columns.size(); ++i) {
         const qreal x = i < columns.size() ? columns[i].left : right;
-        g.headRules << AddRule(headerBand, QStringLiteral("vRule%1").arg(i), {x, top, 0, HeadingHeight}, 1, true);
         g.lineRules << AddRule(lineBand, QStringLiteral("vRule%1").arg(i), {x, 0, 0, lineBand->height}, 1, true);
     }
     return g;

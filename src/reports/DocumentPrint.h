@@ -22,13 +22,19 @@ struct Column {
     Qt::Alignment alignment;
 };
 
-// The lines grid: the headings in a grey strip at `top` of `headerBand`, and in
-// `lineBand` one label per column between vertical rules (named "vRule" + the column's
-// number, the same in both bands), the line's outer frame included.
-struct LineGrid {
+// Column headings in a grey strip, with the rules between the columns.
+struct HeadingStrip {
     QList<rpt::Label *> headings;
+    QList<rpt::Shape *> rules;  // left edge of each column, and the right edge last
+};
+
+// The lines grid: the headings in a grey strip at `top` of `headerBand` (elements named
+// "lHead_" + the column's element), the same headings at the top of every following page
+// ("lHeadAgain_"), and in `lineBand` one label per column between vertical rules
+// ("vRule" + the column's number, the line's outer frame included).
+struct LineGrid {
+    HeadingStrip head, headAgain;
     QList<rpt::Label *> values;
-    QList<rpt::Shape *> headRules;  // left edge of each column, and the right edge last
     QList<rpt::Shape *> lineRules;
 };
 LineGrid AddLineGrid(rpt::Band *headerBand, qreal top, rpt::Band *lineBand, const QList<Column> &columns);

@@ -124,10 +124,14 @@ void TfrmRptBL::RptBLBeforePrint()
     bdPageFooter->enabled = true;
     m_lines.restart();
 
-    m_grid.headRules[AmountRule]->enabled = PrintTotals;
+    for (const HeadingStrip *strip : {&m_grid.head, &m_grid.headAgain}) {
+        strip->rules[AmountRule]->enabled = PrintTotals;
+        strip->headings[4]->enabled = PrintTotals;
+        strip->headings[5]->enabled = PrintTotals;
+    }
     m_grid.lineRules[AmountRule]->enabled = PrintTotals;
-    for (rpt::Element *e : std::initializer_list<rpt::Element *>{m_grid.headings[4], m_grid.headings[5], lPU, lMontant, lTotHT,
-                                                                 lblMtHt, lTVA, lblMtTVA, lTotal, lblAPayer, shTotal})
+    for (rpt::Element *e : std::initializer_list<rpt::Element *>{lPU, lMontant, lTotHT, lblMtHt, lTVA, lblMtTVA, lTotal,
+                                                                 lblAPayer, shTotal})
         e->enabled = PrintTotals;
     DetailBand->height = LineHeight;
     bdSummary->height = SummaryHeight;

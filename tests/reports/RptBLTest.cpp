@@ -74,7 +74,8 @@ TEST_F(RptBLTest, NoteWithTotals)
     EXPECT_EQ(p->texts("lblMtTVA"), QStringList{"318.59"});
     EXPECT_EQ(p->texts("lblAPayer"), QStringList{"1 995.40"});
     EXPECT_NE(p->pages[0].find(QStringLiteral("shTotal")), nullptr);
-    EXPECT_EQ(p->pages[0].findAll(QStringLiteral("vRule5")).size(), 1 + 4);
+    EXPECT_EQ(p->pages[0].findAll(QStringLiteral("vRule5")).size(), 4);
+    EXPECT_NE(p->pages[0].find(QStringLiteral("lHead_Rule5")), nullptr);
     // One page: no footer at all.
     EXPECT_TRUE(p->texts("lProduct").isEmpty());
     EXPECT_EQ(p->pages[0].find(QStringLiteral("FooterRule")), nullptr);
@@ -89,9 +90,9 @@ TEST_F(RptBLTest, NoteWithoutTotals)
     EXPECT_EQ(p->texts("lQte"), (QStringList{"12", "2", "", "10"}));
     EXPECT_EQ(p->texts("lUM"), (QStringList{"Litre", "Bidon", "", "Litre"}));
     for (const char *e : {"lPU", "lMontant", "lblMtHt", "lblMtTVA", "lblAPayer", "lblMtHtCap", "lblMtTVACap", "lblAPayerCap",
-                          "shTotal", "vRule5", "lHead_lPU", "lHead_lMontant"})
+                          "shTotal", "vRule5", "lHead_Rule5", "lHead_lPU", "lHead_lMontant"})
         EXPECT_EQ(p->pages[0].find(QString::fromLatin1(e)), nullptr) << e;
-    EXPECT_EQ(p->pages[0].findAll(QStringLiteral("vRule4")).size(), 1 + 4);
+    EXPECT_EQ(p->pages[0].findAll(QStringLiteral("vRule4")).size(), 4);
     EXPECT_EQ(p->texts("lNb"), QStringList{"Camion 12345-116-31"});
 }
 
@@ -215,7 +216,14 @@ TEST_F(RptBLTest, MissingNoteAndManyLines)
     EXPECT_EQ(p->pages.last().find(QStringLiteral("FooterRule")), nullptr);
     EXPECT_EQ(p->pages[0].find(QStringLiteral("HeaderRule")), nullptr);
     EXPECT_NE(p->pages[1].find(QStringLiteral("HeaderRule")), nullptr);
+    // The following pages open on the column headings again, above the lines.
+    EXPECT_TRUE(p->pages[0].texts(QStringLiteral("lHeadAgain_lDesig")).isEmpty());
+    EXPECT_EQ(p->pages[1].texts(QStringLiteral("lHeadAgain_lDesig")), QStringList{"Désignation"});
+    EXPECT_LT(p->pages[1].find(QStringLiteral("lHeadAgain_lDesig"))->rect.top(), p->pages[1].find(QStringLiteral("lDesig"))->rect.top());
     EXPECT_EQ(p->pages.last().texts(QStringLiteral("lblAPayer")), QStringList{"7 140.00"});
+    const QString pdf = folder.file(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(rpt::exportPdf(*p, pdf));
+    test::pdfShot(pdf, QStringLiteral("bl_long"), 60);
 }
 
 TEST_F(RptBLTest, PdfReadBack)

@@ -270,6 +270,11 @@ TEST_F(RptFactTest, ManyLinesOverSeveralPages)
     EXPECT_EQ(p2->texts("lEnt").size(), 1);
     EXPECT_TRUE(p2->pages.last().texts(QStringLiteral("lblAPayer")) == QStringList{"7 140.00"});
     EXPECT_EQ(p2->texts("SysPgNumber").size(), p2->pageCount());
+    EXPECT_TRUE(p2->pages[0].texts(QStringLiteral("lHeadAgain_lMontant")).isEmpty());
+    EXPECT_EQ(p2->pages[1].texts(QStringLiteral("lHeadAgain_lMontant")), QStringList{"Montant "});
+    const QString pdf = folder.file(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(rpt::exportPdf(*p2, pdf));
+    test::pdfShot(pdf, QStringLiteral("facture_longue"), 60);
 
     TfrmRptFact_M2 w1;
     w1.InvoiceId = 20;
