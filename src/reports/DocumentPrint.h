@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/db/DataSet.h"
+#include "platform/report/DataSetSource.h"
 #include "platform/report/Report.h"
 #include "reports/ReportWindow.h"
 
@@ -88,3 +89,21 @@ void FillCustomer(const CustomerLabels &l, const TCustomerBlock &block, const QS
 QString TotalInWords(Amount total);
 
 } // namespace document_print
+
+// What the document prints hold alike: the document's header row, its lines, its
+// customer and the labels that print it, the line count and the lines grid.
+class TDocumentPrint : public TReportWindow {
+    Q_OBJECT
+public:
+    using TReportWindow::TReportWindow;
+
+    // The customer block: code (or the caption before it), name, address, identity values.
+    document_print::CustomerLabels Customer;
+
+protected:
+    DataSet qEnt;
+    rpt::DataSetSource qDet;
+    TCustomerBlock m_customer;
+    DocumentLines m_lines;
+    document_print::LineGrid m_grid;
+};

@@ -31,7 +31,7 @@ bool KnownTables(const QString &header, const QString &lines)
 }
 } // namespace
 
-TfrmRptBL::TfrmRptBL(QObject *owner) : TReportWindow(owner)
+TfrmRptBL::TfrmRptBL(QObject *owner) : TDocumentPrint(owner)
 {
     setObjectName(QStringLiteral("frmRptBL"));
     RptBL = createReport(QStringLiteral("RptBL"), QStringLiteral("Bon de Livraison"), 10, 5, 13, 10);

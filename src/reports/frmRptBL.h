@@ -3,11 +3,9 @@
 // the user wants them, the prices and totals.
 #pragma once
 
-#include "platform/report/DataSetSource.h"
 #include "reports/DocumentPrint.h"
-#include "reports/ReportWindow.h"
 
-class TfrmRptBL : public TReportWindow {
+class TfrmRptBL : public TDocumentPrint {
     Q_OBJECT
 public:
     // Asks the user whether the prices and totals print.
@@ -26,8 +24,6 @@ public:
     rpt::Band *bdTitle, *bdPageHeader, *DetailBand, *bdSummary, *bdPageFooter;
     rpt::Image *imgLogo;
     rpt::Label *lTitle, *lblNoFact, *lDate, *lNb;
-    // The customer block: code, name, address, identity values.
-    document_print::CustomerLabels Customer;
     rpt::Label *lNum, *lDesig, *lQte, *lUM, *lPU, *lMontant;
     rpt::Label *lTotHT, *lblMtHt, *lTVA, *lblMtTVA, *lTotal, *lblAPayer, *lProduct;
     rpt::Shape *shTotal;
@@ -38,11 +34,4 @@ public:
     void DetailBandBeforePrint();
     void bdSummaryBeforePrint();
     void RptBLAfterPrint();
-
-private:
-    DataSet qEnt;
-    rpt::DataSetSource qDet;
-    TCustomerBlock m_customer;
-    DocumentLines m_lines;
-    document_print::LineGrid m_grid;
 };

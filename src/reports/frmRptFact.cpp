@@ -16,7 +16,7 @@ constexpr qreal LineHeight = 21;
 constexpr qreal SubtotalHeight = 28;
 }
 
-TfrmRptFact::TfrmRptFact(QObject *owner) : TReportWindow(owner)
+TfrmRptFact::TfrmRptFact(QObject *owner) : TDocumentPrint(owner)
 {
     setObjectName(QStringLiteral("frmRptFact"));
     rptFact = createReport(QStringLiteral("rptFact"), QStringLiteral("Facture de vente"), 5, 5, 15, 12);

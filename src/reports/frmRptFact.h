@@ -2,11 +2,9 @@
 // lines, payment mode and reference, remark, the total to pay in figures and in words.
 #pragma once
 
-#include "platform/report/DataSetSource.h"
 #include "reports/DocumentPrint.h"
-#include "reports/ReportWindow.h"
 
-class TfrmRptFact : public TReportWindow {
+class TfrmRptFact : public TDocumentPrint {
     Q_OBJECT
 public:
     explicit TfrmRptFact(QObject *owner = nullptr);
@@ -18,8 +16,6 @@ public:
     rpt::Band *bdTitle, *DetailBand, *bdSummary, *bdPageFooter;
     rpt::Image *imgLogo;
     rpt::Label *lAvoir, *lFact, *lblNoFact, *lDate, *lblMP, *lRefPmt, *lNb;
-    // The customer block: "DOIT : " or the code, name, address, identity values.
-    document_print::CustomerLabels Customer;
     rpt::Label *lNum, *lDesig, *lQte, *lPU, *lMontant;
     rpt::Label *lblMtLettre, *lblAPayer, *lProduct;
 
@@ -27,11 +23,4 @@ public:
     void bdTitleBeforePrint();
     void DetailBandBeforePrint();
     void bdSummaryBeforePrint();
-
-private:
-    DataSet qEnt;
-    rpt::DataSetSource qDet;
-    TCustomerBlock m_customer;
-    DocumentLines m_lines;
-    document_print::LineGrid m_grid;
 };

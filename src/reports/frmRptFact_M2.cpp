@@ -15,7 +15,7 @@ constexpr qreal LineHeight = 21;
 constexpr qreal SubtotalHeight = 28;
 }
 
-TfrmRptFact_M2::TfrmRptFact_M2(QObject *owner) : TReportWindow(owner)
+TfrmRptFact_M2::TfrmRptFact_M2(QObject *owner) : TDocumentPrint(owner)
 {
     setObjectName(QStringLiteral("frmRptFact_M2"));
     RptFact = createReport(QStringLiteral("RptFact"), QStringLiteral("Facture de vente"), 10, 5, 15, 12);

@@ -3,11 +3,9 @@
 // total to pay in figures and in words, and the payment reference.
 #pragma once
 
-#include "platform/report/DataSetSource.h"
 #include "reports/DocumentPrint.h"
-#include "reports/ReportWindow.h"
 
-class TfrmRptFact_M2 : public TReportWindow {
+class TfrmRptFact_M2 : public TDocumentPrint {
     Q_OBJECT
 public:
     explicit TfrmRptFact_M2(QObject *owner = nullptr);
@@ -19,8 +17,6 @@ public:
     rpt::Band *bdTitle, *DetailBand, *bdSummary, *bdPageFooter;
     rpt::Label *lblAdrSiege, *lblMob;
     rpt::Label *lDate, *lAvoir, *lblNoFact;
-    // The customer block: name, address, identity values.
-    document_print::CustomerLabels Customer;
     rpt::Label *lRef, *lDesig, *lQte, *lPU, *lMontant;
     rpt::Label *lblMtLettre, *lblAPayer, *lRefPmt;
 
@@ -28,11 +24,4 @@ public:
     void bdTitleBeforePrint();
     void DetailBandBeforePrint();
     void bdSummaryBeforePrint();
-
-private:
-    DataSet qEnt;
-    rpt::DataSetSource qDet;
-    TCustomerBlock m_customer;
-    DocumentLines m_lines;
-    document_print::LineGrid m_grid;
 };

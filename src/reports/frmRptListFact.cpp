@@ -91,7 +91,7 @@ TfrmRptListFact::~TfrmRptListFact() = default;
 
 void TfrmRptListFact::RptListFactBeforePrint()
 {
-    m_ht = m_remise = m_tva = m_timbre = m_th = Amount();
+    m_totals = Amounts();
     lDateEch->enabled = false;
     lblTypeFact->caption = TypeText;
     m_customers.clear();
@@ -114,19 +114,15 @@ void TfrmRptListFact::bdPageHeaderBeforePrint()
 void TfrmRptListFact::DetailBandBeforePrint()
 {
     const DataSet &row = m_rows->dataSet();
-    const Amount ht = AmountOrZero(row, QStringLiteral("MTHT"));
-    const Amount tva = AmountOrZero(row, QStringLiteral("MTTVA"));
-    Amount remise, timbre, th;
+    Amounts a;
+    a.ht = AmountOrZero(row, QStringLiteral("MTHT"));
+    a.tva = AmountOrZero(row, QStringLiteral("MTTVA"));
     if (LinesTable != QLatin1String("FDET_L")) {
-        remise = AmountOrZero(row, QStringLiteral("MTREMISE"));
-        timbre = AmountOrZero(row, QStringLiteral("MTTMB"));
-        th = AmountOrZero(row, QStringLiteral("MT_TH"));
+        a.remise = AmountOrZero(row, QStringLiteral("MTREMISE"));
+        a.timbre = AmountOrZero(row, QStringLiteral("MTTMB"));
+        a.th = AmountOrZero(row, QStringLiteral("MT_TH"));
     }
-    m_ht += ht;
-    m_tva += tva;
-    m_remise += remise;
-    m_timbre += timbre;
-    m_th += th;
+    m_totals += a;
     dbNoFact->caption = row.field(QStringLiteral("NOFACT")).asString().trimmed();
     dbDate->caption = DateToStr(row.field(QStringLiteral("DFACT")).asDate());
     // A purchase list names its supplier beside the invoice instead of a customer.
@@ -136,20 +132,20 @@ void TfrmRptListFact::DetailBandBeforePrint()
     else if (row.hasField(QStringLiteral("NOM")) && !row.field(QStringLiteral("NOM")).isNull())
         partner = row.field(QStringLiteral("NOM")).asString();
     dbClient->caption = partner.trimmed();
-    dbHT->caption = MoneyText(ht);
-    dbRemise->caption = MoneyText(remise);
-    dbTVA->caption = MoneyText(tva);
-    dbTimbre->caption = MoneyText(timbre);
-    dbTTC->caption = MoneyText(ht + tva + th + timbre - remise);
+    ShowAmounts(a, {dbHT, dbRemise, dbTVA, dbTimbre, dbTTC});
+}
+
+void TfrmRptListFact::ShowAmounts(const Amounts &a, std::initializer_list<rpt::Label *> columns)
+{
+    const Amount values[] = {a.ht, a.remise, a.tva, a.timbre, a.total()};
+    int i = 0;
+    for (rpt::Label *l : columns)
+        l->caption = MoneyText(values[i++]);
 }
 
 void TfrmRptListFact::bdSummaryBeforePrint()
 {
-    sHT->caption = MoneyText(m_ht);
-    sRemise->caption = MoneyText(m_remise);
-    sTVA->caption = MoneyText(m_tva);
-    sTimbre->caption = MoneyText(m_timbre);
-    sTTC->caption = MoneyText(m_ht + m_tva + m_th + m_timbre - m_remise);
+    ShowAmounts(m_totals, {sHT, sRemise, sTVA, sTimbre, sTTC});
 }
 
 void TfrmRptListFact::RptListFactAfterPrint()

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <initializer_list>
 #include <memory>
 
 class TfrmRptListFact : public TReportWindow {
@@ -41,5 +42,22 @@ private:
     std::unique_ptr<rpt::DataSetSource> m_rows;
     int m_keptRow = -1;
     QHash<qint64, QString> m_customers;
-    Amount m_ht, m_remise, m_tva, m_timbre, m_th;
+    // An invoice's amounts, or their sums; MT_TH counts in the total, in no column.
+    struct Amounts {
+        Amount ht, remise, tva, timbre, th;
+        Amount total() const { return ht + tva + th + timbre - remise; }
+        Amounts &operator+=(const Amounts &o)
+        {
+            ht += o.ht;
+            remise += o.remise;
+            tva += o.tva;
+            timbre += o.timbre;
+            th += o.th;
+            return *this;
+        }
+    };
+    // Prints the amounts in the labels of the excluding-tax, discount, tax, stamp and
+    // total columns.
+    static void ShowAmounts(const Amounts &a, std::initializer_list<rpt::Label *> columns);
+    Amounts m_totals;
 };
