@@ -27,7 +27,10 @@ protected:
              "INSERT INTO FDET_L (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, CTL, TYPE_ART) VALUES (30, 1, 1, 12.9, 23, 19, '1', 0)",
              "INSERT INTO FDET_L (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, CTL, TYPE_ART) VALUES (30, 2, 4, 2, 450.55, 19, '1', 1)",
              "INSERT INTO FDET_L (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, CTL, TYPE_ART) VALUES (30, 3, 0, 0, 0, 0, '5', 1)",
-             "INSERT INTO FDET_L (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, CTL, TYPE_ART) VALUES (30, 4, 2, 10.5, 45.62, 19, '1', 0)"});
+             "INSERT INTO FDET_L (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, CTL, TYPE_ART) VALUES (30, 4, 2, 10.5, 45.62, 19, '1', 0)",
+             // An invoice line of the same document id: the note's subtotal must not count it.
+             "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, AVOIR, CTL, TYPE_ART, DESIG) "
+             "VALUES (30, 1, 1, 1, 5000, 19, 1, '1', 1, 'Autre document')"});
     }
     // Creates the window, answering the question about totals.
     static std::unique_ptr<TfrmRptBL> window(bool totals)
@@ -178,6 +181,15 @@ TEST_F(RptBLTest, InvoicePrintedAsDeliveryNote)
     bad->HeaderTable = QStringLiteral("FENT_L; DELETE FROM FCL");
     bad->DocumentId = 30;
     EXPECT_THROW(bad->RptBL->Prepare(), std::exception);
+    // Previewed, the user is told and no preview opens.
+    bool previewed = false;
+    bad->RptBL->OnPreview = [&](rpt::Report &, std::shared_ptr<rpt::PreparedReport>) { previewed = true; };
+    Modal::clearHistory();
+    Modal::answer(test::pressButton(QStringLiteral("OK")));
+    bad->RptBL->Preview();
+    EXPECT_FALSE(previewed);
+    ASSERT_EQ(test::shownMessages().size(), 1);
+    EXPECT_TRUE(test::shownMessages()[0].contains(QStringLiteral("Tables de document inconnues")));
     DataSet ds = Query(DM->db(), QStringLiteral("SELECT COUNT(*) AS N FROM FCL")).open();
     EXPECT_EQ(ds.field(QStringLiteral("N")).asInteger(), 1);
 }

@@ -244,6 +244,23 @@ TEST_F(RptFactTest, MissingInvoiceAndCustomer)
     }
 }
 
+TEST_F(RptFactTest, TotalsTooBigForWordsPrintInFigures)
+{
+    // Words stop below one billion: the print goes on with the figures.
+    customer();
+    run({"INSERT INTO FENT (ID_FACT, NOFACT, DFACT, ID_CLIENT, MP, AVOIR, MTHT, MTTVA, MTTMB, MTREMISE) "
+         "VALUES (13, '000015', '2026-03-08', 7, 2, 1, 1500000000, 285000000.5, 0, 0)"});
+    TfrmRptFact w2;
+    w2.InvoiceId = 13;
+    auto p2 = w2.rptFact->Prepare();
+    EXPECT_EQ(p2->texts("lblAPayer"), QStringList{"1 785 000 000.50"});
+    EXPECT_EQ(p2->texts("lblMtLettre"), QStringList{"1 785 000 000.50"});
+    TfrmRptFact_M2 w1;
+    w1.InvoiceId = 13;
+    EXPECT_EQ(w1.RptFact->Prepare()->texts("lblMtLettre"), QStringList{"1 785 000 000.50"});
+    EXPECT_TRUE(Modal::history().isEmpty());
+}
+
 TEST_F(RptFactTest, ManyLinesOverSeveralPages)
 {
     customer("31010203");
