@@ -98,6 +98,12 @@ qreal TextElement::textWidth(const QString &text) const
     return fm.horizontalAdvance(text);
 }
 
+qreal TextElement::wrappedHeight(const QString &text) const
+{
+    QFontMetricsF fm(font, const_cast<QPaintDevice *>(measureDevice()));
+    return fm.boundingRect(QRectF(0, 0, rect.width(), 1e6), int(alignment) | Qt::TextWordWrap, text).height();
+}
+
 qreal TextElement::neededHeight() const
 {
     if (!autoStretch || !wordWrap)

@@ -97,6 +97,8 @@ public:
     void print(PrintContext &ctx) override;
     // Width of a text in this element's font, in report pixels.
     qreal textWidth(const QString &text) const;
+    // Height of a text in this element's font, wrapped at the element's width.
+    qreal wrappedHeight(const QString &text) const;
 
 protected:
     virtual QString value(PrintContext &ctx) = 0;
