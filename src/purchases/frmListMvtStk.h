@@ -1,0 +1,21 @@
+// The list of the article stock adjustments, newest first, removals in red: it opens the
+// adjustment card on its current row (where new adjustments are made too), deletes, looks
+// for the adjustments of the articles whose designation begins with a typed text, and
+// prints.
+#pragma once
+
+#include "station/StockMovementList.h"
+
+class TfrmListMvtStk : public TStockMovementList {
+    Q_OBJECT
+public:
+    explicit TfrmListMvtStk(QWidget *owner = nullptr);
+
+    static ListDescription Description();
+
+    QTableView *grdMvt;
+
+protected:
+    qint64 OpenCard(qint64 id) override;
+    void AfterShow() override;
+};
