@@ -5,7 +5,9 @@
 #include "core/WindowRegistry.h"
 #include "purchases/frmMvtStk.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QPushButton>
 
 REGISTER_WINDOW("mnRegulStock", TfrmListMvtStk);
 
@@ -23,12 +25,13 @@ ListDescription TfrmListMvtStk::Description()
     d.name = QStringLiteral("frmListMvtStk");
     d.rightsKey = QStringLiteral("mnRegulStock");
     d.sql = BaseSql + TStockMovementList::NewestFirst;
-    d.columns = {GridColumn(QStringLiteral("DATE_MVT"), QStringLiteral("Date"), 76, Qt::AlignCenter),
+    // Bold dates and quantities need more room in the platform's font than the usual widths.
+    d.columns = {GridColumn(QStringLiteral("DATE_MVT"), QStringLiteral("Date"), 92, Qt::AlignCenter),
                  GridColumn(QStringLiteral("DESIG"), QStringLiteral("Désignation"), 210),
-                 GridColumn(QStringLiteral("QTE"), QStringLiteral("Quantité"), 62, Qt::AlignRight | Qt::AlignVCenter,
+                 GridColumn(QStringLiteral("QTE"), QStringLiteral("Quantité"), 96, Qt::AlignRight | Qt::AlignVCenter,
                             AmountCellText),
                  GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Motif"), 179)};
-    d.size = QSize(600, 420);
+    d.size = QSize(620, 420);
     d.cells = [red = d.cells](const DataSet &rows, int visibleRow, const QString &field, CellLook &look) {
         red(rows, visibleRow, field, look);
         look.bold = field == QLatin1String("DATE_MVT") || field == QLatin1String("QTE");
@@ -47,6 +50,13 @@ void TfrmListMvtStk::AfterShow()
 {
     TStockMovementList::AfterShow();
     StatusBar->setPanel(3, QStringLiteral("Filtre ..."));
+}
+
+void TfrmListMvtStk::UpdateListButtons()
+{
+    TStockMovementList::UpdateListButtons();
+    btnDelete->setEnabled(!Rows().isEmpty());
+    mnDelete->setEnabled(btnDelete->isEnabled());
 }
 
 qint64 TfrmListMvtStk::OpenCard(qint64 id)

@@ -15,6 +15,9 @@ public:
 
     QTableView *grdMvt;
 
+    // The delete stays on without the write right, which it asks itself.
+    void UpdateListButtons() override;
+
 protected:
     qint64 OpenCard(qint64 id) override;
     void AfterShow() override;

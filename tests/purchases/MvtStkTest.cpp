@@ -257,3 +257,28 @@ TEST_F(ArticleAdjustment, WithoutTheWriteRightEveryWriteIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ArticleAdjustment, ASaveTheServerRefusesShowsItsMessageAndTheRowsInBrowse)
+{
+    adjustment(1, 2, day(1, 5), "1", "A");
+    const QString login = DbUser;
+    DbUser = QStringLiteral("UN_NOM_DE_CONNEXION_TROP_LONG_POUR_LA_COLONNE");
+    auto w = card(-1);
+    w->edCodeArt->setText("1");
+    w->edQte->setAsCurrency(Amount(3));
+    w->edLibelle->setText("LIVRAISON");
+    Modal::answer(pressButton("OK"));
+    w->btnPost->click();
+    DbUser = login;
+    ASSERT_EQ(shownMessages().size(), 1);
+    EXPECT_TRUE(shownMessages().at(0).contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
+    EXPECT_EQ(adjustments().size(), 1);
+    // Back in browse on the stored rows; what was typed is gone.
+    EXPECT_EQ(w->EditMode(), QStringLiteral("B"));
+    EXPECT_EQ(w->MovementId, 1);
+    EXPECT_EQ(w->edLibelle->text(), QStringLiteral("A"));
+}
+
+} // namespace
