@@ -401,7 +401,7 @@ TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
     // What this build holds behind the menu at least.
     for (const char *built : {"mnListCarb", "mnFamCarb", "mnListArt", "mnListClient", "mnFournisseur", "mnDossier",
                               "mnSave", "mnRestore", "APropos2", "mnListDep", "mnFam_Dep", "mnListDepot",
-                              "mnmvt_Stk_Carb", "mnInventDet_Carb", "mnInventGen_Carb", "mnEtatStkByCarb", "mnRegulStock", "mnInventG",
+                              "mnmvt_Stk_Carb", "mnInventDet_Carb", "mnInventGen_Carb", "mnEtatStkByCarb", "mnRegulStock", "mnInventG", "mnInventDet",
                               "Achatdecarburant1", "ListingdesBLs1"})
         EXPECT_TRUE(opened.contains(QLatin1String(built))) << built;
     // Every item of the menu that opens a window is in the table above.
