@@ -3,6 +3,7 @@
 #include "core/Command.h"
 #include "core/DataModule.h"
 #include "core/Globals.h"
+#include "core/LookupCombo.h"
 #include "core/Messages.h"
 #include "core/Modal.h"
 #include "core/WindowRegistry.h"
@@ -17,10 +18,23 @@
 
 REGISTER_WINDOW("mnInventDet", TfrmInventDet);
 
-TfrmInventDet::TfrmInventDet(QWidget *owner) : TfrmInventDet_Carb(owner, new QWidget)
+namespace {
+
+QWidget *NewFuelPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnlCarb"));
+    return panel;
+}
+
+} // namespace
+
+TfrmInventDet::TfrmInventDet(QWidget *owner) : TfrmInventDet(owner, NewFuelPanel()) {}
+
+TfrmInventDet::TfrmInventDet(QWidget *owner, QWidget *panel) : TfrmInventDet_Carb(owner, panel), pnlCarb(panel)
 {
     setObjectName(QStringLiteral("frmInventDet"));
-    FuelChooser->setObjectName(QStringLiteral("pnlCarb"));
+    QWidget *FuelChooser = pnlCarb;
     auto *row = new QHBoxLayout(FuelChooser);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
@@ -54,8 +68,7 @@ TfrmInventDet::TfrmInventDet(QWidget *owner) : TfrmInventDet_Carb(owner, new QWi
 
 void TfrmInventDet::FormShow()
 {
-    DateDeb->setText(QStringLiteral("01/01/") + QString::number(ExerciseYear));
-    DateFin->setDate(QDate::currentDate());
+    TfrmInventDet_Carb::FormShow();
     edCodeCarb->clear();
     lDesig->clear();
     btnOk->setEnabled(false);
@@ -72,6 +85,7 @@ void TfrmInventDet::btnGetCarbClick()
     if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
         return;
     LastFuelId = picker.SelectedId;
+    cmbCarb->setKeyValue(LastFuelId);
     edCodeCarb->setText(QString::number(LastFuelId));
     lDesig->setText(picker.SelectedLabel);
     DateDeb->setFocus();
@@ -79,13 +93,6 @@ void TfrmInventDet::btnGetCarbClick()
     qInvent->setDataSet(DataSet());
     btnPrint->setEnabled(false);
     btnOk->setEnabled(true);
-}
-
-qint64 TfrmInventDet::ChosenFuel()
-{
-    bool ok = false;
-    const qint64 id = edCodeCarb->text().trimmed().toLongLong(&ok);
-    return ok ? id : -1;
 }
 
 void TfrmInventDet::RefuseMissingFuel()

@@ -15,6 +15,7 @@ public:
     // The fuel last chosen, kept for the program's run to preselect it in the picker.
     static inline qint64 LastFuelId = -1;
 
+    QWidget *pnlCarb;
     QLineEdit *edCodeCarb;
     QPushButton *btnGetCarb;
     QLabel *lDesig;
@@ -24,7 +25,9 @@ public:
     void btnGetCarbClick();
 
 protected:
-    qint64 ChosenFuel() override;
     void RefuseMissingFuel() override;
     Amount OpeningStock(qint64 fuelId, const QDate &dayBefore) override;
+
+private:
+    TfrmInventDet(QWidget *owner, QWidget *panel);
 };

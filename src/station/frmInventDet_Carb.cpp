@@ -59,33 +59,24 @@ QLabel *TotalPanel(QWidget *parent, const QString &name, const QColor &colour)
 
 } // namespace
 
-namespace {
+TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner) : TfrmInventDet_Carb(owner, nullptr) {}
 
-TLookupCombo *NewFuelCombo()
-{
-    auto *combo = new TLookupCombo;
-    combo->setObjectName(QStringLiteral("cmbCarb"));
-    combo->setMinimumWidth(180);
-    return combo;
-}
-
-} // namespace
-
-TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner) : TfrmInventDet_Carb(owner, NewFuelCombo())
-{
-    cmbCarb = qobject_cast<TLookupCombo *>(FuelChooser);
-}
-
-TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner, QWidget *fuelChooser) : TBaseForm(owner), FuelChooser(fuelChooser)
+TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner, QWidget *fuelChooser) : TBaseForm(owner)
 {
     setObjectName(QStringLiteral("frmInventDet_Carb"));
     setWindowTitle(QStringLiteral("Inventaire détaillé par carburant"));
     resize(900, 560);
     setSizeGripEnabled(true);
 
+    // The fuel of the build is the combo's, shown or kept behind another chooser.
+    cmbCarb = new TLookupCombo(this);
+    cmbCarb->setObjectName(QStringLiteral("cmbCarb"));
+    cmbCarb->setMinimumWidth(180);
+    if (fuelChooser)
+        cmbCarb->hide();
     const PeriodToolRow tools = NewPeriodToolRow(this, QStringLiteral("Du : "), QStringLiteral("Au : "),
                                                  QStringLiteral("Imprimer l'inventaire"), QStringLiteral("Carb.: "),
-                                                 fuelChooser);
+                                                 fuelChooser ? fuelChooser : cmbCarb);
     DateDeb = tools.from;
     DateFin = tools.to;
     btnDateDeb = tools.btnFrom;
@@ -164,11 +155,6 @@ void TfrmInventDet_Carb::resizeEvent(QResizeEvent *e)
 {
     TBaseForm::resizeEvent(e);
     qInvent->setColumnWidth(2, std::max(60, width() - OtherColumnsWidth));
-}
-
-qint64 TfrmInventDet_Carb::ChosenFuel()
-{
-    return cmbCarb->KeyValue();
 }
 
 void TfrmInventDet_Carb::RefuseMissingFuel()
@@ -254,7 +240,7 @@ void TfrmInventDet_Carb::BuildStockCard()
 {
     if (m_building)
         return;
-    const qint64 fuel = ChosenFuel();
+    const qint64 fuel = cmbCarb->KeyValue();
     if (fuel <= 0) {
         RefuseMissingFuel();
         return;

@@ -24,7 +24,7 @@ public:
     explicit TfrmInventDet_Carb(QWidget *owner = nullptr);
     ~TfrmInventDet_Carb() override;
 
-    TLookupCombo *cmbCarb = nullptr;
+    TLookupCombo *cmbCarb;
     TPeriodDateBox *DateDeb;
     TPeriodDateBox *DateFin;
     QPushButton *btnDateDeb;
@@ -60,16 +60,14 @@ public:
     static const QString RowOrder;
 
 protected:
-    // A window choosing its fuel with `fuelChooser` (put at the head of the tool row).
+    // A window choosing its fuel with `fuelChooser` (put at the head of the tool row), which
+    // sets the hidden combo's fuel.
     TfrmInventDet_Carb(QWidget *owner, QWidget *fuelChooser);
-    // The fuel to build for (0 or less: none), and the refusal when there is none.
-    virtual qint64 ChosenFuel();
+    // The build refused for want of a fuel.
     virtual void RefuseMissingFuel();
     // The fuel's stock at the end of the day before the period.
     virtual Amount OpeningStock(qint64 fuelId, const QDate &dayBefore);
     void resizeEvent(QResizeEvent *e) override;
-
-    QWidget *FuelChooser;
 
 private:
     void WriteRow(const QDate &date, const QTime &time, const QString &piece, const QString &label, Amount in,

@@ -6,6 +6,7 @@
 
 #include "controls/NimraNumEdit.h"
 #include "core/Format.h"
+#include "core/LookupCombo.h"
 #include "core/db/DataSetModel.h"
 #include "masterdata/frmListCarb.h"
 #include "purchases/frmInventDet.h"
@@ -81,6 +82,10 @@ TEST_F(DetailedInventory, TheLedgerStartsFromTheStockWithItsOpeningRows)
     EXPECT_EQ(Modal::pendingAnswers(), 0);
     EXPECT_EQ(w->edCodeCarb->text(), QStringLiteral("2"));
     EXPECT_EQ(w->lDesig->text(), QStringLiteral("GASOIL"));
+    // The fuel of the build, its name for the print's heading.
+    EXPECT_EQ(w->cmbCarb->KeyValue(), 2);
+    EXPECT_EQ(w->cmbCarb->currentText(), QStringLiteral("GASOIL"));
+    EXPECT_FALSE(w->cmbCarb->isVisible());
     EXPECT_TRUE(w->btnOk->isEnabled());
     EXPECT_EQ(w->focusWidget(), w->DateDeb);
 
