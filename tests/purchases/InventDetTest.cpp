@@ -48,18 +48,7 @@ protected:
         w.DateFin->setDate(to);
         w.btnOk->click();
     }
-    static QStringList gridRows(TfrmInventDet &w)
-    {
-        QStringList out;
-        QAbstractItemModel *m = w.grdInvent->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < m->columnCount(); ++c)
-                cells << m->index(r, c).data().toString();
-            out << cells.join(" | ");
-        }
-        return out;
-    }
+    static QStringList gridRows(TfrmInventDet &w) { return ModelRows(w.grdInvent->model()); }
 };
 
 TEST_F(DetailedInventory, TheLedgerStartsFromTheStockWithItsOpeningRows)

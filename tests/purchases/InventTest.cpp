@@ -25,17 +25,7 @@ protected:
         fuel(3, 30, "GPL");
         tank(8, 40, "GPL CUVE", 3);
     }
-    static QStringList rows(TfrmInvent &w)
-    {
-        QStringList out;
-        for (int r = 0; r < w.grdInvent->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < w.grdInvent->columnCount(); ++c)
-                cells << (w.grdInvent->item(r, c) ? w.grdInvent->item(r, c)->text() : QString());
-            out << cells.join("|");
-        }
-        return out;
-    }
+    static QStringList rows(TfrmInvent &w) { return StringGridRows(w.grdInvent); }
     static void build(TfrmInvent &w, const QDate &from, const QDate &to)
     {
         w.DateDeb->setDate(from);

@@ -172,25 +172,11 @@ TEST_F(ArticleAdjustmentList, TheListingPrintsTheRowsShown)
     auto list = shownList<TfrmListMvtStk>();
     list->pnlSearch->show();
     list->edSearch->setText(QStringLiteral("BOU"));
-    Modal::answer(run([](QWidget *w) {
-        auto *box = qobject_cast<QInputDialog *>(w);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->textValue(), QStringLiteral("Listing des Mouvements"));
-        box->reject();
-    }));
-    bool previewed = false;
-    Modal::answer(run([&](QWidget *w) {
-        auto *f = qobject_cast<TfrmPreview *>(w);
-        ASSERT_NE(f, nullptr);
-        previewed = true;
-        const rpt::PreparedReport &p = *f->QRPreview->QRPrinter();
-        // Cancelling the title keeps the starting one.
-        EXPECT_EQ(p.texts(QStringLiteral("lTitle")), QStringList{QStringLiteral("Listing des Mouvements")});
-        EXPECT_EQ(p.texts(QStringLiteral("QRDBText3")), QStringList{QStringLiteral("B")});
-        f->close();
-    }));
-    list->mnPrintList->trigger();
-    EXPECT_TRUE(previewed);
+    // Cancelling the title keeps the starting one.
+    const auto pages = printListing(*list, QStringLiteral("Listing des Mouvements"), false);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->texts(QStringLiteral("lTitle")), QStringList{QStringLiteral("Listing des Mouvements")});
+    EXPECT_EQ(pages->texts(QStringLiteral("QRDBText3")), QStringList{QStringLiteral("B")});
 }
 
 } // namespace
