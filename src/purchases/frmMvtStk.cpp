@@ -1,7 +1,9 @@
 #include "purchases/frmMvtStk.h"
 
 #include "controls/NimraNumEdit.h"
+#include "core/Colors.h"
 #include "core/Command.h"
+#include "core/Globals.h"
 #include "core/DataModule.h"
 #include "core/Modal.h"
 #include "core/Widgets.h"
@@ -55,31 +57,36 @@ TfrmMvtStk::TfrmMvtStk(QWidget *owner) : TStockMovementCard(owner, Description()
     mnClose->setText(QStringLiteral("Quitter"));
     PopMenu->insertSeparator(mnPost);
 
-    edCodeArt = new QLineEdit(pnlMain);
+    // The article row is a panel of its own: the card's edit colours leave its code box grey.
+    auto *pnlArt = new QWidget(pnlMain);
+    pnlArt->setObjectName(QStringLiteral("pnlArt"));
+    edCodeArt = new QLineEdit(pnlArt);
     edCodeArt->setObjectName(QStringLiteral("edCodeArt"));
     edCodeArt->setReadOnly(true);
     edCodeArt->setFocusPolicy(Qt::NoFocus);
     edCodeArt->setFixedWidth(70);
-    lDesig = new QLabel(pnlMain);
+    SetControlColor(edCodeArt, DisabledEditColor);
+    lDesig = new QLabel(pnlArt);
     lDesig->setObjectName(QStringLiteral("lDesig"));
     QFont bold = lDesig->font();
     bold.setBold(true);
     lDesig->setFont(bold);
     lDesig->setMinimumWidth(260);
-    btnGetArt = new QPushButton(QStringLiteral("..."), pnlMain);
+    btnGetArt = new QPushButton(QStringLiteral("..."), pnlArt);
     btnGetArt->setObjectName(QStringLiteral("btnGetArt"));
     btnGetArt->setToolTip(QStringLiteral("Choisir l'article (F3)"));
     btnGetArt->setFixedWidth(26);
     btnGetArt->setFocusPolicy(Qt::NoFocus);
     btnGetArt->setAutoDefault(false);
-    auto *articleRow = new QHBoxLayout;
+    auto *articleRow = new QHBoxLayout(pnlArt);
+    articleRow->setContentsMargins(0, 0, 0, 0);
     articleRow->setSpacing(4);
     articleRow->addWidget(edCodeArt);
     articleRow->addWidget(btnGetArt);
     articleRow->addWidget(lDesig, 1);
     auto *articleCaption = new QLabel(QStringLiteral("Article : "), pnlMain);
     articleCaption->setBuddy(edCodeArt);
-    Fields->addRow(articleCaption, articleRow);
+    Fields->addRow(articleCaption, pnlArt);
     AddMovementFields(QStringLiteral("Prix Unit.: "));
 
     connect(btnGetArt, &QPushButton::clicked, this, Command(this, &TfrmMvtStk::btnGetArtClick));

@@ -116,6 +116,7 @@ TEST_F(ArticleAdjustment, ChecksInOrderThenARemovalIsStoredWithItsSenseAndNoStoc
     EXPECT_TRUE(adjustments().isEmpty());
     EXPECT_TRUE(w->edLibelle->text().isEmpty());  // trimmed in place
 
+    shot(w.get(), "article_adjustment_card_insert");
     QTest::keyClicks(w->edLibelle, QStringLiteral(" casse rayon "));
     Modal::clearHistory();
     w->btnPost->click();
