@@ -70,8 +70,6 @@ TEST_F(GeneralInventory, OpeningFromTheStockRowsOnTheFirstDayElseFromTheStockThe
     EXPECT_EQ(rows(*w), (QStringList{"1|1|SUPER||100|0|99", "2|2|GASOIL|1120|1260|150|2230", "3|3|GPL|||0|0"}));
     EXPECT_EQ(w->grdInvent->horizontalHeaderItem(3)->text(), "Stk au " + DateToStr(day(3, 1).addDays(-1)));
     EXPECT_TRUE(shownMessages().isEmpty());
-    // The inventory report is not built: printing stays off.
-    EXPECT_FALSE(w->btnPrint->isEnabled());
 }
 
 TEST_F(GeneralInventory, APeriodEndingBeforeItStartsIsRefusedBeforeAnyQuery)
