@@ -396,12 +396,14 @@ TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
     EXPECT_TRUE(opened.contains(QLatin1String("btnClient")));
     EXPECT_TRUE(opened.contains(QLatin1String("btnArticle")));
     EXPECT_TRUE(opened.contains(QLatin1String("btnHA")));
+    for (const char *built : {"mnRegulStock", "mnInventG", "mnInventDet"})
+        EXPECT_TRUE(opened.contains(QLatin1String(built))) << built;
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
 
     // What this build holds behind the menu at least.
     for (const char *built : {"mnListCarb", "mnFamCarb", "mnListArt", "mnListClient", "mnFournisseur", "mnDossier",
                               "mnSave", "mnRestore", "APropos2", "mnListDep", "mnFam_Dep", "mnListDepot",
-                              "mnmvt_Stk_Carb", "mnInventDet_Carb", "mnInventGen_Carb", "mnEtatStkByCarb", "mnRegulStock", "mnInventG", "mnInventDet",
+                              "mnmvt_Stk_Carb", "mnInventDet_Carb", "mnInventGen_Carb", "mnEtatStkByCarb",
                               "Achatdecarburant1", "ListingdesBLs1"})
         EXPECT_TRUE(opened.contains(QLatin1String(built))) << built;
     // Every item of the menu that opens a window is in the table above.

@@ -32,7 +32,17 @@ protected:
         tank(8, 40, "GPL CUVE", 3);
     }
     static std::unique_ptr<TfrmInvent_Carb> shownInventory() { return shownWindow<TfrmInvent_Carb>(); }
-    static QStringList rows(TfrmInvent_Carb &w) { return StringGridRows(w.grdInvent); }
+    static QStringList rows(TfrmInvent_Carb &w)
+    {
+        QStringList out;
+        for (int r = 0; r < w.grdInvent->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < w.grdInvent->columnCount(); ++c)
+                cells << (w.grdInvent->item(r, c) ? w.grdInvent->item(r, c)->text() : QString());
+            out << cells.join("|");
+        }
+        return out;
+    }
     static void build(TfrmInvent_Carb &w, const QDate &from, const QDate &to)
     {
         w.DateDeb->setDate(from);
