@@ -43,6 +43,7 @@ TfrmListMvtStk::TfrmListMvtStk(QWidget *owner)
     : TStockMovementList(owner, Description(), BaseSql, QStringLiteral("B.DESIG"))
 {
     grdMvt = Grid;
+    AsciiCapitals = true;
     setMinimumSize(540, 226);
 }
 

@@ -1,6 +1,7 @@
 #include "station/StockMovementList.h"
 
 #include "core/Command.h"
+#include "masterdata/Partners.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -74,7 +75,7 @@ QString TStockMovementList::SearchSql(const QString &text, QVariantHash &params)
     if (text.isEmpty())
         return m_baseSql + NewestFirst;
     params.insert(QStringLiteral("TYPED"), text);
-    params.insert(QStringLiteral("UPPER"), text.toUpper());
+    params.insert(QStringLiteral("UPPER"), AsciiCapitals ? UpperCaseAscii(text) : text.toUpper());
     // STARTING WITH takes the text literally: a typed quote, "%" or "_" is no wildcard and
     // no end of a literal.
     return m_baseSql

@@ -28,6 +28,9 @@ public:
 protected:
     void AfterShow() override;
 
+    // The capitals searched raise the letters a to z only (accented letters stay as typed).
+    bool AsciiCapitals = false;
+
 private:
     QString m_baseSql;
     QString m_searchField;

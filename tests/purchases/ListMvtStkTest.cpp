@@ -77,6 +77,10 @@ TEST_F(ArticleAdjustmentList, TheSearchKeepsTheDesignationsBeginningWithTheText)
     adjustment(2, 2, day(1, 11), "2", "B");
     adjustment(3, 3, day(1, 12), "3", "C");
     adjustment(4, 4, day(1, 13), "4", "D");
+    article(5, "écrou 8");
+    article(6, "ÉCROU 10");
+    adjustment(5, 5, day(1, 14), "5", "E");
+    adjustment(6, 6, day(1, 15), "6", "F");
     auto list = shownList<TfrmListMvtStk>();
     list->activateWindow();
     list->grdMvt->setFocus();
@@ -89,13 +93,16 @@ TEST_F(ArticleAdjustmentList, TheSearchKeepsTheDesignationsBeginningWithTheText)
     // A quote is a character of the text.
     list->edSearch->setText(QStringLiteral("L'H"));
     EXPECT_EQ(shownColumn(*list, 3), QStringList{"D"});
+    // Only the letters a to z are raised: "éc" finds "écrou", not "ÉCROU".
+    list->edSearch->setText(QStringLiteral("éc"));
+    EXPECT_EQ(shownColumn(*list, 3), QStringList{"E"});
     list->edSearch->setText(QStringLiteral("%"));
     EXPECT_EQ(list->Rows().recordCount(), 0);
     EXPECT_TRUE(shownMessages().isEmpty());
     // Esc shows the whole list again and keeps the window; a second one closes it.
     QTest::keyClick(list->edSearch, Qt::Key_Escape);
     EXPECT_FALSE(list->pnlSearch->isVisible());
-    EXPECT_EQ(list->Rows().recordCount(), 4);
+    EXPECT_EQ(list->Rows().recordCount(), 6);
     EXPECT_TRUE(list->isVisible());
     QTest::keyClick(list->grdMvt, Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
