@@ -396,8 +396,6 @@ TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
     EXPECT_TRUE(opened.contains(QLatin1String("btnClient")));
     EXPECT_TRUE(opened.contains(QLatin1String("btnArticle")));
     EXPECT_TRUE(opened.contains(QLatin1String("btnHA")));
-    for (const char *built : {"mnRegulStock", "mnInventG", "mnInventDet"})
-        EXPECT_TRUE(opened.contains(QLatin1String(built))) << built;
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
 
     // What this build holds behind the menu at least.
@@ -419,6 +417,9 @@ TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
             listed = listed || QLatin1String(d.command) == QLatin1String(e.name);
         EXPECT_TRUE(inPlace || listed) << e.name;
     }
+    // The stock menu's windows.
+    for (const char *built : {"mnRegulStock", "mnInventG", "mnInventDet"})
+        EXPECT_TRUE(opened.contains(QLatin1String(built))) << built;
 }
 
 TEST_F(ProgramDbTest, PrintItemsAskTheirPeriodThenShowTheirReport)
