@@ -60,18 +60,24 @@ QLabel *TotalPanel(QWidget *parent, const QString &name, const QColor &colour)
 
 } // namespace
 
-TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner) : TBaseForm(owner)
+TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner) : TfrmInventDet_Carb(owner, nullptr) {}
+
+TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner, QWidget *fuelChooser) : TBaseForm(owner)
 {
     setObjectName(QStringLiteral("frmInventDet_Carb"));
     setWindowTitle(QStringLiteral("Inventaire détaillé par carburant"));
     resize(900, 560);
     setSizeGripEnabled(true);
 
+    // The fuel of the build is the combo's, shown or kept behind another chooser.
     cmbCarb = new TLookupCombo(this);
     cmbCarb->setObjectName(QStringLiteral("cmbCarb"));
     cmbCarb->setMinimumWidth(180);
+    if (fuelChooser)
+        cmbCarb->hide();
     const PeriodToolRow tools = NewPeriodToolRow(this, QStringLiteral("Du : "), QStringLiteral("Au : "),
-                                                 QStringLiteral("Imprimer l'inventaire"), QStringLiteral("Carb.: "), cmbCarb);
+                                                 QStringLiteral("Imprimer l'inventaire"), QStringLiteral("Carb.: "),
+                                                 fuelChooser ? fuelChooser : cmbCarb);
     DateDeb = tools.from;
     DateFin = tools.to;
     btnDateDeb = tools.btnFrom;
@@ -152,6 +158,17 @@ void TfrmInventDet_Carb::resizeEvent(QResizeEvent *e)
     qInvent->setColumnWidth(2, std::max(60, width() - OtherColumnsWidth));
 }
 
+void TfrmInventDet_Carb::RefuseMissingFuel()
+{
+    ShowInfo(QStringLiteral("Veuillez sélectionner un carburant SVP !"));
+    cmbCarb->setFocus();
+}
+
+Amount TfrmInventDet_Carb::OpeningStock(qint64 fuelId, const QDate &dayBefore)
+{
+    return Amount(DM->FuelStockAt(int(fuelId), dayBefore));
+}
+
 void TfrmInventDet_Carb::FormShow()
 {
     cmbCarb->Open(QStringLiteral("SELECT ID_CARB, LIBELLE FROM T_CARB ORDER BY NO_ORD"), QStringLiteral("ID_CARB"),
@@ -226,8 +243,7 @@ void TfrmInventDet_Carb::BuildStockCard()
         return;
     const qint64 fuel = cmbCarb->KeyValue();
     if (fuel <= 0) {
-        ShowInfo(QStringLiteral("Veuillez sélectionner un carburant SVP !"));
-        cmbCarb->setFocus();
+        RefuseMissingFuel();
         return;
     }
     if (!CheckPeriod(DateDeb, DateFin, PeriodRefusal::Error))
@@ -262,7 +278,7 @@ void TfrmInventDet_Carb::BuildStockCard()
     const bool written = DM->WriteAndCommit([&] {
         m_counter = 0;
         const QDate dayBefore = from.addDays(-1);
-        const Amount opening(DM->FuelStockAt(int(fuel), dayBefore));
+        const Amount opening = OpeningStock(fuel, dayBefore);
         if (!opening.isZero())
             WriteRow(dayBefore, BuildTime(), QString(), QStringLiteral("Stock au ") + DateToStr(dayBefore),
                      opening.isNegative() ? Amount() : opening, opening.isNegative() ? -opening : Amount(), Amount(),

@@ -48,7 +48,7 @@ public:
     QDate BuiltFrom, BuiltTo;
     bool Building() const { return m_building; }
 
-    void FormShow();
+    virtual void FormShow();
     void btnOkClick() { BuildStockCard(); }
     void BuildStockCard();
     void btnPrintClick();
@@ -63,6 +63,13 @@ public:
     static const QString RowOrder;
 
 protected:
+    // A window choosing its fuel with `fuelChooser` (put at the head of the tool row), which
+    // sets the hidden combo's fuel.
+    TfrmInventDet_Carb(QWidget *owner, QWidget *fuelChooser);
+    // The build refused for want of a fuel.
+    virtual void RefuseMissingFuel();
+    // The fuel's stock at the end of the day before the period.
+    virtual Amount OpeningStock(qint64 fuelId, const QDate &dayBefore);
     void resizeEvent(QResizeEvent *e) override;
 
 private:

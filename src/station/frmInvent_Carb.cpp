@@ -154,14 +154,24 @@ QString TfrmInvent_Carb::QuantityCell(Amount litres)
     return whole == 0 ? QString() : QString::number(whole);
 }
 
+Amount TfrmInvent_Carb::OpeningStock(qint64 fuelId, const QDate &from)
+{
+    return Amount(DM->FuelStockAt(int(fuelId), from.addDays(-1)));
+}
+
+bool TfrmInvent_Carb::TitlesOpeningDay(const QDate &)
+{
+    return true;
+}
+
 void TfrmInvent_Carb::WriteFuelRow(int row, qint64 number, qint64 fuelId, const QString &label, Amount opening,
                                    Amount in, Amount out)
 {
     if (grdInvent->rowCount() <= row)
         grdInvent->setRowCount(row + 1);
     const QString texts[ColumnCount] = {QString::number(number), QString::number(fuelId), label,
-                                        QuantityCell(opening), QuantityCell(in), QuantityCell(out),
-                                        QuantityCell(opening + in - out)};
+                                        FigureCell(opening), FigureCell(in), FigureCell(out),
+                                        FigureCell(opening + in - out)};
     for (int c = 0; c < ColumnCount; ++c) {
         auto *item = grdInvent->item(row, c);
         if (!item) {
@@ -222,13 +232,14 @@ void TfrmInvent_Carb::btnOkClick()
     int written = 0;
     for (int i = 0; i < fuels.recordCount(); ++i) {
         const qint64 id = fuels.fieldAt(i, QStringLiteral("ID_CARB")).asInteger();
-        const Amount opening(DM->FuelStockAt(int(id), dayBefore));
+        const Amount opening = OpeningStock(id, from);
         // Purchase lines are in hectolitres; removals are negative quantities.
         const Amount in = PeriodSum(adjustmentsIn, id, from, to) + PeriodSum(purchases, id, from, to) * Amount(100);
         const Amount out = PeriodSum(adjustmentsOut, id, from, to).abs() + PeriodSum(sales, id, from, to);
         WriteFuelRow(written, written + 1, id, fuels.fieldAt(i, QStringLiteral("LIBELLE")).asString(), opening, in, out);
         ++written;
-        SetOpeningHeader(QStringLiteral("Stk au ") + DateToStr(dayBefore));
+        if (TitlesOpeningDay(from))
+            SetOpeningHeader(QStringLiteral("Stk au ") + DateToStr(dayBefore));
         infos.StepIt();
         if (infos.CancelRequested) {
             infos.CancelRequested = false;

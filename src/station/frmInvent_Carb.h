@@ -56,6 +56,14 @@ public:
     // A quantity's cell: whole litres cut toward zero, empty for none.
     static QString QuantityCell(Amount litres);
 
+protected:
+    // The fuel's stock before the period, and whether the opening column is then titled
+    // with the day before it.
+    virtual Amount OpeningStock(qint64 fuelId, const QDate &from);
+    virtual bool TitlesOpeningDay(const QDate &from);
+    // The text of a figure's cell.
+    virtual QString FigureCell(Amount litres) { return QuantityCell(litres); }
+
 private:
     void SetOpeningHeader(const QString &text);
     void WriteFuelRow(int row, qint64 number, qint64 fuelId, const QString &label, Amount opening, Amount in,

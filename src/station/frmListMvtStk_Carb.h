@@ -3,25 +3,17 @@
 // for the adjustments of the tanks whose label begins with a typed text, and prints.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "station/StockMovementList.h"
 
-class TfrmListMvtStk_Carb : public TListWindow {
+class TfrmListMvtStk_Carb : public TStockMovementList {
     Q_OBJECT
 public:
     explicit TfrmListMvtStk_Carb(QWidget *owner = nullptr);
 
     static ListDescription Description();
-    // The list's statement keeping the tanks whose label begins with `text` as typed or in
-    // capitals (every row for an empty text); the text goes in as parameters.
-    static QString SearchSql(const QString &text, QVariantHash &params);
 
     QTableView *grdMvt;
 
-    void btnEditClick() { btnModifClick(); }
-    // The search box changed: the list is read again for its text.
-    void edSearchChange();
-
 protected:
     qint64 OpenCard(qint64 id) override;
-    void AfterShow() override;
 };

@@ -3,15 +3,12 @@
 // litres into the stock of the tank and of its fuel.
 #pragma once
 
-#include "masterdata/RecordWindow.h"
+#include "station/StockMovementCard.h"
 
 class QAction;
-class QLineEdit;
-class QPushButton;
 class TLookupCombo;
-class TNimraNumEdit;
 
-class TfrmMvtStk_Carb : public TRecordWindow {
+class TfrmMvtStk_Carb : public TStockMovementCard {
     Q_OBJECT
 public:
     explicit TfrmMvtStk_Carb(QWidget *owner = nullptr);
@@ -19,25 +16,14 @@ public:
     static CardDescription Description();
 
     TLookupCombo *cmbCuve;
-    QLineEdit *edDate;
-    QPushButton *btnDate;
-    TNimraNumEdit *edQte;
-    TNimraNumEdit *edPu;
-    QLineEdit *edLibelle;
     QAction *mnPrior;
     QAction *mnNext;
 
     // The motive proposed for a new adjustment.
     QString ProposedMotive;
 
-    // Longest motive the table keeps.
-    static constexpr int MotiveLength = 40;
-
-    void btnModifClick() { btnEditClick(); }
     // A tank chosen from the list: its fuel's sale price before tax becomes the unit price.
     void cmbCuveCloseUp();
-    void edDateDblClick();
-    void btnDateClick();
 
 protected:
     void OpenLookups() override;
@@ -46,5 +32,4 @@ protected:
     bool CheckFields() override;
     qint64 WriteRow(bool insert, qint64 id) override;
     QWidget *FirstField() override;
-    bool eventFilter(QObject *o, QEvent *e) override;
 };

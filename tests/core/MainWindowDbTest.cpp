@@ -420,6 +420,9 @@ TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
             listed = listed || QLatin1String(d.command) == QLatin1String(e.name);
         EXPECT_TRUE(inPlace || listed) << e.name;
     }
+    // The stock menu's windows.
+    for (const char *built : {"mnRegulStock", "mnInventG", "mnInventDet"})
+        EXPECT_TRUE(opened.contains(QLatin1String(built))) << built;
 }
 
 TEST_F(ProgramDbTest, PrintItemsAskTheirPeriodThenShowTheirReport)

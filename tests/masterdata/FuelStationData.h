@@ -6,12 +6,16 @@
 #include "core/DataModule.h"
 #include "core/Globals.h"
 #include "core/db/Query.h"
+#include "masterdata/ListWindow.h"
 #include "masterdata/RecordWindow.h"
+#include "reports/frmPreview.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QInputDialog>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <functional>
@@ -135,6 +139,29 @@ protected:
         }
     }
 
+    // Prints a list through its listing item, the title box answered with its default
+    // (`title`, checked) accepted or cancelled; the pages the preview showed (none when no
+    // preview came).
+    static std::shared_ptr<rpt::PreparedReport> printListing(TListWindow &list, const QString &title, bool accept = true)
+    {
+        Modal::answer(run([&](QWidget *w) {
+            auto *box = qobject_cast<QInputDialog *>(w);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->labelText(), QStringLiteral("Tapez le titre du rapport SVP"));
+            EXPECT_EQ(box->textValue(), title);
+            accept ? box->accept() : box->reject();
+        }));
+        std::shared_ptr<rpt::PreparedReport> pages;
+        Modal::answer(run([&](QWidget *w) {
+            auto *f = qobject_cast<TfrmPreview *>(w);
+            ASSERT_NE(f, nullptr);
+            pages = f->QRPreview->QRPrinter();
+            f->close();
+        }));
+        list.mnPrintList->trigger();
+        return pages;
+    }
+
     // Saves the window's picture under TARVIK_SHOTS, when it is set, to look at by eye.
     static void shot(QWidget *w, const char *name)
     {
@@ -153,6 +180,32 @@ inline QStringList GridTexts(const QAbstractItemModel *model, int column)
     QStringList out;
     for (int row = 0; row < model->rowCount(); ++row)
         out << model->index(row, column).data().toString();
+    return out;
+}
+
+// The texts of a string grid, row by row, cells joined with "|".
+inline QStringList StringGridRows(const QTableWidget *grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        out << cells.join("|");
+    }
+    return out;
+}
+
+// The texts a model shows, row by row, cells joined with " | ".
+inline QStringList ModelRows(const QAbstractItemModel *m)
+{
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(r, c).data().toString();
+        out << cells.join(" | ");
+    }
     return out;
 }
 

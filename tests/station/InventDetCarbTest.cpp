@@ -44,18 +44,7 @@ protected:
         w.btnOk->click();
     }
     // The card's rows as the grid shows them: date | piece | label | in | out | balance.
-    static QStringList gridRows(TfrmInventDet_Carb &w)
-    {
-        QStringList out;
-        QAbstractItemModel *m = w.grdInvent->model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < m->columnCount(); ++c)
-                cells << m->index(r, c).data().toString();
-            out << cells.join(" | ");
-        }
-        return out;
-    }
+    static QStringList gridRows(TfrmInventDet_Carb &w) { return ModelRows(w.grdInvent->model()); }
 };
 
 TEST_F(StockCard, MovementsOfThePeriodFollowTheOpeningStockInTimeOrder)

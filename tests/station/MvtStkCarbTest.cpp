@@ -321,25 +321,10 @@ TEST_F(FuelAdjustments, TheListingPrintsTheRowsShown)
     auto list = shownList<TfrmListMvtStk_Carb>();
     list->pnlSearch->show();
     list->edSearch->setText(QStringLiteral("SUP"));
-    Modal::answer(run([](QWidget *w) {
-        auto *box = qobject_cast<QInputDialog *>(w);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->labelText(), QStringLiteral("Tapez le titre du rapport SVP"));
-        EXPECT_EQ(box->textValue(), QStringLiteral("Listing des Mouvements"));
-        box->accept();
-    }));
-    bool previewed = false;
-    Modal::answer(run([&](QWidget *w) {
-        auto *f = qobject_cast<TfrmPreview *>(w);
-        ASSERT_NE(f, nullptr);
-        previewed = true;
-        const rpt::PreparedReport &p = *f->QRPreview->QRPrinter();
-        EXPECT_EQ(p.texts(QStringLiteral("lTitle")), QStringList{QStringLiteral("Listing des Mouvements")});
-        EXPECT_EQ(p.texts(QStringLiteral("QRDBText3")), QStringList{QStringLiteral("B")});
-        f->close();
-    }));
-    list->mnPrintList->trigger();
-    EXPECT_TRUE(previewed);
+    const auto pages = printListing(*list, QStringLiteral("Listing des Mouvements"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->texts(QStringLiteral("lTitle")), QStringList{QStringLiteral("Listing des Mouvements")});
+    EXPECT_EQ(pages->texts(QStringLiteral("QRDBText3")), QStringList{QStringLiteral("B")});
 }
 
 TEST_F(FuelAdjustments, ClosingWhileEditingAsksAndEscCancelsFirst)

@@ -1,0 +1,73 @@
+#include "purchases/frmListMvtStk.h"
+
+#include "core/Modal.h"
+#include "core/StatusPanels.h"
+#include "core/WindowRegistry.h"
+#include "purchases/frmMvtStk.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+
+REGISTER_WINDOW("mnRegulStock", TfrmListMvtStk);
+
+namespace {
+
+// A left join: an adjustment whose article was deleted still shows, without designation.
+const QString BaseSql = QStringLiteral("SELECT ID_MVT, A.ID_ART, DATE_MVT, QTE, LIBELLE, B.DESIG "
+                                       "FROM MVT_STK A LEFT JOIN FART B ON A.ID_ART=B.ID_ART");
+
+} // namespace
+
+ListDescription TfrmListMvtStk::Description()
+{
+    ListDescription d = TStockMovementList::CommonDescription(QStringLiteral("MVT_STK"));
+    d.name = QStringLiteral("frmListMvtStk");
+    d.rightsKey = QStringLiteral("mnRegulStock");
+    d.sql = BaseSql + TStockMovementList::NewestFirst;
+    // Bold dates and quantities need more room in the platform's font than the usual widths.
+    d.columns = {GridColumn(QStringLiteral("DATE_MVT"), QStringLiteral("Date"), 92, Qt::AlignCenter),
+                 GridColumn(QStringLiteral("DESIG"), QStringLiteral("Désignation"), 210),
+                 GridColumn(QStringLiteral("QTE"), QStringLiteral("Quantité"), 96, Qt::AlignRight | Qt::AlignVCenter,
+                            AmountCellText),
+                 GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Motif"), 179)};
+    d.size = QSize(620, 420);
+    d.cells = [red = d.cells](const DataSet &rows, int visibleRow, const QString &field, CellLook &look) {
+        red(rows, visibleRow, field, look);
+        look.bold = field == QLatin1String("DATE_MVT") || field == QLatin1String("QTE");
+    };
+    return d;
+}
+
+TfrmListMvtStk::TfrmListMvtStk(QWidget *owner)
+    : TStockMovementList(owner, Description(), BaseSql, QStringLiteral("B.DESIG"))
+{
+    grdMvt = Grid;
+    AsciiCapitals = true;
+    setMinimumSize(540, 226);
+}
+
+void TfrmListMvtStk::AfterShow()
+{
+    TStockMovementList::AfterShow();
+    StatusBar->setPanel(3, QStringLiteral("Filtre ..."));
+}
+
+void TfrmListMvtStk::UpdateListButtons()
+{
+    TStockMovementList::UpdateListButtons();
+    btnDelete->setEnabled(!Rows().isEmpty());
+    mnDelete->setEnabled(btnDelete->isEnabled());
+}
+
+qint64 TfrmListMvtStk::OpenCard(qint64 id)
+{
+    TfrmMvtStk card(this);
+    card.MovementId = id;
+    if (!Rows().isEmpty() && id > 0) {
+        card.ArticleId = Rows().field(QStringLiteral("ID_ART")).asInteger();
+        card.lDesig->setText(Rows().field(QStringLiteral("DESIG")).asString());
+    }
+    Modal::exec(&card);
+    return id;
+}

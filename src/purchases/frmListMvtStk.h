@@ -1,0 +1,24 @@
+// The list of the article stock adjustments, newest first, removals in red: it opens the
+// adjustment card on its current row (where new adjustments are made too), deletes, looks
+// for the adjustments of the articles whose designation begins with a typed text, and
+// prints.
+#pragma once
+
+#include "station/StockMovementList.h"
+
+class TfrmListMvtStk : public TStockMovementList {
+    Q_OBJECT
+public:
+    explicit TfrmListMvtStk(QWidget *owner = nullptr);
+
+    static ListDescription Description();
+
+    QTableView *grdMvt;
+
+    // The delete stays on without the write right, which it asks itself.
+    void UpdateListButtons() override;
+
+protected:
+    qint64 OpenCard(qint64 id) override;
+    void AfterShow() override;
+};

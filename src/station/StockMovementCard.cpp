@@ -1,0 +1,127 @@
+#include "station/StockMovementCard.h"
+
+#include "controls/NimraNumEdit.h"
+#include "core/Command.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/StatusPanels.h"
+#include "core/Widgets.h"
+#include "core/db/Query.h"
+#include "core/frmCalendar.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TStockMovementCard::TStockMovementCard(QWidget *owner, CardDescription description, QString *editMode)
+    : TRecordWindow(owner, std::move(description), nullptr, editMode)
+{
+    btnEdit->setObjectName(QStringLiteral("btnModif"));
+    edDate = new QLineEdit(pnlMain);
+    edDate->setObjectName(QStringLiteral("edDate"));
+    edDate->setMaxLength(10);
+    edDate->setFixedWidth(100);
+    edDate->installEventFilter(this);
+    btnDate = new QPushButton(QStringLiteral("..."), pnlMain);
+    btnDate->setObjectName(QStringLiteral("btnDate"));
+    btnDate->setToolTip(QStringLiteral("Calendrier"));
+    btnDate->setFixedWidth(26);
+    btnDate->setFocusPolicy(Qt::NoFocus);
+    btnDate->setAutoDefault(false);
+    edQte = NewAmountBox(pnlMain, QStringLiteral("edQte"), DecimalsCount);
+    edQte->setFixedWidth(140);
+    edPu = NewAmountBox(pnlMain, QStringLiteral("edPu"), 2);
+    edPu->setFixedWidth(140);
+    edLibelle = new QLineEdit(pnlMain);
+    edLibelle->setObjectName(QStringLiteral("edLibelle"));
+    // The server would refuse a longer motive with its own message.
+    edLibelle->setMaxLength(MotiveLength);
+    TypeInCapitals(edLibelle);
+
+    StatusBar->setPanel(0, DbUser);
+    StatusBar->setPanel(1, QString::number(ExerciseYear));
+    connect(btnDate, &QPushButton::clicked, this, Command(this, &TStockMovementCard::btnDateClick));
+}
+
+void TStockMovementCard::AddMovementFields(const QString &priceCaption)
+{
+    AddShortField(QStringLiteral("Date : "), edDate, btnDate);
+    AddField(QStringLiteral("Quantité : "), edQte);
+    AddField(priceCaption, edPu);
+    AddField(QStringLiteral("Motif : "), edLibelle);
+    setTabOrder(edDate, edQte);
+    setTabOrder(edQte, edPu);
+    setTabOrder(edPu, edLibelle);
+}
+
+void TStockMovementCard::ShowMovementFields(bool hasRow)
+{
+    const DataSet &r = Rows();
+    edDate->setText(hasRow ? DateToStr(r.field(QStringLiteral("DATE_MVT")).asDate()) : QString());
+    edQte->setAsCurrency(hasRow ? r.field(QStringLiteral("QTE")).asAmount() : Amount());
+    edPu->setAsCurrency(hasRow ? r.field(QStringLiteral("P_UNIT")).asAmount() : Amount());
+    edLibelle->setText(hasRow ? r.field(QStringLiteral("LIBELLE")).asString().trimmed() : QString());
+}
+
+void TStockMovementCard::ClearMovementFields(const QString &motive)
+{
+    edDate->setText(DateToStr(QDate::currentDate()));
+    edLibelle->setText(motive);
+    edQte->setAsCurrency(Amount());
+    edPu->setAsCurrency(Amount());
+}
+
+void TStockMovementCard::edDateDblClick()
+{
+    edDate->setText(edDate->text().trimmed());
+    if (edDate->text().isEmpty() || Confirm(QStringLiteral("Remplacer la date par la date du jour ?")))
+        edDate->setText(DateToStr(QDate::currentDate()));
+}
+
+void TStockMovementCard::btnDateClick()
+{
+    TfrmCalendar::PickInto(edDate, this);
+}
+
+bool TStockMovementCard::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == edDate && e->type() == QEvent::MouseButtonDblClick && edDate->isEnabled()) {
+        RunCommand([this] { edDateDblClick(); });
+        return true;
+    }
+    return TRecordWindow::eventFilter(o, e);
+}
+
+bool TStockMovementCard::CheckMovementFields()
+{
+    const QDate date = StrToDate(edDate->text());
+    if (!date.isValid())
+        return RefuseSave(QStringLiteral("La date du mouvement est incorrecte !"), edDate);
+    if (date.year() != ExerciseYear)
+        return RefuseSave(QStringLiteral("La date du Mouvement ne correspond pas à l'exercice en cours !"), edDate);
+    if (edQte->AsCurrency().isZero())
+        return RefuseSave(QStringLiteral("La quantité doit être différente de 0 !"), edQte);
+    if (edPu->AsCurrency().isNegative())
+        return RefuseSave(QStringLiteral("Le Prix unitaire doit être >= 0 !"), edPu);
+    edLibelle->setText(edLibelle->text().trimmed());
+    if (edLibelle->text().isEmpty())
+        return RefuseSave(QStringLiteral("Le motif de la régul. est manquant !"), edLibelle);
+    return true;
+}
+
+void TStockMovementCard::BindMovement(Query &q, qint64 id)
+{
+    const Amount quantity = edQte->AsCurrency();
+    q.setParam(QStringLiteral("ID_MVT"), id);
+    q.setParam(QStringLiteral("DATE_MVT"), StrToDate(edDate->text()));
+    q.setParam(QStringLiteral("SENS"), quantity.isNegative() ? -1 : 1);
+    q.setParam(QStringLiteral("LIBELLE"), edLibelle->text());
+    q.setParam(QStringLiteral("QTE"), quantity);
+    q.setParam(QStringLiteral("P_UNIT"), edPu->AsCurrency());
+    q.setParam(QStringLiteral("USERID"), DbUser);
+    q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+}

@@ -1,0 +1,97 @@
+#include "station/StockMovementList.h"
+
+#include "core/Command.h"
+#include "masterdata/Partners.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+const QString TStockMovementList::NewestFirst = QStringLiteral(" ORDER BY DATE_MVT DESC");
+
+ListDescription TStockMovementList::CommonDescription(const QString &table)
+{
+    ListDescription d;
+    d.caption = QStringLiteral("Listing des Mvts de stock");
+    d.idField = QStringLiteral("ID_MVT");
+    d.labelField = QStringLiteral("LIBELLE");
+    d.gridName = QStringLiteral("grdMvt");
+    d.panelWidths = {120, 80, 120, 100};
+    d.yearInPanel1 = true;
+    d.countPanel = 2;
+    d.countText = QStringLiteral(" Mvts");
+    d.searchBox = true;
+    d.editButton = QStringLiteral("btnEdit");
+    d.writeRightToOpenCard = true;
+    d.printTitle = QStringLiteral("Listing des Mouvements");
+    d.cells = [](const DataSet &rows, int visibleRow, const QString &, CellLook &look) {
+        if (rows.fieldAt(visibleRow, QStringLiteral("QTE")).asAmount().isNegative())
+            look.text = Qt::red;
+    };
+    DeleteQuestionBox question{QStringLiteral("Etes-vous sûr de vouloir supprimer ce mouvement ?"), mtWarning};
+    d.deleteRule.questions = {question};
+    d.deleteRule.statements = {QStringLiteral("DELETE FROM %1 WHERE ID_MVT=:ID_MVT").arg(table)};
+    return d;
+}
+
+TStockMovementList::TStockMovementList(QWidget *owner, ListDescription description, QString baseSql,
+                                       QString searchField)
+    : TListWindow(owner, std::move(description)), m_baseSql(std::move(baseSql)), m_searchField(std::move(searchField))
+{
+    btnEdit->setText(QStringLiteral("Modifier"));
+    btnMenu->setText(QStringLiteral("&Menu"));
+    btnClose->setToolTip(QStringLiteral("Fermer cet écran"));
+    // The popup holds the filter and the listing; the buttons do the rest.
+    for (QAction *a : {mnModif, mnDelete, mnClose})
+        a->setVisible(false);
+
+    connect(edSearch, &QLineEdit::textChanged, this, Command(this, &TStockMovementList::edSearchChange));
+    // A character typed in the grid starts the search with it.
+    connect(Grid, &TListGrid::charTyped, this, [this](QChar ch) {
+        if (pnlSearch->isVisible() || !ch.isPrint())
+            return;
+        pnlSearch->show();
+        edSearch->setFocus();
+        edSearch->setText(QString(ch));
+        edSearch->setCursorPosition(1);
+    });
+    // Esc first closes the search panel, dropping its filter; then the window.
+    Behaviour->shortCut = [this, base = Behaviour->shortCut](QKeyEvent *e) {
+        if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+            && pnlSearch->isVisible()) {
+            CancelFilter();
+            Grid->setFocus();
+            return true;
+        }
+        return base && base(e);
+    };
+}
+
+QString TStockMovementList::SearchSql(const QString &text, QVariantHash &params) const
+{
+    params.remove(QStringLiteral("TYPED"));
+    params.remove(QStringLiteral("UPPER"));
+    if (text.isEmpty())
+        return m_baseSql + NewestFirst;
+    params.insert(QStringLiteral("TYPED"), text);
+    params.insert(QStringLiteral("UPPER"), AsciiCapitals ? UpperCaseAscii(text) : text.toUpper());
+    // STARTING WITH takes the text literally: a typed quote, "%" or "_" is no wildcard and
+    // no end of a literal.
+    return m_baseSql
+           + QStringLiteral(" WHERE (%1 STARTING WITH :TYPED) OR (%1 STARTING WITH :UPPER)").arg(m_searchField)
+           + NewestFirst;
+}
+
+void TStockMovementList::AfterShow()
+{
+    mnCancelFilter->setVisible(true);
+}
+
+void TStockMovementList::edSearchChange()
+{
+    OpenSql(SearchSql(edSearch->text(), SqlParams));
+    Rows().first();
+    Model->syncViewToCursor();
+    UpdateListButtons();
+}
