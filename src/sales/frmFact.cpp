@@ -24,6 +24,9 @@
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmAddArt.h"
 #include "masterdata/frmListClient.h"
+#include "reports/frmRptBL.h"
+#include "reports/frmRptFact.h"
+#include "reports/frmRptFact_M2.h"
 #include "sales/DocumentWindow.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
@@ -133,7 +136,7 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
         }
     }
 
-    // The invoice prints and the export are report windows not built yet: their items stay off.
+    // The export is not built: its items stay off.
     PopMenuPrint = new QMenu(this);
     PopMenuPrint->setObjectName(QStringLiteral("PopMenuPrint"));
     NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintFactStd_M1"), QStringLiteral("Facture Standard - Modèle 1"));
@@ -141,8 +144,17 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
     NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintBL"), QStringLiteral("Bon de Livraison"));
     NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintExcel"), QStringLiteral("vers MS Excel"));
     for (QMenu *m : {print, PopMenuPrint})
-        for (QAction *a : m->actions())
-            a->setEnabled(false);
+        for (QAction *a : m->actions()) {
+            const QString name = a->objectName();
+            if (name == QLatin1String("mnPrintFactStd") || name == QLatin1String("mnPrintFactStd_M1"))
+                connect(a, &QAction::triggered, this, Command(this, &TFrmFact::mnPrintFactStd_M1Click));
+            else if (name == QLatin1String("mnPrintFactStd_M2"))
+                connect(a, &QAction::triggered, this, Command(this, &TFrmFact::mnPrintFactStd_M2Click));
+            else if (name == QLatin1String("mnPrintBL") || name == QLatin1String("mnPrintBL2"))
+                connect(a, &QAction::triggered, this, Command(this, &TFrmFact::mnPrintBLClick));
+            else
+                a->setEnabled(false);
+        }
     // Turning delivery notes into an invoice is a window not built yet.
     mnImportBL->setEnabled(false);
 
@@ -771,6 +783,36 @@ void TFrmFact::mnClientsClick()
         Modal::exec(&list);
     }
     ShowCurrentInvoice();
+}
+
+void TFrmFact::mnPrintFactStd_M1Click()
+{
+    if (InvoiceId == -1)
+        return;
+    TfrmRptFact_M2 report;
+    report.InvoiceId = InvoiceId;
+    report.RptFact->Preview();
+}
+
+void TFrmFact::mnPrintFactStd_M2Click()
+{
+    if (InvoiceId == -1)
+        return;
+    TfrmRptFact report;
+    report.InvoiceId = InvoiceId;
+    report.rptFact->Preview();
+}
+
+void TFrmFact::mnPrintBLClick()
+{
+    if (InvoiceId == -1)
+        return;
+    // The invoice printed as a delivery note: its own tables.
+    TfrmRptBL report;
+    report.DocumentId = InvoiceId;
+    report.HeaderTable = QStringLiteral("FENT");
+    report.LinesTable = QStringLiteral("FDET");
+    report.RptBL->Preview();
 }
 
 void TFrmFact::mnVersementClick()

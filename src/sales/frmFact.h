@@ -117,6 +117,9 @@ public:
     void mnSoldeCltClick();
     void mnCACltClick();
     void mnVersementClick();
+    void mnPrintFactStd_M1Click();
+    void mnPrintFactStd_M2Click();
+    void mnPrintBLClick();
     void mnSitClientClick();
     void btnAddLineClick();
     void btnModifLineClick();

@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/StatusPanels.h"
 #include "core/frmFindFact.h"
+#include "reports/frmPreview.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
 
@@ -665,8 +666,40 @@ TEST_F(SalesInvoice, TheCustomerMenuTellsBalanceAndTurnover)
     // Windows not built yet stay off.
     EXPECT_FALSE(w->mnImportBL->isEnabled());
     EXPECT_FALSE(w->btnBL->isEnabled());
+    // The export is not built.
     for (QAction *a : w->PopMenuPrint->actions())
-        EXPECT_FALSE(a->isEnabled());
+        EXPECT_EQ(a->isEnabled(), a->objectName() != QLatin1String("mnPrintExcel")) << a->objectName().toStdString();
+}
+
+TEST_F(SalesInvoice, EachPrintItemPreviewsTheInvoiceShown)
+{
+    invoice(1, "000010", day(3, 5), 3, 0);
+    line(1, 1, 1, "2", "100", "19");
+    auto w = shownInvoice(1);
+    // Model 1 is the layout without a logo, model 2 the one with it; the delivery-note form
+    // asks whether to print its totals first.
+    const struct {
+        const char *item;
+        bool asksTotals;
+    } cases[] = {{"mnPrintFactStd_M1", false}, {"mnPrintFactStd_M2", false}, {"mnPrintBL", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        QAction *item = w->PopMenuPrint->findChild<QAction *>(QLatin1String(c.item));
+        if (!item)
+            for (QAction *a : w->PopMenuPrint->actions())
+                if (a->objectName() == QLatin1String(c.item))
+                    item = a;
+        ASSERT_NE(item, nullptr);
+        if (c.asksTotals)
+            Modal::answer(pressButton(QStringLiteral("&Oui")));
+        QStringList numbers;
+        Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
+            numbers = preview.QRPreview->QRPrinter()->texts(QStringLiteral("lblNoFact"));
+        }));
+        item->trigger();
+        ASSERT_EQ(numbers.size(), 1);
+        EXPECT_TRUE(numbers.first().startsWith(QStringLiteral("000010/"))) << numbers.first().toStdString();
+    }
 }
 
 TEST_F(SalesInvoice, LinesAreSortedByATitleAndTheDefaultGridStretchesTheDesignation)
