@@ -4,6 +4,7 @@
 #include "core/Command.h"
 #include "core/DataModule.h"
 #include "core/Format.h"
+#include "reports/frmRptListFact.h"
 #include "core/Globals.h"
 #include "core/GridLayouts.h"
 #include "core/Modal.h"
@@ -120,8 +121,7 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunCommand([&] { GridTitleClick(column); }); });
 
-    // The listing report of invoices is a window of the printed reports, not built yet.
-    btnPrint->setEnabled(false);
+    btnPrint->setEnabled(!m_kind.listingTitle.isEmpty());
 
     Behaviour->escapeCloses = false;
     Behaviour->bindKey(QKeySequence(Qt::Key_Escape), [this] {
@@ -317,7 +317,17 @@ void TDocumentList::mnPartnerClick()
 
 void TDocumentList::btnPrintClick()
 {
-    // Waits for the invoice listing report (its command stays disabled until then).
+    if (m_kind.listingTitle.isEmpty() || qFent->dataSet().isEmpty())
+        return;
+    // The list as shown, in its order and under its filter.
+    TfrmRptListFact report;
+    report.lTitle->caption = m_kind.listingTitle;
+    report.InvoiceData = &qFent->dataSet();
+    report.LinesTable = m_kind.linesTable;
+    report.FirstDay = PeriodStart;
+    report.LastDay = PeriodEnd;
+    report.PeriodText = QStringLiteral("Période du ") + DateToStr(PeriodStart) + QStringLiteral("  au ") + DateToStr(PeriodEnd);
+    report.RptListFact->Preview();
 }
 
 void TDocumentList::edSearchChange()

@@ -31,6 +31,8 @@ struct DocumentListKind {
     QString editCaption;    // the menu item that opens the invoice
     QString partnerCaption; // the menu item that opens the partner's card
     QString rightsKey;      // the menu name of the write right
+    QString listingTitle;   // the printed listing's title; none: the list does not print
+    QString linesTable;     // the documents' line table, FDET, FDET_H
 };
 
 class TDocumentList : public TBaseForm {

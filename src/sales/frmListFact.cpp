@@ -15,7 +15,8 @@ REGISTER_WINDOW("mnListFact", TfrmListFact);
 TfrmListFact::TfrmListFact(QWidget *owner)
     : TDocumentList(owner, {QStringLiteral("FENT"), QStringLiteral("ID_CLIENT"), QStringLiteral("FCL"),
                             QStringLiteral("Client"), QStringLiteral("V"), QStringLiteral("Mise à jour Facture"),
-                            QStringLiteral("Client"), QStringLiteral("mnListFact")})
+                            QStringLiteral("Client"), QStringLiteral("mnListFact"),
+                            QStringLiteral("Listing des Ventes"), QStringLiteral("FDET")})
 {
     setObjectName(QStringLiteral("frmListFact"));
     setWindowTitle(QStringLiteral("Listing des factures"));

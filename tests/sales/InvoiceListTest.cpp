@@ -8,6 +8,7 @@
 #include "core/frmFilterFact.h"
 #include "masterdata/ListWindow.h"
 #include "sales/frmListFact.h"
+#include "reports/frmPreview.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -79,9 +80,18 @@ TEST_F(InvoiceList, ShowsEveryInvoiceNewestFirstAndTheTotalOfThoseUpToToday)
     EXPECT_EQ(w->stBar->panelText(1), QStringLiteral("5 Factures"));
     EXPECT_EQ(w->stBar->panelText(0), CurrentUserName);
     EXPECT_TRUE(w->mnFilter->isEnabled());
-    // The listing report is not built: printing stays off.
-    EXPECT_FALSE(w->btnPrint->isEnabled());
-    EXPECT_FALSE(w->mnPrint->isEnabled());
+    // The listing prints the list as shown, in its order, with no period line while the
+    // list has no period start.
+    ASSERT_TRUE(w->btnPrint->isEnabled());
+    EXPECT_TRUE(w->mnPrint->isEnabled());
+    Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
+        const auto pages = preview.QRPreview->QRPrinter();
+        EXPECT_EQ(pages->texts("lTitle"), QStringList{"Listing des Ventes"});
+        EXPECT_EQ(pages->texts("dbNoFact"), (QStringList{"000050", "000040", "000030", "000020", "000010"}));
+        EXPECT_EQ(pages->texts("dbClient"), (QStringList{"SAHARA TRANSPORT", "Abeille", "ABC", "abri", "BENALI"}));
+    }));
+    w->btnPrint->click();
+    EXPECT_EQ(numbers(*w).value(0), QStringLiteral("000050"));
     // A credit note on pale yellow; colours by mode otherwise.
     EXPECT_EQ(w->Painter->LookOf(2, 0).background, QColor(251, 231, 170));
     EXPECT_EQ(w->Painter->LookOf(3, 0).text, QColor(0, 128, 0));

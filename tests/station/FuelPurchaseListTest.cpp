@@ -8,6 +8,7 @@
 #include "core/frmFilterFact.h"
 #include "masterdata/ListWindow.h"
 #include "station/frmListHA_Carb.h"
+#include "reports/frmPreview.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -68,9 +69,16 @@ TEST_F(FuelPurchaseList, ShowsThePeriodsFuelInvoicesNewestFirstWithTheirTotal)
     EXPECT_EQ(w->stBar->panelText(1), QStringLiteral("4 Factures"));
     EXPECT_EQ(w->stBar->panelText(2), QString::number(ExerciseYear));
     EXPECT_TRUE(w->mnFilter->isEnabled());
-    // No listing report yet: printing stays off.
-    EXPECT_FALSE(w->btnPrint->isEnabled());
-    EXPECT_FALSE(w->mnPrint->isEnabled());
+    // The listing: "Listing des Achats", the list's rows with their suppliers, in its order.
+    ASSERT_TRUE(w->btnPrint->isEnabled());
+    EXPECT_TRUE(w->mnPrint->isEnabled());
+    Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
+        const auto pages = preview.QRPreview->QRPrinter();
+        EXPECT_EQ(pages->texts("lTitle"), QStringList{"Listing des Achats"});
+        EXPECT_EQ(pages->texts("dbNoFact"), (QStringList{"000040", "000030", "000020", "000010"}));
+        EXPECT_EQ(pages->texts("dbClient"), (QStringList{"Safi", "SAIDAL", "sahara", "NAFTAL"}));
+    }));
+    w->mnPrint->trigger();
 
     // Colours by mode; a credit note on light yellow.
     EXPECT_EQ(w->Painter->LookOf(0, 0).text, QColor(0, 128, 0));
