@@ -24,6 +24,7 @@
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmAddArt.h"
 #include "masterdata/frmListClient.h"
+#include "sales/DocumentExcel.h"
 #include "sales/DocumentWindow.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
@@ -105,7 +106,7 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
     QMenu *print = PopMnFact->addMenu(QStringLiteral("&Imprimer"));
     mnPrintItem = print->menuAction();
     NewMenuItem(print, QStringLiteral("mnPrintFactStd"), QStringLiteral("Facture Standard"));
-    NewMenuItem(print, QStringLiteral("mnPrintExcel2"), QStringLiteral("Vers MS Excel"));
+    mnPrintExcel1 = NewMenuItem(print, QStringLiteral("mnPrintExcel1"), QStringLiteral("Vers MS Excel"));
     NewMenuItem(print, QStringLiteral("mnPrintBL2"), QStringLiteral("Bon de Livraison"));
     PopMnFact->addSeparator();
     Fermer1 = NewMenuItem(PopMnFact, QStringLiteral("Fermer1"), QStringLiteral("&Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4));
@@ -133,16 +134,18 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
         }
     }
 
-    // The invoice prints and the export are report windows not built yet: their items stay off.
+    // The invoice prints are report windows not built yet: their items stay off.
     PopMenuPrint = new QMenu(this);
     PopMenuPrint->setObjectName(QStringLiteral("PopMenuPrint"));
     NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintFactStd_M1"), QStringLiteral("Facture Standard - Modèle 1"));
     NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintFactStd_M2"), QStringLiteral("Facture Standard - Modèle 2"));
     NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintBL"), QStringLiteral("Bon de Livraison"));
-    NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintExcel"), QStringLiteral("vers MS Excel"));
+    mnPrintExcel = NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintExcel"), QStringLiteral("vers MS Excel"));
     for (QMenu *m : {print, PopMenuPrint})
         for (QAction *a : m->actions())
-            a->setEnabled(false);
+            a->setEnabled(a == mnPrintExcel || a == mnPrintExcel1);
+    connect(mnPrintExcel, &QAction::triggered, this, Command(this, &TFrmFact::mnPrintExcelClick));
+    connect(mnPrintExcel1, &QAction::triggered, this, Command(this, &TFrmFact::mnPrintExcelClick));
     // Turning delivery notes into an invoice is a window not built yet.
     mnImportBL->setEnabled(false);
 
@@ -996,4 +999,33 @@ bool TFrmFact::eventFilter(QObject *o, QEvent *e)
     if (DocumentWindowEvent(o, e, edDFact, grdFact, [this] { btnCalendClick(); }))
         return true;
     return TBaseForm::eventFilter(o, e);
+}
+
+void TFrmFact::mnPrintExcelClick()
+{
+    // The shared totals are those of whichever document window computed last: this
+    // invoice's own are computed again so the totals block and the words are its own.
+    ComputeInvoiceTotals();
+    const QHash<qint64, DocumentLineExtras> extras = ReadDocumentLineExtras(LineTableName, InvoiceId);
+    DocumentExcelHeader doc;
+    doc.title = QStringLiteral("FACTURE N°  : ");
+    doc.number = edNoFact->text();
+    doc.date = edDFact->text();
+    doc.partnerCaption = QStringLiteral("Client");
+    doc.partnerCode = edCdClient->text();
+    doc.partnerName = lClient->text();
+    doc.partnerTable = QStringLiteral("FCL");
+    doc.partnerKey = QStringLiteral("ID_CLIENT");
+    doc.paymentMode = cmbMP->currentText();
+    doc.bank = edBnq->text();
+    doc.cheque = edChq->text();
+    ExportInvoiceToExcel(LastExport, QStringLiteral("Facture_") + edNoFact->text(), doc, qDet, grdFact,
+                         [&extras](const DataSet &line) {
+                             const DocumentLineExtras more = extras.value(line.field(QStringLiteral("NUM")).asInteger());
+                             return DocumentExcelLine{line.field(QStringLiteral("DESIG")).asString(), more.unit,
+                                                      line.field(QStringLiteral("QTE")).asAmount(),
+                                                      line.field(QStringLiteral("P_UNIT")).asAmount(),
+                                                      line.field(QStringLiteral("TVA")).asAmount(), more.discount};
+                         },
+                         lblTotAPayer->text());
 }
