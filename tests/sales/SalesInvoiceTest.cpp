@@ -666,7 +666,7 @@ TEST_F(SalesInvoice, TheCustomerMenuTellsBalanceAndTurnover)
     EXPECT_FALSE(w->mnImportBL->isEnabled());
     EXPECT_FALSE(w->btnBL->isEnabled());
     for (QAction *a : w->PopMenuPrint->actions())
-        EXPECT_FALSE(a->isEnabled());
+        EXPECT_EQ(a->isEnabled(), a == w->mnPrintExcel) << a->objectName().toStdString();
 }
 
 TEST_F(SalesInvoice, LinesAreSortedByATitleAndTheDefaultGridStretchesTheDesignation)

@@ -1,0 +1,302 @@
+// The sales invoice copied into a workbook, read back from the file written: the company,
+// invoice and customer blocks, one row per line (text and subtotal lines included) from the
+// document's first line, the totals block at row 40 or below the lines, credit notes, and
+// the invoice's own totals whatever another window computed last.
+#include "SalesData.h"
+#include "support/XlsxReader.h"
+
+#include "platform/ExcelSheet.h"
+
+#include <QFile>
+
+using namespace test;
+
+namespace {
+
+class InvoiceExport : public SalesData {
+protected:
+    void SetUp() override
+    {
+        SalesData::SetUp();
+        article(1, "HUILE MOTEUR 5L", "1250.50", "19");
+        article(2, "FILTRE A AIR", "10.33", "7");
+        exec("UPDATE FART SET UM='BIDON' WHERE ID_ART=1");
+        exec("UPDATE FART SET UM='PIECE' WHERE ID_ART=2");
+        exec("UPDATE FCL SET MF='MF-3', AI='AI-3', RC='RC-3' WHERE ID_CLIENT=3");
+        savedOpener = ExcelSheet::Opener();
+        ExcelSheet::Opener() = [this](const QString &path) { opened << path; };
+        savedCompany = CompanyHeader;
+        CompanyHeader.STATUT = QStringLiteral("SARL STATION EL BARAKA");
+        CompanyHeader.ACTIVITE = QStringLiteral("Distribution de carburants");
+        CompanyHeader.ADR = QStringLiteral("Route nationale 1");
+        CompanyHeader.VILLE = QStringLiteral("Blida");
+        CompanyHeader.TEL = QStringLiteral("025 00 00 00");
+        CompanyHeader.FAX = QStringLiteral("025 11 11 11");
+        CompanyHeader.RC = QStringLiteral("R.C : 09B0001");
+        CompanyHeader.RIB = QStringLiteral("R.I.B : 001 002");
+        CompanyHeader.MF = QStringLiteral("M.F : 0009");
+        CompanyHeader.AI = QStringLiteral("A.I : 0010");
+    }
+    void TearDown() override
+    {
+        ExcelSheet::Opener() = savedOpener;
+        CompanyHeader = savedCompany;
+        for (const QString &path : opened)
+            QFile::remove(path);
+        SalesData::TearDown();
+    }
+    // A text ("2") or subtotal ("5") line, which stores no amounts.
+    static void textLine(int invoiceId, int num, const char *ctl, const QString &text)
+    {
+        exec(QStringLiteral("INSERT INTO FDET (ID_FACT, NUM, ID_ART, TYPE_ART, AVOIR, CTL, DESIG) VALUES (%1, %2, 0, 0, 1, "
+                            "'%3', '%4')")
+                 .arg(invoiceId).arg(num).arg(QLatin1String(ctl), text));
+    }
+    // Exports from the window and reads the one workbook written.
+    XlsxWorkbook exported(TFrmFact &w)
+    {
+        const int before = opened.size();
+        w.mnPrintExcel->trigger();
+        EXPECT_EQ(opened.size(), before + 1);
+        return opened.size() == before + 1 ? XlsxWorkbook::read(opened.last()) : XlsxWorkbook();
+    }
+    static QStringList column(const XlsxWorkbook &b, const char *col, int from, int to)
+    {
+        QStringList out;
+        for (int r = from; r <= to; ++r)
+            out << b.text(QString::fromLatin1(col) + QString::number(r));
+        return out;
+    }
+    std::function<void(const QString &)> savedOpener;
+    TCompanyHeader savedCompany;
+    QStringList opened;
+};
+
+TEST_F(InvoiceExport, AnInvoiceWithTextAndSubtotalLinesAndTwoRates)
+{
+    invoice(1, "000010", day(3, 5), 3, 1);
+    exec("UPDATE FENT SET BNQ=' BNA ', CHQ='55' WHERE ID_FACT=1");
+    line(1, 1, 1, "3", "1250.50", "19");
+    exec("UPDATE FDET SET REMISE=50 WHERE ID_FACT=1 AND NUM=1");
+    textLine(1, 2, "2", "Livraison sur chantier");
+    line(1, 3, 2, "1.5", "10.33", "7");
+    textLine(1, 4, "5", "Sous-total");
+    line(1, 5, 1, "2", "400", "19");
+    auto w = shownInvoice(1);
+    // The grid stands on the last line.
+    w->qDet->dataSet().last();
+    w->qDet->syncViewToCursor();
+    ASSERT_TRUE(w->mnPrintExcel1->isEnabled());
+    const XlsxWorkbook b = exported(*w);
+
+    // The file stores a width in characters plus the font's padding.
+    const double widths[] = {3, 5, 25, 10, 8, 10, 6, 8, 12};
+    for (int c = 1; c <= 9; ++c)
+        EXPECT_NEAR(b.widths.value(c), widths[c - 1] + 0.71, 0.01) << c;
+    EXPECT_TRUE(b.merged.isEmpty()) << b.merged.join(' ').toStdString();
+
+    // The company.
+    EXPECT_EQ(b.text("A1"), QStringLiteral("SARL STATION EL BARAKA"));
+    EXPECT_TRUE(b.cells["A1"].bold);
+    EXPECT_EQ(b.cells["A1"].size, 14);
+    EXPECT_EQ(b.cells["A1"].horizontal, QStringLiteral("left"));
+    EXPECT_EQ(b.text("A2"), QStringLiteral("Distribution de carburants"));
+    EXPECT_EQ(b.cells["A2"].size, 10);
+    EXPECT_TRUE(b.cells["A2"].bold);
+    EXPECT_EQ(b.text("A4"), QStringLiteral("Adresse : Route nationale 1, Blida"));
+    EXPECT_TRUE(b.cells["A4"].bold);
+    EXPECT_EQ(b.text("A5"), QStringLiteral("Tél. : 025 00 00 00"));
+    EXPECT_FALSE(b.cells["A5"].bold);
+    EXPECT_EQ(b.text("A6"), QStringLiteral("Fax  : 025 11 11 11"));
+    EXPECT_EQ(column(b, "E", 5, 8), (QStringList{"R.C : 09B0001", "R.I.B : 001 002", "M.F : 0009", "A.I : 0010"}));
+
+    // The invoice and its customer.
+    EXPECT_EQ(b.text("B11"), QStringLiteral("FACTURE N°  : 000010"));
+    EXPECT_TRUE(b.cells["B11"].bold);
+    EXPECT_EQ(b.cells["B11"].size, 14);
+    EXPECT_EQ(b.text("E11"), QStringLiteral("Client"));
+    EXPECT_TRUE(b.cells["E11"].bold);
+    EXPECT_EQ(b.text("B12"), QStringLiteral("DATE  : ") + DateToStr(day(3, 5)));
+    EXPECT_EQ(b.text("E12"), w->lClient->text());
+    EXPECT_FALSE(b.text("E12").isEmpty());
+    EXPECT_EQ(b.text("B13"), QStringLiteral("REGLEMENT  : Chèque"));
+    EXPECT_EQ(b.text("B14"), QStringLiteral("Réf.:  BNA  N° : 55"));
+    EXPECT_EQ(b.text("E14"), QStringLiteral("ALGER"));
+    EXPECT_EQ(b.text("E15"), QStringLiteral("M.F : MF-3"));
+    EXPECT_EQ(b.text("E16"), QStringLiteral("A.I : AI-3"));
+    EXPECT_EQ(b.text("G16"), QStringLiteral("R.C : RC-3"));
+
+    // Headings on 18, lines on 19 to 23 from the first, every kind numbered alike.
+    EXPECT_EQ(column(b, "A", 18, 24), (QStringList{"No", "1", "2", "3", "4", "5", ""}));
+    EXPECT_EQ(column(b, "B", 18, 23), (QStringList{"Désignation", "ART 1", "Livraison sur chantier", "ART 2",
+                                                   "Sous-total", "ART 1"}));
+    EXPECT_EQ(b.text("C18"), QString());
+    EXPECT_EQ(column(b, "D", 18, 23), (QStringList{"Quantité", "3", "0", "1.5", "0", "2"}));
+    EXPECT_EQ(column(b, "E", 18, 23), (QStringList{"U.Mesure", "BIDON", "", "PIECE", "", "BIDON"}));
+    EXPECT_EQ(column(b, "F", 18, 23), (QStringList{"Px Unit.", "1250.5", "0", "10.33", "0", "400"}));
+    EXPECT_EQ(column(b, "G", 18, 23), (QStringList{"TVA", "19", "0", "7", "0", "19"}));
+    EXPECT_EQ(column(b, "H", 18, 23), (QStringList{"Remise", "50", "0", "0", "0", "0"}));
+    // 1.5 x 10.33 = 15.495, cut to 15.49.
+    EXPECT_EQ(column(b, "I", 18, 23), (QStringList{"Total H.T", "3751.5", "0", "15.49", "0", "800"}));
+    for (const char *c : {"A18", "C18"}) {
+        EXPECT_TRUE(b.cells[c].bold) << c;
+        EXPECT_EQ(b.cells[c].size, 8) << c;
+        EXPECT_EQ(b.cells[c].horizontal, QStringLiteral("left")) << c;
+    }
+    for (const char *c : {"D18", "I18"}) {
+        EXPECT_EQ(b.cells[c].size, 8) << c;
+        EXPECT_EQ(b.cells[c].horizontal, QStringLiteral("right")) << c;
+    }
+    EXPECT_FALSE(b.cells["B19"].bold);
+    const ExcelSheet &s = w->LastExport;
+    EXPECT_EQ(s.CellAt("A18")->borders.value(ExcelSheet::EdgeLeft).weight, ExcelSheet::WeightThick);
+    EXPECT_EQ(s.CellAt("E18")->borders.value(ExcelSheet::EdgeTop).weight, ExcelSheet::WeightThick);
+    EXPECT_EQ(s.CellAt("E18")->borders.value(ExcelSheet::EdgeBottom).weight, ExcelSheet::WeightThick);
+    EXPECT_FALSE(s.CellAt("E18")->borders.contains(ExcelSheet::EdgeLeft));
+    EXPECT_EQ(s.CellAt("I18")->borders.value(ExcelSheet::EdgeRight).lineStyle, ExcelSheet::LineContinuous);
+
+    // HT 3 751.50 + 15.49 + 800 = 4 566.99; VAT 4 551.50 x 19 % = 864.785 -> 864.78,
+    // 15.49 x 7 % = 1.0843 -> 1.08: 865.86; to pay 5 432.85 (a cheque: no stamp).
+    EXPECT_EQ(b.text("B40"), QStringLiteral("Arrêtée la présente facture à la somme de : "));
+    EXPECT_EQ(s.CellAt("A40")->borders.value(ExcelSheet::EdgeTop).weight, ExcelSheet::WeightThick);
+    EXPECT_EQ(s.CellAt("I40")->borders.value(ExcelSheet::EdgeTop).weight, ExcelSheet::WeightThick);
+    EXPECT_EQ(b.text("B41"), AmountInWords(Amount::fromText(QStringLiteral("5432.85"))));
+    EXPECT_TRUE(b.cells["B41"].italic);
+    EXPECT_TRUE(b.cells["B41"].bold);
+    EXPECT_EQ(b.cells["B41"].size, 8);
+    EXPECT_EQ(column(b, "G", 42, 45), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : ", ""}));
+    EXPECT_EQ(column(b, "I", 42, 44), (QStringList{"4566.99", "865.86", "5 432.85"}));
+    EXPECT_TRUE(b.cells["I44"].bold);
+    EXPECT_EQ(b.cells["I44"].horizontal, QStringLiteral("right"));
+    EXPECT_EQ(b.cells["I46"].horizontal, QStringLiteral("right"));
+
+    // The grid is back on the first line; the window and the database are unchanged.
+    EXPECT_EQ(w->qDet->dataSet().field(QStringLiteral("NUM")).asInteger(), 1);
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The second item and a second export give a second workbook.
+    w->mnPrintExcel1->trigger();
+    EXPECT_EQ(opened.size(), 2);
+}
+
+TEST_F(InvoiceExport, ACreditNoteHasNegativeAmountsAndTheWordsOfItsSize)
+{
+    invoice(1, "000003", day(4, 2), 4, 0, -1);
+    line(1, 1, 1, "-2", "125.25", "19");
+    line(1, 2, 2, "-1", "99.99", "9");
+    auto w = shownInvoice(1, -1);
+    const XlsxWorkbook b = exported(*w);
+    EXPECT_EQ(b.text("B11"), QStringLiteral("FACTURE N°  : 000003"));
+    EXPECT_EQ(b.text("B13"), QStringLiteral("REGLEMENT  : Espèce"));
+    EXPECT_EQ(b.text("B14"), QString());
+    EXPECT_EQ(b.text("E14"), QStringLiteral("ALGER"));
+    EXPECT_EQ(b.text("E15"), QStringLiteral("M.F : "));
+    EXPECT_EQ(column(b, "D", 19, 20), (QStringList{"-2", "-1"}));
+    EXPECT_EQ(column(b, "I", 19, 20), (QStringList{"-250.5", "-99.99"}));
+    // HT -350.49; VAT -250.50 x 19 % = -47.595 -> -47.59, -99.99 x 9 % = -8.9991 -> -8.99:
+    // -56.58; to pay -407.07, no stamp formula.
+    EXPECT_EQ(b.text("B41"), AmountInWords(Amount::fromText(QStringLiteral("407.07"))));
+    EXPECT_EQ(column(b, "G", 42, 44), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : "}));
+    EXPECT_EQ(column(b, "I", 42, 44), (QStringList{"-350.49", "-56.58", "-407.07"}));
+}
+
+TEST_F(InvoiceExport, TheTotalsBlockStandsAtFortyOrBelowTheLines)
+{
+    struct Case {
+        int lines;
+        int mode;          // 0 cash: a stamp of 10
+        QString code;      // the customer code as typed
+        int lastLineRow;   // 0: none
+        int totalsRow;
+        QStringList captions;
+        const char *toPay;   // n x 100.00 at 19 %, plus 10.00 in cash
+    };
+    const QStringList plain = {"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : "};
+    const QStringList stamped = {"TOTAL H.T : ", "T.V.A : ", "TIMBRE : ", "TOTAL A PAYER : "};
+    const QList<Case> cases = {
+        {0, 2, "3", 0, 40, plain, "0.00"},
+        {21, 2, "3", 39, 40, plain, "2499.00"},
+        {22, 0, "3", 40, 42, stamped, "2628.00"},
+        // No number in the code box: no customer block, the headings on 16.
+        {23, 2, "", 39, 40, plain, "2737.00"},
+        {25, 2, "3A", 41, 43, plain, "2975.00"},
+        // A number that is no customer: the block with empty values.
+        {1, 2, "999", 19, 40, plain, "119.00"},
+    };
+    StampFormula = QStringLiteral("10");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        exec("DELETE FROM FDET");
+        exec("DELETE FROM FVCR");
+        exec("DELETE FROM FENT");
+        invoice(1, "000010", day(3, 5), 3, c.mode);
+        for (int n = 1; n <= c.lines; ++n)
+            line(1, n, 2, "1", "100", "19");
+        auto w = shownInvoice(1);
+        w->edCdClient->setText(c.code);
+        const XlsxWorkbook b = exported(*w);
+        const bool customer = c.code == QLatin1String("3") || c.code == QLatin1String("999");
+        const int heading = customer ? 18 : 16;
+        EXPECT_EQ(b.text(QStringLiteral("A%1").arg(heading)), QStringLiteral("No"));
+        EXPECT_EQ(b.text(QStringLiteral("E15")), customer ? (c.code == QLatin1String("999") ? QStringLiteral("M.F : ")
+                                                                                              : QStringLiteral("M.F : MF-3"))
+                                                          : QString());
+        EXPECT_EQ(b.text(QStringLiteral("E14")), c.code == QLatin1String("3") ? QStringLiteral("ALGER") : QString());
+        if (c.lastLineRow) {
+            EXPECT_EQ(b.text(QStringLiteral("A%1").arg(c.lastLineRow)), QString::number(c.lines));
+            EXPECT_EQ(b.text(QStringLiteral("A%1").arg(c.lastLineRow + 1)), QString());
+        } else {
+            EXPECT_EQ(b.text(QStringLiteral("A%1").arg(heading + 1)), QString());
+        }
+        EXPECT_EQ(b.text(QStringLiteral("B%1").arg(c.totalsRow)),
+                  QStringLiteral("Arrêtée la présente facture à la somme de : "));
+        EXPECT_EQ(w->LastExport.CellAt(QStringLiteral("C%1").arg(c.totalsRow))->borders.value(ExcelSheet::EdgeTop).weight,
+                  ExcelSheet::WeightThick);
+        EXPECT_EQ(column(b, "G", c.totalsRow + 2, c.totalsRow + 2 + int(c.captions.size())), c.captions + QStringList{""});
+        const Amount toPay = Amount::fromText(QString::fromLatin1(c.toPay));
+        QString label = QString::fromLatin1(c.toPay);
+        if (label.size() > 6)
+            label.insert(label.size() - 6, QLatin1Char(' '));
+        EXPECT_EQ(b.text(QStringLiteral("I%1").arg(c.totalsRow + 1 + int(c.captions.size()))), label);
+        EXPECT_EQ(b.text(QStringLiteral("B%1").arg(c.totalsRow + 1)), toPay.isZero() ? QString() : AmountInWords(toPay));
+        if (c.mode == 0)
+            EXPECT_EQ(b.text(QStringLiteral("I%1").arg(c.totalsRow + 4)), QStringLiteral("10"));
+    }
+}
+
+TEST_F(InvoiceExport, TheInvoiceTotalsAreItsOwnAfterAnotherWindowComputedOthers)
+{
+    invoice(1, "000010", day(3, 5), 3, 2);
+    line(1, 1, 2, "1", "100", "19");
+    invoice(2, "000011", day(3, 6), 4, 2);
+    line(2, 1, 1, "10", "1000", "19");
+    auto first = shownInvoice(1);
+    // A second window shows another invoice: the shared totals are now that one's.
+    auto second = shownInvoice(2);
+    ASSERT_EQ(DocTotalHT, Amount(10000));
+    const XlsxWorkbook b = exported(*first);
+    // 100.00 + 19.00.
+    EXPECT_EQ(b.text("B41"), AmountInWords(Amount(119)));
+    EXPECT_EQ(column(b, "I", 42, 44), (QStringList{"100", "19", "119.00"}));
+}
+
+TEST_F(InvoiceExport, AFailureShowsTheErrorAndKeepsWhatWasWritten)
+{
+    // 1 000 x 1 000 000.00: one milliard, which the words cannot say.
+    invoice(1, "000010", day(3, 5), 3, 2);
+    line(1, 1, 1, "1000", "1000000", "0");
+    auto w = shownInvoice(1);
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->mnPrintExcel->trigger();
+    EXPECT_EQ(shownMessages().size(), 1);
+    ASSERT_EQ(opened.size(), 1);
+    const XlsxWorkbook b = XlsxWorkbook::read(opened[0]);
+    EXPECT_EQ(b.text("I19"), QStringLiteral("1000000000"));
+    EXPECT_EQ(b.text("B40"), QStringLiteral("Arrêtée la présente facture à la somme de : "));
+    EXPECT_EQ(b.text("B41"), QString());
+    EXPECT_EQ(b.text("G42"), QString());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(w->qDet->dataSet().field(QStringLiteral("NUM")).asInteger(), 1);
+}
+
+} // namespace
