@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QTableView>
 
 #include <cmath>
@@ -133,9 +134,50 @@ int WriteExcelInvoiceLines(ExcelSheet &sheet, int headingRow, DataSetModel *line
     return row;
 }
 
-void WriteExcelTotalsBlock(ExcelSheet &sheet, int lastRow, int minimumGap, bool words, const QString &totalToPay)
+int WriteExcelGridLines(ExcelSheet &sheet, int headingRow, DataSetModel *lines, QTableView *grid)
 {
-    const int t = lastRow < 40 ? 40 : lastRow + minimumGap;
+    // The shown columns in the grid's order, by model column.
+    QList<int> shown;
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (!grid->isColumnHidden(logical))
+            shown << logical;
+    }
+    const auto at = [](int column, int row) {
+        QString name;
+        for (int c = column + 1; c > 0; c = (c - 1) / 26)
+            name.prepend(QLatin1Char(char('A' + (c - 1) % 26)));
+        return name + QString::number(row);
+    };
+    for (int i = 0; i < shown.size(); ++i)
+        sheet.At(at(i, headingRow))
+            .SetValue(QStringLiteral(" ") + lines->headerData(shown[i], Qt::Horizontal).toString().trimmed())
+            .SetColumnWidth(grid->columnWidth(shown[i]) / 8);
+    grid->setUpdatesEnabled(false);
+    struct Restore {
+        QTableView *grid;
+        DataSetModel *lines;
+        ~Restore()
+        {
+            lines->dataSet().first();
+            lines->syncViewToCursor();
+            grid->setUpdatesEnabled(true);
+        }
+    } restore{grid, lines};
+    DataSet &ds = lines->dataSet();
+    int row = headingRow + 1;
+    for (ds.first(); !ds.eof(); ds.next(), ++row)
+        for (int i = 0; i < shown.size(); ++i) {
+            const QString field = lines->visibleColumn(shown[i]).field;
+            sheet.At(at(i, row)).SetValue(ds.hasField(field) ? ds.field(field).asString().trimmed() : QString());
+        }
+    return row;
+}
+
+void WriteExcelTotalsBlock(ExcelSheet &sheet, int lastRow, bool words, const QString &totalToPay)
+{
+    const int t = lastRow < 40 ? 40 : lastRow + 2;
     sheet.At(cell("A", t), cell("I", t)).SetBorder(X::EdgeTop, X::LineContinuous, X::WeightThick, 0);
     aligned(sheet.At(cell("I", t), cell("I", t + 6)).SetBold(true).SetFontSize(10), X::AlignRight);
     int row = t + 1;
@@ -195,7 +237,22 @@ void ExportInvoiceToExcel(ExcelSheet &written, const QString &baseName, const Do
         const int heading = WriteExcelDocumentBlock(sheet, doc);
         FrameExcelHeadingRow(sheet, heading);
         const int last = WriteExcelInvoiceLines(sheet, heading, lines, grid, readLine);
-        WriteExcelTotalsBlock(sheet, last, 2, true, totalToPay);
+        WriteExcelTotalsBlock(sheet, last, true, totalToPay);
+    });
+}
+
+void ExportGridDocumentToExcel(ExcelSheet &written, const QString &baseName, const DocumentExcelHeader &doc,
+                               DataSetModel *lines, QTableView *grid, const QString &totalToPay)
+{
+    const QString folder = TempDir.isEmpty() ? QDir::tempPath() : TempDir;
+    RunExcelExport(written, folder, baseName, [&](ExcelSheet &sheet) {
+        WriteExcelCompanyBlock(sheet);
+        DocumentExcelHeader plain = doc;
+        plain.invoice = false;
+        const int heading = WriteExcelDocumentBlock(sheet, plain);
+        FrameExcelHeadingRow(sheet, heading);
+        const int after = WriteExcelGridLines(sheet, heading, lines, grid);
+        WriteExcelTotalsBlock(sheet, after, false, totalToPay);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "support/XlsxReader.h"
 
 #include "platform/ExcelSheet.h"
+#include "sales/DocumentExcel.h"
 
 #include <QFile>
 
@@ -297,6 +298,89 @@ TEST_F(InvoiceExport, AFailureShowsTheErrorAndKeepsWhatWasWritten)
     EXPECT_EQ(b.text("G42"), QString());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(w->qDet->dataSet().field(QStringLiteral("NUM")).asInteger(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The grid-driven layout of documents whose lines are what their grid shows, here over the
+// invoice window's grid with one column hidden: headings, widths and values packed from
+// column A, headings on 16, no words, totals from one row under the block's top.
+TEST_F(InvoiceExport, AGridDocumentTakesTheVisibleColumnsAndItsTotalsStartOneRowDown)
+{
+    struct Case {
+        int lines;
+        int totalsRow;
+    };
+    for (const Case &c : {Case{22, 40}, Case{23, 42}}) {
+        SCOPED_TRACE(c.lines);
+        exec("DELETE FROM FDET");
+        exec("DELETE FROM FVCR");
+        exec("DELETE FROM FENT");
+        invoice(1, "000010", day(3, 5), 3, 1);
+        exec("UPDATE FENT SET BNQ='BNA', CHQ='55' WHERE ID_FACT=1");
+        for (int n = 1; n <= c.lines; ++n)
+            line(1, n, 2, "1", "100", "19");
+        auto w = shownInvoice(1);
+        const int widths[] = {30, 39, 290, 63, 62, 47, 86};
+        for (int i = 0; i < 7; ++i)
+            w->grdFact->setColumnWidth(i, widths[i]);
+        w->grdFact->setColumnHidden(1, true);
+        w->qDet->dataSet().last();
+        w->qDet->syncViewToCursor();
+        DocumentExcelHeader doc;
+        doc.title = QStringLiteral("BON DE LIVRAISON N°  : ");
+        doc.number = w->edNoFact->text();
+        doc.date = w->edDFact->text();
+        doc.partnerCaption = QStringLiteral("Client");
+        doc.partnerCode = w->edCdClient->text();
+        doc.partnerName = w->lClient->text();
+        doc.partnerTable = QStringLiteral("FCL");
+        doc.partnerKey = QStringLiteral("ID_CLIENT");
+        doc.paymentMode = w->cmbMP->currentText();
+        doc.bank = w->edBnq->text();
+        doc.cheque = w->edChq->text();
+        ExcelSheet sheet;
+        ExportGridDocumentToExcel(sheet, QStringLiteral("BL"), doc, w->qDet, w->grdFact, QStringLiteral("2 737.00"));
+        ASSERT_FALSE(opened.isEmpty());
+        const XlsxWorkbook b = XlsxWorkbook::read(opened.last());
+
+        EXPECT_EQ(b.text("B11"), QStringLiteral("BON DE LIVRAISON N°  : 000010"));
+        EXPECT_EQ(b.text("E11"), QStringLiteral("Client"));
+        EXPECT_EQ(b.text("B13"), QString());
+        EXPECT_EQ(b.text("B14"), QString());
+        EXPECT_EQ(b.text("E14"), QStringLiteral("ALGER"));
+        EXPECT_EQ(b.text("E15"), QString());
+        EXPECT_EQ(b.text("G16"), QString());
+        // The code column is hidden: six headings from A, each after one blank.
+        EXPECT_EQ(column(b, "A", 16, 16) + column(b, "B", 16, 16) + column(b, "C", 16, 16) + column(b, "F", 16, 16)
+                      + column(b, "G", 16, 16),
+                  (QStringList{" N°", " Désignation", " Quantité", " Total H.T", ""}));
+        // 30 / 8 = 3, 290 / 8 = 36, 63 / 8 = 7, 86 / 8 = 10; G to I keep the default.
+        const double expected[] = {3, 36, 7, 7, 5, 10};
+        for (int col = 1; col <= 6; ++col)
+            EXPECT_NEAR(b.widths.value(col), expected[col - 1] + 0.71, 0.01) << col;
+        EXPECT_FALSE(b.widths.contains(7));
+        EXPECT_EQ(b.cells["H16"].size, 8);
+        EXPECT_EQ(sheet.CellAt("I16")->borders.value(ExcelSheet::EdgeRight).weight, ExcelSheet::WeightThick);
+        // Lines from row 17, from the first, with the field values as texts.
+        EXPECT_EQ(column(b, "A", 17, 18), (QStringList{"1", "2"}));
+        EXPECT_EQ(b.text("B17"), QStringLiteral("ART 2"));
+        const int last = 16 + c.lines;
+        EXPECT_EQ(b.text(QStringLiteral("A%1").arg(last)), QString::number(c.lines));
+        EXPECT_EQ(b.text(QStringLiteral("A%1").arg(last + 1)), QString());
+        EXPECT_EQ(w->qDet->dataSet().field(QStringLiteral("NUM")).asInteger(), 1);
+        // n x 100.00 at 19 %.
+        EXPECT_EQ(sheet.CellAt(QStringLiteral("A%1").arg(c.totalsRow))->borders.value(ExcelSheet::EdgeTop).weight,
+                  ExcelSheet::WeightThick);
+        EXPECT_EQ(b.text(QStringLiteral("B%1").arg(c.totalsRow)), QString());
+        EXPECT_EQ(column(b, "G", c.totalsRow + 1, c.totalsRow + 4),
+                  (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : ", ""}));
+        EXPECT_EQ(b.text(QStringLiteral("I%1").arg(c.totalsRow + 1)), QString::number(100 * c.lines));
+        EXPECT_EQ(b.text(QStringLiteral("I%1").arg(c.totalsRow + 2)), QString::number(19 * c.lines));
+        EXPECT_EQ(b.text(QStringLiteral("I%1").arg(c.totalsRow + 3)), QStringLiteral("2 737.00"));
+    }
 }
 
 } // namespace
