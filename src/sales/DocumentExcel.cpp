@@ -34,6 +34,25 @@ X::Range aligned(X::Range r, int horizontal)
         .SetMergeCells(false);
 }
 
+// Keeps the grid from following the walk of its lines, and leaves the lines on their first
+// one and the grid painting again however the walk ends.
+class StillGrid {
+public:
+    StillGrid(QTableView *grid, DataSetModel *lines) : m_grid(grid), m_lines(lines) { grid->setUpdatesEnabled(false); }
+    ~StillGrid()
+    {
+        m_lines->dataSet().first();
+        m_lines->syncViewToCursor();
+        m_grid->setUpdatesEnabled(true);
+    }
+    StillGrid(const StillGrid &) = delete;
+    StillGrid &operator=(const StillGrid &) = delete;
+
+private:
+    QTableView *m_grid;
+    DataSetModel *m_lines;
+};
+
 } // namespace
 
 void WriteExcelCompanyBlock(ExcelSheet &sheet)
@@ -103,18 +122,7 @@ int WriteExcelInvoiceLines(ExcelSheet &sheet, int headingRow, DataSetModel *line
     for (int c = 0; c < 9; ++c)
         if (*headings[c])
             sheet.At(cell(columns[c], headingRow)).SetValue(QString::fromUtf8(headings[c]));
-    // The grid must not follow the walk; it ends on the first line whatever happens.
-    grid->setUpdatesEnabled(false);
-    struct Restore {
-        QTableView *grid;
-        DataSetModel *lines;
-        ~Restore()
-        {
-            lines->dataSet().first();
-            lines->syncViewToCursor();
-            grid->setUpdatesEnabled(true);
-        }
-    } restore{grid, lines};
+    const StillGrid still(grid, lines);
     DataSet &ds = lines->dataSet();
     int row = headingRow;
     int number = 0;
@@ -154,17 +162,7 @@ int WriteExcelGridLines(ExcelSheet &sheet, int headingRow, DataSetModel *lines, 
         sheet.At(at(i, headingRow))
             .SetValue(QStringLiteral(" ") + lines->headerData(shown[i], Qt::Horizontal).toString().trimmed())
             .SetColumnWidth(grid->columnWidth(shown[i]) / 8);
-    grid->setUpdatesEnabled(false);
-    struct Restore {
-        QTableView *grid;
-        DataSetModel *lines;
-        ~Restore()
-        {
-            lines->dataSet().first();
-            lines->syncViewToCursor();
-            grid->setUpdatesEnabled(true);
-        }
-    } restore{grid, lines};
+    const StillGrid still(grid, lines);
     DataSet &ds = lines->dataSet();
     int row = headingRow + 1;
     for (ds.first(); !ds.eof(); ds.next(), ++row)

@@ -6,9 +6,9 @@
 #include "support/XlsxReader.h"
 
 #include "platform/ExcelSheet.h"
+#include "support/WorkbookCapture.h"
 #include "sales/DocumentExcel.h"
 
-#include <QFile>
 
 using namespace test;
 
@@ -24,26 +24,11 @@ protected:
         exec("UPDATE FART SET UM='BIDON' WHERE ID_ART=1");
         exec("UPDATE FART SET UM='PIECE' WHERE ID_ART=2");
         exec("UPDATE FCL SET MF='MF-3', AI='AI-3', RC='RC-3' WHERE ID_CLIENT=3");
-        savedOpener = ExcelSheet::Opener();
-        ExcelSheet::Opener() = [this](const QString &path) { opened << path; };
-        savedCompany = CompanyHeader;
-        CompanyHeader.STATUT = QStringLiteral("SARL STATION EL BARAKA");
-        CompanyHeader.ACTIVITE = QStringLiteral("Distribution de carburants");
-        CompanyHeader.ADR = QStringLiteral("Route nationale 1");
-        CompanyHeader.VILLE = QStringLiteral("Blida");
-        CompanyHeader.TEL = QStringLiteral("025 00 00 00");
-        CompanyHeader.FAX = QStringLiteral("025 11 11 11");
-        CompanyHeader.RC = QStringLiteral("R.C : 09B0001");
-        CompanyHeader.RIB = QStringLiteral("R.I.B : 001 002");
-        CompanyHeader.MF = QStringLiteral("M.F : 0009");
-        CompanyHeader.AI = QStringLiteral("A.I : 0010");
+        capture = std::make_unique<WorkbookCapture>();
     }
     void TearDown() override
     {
-        ExcelSheet::Opener() = savedOpener;
-        CompanyHeader = savedCompany;
-        for (const QString &path : opened)
-            QFile::remove(path);
+        capture.reset();
         SalesData::TearDown();
     }
     // A text ("2") or subtotal ("5") line, which stores no amounts.
@@ -56,21 +41,13 @@ protected:
     // Exports from the window and reads the one workbook written.
     XlsxWorkbook exported(TFrmFact &w)
     {
-        const int before = opened.size();
+        const int before = opened().size();
         w.mnPrintExcel->trigger();
-        EXPECT_EQ(opened.size(), before + 1);
-        return opened.size() == before + 1 ? XlsxWorkbook::read(opened.last()) : XlsxWorkbook();
+        EXPECT_EQ(opened().size(), before + 1);
+        return opened().size() == before + 1 ? XlsxWorkbook::read(opened().last()) : XlsxWorkbook();
     }
-    static QStringList column(const XlsxWorkbook &b, const char *col, int from, int to)
-    {
-        QStringList out;
-        for (int r = from; r <= to; ++r)
-            out << b.text(QString::fromLatin1(col) + QString::number(r));
-        return out;
-    }
-    std::function<void(const QString &)> savedOpener;
-    TCompanyHeader savedCompany;
-    QStringList opened;
+    std::unique_ptr<WorkbookCapture> capture;
+    QStringList &opened() { return capture->opened; }
 };
 
 TEST_F(InvoiceExport, AnInvoiceWithTextAndSubtotalLinesAndTwoRates)
@@ -109,7 +86,7 @@ TEST_F(InvoiceExport, AnInvoiceWithTextAndSubtotalLinesAndTwoRates)
     EXPECT_EQ(b.text("A5"), QStringLiteral("Tél. : 025 00 00 00"));
     EXPECT_FALSE(b.cells["A5"].bold);
     EXPECT_EQ(b.text("A6"), QStringLiteral("Fax  : 025 11 11 11"));
-    EXPECT_EQ(column(b, "E", 5, 8), (QStringList{"R.C : 09B0001", "R.I.B : 001 002", "M.F : 0009", "A.I : 0010"}));
+    EXPECT_EQ(ColumnTexts(b, "E", 5, 8), (QStringList{"R.C : 09B0001", "R.I.B : 001 002", "M.F : 0009", "A.I : 0010"}));
 
     // The invoice and its customer.
     EXPECT_EQ(b.text("B11"), QStringLiteral("FACTURE N°  : 000010"));
@@ -128,17 +105,17 @@ TEST_F(InvoiceExport, AnInvoiceWithTextAndSubtotalLinesAndTwoRates)
     EXPECT_EQ(b.text("G16"), QStringLiteral("R.C : RC-3"));
 
     // Headings on 18, lines on 19 to 23 from the first, every kind numbered alike.
-    EXPECT_EQ(column(b, "A", 18, 24), (QStringList{"No", "1", "2", "3", "4", "5", ""}));
-    EXPECT_EQ(column(b, "B", 18, 23), (QStringList{"Désignation", "ART 1", "Livraison sur chantier", "ART 2",
+    EXPECT_EQ(ColumnTexts(b, "A", 18, 24), (QStringList{"No", "1", "2", "3", "4", "5", ""}));
+    EXPECT_EQ(ColumnTexts(b, "B", 18, 23), (QStringList{"Désignation", "ART 1", "Livraison sur chantier", "ART 2",
                                                    "Sous-total", "ART 1"}));
     EXPECT_EQ(b.text("C18"), QString());
-    EXPECT_EQ(column(b, "D", 18, 23), (QStringList{"Quantité", "3", "0", "1.5", "0", "2"}));
-    EXPECT_EQ(column(b, "E", 18, 23), (QStringList{"U.Mesure", "BIDON", "", "PIECE", "", "BIDON"}));
-    EXPECT_EQ(column(b, "F", 18, 23), (QStringList{"Px Unit.", "1250.5", "0", "10.33", "0", "400"}));
-    EXPECT_EQ(column(b, "G", 18, 23), (QStringList{"TVA", "19", "0", "7", "0", "19"}));
-    EXPECT_EQ(column(b, "H", 18, 23), (QStringList{"Remise", "50", "0", "0", "0", "0"}));
+    EXPECT_EQ(ColumnTexts(b, "D", 18, 23), (QStringList{"Quantité", "3", "0", "1.5", "0", "2"}));
+    EXPECT_EQ(ColumnTexts(b, "E", 18, 23), (QStringList{"U.Mesure", "BIDON", "", "PIECE", "", "BIDON"}));
+    EXPECT_EQ(ColumnTexts(b, "F", 18, 23), (QStringList{"Px Unit.", "1250.5", "0", "10.33", "0", "400"}));
+    EXPECT_EQ(ColumnTexts(b, "G", 18, 23), (QStringList{"TVA", "19", "0", "7", "0", "19"}));
+    EXPECT_EQ(ColumnTexts(b, "H", 18, 23), (QStringList{"Remise", "50", "0", "0", "0", "0"}));
     // 1.5 x 10.33 = 15.495, cut to 15.49.
-    EXPECT_EQ(column(b, "I", 18, 23), (QStringList{"Total H.T", "3751.5", "0", "15.49", "0", "800"}));
+    EXPECT_EQ(ColumnTexts(b, "I", 18, 23), (QStringList{"Total H.T", "3751.5", "0", "15.49", "0", "800"}));
     for (const char *c : {"A18", "C18"}) {
         EXPECT_TRUE(b.cells[c].bold) << c;
         EXPECT_EQ(b.cells[c].size, 8) << c;
@@ -165,8 +142,8 @@ TEST_F(InvoiceExport, AnInvoiceWithTextAndSubtotalLinesAndTwoRates)
     EXPECT_TRUE(b.cells["B41"].italic);
     EXPECT_TRUE(b.cells["B41"].bold);
     EXPECT_EQ(b.cells["B41"].size, 8);
-    EXPECT_EQ(column(b, "G", 42, 45), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : ", ""}));
-    EXPECT_EQ(column(b, "I", 42, 44), (QStringList{"4566.99", "865.86", "5 432.85"}));
+    EXPECT_EQ(ColumnTexts(b, "G", 42, 45), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : ", ""}));
+    EXPECT_EQ(ColumnTexts(b, "I", 42, 44), (QStringList{"4566.99", "865.86", "5 432.85"}));
     EXPECT_TRUE(b.cells["I44"].bold);
     EXPECT_EQ(b.cells["I44"].horizontal, QStringLiteral("right"));
     EXPECT_EQ(b.cells["I46"].horizontal, QStringLiteral("right"));
@@ -177,7 +154,7 @@ TEST_F(InvoiceExport, AnInvoiceWithTextAndSubtotalLinesAndTwoRates)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // The second item and a second export give a second workbook.
     w->mnPrintExcel1->trigger();
-    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened().size(), 2);
 }
 
 TEST_F(InvoiceExport, ACreditNoteHasNegativeAmountsAndTheWordsOfItsSize)
@@ -192,13 +169,13 @@ TEST_F(InvoiceExport, ACreditNoteHasNegativeAmountsAndTheWordsOfItsSize)
     EXPECT_EQ(b.text("B14"), QString());
     EXPECT_EQ(b.text("E14"), QStringLiteral("ALGER"));
     EXPECT_EQ(b.text("E15"), QStringLiteral("M.F : "));
-    EXPECT_EQ(column(b, "D", 19, 20), (QStringList{"-2", "-1"}));
-    EXPECT_EQ(column(b, "I", 19, 20), (QStringList{"-250.5", "-99.99"}));
+    EXPECT_EQ(ColumnTexts(b, "D", 19, 20), (QStringList{"-2", "-1"}));
+    EXPECT_EQ(ColumnTexts(b, "I", 19, 20), (QStringList{"-250.5", "-99.99"}));
     // HT -350.49; VAT -250.50 x 19 % = -47.595 -> -47.59, -99.99 x 9 % = -8.9991 -> -8.99:
     // -56.58; to pay -407.07, no stamp formula.
     EXPECT_EQ(b.text("B41"), AmountInWords(Amount::fromText(QStringLiteral("407.07"))));
-    EXPECT_EQ(column(b, "G", 42, 44), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : "}));
-    EXPECT_EQ(column(b, "I", 42, 44), (QStringList{"-350.49", "-56.58", "-407.07"}));
+    EXPECT_EQ(ColumnTexts(b, "G", 42, 44), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : "}));
+    EXPECT_EQ(ColumnTexts(b, "I", 42, 44), (QStringList{"-350.49", "-56.58", "-407.07"}));
 }
 
 TEST_F(InvoiceExport, TheTotalsBlockStandsAtFortyOrBelowTheLines)
@@ -253,7 +230,7 @@ TEST_F(InvoiceExport, TheTotalsBlockStandsAtFortyOrBelowTheLines)
                   QStringLiteral("Arrêtée la présente facture à la somme de : "));
         EXPECT_EQ(w->LastExport.CellAt(QStringLiteral("C%1").arg(c.totalsRow))->borders.value(ExcelSheet::EdgeTop).weight,
                   ExcelSheet::WeightThick);
-        EXPECT_EQ(column(b, "G", c.totalsRow + 2, c.totalsRow + 2 + int(c.captions.size())), c.captions + QStringList{""});
+        EXPECT_EQ(ColumnTexts(b, "G", c.totalsRow + 2, c.totalsRow + 2 + int(c.captions.size())), c.captions + QStringList{""});
         const Amount toPay = Amount::fromText(QString::fromLatin1(c.toPay));
         QString label = QString::fromLatin1(c.toPay);
         if (label.size() > 6)
@@ -278,7 +255,7 @@ TEST_F(InvoiceExport, TheInvoiceTotalsAreItsOwnAfterAnotherWindowComputedOthers)
     const XlsxWorkbook b = exported(*first);
     // 100.00 + 19.00.
     EXPECT_EQ(b.text("B41"), AmountInWords(Amount(119)));
-    EXPECT_EQ(column(b, "I", 42, 44), (QStringList{"100", "19", "119.00"}));
+    EXPECT_EQ(ColumnTexts(b, "I", 42, 44), (QStringList{"100", "19", "119.00"}));
 }
 
 TEST_F(InvoiceExport, AFailureShowsTheErrorAndKeepsWhatWasWritten)
@@ -290,8 +267,8 @@ TEST_F(InvoiceExport, AFailureShowsTheErrorAndKeepsWhatWasWritten)
     Modal::answer(pressButton(QStringLiteral("OK")));
     w->mnPrintExcel->trigger();
     EXPECT_EQ(shownMessages().size(), 1);
-    ASSERT_EQ(opened.size(), 1);
-    const XlsxWorkbook b = XlsxWorkbook::read(opened[0]);
+    ASSERT_EQ(opened().size(), 1);
+    const XlsxWorkbook b = XlsxWorkbook::read(opened()[0]);
     EXPECT_EQ(b.text("I19"), QStringLiteral("1000000000"));
     EXPECT_EQ(b.text("B40"), QStringLiteral("Arrêtée la présente facture à la somme de : "));
     EXPECT_EQ(b.text("B41"), QString());
@@ -343,8 +320,8 @@ TEST_F(InvoiceExport, AGridDocumentTakesTheVisibleColumnsAndItsTotalsStartOneRow
         doc.cheque = w->edChq->text();
         ExcelSheet sheet;
         ExportGridDocumentToExcel(sheet, QStringLiteral("BL"), doc, w->qDet, w->grdFact, QStringLiteral("2 737.00"));
-        ASSERT_FALSE(opened.isEmpty());
-        const XlsxWorkbook b = XlsxWorkbook::read(opened.last());
+        ASSERT_FALSE(opened().isEmpty());
+        const XlsxWorkbook b = XlsxWorkbook::read(opened().last());
 
         EXPECT_EQ(b.text("B11"), QStringLiteral("BON DE LIVRAISON N°  : 000010"));
         EXPECT_EQ(b.text("E11"), QStringLiteral("Client"));
@@ -354,8 +331,8 @@ TEST_F(InvoiceExport, AGridDocumentTakesTheVisibleColumnsAndItsTotalsStartOneRow
         EXPECT_EQ(b.text("E15"), QString());
         EXPECT_EQ(b.text("G16"), QString());
         // The code column is hidden: six headings from A, each after one blank.
-        EXPECT_EQ(column(b, "A", 16, 16) + column(b, "B", 16, 16) + column(b, "C", 16, 16) + column(b, "F", 16, 16)
-                      + column(b, "G", 16, 16),
+        EXPECT_EQ(ColumnTexts(b, "A", 16, 16) + ColumnTexts(b, "B", 16, 16) + ColumnTexts(b, "C", 16, 16) + ColumnTexts(b, "F", 16, 16)
+                      + ColumnTexts(b, "G", 16, 16),
                   (QStringList{" N°", " Désignation", " Quantité", " Total H.T", ""}));
         // 30 / 8 = 3, 290 / 8 = 36, 63 / 8 = 7, 86 / 8 = 10; G to I keep the default.
         const double expected[] = {3, 36, 7, 7, 5, 10};
@@ -365,7 +342,7 @@ TEST_F(InvoiceExport, AGridDocumentTakesTheVisibleColumnsAndItsTotalsStartOneRow
         EXPECT_EQ(b.cells["H16"].size, 8);
         EXPECT_EQ(sheet.CellAt("I16")->borders.value(ExcelSheet::EdgeRight).weight, ExcelSheet::WeightThick);
         // Lines from row 17, from the first, with the field values as texts.
-        EXPECT_EQ(column(b, "A", 17, 18), (QStringList{"1", "2"}));
+        EXPECT_EQ(ColumnTexts(b, "A", 17, 18), (QStringList{"1", "2"}));
         EXPECT_EQ(b.text("B17"), QStringLiteral("ART 2"));
         const int last = 16 + c.lines;
         EXPECT_EQ(b.text(QStringLiteral("A%1").arg(last)), QString::number(c.lines));
@@ -375,7 +352,7 @@ TEST_F(InvoiceExport, AGridDocumentTakesTheVisibleColumnsAndItsTotalsStartOneRow
         EXPECT_EQ(sheet.CellAt(QStringLiteral("A%1").arg(c.totalsRow))->borders.value(ExcelSheet::EdgeTop).weight,
                   ExcelSheet::WeightThick);
         EXPECT_EQ(b.text(QStringLiteral("B%1").arg(c.totalsRow)), QString());
-        EXPECT_EQ(column(b, "G", c.totalsRow + 1, c.totalsRow + 4),
+        EXPECT_EQ(ColumnTexts(b, "G", c.totalsRow + 1, c.totalsRow + 4),
                   (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : ", ""}));
         EXPECT_EQ(b.text(QStringLiteral("I%1").arg(c.totalsRow + 1)), QString::number(100 * c.lines));
         EXPECT_EQ(b.text(QStringLiteral("I%1").arg(c.totalsRow + 2)), QString::number(19 * c.lines));

@@ -24,7 +24,8 @@ struct XlsxWorkbook {
     QStringList merged;               // "A1:B2"
     QMap<int, double> widths;         // by 1-based column, as stored (characters + 0.71)
 
-    QString text(const QString &name) const { return cells.value(name).value; }
+    QString Text(const QString &name) const { return cells.value(name).value; }
+    QString text(const QString &name) const { return Text(name); }
 
     static QByteArray part(const QString &path, const QString &name)
     {
@@ -137,5 +138,15 @@ struct XlsxWorkbook {
         return book;
     }
 };
+
+// The texts of rows `from` to `to` of a column, of a written workbook or of an ExcelSheet.
+template <class Sheet>
+QStringList ColumnTexts(const Sheet &sheet, const char *column, int from, int to)
+{
+    QStringList out;
+    for (int r = from; r <= to; ++r)
+        out << sheet.Text(QString::fromLatin1(column) + QString::number(r));
+    return out;
+}
 
 } // namespace test
