@@ -277,6 +277,26 @@ TEST_F(InvoiceExport, AFailureShowsTheErrorAndKeepsWhatWasWritten)
     EXPECT_EQ(w->qDet->dataSet().field(QStringLiteral("NUM")).asInteger(), 1);
 }
 
+TEST_F(InvoiceExport, AWorkbookNoProgramOpensIsShownAsAnError)
+{
+    invoice(1, "000010", day(3, 5), 3, 2);
+    line(1, 1, 2, "1", "100", "19");
+    auto w = shownInvoice(1);
+    ExcelSheet::Opener() = [this](const QString &path) {
+        opened() << path;
+        throw std::runtime_error("Aucun tableur n'a pu ouvrir le classeur " + path.toStdString() + " .");
+    };
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->mnPrintExcel->trigger();
+    ASSERT_EQ(opened().size(), 1);
+    ASSERT_EQ(shownMessages().size(), 1);
+    EXPECT_TRUE(shownMessages()[0].contains(QStringLiteral("Aucun tableur n'a pu ouvrir le classeur ") + opened()[0]))
+        << shownMessages()[0].toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The whole workbook was written before.
+    EXPECT_EQ(XlsxWorkbook::read(opened()[0]).text("G44"), QStringLiteral("TOTAL A PAYER : "));
+}
+
 } // namespace
 
 namespace {
