@@ -257,8 +257,13 @@ QString ExcelSheet::Show(const QString &folder, const QString &baseName) const
 
 std::function<void(const QString &)> &ExcelSheet::Opener()
 {
+    // Without a spreadsheet program nothing would open and the user would wait for a
+    // workbook that never comes: that is a failure, told with where the file stays.
     static std::function<void(const QString &)> opener = [](const QString &path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            throw std::runtime_error(("Aucun tableur n'a pu ouvrir le classeur " + QDir::toNativeSeparators(path)
+                                      + QStringLiteral(" ."))
+                                         .toStdString());
     };
     return opener;
 }

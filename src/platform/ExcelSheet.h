@@ -79,10 +79,12 @@ public:
 
     // Writes the workbook into `path` (.xlsx). Throws std::runtime_error when it cannot.
     void Save(const QString &path) const;
-    // Writes the workbook under a fresh name in `folder` and opens it through Opener.
+    // Writes the workbook under a fresh name in `folder` and opens it through Opener; throws
+    // std::runtime_error when it cannot be written or opened (the file written stays).
     QString Show(const QString &folder, const QString &baseName) const;
 
-    // How a written workbook is opened (the desktop's handler by default; tests replace it).
+    // How a written workbook is opened (the desktop's handler by default, which throws
+    // std::runtime_error when there is none; tests replace it).
     static std::function<void(const QString &path)> &Opener();
 
     static bool CellPosition(const QString &name, int &row, int &column);  // 0-based

@@ -27,6 +27,7 @@
 #include "reports/frmRptBL.h"
 #include "reports/frmRptFact.h"
 #include "reports/frmRptFact_M2.h"
+#include "sales/DocumentExcel.h"
 #include "sales/DocumentWindow.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
@@ -108,7 +109,7 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
     QMenu *print = PopMnFact->addMenu(QStringLiteral("&Imprimer"));
     mnPrintItem = print->menuAction();
     NewMenuItem(print, QStringLiteral("mnPrintFactStd"), QStringLiteral("Facture Standard"));
-    NewMenuItem(print, QStringLiteral("mnPrintExcel2"), QStringLiteral("Vers MS Excel"));
+    mnPrintExcel1 = NewMenuItem(print, QStringLiteral("mnPrintExcel1"), QStringLiteral("Vers MS Excel"));
     NewMenuItem(print, QStringLiteral("mnPrintBL2"), QStringLiteral("Bon de Livraison"));
     PopMnFact->addSeparator();
     Fermer1 = NewMenuItem(PopMnFact, QStringLiteral("Fermer1"), QStringLiteral("&Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4));
@@ -136,13 +137,13 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
         }
     }
 
-    // The export is not built: its items stay off.
+    // The prints: the two layouts, the delivery-note form and the workbook.
     PopMenuPrint = new QMenu(this);
     PopMenuPrint->setObjectName(QStringLiteral("PopMenuPrint"));
     NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintFactStd_M1"), QStringLiteral("Facture Standard - Modèle 1"));
     NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintFactStd_M2"), QStringLiteral("Facture Standard - Modèle 2"));
     NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintBL"), QStringLiteral("Bon de Livraison"));
-    NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintExcel"), QStringLiteral("vers MS Excel"));
+    mnPrintExcel = NewMenuItem(PopMenuPrint, QStringLiteral("mnPrintExcel"), QStringLiteral("vers MS Excel"));
     for (QMenu *m : {print, PopMenuPrint})
         for (QAction *a : m->actions()) {
             const QString name = a->objectName();
@@ -152,6 +153,8 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
                 connect(a, &QAction::triggered, this, Command(this, &TFrmFact::mnPrintFactStd_M2Click));
             else if (name == QLatin1String("mnPrintBL") || name == QLatin1String("mnPrintBL2"))
                 connect(a, &QAction::triggered, this, Command(this, &TFrmFact::mnPrintBLClick));
+            else if (a == mnPrintExcel || a == mnPrintExcel1)
+                connect(a, &QAction::triggered, this, Command(this, &TFrmFact::mnPrintExcelClick));
             else
                 a->setEnabled(false);
         }
@@ -1038,4 +1041,33 @@ bool TFrmFact::eventFilter(QObject *o, QEvent *e)
     if (DocumentWindowEvent(o, e, edDFact, grdFact, [this] { btnCalendClick(); }))
         return true;
     return TBaseForm::eventFilter(o, e);
+}
+
+void TFrmFact::mnPrintExcelClick()
+{
+    // The shared totals are those of whichever document window computed last: this
+    // invoice's own are computed again so the totals block and the words are its own.
+    ComputeInvoiceTotals();
+    const QHash<qint64, DocumentLineExtras> extras = ReadDocumentLineExtras(LineTableName, InvoiceId);
+    DocumentExcelHeader doc;
+    doc.title = QStringLiteral("FACTURE N°  : ");
+    doc.number = edNoFact->text();
+    doc.date = edDFact->text();
+    doc.partnerCaption = QStringLiteral("Client");
+    doc.partnerCode = edCdClient->text();
+    doc.partnerName = lClient->text();
+    doc.partnerTable = QStringLiteral("FCL");
+    doc.partnerKey = QStringLiteral("ID_CLIENT");
+    doc.paymentMode = cmbMP->currentText();
+    doc.bank = edBnq->text();
+    doc.cheque = edChq->text();
+    ExportInvoiceToExcel(LastExport, QStringLiteral("Facture_") + edNoFact->text(), doc, qDet, grdFact,
+                         [&extras](const DataSet &line) {
+                             const DocumentLineExtras more = extras.value(line.field(QStringLiteral("NUM")).asInteger());
+                             return DocumentExcelLine{line.field(QStringLiteral("DESIG")).asString(), more.unit,
+                                                      line.field(QStringLiteral("QTE")).asAmount(),
+                                                      line.field(QStringLiteral("P_UNIT")).asAmount(),
+                                                      line.field(QStringLiteral("TVA")).asAmount(), more.discount};
+                         },
+                         lblTotAPayer->text());
 }

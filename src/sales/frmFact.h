@@ -10,6 +10,7 @@
 #include "core/BaseForm.h"
 #include "core/DocumentTotals.h"
 #include "core/db/DataSet.h"
+#include "platform/ExcelSheet.h"
 
 class DataSetModel;
 class QAction;
@@ -85,7 +86,9 @@ public:
     QMenu *PopMnFact, *PopMenuPrint, *PopMnClient;
     QAction *mnEditFact, *mnDelFact, *mnCancelItem, *mnModifLine, *mnDelLine, *mnDecalUp, *mnDecalDown, *mnFind,
         *Configurerlagrille1, *mnSelectGrdFields, *mnDisplayDefaultGrid, *mnImportBL, *mnCAClt, *mnSoldeClt,
-        *mnVersement, *mnSitClient, *mnClients, *mnPrintItem, *Fermer1;
+        *mnVersement, *mnSitClient, *mnClients, *mnPrintItem, *mnPrintExcel1, *mnPrintExcel, *Fermer1;
+    // The last workbook the export wrote.
+    ExcelSheet LastExport;
 
     static const QStringList DefaultFields;
     static const QStringList DefaultTitles;
@@ -130,6 +133,7 @@ public:
     void mnSelectGrdFieldsClick();
     void mnDisplayDefaultGridClick();
     void grdFactTitleClick(int column);
+    void mnPrintExcelClick();
     void FormResize();
 
     // The payment mode shown (-1 none).

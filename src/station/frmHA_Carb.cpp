@@ -27,6 +27,7 @@
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmListFour.h"
 #include "masterdata/frmListTaxes.h"
+#include "sales/DocumentExcel.h"
 #include "sales/DocumentWindow.h"
 #include "platform/ExcelSheet.h"
 #include "station/frmAddArt_Quick.h"
@@ -957,158 +958,31 @@ void TfrmHA_Carb::mnFourClick()
 
 void TfrmHA_Carb::mnPrintExcelClick()
 {
-    WaitCursor wait;
-    using X = ExcelSheet;
-    ExcelSheet sheet;
-    const QString folder = TempDir.isEmpty() ? QDir::tempPath() : TempDir;
-    const QString name = QStringLiteral("Achat_") + edNoFact->text();
-    // A failure stops the export where it stands; what was written is still shown.
-    struct ShowOnFailure {
-        TfrmHA_Carb *w;
-        ExcelSheet &sheet;
-        QString folder, name;
-        bool done = false;
-        ~ShowOnFailure()
-        {
-            if (done)
-                return;
-            w->LastExport = sheet;
-            try {
-                sheet.Show(folder, name);
-            } catch (const std::exception &) {
-            }
-        }
-    } onFailure{this, sheet, folder, name};
-    const auto plain = [](X::Range r, int horizontal) -> X::Range {
-        return r.SetHorizontalAlignment(horizontal)
-            .SetVerticalAlignment(X::AlignBottom)
-            .SetWrapText(false)
-            .SetOrientation(0)
-            .SetIndentLevel(0)
-            .SetShrinkToFit(false)
-            .SetMergeCells(false);
-    };
-    const QStringList columns = {"A", "B", "C", "D", "E", "F", "G", "H", "I"};
-    const int widths[] = {3, 5, 25, 10, 8, 10, 6, 8, 12};
-    for (int c = 0; c < columns.size(); ++c)
-        sheet.At(columns[c] + QStringLiteral("1")).SetColumnWidth(widths[c]);
-
-    // The company.
-    plain(sheet.At(QStringLiteral("A1"), QStringLiteral("A4")).SetBold(true), X::AlignLeft);
-    sheet.At(QStringLiteral("A1"), QStringLiteral("A2")).SetFontSize(14);
-    sheet.At(QStringLiteral("A2"), QStringLiteral("A3")).SetFontSize(10);
-    sheet.At(QStringLiteral("A1")).SetValue(CompanyHeader.STATUT);
-    sheet.At(QStringLiteral("A2")).SetValue(CompanyHeader.ACTIVITE);
-    sheet.At(QStringLiteral("A4")).SetValue(QStringLiteral("Adresse : ") + CompanyHeader.ADR + QStringLiteral(", ")
-                                            + CompanyHeader.VILLE);
-    sheet.At(QStringLiteral("A5")).SetValue(QStringLiteral("Tél. : ") + CompanyHeader.TEL);
-    sheet.At(QStringLiteral("E5")).SetValue(CompanyHeader.RC);
-    sheet.At(QStringLiteral("A6")).SetValue(QStringLiteral("Fax  : ") + CompanyHeader.FAX);
-    sheet.At(QStringLiteral("E6")).SetValue(CompanyHeader.RIB);
-    sheet.At(QStringLiteral("E7")).SetValue(CompanyHeader.MF);
-    sheet.At(QStringLiteral("E8")).SetValue(CompanyHeader.AI);
-    QApplication::processEvents();
-
-    // The invoice and its supplier.
-    sheet.At(QStringLiteral("B11")).SetValue(QStringLiteral("ACHAT N°  : ") + edNoFact->text()).SetBold(true).SetFontSize(14);
-    sheet.At(QStringLiteral("E11")).SetValue(QStringLiteral("Four")).SetBold(true);
-    sheet.At(QStringLiteral("B12")).SetValue(QStringLiteral("DATE  : ") + edDFact->text());
-    sheet.At(QStringLiteral("E12")).SetValue(lFour->text());
-    sheet.At(QStringLiteral("B13")).SetValue(QStringLiteral("REGLEMENT  : ") + cmbMP->currentText());
-    if (!edBnq->text().trimmed().isEmpty())
-        sheet.At(QStringLiteral("B14")).SetValue(QStringLiteral("Réf.: ") + edBnq->text() + QStringLiteral(" N° : ")
-                                                 + edChq->text());
-    const bool supplierBlock = IsNumeric(edCdFour->text().trimmed());
-    if (supplierBlock) {
-        Query four(DM->db(), QStringLiteral("SELECT FFR.MF, FFR.AI, FFR.RC, T_WIL.LIBELLE FROM FFR LEFT JOIN T_WIL ON "
-                                            "T_WIL.ID_WIL=FFR.ID_WIL WHERE FFR.ID_FOUR=:ID_FOUR"));
-        four.setParam(QStringLiteral("ID_FOUR"), edCdFour->text().trimmed().toLongLong());
-        const DataSet f = four.open();
-        sheet.At(QStringLiteral("E14")).SetValue(f.field(QStringLiteral("LIBELLE")).asString());
-        sheet.At(QStringLiteral("E15")).SetValue(QStringLiteral("M.F : ") + f.field(QStringLiteral("MF")).asString());
-        sheet.At(QStringLiteral("E16")).SetValue(QStringLiteral("A.I : ") + f.field(QStringLiteral("AI")).asString());
-        sheet.At(QStringLiteral("G16")).SetValue(QStringLiteral("R.C : ") + f.field(QStringLiteral("RC")).asString());
-    }
-
-    // The lines.
-    const int h = supplierBlock ? 18 : 16;
-    const QString hs = QString::number(h);
-    plain(sheet.At(QStringLiteral("A") + hs, QStringLiteral("C") + hs).SetBold(true).SetFontSize(8), X::AlignLeft);
-    plain(sheet.At(QStringLiteral("D") + hs, QStringLiteral("I") + hs).SetBold(true).SetFontSize(8), X::AlignRight);
-    for (int edge : {X::EdgeTop, X::EdgeLeft, X::EdgeRight, X::EdgeBottom})
-        sheet.At(QStringLiteral("A") + hs, QStringLiteral("I") + hs).SetBorder(edge, X::LineContinuous, X::WeightThick, 0);
-    const QStringList headings = {"No", "Désignation", "", "Quantité", "U.Mesure", "Px Unit.", "TVA", "Remise", "Total H.T"};
-    for (int c = 0; c < columns.size(); ++c)
-        if (!headings[c].isEmpty())
-            sheet.At(columns[c] + hs).SetValue(headings[c]);
-    QHash<qint64, Amount> discounts;
-    {
-        Query q(DM->db(), QStringLiteral("SELECT NUM, REMISE FROM ") + LineTable + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
-        q.setParam(QStringLiteral("ID_FACT"), CurrentId);
-        DataSet d = q.open();
-        for (d.first(); !d.eof(); d.next())
-            discounts.insert(d.field(QStringLiteral("NUM")).asInteger(), d.field(QStringLiteral("REMISE")).asAmount());
-    }
-    int r = h;
-    grdHA_Carb->setUpdatesEnabled(false);
-    struct Repaint {
-        QTableView *grid;
-        DataSetModel *lines;
-        ~Repaint()
-        {
-            lines->dataSet().first();
-            lines->syncViewToCursor();
-            grid->setUpdatesEnabled(true);
-        }
-    } repaint{grdHA_Carb, qDet};
-    DataSet &lines = qDet->dataSet();
-    int position = 0;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const QString rs = QString::number(++r);
-        const Amount qty = lines.field(QStringLiteral("QTE")).asAmount();
-        const Amount price = lines.field(QStringLiteral("P_UNIT")).asAmount();
-        const bool fuel = lines.field(QStringLiteral("CTL")).asString() == QLatin1String("1")
-                          && lines.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel;
-        sheet.At(QStringLiteral("A") + rs).SetValue(QString::number(++position));
-        sheet.At(QStringLiteral("B") + rs).SetValue(lines.field(QStringLiteral("LIB_DESIG")).asString());
-        sheet.At(QStringLiteral("D") + rs).SetValue(qty);
-        // Fuel is bought by the hectolitre; other lines carry no unit.
-        sheet.At(QStringLiteral("E") + rs).SetValue(fuel ? QStringLiteral("HL") : QString());
-        sheet.At(QStringLiteral("F") + rs).SetValue(price);
-        sheet.At(QStringLiteral("G") + rs).SetValue(lines.field(QStringLiteral("TVA")).asAmount());
-        sheet.At(QStringLiteral("H") + rs).SetValue(discounts.value(lines.field(QStringLiteral("NUM")).asInteger()));
-        sheet.At(QStringLiteral("I") + rs).SetValue(TruncDecimals(2, qty * price));
-        QApplication::processEvents();
-    }
-
-    // The totals.
-    const int t = r < 40 ? 40 : r + 2;
-    const auto cell = [](const char *column, int row) { return QString::fromLatin1(column) + QString::number(row); };
-    sheet.At(cell("A", t), cell("I", t)).SetBorder(X::EdgeTop, X::LineContinuous, X::WeightThick, 0);
-    plain(sheet.At(cell("I", t + 6), cell("I", t)).SetBold(true).SetFontSize(10), X::AlignRight);
-    sheet.At(cell("B", t)).SetValue(QStringLiteral("Arrêtée la présente facture à la somme de : "));
-    sheet.At(cell("B", t + 1))
-        .SetValue(AmountInWords(DocTotalHT + DocTotalTVA - DocDiscount + DocStamp))
-        .SetItalic(true)
-        .SetBold(true)
-        .SetFontSize(8);
-    int row = t + 2;
-    const auto total = [&](const QString &caption, const std::function<void(X::Range)> &value) {
-        sheet.At(cell("G", row)).SetValue(caption);
-        value(sheet.At(cell("I", row)));
-        ++row;
-    };
-    total(QStringLiteral("TOTAL H.T : "), [](X::Range v) { v.SetValue(DocTotalHT); });
-    if (!DocDiscount.isZero())
-        total(QStringLiteral("REMISE : "), [](X::Range v) { v.SetValue(DocDiscount); });
-    total(QStringLiteral("T.V.A : "), [](X::Range v) { v.SetValue(DocTotalTVA); });
-    if (!DocStamp.isZero())
-        total(QStringLiteral("TIMBRE : "), [](X::Range v) { v.SetValue(DocStamp); });
-    total(QStringLiteral("TOTAL A PAYER : "), [this](X::Range v) { v.SetValue(lblTotAPayer->text()); });
-
-    onFailure.done = true;
-    LastExport = sheet;
-    sheet.Show(folder, name);
+    const QHash<qint64, DocumentLineExtras> extras = ReadDocumentLineExtras(LineTable, CurrentId);
+    DocumentExcelHeader doc;
+    doc.title = QStringLiteral("ACHAT N°  : ");
+    doc.number = edNoFact->text();
+    doc.date = edDFact->text();
+    doc.partnerCaption = QStringLiteral("Four");
+    doc.partnerCode = edCdFour->text();
+    doc.partnerName = lFour->text();
+    doc.partnerTable = QStringLiteral("FFR");
+    doc.partnerKey = QStringLiteral("ID_FOUR");
+    doc.paymentMode = cmbMP->currentText();
+    doc.bank = edBnq->text();
+    doc.cheque = edChq->text();
+    ExportInvoiceToExcel(LastExport, QStringLiteral("Achat_") + edNoFact->text(), doc, qDet, grdHA_Carb,
+                         [&extras](const DataSet &line) {
+                             const bool fuel = line.field(QStringLiteral("CTL")).asString() == QLatin1String("1")
+                                               && line.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel;
+                             // Fuel is bought by the hectolitre; other lines carry no unit.
+                             return DocumentExcelLine{
+                                 line.field(QStringLiteral("LIB_DESIG")).asString(), fuel ? QStringLiteral("HL") : QString(),
+                                 line.field(QStringLiteral("QTE")).asAmount(), line.field(QStringLiteral("P_UNIT")).asAmount(),
+                                 line.field(QStringLiteral("TVA")).asAmount(),
+                                 extras.value(line.field(QStringLiteral("NUM")).asInteger()).discount};
+                         },
+                         lblTotAPayer->text());
 }
 
 void TfrmHA_Carb::Configurerlagrille1Click()

@@ -666,9 +666,9 @@ TEST_F(SalesInvoice, TheCustomerMenuTellsBalanceAndTurnover)
     // Windows not built yet stay off.
     EXPECT_FALSE(w->mnImportBL->isEnabled());
     EXPECT_FALSE(w->btnBL->isEnabled());
-    // The export is not built.
+    // Every print of the invoice is on.
     for (QAction *a : w->PopMenuPrint->actions())
-        EXPECT_EQ(a->isEnabled(), a->objectName() != QLatin1String("mnPrintExcel")) << a->objectName().toStdString();
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 }
 
 TEST_F(SalesInvoice, EachPrintItemPreviewsTheInvoiceShown)

@@ -5,9 +5,9 @@
 #include "FuelPurchaseData.h"
 
 #include "platform/ExcelSheet.h"
+#include "support/WorkbookCapture.h"
+#include "support/XlsxReader.h"
 
-#include <QFile>
-#include <QProcess>
 
 using namespace test;
 
@@ -23,45 +23,15 @@ protected:
         supplier(7, "NAFTAL", "Alger");
         exec("UPDATE FFR SET ID_WIL=16, MF='123', AI='456', RC='789' WHERE ID_FOUR=7");
         tax(50, "TAXE PARAFISCALE");
-        savedOpener = ExcelSheet::Opener();
-        ExcelSheet::Opener() = [this](const QString &path) { opened << path; };
-        savedCompany = CompanyHeader;
-        CompanyHeader.STATUT = QStringLiteral("SARL STATION EL BARAKA");
-        CompanyHeader.ACTIVITE = QStringLiteral("Distribution de carburants");
-        CompanyHeader.ADR = QStringLiteral("Route nationale 1");
-        CompanyHeader.VILLE = QStringLiteral("Blida");
-        CompanyHeader.TEL = QStringLiteral("025 00 00 00");
-        CompanyHeader.FAX = QStringLiteral("025 11 11 11");
-        CompanyHeader.RC = QStringLiteral("R.C : 09B0001");
-        CompanyHeader.RIB = QStringLiteral("R.I.B : 001 002");
-        CompanyHeader.MF = QStringLiteral("M.F : 0009");
-        CompanyHeader.AI = QStringLiteral("A.I : 0010");
+        capture = std::make_unique<WorkbookCapture>();
     }
     void TearDown() override
     {
-        ExcelSheet::Opener() = savedOpener;
-        CompanyHeader = savedCompany;
-        for (const QString &path : opened)
-            QFile::remove(path);
+        capture.reset();
         FuelPurchaseData::TearDown();
     }
-    static QString sharedStrings(const QString &path)
-    {
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
-        unzip.waitForFinished();
-        return QString::fromUtf8(unzip.readAllStandardOutput());
-    }
-    static QStringList column(const ExcelSheet &s, const char *col, int from, int to)
-    {
-        QStringList out;
-        for (int r = from; r <= to; ++r)
-            out << s.Text(QString::fromLatin1(col) + QString::number(r));
-        return out;
-    }
-    std::function<void(const QString &)> savedOpener;
-    TCompanyHeader savedCompany;
-    QStringList opened;
+    std::unique_ptr<WorkbookCapture> capture;
+    QStringList &opened() { return capture->opened; }
 };
 
 TEST_F(FuelPurchaseExport, ThreeLinesWithoutASupplierCodeFillRowsSixteenToFortyFour)
@@ -89,7 +59,7 @@ TEST_F(FuelPurchaseExport, ThreeLinesWithoutASupplierCodeFillRowsSixteenToFortyF
     EXPECT_EQ(s.Text("A4"), QStringLiteral("Adresse : Route nationale 1, Blida"));
     EXPECT_EQ(s.Text("A5"), QStringLiteral("Tél. : 025 00 00 00"));
     EXPECT_EQ(s.Text("A6"), QStringLiteral("Fax  : 025 11 11 11"));
-    EXPECT_EQ(column(s, "E", 5, 8), (QStringList{"R.C : 09B0001", "R.I.B : 001 002", "M.F : 0009", "A.I : 0010"}));
+    EXPECT_EQ(ColumnTexts(s, "E", 5, 8), (QStringList{"R.C : 09B0001", "R.I.B : 001 002", "M.F : 0009", "A.I : 0010"}));
 
     EXPECT_EQ(s.Text("B11"), QStringLiteral("ACHAT N°  : 000010"));
     EXPECT_EQ(s.CellAt("B11")->fontSize, 14);
@@ -101,14 +71,14 @@ TEST_F(FuelPurchaseExport, ThreeLinesWithoutASupplierCodeFillRowsSixteenToFortyF
     EXPECT_EQ(s.Text("E15"), QString());
 
     // Heading on 16, lines on 17 to 19 numbered from 1.
-    EXPECT_EQ(column(s, "A", 16, 19), (QStringList{"No", "1", "2", "3"}));
-    EXPECT_EQ(column(s, "B", 16, 19), (QStringList{"Désignation", "GASOIL", "TAXE PARAFISCALE", "GASOIL"}));
-    EXPECT_EQ(column(s, "D", 16, 19), (QStringList{"Quantité", "10", "1", "2"}));
-    EXPECT_EQ(column(s, "E", 16, 19), (QStringList{"U.Mesure", "HL", "", "HL"}));
-    EXPECT_EQ(column(s, "F", 16, 19), (QStringList{"Px Unit.", "4500", "150", "4500"}));
-    EXPECT_EQ(column(s, "G", 16, 19), (QStringList{"TVA", "17", "0", "17"}));
-    EXPECT_EQ(column(s, "H", 16, 19), (QStringList{"Remise", "0", "0", "0"}));
-    EXPECT_EQ(column(s, "I", 16, 19), (QStringList{"Total H.T", "45000", "150", "9000"}));
+    EXPECT_EQ(ColumnTexts(s, "A", 16, 19), (QStringList{"No", "1", "2", "3"}));
+    EXPECT_EQ(ColumnTexts(s, "B", 16, 19), (QStringList{"Désignation", "GASOIL", "TAXE PARAFISCALE", "GASOIL"}));
+    EXPECT_EQ(ColumnTexts(s, "D", 16, 19), (QStringList{"Quantité", "10", "1", "2"}));
+    EXPECT_EQ(ColumnTexts(s, "E", 16, 19), (QStringList{"U.Mesure", "HL", "", "HL"}));
+    EXPECT_EQ(ColumnTexts(s, "F", 16, 19), (QStringList{"Px Unit.", "4500", "150", "4500"}));
+    EXPECT_EQ(ColumnTexts(s, "G", 16, 19), (QStringList{"TVA", "17", "0", "17"}));
+    EXPECT_EQ(ColumnTexts(s, "H", 16, 19), (QStringList{"Remise", "0", "0", "0"}));
+    EXPECT_EQ(ColumnTexts(s, "I", 16, 19), (QStringList{"Total H.T", "45000", "150", "9000"}));
     const ExcelSheet::Cell *a = s.CellAt("A16");
     EXPECT_TRUE(a->bold);
     EXPECT_EQ(a->fontSize, 8);
@@ -123,18 +93,18 @@ TEST_F(FuelPurchaseExport, ThreeLinesWithoutASupplierCodeFillRowsSixteenToFortyF
     EXPECT_EQ(s.CellAt("A40")->borders.value(ExcelSheet::EdgeTop).weight, ExcelSheet::WeightThick);
     EXPECT_EQ(s.Text("B41"), AmountInWords(Amount(63330)));
     EXPECT_TRUE(s.CellAt("B41")->italic);
-    EXPECT_EQ(column(s, "G", 42, 45), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : ", ""}));
-    EXPECT_EQ(column(s, "I", 42, 44), (QStringList{"54150", "9180", "63 330.00"}));
+    EXPECT_EQ(ColumnTexts(s, "G", 42, 45), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : ", ""}));
+    EXPECT_EQ(ColumnTexts(s, "I", 42, 44), (QStringList{"54150", "9180", "63 330.00"}));
     EXPECT_TRUE(s.CellAt("I46")->bold);
     EXPECT_EQ(s.CellAt("I46")->horizontal, ExcelSheet::AlignRight);
 
     // The grid is back on its first line; the workbook was written and opened.
     EXPECT_EQ(w->qDet->dataSet().field(QStringLiteral("NUM")).asInteger(), 1);
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".xlsx")));
-    const QString strings = sharedStrings(opened[0]);
-    EXPECT_TRUE(strings.contains(QStringLiteral("ACHAT N°  : 000010"))) << strings.left(300).toStdString();
-    EXPECT_TRUE(strings.contains(QStringLiteral("TAXE PARAFISCALE")));
+    ASSERT_EQ(opened().size(), 1);
+    EXPECT_TRUE(opened()[0].endsWith(QStringLiteral(".xlsx")));
+    const XlsxWorkbook file = XlsxWorkbook::read(opened()[0]);
+    EXPECT_EQ(file.text("B11"), QStringLiteral("ACHAT N°  : 000010"));
+    EXPECT_EQ(file.text("B18"), QStringLiteral("TAXE PARAFISCALE"));
 }
 
 TEST_F(FuelPurchaseExport, TwentyFiveLinesWithASupplierAndAStampPushTheTotalsDown)
@@ -161,8 +131,8 @@ TEST_F(FuelPurchaseExport, TwentyFiveLinesWithASupplierAndAStampPushTheTotalsDow
     // 2 500.00 + 475.00 VAT + 10.00 stamp.
     EXPECT_EQ(s.Text("B45"), QStringLiteral("Arrêtée la présente facture à la somme de : "));
     EXPECT_EQ(s.Text("B46"), AmountInWords(Amount(2985)));
-    EXPECT_EQ(column(s, "G", 47, 50), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TIMBRE : ", "TOTAL A PAYER : "}));
-    EXPECT_EQ(column(s, "I", 47, 50), (QStringList{"2500", "475", "10", "2 985.00"}));
+    EXPECT_EQ(ColumnTexts(s, "G", 47, 50), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TIMBRE : ", "TOTAL A PAYER : "}));
+    EXPECT_EQ(ColumnTexts(s, "I", 47, 50), (QStringList{"2500", "475", "10", "2 985.00"}));
 }
 
 TEST_F(FuelPurchaseExport, AnInvoiceWithoutLinesHasTheHeadingAloneAndTheTotalsFromForty)
@@ -175,7 +145,7 @@ TEST_F(FuelPurchaseExport, AnInvoiceWithoutLinesHasTheHeadingAloneAndTheTotalsFr
     EXPECT_EQ(s.Text("A19"), QString());
     EXPECT_EQ(s.Text("B40"), QStringLiteral("Arrêtée la présente facture à la somme de : "));
     EXPECT_EQ(s.Text("B41"), QString());
-    EXPECT_EQ(column(s, "G", 42, 44), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : "}));
+    EXPECT_EQ(ColumnTexts(s, "G", 42, 44), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : "}));
     EXPECT_EQ(s.Text("I44"), QStringLiteral("0.00"));
 }
 
@@ -193,7 +163,7 @@ TEST_F(FuelPurchaseExport, AFailureStopsTheExportAndShowsWhatWasWritten)
     EXPECT_EQ(s.Text("B40"), QStringLiteral("Arrêtée la présente facture à la somme de : "));
     EXPECT_EQ(s.Text("B41"), QString());
     EXPECT_EQ(s.Text("G42"), QString());
-    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened().size(), 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
