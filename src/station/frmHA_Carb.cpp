@@ -380,25 +380,7 @@ void TfrmHA_Carb::OpenLines()
     DataSet lines = q.open();
     lines.setKeyFields(QStringLiteral("NUM"));
     AddDocumentLineColumns(lines, LineTable);
-    const auto kind = [](const RowRef &r) { return r.field(QStringLiteral("CTL")).asString(); };
-    lines.addCalculatedField(QStringLiteral("LIB_DESIG"), FieldKind::Text, [kind](const RowRef &r) {
-        const QString k = kind(r);
-        if (k == QLatin1String("5"))
-            return QVariant(QStringLiteral("            S/TOTAL"));
-        if (k != QLatin1String("1"))
-            return QVariant(QString());
-        const int id = int(r.field(QStringLiteral("ID_ART")).asInteger());
-        switch (r.field(QStringLiteral("TYPE_ART")).asInteger()) {
-        case 0:
-            return QVariant(DM->FuelLabel(id));
-        case 1:
-            return QVariant(DM->ArticleDesignation(id));
-        case 2:
-            return QVariant(DM->TaxLabel(id));
-        default:
-            return QVariant(QStringLiteral("????"));
-        }
-    });
+    AddLineDesignationColumn(lines);
     qDet->setDataSet(std::move(lines));
     qDet->dataSet().first();
     qDet->syncViewToCursor();
