@@ -142,7 +142,8 @@ void TfrmHA::ShowPartner(qint64 id)
 
 QString TfrmHA::LinesColumns() const
 {
-    return QStringLiteral("ID_FACT, ID_ART,  NUM, QTE,        P_UNIT, TVA, CTL, TYPE_ART");
+    // The tank is read only to be kept when a line is modified.
+    return QStringLiteral("ID_FACT, ID_ART,  NUM, QTE,        P_UNIT, TVA, CTL, TYPE_ART, ID_CUVE");
 }
 
 void TfrmHA::AddLineColumns(DataSet &lines)

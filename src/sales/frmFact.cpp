@@ -966,6 +966,9 @@ void TFrmFact::btnModifLineClick()
         qte.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
         qte.Price = lines.field(QStringLiteral("P_UNIT")).asAmount();
         qte.TvaRate = lines.field(QStringLiteral("TVA")).asAmount();
+        // A purchase line keeps its tank: the stock triggers would move the fuel out of it.
+        if (lines.hasField(QStringLiteral("ID_CUVE")))
+            qte.IdCuve = int(lines.field(QStringLiteral("ID_CUVE")).asInteger());
         if (lines.hasField(QStringLiteral("P_HA")))
             qte.PurchasePrice = lines.field(QStringLiteral("P_HA")).asAmount();
         qte.Sign = InvoiceSign;
