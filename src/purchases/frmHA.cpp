@@ -164,40 +164,22 @@ Amount TfrmHA::PartnerTurnoverTo(int id, const QDate &day)
 
 void TfrmHA::btnFindClientClick()
 {
-    TfrmListFour picker(this);
-    picker.PickMode = true;
-    bool ok = false;
-    const qint64 code = edCdFour->text().trimmed().toLongLong(&ok);
-    picker.SelectedId = ok ? code : -1;
-    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
-        return;
-    edCdFour->setText(QString::number(picker.SelectedId));
-    lFour->setText(picker.SelectedName);
+    PickPartner<TfrmListFour>();
 }
 
 void TfrmHA::mnClientsClick()
 {
-    {
-        TfrmListFour list(this);
-        list.PickMode = false;
-        list.SelectedId = qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(QStringLiteral("ID_FOUR")).asInteger() : -1;
-        Modal::exec(&list);
-    }
-    ShowCurrentInvoice();
+    MaintainPartners<TfrmListFour>();
 }
 
 void TfrmHA::mnVersementClick()
 {
-    if (!ClientChosen())
-        return;
-    OpenPartnerPayments<TfrmListVFR>(this, int(ClientCode()), lFour->text(), false);
+    OpenPartnersPayments<TfrmListVFR>();
 }
 
 void TfrmHA::mnSitClientClick()
 {
-    if (!ClientChosen())
-        return;
-    OpenStatementOfPartner<TfrmSitFour, false>(this, int(ClientCode()), lFour->text());
+    OpenPartnersStatement<TfrmSitFour>();
 }
 
 void TfrmHA::RegenerateInvoicePayment()

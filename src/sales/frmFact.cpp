@@ -787,15 +787,7 @@ void TFrmFact::btnCalendClick()
 
 void TFrmFact::btnFindClientClick()
 {
-    TfrmListClient picker(this);
-    picker.PickMode = true;
-    bool ok = false;
-    const qint64 code = edCdClient->text().trimmed().toLongLong(&ok);
-    picker.SelectedId = ok ? code : -1;
-    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
-        return;
-    edCdClient->setText(QString::number(picker.SelectedId));
-    lClient->setText(picker.SelectedName);
+    PickPartner<TfrmListClient>();
 }
 
 Amount TFrmFact::PartnerBalanceAt(int id, const QDate &day, const QTime &time)
@@ -820,27 +812,17 @@ qint64 TFrmFact::ClientCode() const
 
 void TFrmFact::mnClientsClick()
 {
-    {
-        TfrmListClient list(this);
-        list.PickMode = false;
-        list.SelectedId = qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(PartnerColumn()).asInteger() : -1;
-        Modal::exec(&list);
-    }
-    ShowCurrentInvoice();
+    MaintainPartners<TfrmListClient>();
 }
 
 void TFrmFact::mnVersementClick()
 {
-    if (!ClientChosen())
-        return;
-    OpenPartnerPayments<TfrmListVCR>(this, int(ClientCode()), lClient->text(), false);
+    OpenPartnersPayments<TfrmListVCR>();
 }
 
 void TFrmFact::mnSitClientClick()
 {
-    if (!ClientChosen())
-        return;
-    OpenStatementOfPartner<TfrmSitClient, false>(this, int(ClientCode()), lClient->text());
+    OpenPartnersStatement<TfrmSitClient>();
 }
 
 void TFrmFact::mnSoldeCltClick()

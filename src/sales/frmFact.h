@@ -9,7 +9,10 @@
 #include "core/Amount.h"
 #include "core/BaseForm.h"
 #include "core/DocumentTotals.h"
+#include "core/Modal.h"
 #include "core/db/DataSet.h"
+#include "sales/AccountStatement.h"
+#include "sales/Payments.h"
 
 #include <QDate>
 #include <QTime>
@@ -193,6 +196,46 @@ protected:
 
     bool ClientChosen() const;
     qint64 ClientCode() const;
+
+    // The partner's picker (List in picking mode) filling the code box and name label.
+    template <typename List>
+    void PickPartner()
+    {
+        List picker(this);
+        picker.PickMode = true;
+        bool ok = false;
+        const qint64 code = edCdClient->text().trimmed().toLongLong(&ok);
+        picker.SelectedId = ok ? code : -1;
+        if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
+            return;
+        edCdClient->setText(QString::number(picker.SelectedId));
+        lClient->setText(picker.SelectedName);
+    }
+    // The partners' maintenance list on the document's partner; the document is shown again.
+    template <typename List>
+    void MaintainPartners()
+    {
+        {
+            List list(this);
+            list.PickMode = false;
+            list.SelectedId = qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(PartnerColumn()).asInteger() : -1;
+            Modal::exec(&list);
+        }
+        ShowCurrentInvoice();
+    }
+    // The payments list and the statement of the partner in the code box, when it holds one.
+    template <typename Payments>
+    void OpenPartnersPayments()
+    {
+        if (ClientChosen())
+            OpenPartnerPayments<Payments>(this, int(ClientCode()), lClient->text(), false);
+    }
+    template <typename Statement>
+    void OpenPartnersStatement()
+    {
+        if (ClientChosen())
+            OpenStatementOfPartner<Statement, false>(this, int(ClientCode()), lClient->text());
+    }
 
 private:
     void ReopenInvoices();

@@ -3,14 +3,9 @@
 // emptied before each test, and helpers that drive the purchase window as a user would.
 #pragma once
 
-#include "controls/NimraNumEdit.h"
-#include "core/Format.h"
-#include "core/db/DataSetModel.h"
-#include "core/frmQte.h"
-#include "masterdata/FuelStationData.h"
-#include "masterdata/frmAddArt.h"
 #include "masterdata/frmListFour.h"
 #include "purchases/frmHA.h"
+#include "sales/SalesData.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,13 +15,13 @@
 
 namespace test {
 
-class PurchaseData : public FuelStationData {
+// The sales fixture's articles and line helpers serve here: the purchase window is the
+// sales invoice window on other tables.
+class PurchaseData : public SalesData {
 protected:
     void SetUp() override
     {
-        FuelStationData::SetUp();
-        savedYear = ExerciseYear;
-        ExerciseYear = QDate::currentDate().year();
+        SalesData::SetUp();
         for (const char *table : {"FENT_H", "FDET_H", "FVFR", "FFR", "FART", "T_TAXES"})
             Query(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table)).exec();
         db().commit();
@@ -36,24 +31,9 @@ protected:
         supplier(8, "sahara", "Adrar");
         supplier(9, "NAFTAL", "Alger");
     }
-    void TearDown() override
-    {
-        ExerciseYear = savedYear;
-        StampFormula.clear();
-        FuelStationData::TearDown();
-    }
-
-    static QDate day(int month, int d) { return QDate(QDate::currentDate().year(), month, d); }
-    static QString sqlDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
     static void supplier(int id, const QString &name, const QString &address)
     {
         exec(QStringLiteral("INSERT INTO FFR (ID_FOUR, NOM, ADR, OLDSOLDE) VALUES (%1, '%2', '%3', 0)").arg(id).arg(name, address));
-    }
-    static void article(int id, const QString &desig, const char *rate, const char *stock = "100")
-    {
-        exec(QStringLiteral("INSERT INTO FART (ID_ART, DESIG, P_VENTE, P_HA, TVA, QT_ST) VALUES (%1, '%2', 1, 0.33, %3, %4)")
-                 .arg(id).arg(desig, QLatin1String(rate), QLatin1String(stock)));
     }
     static void tax(int id, const QString &label)
     {
@@ -77,13 +57,6 @@ protected:
                  .arg(purchaseId).arg(num).arg(id).arg(QLatin1String(type)).arg(tankId)
                  .arg(QLatin1String(qty), QLatin1String(price), QLatin1String(rate), QLatin1String(ctl)));
     }
-    static qint64 integer(const QString &sql)
-    {
-        const DataSet ds = Query(db(), sql).open();
-        return ds.isEmpty() ? -1 : ds.field(0).asInteger();
-    }
-    static Amount amount(const QString &sql) { return Query(db(), sql).open().field(0).asAmount(); }
-
     // The purchase window as a list opens it on purchase `id` (0 from an empty list).
     static std::unique_ptr<TfrmHA> shownPurchase(qint64 id, int sign = 1)
     {
@@ -104,35 +77,6 @@ protected:
         });
     }
 
-    struct ArticleEntry {
-        int articleId;
-        const char *qty;
-        const char *price;
-    };
-    // Adds article lines through the window's add button, each with its quantity and price.
-    static void addLines(TfrmHA &w, const QList<ArticleEntry> &entries)
-    {
-        Modal::answer(onWindow<TfrmAddArt>([entries](TfrmAddArt &picker) {
-            for (const ArticleEntry &e : entries) {
-                ASSERT_TRUE(picker.Rows().locate(QStringLiteral("ID_ART"), e.articleId));
-                picker.Model->syncViewToCursor();
-                Modal::answer(onWindow<TfrmQte>([e](TfrmQte &q) {
-                    q.edQte->setAsCurrency(Amount::fromText(QString::fromLatin1(e.qty)));
-                    q.edPU->setAsCurrency(Amount::fromText(QString::fromLatin1(e.price)));
-                    q.btnOk->click();
-                }));
-                QTest::keyClick(picker.Grid, Qt::Key_Return);
-            }
-        }));
-        w.btnAddLine->click();
-    }
-
-    static void save(TfrmHA &w)
-    {
-        Modal::answer(pressButton(QStringLiteral("&Oui")));
-        w.btnSave->click();
-    }
-
     // The supplier payments generated for purchase number `number`: label, amount, cheque
     // flag, supplier and date, one text per row.
     static QStringList payments(const QString &number)
@@ -150,7 +94,6 @@ protected:
         return out;
     }
 
-    int savedYear = 0;
 };
 
 } // namespace test

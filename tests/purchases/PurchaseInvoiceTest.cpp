@@ -91,9 +91,9 @@ TEST_F(PurchaseInvoice, FromAnEmptyListANewPurchaseTakesTheNumberAfterAllPurchas
 
 TEST_F(PurchaseInvoice, ArticleLinesMakeTheTotalsAndTheCashPaymentAndTheDeletionTakesAllAway)
 {
-    article(1, "FILTRE A HUILE", "19");
-    article(2, "BOUGIE", "9");
-    article(3, "JOINT", "19");   // the fuel's identifier, as an article
+    article(1, "FILTRE A HUILE", "0.33", "19");
+    article(2, "BOUGIE", "0.33", "9");
+    article(3, "JOINT", "0.33", "19");   // the fuel's identifier, as an article
     purchase(5, "000060", day(2, 1), 7, 0);
     auto w = shownPurchase(5);
     EXPECT_EQ(w->cmbMP->currentText(), QStringLiteral("Espèce"));
@@ -145,7 +145,7 @@ TEST_F(PurchaseInvoice, ArticleLinesMakeTheTotalsAndTheCashPaymentAndTheDeletion
 
 TEST_F(PurchaseInvoice, TheSavedHeaderReplacesThePaymentByModeAndCarriesItOverARenumbering)
 {
-    article(1, "FILTRE A HUILE", "19");
+    article(1, "FILTRE A HUILE", "0.33", "19");
     purchase(5, "000060", day(2, 1), 7, 2);
     line(5, 1, 1, "10", "10", "19");   // 100.00 + 19.00
     exec("UPDATE FENT_H SET MTHT=100, MTTVA=19 WHERE ID_FACT=5");
@@ -185,7 +185,7 @@ TEST_F(PurchaseInvoice, TheSavedHeaderReplacesThePaymentByModeAndCarriesItOverAR
 
 TEST_F(PurchaseInvoice, EachLineShowsTheDesignationOfItsKind)
 {
-    article(1, "FILTRE A HUILE", "19");
+    article(1, "FILTRE A HUILE", "0.33", "19");
     tax(4, "TAXE PARAFISCALE");
     purchase(5, "000060", day(2, 1));
     line(5, 1, 1, "3", "0.33", "19");                 // article
