@@ -5,6 +5,9 @@
 #include "PurchaseData.h"
 
 #include "core/StatusPanels.h"
+#include "core/frmFindFact.h"
+
+#include <QHeaderView>
 
 #include <QAction>
 #include <QCheckBox>
@@ -244,6 +247,52 @@ TEST_F(PurchaseInvoice, TheSupplierItemsActOnThePurchasesSupplier)
     EXPECT_TRUE(shownMessages().constFirst().startsWith(QStringLiteral("Le chiffre d'affaire du Four, au ")
                                                         + DateToStr(day(2, 1)) + QStringLiteral(", est de : ")))
         << shownMessages().constFirst().toStdString();
+}
+
+TEST_F(PurchaseInvoice, FindShowsAnyPurchaseByItsNumberAndTheLinesKeepTheirOrder)
+{
+    article(1, "FILTRE A HUILE", "0.33", "19");
+    article(2, "BOUGIE", "0.33", "9");
+    purchase(5, "000060", day(2, 1));
+    line(5, 1, 1, "3", "1", "19");
+    line(5, 2, 2, "1", "1", "9");
+    purchase(6, "000070", day(2, 2), 9, 0, 1);   // a fuel purchase
+    line(6, 1, 2, "5", "1", "19");
+    line(6, 2, 1, "2", "1", "19");
+    auto w = shownPurchase(5);
+    const auto quantities = [&] { return GridTexts(w->grdHA->model(), 3); };
+    const auto find = [&](const QString &typed, bool refused = false) {
+        Modal::answer(onWindow<TfrmFindFact>([typed](TfrmFindFact &f) {
+            f.edNoFact->setText(typed);
+            f.btnOk->click();
+        }));
+        if (refused)
+            Modal::answer(pressButton(QStringLiteral("OK")));
+        w->btnFind->click();
+    };
+    const int qty = w->qDet->visibleColumnOf(QStringLiteral("LIB_QTE"));
+    const int desig = w->qDet->visibleColumnOf(QStringLiteral("LIB_DESIG"));
+    ASSERT_EQ(qty, 3);
+    w->grdHA->horizontalHeader()->sectionClicked(qty);
+    EXPECT_EQ(quantities(), (QStringList{"1.00", "3.00"}));
+    w->grdHA->horizontalHeader()->sectionClicked(qty);
+    EXPECT_EQ(quantities(), (QStringList{"3.00", "1.00"}));
+    // The designation is looked up, not stored: its title leaves the order and the lines alone.
+    Modal::clearHistory();
+    w->grdHA->horizontalHeader()->sectionClicked(desig);
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(quantities(), (QStringList{"3.00", "1.00"}));
+
+    // The fuel purchase is found as well, its lines in the order chosen.
+    find(QStringLiteral("000070"));
+    EXPECT_EQ(w->InvoiceId, 6);
+    EXPECT_EQ(w->lFour->text(), QStringLiteral("NAFTAL - Alger"));
+    EXPECT_EQ(quantities(), (QStringList{"5.00", "2.00"}));
+    Modal::clearHistory();
+    find(QStringLiteral("000099"), true);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Facture introuvable ou non accessible !")});
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000070"));
+    EXPECT_FALSE(w->HasChanged);
 }
 
 } // namespace
