@@ -6,6 +6,7 @@
 
 #include "core/StatusPanels.h"
 #include "core/frmFindFact.h"
+#include "purchases/frmListVFR.h"
 
 #include <QHeaderView>
 
@@ -186,6 +187,28 @@ TEST_F(PurchaseInvoice, TheSavedHeaderReplacesThePaymentByModeAndCarriesItOverAR
     EXPECT_EQ(payments("000070").size(), 1);
 }
 
+TEST_F(PurchaseInvoice, ARefusedHeaderUpdateKeepsWhatWasTypedAndWritesNoPaymentFromIt)
+{
+    purchase(5, "000060", day(2, 1), 7, 2);
+    auto w = shownPurchase(5);
+    w->btnEdit->click();
+    w->edMt_Verse->setAsCurrency(Amount::fromText(u"500"));
+    w->edCdFour->setText(QStringLiteral("99999"));   // beyond the supplier column's range
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    Modal::clearHistory();
+    w->btnSave->click();
+    EXPECT_EQ(shownMessages().size(), 2) << shownMessages().join('|').toStdString();
+    EXPECT_EQ(w->EditMode, QStringLiteral("E"));
+    EXPECT_EQ(w->edCdFour->text(), QStringLiteral("99999"));
+    EXPECT_EQ(integer("SELECT ID_FOUR FROM FENT_H WHERE ID_FACT=5"), 7);
+    EXPECT_TRUE(payments("000060").isEmpty());
+    EXPECT_TRUE(w->HasChanged);
+    w->btnCancel->click();
+    EXPECT_EQ(w->edCdFour->text(), QStringLiteral("7"));
+    EXPECT_EQ(w->edMt_Verse->AsCurrency(), Amount());
+}
+
 TEST_F(PurchaseInvoice, EachLineShowsTheDesignationOfItsKind)
 {
     article(1, "FILTRE A HUILE", "0.33", "19");
@@ -247,6 +270,18 @@ TEST_F(PurchaseInvoice, TheSupplierItemsActOnThePurchasesSupplier)
     EXPECT_TRUE(shownMessages().constFirst().startsWith(QStringLiteral("Le chiffre d'affaire du Four, au ")
                                                         + DateToStr(day(2, 1)) + QStringLiteral(", est de : ")))
         << shownMessages().constFirst().toStdString();
+
+    EXPECT_EQ(w->mnFour->objectName(), QStringLiteral("mnFour"));
+    EXPECT_EQ(w->mnFour->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    bool opened = false;
+    Modal::answer(onWindow<TfrmListVFR>([&](TfrmListVFR &list) {
+        opened = true;
+        EXPECT_EQ(list.PartnerId, 7);
+        EXPECT_EQ(list.lNom->text(), QStringLiteral("SOTRADIS - Blida"));
+        list.close();
+    }));
+    w->mnVFR1->trigger();
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(PurchaseInvoice, FindShowsAnyPurchaseByItsNumberAndTheLinesKeepTheirOrder)
