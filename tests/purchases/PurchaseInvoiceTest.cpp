@@ -7,6 +7,7 @@
 #include "core/StatusPanels.h"
 #include "core/frmFindFact.h"
 #include "purchases/frmListVFR.h"
+#include "purchases/frmSitFour.h"
 
 #include <QHeaderView>
 
@@ -207,6 +208,21 @@ TEST_F(PurchaseInvoice, ARefusedHeaderUpdateKeepsWhatWasTypedAndWritesNoPaymentF
     w->btnCancel->click();
     EXPECT_EQ(w->edCdFour->text(), QStringLiteral("7"));
     EXPECT_EQ(w->edMt_Verse->AsCurrency(), Amount());
+}
+
+TEST_F(PurchaseInvoice, TheSupplierStatementOpensTheRowsPurchase)
+{
+    purchase(5, "000060", day(2, 1), 8);
+    bool opened = false;
+    Modal::answer(onWindow<TfrmHA>([&](TfrmHA &w) {
+        opened = true;
+        EXPECT_EQ(w.InvoiceId, 5);
+        EXPECT_EQ(w.edNoFact->text(), QStringLiteral("000060"));
+        EXPECT_EQ(w.lFour->text(), QStringLiteral("sahara - Adrar"));
+        EXPECT_EQ(w.HeaderTableName, QStringLiteral("FENT_H"));
+    }));
+    TfrmSitFour::OpenInvoice(nullptr, 5, 1);
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(PurchaseInvoice, EachLineShowsTheDesignationOfItsKind)
