@@ -188,15 +188,8 @@ void TfrmHA::RegenerateInvoicePayment()
     // carries its payment over instead of leaving the old one behind.
     const QString former = qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(QStringLiteral("NOFACT")).asString() : QString();
     qEnt.refresh();
-    SupplierPaymentSource source;
+    auto source = PaymentFromBoxes<SupplierPaymentSource>();
     source.supplierId = ClientCode();
-    source.invoiceNumber = edNoFact->text();
-    source.invoiceDate = StrToDate(edDFact->text());
-    source.paymentMode = PaymentMode();
-    source.bank = edBnq->text();
-    source.cheque = edChq->text();
-    source.paid = edMt_Verse->AsCurrency();
-    source.totalToPay = TotalToPay;
     DM->WriteAndCommit([&] { RebuildAutomaticSupplierPayment(DM->db(), source, former); });
 }
 

@@ -485,16 +485,9 @@ void TFrmFact::StoreInvoiceTotals()
 void TFrmFact::RegenerateInvoicePayment()
 {
     qEnt.refresh();
-    CustomerPaymentSource source;
+    auto source = PaymentFromBoxes<CustomerPaymentSource>();
     source.invoiceId = InvoiceId;
     source.clientId = ClientCode();
-    source.invoiceNumber = edNoFact->text();
-    source.invoiceDate = StrToDate(edDFact->text());
-    source.paymentMode = PaymentMode();
-    source.bank = edBnq->text();
-    source.cheque = edChq->text();
-    source.paid = edMt_Verse->AsCurrency();
-    source.totalToPay = TotalToPay;
     DM->WriteAndCommit([&] { RebuildAutomaticCustomerPayment(DM->db(), source); });
 }
 

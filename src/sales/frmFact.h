@@ -9,12 +9,15 @@
 #include "core/Amount.h"
 #include "core/BaseForm.h"
 #include "core/DocumentTotals.h"
+#include "controls/NimraNumEdit.h"
+#include "core/Format.h"
 #include "core/Modal.h"
 #include "core/db/DataSet.h"
 #include "sales/AccountStatement.h"
 #include "sales/Payments.h"
 
 #include <QDate>
+#include <QLineEdit>
 #include <QTime>
 
 class DataSetModel;
@@ -196,6 +199,21 @@ protected:
 
     bool ClientChosen() const;
     qint64 ClientCode() const;
+
+    // What the document's automatic payment is made from, as the header boxes stand.
+    template <typename Source>
+    Source PaymentFromBoxes() const
+    {
+        Source source;
+        source.invoiceNumber = edNoFact->text();
+        source.invoiceDate = StrToDate(edDFact->text());
+        source.paymentMode = PaymentMode();
+        source.bank = edBnq->text();
+        source.cheque = edChq->text();
+        source.paid = edMt_Verse->AsCurrency();
+        source.totalToPay = TotalToPay;
+        return source;
+    }
 
     // The partner's picker (List in picking mode) filling the code box and name label.
     template <typename List>
