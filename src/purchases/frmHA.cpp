@@ -164,7 +164,7 @@ Amount TfrmHA::PartnerTurnoverTo(int id, const QDate &day)
 
 void TfrmHA::btnFindClientClick()
 {
-    PickPartner<TfrmListFour>();
+    PickPartnerInto<TfrmListFour>(this, edCdFour, lFour);
 }
 
 void TfrmHA::mnClientsClick()

@@ -5,8 +5,12 @@
 #pragma once
 
 #include "core/Amount.h"
+#include "core/Modal.h"
 
+#include <QDialog>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -119,3 +123,19 @@ void BindDocumentKeys(FormBehaviour *behaviour, const QList<DocumentKey> &keys, 
 // A double-click on the enabled date box opens the calendar; Up and Down in the lines grid
 // repaint it. True when the event was used up.
 bool DocumentWindowEvent(QObject *o, QEvent *e, QLineEdit *date, QTableView *grid, const std::function<void()> &calendar);
+
+// The partner picker (List in picking mode) on the code box's partner; on OK the code box
+// and the name label take the picked partner.
+template <typename List>
+void PickPartnerInto(QWidget *owner, QLineEdit *code, QLabel *name)
+{
+    List picker(owner);
+    picker.PickMode = true;
+    bool ok = false;
+    const qint64 typed = code->text().trimmed().toLongLong(&ok);
+    picker.SelectedId = ok ? typed : -1;
+    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
+        return;
+    code->setText(QString::number(picker.SelectedId));
+    name->setText(picker.SelectedName);
+}

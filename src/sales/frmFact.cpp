@@ -780,7 +780,7 @@ void TFrmFact::btnCalendClick()
 
 void TFrmFact::btnFindClientClick()
 {
-    PickPartner<TfrmListClient>();
+    PickPartnerInto<TfrmListClient>(this, edCdClient, lClient);
 }
 
 Amount TFrmFact::PartnerBalanceAt(int id, const QDate &day, const QTime &time)

@@ -215,20 +215,6 @@ protected:
         return source;
     }
 
-    // The partner's picker (List in picking mode) filling the code box and name label.
-    template <typename List>
-    void PickPartner()
-    {
-        List picker(this);
-        picker.PickMode = true;
-        bool ok = false;
-        const qint64 code = edCdClient->text().trimmed().toLongLong(&ok);
-        picker.SelectedId = ok ? code : -1;
-        if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
-            return;
-        edCdClient->setText(QString::number(picker.SelectedId));
-        lClient->setText(picker.SelectedName);
-    }
     // The partners' maintenance list on the document's partner; the document is shown again.
     template <typename List>
     void MaintainPartners()

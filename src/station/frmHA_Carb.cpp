@@ -733,15 +733,7 @@ void TfrmHA_Carb::btnFindClick()
 
 void TfrmHA_Carb::btnFindFourClick()
 {
-    TfrmListFour picker(this);
-    picker.PickMode = true;
-    bool ok = false;
-    const qint64 code = edCdFour->text().trimmed().toLongLong(&ok);
-    picker.SelectedId = ok ? code : -1;
-    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
-        return;
-    edCdFour->setText(QString::number(picker.SelectedId));
-    lFour->setText(picker.SelectedName);
+    PickPartnerInto<TfrmListFour>(this, edCdFour, lFour);
 }
 
 void TfrmHA_Carb::btnCalendClick()

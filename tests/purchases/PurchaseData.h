@@ -68,15 +68,6 @@ protected:
         return w;
     }
 
-    static Modal::Answer pickSupplier(qint64 id)
-    {
-        return onWindow<TfrmListFour>([id](TfrmListFour &list) {
-            ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_FOUR"), id));
-            list.Model->syncViewToCursor();
-            list.btnOk->click();
-        });
-    }
-
     // The supplier payments generated for purchase number `number`: label, amount, cheque
     // flag, supplier and date, one text per row.
     static QStringList payments(const QString &number)
