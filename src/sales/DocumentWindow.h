@@ -4,7 +4,9 @@
 // the order of the lines by a title and the stretched designation column.
 #pragma once
 
+#include "controls/NimraNumEdit.h"
 #include "core/Amount.h"
+#include "core/Format.h"
 #include "core/Modal.h"
 
 #include <QDialog>
@@ -138,4 +140,21 @@ void PickPartnerInto(QWidget *owner, QLineEdit *code, QLabel *name)
         return;
     code->setText(QString::number(picker.SelectedId));
     name->setText(picker.SelectedName);
+}
+
+// What a document's automatic payment is made from, read from its header boxes (number,
+// date, payment mode, bank, cheque, instalment) and its total to pay.
+template <typename Source>
+Source PaymentFromHeader(const QLineEdit *number, const QLineEdit *date, int mode, const QLineEdit *bank,
+                         const QLineEdit *cheque, const TNimraNumEdit *paid, Amount totalToPay)
+{
+    Source source;
+    source.invoiceNumber = number->text();
+    source.invoiceDate = StrToDate(date->text());
+    source.paymentMode = mode;
+    source.bank = bank->text();
+    source.cheque = cheque->text();
+    source.paid = paid->AsCurrency();
+    source.totalToPay = totalToPay;
+    return source;
 }

@@ -9,11 +9,10 @@
 #include "core/Amount.h"
 #include "core/BaseForm.h"
 #include "core/DocumentTotals.h"
-#include "controls/NimraNumEdit.h"
-#include "core/Format.h"
 #include "core/Modal.h"
 #include "core/db/DataSet.h"
 #include "sales/AccountStatement.h"
+#include "sales/DocumentWindow.h"
 #include "sales/Payments.h"
 
 #include <QDate>
@@ -204,15 +203,7 @@ protected:
     template <typename Source>
     Source PaymentFromBoxes() const
     {
-        Source source;
-        source.invoiceNumber = edNoFact->text();
-        source.invoiceDate = StrToDate(edDFact->text());
-        source.paymentMode = PaymentMode();
-        source.bank = edBnq->text();
-        source.cheque = edChq->text();
-        source.paid = edMt_Verse->AsCurrency();
-        source.totalToPay = TotalToPay;
-        return source;
+        return PaymentFromHeader<Source>(edNoFact, edDFact, PaymentMode(), edBnq, edChq, edMt_Verse, TotalToPay);
     }
 
     // The partners' maintenance list on the document's partner; the document is shown again.

@@ -462,15 +462,9 @@ void TfrmHA_Carb::SaveFuelPurchaseTotals()
 
 void TfrmHA_Carb::SaveSupplierPayment()
 {
-    SupplierPaymentSource source;
+    auto source = PaymentFromHeader<SupplierPaymentSource>(edNoFact, edDFact, PaymentMode(), edBnq, edChq, edMt_Verse,
+                                                           TotalToPay);
     source.supplierId = edCdFour->text().trimmed().toLongLong();
-    source.invoiceNumber = edNoFact->text();
-    source.invoiceDate = StrToDate(edDFact->text());
-    source.paymentMode = PaymentMode();
-    source.bank = edBnq->text();
-    source.cheque = edChq->text();
-    source.paid = edMt_Verse->AsCurrency();
-    source.totalToPay = TotalToPay;
     const QString former = m_storedNumber;
     if (DM->WriteAndCommit([&] { RebuildAutomaticSupplierPayment(DM->db(), source, former); }))
         m_storedNumber = source.invoiceNumber;
