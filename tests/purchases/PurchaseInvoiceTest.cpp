@@ -169,12 +169,7 @@ TEST_F(PurchaseInvoice, TheSavedHeaderReplacesThePaymentByModeAndCarriesItOverAR
         {3, "CPA", "9", "0", {QStringLiteral("Vir. CPA N° 9|119.00|0|7|") + DateToStr(day(2, 1))}},
     };
     for (const Case &c : cases) {
-        w->btnEdit->click();
-        w->cmbMP->setCurrentIndex(c.mode);
-        w->edBnq->setText(QString::fromLatin1(c.bank));
-        w->edChq->setText(QString::fromLatin1(c.cheque));
-        w->edMt_Verse->setAsCurrency(Amount::fromText(QString::fromLatin1(c.paid)));
-        save(*w);
+        savePayment(*w, c.mode, c.bank, c.cheque, c.paid);
         EXPECT_EQ(w->EditMode, QStringLiteral("B"));
         EXPECT_EQ(payments("000060"), c.expected) << c.mode << c.paid;
     }
