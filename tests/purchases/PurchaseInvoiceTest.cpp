@@ -94,6 +94,32 @@ TEST_F(PurchaseInvoice, FromAnEmptyListANewPurchaseTakesTheNumberAfterAllPurchas
     EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000060"));
 }
 
+TEST_F(PurchaseInvoice, TheSaveRefusesAPurchaseWithoutSupplierOrOutsideTheExercise)
+{
+    auto w = shownPurchase(0);
+    Modal::answer(onWindow<TfrmListFour>([](TfrmListFour &list) { list.btnClose->click(); }));
+    w->btnNew->click();
+    EXPECT_TRUE(w->edCdFour->text().isEmpty());
+    const struct {
+        QString date, supplier, message;
+    } cases[] = {
+        {Today, QString(), QStringLiteral("Le code Four est manquant !")},
+        {DateToStr(QDate(ExerciseYear - 1, 12, 31)), QStringLiteral("7"),
+         QStringLiteral("La date facture ne correspond pas à l'exercice en cours !")},
+    };
+    for (const auto &c : cases) {
+        w->edDFact->setText(c.date);
+        w->edCdFour->setText(c.supplier);
+        Modal::clearHistory();
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        w->btnSave->click();
+        EXPECT_EQ(shownMessages(), QStringList{c.message});
+        EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+    }
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT_H"), 0);
+    EXPECT_FALSE(w->HasChanged);
+}
+
 TEST_F(PurchaseInvoice, ArticleLinesMakeTheTotalsAndTheCashPaymentAndTheDeletionTakesAllAway)
 {
     article(1, "FILTRE A HUILE", "0.33", "19");
