@@ -238,3 +238,25 @@ void AddDocumentLineColumns(DataSet &lines, const QString &lineTable)
         return QVariant(QString());
     });
 }
+
+void AddLineDesignationColumn(DataSet &lines)
+{
+    lines.addCalculatedField(QStringLiteral("LIB_DESIG"), FieldKind::Text, [](const RowRef &r) {
+        const QString k = r.field(QStringLiteral("CTL")).asString();
+        if (k == QLatin1String("5"))
+            return QVariant(QStringLiteral("            S/TOTAL"));
+        if (k != QLatin1String("1"))
+            return QVariant(QString());
+        const int id = int(r.field(QStringLiteral("ID_ART")).asInteger());
+        switch (r.field(QStringLiteral("TYPE_ART")).asInteger()) {
+        case 0:
+            return QVariant(DM->FuelLabel(id));
+        case 1:
+            return QVariant(DM->ArticleDesignation(id));
+        case 2:
+            return QVariant(DM->TaxLabel(id));
+        default:
+            return QVariant(QStringLiteral("????"));
+        }
+    });
+}

@@ -99,3 +99,8 @@ void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &
 // decimals; a subtotal ("5") dashes and the sum of the priced lines above it; any other
 // kind nothing. Columns TOT_HT, LIB_ID_ART, LIB_QTE, LIB_PU, LIB_TVA, LIB_TOTAL.
 void AddDocumentLineColumns(DataSet &lines, const QString &lineTable);
+
+// The designation of each line of a purchase, whose lines carry none (column LIB_DESIG): a
+// priced line's fuel (type 0 or none), article (1) or tax (2) looked up by its code, "????"
+// for any other type; a subtotal "            S/TOTAL"; any other kind nothing.
+void AddLineDesignationColumn(DataSet &lines);

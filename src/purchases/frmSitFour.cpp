@@ -4,6 +4,7 @@
 #include "core/WindowRegistry.h"
 #include "core/db/DataSetModel.h"
 #include "masterdata/frmListFour.h"
+#include "purchases/frmHA.h"
 #include "purchases/frmListVFR.h"
 #include "reports/frmRptSitFour.h"
 
@@ -31,7 +32,15 @@ StatementTotals TfrmSitFour::SupplierTotals;
 PaymentsOpener TfrmSitFour::OpenPayments = [](QWidget *owner, int partnerId, const QString &partnerName) {
     OpenPartnerPayments<TfrmListVFR>(owner, partnerId, partnerName);
 };
-InvoiceOpener TfrmSitFour::OpenInvoice;
+// The purchase of a statement row, in the purchase window.
+InvoiceOpener TfrmSitFour::OpenInvoice = [](QWidget *owner, int invoiceId, int invoiceSign) {
+    TfrmHA w(owner);
+    w.HeaderTableName = QStringLiteral("FENT_H");
+    w.LineTableName = QStringLiteral("FDET_H");
+    w.InvoiceId = invoiceId;
+    w.InvoiceSign = invoiceSign;
+    Modal::exec(&w);
+};
 
 REGISTER_OPENER("mnSitFour", &OpenStatementWithoutPartner<TfrmSitFour>);
 

@@ -4,9 +4,15 @@
 // the order of the lines by a title and the stretched designation column.
 #pragma once
 
+#include "controls/NimraNumEdit.h"
 #include "core/Amount.h"
+#include "core/Format.h"
+#include "core/Modal.h"
 
+#include <QDialog>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -119,3 +125,36 @@ void BindDocumentKeys(FormBehaviour *behaviour, const QList<DocumentKey> &keys, 
 // A double-click on the enabled date box opens the calendar; Up and Down in the lines grid
 // repaint it. True when the event was used up.
 bool DocumentWindowEvent(QObject *o, QEvent *e, QLineEdit *date, QTableView *grid, const std::function<void()> &calendar);
+
+// The partner picker (List in picking mode) on the code box's partner; on OK the code box
+// and the name label take the picked partner.
+template <typename List>
+void PickPartnerInto(QWidget *owner, QLineEdit *code, QLabel *name)
+{
+    List picker(owner);
+    picker.PickMode = true;
+    bool ok = false;
+    const qint64 typed = code->text().trimmed().toLongLong(&ok);
+    picker.SelectedId = ok ? typed : -1;
+    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
+        return;
+    code->setText(QString::number(picker.SelectedId));
+    name->setText(picker.SelectedName);
+}
+
+// What a document's automatic payment is made from, read from its header boxes (number,
+// date, payment mode, bank, cheque, instalment) and its total to pay.
+template <typename Source>
+Source PaymentFromHeader(const QLineEdit *number, const QLineEdit *date, int mode, const QLineEdit *bank,
+                         const QLineEdit *cheque, const TNimraNumEdit *paid, Amount totalToPay)
+{
+    Source source;
+    source.invoiceNumber = number->text();
+    source.invoiceDate = StrToDate(date->text());
+    source.paymentMode = mode;
+    source.bank = bank->text();
+    source.cheque = cheque->text();
+    source.paid = paid->AsCurrency();
+    source.totalToPay = totalToPay;
+    return source;
+}

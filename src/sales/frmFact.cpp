@@ -74,10 +74,20 @@ const QStringList TFrmFact::DefaultTitles = {QStringLiteral("N°"),          QSt
                                              QStringLiteral("Px Unit. H.T"), QStringLiteral("TVA"),
                                              QStringLiteral("Total H.T")};
 
-TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
+TFrmFact::TFrmFact(QWidget *owner)
+    : TFrmFact(owner, {QStringLiteral("FrmFact"), QStringLiteral("Facture de Vente"), QStringLiteral("Client"),
+                       QStringLiteral("Client : "), QStringLiteral("Sélectionner un client"),
+                       QStringLiteral("Le code client est manquant !"), QStringLiteral("C&lients"),
+                       QStringLiteral("btnClients"), QString(), QStringLiteral("Client"), QStringLiteral("grdFact"),
+                       QStringLiteral("Nouvelle facture"), QStringLiteral("Supprimer la facture"), DefaultFields,
+                       DefaultTitles})
 {
-    setObjectName(QStringLiteral("FrmFact"));
-    setWindowTitle(QStringLiteral("Facture de Vente"));
+}
+
+TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm(owner), m_names(names)
+{
+    setObjectName(names.objectName);
+    setWindowTitle(names.caption);
     setMinimumWidth(700);
     resize(920, 580);
     GridFieldNames.clear();
@@ -105,8 +115,10 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
     mnDisplayDefaultGrid = NewMenuItem(fact, QStringLiteral("mnDisplayDefaultGrid"),
                                        QStringLiteral("Afficher la grille par défaut"));
     mnImportBL = NewMenuItem(PopMnFact, QStringLiteral("mnImportBL"), QStringLiteral("Importer des B.Ls"));
-    QMenu *client = PopMnFact->addMenu(QStringLiteral("Client"));
+    QMenu *client = PopMnFact->addMenu(names.partnerMenu);
+    PartnerMenu = client;
     QMenu *print = PopMnFact->addMenu(QStringLiteral("&Imprimer"));
+    PrintMenu = print;
     mnPrintItem = print->menuAction();
     NewMenuItem(print, QStringLiteral("mnPrintFactStd"), QStringLiteral("Facture Standard"));
     mnPrintExcel1 = NewMenuItem(print, QStringLiteral("mnPrintExcel1"), QStringLiteral("Vers MS Excel"));
@@ -165,19 +177,19 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
     PnlTool = new QWidget(this);
     PnlTool->setObjectName(QStringLiteral("PnlTool"));
     auto *tools = new QHBoxLayout(PnlTool);
+    ToolLayout = tools;
     tools->setContentsMargins(2, 2, 2, 2);
     btnPrior = NewButton(PnlTool, QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("Versement précédent"));
     btnNext = NewButton(PnlTool, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Versement suivant"));
-    btnNew = NewButton(PnlTool, QStringLiteral("btnNew"), QStringLiteral("Nouveau"), QStringLiteral("Nouvelle facture"));
+    btnNew = NewButton(PnlTool, QStringLiteral("btnNew"), QStringLiteral("Nouveau"), names.newHint);
     btnEdit = NewButton(PnlTool, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
-    btnDelFact = NewButton(PnlTool, QStringLiteral("btnDelFact"), QStringLiteral("Supprimer"),
-                           QStringLiteral("Supprimer la facture"));
+    btnDelFact = NewButton(PnlTool, QStringLiteral("btnDelFact"), QStringLiteral("Supprimer"), names.deleteHint);
     btnSave = NewButton(PnlTool, QStringLiteral("btnSave"), QStringLiteral("Valider"), QStringLiteral("Valider les informations"));
     btnCancel = NewButton(PnlTool, QStringLiteral("btnCancel"), QStringLiteral("Annuler"),
                           QStringLiteral("Annuler les modifications"));
     btnFind = NewButton(PnlTool, QStringLiteral("btnFind"), QStringLiteral("Chercher"), QStringLiteral("Chercher une facture"));
     btnMenu = NewButton(PnlTool, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."), QStringLiteral("Afficher un menu contextuel"));
-    btnClients = NewButton(PnlTool, QStringLiteral("btnClients"), QStringLiteral("C&lients"));
+    btnClients = NewButton(PnlTool, names.partnerButtonName, names.partnerButton, names.partnerButtonHint);
     btnBL = NewButton(PnlTool, QStringLiteral("btnBL"), QStringLiteral("B. Ls"), QStringLiteral("Importer les B.Ls"));
     btnBL->setEnabled(false);
     btnClose = NewButton(PnlTool, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
@@ -188,8 +200,7 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
     tools->addWidget(btnClose);
 
     // Header.
-    const DocumentHeader header = NewDocumentHeader(this, QStringLiteral("Client"), QStringLiteral("Client : "),
-                                                    QStringLiteral("Sélectionner un client"));
+    const DocumentHeader header = NewDocumentHeader(this, names.partner, names.partnerCaption, names.pickerHint);
     pnlFact = header.pnlFact;
     edNoFact = header.edNoFact;
     edDFact = header.edDFact;
@@ -231,7 +242,7 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
 
     // Lines grid.
     qDet = new DataSetModel(this);
-    grdFact = NewDocumentLinesGrid(this, QStringLiteral("grdFact"), qDet, DefaultFields, DefaultTitles,
+    grdFact = NewDocumentLinesGrid(this, names.grid, qDet, names.fields, names.titles,
                                    [this] { return MarkingLine ? MarkedLine : -100; }, &LinesPainter);
 
     Totals = NewDocumentTotals(this);
@@ -312,7 +323,7 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
                       {QKeySequence(Qt::CTRL | Qt::Key_Up), btnDecal_Up, [this] { btnDecal_UpClick(); }},
                       {QKeySequence(Qt::CTRL | Qt::Key_Down), btnDecal_Down, [this] { btnDecal_DownClick(); }}},
                      grdFact, [this] { btnModifLineClick(); });
-    Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->formShow = [this] { FormShow(); };  // virtual: the windows built on this one open their own way
     Behaviour->formClose = [this] {
         SaveFormPosition(this);
         RunCommand([this] { DM->SaveGridLayout(CurrentUserName, grdFact); });
@@ -340,13 +351,18 @@ void TFrmFact::FormShow()
     edMt_Verse->setVisible(!credit);
     lVers->setVisible(!credit);
     CheckIdentifier(HeaderTableName);
-    OpenInvoices(QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + PartnerColumn()
-                 + QStringLiteral(",        MP, BNQ, CHQ, MTHT, MTTVA, MT_VERSE,        AVOIR, MTTMB, NB FROM ")
-                 + HeaderTableName + QStringLiteral(" ORDER BY NOFACT"));
+    OpenInvoices(HeaderSql());
     if (!qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId))
         qEnt.last();
     ShowCurrentInvoice();
     FormResize();
+}
+
+QString TFrmFact::HeaderSql() const
+{
+    return QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + PartnerColumn()
+           + QStringLiteral(",        MP, BNQ, CHQ, MTHT, MTTVA, MT_VERSE,        AVOIR, MTTMB, NB FROM ") + HeaderTableName
+           + QStringLiteral(" ORDER BY NOFACT");
 }
 
 void TFrmFact::OpenInvoices(const QString &sql, const QString &number)
@@ -356,21 +372,43 @@ void TFrmFact::OpenInvoices(const QString &sql, const QString &number)
     Query q(DM->db(), sql);
     if (q.hasParam(QStringLiteral("NOFACT")))
         q.setParam(QStringLiteral("NOFACT"), number);
+    if (q.hasParam(QStringLiteral("ID_FACT")))
+        q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
     qEnt = q.open();
     qEnt.setKeyFields(QStringLiteral("ID_FACT"));
+}
+
+// A header statement of one document (by its id) is read again for the id now held, so
+// that a document just inserted or deleted is found or left out.
+void TFrmFact::ReopenInvoices()
+{
+    if (m_entSql.contains(QLatin1String(":ID_FACT")))
+        OpenInvoices(m_entSql, m_entNumber);
+    else
+        qEnt.refresh();
+}
+
+QString TFrmFact::LinesColumns() const
+{
+    return QStringLiteral("ID_FACT, ID_ART,  NUM, QTE, AVOIR, P_HA,       P_UNIT, TVA, TYPE_ART, CTL, DESIG");
+}
+
+void TFrmFact::AddLineColumns(DataSet &lines)
+{
+    AddDocumentLineColumns(lines, LineTableName);
 }
 
 void TFrmFact::OpenLines()
 {
     CheckIdentifier(LineTableName);
     if (m_detSql.isEmpty())
-        m_detSql = QStringLiteral("SELECT ID_FACT, ID_ART,  NUM, QTE, AVOIR, P_HA,       P_UNIT, TVA, TYPE_ART, CTL, DESIG FROM ")
-                   + LineTableName + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM");
+        m_detSql = QStringLiteral("SELECT ") + LinesColumns() + QStringLiteral(" FROM ") + LineTableName
+                   + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM");
     Query q(DM->db(), m_detSql);
     q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
     DataSet lines = q.open();
     lines.setKeyFields(QStringLiteral("NUM"));
-    AddDocumentLineColumns(lines, LineTableName);
+    AddLineColumns(lines);
     qDet->setDataSet(std::move(lines));
     qDet->dataSet().first();
     qDet->syncViewToCursor();
@@ -447,6 +485,7 @@ void TFrmFact::StoreInvoiceTotals()
 {
     CheckIdentifier(HeaderTableName);
     WaitCursor wait;
+    HasChanged = true;
     DM->WriteAndCommit([this] {
         Query q(DM->db(), QStringLiteral("UPDATE ") + HeaderTableName
                               + QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA, MTTMB=:MTTMB, MTREMISE=0 WHERE ID_FACT=:ID_FACT"));
@@ -461,16 +500,9 @@ void TFrmFact::StoreInvoiceTotals()
 void TFrmFact::RegenerateInvoicePayment()
 {
     qEnt.refresh();
-    CustomerPaymentSource source;
+    auto source = PaymentFromBoxes<CustomerPaymentSource>();
     source.invoiceId = InvoiceId;
     source.clientId = ClientCode();
-    source.invoiceNumber = edNoFact->text();
-    source.invoiceDate = StrToDate(edDFact->text());
-    source.paymentMode = PaymentMode();
-    source.bank = edBnq->text();
-    source.cheque = edChq->text();
-    source.paid = edMt_Verse->AsCurrency();
-    source.totalToPay = TotalToPay;
     DM->WriteAndCommit([&] { RebuildAutomaticCustomerPayment(DM->db(), source); });
 }
 
@@ -580,9 +612,10 @@ bool TFrmFact::btnSaveClick()
         ShowInfo(NotEditable);
         return false;
     }
-    if (!CheckDocumentHeader({HeaderTableName, InvoiceId, edNoFact, edDFact, edCdClient,
-                              QStringLiteral("Le code client est manquant !"), cmbMP, edBnq, edChq, edMt_Verse}))
+    if (!CheckDocumentHeader({HeaderTableName, InvoiceId, edNoFact, edDFact, edCdClient, m_names.partnerMissing, cmbMP,
+                              edBnq, edChq, edMt_Verse}))
         return false;
+    HasChanged = true;
     const QDate date = StrToDate(edDFact->text());
 
     WaitCursor wait;
@@ -624,9 +657,12 @@ bool TFrmFact::btnSaveClick()
                 Query q(DM->db(), QStringLiteral("INSERT INTO ") + HeaderTableName + QStringLiteral(" (ID_FACT, NOFACT, DFACT, HFACT, ")
                                       + partner
                                       + QStringLiteral(", MP, BNQ, CHQ, AVOIR, REMISE, MTHT, MTTVA, MTREMISE, MTTMB, MT_VERSE, NB, "
-                                                       "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :HFACT, :PARTNER, :MP, "
+                                                       "DATEM, USERID")
+                                      + InsertConstantColumns()
+                                      + QStringLiteral(") VALUES (:ID_FACT, :NOFACT, :DFACT, :HFACT, :PARTNER, :MP, "
                                                        ":BNQ, :CHQ, :AVOIR, :REMISE, :MTHT, :MTTVA, :MTREMISE, :MTTMB, :MT_VERSE, "
-                                                       ":NB, :DATEM, :USERID)"));
+                                                       ":NB, :DATEM, :USERID")
+                                      + InsertConstantValues() + QStringLiteral(")"));
                 bind(q);
                 q.exec();
             });
@@ -648,7 +684,7 @@ bool TFrmFact::btnSaveClick()
     InvoiceId = id;
     if (!insert)
         RegenerateInvoicePayment();
-    qEnt.refresh();
+    ReopenInvoices();
     qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId);
     ShowCurrentInvoice();
     return true;
@@ -685,7 +721,7 @@ void TFrmFact::btnDelFactClick()
     CheckIdentifier(LineTableName);
     WaitCursor wait;
     const qint64 id = InvoiceId;
-    DM->WriteAndCommit([&] {
+    const bool deleted = DM->WriteAndCommit([&] {
         DeleteDocumentDependants(id);
         for (const QString &table : {LineTableName, HeaderTableName}) {
             Query del(DM->db(), QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
@@ -693,7 +729,10 @@ void TFrmFact::btnDelFactClick()
             del.exec();
         }
     });
-    qEnt.refresh();
+    if (!deleted)
+        return;
+    HasChanged = true;
+    ReopenInvoices();
     ShowCurrentInvoice();
 }
 
@@ -713,7 +752,7 @@ void TFrmFact::btnNextClick()
 
 void TFrmFact::btnFindClick()
 {
-    const QString typed = TfrmFindFact::AskNumber(this, QStringLiteral("Chercher une facture de vente ..."));
+    const QString typed = TfrmFindFact::AskNumber(this, FindTitle());
     if (typed.isEmpty())
         return;
     const QString previousSql = m_entSql;
@@ -756,15 +795,17 @@ void TFrmFact::btnCalendClick()
 
 void TFrmFact::btnFindClientClick()
 {
-    TfrmListClient picker(this);
-    picker.PickMode = true;
-    bool ok = false;
-    const qint64 code = edCdClient->text().trimmed().toLongLong(&ok);
-    picker.SelectedId = ok ? code : -1;
-    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
-        return;
-    edCdClient->setText(QString::number(picker.SelectedId));
-    lClient->setText(picker.SelectedName);
+    PickPartnerInto<TfrmListClient>(this, edCdClient, lClient);
+}
+
+Amount TFrmFact::PartnerBalanceAt(int id, const QDate &day, const QTime &time)
+{
+    return DM->ClientBalanceAt(id, day, time);
+}
+
+Amount TFrmFact::PartnerTurnoverTo(int id, const QDate &day)
+{
+    return DM->ClientTurnoverTo(id, day);
 }
 
 bool TFrmFact::ClientChosen() const
@@ -779,13 +820,7 @@ qint64 TFrmFact::ClientCode() const
 
 void TFrmFact::mnClientsClick()
 {
-    {
-        TfrmListClient list(this);
-        list.PickMode = false;
-        list.SelectedId = qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(PartnerColumn()).asInteger() : -1;
-        Modal::exec(&list);
-    }
-    ShowCurrentInvoice();
+    MaintainPartners<TfrmListClient>();
 }
 
 void TFrmFact::mnPrintFactStd_M1Click()
@@ -820,16 +855,12 @@ void TFrmFact::mnPrintBLClick()
 
 void TFrmFact::mnVersementClick()
 {
-    if (!ClientChosen())
-        return;
-    OpenPartnerPayments<TfrmListVCR>(this, int(ClientCode()), lClient->text(), false);
+    OpenPartnersPayments<TfrmListVCR>();
 }
 
 void TFrmFact::mnSitClientClick()
 {
-    if (!ClientChosen())
-        return;
-    OpenStatementOfPartner<TfrmSitClient, false>(this, int(ClientCode()), lClient->text());
+    OpenPartnersStatement<TfrmSitClient>();
 }
 
 void TFrmFact::mnSoldeCltClick()
@@ -845,18 +876,18 @@ void TFrmFact::mnSoldeCltClick()
     const QTime after = at.addSecs(2);
     if (after < at)
         day = day.addDays(1);
-    const Amount balance = DM->ClientBalanceAt(int(ClientCode()), day, after);
+    const Amount balance = PartnerBalanceAt(int(ClientCode()), day, after);
     stBar->setPanel(8, Money(balance));
-    ShowInfo(QStringLiteral("Le Solde du client, au ") + edDFact->text() + QStringLiteral(", est de : ****  ") + Money(balance));
+    ShowInfo(QStringLiteral("Le Solde du ") + PartnerWord() + QStringLiteral(", au ") + edDFact->text() + QStringLiteral(", est de : ****  ") + Money(balance));
 }
 
 void TFrmFact::mnCACltClick()
 {
     if (!ClientChosen())
         return;
-    const Amount turnover = DM->ClientTurnoverTo(int(ClientCode()), StrToDate(edDFact->text()));
+    const Amount turnover = PartnerTurnoverTo(int(ClientCode()), StrToDate(edDFact->text()));
     stBar->setPanel(6, Money(turnover));
-    ShowInfo(QStringLiteral("Le chiffre d'affaire du client, au ") + edDFact->text() + QStringLiteral(", est de : ")
+    ShowInfo(QStringLiteral("Le chiffre d'affaire du ") + PartnerWord() + QStringLiteral(", au ") + edDFact->text() + QStringLiteral(", est de : ")
              + Money(turnover));
 }
 
@@ -935,7 +966,7 @@ void TFrmFact::btnModifLineClick()
     // Only a priced article line has an editor here; the fuel line dialog of the station
     // is not built, so a fuel line is left as it is.
     if (lines.field(QStringLiteral("CTL")).asString() != QLatin1String("1")
-        || lines.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel)
+        || (!EditsFuelLines() && lines.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel))
         return;
     bool changed = false;
     {
@@ -955,10 +986,14 @@ void TFrmFact::btnModifLineClick()
         qte.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
         qte.Price = lines.field(QStringLiteral("P_UNIT")).asAmount();
         qte.TvaRate = lines.field(QStringLiteral("TVA")).asAmount();
-        qte.PurchasePrice = lines.field(QStringLiteral("P_HA")).asAmount();
+        // A purchase line keeps its tank: the stock triggers would move the fuel out of it.
+        if (lines.hasField(QStringLiteral("ID_CUVE")))
+            qte.IdCuve = int(lines.field(QStringLiteral("ID_CUVE")).asInteger());
+        if (lines.hasField(QStringLiteral("P_HA")))
+            qte.PurchasePrice = lines.field(QStringLiteral("P_HA")).asAmount();
         qte.Sign = InvoiceSign;
         qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
-                            + lines.field(QStringLiteral("DESIG")).asString());
+                            + lines.field(DesignationColumn()).asString());
         changed = Modal::exec(&qte) == QDialog::Accepted && qte.Changed;
     }
     qDet->refresh();
@@ -1007,7 +1042,7 @@ void TFrmFact::mnSelectGrdFieldsClick()
 
 void TFrmFact::mnDisplayDefaultGridClick()
 {
-    ShowDefaultGridLayout(CurrentUserName, grdFact, DefaultFields, DefaultTitles);
+    ShowDefaultGridLayout(CurrentUserName, grdFact, m_names.fields, m_names.titles);
     FormResize();
 }
 

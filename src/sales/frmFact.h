@@ -9,14 +9,23 @@
 #include "core/Amount.h"
 #include "core/BaseForm.h"
 #include "core/DocumentTotals.h"
+#include "core/Modal.h"
 #include "core/db/DataSet.h"
 #include "platform/ExcelSheet.h"
+#include "sales/AccountStatement.h"
+#include "sales/DocumentWindow.h"
+#include "sales/Payments.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QTime>
 
 class DataSetModel;
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -25,6 +34,18 @@ class QTableView;
 class RowDelegate;
 class TNimraNumEdit;
 class TStatusPanels;
+
+// What a document window built on this one calls its own: the window, its partner's
+// controls (partner "Client" gives edCdClient, btnFindClient, ShpClient, lClient), its
+// lines grid and its default columns.
+struct DocumentWindowNames {
+    QString objectName, caption;
+    QString partner, partnerCaption, pickerHint, partnerMissing;
+    QString partnerButton, partnerButtonName, partnerButtonHint, partnerMenu;
+    QString grid;
+    QString newHint, deleteHint;
+    QStringList fields, titles;
+};
 
 class TFrmFact : public TBaseForm {
     Q_OBJECT
@@ -48,6 +69,9 @@ public:
     int LineCount = 0;
     int MarkedLine = -100;
     bool MarkingLine = false;
+    // Read by the opener once the window closed: a header was saved, totals were stored
+    // or the document was deleted.
+    bool HasChanged = false;
 
     DataSet qEnt;
     DataSetModel *qDet;
@@ -84,6 +108,8 @@ public:
     TStatusPanels *stBar;
     // Menus.
     QMenu *PopMnFact, *PopMenuPrint, *PopMnClient;
+    QMenu *PartnerMenu, *PrintMenu;  // the window menu's partner and print submenus
+    QHBoxLayout *ToolLayout;
     QAction *mnEditFact, *mnDelFact, *mnCancelItem, *mnModifLine, *mnDelLine, *mnDecalUp, *mnDecalDown, *mnFind,
         *Configurerlagrille1, *mnSelectGrdFields, *mnDisplayDefaultGrid, *mnImportBL, *mnCAClt, *mnSoldeClt,
         *mnVersement, *mnSitClient, *mnClients, *mnPrintItem, *mnPrintExcel1, *mnPrintExcel, *Fermer1;
@@ -93,7 +119,7 @@ public:
     static const QStringList DefaultFields;
     static const QStringList DefaultTitles;
 
-    void FormShow();
+    virtual void FormShow();
     void ShowCurrentInvoice();
     void ComputeInvoiceTotals();
     void StoreInvoiceTotals();
@@ -115,15 +141,15 @@ public:
     void cmbMPChange();
     void chkAvoirClick();
     void btnCalendClick();
-    void btnFindClientClick();
-    void mnClientsClick();
+    virtual void btnFindClientClick();
+    virtual void mnClientsClick();
     void mnSoldeCltClick();
     void mnCACltClick();
-    void mnVersementClick();
+    virtual void mnVersementClick();
+    virtual void mnSitClientClick();
     void mnPrintFactStd_M1Click();
     void mnPrintFactStd_M2Click();
     void mnPrintBLClick();
-    void mnSitClientClick();
     void btnAddLineClick();
     void btnModifLineClick();
     void btnDelLineClick();
@@ -134,7 +160,7 @@ public:
     void mnDisplayDefaultGridClick();
     void grdFactTitleClick(int column);
     void mnPrintExcelClick();
-    void FormResize();
+    virtual void FormResize();
 
     // The payment mode shown (-1 none).
     int PaymentMode() const;
@@ -142,6 +168,27 @@ public:
     QString LinesSql() const { return m_detSql; }
 
 protected:
+    TFrmFact(QWidget *owner, const DocumentWindowNames &names);
+
+    // The header statement the window opens with (an :ID_FACT parameter takes InvoiceId).
+    virtual QString HeaderSql() const;
+    virtual QString FindTitle() const { return QStringLiteral("Chercher une facture de vente ..."); }
+    // Shows the partner's name and address and takes what the window needs of it.
+    virtual void ShowPartner(qint64 id);
+    // Columns written with a constant at insert only, and their values (", IS_CARB" / ", 0").
+    virtual QString InsertConstantColumns() const { return QString(); }
+    virtual QString InsertConstantValues() const { return QString(); }
+    // The statement's columns of the lines, and the column the line editor's caption shows.
+    virtual QString LinesColumns() const;
+    virtual void AddLineColumns(DataSet &lines);
+    virtual QString DesignationColumn() const { return QStringLiteral("DESIG"); }
+    // The partner's balance at a moment and turnover up to a day, and how the messages name it.
+    virtual Amount PartnerBalanceAt(int id, const QDate &day, const QTime &time);
+    virtual Amount PartnerTurnoverTo(int id, const QDate &day);
+    virtual QString PartnerWord() const { return QStringLiteral("client"); }
+    // Whether a fuel line opens the quantity editor too.
+    virtual bool EditsFuelLines() const { return false; }
+
     // The write right's menu name and the kind handed to the line dialogs ("V", "L", "H").
     virtual QString RightsKey() const { return QStringLiteral("mnListFact"); }
     virtual QString DocKind() const { return QStringLiteral("V"); }
@@ -154,16 +201,52 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
+    const DocumentWindowNames m_names;
+
+    bool ClientChosen() const;
+    qint64 ClientCode() const;
+
+    // What the document's automatic payment is made from, as the header boxes stand.
+    template <typename Source>
+    Source PaymentFromBoxes() const
+    {
+        return PaymentFromHeader<Source>(edNoFact, edDFact, PaymentMode(), edBnq, edChq, edMt_Verse, TotalToPay);
+    }
+
+    // The partners' maintenance list on the document's partner; the document is shown again.
+    template <typename List>
+    void MaintainPartners()
+    {
+        {
+            List list(this);
+            list.PickMode = false;
+            list.SelectedId = qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(PartnerColumn()).asInteger() : -1;
+            Modal::exec(&list);
+        }
+        ShowCurrentInvoice();
+    }
+    // The payments list and the statement of the partner in the code box, when it holds one.
+    template <typename Payments>
+    void OpenPartnersPayments()
+    {
+        if (ClientChosen())
+            OpenPartnerPayments<Payments>(this, int(ClientCode()), lClient->text(), false);
+    }
+    template <typename Statement>
+    void OpenPartnersStatement()
+    {
+        if (ClientChosen())
+            OpenStatementOfPartner<Statement, false>(this, int(ClientCode()), lClient->text());
+    }
+
 private:
+    void ReopenInvoices();
     void OpenInvoices(const QString &sql, const QString &number = QString());
     void OpenLines();
-    void ShowPartner(qint64 id);
     void AfterLinesChanged();
     void RunTotalsSequence();
     void CheckLineRights();
     void MoveLine(bool up);
-    bool ClientChosen() const;
-    qint64 ClientCode() const;
     QString m_entSql;
     QString m_entNumber;
     QString m_detSql;

@@ -381,25 +381,7 @@ void TfrmHA_Carb::OpenLines()
     DataSet lines = q.open();
     lines.setKeyFields(QStringLiteral("NUM"));
     AddDocumentLineColumns(lines, LineTable);
-    const auto kind = [](const RowRef &r) { return r.field(QStringLiteral("CTL")).asString(); };
-    lines.addCalculatedField(QStringLiteral("LIB_DESIG"), FieldKind::Text, [kind](const RowRef &r) {
-        const QString k = kind(r);
-        if (k == QLatin1String("5"))
-            return QVariant(QStringLiteral("            S/TOTAL"));
-        if (k != QLatin1String("1"))
-            return QVariant(QString());
-        const int id = int(r.field(QStringLiteral("ID_ART")).asInteger());
-        switch (r.field(QStringLiteral("TYPE_ART")).asInteger()) {
-        case 0:
-            return QVariant(DM->FuelLabel(id));
-        case 1:
-            return QVariant(DM->ArticleDesignation(id));
-        case 2:
-            return QVariant(DM->TaxLabel(id));
-        default:
-            return QVariant(QStringLiteral("????"));
-        }
-    });
+    AddLineDesignationColumn(lines);
     qDet->setDataSet(std::move(lines));
     qDet->dataSet().first();
     qDet->syncViewToCursor();
@@ -481,15 +463,9 @@ void TfrmHA_Carb::SaveFuelPurchaseTotals()
 
 void TfrmHA_Carb::SaveSupplierPayment()
 {
-    SupplierPaymentSource source;
+    auto source = PaymentFromHeader<SupplierPaymentSource>(edNoFact, edDFact, PaymentMode(), edBnq, edChq, edMt_Verse,
+                                                           TotalToPay);
     source.supplierId = edCdFour->text().trimmed().toLongLong();
-    source.invoiceNumber = edNoFact->text();
-    source.invoiceDate = StrToDate(edDFact->text());
-    source.paymentMode = PaymentMode();
-    source.bank = edBnq->text();
-    source.cheque = edChq->text();
-    source.paid = edMt_Verse->AsCurrency();
-    source.totalToPay = TotalToPay;
     const QString former = m_storedNumber;
     if (DM->WriteAndCommit([&] { RebuildAutomaticSupplierPayment(DM->db(), source, former); }))
         m_storedNumber = source.invoiceNumber;
@@ -752,15 +728,7 @@ void TfrmHA_Carb::btnFindClick()
 
 void TfrmHA_Carb::btnFindFourClick()
 {
-    TfrmListFour picker(this);
-    picker.PickMode = true;
-    bool ok = false;
-    const qint64 code = edCdFour->text().trimmed().toLongLong(&ok);
-    picker.SelectedId = ok ? code : -1;
-    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
-        return;
-    edCdFour->setText(QString::number(picker.SelectedId));
-    lFour->setText(picker.SelectedName);
+    PickPartnerInto<TfrmListFour>(this, edCdFour, lFour);
 }
 
 void TfrmHA_Carb::btnCalendClick()

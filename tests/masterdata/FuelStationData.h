@@ -8,6 +8,7 @@
 #include "core/db/Query.h"
 #include "masterdata/ListWindow.h"
 #include "masterdata/RecordWindow.h"
+#include "masterdata/frmListFour.h"
 #include "reports/frmPreview.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
@@ -168,6 +169,16 @@ protected:
         if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
             w->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + QLatin1Char('/') + QLatin1String(name)
                            + QStringLiteral(".png"));
+    }
+
+    // Answers the supplier picker by choosing the supplier `id`.
+    static Modal::Answer pickSupplier(qint64 id)
+    {
+        return onWindow<TfrmListFour>([id](TfrmListFour &list) {
+            ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_FOUR"), id));
+            list.Model->syncViewToCursor();
+            list.btnOk->click();
+        });
     }
 
     static inline TDM *dm = nullptr;

@@ -153,10 +153,12 @@ TEST_F(SitFour, ConfigurationAndOpeners)
 TEST_F(SitFour, ARowOpensItsPurchaseInvoice)
 {
     QList<QList<int>> opened;
+    const InvoiceOpener purchaseWindow = TfrmSitFour::OpenInvoice;
     TfrmSitFour::OpenInvoice = [&](QWidget *, int id, int sign) { opened << QList<int>{id, sign}; };
     struct Reset {
-        ~Reset() { TfrmSitFour::OpenInvoice = {}; }
-    } reset;
+        InvoiceOpener kept;
+        ~Reset() { TfrmSitFour::OpenInvoice = kept; }
+    } reset{purchaseWindow};
     auto w = shown();
     build(*w, 3, day(3, 1), day(3, 31));
     for (int row : {0, 1, 2, 3}) {

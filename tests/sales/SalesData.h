@@ -140,6 +140,16 @@ protected:
         w.btnSave->click();
     }
 
+    // Edits the header's payment (mode, bank, cheque number, instalment) and saves it.
+    static void savePayment(TFrmFact &w, int mode, const char *bank, const char *cheque, const char *paid)
+    {
+        w.btnEdit->click();
+        w.cmbMP->setCurrentIndex(mode);
+        w.edBnq->setText(QString::fromLatin1(bank));
+        w.edChq->setText(QString::fromLatin1(cheque));
+        w.edMt_Verse->setAsCurrency(Amount::fromText(QString::fromLatin1(paid)));
+        save(w);
+    }
     static QStringList lineNumbers(int invoiceId)
     {
         return column(QStringLiteral("SELECT NUM || ':' || ID_ART AS L FROM FDET WHERE ID_FACT=%1 ORDER BY NUM").arg(invoiceId),

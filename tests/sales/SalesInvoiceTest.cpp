@@ -189,12 +189,7 @@ TEST_F(SalesInvoice, EachPaymentModeReplacesTheInvoicesAutomaticPayment)
     qint64 previous = -1;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
-        w->btnEdit->click();
-        w->cmbMP->setCurrentIndex(c.mode);
-        w->edBnq->setText(QString::fromLatin1(c.bank));
-        w->edChq->setText(QString::fromLatin1(c.cheque));
-        w->edMt_Verse->setAsCurrency(Amount::fromText(QString::fromLatin1(c.paid)));
-        save(*w);
+        savePayment(*w, c.mode, c.bank, c.cheque, c.paid);
         EXPECT_EQ(w->EditMode, QStringLiteral("B"));
         const auto p = payments(1);
         if (!c.amount) {

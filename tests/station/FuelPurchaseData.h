@@ -89,16 +89,6 @@ protected:
         return w;
     }
 
-    // Answers the supplier picker by choosing the supplier `id`.
-    static Modal::Answer pickSupplier(qint64 id)
-    {
-        return onWindow<TfrmListFour>([id](TfrmListFour &list) {
-            ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_FOUR"), id));
-            list.Model->syncViewToCursor();
-            list.btnOk->click();
-        });
-    }
-
     // Fills the line dialog: quantity (hectolitres, "" keeps the proposal), tank (0 none),
     // then OK.
     static void fillFuelLine(TfrmQte_Carb &q, const QString &qty, int tankId)

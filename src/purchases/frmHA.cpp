@@ -1,0 +1,209 @@
+#include "purchases/frmHA.h"
+
+#include "controls/NimraNumEdit.h"
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Documents.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/Modal.h"
+#include "core/Widgets.h"
+#include "core/db/DataSetModel.h"
+#include "core/db/Query.h"
+#include "masterdata/ListWindow.h"
+#include "masterdata/frmListFour.h"
+#include "purchases/frmListVFR.h"
+#include "purchases/frmSitFour.h"
+#include "sales/AccountStatement.h"
+#include "sales/DocumentWindow.h"
+#include "sales/Payments.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+const QStringList TfrmHA::DefaultFields = {QStringLiteral("NUM"),     QStringLiteral("LIB_ID_ART"), QStringLiteral("LIB_DESIG"),
+                                           QStringLiteral("LIB_QTE"), QStringLiteral("LIB_PU"),     QStringLiteral("LIB_TVA"),
+                                           QStringLiteral("LIB_TOTAL")};
+const QStringList TfrmHA::DefaultTitles = {QStringLiteral("N°"),           QStringLiteral("Code"),
+                                           QStringLiteral("Désignation"),  QStringLiteral("Quantité"),
+                                           QStringLiteral("Px Unit. H.T"), QStringLiteral("TVA"),
+                                           QStringLiteral("Total H.T")};
+
+namespace {
+
+// Gives the menu's items, in order, these names and texts; items beyond them are removed.
+void RenameItems(QMenu *menu, const QList<QPair<QString, QString>> &items)
+{
+    const QList<QAction *> actions = menu->actions();
+    for (int i = 0; i < actions.size(); ++i) {
+        if (i < items.size()) {
+            actions[i]->setObjectName(items[i].first);
+            actions[i]->setText(items[i].second);
+        } else {
+            menu->removeAction(actions[i]);
+        }
+    }
+}
+
+} // namespace
+
+TfrmHA::TfrmHA(QWidget *owner)
+    : TFrmFact(owner, {QStringLiteral("frmHA"), QStringLiteral("Facture d'Achat"), QStringLiteral("Four"),
+                       QStringLiteral("Four. : "), QStringLiteral("Sélectionner un fournisseur"),
+                       QStringLiteral("Le code Four est manquant !"), QStringLiteral("Fournis."), QStringLiteral("btnFour"),
+                       QStringLiteral("Afficher l'écran des fournisseurs"), QStringLiteral("Fournisseur"),
+                       QStringLiteral("grdHA"), QStringLiteral("Nouvel Achat"), QStringLiteral("Supprimer l'Achat"),
+                       DefaultFields, DefaultTitles})
+{
+    HeaderTableName = QStringLiteral("FENT_H");
+    LineTableName = QStringLiteral("FDET_H");
+
+    // A purchase takes no delivery notes and prints nothing yet: those items go, and the
+    // prints stay off.
+    PopMnFact->removeAction(mnImportBL);
+    btnBL->hide();
+    ToolLayout->removeWidget(btnBL);
+    btnArticle = NewButton(PnlTool, QStringLiteral("btnArticle"), QStringLiteral("A&rticles"),
+                           QStringLiteral("Afficher l'écran des articles"));
+    ToolLayout->removeWidget(btnMenu);
+    ToolLayout->removeWidget(btnClients);
+    const int after = ToolLayout->indexOf(btnFind) + 1;
+    ToolLayout->insertWidget(after, btnArticle);
+    ToolLayout->insertWidget(after + 1, btnClients);
+    ToolLayout->insertWidget(after + 2, btnMenu);
+    btnClose->setToolTip(QStringLiteral("Quitter cet écran"));
+    btnModifLine->setToolTip(QStringLiteral("Modifier la ligne du Bon"));
+
+    RenameItems(PrintMenu, {{QStringLiteral("mnPrintFactStd"), QStringLiteral("Facture d'achat")},
+                            {QStringLiteral("mnPrintExcel2"), QStringLiteral("Vers MS Excel")}});
+    RenameItems(PopMenuPrint, {{QStringLiteral("mnPrintFactStd_M1"), QStringLiteral("Facture Standard")},
+                               {QStringLiteral("mnPrintExcel"), QStringLiteral("vers MS Excel")}});
+    // The purchase's own prints and workbook are not built; the invoice's would print a sales
+    // invoice under the purchase's identifier.
+    for (QMenu *m : {PrintMenu, PopMenuPrint})
+        for (QAction *a : m->actions()) {
+            a->disconnect(this);
+            a->setEnabled(false);
+        }
+
+    // The partner items keep their commands, which act on the supplier here.
+    RenameItems(PartnerMenu, {{QStringLiteral("mnCAFour1"), QStringLiteral("Chiffre d'Affaire")},
+                              {QStringLiteral("mnSoldeFour1"), QStringLiteral("Solde")},
+                              {QStringLiteral("mnVFR1"), QStringLiteral("Versements")},
+                              {QStringLiteral("mnSitFour1"), QStringLiteral("Situation Fournisseur")},
+                              {QStringLiteral("mnFour"), QStringLiteral("Mise à jour des fournisseurs")}});
+    RenameItems(PopMnFour, {{QStringLiteral("mnCAFour"), QStringLiteral("Chiffre d'Affaire")},
+                            {QStringLiteral("mnSoldeFour"), QStringLiteral("Solde")},
+                            {QStringLiteral("mnVFR"), QStringLiteral("Versements")},
+                            {QStringLiteral("mnSitFour"), QStringLiteral("Situation avec le fournisseur")},
+                            {QStringLiteral("mnFourPop"), QStringLiteral("Mise à jour des fournisseurs")}});
+    mnCAFour1 = mnCAClt;
+    mnSoldeFour1 = mnSoldeClt;
+    mnVFR1 = mnVersement;
+    mnSitFour1 = mnSitClient;
+    mnFour = mnClients;
+}
+
+void TfrmHA::FormShow()
+{
+    TFrmFact::FormShow();
+    // Unlike the sales window, this one always opens on the user's stored layout, and
+    // stores the default one when there is none.
+    RunCommand([this] {
+        if (DM->HasGridLayout(CurrentUserName, grdHA)) {
+            DM->LoadGridLayout(CurrentUserName, grdHA);
+            FormResize();
+        } else {
+            mnDisplayDefaultGridClick();
+        }
+    });
+}
+
+void TfrmHA::FormResize()
+{
+    StretchColumn(this, grdHA, qDet, QStringLiteral("LIB_DESIG"), 45, true);
+}
+
+QString TfrmHA::HeaderSql() const
+{
+    return QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ID_FOUR,        MP, BNQ, CHQ, REMISE, MTHT, MTTVA, MTREMISE,  "
+                          "      MT_VERSE, AVOIR, MTTMB, NB FROM ")
+           + HeaderTableName + QStringLiteral(" WHERE ID_FACT=:ID_FACT");
+}
+
+void TfrmHA::ShowPartner(qint64 id)
+{
+    Query q(DM->db(), QStringLiteral("SELECT NOM, ADR FROM FFR WHERE ID_FOUR=:ID_FOUR"));
+    q.setParam(QStringLiteral("ID_FOUR"), id);
+    const DataSet f = q.open();
+    lFour->setText(f.isEmpty() ? QString()
+                               : f.field(QStringLiteral("NOM")).asString() + QStringLiteral(" - ")
+                                     + f.field(QStringLiteral("ADR")).asString());
+    CreditLimit = Amount();
+}
+
+QString TfrmHA::LinesColumns() const
+{
+    // The tank is read only to be kept when a line is modified.
+    return QStringLiteral("ID_FACT, ID_ART,  NUM, QTE,        P_UNIT, TVA, CTL, TYPE_ART, ID_CUVE");
+}
+
+void TfrmHA::AddLineColumns(DataSet &lines)
+{
+    TFrmFact::AddLineColumns(lines);
+    AddLineDesignationColumn(lines);
+}
+
+Amount TfrmHA::PartnerBalanceAt(int id, const QDate &day, const QTime &time)
+{
+    return DM->SupplierBalanceAt(id, day, time);
+}
+
+Amount TfrmHA::PartnerTurnoverTo(int id, const QDate &day)
+{
+    return DM->SupplierTurnoverTo(id, day);
+}
+
+void TfrmHA::btnFindClientClick()
+{
+    PickPartnerInto<TfrmListFour>(this, edCdFour, lFour);
+}
+
+void TfrmHA::mnClientsClick()
+{
+    MaintainPartners<TfrmListFour>();
+}
+
+void TfrmHA::mnVersementClick()
+{
+    OpenPartnersPayments<TfrmListVFR>();
+}
+
+void TfrmHA::mnSitClientClick()
+{
+    OpenPartnersStatement<TfrmSitFour>();
+}
+
+void TfrmHA::RegenerateInvoicePayment()
+{
+    // The header still holds the number the payment was stored under: a renumbered purchase
+    // carries its payment over instead of leaving the old one behind.
+    const QString former = qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(QStringLiteral("NOFACT")).asString() : QString();
+    qEnt.refresh();
+    auto source = PaymentFromBoxes<SupplierPaymentSource>();
+    source.supplierId = ClientCode();
+    DM->WriteAndCommit([&] { RebuildAutomaticSupplierPayment(DM->db(), source, former); });
+}
+
+// The generated payment is known by the purchase's number as stored.
+void TfrmHA::DeleteDocumentDependants(qint64)
+{
+    Query pay(DM->db(), QStringLiteral("DELETE FROM FVFR WHERE ID=:ID"));
+    pay.setParam(QStringLiteral("ID"), AutomaticPaymentId(qEnt.field(QStringLiteral("NOFACT")).asString()));
+    pay.exec();
+}

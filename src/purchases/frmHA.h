@@ -1,0 +1,63 @@
+// The purchase invoice of shop articles ("Facture d'Achat"): the sales invoice window on
+// the purchase tables and the suppliers, holding the one purchase its opener named (or a
+// find shows), its article lines moving the stock, and its automatic supplier payment kept
+// in step with every change.
+#pragma once
+
+#include "sales/frmFact.h"
+
+class TfrmHA : public TFrmFact {
+    Q_OBJECT
+public:
+    explicit TfrmHA(QWidget *owner = nullptr);
+
+    QLineEdit *&edCdFour = edCdClient;
+    QPushButton *&btnFindFour = btnFindClient;
+    QFrame *&ShpFour = ShpClient;
+    QLabel *&lFour = lClient;
+    QTableView *&grdHA = grdFact;
+    QPushButton *&btnFour = btnClients;
+    QMenu *&PopMnFour = PopMnClient;
+    QPushButton *btnArticle;
+    QAction *mnCAFour1, *mnSoldeFour1, *mnVFR1, *mnSitFour1, *mnFour;
+
+    static const QStringList DefaultFields;
+    static const QStringList DefaultTitles;
+
+    void FormShow() override;
+    void FormResize() override;
+    void btnFindClientClick() override;
+    void btnFindFourClick() { btnFindClientClick(); }
+    void mnClientsClick() override;
+    void mnVersementClick() override;
+    void mnSitClientClick() override;
+    void mnFourClick() { mnClientsClick(); }
+    void mnVFR1Click() { mnVersementClick(); }
+    void mnSitFour1Click() { mnSitClientClick(); }
+    void mnSoldeFour1Click() { mnSoldeCltClick(); }
+    void mnCAFour1Click() { mnCACltClick(); }
+    void RegenerateInvoicePayment() override;
+    void RegenerateAutoPayment() { RegenerateInvoicePayment(); }
+    void DisplayInvoice() { ShowCurrentInvoice(); }
+    void ComputeTotals() { ComputeInvoiceTotals(); }
+    void SaveHeaderTotals() { StoreInvoiceTotals(); }
+
+protected:
+    QString RightsKey() const override { return QStringLiteral("mnListHA"); }
+    QString DocKind() const override { return QStringLiteral("H"); }
+    QString HeaderGenerator() const override { return QStringLiteral("GEN_ID_HA"); }
+    QString PartnerColumn() const override { return QStringLiteral("ID_FOUR"); }
+    QString HeaderSql() const override;
+    QString FindTitle() const override { return QStringLiteral("Chercher une facture d'achat ..."); }
+    void ShowPartner(qint64 id) override;
+    QString InsertConstantColumns() const override { return QStringLiteral(", IS_CARB"); }
+    QString InsertConstantValues() const override { return QStringLiteral(", 0"); }
+    QString LinesColumns() const override;
+    void AddLineColumns(DataSet &lines) override;
+    QString DesignationColumn() const override { return QStringLiteral("LIB_DESIG"); }
+    bool EditsFuelLines() const override { return true; }
+    Amount PartnerBalanceAt(int id, const QDate &day, const QTime &time) override;
+    Amount PartnerTurnoverTo(int id, const QDate &day) override;
+    QString PartnerWord() const override { return QStringLiteral("Four"); }
+    void DeleteDocumentDependants(qint64 id) override;
+};

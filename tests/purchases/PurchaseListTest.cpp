@@ -1,0 +1,135 @@
+// The article purchase list on a real database: the period's article purchases newest
+// number first with their total, fuel purchases of the same table never listed nor
+// counted (opening, filter, type-ahead, cancel, after an edit), the period it opens on, and
+// the purchase window opened from the list refreshing it only after a change.
+#include "PurchaseData.h"
+
+#include "core/DataModule.h"
+#include "core/StatusPanels.h"
+#include "core/frmFilterFact.h"
+#include "masterdata/ListWindow.h"
+#include "purchases/frmListHA.h"
+
+#include <QAction>
+#include <QTest>
+
+using namespace test;
+
+namespace {
+
+class PurchaseList : public PurchaseData {
+protected:
+    void SetUp() override
+    {
+        PurchaseData::SetUp();
+        supplier(10, "SAIDAL", "Saida");
+        purchase(1, "000010", day(3, 5), 7, 0, 0, "1000");
+        purchase(2, "000020", day(3, 6), 8, 1, 0, "200.50");
+        purchase(3, "000030", day(3, 7), 10, 2, 1, "5000");   // fuel
+        purchase(4, "000040", day(3, 8), 9, 2, 0, "300");
+        purchase(5, "000050", day(3, 9), 8, 0, 1, "7000");    // fuel, sahara
+        exec("UPDATE FENT_H SET MTTVA=190 WHERE ID_FACT=1");
+        db().commit();
+    }
+    static std::unique_ptr<TfrmListHA> shownList()
+    {
+        auto w = std::make_unique<TfrmListHA>();
+        w->PeriodStart = day(1, 1);
+        w->PeriodEnd = day(12, 31);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+    static QStringList numbers(TfrmListHA &w) { return GridTexts(w.grdListHA->model(), 0); }
+};
+
+TEST_F(PurchaseList, OnlyArticlePurchasesAreListedAndCountedWhateverTheList)
+{
+    auto w = shownList();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Listing des Achats"));
+    const QAbstractItemModel *m = w->grdListHA->model();
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Fournisseur"));
+    EXPECT_EQ(numbers(*w), (QStringList{"000040", "000020", "000010"}));
+    EXPECT_EQ(GridTexts(m, 2), (QStringList{"NAFTAL", "sahara", "SOTRADIS"}));
+    // 1 190.00 + 200.50 + 300.00
+    EXPECT_EQ(w->lTotFact->text(), QStringLiteral("Total :  1 690.50"));
+    EXPECT_EQ(w->mnFour->text(), QStringLiteral("Fournisseur"));
+    shot(w.get(), "purchase_list");
+
+    // Typing "sa" keeps sahara's purchase, not sahara's nor SAIDAL's fuel purchases.
+    QTest::keyClicks(w->grdListHA, QStringLiteral("sa"));
+    EXPECT_EQ(numbers(*w), QStringList{"000020"});
+    EXPECT_EQ(w->lTotFact->text(), QStringLiteral("Total :  200.50"));
+    QTest::keyClick(w->grdListHA, Qt::Key_Escape);
+    EXPECT_EQ(numbers(*w).size(), 3);
+
+    // A filter on the payment mode "Espèce" and its cancel.
+    Modal::answer(onWindow<TfrmFilterFact>([](TfrmFilterFact &f) {
+        EXPECT_EQ(f.DocKind, QStringLiteral("H"));
+        f.cmbMP->setCurrentIndex(0);
+        f.btnOk->click();
+    }));
+    w->btnFilter->click();
+    EXPECT_EQ(numbers(*w), QStringList{"000010"});
+    EXPECT_EQ(w->lTotFact->text(), QStringLiteral("Total :  1 190.00"));
+    w->mnCancelFilter->trigger();
+    EXPECT_EQ(numbers(*w), (QStringList{"000040", "000020", "000010"}));
+    EXPECT_EQ(w->lTotFact->text(), QStringLiteral("Total :  1 690.50"));
+}
+
+TEST_F(PurchaseList, OpensOnTheServersMonthOfTheExerciseUpToToday)
+{
+    TfrmListHA w;
+    EXPECT_EQ(w.PeriodStart, QDate(ExerciseYear, DM->ServerDateTime().date().month(), 1));
+    EXPECT_EQ(w.PeriodEnd, QDate::currentDate());
+}
+
+TEST_F(PurchaseList, ThePurchaseWindowRefreshesTheListOnlyAfterAChange)
+{
+    auto w = shownList();
+    w->qFent->dataSet().locate(QStringLiteral("ID_FACT"), 2);
+    w->qFent->syncViewToCursor();
+    purchase(6, "000060", day(3, 10), 7, 0, 0, "50");
+    db().commit();
+    Modal::answer(onWindow<TfrmHA>([](TfrmHA &inv) {
+        EXPECT_EQ(inv.InvoiceId, 2);
+        EXPECT_EQ(inv.edNoFact->text(), QStringLiteral("000020"));
+    }));
+    w->btnEdit->click();
+    EXPECT_EQ(numbers(*w).size(), 3);
+    EXPECT_EQ(w->lTotFact->text(), QStringLiteral("Total :  1 690.50"));
+
+    Modal::answer(onWindow<TfrmHA>([](TfrmHA &inv) {
+        inv.btnEdit->click();
+        inv.edNB->setText(QStringLiteral("livré"));
+        Modal::answer(pressButton(QStringLiteral("&Oui")));
+        inv.btnSave->click();
+    }));
+    w->btnEdit->click();
+    EXPECT_EQ(numbers(*w), (QStringList{"000060", "000040", "000020", "000010"}));
+    EXPECT_EQ(w->qFent->dataSet().field(QStringLiteral("ID_FACT")).asInteger(), 2);
+    // The save stores the totals of the purchase's lines, none here: 1 190.00 + 300.00 + 50.00.
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT_H WHERE ID_FACT=2"), Amount());
+    EXPECT_EQ(w->lTotFact->text(), QStringLiteral("Total :  1 540.00"));
+}
+
+TEST_F(PurchaseList, AnEmptyListOpensAnEmptyPurchaseWindow)
+{
+    auto w = std::make_unique<TfrmListHA>();
+    w->PeriodStart = QDate(2001, 1, 1);
+    w->PeriodEnd = QDate(2001, 12, 31);
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->lTotFact->text(), QStringLiteral("Total :  0.00"));
+    EXPECT_FALSE(w->mnFilter->isEnabled());
+    Modal::answer(onWindow<TfrmHA>([](TfrmHA &inv) {
+        EXPECT_EQ(inv.InvoiceId, -1);
+        EXPECT_EQ(inv.InvoiceSign, 1);
+        EXPECT_TRUE(inv.edNoFact->text().isEmpty());
+        EXPECT_FALSE(inv.btnEdit->isEnabled());
+        EXPECT_TRUE(inv.btnNew->isEnabled());
+    }));
+    w->btnEdit->click();
+}
+
+} // namespace
