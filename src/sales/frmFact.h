@@ -90,44 +90,44 @@ public:
     static const QStringList DefaultFields;
     static const QStringList DefaultTitles;
 
-    void FormShow();
-    void ShowCurrentInvoice();
+    virtual void FormShow();
+    virtual void ShowCurrentInvoice();
     void ComputeInvoiceTotals();
-    void StoreInvoiceTotals();
+    virtual void StoreInvoiceTotals();
     // Replaces the document's automatic payment from the header boxes as they stand.
     virtual void RegenerateInvoicePayment();
     bool IsOwnLatestInvoice(qint64 id, const QString &user);
     bool IsInvoiceNumberTaken();
-    void UpdateInvoiceCommands();
+    virtual void UpdateInvoiceCommands();
     void EnableInvoiceHeader(bool on);
 
-    void btnNewClick();
-    void btnEditClick();
-    bool btnSaveClick();
+    virtual void btnNewClick();
+    virtual void btnEditClick();
+    virtual bool btnSaveClick();
     void btnCancelClick();
-    void btnDelFactClick();
-    void btnPriorClick();
-    void btnNextClick();
-    void btnFindClick();
+    virtual void btnDelFactClick();
+    virtual void btnPriorClick();
+    virtual void btnNextClick();
+    virtual void btnFindClick();
     void cmbMPChange();
     void chkAvoirClick();
     void btnCalendClick();
     void btnFindClientClick();
-    void mnClientsClick();
+    virtual void mnClientsClick();
     void mnSoldeCltClick();
     void mnCACltClick();
     void mnVersementClick();
     void mnSitClientClick();
-    void btnAddLineClick();
-    void btnModifLineClick();
-    void btnDelLineClick();
+    virtual void btnAddLineClick();
+    virtual void btnModifLineClick();
+    virtual void btnDelLineClick();
     void btnDecal_UpClick();
     void btnDecal_DownClick();
     void Configurerlagrille1Click();
     void mnSelectGrdFieldsClick();
-    void mnDisplayDefaultGridClick();
+    virtual void mnDisplayDefaultGridClick();
     void grdFactTitleClick(int column);
-    void FormResize();
+    virtual void FormResize();
 
     // The payment mode shown (-1 none).
     int PaymentMode() const;
@@ -147,17 +147,18 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
-private:
-    void OpenInvoices(const QString &sql, const QString &number = QString());
-    void OpenLines();
-    void ShowPartner(qint64 id);
+    virtual void OpenLines();
+    virtual void CheckLineRights();
     void AfterLinesChanged();
     void RunTotalsSequence();
-    void CheckLineRights();
+    QString m_detSql;
+
+private:
+    void OpenInvoices(const QString &sql, const QString &number = QString());
+    void ShowPartner(qint64 id);
     void MoveLine(bool up);
     bool ClientChosen() const;
     qint64 ClientCode() const;
     QString m_entSql;
     QString m_entNumber;
-    QString m_detSql;
 };
