@@ -70,7 +70,8 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     qFent->attachView(Grid);
     Painter = new RowDelegate(Grid, qFent);
     Painter->Cells = [](const DataSet &rows, int row, const QString &, CellLook &look) {
-        const QString mode = rows.fieldAt(row, QStringLiteral("MP")).asString();
+        const QString mode = rows.hasField(QStringLiteral("MP")) ? rows.fieldAt(row, QStringLiteral("MP")).asString()
+                                                                  : QStringLiteral("0");
         look.text = mode == QLatin1String("0")                                   ? QColor(Qt::black)
                     : (mode == QLatin1String("1") || mode == QLatin1String("3")) ? TColorToQColor(clGreen)
                                                                                  : QColor(Qt::red);
@@ -147,10 +148,9 @@ void TDocumentList::FormShow()
     WriteAllowed = DM->HasWriteAccess(m_kind.rightsKey, CurrentUserId);
     m_params.clear();
     m_condition = PeriodCondition();
-    Reopen(QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + m_kind.partnerColumn
-           + QStringLiteral(", MP,        MTHT, MTTVA, MTTMB, MTREMISE, AVOIR,        (MTHT + MTTVA + MTTMB - MTREMISE) AS TOT "
-                            "FROM ")
-           + m_kind.headerTable + OpeningCondition() + QStringLiteral(" ORDER BY NOFACT DESC"));
+    QString columns = m_kind.columns;
+    columns.replace(QStringLiteral("ID_CLIENT"), m_kind.partnerColumn);
+    Reopen(QStringLiteral("SELECT ") + columns + m_kind.total + QStringLiteral(" AS TOT FROM ") + m_kind.headerTable + OpeningCondition() + QStringLiteral(" ORDER BY NOFACT DESC"));
     ShowTotal(m_condition);
     stBar->setPanel(0, CurrentUserName);
     stBar->setPanel(2, QString::number(ExerciseYear));
@@ -174,12 +174,14 @@ void TDocumentList::Reopen(const QString &sql)
                                                  + m_kind.partnerTable).open();
     rows.addLookupField(QStringLiteral("NOM"), m_kind.partnerColumn, partners, m_kind.partnerColumn,
                         QStringLiteral("NOM"));
-    rows.addCalculatedField(QStringLiteral("LMP"), FieldKind::Text, [](const RowRef &r) {
-        const QString mode = r.field(QStringLiteral("MP")).asString();
-        const int index = mode.toInt();
-        return QVariant(IsNumeric(mode) && index >= 0 && index < PaymentModeNames.size() ? PaymentModeNames[index]
-                                                                                        : QStringLiteral("???"));
-    });
+    if (rows.hasField(QStringLiteral("MP"))) {
+        rows.addCalculatedField(QStringLiteral("LMP"), FieldKind::Text, [](const RowRef &r) {
+            const QString mode = r.field(QStringLiteral("MP")).asString();
+            const int index = mode.toInt();
+            return QVariant(IsNumeric(mode) && index >= 0 && index < PaymentModeNames.size() ? PaymentModeNames[index]
+                                                                                            : QStringLiteral("???"));
+        });
+    }
     qFent->setDataSet(std::move(rows));
     qFent->dataSet().first();
     qFent->syncViewToCursor();
@@ -188,9 +190,10 @@ void TDocumentList::Reopen(const QString &sql)
 void TDocumentList::UpdateCommands()
 {
     const bool rows = !qFent->dataSet().isEmpty();
-    stBar->setPanel(1, QString::number(qFent->dataSet().recordCount()) + QStringLiteral(" Factures"));
+    stBar->setPanel(1, QString::number(qFent->dataSet().recordCount()) + m_kind.countWord);
     mnFilter->setEnabled(rows);
-    mnPrint->setEnabled(rows && btnPrint->isEnabled());
+    // A print submenu holds its own commands, each enabled or not.
+    mnPrint->setEnabled(rows && (btnPrint->isEnabled() || mnPrint->menu()));
 }
 
 QString TDocumentList::Head() const
@@ -250,7 +253,7 @@ void TDocumentList::ApplyFilter()
 
 void TDocumentList::ShowTotal(const QString &condition)
 {
-    Query q(DM->db(), QStringLiteral("SELECT SUM(MTHT+MTTVA+MTTMB-MTREMISE) AS TOTFACT FROM ") + m_kind.headerTable + QLatin1Char(' ') + condition);
+    Query q(DM->db(), QStringLiteral("SELECT SUM") + m_kind.total + QStringLiteral(" AS TOTFACT FROM ") + m_kind.headerTable + QLatin1Char(' ') + condition);
     if (q.hasParam(QStringLiteral("DATE_D"))) {
         q.setParam(QStringLiteral("DATE_D"), PeriodStart);
         q.setParam(QStringLiteral("DATE_F"), PeriodEnd);
@@ -298,7 +301,8 @@ void TDocumentList::btnEditClick()
 {
     DataSet &rows = qFent->dataSet();
     const qint64 id = rows.isEmpty() ? -1 : rows.field(QStringLiteral("ID_FACT")).asInteger();
-    if (!OpenDocument(id, rows.isEmpty() ? 1 : int(rows.field(QStringLiteral("AVOIR")).asInteger())))
+    const bool signed_ = !rows.isEmpty() && rows.hasField(QStringLiteral("AVOIR"));
+    if (!OpenDocument(id, signed_ ? int(rows.field(QStringLiteral("AVOIR")).asInteger()) : 1))
         return;
     Grid->setUpdatesEnabled(false);
     Reopen(m_sql);

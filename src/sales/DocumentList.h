@@ -31,6 +31,11 @@ struct DocumentListKind {
     QString editCaption;    // the menu item that opens the invoice
     QString partnerCaption; // the menu item that opens the partner's card
     QString rightsKey;      // the menu name of the write right
+    // The listed columns and the total of a row (delivery notes have neither payment,
+    // stamp duty nor discount), and the word after the count in the status bar.
+    QString columns = QStringLiteral("ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MP,        MTHT, MTTVA, MTTMB, MTREMISE, AVOIR, ");
+    QString total = QStringLiteral("(MTHT + MTTVA + MTTMB - MTREMISE)");
+    QString countWord = QStringLiteral(" Factures");
 };
 
 class TDocumentList : public TBaseForm {
