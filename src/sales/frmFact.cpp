@@ -25,6 +25,7 @@
 #include "masterdata/frmAddArt.h"
 #include "masterdata/frmListClient.h"
 #include "sales/DocumentWindow.h"
+#include "sales/frmGet_BL.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
 
@@ -143,8 +144,6 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
     for (QMenu *m : {print, PopMenuPrint})
         for (QAction *a : m->actions())
             a->setEnabled(false);
-    // Turning delivery notes into an invoice is a window not built yet.
-    mnImportBL->setEnabled(false);
 
     // Toolbar.
     PnlTool = new QWidget(this);
@@ -164,7 +163,6 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
     btnMenu = NewButton(PnlTool, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."), QStringLiteral("Afficher un menu contextuel"));
     btnClients = NewButton(PnlTool, QStringLiteral("btnClients"), QStringLiteral("C&lients"));
     btnBL = NewButton(PnlTool, QStringLiteral("btnBL"), QStringLiteral("B. Ls"), QStringLiteral("Importer les B.Ls"));
-    btnBL->setEnabled(false);
     btnClose = NewButton(PnlTool, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
     for (QPushButton *b : {btnPrior, btnNext, btnNew, btnEdit, btnDelFact, btnSave, btnCancel, btnFind, btnMenu, btnClients,
                            btnBL})
@@ -263,6 +261,8 @@ TFrmFact::TFrmFact(QWidget *owner) : TBaseForm(owner)
     connect(btnMenu, &QPushButton::clicked, this, [this] { PopUpUnder(btnMenu, PopMnFact); });
     connect(btnClients, &QPushButton::clicked, this, [this] { PopUpUnder(btnClients, PopMnClient); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { PopUpUnder(btnPrint, PopMenuPrint); });
+    connect(btnBL, &QPushButton::clicked, this, Command(this, &TFrmFact::mnImportBLClick));
+    connect(mnImportBL, &QAction::triggered, this, Command(this, &TFrmFact::mnImportBLClick));
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(Fermer1, &QAction::triggered, this, &QWidget::close);
     connect(btnFindClient, &QPushButton::clicked, this, Command(this, &TFrmFact::btnFindClientClick));
@@ -325,13 +325,18 @@ void TFrmFact::FormShow()
     edMt_Verse->setVisible(!credit);
     lVers->setVisible(!credit);
     CheckIdentifier(HeaderTableName);
-    OpenInvoices(QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + PartnerColumn()
-                 + QStringLiteral(",        MP, BNQ, CHQ, MTHT, MTTVA, MT_VERSE,        AVOIR, MTTMB, NB FROM ")
-                 + HeaderTableName + QStringLiteral(" ORDER BY NOFACT"));
+    OpenInvoices(AllDocumentsSql());
     if (!qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId))
         qEnt.last();
     ShowCurrentInvoice();
     FormResize();
+}
+
+QString TFrmFact::AllDocumentsSql() const
+{
+    return QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + PartnerColumn()
+           + QStringLiteral(",        MP, BNQ, CHQ, MTHT, MTTVA, MT_VERSE,        AVOIR, MTTMB, NB FROM ") + HeaderTableName
+           + QStringLiteral(" ORDER BY NOFACT");
 }
 
 void TFrmFact::OpenInvoices(const QString &sql, const QString &number)
@@ -720,6 +725,20 @@ void TFrmFact::btnFindClick()
         if (!qEnt.locate(QStringLiteral("ID_FACT"), previousId))
             qEnt.last();
     }
+    ShowCurrentInvoice();
+}
+
+void TFrmFact::mnImportBLClick()
+{
+    qint64 created = 0;
+    {
+        TfrmGet_BL picking(this);
+        Modal::exec(&picking);
+        created = picking.CreatedInvoiceId;
+    }
+    OpenInvoices(AllDocumentsSql());
+    if (!qEnt.locate(QStringLiteral("ID_FACT"), created))
+        qEnt.first();
     ShowCurrentInvoice();
 }
 

@@ -110,6 +110,7 @@ public:
     virtual void btnNextClick();
     virtual void btnFindClick();
     void cmbMPChange();
+    void mnImportBLClick();
     void chkAvoirClick();
     void btnCalendClick();
     void btnFindClientClick();
@@ -155,6 +156,8 @@ protected:
 
 private:
     void OpenInvoices(const QString &sql, const QString &number = QString());
+    // Every document of the header table in number order.
+    QString AllDocumentsSql() const;
     void ShowPartner(qint64 id);
     void MoveLine(bool up);
     bool ClientChosen() const;

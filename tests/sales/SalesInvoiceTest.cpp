@@ -662,9 +662,9 @@ TEST_F(SalesInvoice, TheCustomerMenuTellsBalanceAndTurnover)
     w->mnSitClient->trigger();
     EXPECT_EQ(statementOf, 3);
     EXPECT_EQ(statementName, w->lClient->text());
-    // Windows not built yet stay off.
-    EXPECT_FALSE(w->mnImportBL->isEnabled());
-    EXPECT_FALSE(w->btnBL->isEnabled());
+    // The import of delivery notes is on; the prints, not built yet, stay off.
+    EXPECT_TRUE(w->mnImportBL->isEnabled());
+    EXPECT_TRUE(w->btnBL->isEnabled());
     for (QAction *a : w->PopMenuPrint->actions())
         EXPECT_FALSE(a->isEnabled());
 }
