@@ -24,6 +24,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+DataSetColumn DocumentTotalColumn(const QTableView *grid, int width)
+{
+    DataSetColumn total = GridColumn(QStringLiteral("TOT"), QStringLiteral("Total T.T.C"), width,
+                                     Qt::AlignRight | Qt::AlignVCenter, AmountCellText);
+    QFont bold = grid->font();
+    bold.setBold(true);
+    total.font = bold;
+    return total;
+}
+
+void PaintNegativeTotalRow(const DataSet &rows, int row, CellLook &look)
+{
+    if (rows.fieldAt(row, QStringLiteral("TOT")).asAmount() < Amount()) {
+        look.text = TColorToQColor(clWindowText);
+        look.background = QColor(251, 231, 170);
+    }
+}
+
 TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBaseForm(owner), m_kind(kind)
 {
     setMinimumWidth(440);
@@ -57,11 +75,7 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     Grid = new TListGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     qFent = new DataSetModel(this);
-    DataSetColumn total = GridColumn(QStringLiteral("TOT"), QStringLiteral("Total T.T.C"), 130,
-                                     Qt::AlignRight | Qt::AlignVCenter, AmountCellText);
-    QFont bold = Grid->font();
-    bold.setBold(true);
-    total.font = bold;
+    const DataSetColumn total = DocumentTotalColumn(Grid, 130);
     qFent->setColumns({GridColumn(QStringLiteral("NOFACT"), QStringLiteral("No Fact."), 80, Qt::AlignCenter),
                        GridColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 90),
                        GridColumn(QStringLiteral("NOM"), m_kind.partnerTitle, 222), total,
@@ -75,10 +89,7 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
         look.text = mode == QLatin1String("0")                                   ? QColor(Qt::black)
                     : (mode == QLatin1String("1") || mode == QLatin1String("3")) ? TColorToQColor(clGreen)
                                                                                  : QColor(Qt::red);
-        if (rows.fieldAt(row, QStringLiteral("TOT")).asAmount() < Amount()) {
-            look.text = TColorToQColor(clWindowText);
-            look.background = QColor(251, 231, 170);
-        }
+        PaintNegativeTotalRow(rows, row, look);
     };
     Grid->setItemDelegate(Painter);
 

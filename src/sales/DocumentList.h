@@ -38,6 +38,15 @@ struct DocumentListKind {
     QString countWord = QStringLiteral(" Factures");
 };
 
+class DataSet;
+struct CellLook;
+struct DataSetColumn;
+class QTableView;
+// The bold "Total T.T.C" column of the document lists over `TOT`.
+DataSetColumn DocumentTotalColumn(const QTableView *grid, int width);
+// A row whose total is below 0 in window-text letters on cream.
+void PaintNegativeTotalRow(const DataSet &rows, int row, CellLook &look);
+
 class TDocumentList : public TBaseForm {
     Q_OBJECT
 public:

@@ -426,27 +426,7 @@ void TfrmBL::btnModifLineClick()
         return;
     DataSet &lines = qDet->dataSet();
     const int num = int(lines.field(QStringLiteral("NUM")).asInteger());
-    bool changed = false;
-    {
-        TfrmQte qte(this);
-        qte.EditMode = QStringLiteral("E");
-        qte.DocKind = DocKind();
-        qte.LineTable = LineTableName;
-        qte.LinesDataset = qDet;
-        qte.PartnerName = lClient->text();
-        qte.IdArt = lines.field(QStringLiteral("ID_ART")).asInteger();
-        qte.LineNum = num;
-        qte.Qty = lines.field(QStringLiteral("QTE")).asAmount();
-        qte.OldQty = qte.Qty;
-        qte.IdFact = NoteId;
-        qte.PartnerId = qEnt.field(QStringLiteral("ID_CLIENT")).asInteger();
-        qte.Price = lines.field(QStringLiteral("P_UNIT")).asAmount();
-        qte.TvaRate = lines.field(QStringLiteral("TVA")).asAmount();
-        qte.Sign = 1;
-        qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
-                            + lines.field(QStringLiteral("LIB_DESIG")).asString());
-        changed = Modal::exec(&qte) == QDialog::Accepted && qte.Changed;
-    }
+    const bool changed = RunLineEditor(QStringLiteral("LIB_DESIG"));
     OpenLines();
     if (changed)
         RunTotalsSequence();

@@ -911,33 +911,39 @@ void TFrmFact::btnModifLineClick()
     if (lines.field(QStringLiteral("CTL")).asString() != QLatin1String("1")
         || lines.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel)
         return;
-    bool changed = false;
-    {
-        TfrmQte qte(this);
-        qte.EditMode = QStringLiteral("E");
-        qte.DocKind = DocKind();
-        qte.LineTable = LineTableName;
-        qte.LinesDataset = qDet;
-        qte.PartnerName = lClient->text();
-        qte.CreditLimit = CreditLimit;
-        qte.IdArt = lines.field(QStringLiteral("ID_ART")).asInteger();
-        qte.LineNum = num;
-        qte.Qty = lines.field(QStringLiteral("QTE")).asAmount();
-        qte.OldQty = qte.Qty;
-        qte.IdFact = InvoiceId;
-        qte.PartnerId = qEnt.field(PartnerColumn()).asInteger();
-        qte.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
-        qte.Price = lines.field(QStringLiteral("P_UNIT")).asAmount();
-        qte.TvaRate = lines.field(QStringLiteral("TVA")).asAmount();
-        qte.PurchasePrice = lines.field(QStringLiteral("P_HA")).asAmount();
-        qte.Sign = InvoiceSign;
-        qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
-                            + lines.field(QStringLiteral("DESIG")).asString());
-        changed = Modal::exec(&qte) == QDialog::Accepted && qte.Changed;
-    }
+    const bool changed = RunLineEditor(QStringLiteral("DESIG"));
     qDet->refresh();
     if (changed)
         RunTotalsSequence();
+}
+
+bool TFrmFact::RunLineEditor(const QString &designationField)
+{
+    DataSet &lines = qDet->dataSet();
+    TfrmQte qte(this);
+    qte.EditMode = QStringLiteral("E");
+    qte.DocKind = DocKind();
+    qte.LineTable = LineTableName;
+    qte.LinesDataset = qDet;
+    qte.PartnerName = lClient->text();
+    qte.CreditLimit = CreditLimit;
+    qte.IdArt = lines.field(QStringLiteral("ID_ART")).asInteger();
+    qte.LineNum = int(lines.field(QStringLiteral("NUM")).asInteger());
+    qte.Qty = lines.field(QStringLiteral("QTE")).asAmount();
+    qte.OldQty = qte.Qty;
+    qte.IdFact = InvoiceId;
+    qte.PartnerId = qEnt.field(PartnerColumn()).asInteger();
+    // Delivery notes have neither payment mode nor purchase price.
+    if (qEnt.hasField(QStringLiteral("MP")))
+        qte.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
+    qte.Price = lines.field(QStringLiteral("P_UNIT")).asAmount();
+    qte.TvaRate = lines.field(QStringLiteral("TVA")).asAmount();
+    if (lines.hasField(QStringLiteral("P_HA")))
+        qte.PurchasePrice = lines.field(QStringLiteral("P_HA")).asAmount();
+    qte.Sign = InvoiceSign;
+    qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
+                        + lines.field(designationField).asString());
+    return Modal::exec(&qte) == QDialog::Accepted && qte.Changed;
 }
 
 void TFrmFact::btnDelLineClick()

@@ -150,6 +150,9 @@ protected:
 
     virtual void OpenLines();
     virtual void CheckLineRights();
+    // The line editor on the current line, its designation read from `designationField`;
+    // true when it changed the line.
+    bool RunLineEditor(const QString &designationField);
     void AfterLinesChanged();
     void RunTotalsSequence();
     QString m_detSql;

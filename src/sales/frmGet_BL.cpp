@@ -16,6 +16,7 @@
 #include "core/frmQte.h"
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmClient.h"
+#include "sales/DocumentList.h"
 #include "sales/frmBL.h"
 
 #include <QDateEdit>
@@ -47,22 +48,13 @@ QString Money(Amount a)
 QTableView *NotesGrid(QWidget *parent, const QString &name, DataSetModel *model)
 {
     QTableView *grid = NewDataGrid(parent, name);
-    DataSetColumn total = GridColumn(QStringLiteral("TOT"), QStringLiteral("Total T.T.C"), 95, Qt::AlignRight | Qt::AlignVCenter,
-                                     AmountCellText);
-    QFont bold = grid->font();
-    bold.setBold(true);
-    total.font = bold;
+    const DataSetColumn total = DocumentTotalColumn(grid, 95);
     model->setColumns({GridColumn(QStringLiteral("NOFACT"), QStringLiteral("No Fact."), 62, Qt::AlignCenter),
                        GridColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 80, Qt::AlignCenter), total});
     grid->setModel(model);
     model->attachView(grid);
     auto *painter = new RowDelegate(grid, model);
-    painter->Cells = [](const DataSet &rows, int row, const QString &, CellLook &look) {
-        if (rows.fieldAt(row, QStringLiteral("TOT")).asAmount() < Amount()) {
-            look.text = TColorToQColor(clWindowText);
-            look.background = QColor(251, 231, 170);
-        }
-    };
+    painter->Cells = [](const DataSet &rows, int row, const QString &, CellLook &look) { PaintNegativeTotalRow(rows, row, look); };
     grid->setItemDelegate(painter);
     return grid;
 }
@@ -403,6 +395,13 @@ void TfrmGet_BL::WriteLine(const QString &desig, qint64 article, const QVariant 
     q.exec();
 }
 
+void TfrmGet_BL::WritePricedLine(const QString &desig, qint64 article, qint64 type, Amount qty, Amount price, Amount rate)
+{
+    WriteLine(desig, article, qlonglong(type), qty, price, rate, QStringLiteral("1"));
+    m_ht += qty * price;
+    m_tva += qty * price * rate / Amount::fromText(u"100");
+}
+
 void TfrmGet_BL::WriteInvoiceHeader()
 {
     Query q(DM->db(), QStringLiteral("INSERT INTO FENT        (ID_FACT, NOFACT, DFACT, HFACT, REMISE,        ID_CLIENT, MP, BNQ, "
@@ -462,9 +461,8 @@ void TfrmGet_BL::ImportMergedDeliveryNotes()
         for (f.first(); !f.eof(); f.next()) {
             const int fuel = int(f.field(QStringLiteral("ID_ART")).asInteger());
             const Amount total = f.field(QStringLiteral("TOTAL")).asAmount();
-            WriteLine(DM->FuelLabel(fuel), fuel, qlonglong(ArticleTypeFuel), Amount::fromText(u"1"), total, Amount(),
-                      QStringLiteral("1"));
-            m_ht += TruncDecimals(2, total);
+            // The merged fuel line carries no VAT.
+            WritePricedLine(DM->FuelLabel(fuel), fuel, ArticleTypeFuel, Amount::fromText(u"1"), total, Amount());
         }
 
         Query articles(DM->db(), QStringLiteral("SELECT ID_ART, P_UNIT, TVA, SUM(QTE) AS TOT_QTE FROM FDET_L WHERE (TYPE_ART=1) "
@@ -477,9 +475,7 @@ void TfrmGet_BL::ImportMergedDeliveryNotes()
             const Amount qty = a.field(QStringLiteral("TOT_QTE")).asAmount();
             const Amount price = a.field(QStringLiteral("P_UNIT")).asAmount();
             const Amount rate = a.field(QStringLiteral("TVA")).asAmount();
-            WriteLine(DM->ArticleDesignation(article), article, qlonglong(1), qty, price, rate, QStringLiteral("1"));
-            m_ht += qty * price;
-            m_tva += qty * price * rate / Amount::fromText(u"100");
+            WritePricedLine(DM->ArticleDesignation(article), article, ArticleTypeArticle, qty, price, rate);
         }
         WriteInvoiceHeader();
     });
@@ -507,10 +503,8 @@ void TfrmGet_BL::ImportDeliveryNotesOneByOne()
                 const Amount qty = lines.field(QStringLiteral("QTE")).asAmount();
                 const Amount price = lines.field(QStringLiteral("P_UNIT")).asAmount();
                 const Amount rate = lines.field(QStringLiteral("TVA")).asAmount();
-                WriteLine(type == 1 ? DM->ArticleDesignation(article) : DM->FuelLabel(article), article, qlonglong(type), qty,
-                          price, rate, QStringLiteral("1"));
-                m_ht += qty * price;
-                m_tva += qty * price * rate / Amount::fromText(u"100");
+                WritePricedLine(type == 1 ? DM->ArticleDesignation(article) : DM->FuelLabel(article), article, type, qty,
+                                price, rate);
             }
             WriteLine(QString(), -1, QVariant(), Amount(), Amount(), Amount(), QStringLiteral("2"));
         }

@@ -59,11 +59,7 @@ TfrmListBL::TfrmListBL(QWidget *owner)
     NewMenuItem(prints, QStringLiteral("mnPrintListBL"), QStringLiteral("Listing des B.Ls"));
     mnPrint->setMenu(prints);
 
-    DataSetColumn total = GridColumn(QStringLiteral("TOT"), QStringLiteral("Total T.T.C"), 130, Qt::AlignRight | Qt::AlignVCenter,
-                                     AmountCellText);
-    QFont bold = Grid->font();
-    bold.setBold(true);
-    total.font = bold;
+    const DataSetColumn total = DocumentTotalColumn(Grid, 130);
     qFent->setColumns({GridColumn(QStringLiteral("NOFACT"), QStringLiteral("No Fact."), 80, Qt::AlignCenter),
                        GridColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 90, Qt::AlignCenter),
                        GridColumn(QStringLiteral("NOM"), QStringLiteral("Client"), 240), total});
