@@ -15,7 +15,6 @@
 #include "core/db/DataSetModel.h"
 #include "core/db/Query.h"
 #include "core/frmQte.h"
-#include "masterdata/frmAddArt.h"
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmListClient.h"
 #include "sales/DocumentWindow.h"
@@ -398,25 +397,9 @@ void TfrmBL::CheckLineRights()
         DM->DenyWrite();
 }
 
-void TfrmBL::btnAddLineClick()
+QString TfrmBL::PickerPartnerText() const
 {
-    CheckLineRights();
-    if (NoteId < 0)
-        return;
-    {
-        TfrmAddArt picker(this);
-        picker.DocKind = DocKind();
-        picker.LinesDataset = qDet;
-        picker.LineTable = LineTableName;
-        picker.IdFact = NoteId;
-        picker.PartnerId = qEnt.field(QStringLiteral("ID_CLIENT")).asInteger();
-        picker.Sign = 1;
-        picker.TotalToPay = TotalToPay;
-        picker.PartnerName = lClient->text();
-        Modal::exec(&picker);
-    }
-    OpenLines();
-    AfterLinesChanged();
+    return lClient->text();
 }
 
 void TfrmBL::btnModifLineClick()

@@ -42,7 +42,6 @@ public:
     void btnPriorClick() override;
     void btnNextClick() override;
     void btnFindClick() override {}
-    void btnAddLineClick() override;
     void btnModifLineClick() override;
     void btnDelLineClick() override;
     void mnClientsClick() override;
@@ -55,6 +54,7 @@ protected:
     QString HeaderGenerator() const override { return QStringLiteral("GEN_ID_FENT_L"); }
     void OpenLines() override;
     void CheckLineRights() override;
+    QString PickerPartnerText() const override;
 
 private:
     void OpenNote(qint64 id);

@@ -872,14 +872,15 @@ void TFrmFact::btnAddLineClick()
         picker.LineTable = LineTableName;
         picker.IdFact = InvoiceId;
         picker.PartnerId = qEnt.field(PartnerColumn()).asInteger();
-        picker.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
+        if (qEnt.hasField(QStringLiteral("MP")))
+            picker.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
         // A credit note's lines carry its sign from the start, as the editor gives them when
         // they are modified: otherwise its total would count as a sale until then.
         picker.Sign = InvoiceSign;
         picker.IsCreditNote = InvoiceSign == -1;
         picker.TotalToPay = TotalToPay;
         picker.CreditLimit = CreditLimit;
-        picker.PartnerName = edCdClient->text();
+        picker.PartnerName = PickerPartnerText();
         Modal::exec(&picker);
     }
     OpenLines();
@@ -1021,4 +1022,9 @@ bool TFrmFact::eventFilter(QObject *o, QEvent *e)
     if (DocumentWindowEvent(o, e, edDFact, grdFact, [this] { btnCalendClick(); }))
         return true;
     return TBaseForm::eventFilter(o, e);
+}
+
+QString TFrmFact::PickerPartnerText() const
+{
+    return edCdClient->text();
 }

@@ -142,6 +142,8 @@ protected:
     // The generator of a new header's identifier and the partner column of the header.
     virtual QString HeaderGenerator() const { return QStringLiteral("GEN_ID_FENT"); }
     virtual QString PartnerColumn() const { return QStringLiteral("ID_CLIENT"); }
+    // The partner as the article picker shows it.
+    virtual QString PickerPartnerText() const;
     // Deletes what belongs to the document besides its lines and header (its payment).
     virtual void DeleteDocumentDependants(qint64 id);
 
