@@ -260,3 +260,28 @@ TEST_F(DeliveryNoteImport, TheInvoiceWindowShowsTheInvoiceImported)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeliveryNoteImport, AnImportThatFailsWritesNothingAndIsNotToldAsFinished)
+{
+    article(1, "FILTRE A HUILE", "10", "19");
+    note(1, "000010", day(2, 5), 3, "20", "3.80");
+    noteLine(1, 1, 1, "2", "10.00", "19");
+    // The header's insert fails after the lines were written.
+    exec("CREATE TRIGGER TEST_FENT_FAILS FOR FENT BEFORE INSERT AS BEGIN NEW.MTHT = 1/0; END");
+    auto w = shownPicking();
+    w->btnAdd->click();
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("OK")));   // the server's message
+    w->btnImporte->click();
+    exec("DROP TRIGGER TEST_FENT_FAILS");
+    EXPECT_FALSE(shownMessages().contains(QStringLiteral("Importation terminée !"))) << shownMessages().join('|').toStdString();
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT"), 0);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FDET"), 0);
+    // The picks are still cleared.
+    EXPECT_EQ(picks(), 0);
+}
+
+} // namespace
