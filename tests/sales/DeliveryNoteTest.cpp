@@ -222,3 +222,31 @@ TEST_F(DeliveryNote, PreviousAndNextPageByNumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeliveryNote, ANewNoteTheServerRefusesKeepsWhatWasTyped)
+{
+    exec("CREATE TRIGGER TEST_FENT_L_FAILS FOR FENT_L BEFORE INSERT AS BEGIN NEW.MTHT = 1/0; END");
+    auto w = std::make_unique<TfrmBL>();
+    w->NoteId = 0;
+    w->show();
+    QApplication::processEvents();
+    Modal::answer(pickClient(3));
+    w->btnNew->click();
+    w->edNB->setText(QStringLiteral("à livrer"));
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("OK")));   // the server's message
+    w->btnSave->click();
+    exec("DROP TRIGGER TEST_FENT_L_FAILS");
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT_L"), 0);
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+    EXPECT_EQ(w->edCdClient->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->edNB->text(), QStringLiteral("à livrer"));
+    // Saved again once the server accepts it.
+    save(*w);
+    EXPECT_EQ(text("SELECT NB FROM FENT_L"), QStringLiteral("à livrer"));
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+}
+
+} // namespace
