@@ -6,6 +6,7 @@
 #include "core/StatusPanels.h"
 #include "sales/frmBL.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 
 using namespace test;
@@ -247,6 +248,44 @@ TEST_F(DeliveryNote, ANewNoteTheServerRefusesKeepsWhatWasTyped)
     save(*w);
     EXPECT_EQ(text("SELECT NB FROM FENT_L"), QStringLiteral("à livrer"));
     EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeliveryNote, AnArticleLineIsChangedInItsEditorAndTheLinesSortByATitle)
+{
+    article(1, "FILTRE A HUILE", "10", "19");
+    article(2, "BOUGIE", "5", "9");
+    note(1, "000010", day(2, 1));
+    noteLine(1, 1, 1, "3", "10.00", "19");
+    noteLine(1, 2, 2, "1", "5.00", "9");
+    auto w = std::make_unique<TfrmBL>();
+    w->NoteId = 1;
+    w->show();
+    QApplication::processEvents();
+    w->grdBL->selectRow(0);
+    Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+        q.edQte->setAsCurrency(Amount::fromText(u"2"));
+        q.btnOk->click();
+    }));
+    w->btnModifLine->click();
+    // 2 x 10 at 19 % and 5 at 9 %: HT 25.00, TVA 3.80 + 0.45 = 4.25.
+    EXPECT_EQ(amount("SELECT QTE FROM FDET_L WHERE ID_FACT=1 AND NUM=1"), Amount::fromText(u"2"));
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT_L WHERE ID_FACT=1"), Amount::fromText(u"25"));
+    EXPECT_EQ(amount("SELECT MTTVA FROM FENT_L WHERE ID_FACT=1"), Amount::fromText(u"4.25"));
+    EXPECT_EQ(w->lblTTC->text(), QStringLiteral("29.25"));
+    EXPECT_TRUE(w->Changed);
+
+    const auto designations = [&] { return GridTexts(w->grdBL->model(), 2); };
+    w->grdBL->horizontalHeader()->sectionClicked(3);   // quantity, ascending
+    EXPECT_EQ(designations(), (QStringList{"BOUGIE", "FILTRE A HUILE"}));
+    w->grdBL->horizontalHeader()->sectionClicked(3);   // then descending
+    EXPECT_EQ(designations(), (QStringList{"FILTRE A HUILE", "BOUGIE"}));
+    w->grdBL->horizontalHeader()->sectionClicked(2);   // the designation: left as it is
+    EXPECT_EQ(designations(), (QStringList{"FILTRE A HUILE", "BOUGIE"}));
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
 }
 
 } // namespace
