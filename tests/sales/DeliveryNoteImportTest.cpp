@@ -7,7 +7,10 @@
 #include "core/StatusPanels.h"
 #include "sales/frmGet_BL.h"
 
+#include "sales/frmBL.h"
+
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QPushButton>
 
 using namespace test;
@@ -282,6 +285,55 @@ TEST_F(DeliveryNoteImport, AnImportThatFailsWritesNothingAndIsNotToldAsFinished)
     EXPECT_EQ(integer("SELECT COUNT(*) FROM FDET"), 0);
     // The picks are still cleared.
     EXPECT_EQ(picks(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeliveryNoteImport, NotesTotallingNothingMoveOnlyByDoubleClickAndTheListsSortByATitle)
+{
+    note(1, "000010", day(2, 5), 3, "-10", "-1.90");
+    note(2, "000020", day(2, 4), 3, "5", "0");
+    auto w = shownPicking();
+    // 5 - 11.90 is below 0: the buttons stay off.
+    EXPECT_EQ(w->lTotBL->text(), QStringLiteral("-6.90"));
+    EXPECT_FALSE(w->btnAdd->isEnabled());
+    EXPECT_FALSE(w->btnAddAll->isEnabled());
+    EXPECT_EQ(GridTexts(w->grdFent->model(), 0), (QStringList{"000020", "000010"}));
+    w->grdFent->horizontalHeader()->sectionClicked(0);   // number, ascending
+    EXPECT_EQ(GridTexts(w->grdFent->model(), 0), (QStringList{"000010", "000020"}));
+    w->grdFent->horizontalHeader()->sectionClicked(1);   // date
+    EXPECT_EQ(GridTexts(w->grdFent->model(), 0), (QStringList{"000020", "000010"}));
+    // The order is kept when the period changes.
+    w->edDateF->setDate(w->edDateF->date().addDays(-1));
+    EXPECT_EQ(GridTexts(w->grdFent->model(), 0), (QStringList{"000020", "000010"}));
+
+    w->grdFent->selectRow(1);
+    w->grdFent->doubleClicked(w->grdFent->currentIndex());
+    EXPECT_EQ(integer("SELECT TO_IMPORT FROM FENT_L WHERE ID_FACT=1"), 1);
+    EXPECT_EQ(w->lTotBLToDo->text(), QStringLiteral("-11.90"));
+    EXPECT_FALSE(w->btnImporte->isEnabled());
+}
+
+TEST_F(DeliveryNoteImport, ANoteChangedInItsWindowIsShownAgainInTheList)
+{
+    note(1, "000010", day(2, 5), 3, "10", "1.90");
+    note(2, "000020", day(2, 6), 3, "20", "3.80");
+    auto w = shownPicking();
+    w->grdFent->selectRow(1);
+    Modal::answer(onWindow<TfrmBL>([](TfrmBL &note) {
+        EXPECT_EQ(note.NoteId, 1);
+        note.btnEdit->click();
+        note.edDFact->setText(DateToStr(day(2, 7)));
+        Modal::answer(pressButton(QStringLiteral("&Oui")));
+        note.btnSave->click();
+        note.close();
+    }));
+    w->mnShowDetail->trigger();
+    EXPECT_EQ(Query(db(), "SELECT DFACT FROM FENT_L WHERE ID_FACT=1").open().field(0).asDate(), day(2, 7));
+    EXPECT_EQ(w->qFent->dataSet().field(QStringLiteral("ID_FACT")).asInteger(), 1);
+    EXPECT_EQ(GridTexts(w->grdFent->model(), 1), (QStringList{DateToStr(day(2, 6)), DateToStr(day(2, 7))}));
 }
 
 } // namespace
