@@ -25,6 +25,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+DataSetColumn DocumentTotalColumn(const QTableView *grid, int width)
+{
+    DataSetColumn total = GridColumn(QStringLiteral("TOT"), QStringLiteral("Total T.T.C"), width,
+                                     Qt::AlignRight | Qt::AlignVCenter, AmountCellText);
+    QFont bold = grid->font();
+    bold.setBold(true);
+    total.font = bold;
+    return total;
+}
+
+void PaintNegativeTotalRow(const DataSet &rows, int row, CellLook &look)
+{
+    if (rows.fieldAt(row, QStringLiteral("TOT")).asAmount() < Amount()) {
+        look.text = TColorToQColor(clWindowText);
+        look.background = QColor(251, 231, 170);
+    }
+}
+
 TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBaseForm(owner), m_kind(kind)
 {
     setMinimumWidth(440);
@@ -58,11 +76,7 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     Grid = new TListGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     qFent = new DataSetModel(this);
-    DataSetColumn total = GridColumn(QStringLiteral("TOT"), QStringLiteral("Total T.T.C"), 130,
-                                     Qt::AlignRight | Qt::AlignVCenter, AmountCellText);
-    QFont bold = Grid->font();
-    bold.setBold(true);
-    total.font = bold;
+    const DataSetColumn total = DocumentTotalColumn(Grid, 130);
     qFent->setColumns({GridColumn(QStringLiteral("NOFACT"), QStringLiteral("No Fact."), 80, Qt::AlignCenter),
                        GridColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 90),
                        GridColumn(QStringLiteral("NOM"), m_kind.partnerTitle, 222), total,
@@ -71,14 +85,12 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     qFent->attachView(Grid);
     Painter = new RowDelegate(Grid, qFent);
     Painter->Cells = [](const DataSet &rows, int row, const QString &, CellLook &look) {
-        const QString mode = rows.fieldAt(row, QStringLiteral("MP")).asString();
+        const QString mode = rows.hasField(QStringLiteral("MP")) ? rows.fieldAt(row, QStringLiteral("MP")).asString()
+                                                                  : QStringLiteral("0");
         look.text = mode == QLatin1String("0")                                   ? QColor(Qt::black)
                     : (mode == QLatin1String("1") || mode == QLatin1String("3")) ? TColorToQColor(clGreen)
                                                                                  : QColor(Qt::red);
-        if (rows.fieldAt(row, QStringLiteral("TOT")).asAmount() < Amount()) {
-            look.text = TColorToQColor(clWindowText);
-            look.background = QColor(251, 231, 170);
-        }
+        PaintNegativeTotalRow(rows, row, look);
     };
     Grid->setItemDelegate(Painter);
 
@@ -147,10 +159,9 @@ void TDocumentList::FormShow()
     WriteAllowed = DM->HasWriteAccess(m_kind.rightsKey, CurrentUserId);
     m_params.clear();
     m_condition = PeriodCondition();
-    Reopen(QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + m_kind.partnerColumn
-           + QStringLiteral(", MP,        MTHT, MTTVA, MTTMB, MTREMISE, AVOIR,        (MTHT + MTTVA + MTTMB - MTREMISE) AS TOT "
-                            "FROM ")
-           + m_kind.headerTable + OpeningCondition() + QStringLiteral(" ORDER BY NOFACT DESC"));
+    QString columns = m_kind.columns;
+    columns.replace(QStringLiteral("ID_CLIENT"), m_kind.partnerColumn);
+    Reopen(QStringLiteral("SELECT ") + columns + m_kind.total + QStringLiteral(" AS TOT FROM ") + m_kind.headerTable + OpeningCondition() + QStringLiteral(" ORDER BY NOFACT DESC"));
     ShowTotal(m_condition);
     stBar->setPanel(0, CurrentUserName);
     stBar->setPanel(2, QString::number(ExerciseYear));
@@ -174,12 +185,14 @@ void TDocumentList::Reopen(const QString &sql)
                                                  + m_kind.partnerTable).open();
     rows.addLookupField(QStringLiteral("NOM"), m_kind.partnerColumn, partners, m_kind.partnerColumn,
                         QStringLiteral("NOM"));
-    rows.addCalculatedField(QStringLiteral("LMP"), FieldKind::Text, [](const RowRef &r) {
-        const QString mode = r.field(QStringLiteral("MP")).asString();
-        const int index = mode.toInt();
-        return QVariant(IsNumeric(mode) && index >= 0 && index < PaymentModeNames.size() ? PaymentModeNames[index]
-                                                                                        : QStringLiteral("???"));
-    });
+    if (rows.hasField(QStringLiteral("MP"))) {
+        rows.addCalculatedField(QStringLiteral("LMP"), FieldKind::Text, [](const RowRef &r) {
+            const QString mode = r.field(QStringLiteral("MP")).asString();
+            const int index = mode.toInt();
+            return QVariant(IsNumeric(mode) && index >= 0 && index < PaymentModeNames.size() ? PaymentModeNames[index]
+                                                                                            : QStringLiteral("???"));
+        });
+    }
     qFent->setDataSet(std::move(rows));
     qFent->dataSet().first();
     qFent->syncViewToCursor();
@@ -188,9 +201,10 @@ void TDocumentList::Reopen(const QString &sql)
 void TDocumentList::UpdateCommands()
 {
     const bool rows = !qFent->dataSet().isEmpty();
-    stBar->setPanel(1, QString::number(qFent->dataSet().recordCount()) + QStringLiteral(" Factures"));
+    stBar->setPanel(1, QString::number(qFent->dataSet().recordCount()) + m_kind.countWord);
     mnFilter->setEnabled(rows);
-    mnPrint->setEnabled(rows && btnPrint->isEnabled());
+    // A print submenu holds its own commands, each enabled or not.
+    mnPrint->setEnabled(rows && (btnPrint->isEnabled() || mnPrint->menu()));
 }
 
 QString TDocumentList::Head() const
@@ -250,7 +264,7 @@ void TDocumentList::ApplyFilter()
 
 void TDocumentList::ShowTotal(const QString &condition)
 {
-    Query q(DM->db(), QStringLiteral("SELECT SUM(MTHT+MTTVA+MTTMB-MTREMISE) AS TOTFACT FROM ") + m_kind.headerTable + QLatin1Char(' ') + condition);
+    Query q(DM->db(), QStringLiteral("SELECT SUM") + m_kind.total + QStringLiteral(" AS TOTFACT FROM ") + m_kind.headerTable + QLatin1Char(' ') + condition);
     if (q.hasParam(QStringLiteral("DATE_D"))) {
         q.setParam(QStringLiteral("DATE_D"), PeriodStart);
         q.setParam(QStringLiteral("DATE_F"), PeriodEnd);
@@ -298,7 +312,8 @@ void TDocumentList::btnEditClick()
 {
     DataSet &rows = qFent->dataSet();
     const qint64 id = rows.isEmpty() ? -1 : rows.field(QStringLiteral("ID_FACT")).asInteger();
-    if (!OpenDocument(id, rows.isEmpty() ? 1 : int(rows.field(QStringLiteral("AVOIR")).asInteger())))
+    const bool signed_ = !rows.isEmpty() && rows.hasField(QStringLiteral("AVOIR"));
+    if (!OpenDocument(id, signed_ ? int(rows.field(QStringLiteral("AVOIR")).asInteger()) : 1))
         return;
     Grid->setUpdatesEnabled(false);
     Reopen(m_sql);

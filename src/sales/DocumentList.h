@@ -33,7 +33,21 @@ struct DocumentListKind {
     QString rightsKey;      // the menu name of the write right
     QString listingTitle;   // the printed listing's title; none: the list does not print
     QString linesTable;     // the documents' line table, FDET, FDET_H
+    // The listed columns and the total of a row (delivery notes have neither payment,
+    // stamp duty nor discount), and the word after the count in the status bar.
+    QString columns = QStringLiteral("ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MP,        MTHT, MTTVA, MTTMB, MTREMISE, AVOIR, ");
+    QString total = QStringLiteral("(MTHT + MTTVA + MTTMB - MTREMISE)");
+    QString countWord = QStringLiteral(" Factures");
 };
+
+class DataSet;
+struct CellLook;
+struct DataSetColumn;
+class QTableView;
+// The bold "Total T.T.C" column of the document lists over `TOT`.
+DataSetColumn DocumentTotalColumn(const QTableView *grid, int width);
+// A row whose total is below 0 in window-text letters on cream.
+void PaintNegativeTotalRow(const DataSet &rows, int row, CellLook &look);
 
 class TDocumentList : public TBaseForm {
     Q_OBJECT

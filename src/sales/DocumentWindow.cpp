@@ -57,17 +57,22 @@ bool CheckDocumentHeader(const DocumentHeaderBoxes &b)
         focus->setFocus();
         return false;
     };
+    const bool bl = b.deliveryNote;
     b.number->setText(b.number->text().trimmed());
     if (b.number->text().isEmpty())
-        return refuse(QStringLiteral("le N° de facture est manquant !"), b.number);
+        return refuse(bl ? QStringLiteral("le N° du BL est manquant !") : QStringLiteral("le N° de facture est manquant !"),
+                      b.number);
     b.number->setText(PadLeft(b.number->text(), QStringLiteral("0"), 6));
     if (IsDocumentNumberTaken(b.headerTable, b.documentId, b.number->text()))
-        return refuse(QStringLiteral("Ce N° de facture est déjà attribué !"), b.number);
+        return refuse(bl ? QStringLiteral("Ce N° du BL est déjà attribué !") : QStringLiteral("Ce N° de facture est déjà attribué !"),
+                      b.number);
     const QDate date = StrToDate(b.date->text());
     if (!date.isValid())
-        return refuse(QStringLiteral("La date facture est invalide !"), b.date);
+        return refuse(bl ? QStringLiteral("La date du BL est invalide !") : QStringLiteral("La date facture est invalide !"), b.date);
     if (date.year() != ExerciseYear)
-        return refuse(QStringLiteral("La date facture ne correspond pas à l'exercice en cours !"), b.date);
+        return refuse(bl ? QStringLiteral("La date du BL ne correspond pas à l'exercice en cours !")
+                         : QStringLiteral("La date facture ne correspond pas à l'exercice en cours !"),
+                      b.date);
     {
         CheckIdentifier(b.headerTable);
         Query q(DM->db(), QStringLiteral("SELECT NOFACT, DFACT FROM ") + b.headerTable
@@ -77,9 +82,12 @@ bool CheckDocumentHeader(const DocumentHeaderBoxes &b)
         const DataSet later = q.open();
         if (!later.isEmpty()) {
             const QString question =
-                QStringLiteral("Incompatibilité entre le No de Facture et sa Date !\r\rFacture actuelle No : ") + b.number->text()
-                + QStringLiteral(", Datée du : ") + b.date->text() + QStringLiteral("\r") + QStringLiteral("Facture existante No : ")
-                + later.field(QStringLiteral("NOFACT")).asString() + QStringLiteral(",  Datée du : ")
+                (bl ? QStringLiteral("Incompatibilité entre le No du BL et sa Date !\r\rBL actuel No : ")
+                    : QStringLiteral("Incompatibilité entre le No de Facture et sa Date !\r\rFacture actuelle No : "))
+                + b.number->text() + (bl ? QStringLiteral(", Daté du : ") : QStringLiteral(", Datée du : ")) + b.date->text()
+                + QStringLiteral("\r") + (bl ? QStringLiteral("BL existant No : ") : QStringLiteral("Facture existante No : "))
+                + later.field(QStringLiteral("NOFACT")).asString()
+                + (bl ? QStringLiteral(",  Daté du : ") : QStringLiteral(",  Datée du : "))
                 + DateToStr(later.field(QStringLiteral("DFACT")).asDate()) + QStringLiteral("\r") + QStringLiteral("Continuer ?");
             if (ShowMessageBox(question, mtConfirmation, mbYes | mbNo) != mrYes) {
                 b.number->setFocus();
@@ -89,17 +97,21 @@ bool CheckDocumentHeader(const DocumentHeaderBoxes &b)
     }
     if (b.partner->text().trimmed().isEmpty())
         return refuse(b.partnerMissing, b.partner);
-    const int mode = b.mode->currentIndex();
-    if (mode != 1 && mode != 3) {
-        b.bank->clear();
-        b.cheque->clear();
+    if (b.mode) {
+        const int mode = b.mode->currentIndex();
+        if (mode != 1 && mode != 3) {
+            b.bank->clear();
+            b.cheque->clear();
+        }
     }
-    if (b.paid->AsCurrency() < Amount()) {
+    if (b.paid && b.paid->AsCurrency() < Amount()) {
         ShowMessageBox(QStringLiteral("Le montant du versement doit être supérieur à zéro !"), mtError, mbOK);
         b.paid->setFocus();
         return false;
     }
-    return ShowMessageBox(QStringLiteral("Enregistrer la facture ?"), mtConfirmation, mbYes | mbNo) == mrYes;
+    return ShowMessageBox(bl ? QStringLiteral("Enregistrer le B.L ?") : QStringLiteral("Enregistrer la facture ?"),
+                          mtConfirmation, mbYes | mbNo)
+           == mrYes;
 }
 
 QString OtherKindRefusal(int sign)

@@ -38,6 +38,8 @@ struct DocumentHeaderBoxes {
     QLineEdit *bank = nullptr;
     QLineEdit *cheque = nullptr;
     TNimraNumEdit *paid = nullptr;
+    // A delivery note: its own messages, and no payment boxes to check.
+    bool deliveryNote = false;
 };
 // The checks of a header before its save, in order, each refusing with its message and
 // the focus on its box: the number missing or already given (padded to 6 in place), the

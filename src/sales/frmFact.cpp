@@ -29,6 +29,7 @@
 #include "reports/frmRptFact_M2.h"
 #include "sales/DocumentExcel.h"
 #include "sales/DocumentWindow.h"
+#include "sales/frmGet_BL.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
 
@@ -170,8 +171,6 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
             else
                 a->setEnabled(false);
         }
-    // Turning delivery notes into an invoice is a window not built yet.
-    mnImportBL->setEnabled(false);
 
     // Toolbar.
     PnlTool = new QWidget(this);
@@ -191,7 +190,6 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
     btnMenu = NewButton(PnlTool, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."), QStringLiteral("Afficher un menu contextuel"));
     btnClients = NewButton(PnlTool, names.partnerButtonName, names.partnerButton, names.partnerButtonHint);
     btnBL = NewButton(PnlTool, QStringLiteral("btnBL"), QStringLiteral("B. Ls"), QStringLiteral("Importer les B.Ls"));
-    btnBL->setEnabled(false);
     btnClose = NewButton(PnlTool, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
     for (QPushButton *b : {btnPrior, btnNext, btnNew, btnEdit, btnDelFact, btnSave, btnCancel, btnFind, btnMenu, btnClients,
                            btnBL})
@@ -289,6 +287,8 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
     connect(btnMenu, &QPushButton::clicked, this, [this] { PopUpUnder(btnMenu, PopMnFact); });
     connect(btnClients, &QPushButton::clicked, this, [this] { PopUpUnder(btnClients, PopMnClient); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { PopUpUnder(btnPrint, PopMenuPrint); });
+    connect(btnBL, &QPushButton::clicked, this, Command(this, &TFrmFact::mnImportBLClick));
+    connect(mnImportBL, &QAction::triggered, this, Command(this, &TFrmFact::mnImportBLClick));
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(Fermer1, &QAction::triggered, this, &QWidget::close);
     connect(btnFindClient, &QPushButton::clicked, this, Command(this, &TFrmFact::btnFindClientClick));
@@ -777,6 +777,20 @@ void TFrmFact::btnFindClick()
     ShowCurrentInvoice();
 }
 
+void TFrmFact::mnImportBLClick()
+{
+    qint64 created = 0;
+    {
+        TfrmGet_BL picking(this);
+        Modal::exec(&picking);
+        created = picking.CreatedInvoiceId;
+    }
+    OpenInvoices(HeaderSql());
+    if (!qEnt.locate(QStringLiteral("ID_FACT"), created))
+        qEnt.first();
+    ShowCurrentInvoice();
+}
+
 void TFrmFact::cmbMPChange()
 {
     ComputeInvoiceTotals();
@@ -929,14 +943,15 @@ void TFrmFact::btnAddLineClick()
         picker.LineTable = LineTableName;
         picker.IdFact = InvoiceId;
         picker.PartnerId = qEnt.field(PartnerColumn()).asInteger();
-        picker.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
+        if (qEnt.hasField(QStringLiteral("MP")))
+            picker.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
         // A credit note's lines carry its sign from the start, as the editor gives them when
         // they are modified: otherwise its total would count as a sale until then.
         picker.Sign = InvoiceSign;
         picker.IsCreditNote = InvoiceSign == -1;
         picker.TotalToPay = TotalToPay;
         picker.CreditLimit = CreditLimit;
-        picker.PartnerName = edCdClient->text();
+        picker.PartnerName = PickerPartnerText();
         Modal::exec(&picker);
     }
     OpenLines();
@@ -968,37 +983,42 @@ void TFrmFact::btnModifLineClick()
     if (lines.field(QStringLiteral("CTL")).asString() != QLatin1String("1")
         || (!EditsFuelLines() && lines.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel))
         return;
-    bool changed = false;
-    {
-        TfrmQte qte(this);
-        qte.EditMode = QStringLiteral("E");
-        qte.DocKind = DocKind();
-        qte.LineTable = LineTableName;
-        qte.LinesDataset = qDet;
-        qte.PartnerName = lClient->text();
-        qte.CreditLimit = CreditLimit;
-        qte.IdArt = lines.field(QStringLiteral("ID_ART")).asInteger();
-        qte.LineNum = num;
-        qte.Qty = lines.field(QStringLiteral("QTE")).asAmount();
-        qte.OldQty = qte.Qty;
-        qte.IdFact = InvoiceId;
-        qte.PartnerId = qEnt.field(PartnerColumn()).asInteger();
-        qte.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
-        qte.Price = lines.field(QStringLiteral("P_UNIT")).asAmount();
-        qte.TvaRate = lines.field(QStringLiteral("TVA")).asAmount();
-        // A purchase line keeps its tank: the stock triggers would move the fuel out of it.
-        if (lines.hasField(QStringLiteral("ID_CUVE")))
-            qte.IdCuve = int(lines.field(QStringLiteral("ID_CUVE")).asInteger());
-        if (lines.hasField(QStringLiteral("P_HA")))
-            qte.PurchasePrice = lines.field(QStringLiteral("P_HA")).asAmount();
-        qte.Sign = InvoiceSign;
-        qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
-                            + lines.field(DesignationColumn()).asString());
-        changed = Modal::exec(&qte) == QDialog::Accepted && qte.Changed;
-    }
+    const bool changed = RunLineEditor(DesignationColumn());
     qDet->refresh();
     if (changed)
         RunTotalsSequence();
+}
+
+bool TFrmFact::RunLineEditor(const QString &designationField)
+{
+    DataSet &lines = qDet->dataSet();
+    TfrmQte qte(this);
+    qte.EditMode = QStringLiteral("E");
+    qte.DocKind = DocKind();
+    qte.LineTable = LineTableName;
+    qte.LinesDataset = qDet;
+    qte.PartnerName = lClient->text();
+    qte.CreditLimit = CreditLimit;
+    qte.IdArt = lines.field(QStringLiteral("ID_ART")).asInteger();
+    qte.LineNum = int(lines.field(QStringLiteral("NUM")).asInteger());
+    qte.Qty = lines.field(QStringLiteral("QTE")).asAmount();
+    qte.OldQty = qte.Qty;
+    qte.IdFact = InvoiceId;
+    qte.PartnerId = qEnt.field(PartnerColumn()).asInteger();
+    // Delivery notes have neither payment mode nor purchase price.
+    if (qEnt.hasField(QStringLiteral("MP")))
+        qte.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
+    qte.Price = lines.field(QStringLiteral("P_UNIT")).asAmount();
+    qte.TvaRate = lines.field(QStringLiteral("TVA")).asAmount();
+    // A purchase line keeps its tank: the stock triggers would move the fuel out of it.
+    if (lines.hasField(QStringLiteral("ID_CUVE")))
+        qte.IdCuve = int(lines.field(QStringLiteral("ID_CUVE")).asInteger());
+    if (lines.hasField(QStringLiteral("P_HA")))
+        qte.PurchasePrice = lines.field(QStringLiteral("P_HA")).asAmount();
+    qte.Sign = InvoiceSign;
+    qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
+                        + lines.field(designationField).asString());
+    return Modal::exec(&qte) == QDialog::Accepted && qte.Changed;
 }
 
 void TFrmFact::btnDelLineClick()
@@ -1105,4 +1125,9 @@ void TFrmFact::mnPrintExcelClick()
                                                       line.field(QStringLiteral("TVA")).asAmount(), more.discount};
                          },
                          lblTotAPayer->text());
+}
+
+QString TFrmFact::PickerPartnerText() const
+{
+    return edCdClient->text();
 }

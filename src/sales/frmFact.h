@@ -120,25 +120,26 @@ public:
     static const QStringList DefaultTitles;
 
     virtual void FormShow();
-    void ShowCurrentInvoice();
+    virtual void ShowCurrentInvoice();
     void ComputeInvoiceTotals();
-    void StoreInvoiceTotals();
+    virtual void StoreInvoiceTotals();
     // Replaces the document's automatic payment from the header boxes as they stand.
     virtual void RegenerateInvoicePayment();
     bool IsOwnLatestInvoice(qint64 id, const QString &user);
     bool IsInvoiceNumberTaken();
-    void UpdateInvoiceCommands();
+    virtual void UpdateInvoiceCommands();
     void EnableInvoiceHeader(bool on);
 
-    void btnNewClick();
-    void btnEditClick();
-    bool btnSaveClick();
+    virtual void btnNewClick();
+    virtual void btnEditClick();
+    virtual bool btnSaveClick();
     void btnCancelClick();
-    void btnDelFactClick();
-    void btnPriorClick();
-    void btnNextClick();
-    void btnFindClick();
+    virtual void btnDelFactClick();
+    virtual void btnPriorClick();
+    virtual void btnNextClick();
+    virtual void btnFindClick();
     void cmbMPChange();
+    void mnImportBLClick();
     void chkAvoirClick();
     void btnCalendClick();
     virtual void btnFindClientClick();
@@ -150,14 +151,14 @@ public:
     void mnPrintFactStd_M1Click();
     void mnPrintFactStd_M2Click();
     void mnPrintBLClick();
-    void btnAddLineClick();
-    void btnModifLineClick();
-    void btnDelLineClick();
+    virtual void btnAddLineClick();
+    virtual void btnModifLineClick();
+    virtual void btnDelLineClick();
     void btnDecal_UpClick();
     void btnDecal_DownClick();
     void Configurerlagrille1Click();
     void mnSelectGrdFieldsClick();
-    void mnDisplayDefaultGridClick();
+    virtual void mnDisplayDefaultGridClick();
     void grdFactTitleClick(int column);
     void mnPrintExcelClick();
     virtual void FormResize();
@@ -195,6 +196,8 @@ protected:
     // The generator of a new header's identifier and the partner column of the header.
     virtual QString HeaderGenerator() const { return QStringLiteral("GEN_ID_FENT"); }
     virtual QString PartnerColumn() const { return QStringLiteral("ID_CLIENT"); }
+    // The partner as the article picker shows it.
+    virtual QString PickerPartnerText() const;
     // Deletes what belongs to the document besides its lines and header (its payment).
     virtual void DeleteDocumentDependants(qint64 id);
 
@@ -239,15 +242,21 @@ protected:
             OpenStatementOfPartner<Statement, false>(this, int(ClientCode()), lClient->text());
     }
 
+    virtual void OpenLines();
+    virtual void CheckLineRights();
+    // The line editor on the current line, its designation read from `designationField`;
+    // true when it changed the line.
+    bool RunLineEditor(const QString &designationField);
+    void AfterLinesChanged();
+    void RunTotalsSequence();
+    QString m_detSql;
+
 private:
     void ReopenInvoices();
     void OpenInvoices(const QString &sql, const QString &number = QString());
-    void OpenLines();
-    void AfterLinesChanged();
-    void RunTotalsSequence();
-    void CheckLineRights();
+    // Every document of the header table in number order.
+    QString AllDocumentsSql() const;
     void MoveLine(bool up);
     QString m_entSql;
     QString m_entNumber;
-    QString m_detSql;
 };

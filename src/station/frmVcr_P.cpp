@@ -114,8 +114,8 @@ void TfrmVcr_P::btnPostClick()
             DM->InsertWithNextNumber(QStringLiteral("FENT_L"), QStringLiteral("NOFACT"), [&](qint64 number) {
                 Query q(DM->db(), QStringLiteral("INSERT INTO ") + HeaderTable
                                       + QStringLiteral(" (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, NB, ORIGINE, "
-                                                       "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, 0, 0, "
-                                                       "'', 1, :DATEM, :USERID)"));
+                                                       "TO_IMPORT, DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, "
+                                                       "0, 0, '', 1, 0, :DATEM, :USERID)"));
                 q.setParam(QStringLiteral("ID_FACT"), doc);
                 q.setParam(QStringLiteral("NOFACT"), PadLeft(QString::number(number), QStringLiteral("0"), 6));
                 q.setParam(QStringLiteral("DFACT"), Day);

@@ -405,7 +405,7 @@ TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
                               "mnSave", "mnRestore", "APropos2", "mnListDep", "mnFam_Dep", "mnListDepot",
                               "mnmvt_Stk_Carb", "mnInventDet_Carb", "mnInventGen_Carb", "mnEtatStkByCarb",
                               "Achatdecarburant1", "ListingdesBLs1", "mnListVCR", "mnListVFR", "mnSitClient",
-                              "mnSitFour", "mnListFact", "mnListHA"})
+                              "mnSitFour", "mnListFact", "mnListHA", "mnListBL"})
         EXPECT_TRUE(opened.contains(QLatin1String(built))) << built;
     // Every item of the menu that opens a window is in the table above.
     for (const MainMenuEntry &e : MainMenuEntries()) {

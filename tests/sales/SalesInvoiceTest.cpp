@@ -658,9 +658,9 @@ TEST_F(SalesInvoice, TheCustomerMenuTellsBalanceAndTurnover)
     w->mnSitClient->trigger();
     EXPECT_EQ(statementOf, 3);
     EXPECT_EQ(statementName, w->lClient->text());
-    // Windows not built yet stay off.
-    EXPECT_FALSE(w->mnImportBL->isEnabled());
-    EXPECT_FALSE(w->btnBL->isEnabled());
+    // The import of delivery notes is on.
+    EXPECT_TRUE(w->mnImportBL->isEnabled());
+    EXPECT_TRUE(w->btnBL->isEnabled());
     // Every print of the invoice is on.
     for (QAction *a : w->PopMenuPrint->actions())
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();

@@ -58,8 +58,9 @@ TEST_F(FuelCreditLine, TheFirstLineMakesTheDaysNoteAndTheNextOnesAddUp)
                                  });
     ASSERT_GT(doc, 0);
     dm->Rollback();  // written and committed
-    EXPECT_EQ(rows("SELECT NOFACT, DFACT, ID_CLIENT, ORIGINE, MTHT, MTTVA FROM FENT_L"),
-              QStringList{"000001|" + DateToStr(day) + "|5|1|1000|100"});
+    // Available for turning into an invoice, as every delivery note is when written.
+    EXPECT_EQ(rows("SELECT NOFACT, DFACT, ID_CLIENT, ORIGINE, MTHT, MTTVA, TO_IMPORT FROM FENT_L"),
+              QStringList{"000001|" + DateToStr(day) + "|5|1|1000|100|0"});
     EXPECT_EQ(rows("SELECT NUM, ID_ART, QTE, P_UNIT, TVA, CTL, TYPE_ART FROM FDET_L"), QStringList{"1|1|1|1000|10|1|0"});
 
     // A second line of fuel 2 (19 %): the header's total covers both lines, its tax is that

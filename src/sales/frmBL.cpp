@@ -1,0 +1,451 @@
+#include "sales/frmBL.h"
+
+#include "controls/NimraNumEdit.h"
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Documents.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/GridLayouts.h"
+#include "core/Messages.h"
+#include "core/Modal.h"
+#include "core/StatusPanels.h"
+#include "core/WaitCursor.h"
+#include "core/Widgets.h"
+#include "core/db/DataSetModel.h"
+#include "core/db/Query.h"
+#include "core/frmQte.h"
+#include "masterdata/ListWindow.h"
+#include "masterdata/frmListClient.h"
+#include "sales/DocumentWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+const QString FuelRefusalEnd = QStringLiteral("\rPour le supprimer, il faut supprimer le versement y afférent.");
+
+} // namespace
+
+const QStringList TfrmBL::NoteFields = {QStringLiteral("NUM"), QStringLiteral("ID_ART"), QStringLiteral("LIB_DESIG"),
+                                        QStringLiteral("QTE"), QStringLiteral("P_UNIT"), QStringLiteral("TOT_HT")};
+const QStringList TfrmBL::NoteTitles = {QStringLiteral("N°"),       QStringLiteral("Code"),
+                                        QStringLiteral("Désignation"), QStringLiteral("Quantité"),
+                                        QStringLiteral("Px Unit. H.T"), QStringLiteral("Total H.T")};
+
+TfrmBL::TfrmBL(QWidget *owner) : TFrmFact(owner)
+{
+    setObjectName(QStringLiteral("frmBL"));
+    setWindowTitle(QStringLiteral("Bon de Livraison"));
+    HeaderTableName = QStringLiteral("FENT_L");
+    LineTableName = QStringLiteral("FDET_L");
+    m_detSql = QStringLiteral("SELECT ID_FACT, ID_ART, NUM, QTE, ID_VCR,        P_UNIT, TVA, ID_VCR, TYPE_ART, CTL  FROM FDET_L "
+                              "WHERE ID_FACT=:ID_FACT ORDER BY NUM");
+    grdBL = grdFact;
+    grdBL->setObjectName(QStringLiteral("grdBL"));
+    {
+        QList<DataSetColumn> columns;
+        const int widths[] = {32, 48, 283, 100, 110, 120};
+        for (int i = 0; i < NoteFields.size(); ++i)
+            columns << GridColumn(NoteFields[i], NoteTitles[i], widths[i],
+                                  i >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter,
+                                  i == 3 ? [](const Field &f) { return FormatAmount(f.asAmount()).trimmed(); }
+                                  : i > 3 ? AmountCellText
+                                          : std::function<QString(const Field &)>());
+        qDet->setColumns(columns);
+    }
+
+    // What a delivery note does not have: payment, credit note, discount and stamp duty,
+    // the customer's accounts, the import of notes and the invoice prints.
+    for (QWidget *w : {static_cast<QWidget *>(lVers), static_cast<QWidget *>(edMt_Verse), static_cast<QWidget *>(chkAvoir),
+                       static_cast<QWidget *>(lblAvoir), static_cast<QWidget *>(cmbMP), static_cast<QWidget *>(edChq),
+                       static_cast<QWidget *>(edBnq), static_cast<QWidget *>(btnBL), static_cast<QWidget *>(btnFind)})
+        w->hide();
+    auto *head = qobject_cast<QGridLayout *>(pnlFact->layout());
+    for (int row = 0; head && row < head->rowCount(); ++row)
+        for (int col = 0; col < head->columnCount(); ++col)
+            if (QLayoutItem *item = head->itemAtPosition(row, col))
+                if (auto *caption = qobject_cast<QLabel *>(item->widget()))
+                    if (caption->text().startsWith(QLatin1String("M.P")) || caption->text().startsWith(QStringLiteral("N° Pce"))
+                        || caption->text().startsWith(QLatin1String("Banque")))
+                        caption->hide();
+    cmbMP->setCurrentIndex(-1);
+    for (QLabel *l : {lblHTBrut, lblRem, lblTimbre}) {
+        l->hide();
+        for (int col = 0; col < Totals.layout->columnCount(); ++col)
+            if (Totals.layout->itemAtPosition(1, col) && Totals.layout->itemAtPosition(1, col)->widget() == l)
+                Totals.layout->itemAtPosition(0, col)->widget()->hide();
+    }
+    for (QAction *a : {mnImportBL, mnCAClt, mnSoldeClt, mnVersement, mnSitClient})
+        a->setVisible(false);
+    for (QAction *a : PopMnClient->actions())
+        if (a->objectName() != QLatin1String("mnClients"))
+            a->setVisible(false);
+    mnEditFact->setText(QStringLiteral("Modifier le BL"));
+    mnDelFact->setText(QStringLiteral("Supprimer le BL"));
+    mnFind->setText(QStringLiteral("Chercher un BL"));
+    if (auto *noteMenu = qobject_cast<QMenu *>(mnEditFact->parent()))
+        noteMenu->setTitle(QStringLiteral("Bon de Livraison"));
+    // The prints: the delivery note report is not built yet, the export neither.
+    for (QMenu *m : {mnPrintItem->menu(), PopMenuPrint}) {
+        m->clear();
+        NewMenuItem(m, QStringLiteral("mnPrintBL"), QStringLiteral("Bon de Livraison"))->setEnabled(false);
+        NewMenuItem(m, QStringLiteral("mnPrintExcel"), m == PopMenuPrint ? QStringLiteral("vers Excel") : QStringLiteral("Vers MS Excel"))
+            ->setEnabled(false);
+    }
+    mnPrintBL = PopMenuPrint->actions().first();
+
+    btnPrior->setToolTip(QStringLiteral("B.L précédent"));
+    btnNext->setToolTip(QStringLiteral("B.L suivant"));
+    btnNew->setToolTip(QStringLiteral("Nouveau B.L"));
+    btnDelFact->setToolTip(QStringLiteral("Supprimer le B.L"));
+    btnModifLine->setToolTip(QStringLiteral("Modifier la ligne du Bon"));
+    btnClients->setToolTip(QStringLiteral("Afficher l'écran des clients"));
+
+    // Fuel lines of the station's daily notes stand out.
+    auto cells = LinesPainter->Cells;
+    LinesPainter->Cells = [cells](const DataSet &rows, int row, const QString &field, CellLook &look) {
+        if (rows.fieldAt(row, QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel) {
+            look.background = QColor(225, 254, 222);
+            look.text = Qt::black;
+        }
+        if (cells)
+            cells(rows, row, field, look);
+    };
+}
+
+void TfrmBL::FormShow()
+{
+    RestoreFormPosition(this);
+    MarkedLine = -100;
+    MarkingLine = false;
+    Changed = false;
+    SetFrenchFormats();
+    for (int panel : {3, 5, 7})
+        stBar->setPanel(panel, QString());
+    WriteAllowed = DM->HasWriteAccess(RightsKey(), CurrentUserId);
+    OpenNote(NoteId);
+    ShowCurrentDeliveryNote();
+    FormResize();
+}
+
+void TfrmBL::OpenNote(qint64 id)
+{
+    Query q(DM->db(), QStringLiteral("SELECT ID_FACT, NOFACT, DFACT,        ID_CLIENT, MTHT, MTTVA, NB FROM FENT_L WHERE "
+                                     "ID_FACT=:ID_FACT"));
+    q.setParam(QStringLiteral("ID_FACT"), id);
+    qEnt = q.open();
+    qEnt.setKeyFields(QStringLiteral("ID_FACT"));
+}
+
+void TfrmBL::OpenLines()
+{
+    Query q(DM->db(), m_detSql);
+    q.setParam(QStringLiteral("ID_FACT"), NoteId);
+    DataSet lines = q.open();
+    lines.setKeyFields(QStringLiteral("NUM"));
+    lines.addCalculatedField(QStringLiteral("TOT_HT"), FieldKind::Numeric, [](const RowRef &r) {
+        return QVariant::fromValue(
+            TruncDecimals(2, r.field(QStringLiteral("P_UNIT")).asAmount() * r.field(QStringLiteral("QTE")).asAmount()));
+    });
+    lines.addCalculatedField(QStringLiteral("LIB_DESIG"), FieldKind::Text, [](const RowRef &r) {
+        const int id = int(r.field(QStringLiteral("ID_ART")).asInteger());
+        return QVariant(r.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel ? DM->FuelLabel(id)
+                                                                                           : DM->ArticleDesignation(id));
+    });
+    qDet->setDataSet(std::move(lines));
+    qDet->dataSet().first();
+    qDet->syncViewToCursor();
+}
+
+void TfrmBL::ShowCurrentDeliveryNote()
+{
+    WaitCursor wait;
+    LineCount = 0;
+    qDet->setDataSet(DataSet());
+    if (!qEnt.isOpen() || qEnt.isEmpty()) {
+        NoteId = -1;
+        for (QLineEdit *e : {edNoFact, edDFact, edCdClient, edNB})
+            e->clear();
+        lClient->clear();
+    } else {
+        NoteId = qEnt.field(QStringLiteral("ID_FACT")).asInteger();
+        edNoFact->setText(qEnt.field(QStringLiteral("NOFACT")).asString());
+        edDFact->setText(DateToStr(qEnt.field(QStringLiteral("DFACT")).asDate()));
+        const qint64 client = qEnt.field(QStringLiteral("ID_CLIENT")).asInteger();
+        edCdClient->setText(QString::number(client));
+        edNB->setText(qEnt.field(QStringLiteral("NB")).asString());
+        Query c(DM->db(), QStringLiteral("SELECT NOM, ADR FROM FCL WHERE ID_CLIENT=:ID_CLIENT;"));
+        c.setParam(QStringLiteral("ID_CLIENT"), client);
+        const DataSet row = c.open();
+        lClient->setText(row.isEmpty() ? QString()
+                                       : row.field(QStringLiteral("NOM")).asString() + QStringLiteral(" - ")
+                                             + row.field(QStringLiteral("ADR")).asString());
+        OpenLines();
+        LineCount = qDet->dataSet().recordCount();
+    }
+    // The base's line commands and moves work on its own id.
+    InvoiceId = NoteId;
+    ComputeDeliveryNoteTotals();
+    stBar->setPanel(3, QString::number(LineCount) + QStringLiteral(" Articles"));
+    EditMode = QStringLiteral("B");
+    UpdateDeliveryNoteCommands();
+}
+
+void TfrmBL::ComputeDeliveryNoteTotals()
+{
+    // No payment mode: neither stamp duty nor discount.
+    cmbMP->setCurrentIndex(-1);
+    ComputeInvoiceTotals();
+}
+
+void TfrmBL::StoreDeliveryNoteTotals()
+{
+    WaitCursor wait;
+    DM->WriteAndCommit([this] {
+        Query q(DM->db(), QStringLiteral("UPDATE FENT_L SET        MTHT=:MTHT,        MTTVA=:MTTVA WHERE ID_FACT=:ID_FACT"));
+        q.setParam(QStringLiteral("MTHT"), DocTotalHT);
+        q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
+        q.setParam(QStringLiteral("ID_FACT"), NoteId);
+        q.exec();
+    });
+    Changed = true;
+}
+
+bool TfrmBL::IsDeliveryNoteNumberTaken()
+{
+    return IsDocumentNumberTaken(HeaderTableName, NoteId, edNoFact->text());
+}
+
+void TfrmBL::UpdateDeliveryNoteCommands()
+{
+    const bool editing = EditMode != QLatin1String("B");
+    const bool shown = qEnt.isOpen() && !qEnt.isEmpty() && NoteId > 0;
+    const bool lines = !qDet->dataSet().isEmpty();
+    btnNew->setEnabled(!editing);
+    btnEdit->setEnabled(!editing && shown);
+    mnEditFact->setEnabled(btnEdit->isEnabled());
+    btnDelFact->setEnabled(btnEdit->isEnabled());
+    mnDelFact->setEnabled(btnEdit->isEnabled());
+    btnSave->setEnabled(editing);
+    btnCancel->setEnabled(editing);
+    mnCancelItem->setEnabled(editing);
+    // Finding a note by number has no action.
+    btnFind->setEnabled(false);
+    mnFind->setEnabled(false);
+    btnAddLine->setEnabled(btnEdit->isEnabled() && shown);
+    btnModifLine->setEnabled(btnEdit->isEnabled() && lines);
+    mnModifLine->setEnabled(btnModifLine->isEnabled());
+    btnDelLine->setEnabled(btnModifLine->isEnabled());
+    mnDelLine->setEnabled(btnDelLine->isEnabled());
+    btnDecal_Up->setEnabled(btnEdit->isEnabled() && LineCount > 1 && lines);
+    btnDecal_Down->setEnabled(btnDecal_Up->isEnabled());
+    mnDecalUp->setEnabled(btnDecal_Up->isEnabled());
+    mnDecalDown->setEnabled(btnDecal_Up->isEnabled());
+    btnPrint->setEnabled(btnEdit->isEnabled());
+    mnPrintItem->setEnabled(btnEdit->isEnabled());
+    EnableDeliveryNoteHeader(editing);
+}
+
+void TfrmBL::EnableDeliveryNoteHeader(bool on)
+{
+    EnableInvoiceHeader(on);
+}
+
+void TfrmBL::btnNewClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    EditMode = QStringLiteral("I");
+    UpdateDeliveryNoteCommands();
+    qDet->setDataSet(DataSet());
+    NoteId = InvoiceId = -1;
+    LineCount = 0;
+    edNoFact->setText(PadLeft(QString::number(DM->NextNumber(QStringLiteral("FENT_L"), QStringLiteral("NOFACT"))),
+                              QStringLiteral("0"), 6));
+    edDFact->setText(DateToStr(QDate::currentDate()));
+    edCdClient->clear();
+    lClient->clear();
+    edNB->clear();
+    Totals.Clear();
+    TotalToPay = Amount();
+    btnFindClientClick();
+    edDFact->setFocus();
+}
+
+void TfrmBL::btnEditClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    EditMode = QStringLiteral("E");
+    UpdateDeliveryNoteCommands();
+    edDFact->setFocus();
+}
+
+bool TfrmBL::btnSaveClick()
+{
+    DocumentHeaderBoxes boxes{HeaderTableName, NoteId, edNoFact, edDFact, edCdClient,
+                              QStringLiteral("Le code client est manquant !")};
+    boxes.deliveryNote = true;
+    if (!CheckDocumentHeader(boxes))
+        return false;
+    const QDate date = StrToDate(edDFact->text());
+    WaitCursor wait;
+    SetFrenchFormats();
+    ComputeDeliveryNoteTotals();
+    const bool insert = EditMode == QLatin1String("I");
+    qint64 id = NoteId;
+    const bool written = DM->WriteAndCommit([&] {
+        QString sql;
+        if (insert) {
+            id = DM->NextGeneratorValue(HeaderGenerator());
+            sql = QStringLiteral("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, NB, ORIGINE, TO_IMPORT, "
+                                 "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, :MTHT, :MTTVA, :NB, 0, 0, "
+                                 ":DATEM, :USERID)");
+        } else {
+            sql = QStringLiteral("UPDATE FENT_L SET NOFACT=:NOFACT, DFACT=:DFACT, ID_CLIENT=:ID_CLIENT, NB=:NB, MTHT=:MTHT, "
+                                 "MTTVA=:MTTVA, USERID=:USERID, DATEM=:DATEM WHERE ID_FACT=:ID_FACT");
+        }
+        Query q(DM->db(), sql);
+        q.setParam(QStringLiteral("ID_FACT"), id);
+        q.setParam(QStringLiteral("NOFACT"), edNoFact->text());
+        q.setParam(QStringLiteral("DFACT"), date);
+        q.setParam(QStringLiteral("ID_CLIENT"), edCdClient->text().trimmed().toLongLong());
+        q.setParam(QStringLiteral("MTHT"), DocTotalHT);
+        q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
+        q.setParam(QStringLiteral("NB"), edNB->text());
+        q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+        q.setParam(QStringLiteral("USERID"), CurrentUserName);
+        q.exec();
+    });
+    Changed = true;
+    if (!written) {
+        // What was typed stays on screen, in its state, to be saved again.
+        return false;
+    }
+    NoteId = id;
+    OpenNote(NoteId);
+    ShowCurrentDeliveryNote();
+    return true;
+}
+
+bool TfrmBL::HoldsFuel()
+{
+    Query q(DM->db(), QStringLiteral("SELECT COUNT(*) FROM FDET_L WHERE ID_FACT=:ID_FACT AND TYPE_ART=0"));
+    q.setParam(QStringLiteral("ID_FACT"), NoteId);
+    return q.open().field(0).asInteger() > 0;
+}
+
+void TfrmBL::btnDelFactClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    if (NoteId < 0)
+        return;
+    if (HoldsFuel()) {
+        ShowInfo(QStringLiteral("Ce B.L contient du carburant !") + FuelRefusalEnd);
+        return;
+    }
+    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer ce BL ?"), mtWarning, mbYes | mbNo) != mrYes)
+        return;
+    if (ShowMessageBox(QStringLiteral("Confirmer la suppression définitive de ce BL ?"), mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    WaitCursor wait;
+    const qint64 id = NoteId;
+    DM->WriteAndCommit([&] {
+        for (const QString &sql : {QStringLiteral("DELETE FROM FDET_L WHERE ID_FACT=:ID_FACT"),
+                                   QStringLiteral("DELETE FROM FENT_L WHERE ID_FACT=:ID_FACT")}) {
+            Query del(DM->db(), sql);
+            del.setParam(QStringLiteral("ID_FACT"), id);
+            del.exec();
+        }
+    });
+    OpenNote(id);
+    ShowCurrentDeliveryNote();
+    Changed = true;
+}
+
+void TfrmBL::ShowNeighbour(const QString &direction)
+{
+    const int id = FindNeighbourDocument(DM->db(), QStringLiteral("FENT_L"), edNoFact->text(), direction);
+    if (id <= 0)
+        return;
+    OpenNote(id);
+    ShowCurrentDeliveryNote();
+}
+
+void TfrmBL::btnPriorClick()
+{
+    ShowNeighbour(QStringLiteral("P"));
+}
+
+void TfrmBL::btnNextClick()
+{
+    ShowNeighbour(QStringLiteral("N"));
+}
+
+void TfrmBL::CheckLineRights()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+}
+
+QString TfrmBL::PickerPartnerText() const
+{
+    return lClient->text();
+}
+
+void TfrmBL::btnModifLineClick()
+{
+    CheckLineRights();
+    if (qDet->dataSet().isEmpty())
+        return;
+    DataSet &lines = qDet->dataSet();
+    const int num = int(lines.field(QStringLiteral("NUM")).asInteger());
+    const bool changed = RunLineEditor(QStringLiteral("LIB_DESIG"));
+    OpenLines();
+    if (changed)
+        RunTotalsSequence();
+    qDet->dataSet().locate(QStringLiteral("NUM"), num);
+    qDet->syncViewToCursor();
+    UpdateDeliveryNoteCommands();
+}
+
+void TfrmBL::btnDelLineClick()
+{
+    CheckLineRights();
+    if (qDet->dataSet().isEmpty())
+        return;
+    if (qDet->dataSet().field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel) {
+        ShowInfo(QStringLiteral("Cet article est un carburant !") + FuelRefusalEnd);
+        return;
+    }
+    TFrmFact::btnDelLineClick();
+}
+
+void TfrmBL::mnClientsClick()
+{
+    TfrmListClient list(this);
+    list.PickMode = false;
+    list.SelectedId = qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(QStringLiteral("ID_CLIENT")).asInteger() : -1;
+    Modal::exec(&list);
+}
+
+void TfrmBL::mnDisplayDefaultGridClick()
+{
+    ShowDefaultGridLayout(CurrentUserName, grdBL, NoteFields, NoteTitles);
+    FormResize();
+}
+
+void TfrmBL::FormResize()
+{
+    // The designation takes what the other columns leave of the window's width.
+    StretchColumn(this, grdBL, qDet, QStringLiteral("LIB_DESIG"), 69, true);
+}

@@ -1,0 +1,63 @@
+// The delivery note ("Bon de Livraison"): the sales invoice window on the delivery note
+// tables, one note at a time paged by its number, without payment, discount, stamp duty,
+// credit note or own-latest rule. Fuel lines, written by the station's daily notes, are
+// neither changed nor deleted here, and keep their note from being deleted.
+#pragma once
+
+#include "sales/frmFact.h"
+
+class TfrmBL : public TFrmFact {
+    Q_OBJECT
+public:
+    explicit TfrmBL(QWidget *owner = nullptr);
+
+    // Set by the opener (0, or an id no note has, opens the window empty); -1 during a
+    // new note.
+    qint64 NoteId = 0;
+    // Read by the opener after the window closed: a save, a deletion or a line change.
+    bool Changed = false;
+
+    QTableView *grdBL;
+    QAction *mnPrintBL;
+
+    static const QStringList NoteFields;
+    static const QStringList NoteTitles;
+
+    void ShowCurrentDeliveryNote();
+    void ComputeDeliveryNoteTotals();
+    void StoreDeliveryNoteTotals();
+    bool IsDeliveryNoteNumberTaken();
+    void UpdateDeliveryNoteCommands();
+    void EnableDeliveryNoteHeader(bool on);
+
+    void FormShow() override;
+    void ShowCurrentInvoice() override { ShowCurrentDeliveryNote(); }
+    void StoreInvoiceTotals() override { StoreDeliveryNoteTotals(); }
+    void UpdateInvoiceCommands() override { UpdateDeliveryNoteCommands(); }
+    void RegenerateInvoicePayment() override {}
+    void btnNewClick() override;
+    void btnEditClick() override;
+    bool btnSaveClick() override;
+    void btnDelFactClick() override;
+    void btnPriorClick() override;
+    void btnNextClick() override;
+    void btnFindClick() override {}
+    void btnModifLineClick() override;
+    void btnDelLineClick() override;
+    void mnClientsClick() override;
+    void mnDisplayDefaultGridClick() override;
+    void FormResize() override;
+
+protected:
+    QString RightsKey() const override { return QStringLiteral("mnListBL"); }
+    QString DocKind() const override { return QStringLiteral("L"); }
+    QString HeaderGenerator() const override { return QStringLiteral("GEN_ID_FENT_L"); }
+    void OpenLines() override;
+    void CheckLineRights() override;
+    QString PickerPartnerText() const override;
+
+private:
+    void OpenNote(qint64 id);
+    void ShowNeighbour(const QString &direction);
+    bool HoldsFuel();
+};

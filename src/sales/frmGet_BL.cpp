@@ -1,0 +1,557 @@
+#include "sales/frmGet_BL.h"
+
+#include "core/Colors.h"
+#include "core/Command.h"
+#include "core/DataModule.h"
+#include "core/Documents.h"
+#include "core/Format.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Modal.h"
+#include "core/StatusPanels.h"
+#include "core/WaitCursor.h"
+#include "core/Widgets.h"
+#include "core/db/DataSetModel.h"
+#include "core/db/Query.h"
+#include "core/frmQte.h"
+#include "masterdata/ListWindow.h"
+#include "masterdata/frmClient.h"
+#include "sales/DocumentList.h"
+#include "sales/frmBL.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString NotesSql = QStringLiteral("SELECT ID_FACT,  NOFACT, DFACT, ID_CLIENT,        MTHT, MTTVA, (MTHT+MTTVA) AS TOT FROM "
+                                        "FENT_L WHERE (TO_IMPORT=%1) AND       (ID_CLIENT=:ID_CLIENT) AND       (DFACT BETWEEN "
+                                        ":DATE_D AND :DATE_F) ORDER BY NOFACT DESC");
+// The picked notes of the customer and period, as a sub-select.
+const QString PickedNotes = QStringLiteral("(SELECT ID_FACT           FROM FENT_L           WHERE (TO_IMPORT=1) AND "
+                                           "                (DFACT BETWEEN :DATE_D AND                  :DATE_F ) AND "
+                                           "                (ID_CLIENT=:ID_CLIENT)  )");
+
+QString Money(Amount a)
+{
+    return FormatAmount(a).trimmed();
+}
+
+QTableView *NotesGrid(QWidget *parent, const QString &name, DataSetModel *model)
+{
+    QTableView *grid = NewDataGrid(parent, name);
+    const DataSetColumn total = DocumentTotalColumn(grid, 95);
+    model->setColumns({GridColumn(QStringLiteral("NOFACT"), QStringLiteral("No Fact."), 62, Qt::AlignCenter),
+                       GridColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 80, Qt::AlignCenter), total});
+    grid->setModel(model);
+    model->attachView(grid);
+    auto *painter = new RowDelegate(grid, model);
+    painter->Cells = [](const DataSet &rows, int row, const QString &, CellLook &look) { PaintNegativeTotalRow(rows, row, look); };
+    grid->setItemDelegate(painter);
+    return grid;
+}
+
+} // namespace
+
+TfrmGet_BL::TfrmGet_BL(QWidget *owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmGet_BL"));
+    setWindowTitle(QStringLiteral("Listing des BLs"));
+    setFixedWidth(820);
+    resize(820, 500);
+    m_fentSql = NotesSql.arg(0);
+    m_toImportSql = NotesSql.arg(1);
+
+    PopMenu = new QMenu(this);
+    mnAdd = NewMenuItem(PopMenu, QStringLiteral("mnAdd"), QStringLiteral("Ajouter le B.L"));
+    mnAddAll = NewMenuItem(PopMenu, QStringLiteral("mnAddAll"), QStringLiteral("Ajouter tous les B.Ls"));
+    mnRetire = NewMenuItem(PopMenu, QStringLiteral("mnRetire"), QStringLiteral("Retirer le B.L"));
+    mnRetireAll = NewMenuItem(PopMenu, QStringLiteral("mnRetireAll"), QStringLiteral("Retirer tous les B.Ls"));
+    PopMenu->addSeparator();
+    // Enabled with "Appliquer"; it has no action of its own.
+    mnTransfer = NewMenuItem(PopMenu, QStringLiteral("mnTransfer"), QStringLiteral("Transférer les B.Ls dans les factures"),
+                             QKeySequence(Qt::Key_F10));
+    mnShowDetail = NewMenuItem(PopMenu, QStringLiteral("mnShowDetail"), QStringLiteral("Voir le détails du B.L"));
+    mnClient = NewMenuItem(PopMenu, QStringLiteral("mnClient"), QStringLiteral("Client"));
+    QMenu *print = PopMenu->addMenu(QStringLiteral("Imprimer ..."));
+    // The delivery note print is a report not built yet; the listing has no action.
+    mnPrintBL = NewMenuItem(print, QStringLiteral("mnPrintBL"), QStringLiteral("Bon de Livraison"));
+    mnPrintBL->setEnabled(false);
+    NewMenuItem(print, QStringLiteral("mnPrintListBL"), QStringLiteral("Listing des B.Ls"));
+    PopMenu->addSeparator();
+    mnClose = NewMenuItem(PopMenu, QStringLiteral("mnClose"), QStringLiteral("Fermer"));
+
+    qClient = new DataSetModel(this);
+    qClient->setColumns({GridColumn(QStringLiteral("NOM"), QStringLiteral("Client"), 200)});
+    grdClient = NewDataGrid(this, QStringLiteral("grdClient"));
+    grdClient->setModel(qClient);
+    qClient->attachView(grdClient);
+    qFent = new DataSetModel(this);
+    grdFent = NotesGrid(this, QStringLiteral("grdFent"), qFent);
+    qToImport = new DataSetModel(this);
+    grdToImport = NotesGrid(this, QStringLiteral("grdToImport"), qToImport);
+    grdToImport->setStyleSheet(QStringLiteral("QTableView { background: rgb(225, 254, 222); }"));
+    for (QTableView *g : {grdClient, grdFent, grdToImport})
+        AttachPopupMenu(g, PopMenu);
+
+    edDateD = NewDateBox(this, QStringLiteral("edDateD"));
+    edDateF = NewDateBox(this, QStringLiteral("edDateF"));
+    for (QDateEdit *d : {edDateD, edDateF})
+        d->setMinimumDate(QDate(2020, 1, 1));
+
+    btnAdd = NewButton(this, QStringLiteral("btnAdd"), QStringLiteral(">"));
+    btnAddAll = NewButton(this, QStringLiteral("btnAddAll"), QStringLiteral(">>"));
+    btnRetire = NewButton(this, QStringLiteral("btnRetire"), QStringLiteral("<"));
+    btnRetireAll = NewButton(this, QStringLiteral("btnRetireAll"), QStringLiteral("<<"));
+    btnImporte = NewButton(this, QStringLiteral("btnImporte"), QStringLiteral("Appliquer"),
+                           QStringLiteral("Procéder à l'importation des B.Ls"));
+    btnClose = NewButton(this, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
+    lNbBL = NewCaption(this, QStringLiteral("lNbBL"), QStringLiteral("0"));
+    lTotBL = NewCaption(this, QStringLiteral("lTotBL"), QStringLiteral("0.00"));
+    lNbBL_ToDo = NewCaption(this, QStringLiteral("lNbBL_ToDo"), QStringLiteral("0"));
+    lTotBLToDo = NewCaption(this, QStringLiteral("lTotBLToDo"), QStringLiteral("0.00"));
+    for (QLabel *l : {lTotBL, lTotBLToDo}) {
+        QFont bold = l->font();
+        bold.setBold(true);
+        l->setFont(bold);
+        l->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("999 999 999.99")) + 4);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Du : "), this));
+    top->addWidget(edDateD);
+    top->addWidget(new QLabel(QStringLiteral("Au : "), this));
+    top->addWidget(edDateF);
+    top->addStretch(1);
+    top->addWidget(btnImporte);
+    top->addWidget(btnClose);
+
+    auto *moves = new QVBoxLayout;
+    moves->addStretch(1);
+    for (QPushButton *b : {btnAdd, btnAddAll, btnRetire, btnRetireAll}) {
+        b->setFixedWidth(40);
+        moves->addWidget(b);
+    }
+    moves->addStretch(1);
+
+    auto *lists = new QGridLayout;
+    lists->addWidget(new QLabel(QStringLiteral("Clients"), this), 0, 0);
+    lists->addWidget(new QLabel(QStringLiteral("B.Ls disponibles"), this), 0, 1);
+    lists->addWidget(new QLabel(QStringLiteral("B.Ls à importer"), this), 0, 3);
+    lists->addWidget(grdClient, 1, 0, 2, 1);
+    lists->addWidget(grdFent, 1, 1);
+    lists->addLayout(moves, 1, 2);
+    lists->addWidget(grdToImport, 1, 3);
+    const auto counters = [this](QLabel *count, QLabel *total, const QString &caption) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Nbre"), this));
+        row->addWidget(count);
+        row->addStretch(1);
+        row->addWidget(new QLabel(caption, this));
+        row->addWidget(total);
+        return row;
+    };
+    lists->addLayout(counters(lNbBL, lTotBL, QStringLiteral("Total B.Ls")), 2, 1);
+    lists->addLayout(counters(lNbBL_ToDo, lTotBLToDo, QStringLiteral("Total à importer")), 2, 3);
+    lists->setColumnStretch(0, 2);
+    lists->setColumnStretch(1, 4);
+    lists->setColumnStretch(3, 4);
+
+    StatusBar = new TStatusPanels(this, {120, 100, 60, 100});
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->addLayout(top);
+    layout->addLayout(lists, 1);
+    layout->addWidget(StatusBar);
+
+    connect(btnAdd, &QPushButton::clicked, this, Command(this, &TfrmGet_BL::btnAddClick));
+    connect(mnAdd, &QAction::triggered, this, Command(this, &TfrmGet_BL::btnAddClick));
+    connect(grdFent, &QAbstractItemView::doubleClicked, this, Command(this, &TfrmGet_BL::btnAddClick));
+    connect(btnAddAll, &QPushButton::clicked, this, Command(this, &TfrmGet_BL::btnAddAllClick));
+    connect(mnAddAll, &QAction::triggered, this, Command(this, &TfrmGet_BL::btnAddAllClick));
+    connect(btnRetire, &QPushButton::clicked, this, Command(this, &TfrmGet_BL::btnRetireClick));
+    connect(mnRetire, &QAction::triggered, this, Command(this, &TfrmGet_BL::btnRetireClick));
+    connect(grdToImport, &QAbstractItemView::doubleClicked, this, Command(this, &TfrmGet_BL::btnRetireClick));
+    connect(btnRetireAll, &QPushButton::clicked, this, Command(this, &TfrmGet_BL::btnRetireAllClick));
+    connect(mnRetireAll, &QAction::triggered, this, Command(this, &TfrmGet_BL::btnRetireAllClick));
+    connect(btnImporte, &QPushButton::clicked, this, Command(this, &TfrmGet_BL::btnImporteClick));
+    connect(mnShowDetail, &QAction::triggered, this, Command(this, &TfrmGet_BL::mnShowDetailClick));
+    connect(mnClient, &QAction::triggered, this, Command(this, &TfrmGet_BL::mnClientClick));
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(mnClose, &QAction::triggered, this, &QWidget::close);
+    connect(grdClient->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid() && isVisible())
+            RunCommand([this] { ReloadPickLists(); });
+    });
+    for (QDateEdit *d : {edDateD, edDateF})
+        connect(d, &QDateEdit::dateChanged, this, [this] {
+            if (isVisible())
+                RunCommand([this] { ReloadPickLists(); });
+        });
+    for (auto [grid, model] : {std::pair{grdFent, qFent}, std::pair{grdToImport, qToImport}})
+        connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this, model = model](int column) { RunCommand([&] { TitleClick(model, column); }); });
+
+    BindCalculatorAndCalendarKeys(Behaviour);
+    Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->formClose = [this] { SaveFormPosition(this); };
+}
+
+void TfrmGet_BL::FormShow()
+{
+    RestoreFormPosition(this);
+    setFixedWidth(820);
+    {
+        const QSignalBlocker a(edDateD), b(edDateF);
+        edDateD->setDate(QDate(ExerciseYear, 1, 1));
+        edDateF->setDate(QDate::currentDate());
+    }
+    StatusBar->setPanel(0, CurrentUserName);
+    StatusBar->setPanel(2, QString::number(ExerciseYear));
+    DataSet clients = Query(DM->db(), QStringLiteral("SELECT ID_CLIENT,  NOM FROM FCL ORDER BY NOM")).open();
+    qClient->setDataSet(std::move(clients));
+    qClient->dataSet().first();
+    qClient->syncViewToCursor();
+    ReloadPickLists();
+}
+
+qint64 TfrmGet_BL::CurrentClient() const
+{
+    const DataSet &c = qClient->dataSet();
+    return c.isEmpty() || c.eof() ? -1 : c.field(QStringLiteral("ID_CLIENT")).asInteger();
+}
+
+void TfrmGet_BL::OpenList(DataSetModel *list, const QString &sql)
+{
+    Query q(DM->db(), sql);
+    q.setParam(QStringLiteral("ID_CLIENT"), CurrentClient());
+    q.setParam(QStringLiteral("DATE_D"), edDateD->date());
+    q.setParam(QStringLiteral("DATE_F"), edDateF->date());
+    DataSet rows = q.open();
+    rows.setKeyFields(QStringLiteral("ID_FACT"));
+    list->setDataSet(std::move(rows));
+    list->dataSet().first();
+    list->syncViewToCursor();
+}
+
+void TfrmGet_BL::ReloadPickLists()
+{
+    OpenList(qFent, m_fentSql);
+    OpenList(qToImport, m_toImportSql);
+    ShowPickTotals();
+    StatusBar->setPanel(1, QString::number(qFent->dataSet().recordCount()) + QStringLiteral(" BLs"));
+}
+
+void TfrmGet_BL::ShowPickTotals()
+{
+    Amount total[2];
+    qint64 count[2] = {0, 0};
+    for (const QString &aggregate : {QStringLiteral("SUM(MTHT+MTTVA)"), QStringLiteral("COUNT(*)")}) {
+        Query q(DM->db(), QStringLiteral("SELECT TO_IMPORT, ") + aggregate
+                              + QStringLiteral(" AS TOT FROM FENT_L WHERE (ID_CLIENT=:ID_CLIENT) AND       (DFACT BETWEEN "
+                                               ":DATE_D AND :DATE_F) GROUP BY TO_IMPORT"));
+        q.setParam(QStringLiteral("ID_CLIENT"), CurrentClient());
+        q.setParam(QStringLiteral("DATE_D"), edDateD->date());
+        q.setParam(QStringLiteral("DATE_F"), edDateF->date());
+        DataSet groups = q.open();
+        for (groups.first(); !groups.eof(); groups.next()) {
+            const qint64 flag = groups.field(QStringLiteral("TO_IMPORT")).asInteger();
+            if (flag != 0 && flag != 1)
+                continue;
+            if (aggregate.startsWith(QLatin1String("SUM")))
+                total[flag] = groups.field(QStringLiteral("TOT")).asAmount();
+            else
+                count[flag] = groups.field(QStringLiteral("TOT")).asInteger();
+        }
+    }
+    lNbBL->setText(QString::number(count[0]));
+    lTotBL->setText(Money(total[0]));
+    lNbBL_ToDo->setText(QString::number(count[1]));
+    lTotBLToDo->setText(Money(total[1]));
+    const bool available = total[0] > Amount();
+    const bool picked = total[1] > Amount();
+    for (QPushButton *b : {btnAdd, btnAddAll})
+        b->setEnabled(available);
+    for (QAction *a : {mnAdd, mnAddAll})
+        a->setEnabled(available);
+    for (QPushButton *b : {btnRetire, btnRetireAll, btnImporte})
+        b->setEnabled(picked);
+    for (QAction *a : {mnRetire, mnRetireAll, mnTransfer})
+        a->setEnabled(picked);
+}
+
+void TfrmGet_BL::SetFlag(qint64 id, int flag)
+{
+    Query q(DM->db(), QStringLiteral("UPDATE FENT_L SET        TO_IMPORT=:FLAG WHERE ID_FACT=:ID_FACT"));
+    q.setParam(QStringLiteral("FLAG"), flag);
+    q.setParam(QStringLiteral("ID_FACT"), id);
+    q.exec();
+}
+
+void TfrmGet_BL::btnAddClick()
+{
+    DataSet &rows = qFent->dataSet();
+    if (rows.isEmpty())
+        return;
+    const qint64 id = rows.field(QStringLiteral("ID_FACT")).asInteger();
+    DM->WriteAndCommit([&] { SetFlag(id, 1); });
+    ReloadPickLists();
+}
+
+void TfrmGet_BL::btnAddAllClick()
+{
+    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir ajouter tous les B.Ls ?"), mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    WaitCursor wait;
+    DataSet &rows = qFent->dataSet();
+    DM->WriteAndCommit([&] {
+        for (int row = 0; row < rows.recordCount(); ++row)
+            SetFlag(rows.fieldAt(row, QStringLiteral("ID_FACT")).asInteger(), 1);
+    });
+    ReloadPickLists();
+}
+
+void TfrmGet_BL::btnRetireClick()
+{
+    DataSet &rows = qToImport->dataSet();
+    if (rows.isEmpty())
+        return;
+    if (ShowMessageBox(QStringLiteral("Etes-vous de vouloir retirer ce B.L ?"), mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    const qint64 id = rows.field(QStringLiteral("ID_FACT")).asInteger();
+    DM->WriteAndCommit([&] { SetFlag(id, 0); });
+    ReloadPickLists();
+}
+
+void TfrmGet_BL::ClearAllPicks()
+{
+    DM->WriteAndCommit([] { Query(DM->db(), QStringLiteral("UPDATE FENT_L SET TO_IMPORT=0 ")).exec(); });
+}
+
+void TfrmGet_BL::btnRetireAllClick()
+{
+    if (ShowMessageBox(QStringLiteral("Etes-vous de vouloir retirer tous ces articles ?"), mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    WaitCursor wait;
+    ClearAllPicks();
+    ReloadPickLists();
+}
+
+void TfrmGet_BL::btnImporteClick()
+{
+    if (qToImport->dataSet().isEmpty())
+        return;
+    if (qToImport->dataSet().recordCount() == 1)
+        ImportDeliveryNotesOneByOne();
+    else if (ShowMessageBox(QStringLiteral("Voulez-vous fusionner les B.Ls ?"), mtConfirmation, mbYes | mbNo) == mrYes)
+        ImportMergedDeliveryNotes();
+    else
+        ImportDeliveryNotesOneByOne();
+    // Whatever the import did, every pick of the database is cleared.
+    ClearAllPicks();
+    ReloadPickLists();
+}
+
+bool TfrmGet_BL::BeginImport()
+{
+    const QString question = qToImport->dataSet().recordCount() == 1 ? QStringLiteral("Etes-vous sûr de vouloir importer ce B.L ?")
+                                                                     : QStringLiteral("Etes-vous sûr de vouloir importer ces B.Ls ?");
+    if (ShowMessageBox(question, mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    CreatedInvoiceId = DM->NextGeneratorValue(QStringLiteral("GEN_ID_FENT"));
+    m_num = 0;
+    m_ht = m_tva = Amount();
+    return true;
+}
+
+void TfrmGet_BL::WriteLine(const QString &desig, qint64 article, const QVariant &type, Amount qty, Amount price, Amount rate,
+                           const QString &ctl)
+{
+    Query q(DM->db(), QStringLiteral("INSERT INTO FDET        (ID_FACT, NUM, ID_ART, QTE, DESIG,         P_UNIT, TVA, REMISE, "
+                                     "AVOIR, TYPE_ART, CTL) VALUES(:ID_FACT, :NUM, :ID_ART, :QTE, :DESIG,        :P_UNIT, :TVA, "
+                                     ":REMISE, :AVOIR, :TYPE_ART, :CTL) "));
+    q.setParam(QStringLiteral("ID_FACT"), CreatedInvoiceId);
+    q.setParam(QStringLiteral("NUM"), ++m_num);
+    q.setParam(QStringLiteral("ID_ART"), article);
+    q.setParam(QStringLiteral("QTE"), qty);
+    q.setParam(QStringLiteral("DESIG"), desig);
+    q.setParam(QStringLiteral("P_UNIT"), price);
+    q.setParam(QStringLiteral("TVA"), rate);
+    q.setParam(QStringLiteral("REMISE"), Amount());
+    q.setParam(QStringLiteral("AVOIR"), 1);
+    q.setValue(QStringLiteral("TYPE_ART"), type);
+    q.setParam(QStringLiteral("CTL"), ctl);
+    q.exec();
+}
+
+void TfrmGet_BL::WritePricedLine(const QString &desig, qint64 article, qint64 type, Amount qty, Amount price, Amount rate)
+{
+    WriteLine(desig, article, qlonglong(type), qty, price, rate, QStringLiteral("1"));
+    m_ht += qty * price;
+    m_tva += qty * price * rate / Amount::fromText(u"100");
+}
+
+void TfrmGet_BL::WriteInvoiceHeader()
+{
+    Query q(DM->db(), QStringLiteral("INSERT INTO FENT        (ID_FACT, NOFACT, DFACT, HFACT, REMISE,        ID_CLIENT, MP, BNQ, "
+                                     "CHQ, NB, AVOIR,        MTHT, MTTVA, MTREMISE, MTTMB, MT_VERSE,        DATEM, USERID ) "
+                                     "VALUES(:ID_FACT, :NOFACT, :DFACT, :HFACT, :REMISE,        :ID_CLIENT, :MP, :BNQ, :CHQ, "
+                                     ":NB, :AVOIR,        :MTHT, :MTTVA, :MTREMISE, :MTTMB, :MT_VERSE,        :DATEM, :USERID )"));
+    q.setParam(QStringLiteral("ID_FACT"), CreatedInvoiceId);
+    q.setParam(QStringLiteral("NOFACT"),
+               PadLeft(QString::number(DM->NextNumber(QStringLiteral("FENT"), QStringLiteral("NOFACT"))), QStringLiteral("0"), 6));
+    q.setParam(QStringLiteral("DFACT"), QDate::currentDate());
+    q.setParam(QStringLiteral("HFACT"), QTime::currentTime());
+    for (const char *zero : {"REMISE", "MTREMISE", "MTTMB", "MT_VERSE"})
+        q.setParam(QString::fromLatin1(zero), Amount());
+    q.setParam(QStringLiteral("ID_CLIENT"), CurrentClient());
+    q.setParam(QStringLiteral("MP"), 2);
+    for (const char *empty : {"BNQ", "CHQ", "NB"})
+        q.setParam(QString::fromLatin1(empty), QString());
+    q.setParam(QStringLiteral("AVOIR"), 1);
+    q.setParam(QStringLiteral("MTHT"), m_ht);
+    q.setParam(QStringLiteral("MTTVA"), m_tva);
+    q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+    q.setParam(QStringLiteral("USERID"), CurrentUserName);
+    q.exec();
+}
+
+void TfrmGet_BL::ImportMergedDeliveryNotes()
+{
+    if (!BeginImport())
+        return;
+    WaitCursor wait;
+    const auto bindPicked = [this](Query &q) {
+        q.setParam(QStringLiteral("ID_CLIENT"), CurrentClient());
+        q.setParam(QStringLiteral("DATE_D"), edDateD->date());
+        q.setParam(QStringLiteral("DATE_F"), edDateF->date());
+    };
+    // All the lines and the header are stored together or not at all.
+    const bool stored = DM->WriteAndCommit([&] {
+        Query dates(DM->db(), QStringLiteral("SELECT DFACT FROM FENT_L WHERE (TO_IMPORT=1) AND       (DFACT BETWEEN :DATE_D AND "
+                                             ":DATE_F ) AND       (ID_CLIENT=:ID_CLIENT) ORDER BY DFACT "));
+        bindPicked(dates);
+        DataSet d = dates.open();
+        d.first();
+        const QString first = DateToStr(d.field(QStringLiteral("DFACT")).asDate());
+        d.last();
+        const QString last = DateToStr(d.field(QStringLiteral("DFACT")).asDate());
+        QString heading = QString::number(d.recordCount()) + QStringLiteral(" B.Ls DU ") + first;
+        if (last != first)
+            heading += QStringLiteral(" AU ") + last;
+        WriteLine(heading, -1, QVariant(), Amount(), Amount(), Amount(), QStringLiteral("2"));
+
+        Query fuels(DM->db(), QStringLiteral("SELECT ID_ART, SUM(P_UNIT) AS TOTAL FROM FDET_L WHERE (TYPE_ART=:TYPE_ART) AND "
+                                             "      (ID_FACT IN          ")
+                                  + PickedNotes + QStringLiteral(" )GROUP BY ID_ART ORDER BY ID_ART "));
+        bindPicked(fuels);
+        fuels.setParam(QStringLiteral("TYPE_ART"), 0);
+        DataSet f = fuels.open();
+        for (f.first(); !f.eof(); f.next()) {
+            const int fuel = int(f.field(QStringLiteral("ID_ART")).asInteger());
+            const Amount total = f.field(QStringLiteral("TOTAL")).asAmount();
+            // The merged fuel line carries no VAT.
+            WritePricedLine(DM->FuelLabel(fuel), fuel, ArticleTypeFuel, Amount::fromText(u"1"), total, Amount());
+        }
+
+        Query articles(DM->db(), QStringLiteral("SELECT ID_ART, P_UNIT, TVA, SUM(QTE) AS TOT_QTE FROM FDET_L WHERE (TYPE_ART=1) "
+                                                "AND       (ID_FACT IN          ")
+                                     + PickedNotes + QStringLiteral(" )GROUP BY ID_ART, P_UNIT, TVA ORDER BY ID_ART "));
+        bindPicked(articles);
+        DataSet a = articles.open();
+        for (a.first(); !a.eof(); a.next()) {
+            const int article = int(a.field(QStringLiteral("ID_ART")).asInteger());
+            const Amount qty = a.field(QStringLiteral("TOT_QTE")).asAmount();
+            const Amount price = a.field(QStringLiteral("P_UNIT")).asAmount();
+            const Amount rate = a.field(QStringLiteral("TVA")).asAmount();
+            WritePricedLine(DM->ArticleDesignation(article), article, ArticleTypeArticle, qty, price, rate);
+        }
+        WriteInvoiceHeader();
+    });
+    if (stored)
+        ShowInfo(QStringLiteral("Importation terminée !"));
+}
+
+void TfrmGet_BL::ImportDeliveryNotesOneByOne()
+{
+    if (!BeginImport())
+        return;
+    WaitCursor wait;
+    const DataSet &picked = qToImport->dataSet();
+    const bool stored = DM->WriteAndCommit([&] {
+        for (int row = 0; row < picked.recordCount(); ++row) {
+            WriteLine(QStringLiteral("B. L N° ") + picked.fieldAt(row, QStringLiteral("NOFACT")).asString() + QStringLiteral(" du ")
+                          + DateToStr(picked.fieldAt(row, QStringLiteral("DFACT")).asDate()),
+                      -1, QVariant(), Amount(), Amount(), Amount(), QStringLiteral("2"));
+            Query q(DM->db(), QStringLiteral("SELECT * FROM FDET_L WHERE ID_FACT=:ID_FACT ORDER BY NUM"));
+            q.setParam(QStringLiteral("ID_FACT"), picked.fieldAt(row, QStringLiteral("ID_FACT")).asInteger());
+            DataSet lines = q.open();
+            for (lines.first(); !lines.eof(); lines.next()) {
+                const int article = int(lines.field(QStringLiteral("ID_ART")).asInteger());
+                const qint64 type = lines.field(QStringLiteral("TYPE_ART")).asInteger();
+                const Amount qty = lines.field(QStringLiteral("QTE")).asAmount();
+                const Amount price = lines.field(QStringLiteral("P_UNIT")).asAmount();
+                const Amount rate = lines.field(QStringLiteral("TVA")).asAmount();
+                WritePricedLine(type == 1 ? DM->ArticleDesignation(article) : DM->FuelLabel(article), article, type, qty,
+                                price, rate);
+            }
+            WriteLine(QString(), -1, QVariant(), Amount(), Amount(), Amount(), QStringLiteral("2"));
+        }
+        WriteInvoiceHeader();
+    });
+    if (stored)
+        ShowInfo(QStringLiteral("Importation terminée !"));
+}
+
+void TfrmGet_BL::TitleClick(DataSetModel *list, int column)
+{
+    if (column < 0 || column >= list->columnCount())
+        return;
+    QString &sql = list == qFent ? m_fentSql : m_toImportSql;
+    WaitCursor wait;
+    sql = SortedSql(sql, list->visibleColumn(column).field.toUpper());
+    OpenList(list, sql);
+}
+
+void TfrmGet_BL::mnShowDetailClick()
+{
+    if (qFent->dataSet().isEmpty())
+        return;
+    const qint64 id = qFent->dataSet().field(QStringLiteral("ID_FACT")).asInteger();
+    bool changed = false;
+    {
+        TfrmBL note(this);
+        note.NoteId = id;
+        Modal::exec(&note);
+        changed = note.Changed;
+    }
+    if (!changed)
+        return;
+    const qint64 client = CurrentClient();
+    qClient->refresh();
+    qClient->dataSet().locate(QStringLiteral("ID_CLIENT"), client);
+    qClient->syncViewToCursor();
+    ReloadPickLists();
+    qFent->dataSet().locate(QStringLiteral("ID_FACT"), id);
+    qFent->syncViewToCursor();
+}
+
+void TfrmGet_BL::mnClientClick()
+{
+    if (qFent->dataSet().isEmpty())
+        return;
+    TfrmClient card(this);
+    card.IdClient = qFent->dataSet().field(QStringLiteral("ID_CLIENT")).asInteger();
+    Modal::exec(&card);
+}

@@ -1,0 +1,291 @@
+// The delivery note window on a real database: a new note numbered from the box and
+// saved as available for import, the save's checks, totals per rate, paging by number,
+// fuel lines that can be neither deleted nor changed, deleting notes and lines.
+#include "DeliveryNoteData.h"
+
+#include "core/StatusPanels.h"
+#include "sales/frmBL.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+
+using namespace test;
+
+namespace {
+
+class DeliveryNote : public DeliveryNoteData {
+protected:
+    static std::unique_ptr<TfrmBL> shownNote(qint64 id)
+    {
+        auto w = std::make_unique<TfrmBL>();
+        w->NoteId = id;
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+};
+
+TEST_F(DeliveryNote, OpenedOnNoNoteTheWindowIsEmptyAndOnlyNewIsOffered)
+{
+    note(1, "000010", day(1, 2));
+    for (qint64 id : {0, 999}) {
+        auto w = shownNote(id);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Bon de Livraison"));
+        EXPECT_EQ(w->NoteId, -1);
+        EXPECT_TRUE(w->edNoFact->text().isEmpty());
+        EXPECT_TRUE(w->btnNew->isEnabled());
+        for (QPushButton *b : {w->btnEdit, w->btnDelFact, w->btnAddLine, w->btnModifLine, w->btnDelLine, w->btnDecal_Up,
+                               w->btnPrint})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_FALSE(w->Changed);
+    }
+}
+
+TEST_F(DeliveryNote, ANewNoteKeepsTheTypedNumberAndIsAvailableForImport)
+{
+    article(1, "FILTRE A HUILE", "10.99", "19");
+    article(2, "BOUGIE", "5.00", "9");
+    auto w = shownNote(0);
+    Modal::answer(pickClient(3));
+    w->btnNew->click();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000001"));   // the first number of an empty table
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+    EXPECT_EQ(w->edCdClient->text(), QStringLiteral("3"));
+    EXPECT_FALSE(w->cmbMP->isVisible());
+    EXPECT_FALSE(w->edMt_Verse->isVisible());
+    shot(w.get(), "delivery_note_new");
+
+    note(1, "000012", day(1, 3), 4);
+    w->edNoFact->setText(QStringLiteral("12"));
+    w->edDFact->setText(DateToStr(day(1, 5)));
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnSave->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Ce N° du BL est déjà attribué !")});
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+
+    w->edNoFact->setText(QStringLiteral("14"));
+    save(*w);
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_TRUE(w->Changed);
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000014"));
+    DataSet head = Query(db(), "SELECT * FROM FENT_L WHERE NOFACT='000014'").open();
+    ASSERT_EQ(head.recordCount(), 1);
+    EXPECT_EQ(head.field("ID_FACT").asInteger(), w->NoteId);
+    EXPECT_GT(w->NoteId, 1000);
+    EXPECT_EQ(head.field("ID_CLIENT").asInteger(), 3);
+    EXPECT_EQ(head.field("DFACT").asDate(), day(1, 5));
+    EXPECT_EQ(head.field("ORIGINE").asInteger(), 0);
+    EXPECT_EQ(head.field("TO_IMPORT").asInteger(), 0);
+    EXPECT_EQ(head.field("USERID").asString(), CurrentUserName);
+
+    // 10.99 at 19 % and 5.00 at 9 %: HT 15.99, TVA 2.0881 -> 2.08 and 0.45, TTC 18.52.
+    addLines(*w, {{1, "1", "10.99"}, {2, "1", "5.00"}});
+    const int id = int(w->NoteId);
+    EXPECT_EQ(noteLines(id), (QStringList{"1:1", "2:2"}));
+    EXPECT_EQ(w->lblHT->text(), QStringLiteral("15.99"));
+    EXPECT_EQ(w->lblTVA->text(), QStringLiteral("2.53"));
+    EXPECT_EQ(w->lblTTC->text(), QStringLiteral("18.52"));
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("18.52"));
+    EXPECT_EQ(w->stBar->panelText(3), QStringLiteral("2 Articles"));
+    EXPECT_EQ(amount(QStringLiteral("SELECT MTHT FROM FENT_L WHERE ID_FACT=%1").arg(id)), Amount::fromText(u"15.99"));
+    EXPECT_EQ(amount(QStringLiteral("SELECT MTTVA FROM FENT_L WHERE ID_FACT=%1").arg(id)), Amount::fromText(u"2.53"));
+    EXPECT_EQ(integer(QStringLiteral("SELECT TYPE_ART FROM FDET_L WHERE ID_FACT=%1 AND NUM=1").arg(id)), 1);
+    EXPECT_EQ(GridTexts(w->grdBL->model(), 2), (QStringList{"FILTRE A HUILE", "BOUGIE"}));
+    shot(w.get(), "delivery_note_lines");
+}
+
+TEST_F(DeliveryNote, TheSaveRefusesEachFaultyHeaderWithItsMessage)
+{
+    note(1, "000010", day(3, 10));
+    const struct {
+        const char *number, *date, *client;
+        QString message;
+    } cases[] = {
+        {"  ", "10/03/2000", "3", QStringLiteral("le N° du BL est manquant !")},
+        {"20", "31/02/2024", "3", QStringLiteral("La date du BL est invalide !")},
+        {"20", "10/03/2001", "3", QStringLiteral("La date du BL ne correspond pas à l'exercice en cours !")},
+        {"20", "", "", QStringLiteral("Le code client est manquant !")},
+    };
+    for (const auto &c : cases) {
+        auto w = shownNote(1);
+        w->btnEdit->click();
+        w->edNoFact->setText(QString::fromLatin1(c.number));
+        w->edDFact->setText(c.date[0] ? QString::fromLatin1(c.date) : DateToStr(day(3, 12)));
+        w->edCdClient->setText(QString::fromLatin1(c.client));
+        Modal::clearHistory();
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        w->btnSave->click();
+        EXPECT_EQ(shownMessages(), QStringList{c.message});
+        EXPECT_EQ(w->EditMode, QStringLiteral("E"));
+    }
+    EXPECT_EQ(text("SELECT NOFACT FROM FENT_L WHERE ID_FACT=1"), QStringLiteral("000010"));
+}
+
+TEST_F(DeliveryNote, AStationNoteKeepsItsOriginAndItsFuelLines)
+{
+    article(1, "FILTRE A HUILE", "10.00", "19");
+    note(1, "000010", day(2, 1), 3, "110", "20.90", 1);
+    fuelLine(1, 1, 1, "100.00");
+    noteLine(1, 2, 1, "1", "10.00", "19");
+    auto w = shownNote(1);
+    // Fuel at its fuel's rate: 100 + 10 = 110, TVA 19 + 1.90 = 20.90.
+    EXPECT_EQ(w->lblHT->text(), QStringLiteral("110.00"));
+    EXPECT_EQ(w->lblTVA->text(), QStringLiteral("20.90"));
+    EXPECT_EQ(GridTexts(w->grdBL->model(), 2), (QStringList{"GASOIL", "FILTRE A HUILE"}));
+    shot(w.get(), "delivery_note_fuel");
+
+    w->btnEdit->click();
+    w->edNB->setText(QStringLiteral("livré"));
+    save(*w);
+    EXPECT_EQ(integer("SELECT ORIGINE FROM FENT_L WHERE ID_FACT=1"), 1);
+    EXPECT_EQ(text("SELECT NB FROM FENT_L WHERE ID_FACT=1"), QStringLiteral("livré"));
+
+    // The fuel line: neither deleted nor changed, and its note not deleted.
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnDelLine->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Cet article est un carburant !\rPour le supprimer, il faut supprimer "
+                                                          "le versement y afférent.")});
+    Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+        q.edQte->setAsCurrency(Amount::fromText(u"5"));
+        q.btnOk->click();
+    }));
+    w->btnModifLine->click();
+    EXPECT_EQ(amount("SELECT QTE FROM FDET_L WHERE ID_FACT=1 AND NUM=1"), Amount::fromText(u"1"));
+    EXPECT_EQ(amount("SELECT P_UNIT FROM FDET_L WHERE ID_FACT=1 AND NUM=1"), Amount::fromText(u"100"));
+    // Whichever line the grid stands on.
+    w->grdBL->selectRow(1);
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnDelFact->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Ce B.L contient du carburant !\rPour le supprimer, il faut supprimer "
+                                                          "le versement y afférent.")});
+    EXPECT_EQ(noteLines(1), (QStringList{"1:1", "2:1"}));
+}
+
+TEST_F(DeliveryNote, DeletingLinesRenumbersAndDeletingTheNoteEmptiesTheWindow)
+{
+    article(1, "A", "1", "19");
+    article(2, "B", "1", "19");
+    article(3, "C", "1", "19");
+    note(1, "000010", day(2, 1));
+    noteLine(1, 1, 1, "1", "1.00", "19");
+    noteLine(1, 2, 2, "1", "2.00", "19");
+    noteLine(1, 3, 3, "1", "3.00", "19");
+    auto w = shownNote(1);
+    w->grdBL->selectRow(0);
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    w->btnDelLine->click();
+    EXPECT_EQ(noteLines(1), (QStringList{"1:2", "2:3"}));
+    EXPECT_EQ(w->stBar->panelText(3), QStringLiteral("2 Articles"));
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT_L WHERE ID_FACT=1"), Amount::fromText(u"5"));
+    EXPECT_TRUE(w->Changed);
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    w->btnDelLine->click();
+    EXPECT_EQ(noteLines(1), (QStringList{"1:3"}));
+    EXPECT_FALSE(w->btnDecal_Up->isEnabled());
+    EXPECT_TRUE(w->btnDelLine->isEnabled());
+
+    // Anything but Yes twice keeps it.
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("&Non")));
+    w->btnDelFact->click();
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT_L"), 1);
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    w->btnDelFact->click();
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT_L"), 0);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FDET_L"), 0);
+    EXPECT_EQ(w->NoteId, -1);
+    EXPECT_TRUE(w->edNoFact->text().isEmpty());
+    EXPECT_FALSE(w->btnEdit->isEnabled());
+}
+
+TEST_F(DeliveryNote, PreviousAndNextPageByNumber)
+{
+    note(5, "000030", day(1, 3));
+    note(6, "000010", day(1, 1));
+    note(7, "000020", day(1, 2), 4);
+    auto w = shownNote(7);
+    w->btnPrior->click();
+    EXPECT_EQ(w->NoteId, 6);
+    w->btnPrior->click();   // the lowest number: nothing changes
+    EXPECT_EQ(w->NoteId, 6);
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000010"));
+    w->btnNext->click();
+    w->btnNext->click();
+    EXPECT_EQ(w->NoteId, 5);
+    EXPECT_EQ(w->lClient->text(), QStringLiteral("BENALI - Oran"));
+    w->btnNext->click();
+    EXPECT_EQ(w->NoteId, 5);
+    EXPECT_FALSE(w->Changed);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeliveryNote, ANewNoteTheServerRefusesKeepsWhatWasTyped)
+{
+    exec("CREATE TRIGGER TEST_FENT_L_FAILS FOR FENT_L BEFORE INSERT AS BEGIN NEW.MTHT = 1/0; END");
+    auto w = std::make_unique<TfrmBL>();
+    w->NoteId = 0;
+    w->show();
+    QApplication::processEvents();
+    Modal::answer(pickClient(3));
+    w->btnNew->click();
+    w->edNB->setText(QStringLiteral("à livrer"));
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("OK")));   // the server's message
+    w->btnSave->click();
+    exec("DROP TRIGGER TEST_FENT_L_FAILS");
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT_L"), 0);
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+    EXPECT_EQ(w->edCdClient->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->edNB->text(), QStringLiteral("à livrer"));
+    // Saved again once the server accepts it.
+    save(*w);
+    EXPECT_EQ(text("SELECT NB FROM FENT_L"), QStringLiteral("à livrer"));
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeliveryNote, AnArticleLineIsChangedInItsEditorAndTheLinesSortByATitle)
+{
+    article(1, "FILTRE A HUILE", "10", "19");
+    article(2, "BOUGIE", "5", "9");
+    note(1, "000010", day(2, 1));
+    noteLine(1, 1, 1, "3", "10.00", "19");
+    noteLine(1, 2, 2, "1", "5.00", "9");
+    auto w = std::make_unique<TfrmBL>();
+    w->NoteId = 1;
+    w->show();
+    QApplication::processEvents();
+    w->grdBL->selectRow(0);
+    Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+        q.edQte->setAsCurrency(Amount::fromText(u"2"));
+        q.btnOk->click();
+    }));
+    w->btnModifLine->click();
+    // 2 x 10 at 19 % and 5 at 9 %: HT 25.00, TVA 3.80 + 0.45 = 4.25.
+    EXPECT_EQ(amount("SELECT QTE FROM FDET_L WHERE ID_FACT=1 AND NUM=1"), Amount::fromText(u"2"));
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT_L WHERE ID_FACT=1"), Amount::fromText(u"25"));
+    EXPECT_EQ(amount("SELECT MTTVA FROM FENT_L WHERE ID_FACT=1"), Amount::fromText(u"4.25"));
+    EXPECT_EQ(w->lblTTC->text(), QStringLiteral("29.25"));
+    EXPECT_TRUE(w->Changed);
+
+    const auto designations = [&] { return GridTexts(w->grdBL->model(), 2); };
+    w->grdBL->horizontalHeader()->sectionClicked(3);   // quantity, ascending
+    EXPECT_EQ(designations(), (QStringList{"BOUGIE", "FILTRE A HUILE"}));
+    w->grdBL->horizontalHeader()->sectionClicked(3);   // then descending
+    EXPECT_EQ(designations(), (QStringList{"FILTRE A HUILE", "BOUGIE"}));
+    w->grdBL->horizontalHeader()->sectionClicked(2);   // the designation: left as it is
+    EXPECT_EQ(designations(), (QStringList{"FILTRE A HUILE", "BOUGIE"}));
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+}
+
+} // namespace
