@@ -31,6 +31,13 @@ bool KnownTables(const QString &header, const QString &lines)
 }
 } // namespace
 
+void TfrmRptBL::PreviewDeliveryNote(qint64 documentId)
+{
+    TfrmRptBL report;
+    report.DocumentId = documentId;
+    report.RptBL->Preview();
+}
+
 TfrmRptBL::TfrmRptBL(QObject *owner) : TDocumentPrint(owner)
 {
     setObjectName(QStringLiteral("frmRptBL"));

@@ -28,6 +28,9 @@ public:
     rpt::Label *lTotHT, *lblMtHt, *lTVA, *lblMtTVA, *lTotal, *lblAPayer, *lProduct;
     rpt::Shape *shTotal;
 
+    // The delivery note `documentId` (its own tables) previewed, the report freed after.
+    static void PreviewDeliveryNote(qint64 documentId);
+
     void FormCreate();
     void RptBLBeforePrint();
     void bdTitleBeforePrint();

@@ -17,6 +17,8 @@
 #include "core/frmQte.h"
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmListClient.h"
+#include "reports/frmRptBL.h"
+#include "sales/DocumentExcel.h"
 #include "sales/DocumentWindow.h"
 
 #include <QCheckBox>
@@ -93,12 +95,15 @@ TfrmBL::TfrmBL(QWidget *owner) : TFrmFact(owner)
     mnFind->setText(QStringLiteral("Chercher un BL"));
     if (auto *noteMenu = qobject_cast<QMenu *>(mnEditFact->parent()))
         noteMenu->setTitle(QStringLiteral("Bon de Livraison"));
-    // The prints: the delivery note report is not built yet, the export neither.
+    // The prints: the note's own form and the workbook.
     for (QMenu *m : {mnPrintItem->menu(), PopMenuPrint}) {
         m->clear();
-        NewMenuItem(m, QStringLiteral("mnPrintBL"), QStringLiteral("Bon de Livraison"))->setEnabled(false);
-        NewMenuItem(m, QStringLiteral("mnPrintExcel"), m == PopMenuPrint ? QStringLiteral("vers Excel") : QStringLiteral("Vers MS Excel"))
-            ->setEnabled(false);
+        QAction *form = NewMenuItem(m, QStringLiteral("mnPrintBL"), QStringLiteral("Bon de Livraison"));
+        QAction *excel = NewMenuItem(m, m == PopMenuPrint ? QStringLiteral("mnPrintExcel") : QStringLiteral("mnPrintExcel1"),
+                                     m == PopMenuPrint ? QStringLiteral("vers Excel") : QStringLiteral("Vers MS Excel"));
+        connect(form, &QAction::triggered, this, Command(this, &TfrmBL::mnPrintBLClick));
+        connect(excel, &QAction::triggered, this, Command(this, &TfrmBL::mnPrintExcelClick));
+        (m == PopMenuPrint ? mnPrintExcel : mnPrintExcel1) = excel;
     }
     mnPrintBL = PopMenuPrint->actions().first();
 
@@ -448,4 +453,20 @@ void TfrmBL::FormResize()
 {
     // The designation takes what the other columns leave of the window's width.
     StretchColumn(this, grdBL, qDet, QStringLiteral("LIB_DESIG"), 69, true);
+}
+
+void TfrmBL::mnPrintBLClick()
+{
+    if (NoteId <= 0)
+        return;
+    TfrmRptBL::PreviewDeliveryNote(NoteId);
+}
+
+void TfrmBL::mnPrintExcelClick()
+{
+    // The shared totals are those of whichever document window computed last.
+    ComputeDeliveryNoteTotals();
+    // No payment mode, reference or tax lines on a note: the export leaves them out.
+    const DocumentExcelHeader doc = CustomerExcelHeader(QStringLiteral("BON DE LIVRAISON N°  : "));
+    ExportGridDocumentToExcel(LastExport, QStringLiteral("BL_") + edNoFact->text(), doc, qDet, grdBL, lblTotAPayer->text());
 }

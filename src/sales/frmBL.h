@@ -46,6 +46,8 @@ public:
     void btnDelLineClick() override;
     void mnClientsClick() override;
     void mnDisplayDefaultGridClick() override;
+    void mnPrintBLClick() override;
+    void mnPrintExcelClick() override;
     void FormResize() override;
 
 protected:

@@ -1098,14 +1098,10 @@ bool TFrmFact::eventFilter(QObject *o, QEvent *e)
     return TBaseForm::eventFilter(o, e);
 }
 
-void TFrmFact::mnPrintExcelClick()
+DocumentExcelHeader TFrmFact::CustomerExcelHeader(const QString &title) const
 {
-    // The shared totals are those of whichever document window computed last: this
-    // invoice's own are computed again so the totals block and the words are its own.
-    ComputeInvoiceTotals();
-    const QHash<qint64, DocumentLineExtras> extras = ReadDocumentLineExtras(LineTableName, InvoiceId);
     DocumentExcelHeader doc;
-    doc.title = QStringLiteral("FACTURE N°  : ");
+    doc.title = title;
     doc.number = edNoFact->text();
     doc.date = edDFact->text();
     doc.partnerCaption = QStringLiteral("Client");
@@ -1116,6 +1112,16 @@ void TFrmFact::mnPrintExcelClick()
     doc.paymentMode = cmbMP->currentText();
     doc.bank = edBnq->text();
     doc.cheque = edChq->text();
+    return doc;
+}
+
+void TFrmFact::mnPrintExcelClick()
+{
+    // The shared totals are those of whichever document window computed last: this
+    // invoice's own are computed again so the totals block and the words are its own.
+    ComputeInvoiceTotals();
+    const QHash<qint64, DocumentLineExtras> extras = ReadDocumentLineExtras(LineTableName, InvoiceId);
+    const DocumentExcelHeader doc = CustomerExcelHeader(QStringLiteral("FACTURE N°  : "));
     ExportInvoiceToExcel(LastExport, QStringLiteral("Facture_") + edNoFact->text(), doc, qDet, grdFact,
                          [&extras](const DataSet &line) {
                              const DocumentLineExtras more = extras.value(line.field(QStringLiteral("NUM")).asInteger());

@@ -47,6 +47,8 @@ struct DocumentWindowNames {
     QStringList fields, titles;
 };
 
+struct DocumentExcelHeader;
+
 class TFrmFact : public TBaseForm {
     Q_OBJECT
 public:
@@ -150,7 +152,7 @@ public:
     virtual void mnSitClientClick();
     void mnPrintFactStd_M1Click();
     void mnPrintFactStd_M2Click();
-    void mnPrintBLClick();
+    virtual void mnPrintBLClick();
     virtual void btnAddLineClick();
     virtual void btnModifLineClick();
     virtual void btnDelLineClick();
@@ -160,7 +162,7 @@ public:
     void mnSelectGrdFieldsClick();
     virtual void mnDisplayDefaultGridClick();
     void grdFactTitleClick(int column);
-    void mnPrintExcelClick();
+    virtual void mnPrintExcelClick();
     virtual void FormResize();
 
     // The payment mode shown (-1 none).
@@ -243,6 +245,8 @@ protected:
     }
 
     virtual void OpenLines();
+    // The workbook's document and customer as the header boxes show them.
+    DocumentExcelHeader CustomerExcelHeader(const QString &title) const;
     virtual void CheckLineRights();
     // The line editor on the current line, its designation read from `designationField`;
     // true when it changed the line.

@@ -11,6 +11,7 @@
 #include "core/db/DataSetModel.h"
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmClient.h"
+#include "reports/frmRptBL.h"
 #include "sales/frmBL.h"
 
 #include <QBoxLayout>
@@ -52,10 +53,14 @@ TfrmListBL::TfrmListBL(QWidget *owner)
     mnCancelFilter->setVisible(false);
     disconnect(Grid, &TListGrid::charTyped, this, nullptr);
     disconnect(Grid, &TListGrid::backspacePressed, this, nullptr);
-    // The delivery note print is a report not built yet; the listing has no action.
+    // The listing's layout is not settled: it has no action.
     mnPrint->setText(QStringLiteral("Imprimer ..."));
     auto *prints = new QMenu(this);
-    NewMenuItem(prints, QStringLiteral("mnPrintBL"), QStringLiteral("Bon de Livraison"))->setEnabled(false);
+    QAction *form = NewMenuItem(prints, QStringLiteral("mnPrintBL"), QStringLiteral("Bon de Livraison"));
+    connect(form, &QAction::triggered, this, Command([this] {
+                if (!qFent->dataSet().isEmpty())
+                    TfrmRptBL::PreviewDeliveryNote(qFent->dataSet().field(QStringLiteral("ID_FACT")).asInteger());
+            }));
     NewMenuItem(prints, QStringLiteral("mnPrintListBL"), QStringLiteral("Listing des B.Ls"));
     mnPrint->setMenu(prints);
 

@@ -103,3 +103,32 @@ TEST_F(DeliveryNoteList, AnEmptyListOpensABlankNoteWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeliveryNoteList, TheNotePrintShowsTheCurrentNoteAndTheListingDoesNothing)
+{
+    article(1, "A", "1", "19");
+    note(1, "000010", day(1, 5), 3, "10", "1.90");
+    noteLine(1, 1, 1, "1", "10.00", "19");
+    note(2, "000020", day(1, 6), 4, "5", "0.95");
+    auto w = shownNotes();
+    QMenu *prints = w->mnPrint->menu();
+    ASSERT_NE(prints, nullptr);
+    QAction *form = prints->actions().value(0), *listing = prints->actions().value(1);
+    ASSERT_TRUE(form && listing);
+    EXPECT_EQ(form->text(), QStringLiteral("Bon de Livraison"));
+    EXPECT_EQ(listing->text(), QStringLiteral("Listing des B.Ls"));
+    for (qint64 id : {1, 2}) {
+        ASSERT_TRUE(w->qFent->dataSet().locate(QStringLiteral("ID_FACT"), id));
+        w->qFent->syncViewToCursor();
+        const QStringList numbers = PreviewedNumbers(form, QStringLiteral("&Non"));
+        ASSERT_EQ(numbers.size(), 1);
+        EXPECT_TRUE(numbers.first().startsWith(id == 1 ? QStringLiteral("000010/") : QStringLiteral("000020/")))
+            << numbers.first().toStdString();
+    }
+    // No question and no preview: an unexpected window would fail the test.
+    listing->trigger();
+}
+
+} // namespace

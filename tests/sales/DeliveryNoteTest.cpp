@@ -4,6 +4,8 @@
 #include "DeliveryNoteData.h"
 
 #include "core/StatusPanels.h"
+#include "support/WorkbookCapture.h"
+#include "support/XlsxReader.h"
 #include "sales/frmBL.h"
 
 #include <QHeaderView>
@@ -286,6 +288,63 @@ TEST_F(DeliveryNote, AnArticleLineIsChangedInItsEditorAndTheLinesSortByATitle)
     w->grdBL->horizontalHeader()->sectionClicked(2);   // the designation: left as it is
     EXPECT_EQ(designations(), (QStringList{"FILTRE A HUILE", "BOUGIE"}));
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeliveryNote, BothPrintMenusPreviewTheNoteShownAndExportItsGridLines)
+{
+    article(1, "FILTRE A HUILE", "10.00", "19");
+    article(2, "BOUGIE", "5.00", "9");
+    note(1, "000010", day(3, 5), 3, "35", "5.15");
+    noteLine(1, 1, 1, "2", "10.00", "19");
+    noteLine(1, 2, 2, "3", "5.00", "9");
+    note(2, "000020", day(3, 6), 4);
+    auto w = shownNote(1);
+    ASSERT_TRUE(w->btnPrint->isEnabled());
+
+    for (QMenu *menu : {w->PopMenuPrint, w->mnPrintItem->menu()}) {
+        SCOPED_TRACE(menu->objectName().toStdString());
+        QStringList captions;
+        for (QAction *a : menu->actions())
+            if (a->isVisible())
+                captions << a->text();
+        EXPECT_EQ(captions, (QStringList{"Bon de Livraison", menu == w->PopMenuPrint ? "vers Excel" : "Vers MS Excel"}));
+        QAction *form = menu->actions().first();
+        ASSERT_TRUE(form->isEnabled());
+        const QStringList numbers = PreviewedNumbers(form, QStringLiteral("&Oui"));
+        ASSERT_EQ(numbers.size(), 1);
+        EXPECT_TRUE(numbers.first().startsWith(QStringLiteral("000010/"))) << numbers.first().toStdString();
+    }
+
+    // The grid stands on the last line; another window's totals are the shared ones.
+    w->qDet->dataSet().last();
+    w->qDet->syncViewToCursor();
+    DocTotalHT = Amount::fromText(u"999");
+    WorkbookCapture capture;
+    for (QAction *excel : {w->mnPrintExcel, w->mnPrintExcel1}) {
+        ASSERT_TRUE(excel->isEnabled());
+        excel->trigger();
+    }
+    ASSERT_EQ(capture.opened.size(), 2);
+    for (const QString &file : capture.opened) {
+        SCOPED_TRACE(file.toStdString());
+        const XlsxWorkbook b = XlsxWorkbook::read(file);
+        EXPECT_EQ(b.text("B11"), QStringLiteral("BON DE LIVRAISON N°  : 000010"));
+        EXPECT_EQ(b.text("B12"), QStringLiteral("DATE  : ") + DateToStr(day(3, 5)));
+        EXPECT_EQ(b.text("E11"), QStringLiteral("Client"));
+        EXPECT_EQ(b.text("B13"), QString());
+        // The grid's six columns from A, its lines from the first, nothing in H.
+        EXPECT_EQ(ColumnTexts(b, "C", 16, 19), (QStringList{" Désignation", "FILTRE A HUILE", "BOUGIE", ""}));
+        EXPECT_EQ(ColumnTexts(b, "A", 16, 18), (QStringList{" N°", "1", "2"}));
+        EXPECT_EQ(ColumnTexts(b, "G", 16, 18), (QStringList{"", "", ""}));
+        // 2 x 10.00 + 3 x 5.00 = 35.00; 3.80 + 1.35 = 5.15; to pay 40.15.
+        EXPECT_EQ(ColumnTexts(b, "G", 41, 44), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : ", ""}));
+        EXPECT_EQ(ColumnTexts(b, "I", 41, 43), (QStringList{"35", "5.15", "40.15"}));
+    }
+    EXPECT_EQ(w->qDet->dataSet().field(QStringLiteral("NUM")).asInteger(), 1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "masterdata/FuelStationData.h"
 #include "masterdata/frmAddArt.h"
 #include "masterdata/frmListClient.h"
+#include "reports/frmPreview.h"
 #include "sales/frmFact.h"
 
 #include <QComboBox>
@@ -47,6 +48,20 @@ protected:
         CurrentUserName = savedUser;
         StampFormula.clear();
         FuelStationData::TearDown();
+    }
+
+    // The numbers the preview opened by `print` shows; `totalsAnswer` answers the
+    // delivery-note form's question about its totals ("&Oui" or "&Non"), when it asks one.
+    static QStringList PreviewedNumbers(QAction *print, const QString &totalsAnswer = QString())
+    {
+        if (!totalsAnswer.isEmpty())
+            Modal::answer(pressButton(totalsAnswer));
+        QStringList numbers;
+        Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
+            numbers = preview.QRPreview->QRPrinter()->texts(QStringLiteral("lblNoFact"));
+        }));
+        print->trigger();
+        return numbers;
     }
 
     static QDate day(int month, int d) { return QDate(QDate::currentDate().year(), month, d); }

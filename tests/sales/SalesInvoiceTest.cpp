@@ -685,13 +685,7 @@ TEST_F(SalesInvoice, EachPrintItemPreviewsTheInvoiceShown)
                 if (a->objectName() == QLatin1String(c.item))
                     item = a;
         ASSERT_NE(item, nullptr);
-        if (c.asksTotals)
-            Modal::answer(pressButton(QStringLiteral("&Oui")));
-        QStringList numbers;
-        Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
-            numbers = preview.QRPreview->QRPrinter()->texts(QStringLiteral("lblNoFact"));
-        }));
-        item->trigger();
+        const QStringList numbers = PreviewedNumbers(item, c.asksTotals ? QStringLiteral("&Oui") : QString());
         ASSERT_EQ(numbers.size(), 1);
         EXPECT_TRUE(numbers.first().startsWith(QStringLiteral("000010/"))) << numbers.first().toStdString();
     }
