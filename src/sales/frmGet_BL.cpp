@@ -18,6 +18,7 @@
 #include "masterdata/frmClient.h"
 #include "sales/DocumentList.h"
 #include "sales/frmBL.h"
+#include "reports/frmRptBL.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -82,9 +83,8 @@ TfrmGet_BL::TfrmGet_BL(QWidget *owner) : TBaseForm(owner)
     mnShowDetail = NewMenuItem(PopMenu, QStringLiteral("mnShowDetail"), QStringLiteral("Voir le détails du B.L"));
     mnClient = NewMenuItem(PopMenu, QStringLiteral("mnClient"), QStringLiteral("Client"));
     QMenu *print = PopMenu->addMenu(QStringLiteral("Imprimer ..."));
-    // The delivery note print is a report not built yet; the listing has no action.
+    // The listing has no action.
     mnPrintBL = NewMenuItem(print, QStringLiteral("mnPrintBL"), QStringLiteral("Bon de Livraison"));
-    mnPrintBL->setEnabled(false);
     NewMenuItem(print, QStringLiteral("mnPrintListBL"), QStringLiteral("Listing des B.Ls"));
     PopMenu->addSeparator();
     mnClose = NewMenuItem(PopMenu, QStringLiteral("mnClose"), QStringLiteral("Fermer"));
@@ -187,6 +187,7 @@ TfrmGet_BL::TfrmGet_BL(QWidget *owner) : TBaseForm(owner)
     connect(mnRetireAll, &QAction::triggered, this, Command(this, &TfrmGet_BL::btnRetireAllClick));
     connect(btnImporte, &QPushButton::clicked, this, Command(this, &TfrmGet_BL::btnImporteClick));
     connect(mnShowDetail, &QAction::triggered, this, Command(this, &TfrmGet_BL::mnShowDetailClick));
+    connect(mnPrintBL, &QAction::triggered, this, Command(this, &TfrmGet_BL::mnPrintBLClick));
     connect(mnClient, &QAction::triggered, this, Command(this, &TfrmGet_BL::mnClientClick));
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(mnClose, &QAction::triggered, this, &QWidget::close);
@@ -522,6 +523,12 @@ void TfrmGet_BL::TitleClick(DataSetModel *list, int column)
     WaitCursor wait;
     sql = SortedSql(sql, list->visibleColumn(column).field.toUpper());
     OpenList(list, sql);
+}
+
+void TfrmGet_BL::mnPrintBLClick()
+{
+    if (!qFent->dataSet().isEmpty())
+        TfrmRptBL::PreviewDeliveryNote(qFent->dataSet().field(QStringLiteral("ID_FACT")).asInteger());
 }
 
 void TfrmGet_BL::mnShowDetailClick()

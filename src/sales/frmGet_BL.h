@@ -42,6 +42,7 @@ public:
     void btnRetireAllClick();
     void btnImporteClick();
     void mnShowDetailClick();
+    void mnPrintBLClick();
     void mnClientClick();
     void ImportMergedDeliveryNotes();
     void ImportDeliveryNotesOneByOne();

@@ -69,6 +69,9 @@ TEST_F(DeliveryNoteImport, PickingMovesTheCustomersNotesAndTakingAllBackClearsEv
     EXPECT_FALSE(w->btnImporte->isEnabled());
     EXPECT_FALSE(w->btnRetire->isEnabled());
 
+    // "Bon de Livraison" prints the available note on the current row: the newest first.
+    EXPECT_EQ(PreviewedNumbers(w->mnPrintBL, QStringLiteral("&Non")).value(0).left(7), QStringLiteral("000020/"));
+
     w->btnAdd->click();   // the current note, no question
     EXPECT_EQ(integer("SELECT TO_IMPORT FROM FENT_L WHERE ID_FACT=2"), 1);
     EXPECT_EQ(GridTexts(w->grdToImport->model(), 0), (QStringList{"000020"}));
