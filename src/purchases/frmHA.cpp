@@ -63,8 +63,7 @@ TfrmHA::TfrmHA(QWidget *owner)
     HeaderTableName = QStringLiteral("FENT_H");
     LineTableName = QStringLiteral("FDET_H");
 
-    // A purchase takes no delivery notes and prints nothing yet: those items go, and the
-    // prints stay off.
+    // A purchase takes no delivery notes: those items go.
     PopMnFact->removeAction(mnImportBL);
     btnBL->hide();
     ToolLayout->removeWidget(btnBL);
@@ -83,13 +82,15 @@ TfrmHA::TfrmHA(QWidget *owner)
                             {QStringLiteral("mnPrintExcel2"), QStringLiteral("Vers MS Excel")}});
     RenameItems(PopMenuPrint, {{QStringLiteral("mnPrintFactStd_M1"), QStringLiteral("Facture Standard")},
                                {QStringLiteral("mnPrintExcel"), QStringLiteral("vers MS Excel")}});
-    // The purchase's own prints and workbook are not built; the invoice's would print a sales
-    // invoice under the purchase's identifier.
+    // A printed purchase invoice is not made, and the invoice's reports would print a sales
+    // invoice under the purchase's identifier: only the workbook, on the purchase's texts,
+    // stays on.
     for (QMenu *m : {PrintMenu, PopMenuPrint})
-        for (QAction *a : m->actions()) {
-            a->disconnect(this);
-            a->setEnabled(false);
-        }
+        for (QAction *a : m->actions())
+            if (a != mnPrintExcel && a != mnPrintExcel1) {
+                a->disconnect(this);
+                a->setEnabled(false);
+            }
 
     // The partner items keep their commands, which act on the supplier here.
     RenameItems(PartnerMenu, {{QStringLiteral("mnCAFour1"), QStringLiteral("Chiffre d'Affaire")},

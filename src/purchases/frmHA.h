@@ -59,5 +59,9 @@ protected:
     Amount PartnerBalanceAt(int id, const QDate &day, const QTime &time) override;
     Amount PartnerTurnoverTo(int id, const QDate &day) override;
     QString PartnerWord() const override { return QStringLiteral("Four"); }
+    QString ExcelTitle() const override { return QStringLiteral("ACHAT N°  : "); }
+    QString ExcelPartnerCaption() const override { return QStringLiteral("Four"); }
+    QString PartnerTable() const override { return QStringLiteral("FFR"); }
+    QString ExcelFilePrefix() const override { return QStringLiteral("Achat_"); }
     void DeleteDocumentDependants(qint64 id) override;
 };

@@ -1104,11 +1104,11 @@ DocumentExcelHeader TFrmFact::CustomerExcelHeader(const QString &title) const
     doc.title = title;
     doc.number = edNoFact->text();
     doc.date = edDFact->text();
-    doc.partnerCaption = QStringLiteral("Client");
+    doc.partnerCaption = ExcelPartnerCaption();
     doc.partnerCode = edCdClient->text();
     doc.partnerName = lClient->text();
-    doc.partnerTable = QStringLiteral("FCL");
-    doc.partnerKey = QStringLiteral("ID_CLIENT");
+    doc.partnerTable = PartnerTable();
+    doc.partnerKey = PartnerColumn();
     doc.paymentMode = cmbMP->currentText();
     doc.bank = edBnq->text();
     doc.cheque = edChq->text();
@@ -1121,11 +1121,11 @@ void TFrmFact::mnPrintExcelClick()
     // invoice's own are computed again so the totals block and the words are its own.
     ComputeInvoiceTotals();
     const QHash<qint64, DocumentLineExtras> extras = ReadDocumentLineExtras(LineTableName, InvoiceId);
-    const DocumentExcelHeader doc = CustomerExcelHeader(QStringLiteral("FACTURE N°  : "));
-    ExportInvoiceToExcel(LastExport, QStringLiteral("Facture_") + edNoFact->text(), doc, qDet, grdFact,
-                         [&extras](const DataSet &line) {
+    const DocumentExcelHeader doc = CustomerExcelHeader(ExcelTitle());
+    ExportInvoiceToExcel(LastExport, ExcelFilePrefix() + edNoFact->text(), doc, qDet, grdFact,
+                         [&extras, designation = DesignationColumn()](const DataSet &line) {
                              const DocumentLineExtras more = extras.value(line.field(QStringLiteral("NUM")).asInteger());
-                             return DocumentExcelLine{line.field(QStringLiteral("DESIG")).asString(), more.unit,
+                             return DocumentExcelLine{line.field(designation).asString(), more.unit,
                                                       line.field(QStringLiteral("QTE")).asAmount(),
                                                       line.field(QStringLiteral("P_UNIT")).asAmount(),
                                                       line.field(QStringLiteral("TVA")).asAmount(), more.discount};

@@ -198,6 +198,12 @@ protected:
     // The generator of a new header's identifier and the partner column of the header.
     virtual QString HeaderGenerator() const { return QStringLiteral("GEN_ID_FENT"); }
     virtual QString PartnerColumn() const { return QStringLiteral("ID_CLIENT"); }
+    // What the workbook of the document is titled and names its partner, the partner's
+    // table, and the workbook file's name before the number.
+    virtual QString ExcelTitle() const { return QStringLiteral("FACTURE N°  : "); }
+    virtual QString ExcelPartnerCaption() const { return QStringLiteral("Client"); }
+    virtual QString PartnerTable() const { return QStringLiteral("FCL"); }
+    virtual QString ExcelFilePrefix() const { return QStringLiteral("Facture_"); }
     // The partner as the article picker shows it.
     virtual QString PickerPartnerText() const;
     // Deletes what belongs to the document besides its lines and header (its payment).

@@ -3,6 +3,8 @@
 // and their totals, the automatic supplier payment of each mode replaced with every change,
 // the designations looked up per line, deletion, and the flag its list reads.
 #include "PurchaseData.h"
+#include "support/WorkbookCapture.h"
+#include "support/XlsxReader.h"
 
 #include "core/StatusPanels.h"
 #include "core/frmFindFact.h"
@@ -47,10 +49,10 @@ TEST_F(PurchaseInvoice, FromAnEmptyListANewPurchaseTakesTheNumberAfterAllPurchas
     EXPECT_TRUE(w->btnFind->isEnabled());
     for (QPushButton *b : {w->btnEdit, w->btnDelFact, w->btnAddLine, w->btnDelLine, w->btnModifLine})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    // Prints and the export are not built: every print item stays off.
+    // No printed purchase is made: of the prints only the workbook is on.
     for (QMenu *m : {w->PrintMenu, w->PopMenuPrint})
         for (QAction *a : m->actions())
-            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+            EXPECT_EQ(a->isEnabled(), a == w->mnPrintExcel || a == w->mnPrintExcel1) << a->text().toStdString();
 
     Modal::answer(pickSupplier(7));
     w->btnNew->click();
@@ -365,6 +367,90 @@ TEST_F(PurchaseInvoice, FindShowsAnyPurchaseByItsNumberAndTheLinesKeepTheirOrder
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Facture introuvable ou non accessible !")});
     EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000070"));
     EXPECT_FALSE(w->HasChanged);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PurchaseInvoice, TheExcelItemsWriteThePurchaseAndTheStandardPrintsStayOff)
+{
+    WorkbookCapture capture;
+    article(1, "FILTRE A HUILE", "0.33", "19");
+    article(2, "BOUGIE", "0.33", "9");
+    exec("UPDATE FART SET UM='PIECE' WHERE ID_ART=1");
+    exec("UPDATE FFR SET MF='MF-7', AI='AI-7', RC='RC-7', ID_WIL=9 WHERE ID_FOUR=7");
+    // A customer sharing the supplier's code must not be the one written.
+    exec("UPDATE FCL SET MF='MF-CLIENT' WHERE ID_CLIENT=7");
+    purchase(5, "000060", day(2, 1), 7, 1);
+    exec("UPDATE FENT_H SET BNQ='BEA', CHQ='1234' WHERE ID_FACT=5");
+    line(5, 1, 1, "3", "0.33", "19");
+    exec("UPDATE FDET_H SET REMISE=0.5 WHERE ID_FACT=5 AND NUM=1");
+    line(5, 2, 2, "1.5", "0.33", "9");
+    line(5, 3, 3, "2", "1", "19", "0", "1", 5);   // a fuel line
+    db().commit();
+    auto w = shownPurchase(5);
+    ASSERT_EQ(w->qDet->dataSet().recordCount(), 3);
+
+    // The standard prints are off and do nothing.
+    QAction *invoiceItem = w->PrintMenu->actions().value(0);
+    QAction *standardItem = w->PopMenuPrint->actions().value(0);
+    ASSERT_TRUE(invoiceItem && standardItem);
+    EXPECT_EQ(invoiceItem->text(), QStringLiteral("Facture d'achat"));
+    EXPECT_EQ(standardItem->text(), QStringLiteral("Facture Standard"));
+    // Even enabled they preview no sales invoice.
+    Modal::clearHistory();
+    for (QAction *a : {invoiceItem, standardItem}) {
+        EXPECT_FALSE(a->isEnabled());
+        a->setEnabled(true);
+        a->trigger();
+        a->setEnabled(false);
+    }
+    EXPECT_TRUE(Modal::history().isEmpty());
+    EXPECT_TRUE(capture.opened.isEmpty());
+
+    for (QAction *item : {w->mnPrintExcel, w->mnPrintExcel1}) {
+        SCOPED_TRACE(item->text().toStdString());
+        ASSERT_TRUE(item->isEnabled());
+        const int before = capture.opened.size();
+        item->trigger();
+        ASSERT_EQ(capture.opened.size(), before + 1);
+        EXPECT_TRUE(capture.opened.last().contains(QStringLiteral("Achat_000060"))) << capture.opened.last().toStdString();
+        const XlsxWorkbook b = XlsxWorkbook::read(capture.opened.last());
+
+        EXPECT_EQ(b.text("A1"), QStringLiteral("SARL STATION EL BARAKA"));
+        EXPECT_EQ(b.text("B11"), QStringLiteral("ACHAT N°  : 000060"));
+        EXPECT_EQ(b.text("E11"), QStringLiteral("Four"));
+        EXPECT_EQ(b.text("B12"), QStringLiteral("DATE  : ") + DateToStr(day(2, 1)));
+        EXPECT_EQ(b.text("E12"), QStringLiteral("SOTRADIS - Blida"));
+        EXPECT_EQ(b.text("B13"), QStringLiteral("REGLEMENT  : Chèque"));
+        EXPECT_EQ(b.text("B14"), QStringLiteral("Réf.: BEA N° : 1234"));
+        EXPECT_EQ(b.text("E14"), QStringLiteral("BLIDA"));
+        EXPECT_EQ(b.text("E15"), QStringLiteral("M.F : MF-7"));
+        EXPECT_EQ(b.text("E16"), QStringLiteral("A.I : AI-7"));
+        EXPECT_EQ(b.text("G16"), QStringLiteral("R.C : RC-7"));
+
+        // The lines under their headings, with the designation the grid shows.
+        EXPECT_EQ(ColumnTexts(b, "A", 18, 22), (QStringList{"No", "1", "2", "3", ""}));
+        EXPECT_EQ(ColumnTexts(b, "B", 18, 21), (QStringList{"Désignation", "FILTRE A HUILE", "BOUGIE", "GASOIL"}));
+        EXPECT_EQ(ColumnTexts(b, "D", 19, 21), (QStringList{"3", "1.5", "2"}));
+        EXPECT_EQ(b.text("E19"), QStringLiteral("PIECE"));
+        EXPECT_EQ(ColumnTexts(b, "F", 19, 21), (QStringList{"0.33", "0.33", "1"}));
+        EXPECT_EQ(ColumnTexts(b, "G", 19, 21), (QStringList{"19", "9", "19"}));
+        EXPECT_EQ(ColumnTexts(b, "H", 19, 21), (QStringList{"0.5", "0", "0"}));
+        // 3 x 0.33 = 0.99; 1.5 x 0.33 = 0.495, cut to 0.49; 2 x 1 = 2.
+        EXPECT_EQ(ColumnTexts(b, "I", 19, 21), (QStringList{"0.99", "0.49", "2"}));
+
+        // HT 3.48; VAT (0.99 + 2.00) x 19 % = 0.5681 -> 0.56, 0.49 x 9 % = 0.0441 -> 0.04:
+        // 0.60; to pay 4.08 (a cheque: no stamp), the label's text.
+        EXPECT_EQ(b.text("B40"), QStringLiteral("Arrêtée la présente facture à la somme de : "));
+        EXPECT_EQ(b.text("B41"), AmountInWords(Amount::fromText(QStringLiteral("4.08"))));
+        EXPECT_EQ(ColumnTexts(b, "G", 42, 45), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : ", ""}));
+        EXPECT_EQ(ColumnTexts(b, "I", 42, 44), (QStringList{"3.48", "0.6", "4.08"}));
+    }
+    // The export changes nothing of the purchase.
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FDET_H WHERE ID_FACT=5"), 3);
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
 }
 
 } // namespace
