@@ -309,6 +309,27 @@ DocumentHeader NewDocumentHeader(QWidget *window, const QString &partner, const 
     return h;
 }
 
+DocumentLinesBar NewDocumentLinesBar(QWidget *window, const QString &modifyHint)
+{
+    DocumentLinesBar b{};
+    b.pnlDetail = new QWidget(window);
+    b.pnlDetail->setObjectName(QStringLiteral("pnlDetail"));
+    b.bar = new QHBoxLayout(b.pnlDetail);
+    b.bar->setContentsMargins(2, 2, 2, 2);
+    b.btnAddLine = NewButton(b.pnlDetail, QStringLiteral("btnAddLine"), QStringLiteral("Ajouter"),
+                             QStringLiteral("insérer une nouvelle ligne facture"));
+    b.btnDelLine = NewButton(b.pnlDetail, QStringLiteral("btnDelLine"), QStringLiteral("Supprimer"),
+                             QStringLiteral("Supprimer une ligne facture"));
+    b.btnModifLine = NewButton(b.pnlDetail, QStringLiteral("btnModifLine"), QStringLiteral("Modifier"), modifyHint);
+    b.btnDecal_Up = NewButton(b.pnlDetail, QStringLiteral("btnDecal_Up"), QStringLiteral("▲"),
+                              QStringLiteral("Décaler la ligne vers le haut"));
+    b.btnDecal_Down = NewButton(b.pnlDetail, QStringLiteral("btnDecal_Down"), QStringLiteral("▼"),
+                                QStringLiteral("Décaler la ligne vers le bas"));
+    for (QPushButton *w : {b.btnAddLine, b.btnDelLine, b.btnModifLine, b.btnDecal_Up, b.btnDecal_Down})
+        b.bar->addWidget(w);
+    return b;
+}
+
 QTableView *NewDocumentLinesGrid(QWidget *window, const QString &name, DataSetModel *lines, const QStringList &fields,
                                  const QStringList &titles, std::function<int()> marked, RowDelegate **painter)
 {

@@ -103,6 +103,16 @@ struct DocumentHeader {
 DocumentHeader NewDocumentHeader(QWidget *window, const QString &partner, const QString &partnerCaption,
                                  const QString &pickerHint);
 
+class QHBoxLayout;
+// The bar over a document's lines: pnlDetail with the add, delete, modify and move buttons.
+// The window adds its own buttons and the stretch to `bar`.
+struct DocumentLinesBar {
+    QWidget *pnlDetail;
+    QHBoxLayout *bar;
+    QPushButton *btnAddLine, *btnDelLine, *btnModifLine, *btnDecal_Up, *btnDecal_Down;
+};
+DocumentLinesBar NewDocumentLinesBar(QWidget *window, const QString &modifyHint);
+
 class RowDelegate;
 // The lines grid of a document window over `lines`, with the default columns (number,
 // code, designation, then quantity, price, rate and total right-aligned) and the lines'

@@ -218,24 +218,17 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
     edDFact->installEventFilter(this);
 
     // Lines bar.
-    pnlDetail = new QWidget(this);
-    pnlDetail->setObjectName(QStringLiteral("pnlDetail"));
-    auto *bar = new QHBoxLayout(pnlDetail);
-    bar->setContentsMargins(2, 2, 2, 2);
-    btnAddLine = NewButton(pnlDetail, QStringLiteral("btnAddLine"), QStringLiteral("Ajouter"),
-                           QStringLiteral("insérer une nouvelle ligne facture"));
-    btnDelLine = NewButton(pnlDetail, QStringLiteral("btnDelLine"), QStringLiteral("Supprimer"),
-                           QStringLiteral("Supprimer une ligne facture"));
-    btnModifLine = NewButton(pnlDetail, QStringLiteral("btnModifLine"), QStringLiteral("Modifier"),
-                             QStringLiteral("Modifier la ligne facture"));
-    btnDecal_Up = NewButton(pnlDetail, QStringLiteral("btnDecal_Up"), QStringLiteral("▲"),
-                            QStringLiteral("Décaler la ligne vers le haut"));
-    btnDecal_Down = NewButton(pnlDetail, QStringLiteral("btnDecal_Down"), QStringLiteral("▼"),
-                              QStringLiteral("Décaler la ligne vers le bas"));
+    const DocumentLinesBar lines = NewDocumentLinesBar(this, QStringLiteral("Modifier la ligne facture"));
+    pnlDetail = lines.pnlDetail;
+    btnAddLine = lines.btnAddLine;
+    btnDelLine = lines.btnDelLine;
+    btnModifLine = lines.btnModifLine;
+    btnDecal_Up = lines.btnDecal_Up;
+    btnDecal_Down = lines.btnDecal_Down;
+    auto *bar = lines.bar;
     btnPrint = NewButton(pnlDetail, QStringLiteral("btnPrint"), QStringLiteral("&Imprimer"),
                          QStringLiteral("Imprimer la facture ou le bon de livraison"));
-    for (QPushButton *b : {btnAddLine, btnDelLine, btnModifLine, btnDecal_Up, btnDecal_Down, btnPrint})
-        bar->addWidget(b);
+    bar->addWidget(btnPrint);
     bar->addStretch(1);
 
     // Lines grid.
