@@ -309,6 +309,29 @@ DocumentHeader NewDocumentHeader(QWidget *window, const QString &partner, const 
     return h;
 }
 
+DocumentToolbar NewDocumentToolbar(QWidget *window, const QString &newHint, const QString &deleteHint,
+                                   const QString &menuHint)
+{
+    DocumentToolbar t{};
+    t.PnlTool = new QWidget(window);
+    t.PnlTool->setObjectName(QStringLiteral("PnlTool"));
+    t.tools = new QHBoxLayout(t.PnlTool);
+    t.tools->setContentsMargins(2, 2, 2, 2);
+    QWidget *p = t.PnlTool;
+    t.btnPrior = NewButton(p, QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("Versement précédent"));
+    t.btnNext = NewButton(p, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Versement suivant"));
+    t.btnNew = NewButton(p, QStringLiteral("btnNew"), QStringLiteral("Nouveau"), newHint);
+    t.btnEdit = NewButton(p, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
+    t.btnDelFact = NewButton(p, QStringLiteral("btnDelFact"), QStringLiteral("Supprimer"), deleteHint);
+    t.btnSave = NewButton(p, QStringLiteral("btnSave"), QStringLiteral("Valider"), QStringLiteral("Valider les informations"));
+    t.btnCancel = NewButton(p, QStringLiteral("btnCancel"), QStringLiteral("Annuler"), QStringLiteral("Annuler les modifications"));
+    t.btnFind = NewButton(p, QStringLiteral("btnFind"), QStringLiteral("Chercher"), QStringLiteral("Chercher une facture"));
+    t.btnMenu = NewButton(p, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."), menuHint);
+    for (QPushButton *b : {t.btnPrior, t.btnNext, t.btnNew, t.btnEdit, t.btnDelFact, t.btnSave, t.btnCancel, t.btnFind, t.btnMenu})
+        t.tools->addWidget(b);
+    return t;
+}
+
 DocumentLinesBar NewDocumentLinesBar(QWidget *window, const QString &modifyHint)
 {
     DocumentLinesBar b{};

@@ -104,6 +104,15 @@ DocumentHeader NewDocumentHeader(QWidget *window, const QString &partner, const 
                                  const QString &pickerHint);
 
 class QHBoxLayout;
+// The toolbar of a document window: PnlTool with the browse, edit, find and menu buttons.
+// The window adds its own buttons, the stretch and its close button to `tools`.
+struct DocumentToolbar {
+    QWidget *PnlTool;
+    QHBoxLayout *tools;
+    QPushButton *btnPrior, *btnNext, *btnNew, *btnEdit, *btnDelFact, *btnSave, *btnCancel, *btnFind, *btnMenu;
+};
+DocumentToolbar NewDocumentToolbar(QWidget *window, const QString &newHint, const QString &deleteHint,
+                                   const QString &menuHint);
 // The bar over a document's lines: pnlDetail with the add, delete, modify and move buttons.
 // The window adds its own buttons and the stretch to `bar`.
 struct DocumentLinesBar {

@@ -173,27 +173,25 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
         }
 
     // Toolbar.
-    PnlTool = new QWidget(this);
-    PnlTool->setObjectName(QStringLiteral("PnlTool"));
-    auto *tools = new QHBoxLayout(PnlTool);
+    const DocumentToolbar toolbar = NewDocumentToolbar(this, names.newHint, names.deleteHint,
+                                                       QStringLiteral("Afficher un menu contextuel"));
+    PnlTool = toolbar.PnlTool;
+    btnPrior = toolbar.btnPrior;
+    btnNext = toolbar.btnNext;
+    btnNew = toolbar.btnNew;
+    btnEdit = toolbar.btnEdit;
+    btnDelFact = toolbar.btnDelFact;
+    btnSave = toolbar.btnSave;
+    btnCancel = toolbar.btnCancel;
+    btnFind = toolbar.btnFind;
+    btnMenu = toolbar.btnMenu;
+    auto *tools = toolbar.tools;
     ToolLayout = tools;
-    tools->setContentsMargins(2, 2, 2, 2);
-    btnPrior = NewButton(PnlTool, QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("Versement précédent"));
-    btnNext = NewButton(PnlTool, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Versement suivant"));
-    btnNew = NewButton(PnlTool, QStringLiteral("btnNew"), QStringLiteral("Nouveau"), names.newHint);
-    btnEdit = NewButton(PnlTool, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
-    btnDelFact = NewButton(PnlTool, QStringLiteral("btnDelFact"), QStringLiteral("Supprimer"), names.deleteHint);
-    btnSave = NewButton(PnlTool, QStringLiteral("btnSave"), QStringLiteral("Valider"), QStringLiteral("Valider les informations"));
-    btnCancel = NewButton(PnlTool, QStringLiteral("btnCancel"), QStringLiteral("Annuler"),
-                          QStringLiteral("Annuler les modifications"));
-    btnFind = NewButton(PnlTool, QStringLiteral("btnFind"), QStringLiteral("Chercher"), QStringLiteral("Chercher une facture"));
-    btnMenu = NewButton(PnlTool, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."), QStringLiteral("Afficher un menu contextuel"));
     btnClients = NewButton(PnlTool, names.partnerButtonName, names.partnerButton, names.partnerButtonHint);
     btnBL = NewButton(PnlTool, QStringLiteral("btnBL"), QStringLiteral("B. Ls"), QStringLiteral("Importer les B.Ls"));
     btnClose = NewButton(PnlTool, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
-    for (QPushButton *b : {btnPrior, btnNext, btnNew, btnEdit, btnDelFact, btnSave, btnCancel, btnFind, btnMenu, btnClients,
-                           btnBL})
-        tools->addWidget(b);
+    tools->addWidget(btnClients);
+    tools->addWidget(btnBL);
     tools->addStretch(1);
     tools->addWidget(btnClose);
 

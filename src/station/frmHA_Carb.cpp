@@ -158,26 +158,24 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
         ->setVisible(false);
 
     // Toolbar.
-    PnlTool = new QWidget(this);
-    PnlTool->setObjectName(QStringLiteral("PnlTool"));
-    auto *tools = new QHBoxLayout(PnlTool);
-    tools->setContentsMargins(2, 2, 2, 2);
-    btnPrior = NewButton(PnlTool, QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("Versement précédent"));
-    btnNext = NewButton(PnlTool, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Versement suivant"));
-    btnNew = NewButton(PnlTool, QStringLiteral("btnNew"), QStringLiteral("Nouveau"), QStringLiteral("Nouvel Achat"));
-    btnEdit = NewButton(PnlTool, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
-    btnDelFact = NewButton(PnlTool, QStringLiteral("btnDelFact"), QStringLiteral("Supprimer"), QStringLiteral("Supprimer l'Achat"));
-    btnSave = NewButton(PnlTool, QStringLiteral("btnSave"), QStringLiteral("Valider"), QStringLiteral("Valider les informations"));
-    btnCancel = NewButton(PnlTool, QStringLiteral("btnCancel"), QStringLiteral("Annuler"),
-                          QStringLiteral("Annuler les modifications"));
-    btnFind = NewButton(PnlTool, QStringLiteral("btnFind"), QStringLiteral("Chercher"), QStringLiteral("Chercher une facture"));
-    btnMenu = NewButton(PnlTool, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."));
+    const DocumentToolbar toolbar = NewDocumentToolbar(this, QStringLiteral("Nouvel Achat"),
+                                                       QStringLiteral("Supprimer l'Achat"), QString());
+    PnlTool = toolbar.PnlTool;
+    btnPrior = toolbar.btnPrior;
+    btnNext = toolbar.btnNext;
+    btnNew = toolbar.btnNew;
+    btnEdit = toolbar.btnEdit;
+    btnDelFact = toolbar.btnDelFact;
+    btnSave = toolbar.btnSave;
+    btnCancel = toolbar.btnCancel;
+    btnFind = toolbar.btnFind;
+    btnMenu = toolbar.btnMenu;
+    auto *tools = toolbar.tools;
     btnFour = NewButton(PnlTool, QStringLiteral("btnFour"), QStringLiteral("Fournis."));
     btnArticle = NewButton(PnlTool, QStringLiteral("btnArticle"), QStringLiteral("A&rticles"));
     btnClose = NewButton(PnlTool, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
-    for (QPushButton *b : {btnPrior, btnNext, btnNew, btnEdit, btnDelFact, btnSave, btnCancel, btnFind, btnMenu, btnFour,
-                           btnArticle})
-        tools->addWidget(b);
+    tools->addWidget(btnFour);
+    tools->addWidget(btnArticle);
     tools->addStretch(1);
     tools->addWidget(btnClose);
 
