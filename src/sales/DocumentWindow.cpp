@@ -309,14 +309,13 @@ DocumentHeader NewDocumentHeader(QWidget *window, const QString &partner, const 
     return h;
 }
 
-DocumentToolbar NewDocumentToolbar(QWidget *window, const QString &newHint, const QString &deleteHint,
-                                   const QString &menuHint)
+void NewDocumentToolbar(DocumentButtons &t, QWidget *window, const QString &newHint, const QString &deleteHint,
+                        const QString &menuHint)
 {
-    DocumentToolbar t{};
     t.PnlTool = new QWidget(window);
     t.PnlTool->setObjectName(QStringLiteral("PnlTool"));
-    t.tools = new QHBoxLayout(t.PnlTool);
-    t.tools->setContentsMargins(2, 2, 2, 2);
+    t.ToolBar = new QHBoxLayout(t.PnlTool);
+    t.ToolBar->setContentsMargins(2, 2, 2, 2);
     QWidget *p = t.PnlTool;
     t.btnPrior = NewButton(p, QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("Versement précédent"));
     t.btnNext = NewButton(p, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Versement suivant"));
@@ -328,17 +327,15 @@ DocumentToolbar NewDocumentToolbar(QWidget *window, const QString &newHint, cons
     t.btnFind = NewButton(p, QStringLiteral("btnFind"), QStringLiteral("Chercher"), QStringLiteral("Chercher une facture"));
     t.btnMenu = NewButton(p, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."), menuHint);
     for (QPushButton *b : {t.btnPrior, t.btnNext, t.btnNew, t.btnEdit, t.btnDelFact, t.btnSave, t.btnCancel, t.btnFind, t.btnMenu})
-        t.tools->addWidget(b);
-    return t;
+        t.ToolBar->addWidget(b);
 }
 
-DocumentLinesBar NewDocumentLinesBar(QWidget *window, const QString &modifyHint)
+void NewDocumentLinesBar(DocumentButtons &b, QWidget *window, const QString &modifyHint)
 {
-    DocumentLinesBar b{};
     b.pnlDetail = new QWidget(window);
     b.pnlDetail->setObjectName(QStringLiteral("pnlDetail"));
-    b.bar = new QHBoxLayout(b.pnlDetail);
-    b.bar->setContentsMargins(2, 2, 2, 2);
+    b.LinesBar = new QHBoxLayout(b.pnlDetail);
+    b.LinesBar->setContentsMargins(2, 2, 2, 2);
     b.btnAddLine = NewButton(b.pnlDetail, QStringLiteral("btnAddLine"), QStringLiteral("Ajouter"),
                              QStringLiteral("insérer une nouvelle ligne facture"));
     b.btnDelLine = NewButton(b.pnlDetail, QStringLiteral("btnDelLine"), QStringLiteral("Supprimer"),
@@ -349,8 +346,7 @@ DocumentLinesBar NewDocumentLinesBar(QWidget *window, const QString &modifyHint)
     b.btnDecal_Down = NewButton(b.pnlDetail, QStringLiteral("btnDecal_Down"), QStringLiteral("▼"),
                                 QStringLiteral("Décaler la ligne vers le bas"));
     for (QPushButton *w : {b.btnAddLine, b.btnDelLine, b.btnModifLine, b.btnDecal_Up, b.btnDecal_Down})
-        b.bar->addWidget(w);
-    return b;
+        b.LinesBar->addWidget(w);
 }
 
 QTableView *NewDocumentLinesGrid(QWidget *window, const QString &name, DataSetModel *lines, const QStringList &fields,

@@ -104,23 +104,22 @@ DocumentHeader NewDocumentHeader(QWidget *window, const QString &partner, const 
                                  const QString &pickerHint);
 
 class QHBoxLayout;
-// The toolbar of a document window: PnlTool with the browse, edit, find and menu buttons.
-// The window adds its own buttons, the stretch and its close button to `tools`.
-struct DocumentToolbar {
-    QWidget *PnlTool;
-    QHBoxLayout *tools;
-    QPushButton *btnPrior, *btnNext, *btnNew, *btnEdit, *btnDelFact, *btnSave, *btnCancel, *btnFind, *btnMenu;
+// The toolbar and the lines bar of a document window: PnlTool with the browse, edit, find
+// and menu buttons, pnlDetail with the add, delete, modify and move buttons. The window adds
+// its own buttons, the stretches and its close button to ToolBar and LinesBar.
+struct DocumentButtons {
+    QWidget *PnlTool = nullptr;
+    QHBoxLayout *ToolBar = nullptr;
+    QPushButton *btnPrior = nullptr, *btnNext = nullptr, *btnNew = nullptr, *btnEdit = nullptr, *btnDelFact = nullptr,
+                *btnSave = nullptr, *btnCancel = nullptr, *btnFind = nullptr, *btnMenu = nullptr;
+    QWidget *pnlDetail = nullptr;
+    QHBoxLayout *LinesBar = nullptr;
+    QPushButton *btnAddLine = nullptr, *btnDelLine = nullptr, *btnModifLine = nullptr, *btnDecal_Up = nullptr,
+                *btnDecal_Down = nullptr;
 };
-DocumentToolbar NewDocumentToolbar(QWidget *window, const QString &newHint, const QString &deleteHint,
-                                   const QString &menuHint);
-// The bar over a document's lines: pnlDetail with the add, delete, modify and move buttons.
-// The window adds its own buttons and the stretch to `bar`.
-struct DocumentLinesBar {
-    QWidget *pnlDetail;
-    QHBoxLayout *bar;
-    QPushButton *btnAddLine, *btnDelLine, *btnModifLine, *btnDecal_Up, *btnDecal_Down;
-};
-DocumentLinesBar NewDocumentLinesBar(QWidget *window, const QString &modifyHint);
+void NewDocumentToolbar(DocumentButtons &t, QWidget *window, const QString &newHint, const QString &deleteHint,
+                        const QString &menuHint);
+void NewDocumentLinesBar(DocumentButtons &b, QWidget *window, const QString &modifyHint);
 
 class RowDelegate;
 // The lines grid of a document window over `lines`, with the default columns (number,

@@ -173,19 +173,9 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
         }
 
     // Toolbar.
-    const DocumentToolbar toolbar = NewDocumentToolbar(this, names.newHint, names.deleteHint,
-                                                       QStringLiteral("Afficher un menu contextuel"));
-    PnlTool = toolbar.PnlTool;
-    btnPrior = toolbar.btnPrior;
-    btnNext = toolbar.btnNext;
-    btnNew = toolbar.btnNew;
-    btnEdit = toolbar.btnEdit;
-    btnDelFact = toolbar.btnDelFact;
-    btnSave = toolbar.btnSave;
-    btnCancel = toolbar.btnCancel;
-    btnFind = toolbar.btnFind;
-    btnMenu = toolbar.btnMenu;
-    auto *tools = toolbar.tools;
+    NewDocumentToolbar(*this, this, names.newHint, names.deleteHint,
+                       QStringLiteral("Afficher un menu contextuel"));
+    QHBoxLayout *tools = ToolBar;
     ToolLayout = tools;
     btnClients = NewButton(PnlTool, names.partnerButtonName, names.partnerButton, names.partnerButtonHint);
     btnBL = NewButton(PnlTool, QStringLiteral("btnBL"), QStringLiteral("B. Ls"), QStringLiteral("Importer les B.Ls"));
@@ -216,14 +206,8 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
     edDFact->installEventFilter(this);
 
     // Lines bar.
-    const DocumentLinesBar lines = NewDocumentLinesBar(this, QStringLiteral("Modifier la ligne facture"));
-    pnlDetail = lines.pnlDetail;
-    btnAddLine = lines.btnAddLine;
-    btnDelLine = lines.btnDelLine;
-    btnModifLine = lines.btnModifLine;
-    btnDecal_Up = lines.btnDecal_Up;
-    btnDecal_Down = lines.btnDecal_Down;
-    auto *bar = lines.bar;
+    NewDocumentLinesBar(*this, this, QStringLiteral("Modifier la ligne facture"));
+    QHBoxLayout *bar = LinesBar;
     btnPrint = NewButton(pnlDetail, QStringLiteral("btnPrint"), QStringLiteral("&Imprimer"),
                          QStringLiteral("Imprimer la facture ou le bon de livraison"));
     bar->addWidget(btnPrint);

@@ -49,7 +49,7 @@ struct DocumentWindowNames {
 
 struct DocumentExcelHeader;
 
-class TFrmFact : public TBaseForm {
+class TFrmFact : public TBaseForm, public DocumentButtons {
     Q_OBJECT
 public:
     explicit TFrmFact(QWidget *owner = nullptr);
@@ -79,9 +79,7 @@ public:
     DataSetModel *qDet;
 
     // Toolbar.
-    QWidget *PnlTool;
-    QPushButton *btnPrior, *btnNext, *btnNew, *btnEdit, *btnDelFact, *btnSave, *btnCancel, *btnFind, *btnMenu,
-        *btnClients, *btnBL, *btnClose;
+    QPushButton *btnClients, *btnBL, *btnClose;
     // Header.
     QFrame *pnlFact;
     QLineEdit *edNoFact;
@@ -100,8 +98,7 @@ public:
     QLineEdit *edChq;
     QLineEdit *edBnq;
     // Lines.
-    QWidget *pnlDetail;
-    QPushButton *btnAddLine, *btnDelLine, *btnModifLine, *btnDecal_Up, *btnDecal_Down, *btnPrint;
+    QPushButton *btnPrint;
     QTableView *grdFact;
     RowDelegate *LinesPainter;
     // Totals.

@@ -158,19 +158,9 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
         ->setVisible(false);
 
     // Toolbar.
-    const DocumentToolbar toolbar = NewDocumentToolbar(this, QStringLiteral("Nouvel Achat"),
-                                                       QStringLiteral("Supprimer l'Achat"), QString());
-    PnlTool = toolbar.PnlTool;
-    btnPrior = toolbar.btnPrior;
-    btnNext = toolbar.btnNext;
-    btnNew = toolbar.btnNew;
-    btnEdit = toolbar.btnEdit;
-    btnDelFact = toolbar.btnDelFact;
-    btnSave = toolbar.btnSave;
-    btnCancel = toolbar.btnCancel;
-    btnFind = toolbar.btnFind;
-    btnMenu = toolbar.btnMenu;
-    auto *tools = toolbar.tools;
+    NewDocumentToolbar(*this, this, QStringLiteral("Nouvel Achat"),
+                       QStringLiteral("Supprimer l'Achat"), QString());
+    QHBoxLayout *tools = ToolBar;
     btnFour = NewButton(PnlTool, QStringLiteral("btnFour"), QStringLiteral("Fournis."));
     btnArticle = NewButton(PnlTool, QStringLiteral("btnArticle"), QStringLiteral("A&rticles"));
     btnClose = NewButton(PnlTool, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
@@ -201,14 +191,8 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
     edDFact->installEventFilter(this);
 
     // Lines bar.
-    const DocumentLinesBar lines = NewDocumentLinesBar(this, QStringLiteral("Modifier la ligne du Bon"));
-    pnlDetail = lines.pnlDetail;
-    btnAddLine = lines.btnAddLine;
-    btnDelLine = lines.btnDelLine;
-    btnModifLine = lines.btnModifLine;
-    btnDecal_Up = lines.btnDecal_Up;
-    btnDecal_Down = lines.btnDecal_Down;
-    auto *bar = lines.bar;
+    NewDocumentLinesBar(*this, this, QStringLiteral("Modifier la ligne du Bon"));
+    QHBoxLayout *bar = LinesBar;
     BitBtn1 = NewButton(pnlDetail, QStringLiteral("BitBtn1"), QStringLiteral("Taxes"));
     btnPrint = NewButton(pnlDetail, QStringLiteral("btnPrint"), QStringLiteral("&Imprimer"));
     pnlQteStk = new QLabel(QStringLiteral("Stocks"), pnlDetail);

@@ -9,6 +9,7 @@
 #include "core/DocumentTotals.h"
 #include "core/db/DataSet.h"
 #include "platform/ExcelSheet.h"
+#include "sales/DocumentWindow.h"
 
 #include <QDate>
 
@@ -26,7 +27,7 @@ class RowDelegate;
 class TNimraNumEdit;
 class TStatusPanels;
 
-class TfrmHA_Carb : public TBaseForm {
+class TfrmHA_Carb : public TBaseForm, public DocumentButtons {
     Q_OBJECT
 public:
     explicit TfrmHA_Carb(QWidget *owner = nullptr);
@@ -53,9 +54,7 @@ public:
     DataSetModel *qDet;
 
     // Toolbar.
-    QWidget *PnlTool;
-    QPushButton *btnPrior, *btnNext, *btnNew, *btnEdit, *btnDelFact, *btnSave, *btnCancel, *btnFind, *btnMenu,
-        *btnFour, *btnArticle, *btnClose;
+    QPushButton *btnFour, *btnArticle, *btnClose;
     // Header.
     QFrame *pnlFact;
     QLineEdit *edNoFact;
@@ -74,8 +73,7 @@ public:
     QLabel *lblAvoir;
     QLineEdit *edNB;
     // Lines.
-    QWidget *pnlDetail;
-    QPushButton *btnAddLine, *btnDelLine, *btnModifLine, *btnDecal_Up, *btnDecal_Down, *BitBtn1, *btnPrint;
+    QPushButton *BitBtn1, *btnPrint;
     QLabel *pnlQteStk;
     QTableView *grdHA_Carb;
     RowDelegate *LinesPainter;
