@@ -212,10 +212,9 @@ void StretchColumn(QWidget *window, QTableView *grid, DataSetModel *lines, const
         lines->setColumnWidth(stretched, width);
 }
 
-DocumentHeader NewDocumentHeader(QWidget *window, const QString &partner, const QString &partnerCaption,
-                                 const QString &pickerHint)
+void NewDocumentHeader(DocumentHeader &h, QWidget *window, const QString &partner, const QString &partnerCaption,
+                       const QString &pickerHint)
 {
-    DocumentHeader h;
     h.pnlFact = new QFrame(window);
     QFrame *pnl = h.pnlFact;
     pnl->setObjectName(QStringLiteral("pnlFact"));
@@ -306,7 +305,6 @@ DocumentHeader NewDocumentHeader(QWidget *window, const QString &partner, const 
     QWidget::setTabOrder(h.edNB, h.cmbMP);
     QWidget::setTabOrder(h.cmbMP, h.edChq);
     QWidget::setTabOrder(h.edChq, h.edBnq);
-    return h;
 }
 
 void NewDocumentToolbar(DocumentButtons &t, QWidget *window, const QString &newHint, const QString &deleteHint,

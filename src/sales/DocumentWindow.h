@@ -91,17 +91,18 @@ class QLabel;
 // cheque number and bank, laid out with their captions. `partner` names the partner's
 // controls: "Client" gives edCdClient, btnFindClient, ShpClient and lClient.
 struct DocumentHeader {
-    QFrame *pnlFact;
-    QLineEdit *edNoFact, *edDFact, *edPartner, *edNB, *edChq, *edBnq;
-    QPushButton *btnCalend, *btnFindPartner;
-    QFrame *shape;
-    QLabel *lPartner, *lVers, *lblAvoir;
-    QComboBox *cmbMP;
-    TNimraNumEdit *edMt_Verse;
-    QCheckBox *chkAvoir;
+    QFrame *pnlFact = nullptr;
+    QLineEdit *edNoFact = nullptr, *edDFact = nullptr, *edPartner = nullptr, *edNB = nullptr, *edChq = nullptr,
+              *edBnq = nullptr;
+    QPushButton *btnCalend = nullptr, *btnFindPartner = nullptr;
+    QFrame *shape = nullptr;
+    QLabel *lPartner = nullptr, *lVers = nullptr, *lblAvoir = nullptr;
+    QComboBox *cmbMP = nullptr;
+    TNimraNumEdit *edMt_Verse = nullptr;
+    QCheckBox *chkAvoir = nullptr;
 };
-DocumentHeader NewDocumentHeader(QWidget *window, const QString &partner, const QString &partnerCaption,
-                                 const QString &pickerHint);
+void NewDocumentHeader(DocumentHeader &h, QWidget *window, const QString &partner, const QString &partnerCaption,
+                       const QString &pickerHint);
 
 class QHBoxLayout;
 // The toolbar and the lines bar of a document window: PnlTool with the browse, edit, find

@@ -186,23 +186,7 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
     tools->addWidget(btnClose);
 
     // Header.
-    const DocumentHeader header = NewDocumentHeader(this, names.partner, names.partnerCaption, names.pickerHint);
-    pnlFact = header.pnlFact;
-    edNoFact = header.edNoFact;
-    edDFact = header.edDFact;
-    btnCalend = header.btnCalend;
-    edCdClient = header.edPartner;
-    btnFindClient = header.btnFindPartner;
-    ShpClient = header.shape;
-    lClient = header.lPartner;
-    chkAvoir = header.chkAvoir;
-    lblAvoir = header.lblAvoir;
-    lVers = header.lVers;
-    edMt_Verse = header.edMt_Verse;
-    edNB = header.edNB;
-    cmbMP = header.cmbMP;
-    edChq = header.edChq;
-    edBnq = header.edBnq;
+    NewDocumentHeader(*this, this, names.partner, names.partnerCaption, names.pickerHint);
     edDFact->installEventFilter(this);
 
     // Lines bar.

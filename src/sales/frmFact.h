@@ -49,7 +49,7 @@ struct DocumentWindowNames {
 
 struct DocumentExcelHeader;
 
-class TFrmFact : public TBaseForm, public DocumentButtons {
+class TFrmFact : public TBaseForm, public DocumentButtons, public DocumentHeader {
     Q_OBJECT
 public:
     explicit TFrmFact(QWidget *owner = nullptr);
@@ -80,23 +80,11 @@ public:
 
     // Toolbar.
     QPushButton *btnClients, *btnBL, *btnClose;
-    // Header.
-    QFrame *pnlFact;
-    QLineEdit *edNoFact;
-    QLineEdit *edDFact;
-    QPushButton *btnCalend;
-    QLineEdit *edCdClient;
-    QPushButton *btnFindClient;
-    QFrame *ShpClient;
-    QLabel *lClient;
-    QCheckBox *chkAvoir;
-    QLabel *lblAvoir;
-    QLabel *lVers;
-    TNimraNumEdit *edMt_Verse;
-    QLineEdit *edNB;
-    QComboBox *cmbMP;
-    QLineEdit *edChq;
-    QLineEdit *edBnq;
+    // The header's partner controls.
+    QLineEdit *&edCdClient = edPartner;
+    QPushButton *&btnFindClient = btnFindPartner;
+    QFrame *&ShpClient = shape;
+    QLabel *&lClient = lPartner;
     // Lines.
     QPushButton *btnPrint;
     QTableView *grdFact;

@@ -170,24 +170,8 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
     tools->addWidget(btnClose);
 
     // Header.
-    const DocumentHeader header = NewDocumentHeader(this, QStringLiteral("Four"), QStringLiteral("Four. : "),
-                                                    QStringLiteral("Sélectionner un fournisseur"));
-    pnlFact = header.pnlFact;
-    edNoFact = header.edNoFact;
-    edDFact = header.edDFact;
-    btnCalend = header.btnCalend;
-    edCdFour = header.edPartner;
-    btnFindFour = header.btnFindPartner;
-    ShpFour = header.shape;
-    lFour = header.lPartner;
-    chkAvoir = header.chkAvoir;
-    lblAvoir = header.lblAvoir;
-    lVers = header.lVers;
-    edMt_Verse = header.edMt_Verse;
-    edNB = header.edNB;
-    cmbMP = header.cmbMP;
-    edChq = header.edChq;
-    edBnq = header.edBnq;
+    NewDocumentHeader(*this, this, QStringLiteral("Four"), QStringLiteral("Four. : "),
+                      QStringLiteral("Sélectionner un fournisseur"));
     edDFact->installEventFilter(this);
 
     // Lines bar.

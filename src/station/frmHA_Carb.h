@@ -27,7 +27,7 @@ class RowDelegate;
 class TNimraNumEdit;
 class TStatusPanels;
 
-class TfrmHA_Carb : public TBaseForm, public DocumentButtons {
+class TfrmHA_Carb : public TBaseForm, public DocumentButtons, public DocumentHeader {
     Q_OBJECT
 public:
     explicit TfrmHA_Carb(QWidget *owner = nullptr);
@@ -55,23 +55,11 @@ public:
 
     // Toolbar.
     QPushButton *btnFour, *btnArticle, *btnClose;
-    // Header.
-    QFrame *pnlFact;
-    QLineEdit *edNoFact;
-    QLineEdit *edDFact;
-    QPushButton *btnCalend;
-    QLineEdit *edCdFour;
-    QPushButton *btnFindFour;
-    QFrame *ShpFour;
-    QLabel *lFour;
-    QComboBox *cmbMP;
-    QLineEdit *edChq;
-    QLineEdit *edBnq;
-    QLabel *lVers;
-    TNimraNumEdit *edMt_Verse;
-    QCheckBox *chkAvoir;
-    QLabel *lblAvoir;
-    QLineEdit *edNB;
+    // The header's supplier controls.
+    QLineEdit *&edCdFour = edPartner;
+    QPushButton *&btnFindFour = btnFindPartner;
+    QFrame *&ShpFour = shape;
+    QLabel *&lFour = lPartner;
     // Lines.
     QPushButton *BitBtn1, *btnPrint;
     QLabel *pnlQteStk;
