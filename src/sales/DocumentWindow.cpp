@@ -5,21 +5,27 @@
 #include "core/BaseForm.h"
 #include "core/Command.h"
 #include "core/DataModule.h"
+#include "core/DocumentTotals.h"
 #include "core/Documents.h"
 #include "core/Format.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/WaitCursor.h"
+#include "core/StatusPanels.h"
 #include "core/Widgets.h"
+#include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Query.h"
 #include "masterdata/ListWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <QFrame>
 #include <QHash>
 #include <QLineEdit>
@@ -418,4 +424,82 @@ bool DocumentWindowEvent(QObject *o, QEvent *e, QLineEdit *date, QTableView *gri
             QTimer::singleShot(0, grid->viewport(), qOverload<>(&QWidget::update));
     }
     return false;
+}
+
+void ShowDocumentHeaderBoxes(DocumentHeader &h, const DataSet &headers)
+{
+    h.edMt_Verse->setAsCurrency(headers.field(QStringLiteral("MT_VERSE")).asAmount());
+    h.chkAvoir->setChecked(headers.field(QStringLiteral("AVOIR")).asInteger() == -1);
+    h.edNB->setText(headers.field(QStringLiteral("NB")).asString());
+    const qint64 mode = headers.field(QStringLiteral("MP")).asInteger();
+    h.cmbMP->setCurrentIndex(mode >= 0 && mode < h.cmbMP->count() ? int(mode) : -1);
+    h.edBnq->setText(headers.field(QStringLiteral("BNQ")).asString());
+    h.edChq->setText(headers.field(QStringLiteral("CHQ")).asString());
+}
+
+void ClearDocumentHeaderBoxes(DocumentHeader &h)
+{
+    h.edPartner->clear();
+    h.lPartner->clear();
+    h.edMt_Verse->setAsCurrency(Amount());
+    h.edNB->clear();
+    {
+        const QSignalBlocker block(h.cmbMP);
+        h.cmbMP->setCurrentIndex(2);
+    }
+    h.edBnq->clear();
+    h.edChq->clear();
+}
+
+const QString DocumentNotEditable = QStringLiteral("La facture ne peut pas être modifiée !");
+
+void CheckDocumentLineRights(bool writeAllowed, bool ownLatest)
+{
+    if (!writeAllowed)
+        DM->DenyWrite();
+    if (!(CanModifyDocuments || ownLatest)) {
+        ShowInfo(DocumentNotEditable);
+        Abort();
+    }
+}
+
+void RefuseFoundDocument(DataSet &headers, int sign, const std::function<void()> &reopenPrevious, qint64 previousId)
+{
+    QString refusal;
+    if (headers.isEmpty())
+        refusal = QStringLiteral("Facture introuvable ou non accessible !");
+    else if (headers.field(QStringLiteral("AVOIR")).asInteger() != sign)
+        refusal = OtherKindRefusal(sign);
+    if (refusal.isEmpty())
+        return;
+    ShowInfo(refusal);
+    reopenPrevious();
+    if (!headers.locate(QStringLiteral("ID_FACT"), previousId))
+        headers.last();
+}
+
+TStatusPanels *NewDocumentStatusBar(QWidget *window)
+{
+    auto *bar = new TStatusPanels(window, {100, 50, 80, 90, 40, 70, 100, 50, 100});
+    bar->setObjectName(QStringLiteral("stBar"));
+    bar->setPanel(0, CurrentUserName);
+    bar->setPanel(1, QString::number(ExerciseYear));
+    bar->setPanel(2, DateToStr(QDate::currentDate()));
+    bar->setPanel(3, QStringLiteral("Nbre Articles "));
+    bar->setPanel(5, QStringLiteral("CA client "));
+    bar->setPanel(7, QStringLiteral("Solde"));
+    return bar;
+}
+
+void LayOutDocumentWindow(QWidget *window, const DocumentButtons &buttons, const DocumentHeader &header,
+                          QTableView *grid, const DocumentTotalLabels &totals, QWidget *statusBar)
+{
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->addWidget(buttons.PnlTool);
+    layout->addWidget(header.pnlFact);
+    layout->addWidget(buttons.pnlDetail);
+    layout->addWidget(grid, 1);
+    layout->addLayout(totals.layout);
+    layout->addWidget(statusBar);
 }

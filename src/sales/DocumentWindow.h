@@ -104,6 +104,24 @@ struct DocumentHeader {
 void NewDocumentHeader(DocumentHeader &h, QWidget *window, const QString &partner, const QString &partnerCaption,
                        const QString &pickerHint);
 
+class DataSet;
+// Shows the header's payment, credit-note box, note, payment mode, bank and cheque as the
+// current record of `headers` holds them.
+void ShowDocumentHeaderBoxes(DocumentHeader &h, const DataSet &headers);
+// Empties the partner, the payment, the note, the bank and the cheque of a new document,
+// and puts the payment mode on its third item without its change signal.
+void ClearDocumentHeaderBoxes(DocumentHeader &h);
+
+// "La facture ne peut pas être modifiée !"
+extern const QString DocumentNotEditable;
+// Before a line changes: stops the command when the user may not write, or when the
+// document is not the user's latest and he may not change others.
+void CheckDocumentLineRights(bool writeAllowed, bool ownLatest);
+// After a number search opened `headers`: a number not found or of the other sign is
+// refused, and `reopenPrevious` gives the headers back, standing on `previousId` (or the
+// last when it is gone).
+void RefuseFoundDocument(DataSet &headers, int sign, const std::function<void()> &reopenPrevious, qint64 previousId);
+
 class QHBoxLayout;
 // The toolbar and the lines bar of a document window: PnlTool with the browse, edit, find
 // and menu buttons, pnlDetail with the add, delete, modify and move buttons. The window adds
@@ -129,6 +147,16 @@ class RowDelegate;
 // the line numbered `marked()` red while it waits for its deletion.
 QTableView *NewDocumentLinesGrid(QWidget *window, const QString &name, DataSetModel *lines, const QStringList &fields,
                                  const QStringList &titles, std::function<int()> marked, RowDelegate **painter);
+
+struct DocumentTotalLabels;
+class TStatusPanels;
+struct DocumentButtons;
+// The status bar of a document window: the user, the year, the day, and the captions of
+// the line count, the partner's turnover and balance.
+TStatusPanels *NewDocumentStatusBar(QWidget *window);
+// The window's toolbar, header, lines bar, lines grid, totals and status bar, top to bottom.
+void LayOutDocumentWindow(QWidget *window, const DocumentButtons &buttons, const DocumentHeader &header,
+                          QTableView *grid, const DocumentTotalLabels &totals, QWidget *statusBar);
 
 class FormBehaviour;
 class QEvent;

@@ -58,8 +58,6 @@ REGISTER_OPENER("btnFact", [](QWidget *owner) {
 
 namespace {
 
-const QString NotEditable = QStringLiteral("La facture ne peut pas être modifiée !");
-
 QString Money(Amount a)
 {
     return FormatAmount(a).trimmed();
@@ -203,31 +201,8 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
                                    [this] { return MarkingLine ? MarkedLine : -100; }, &LinesPainter);
 
     Totals = NewDocumentTotals(this);
-    lblHTBrut = Totals.lblHTBrut;
-    lblRem = Totals.lblRem;
-    lblHT = Totals.lblHT;
-    lblTVA = Totals.lblTVA;
-    lblTTC = Totals.lblTTC;
-    lblTimbre = Totals.lblTimbre;
-    lblTotAPayer = Totals.lblTotAPayer;
-
-    stBar = new TStatusPanels(this, {100, 50, 80, 90, 40, 70, 100, 50, 100});
-    stBar->setObjectName(QStringLiteral("stBar"));
-    stBar->setPanel(0, CurrentUserName);
-    stBar->setPanel(1, QString::number(ExerciseYear));
-    stBar->setPanel(2, DateToStr(QDate::currentDate()));
-    stBar->setPanel(3, QStringLiteral("Nbre Articles "));
-    stBar->setPanel(5, QStringLiteral("CA client "));
-    stBar->setPanel(7, QStringLiteral("Solde"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 0);
-    layout->addWidget(PnlTool);
-    layout->addWidget(pnlFact);
-    layout->addWidget(pnlDetail);
-    layout->addWidget(grdFact, 1);
-    layout->addLayout(Totals.layout);
-    layout->addWidget(stBar);
+    stBar = NewDocumentStatusBar(this);
+    LayOutDocumentWindow(this, *this, *this, grdFact, Totals, stBar);
 
     AttachPopupMenu(this, PopMnFact);
 
@@ -409,13 +384,7 @@ void TFrmFact::ShowCurrentInvoice()
             const qint64 partner = qEnt.field(PartnerColumn()).asInteger();
             edCdClient->setText(QString::number(partner));
             ShowPartner(partner);
-            edMt_Verse->setAsCurrency(qEnt.field(QStringLiteral("MT_VERSE")).asAmount());
-            chkAvoir->setChecked(qEnt.field(QStringLiteral("AVOIR")).asInteger() == -1);
-            edNB->setText(qEnt.field(QStringLiteral("NB")).asString());
-            const qint64 mode = qEnt.field(QStringLiteral("MP")).asInteger();
-            cmbMP->setCurrentIndex(mode >= 0 && mode < cmbMP->count() ? int(mode) : -1);
-            edBnq->setText(qEnt.field(QStringLiteral("BNQ")).asString());
-            edChq->setText(qEnt.field(QStringLiteral("CHQ")).asString());
+            ShowDocumentHeaderBoxes(*this, qEnt);
             OpenLines();
             OwnLatest = IsOwnLatestInvoice(InvoiceId, CurrentUserName);
             LineCount = qDet->dataSet().recordCount();
@@ -531,16 +500,7 @@ void TFrmFact::btnNewClick()
     edDFact->setText(DateToStr(QDate::currentDate()));
     chkAvoir->setChecked(InvoiceSign == -1);
     chkAvoirClick();
-    edCdClient->clear();
-    lClient->clear();
-    edMt_Verse->setAsCurrency(Amount());
-    edNB->clear();
-    {
-        const QSignalBlocker block(cmbMP);
-        cmbMP->setCurrentIndex(2);
-    }
-    edBnq->clear();
-    edChq->clear();
+    ClearDocumentHeaderBoxes(*this);
     cmbMPChange();
     Totals.Clear();
     TotalToPay = Amount();
@@ -553,7 +513,7 @@ void TFrmFact::btnEditClick()
     if (!WriteAllowed)
         DM->DenyWrite();
     if (!(CanModifyDocuments || OwnLatest)) {
-        ShowInfo(NotEditable);
+        ShowInfo(DocumentNotEditable);
         return;
     }
     if (!CanDeleteDocuments) {
@@ -568,7 +528,7 @@ void TFrmFact::btnEditClick()
 bool TFrmFact::btnSaveClick()
 {
     if (!(CanModifyDocuments || OwnLatest)) {
-        ShowInfo(NotEditable);
+        ShowInfo(DocumentNotEditable);
         return false;
     }
     if (!CheckDocumentHeader({HeaderTableName, InvoiceId, edNoFact, edDFact, edCdClient, m_names.partnerMissing, cmbMP,
@@ -722,17 +682,7 @@ void TFrmFact::btnFindClick()
                      + QStringLiteral(",        MP, BNQ, CHQ, REMISE, MTHT, MTTVA, MTREMISE,        MT_VERSE, AVOIR, MTTMB, NB FROM ")
                      + HeaderTableName + QStringLiteral(" WHERE  ") + QStringLiteral(" (NOFACT=:NOFACT) "),
                  typed.left(6));
-    QString refusal;
-    if (qEnt.isEmpty())
-        refusal = QStringLiteral("Facture introuvable ou non accessible !");
-    else if (qEnt.field(QStringLiteral("AVOIR")).asInteger() != InvoiceSign)
-        refusal = OtherKindRefusal(InvoiceSign);
-    if (!refusal.isEmpty()) {
-        ShowInfo(refusal);
-        OpenInvoices(previousSql, previousNumber);
-        if (!qEnt.locate(QStringLiteral("ID_FACT"), previousId))
-            qEnt.last();
-    }
+    RefuseFoundDocument(qEnt, InvoiceSign, [&] { OpenInvoices(previousSql, previousNumber); }, previousId);
     ShowCurrentInvoice();
 }
 
@@ -866,12 +816,7 @@ void TFrmFact::mnCACltClick()
 
 void TFrmFact::CheckLineRights()
 {
-    if (!WriteAllowed)
-        DM->DenyWrite();
-    if (!(CanModifyDocuments || OwnLatest)) {
-        ShowInfo(NotEditable);
-        Abort();
-    }
+    CheckDocumentLineRights(WriteAllowed, OwnLatest);
 }
 
 void TFrmFact::RunTotalsSequence()

@@ -90,8 +90,9 @@ public:
     QTableView *grdFact;
     RowDelegate *LinesPainter;
     // Totals.
-    QLabel *lblHTBrut, *lblRem, *lblHT, *lblTVA, *lblTTC, *lblTimbre, *lblTotAPayer;
     DocumentTotalLabels Totals;
+    QLabel *&lblHTBrut = Totals.lblHTBrut, *&lblRem = Totals.lblRem, *&lblHT = Totals.lblHT, *&lblTVA = Totals.lblTVA,
+           *&lblTTC = Totals.lblTTC, *&lblTimbre = Totals.lblTimbre, *&lblTotAPayer = Totals.lblTotAPayer;
     TStatusPanels *stBar;
     // Menus.
     QMenu *PopMnFact, *PopMenuPrint, *PopMnClient;

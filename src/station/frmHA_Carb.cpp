@@ -55,7 +55,6 @@ namespace {
 
 const QString EntColumns = QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ID_FOUR,        MP, BNQ, CHQ, REMISE, "
                                           "MTHT, MTTVA,        MTREMISE, MT_VERSE, AVOIR, NB FROM ");
-const QString NotEditable = QStringLiteral("La facture ne peut pas être modifiée !");
 
 QString Money(Amount a)
 {
@@ -194,31 +193,8 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
 
     // Totals.
     Totals = NewDocumentTotals(this);
-    lblHTBrut = Totals.lblHTBrut;
-    lblRem = Totals.lblRem;
-    lblHT = Totals.lblHT;
-    lblTVA = Totals.lblTVA;
-    lblTTC = Totals.lblTTC;
-    lblTimbre = Totals.lblTimbre;
-    lblTotAPayer = Totals.lblTotAPayer;
-
-    stBar = new TStatusPanels(this, {100, 50, 80, 90, 40, 70, 100, 50, 100});
-    stBar->setObjectName(QStringLiteral("stBar"));
-    stBar->setPanel(0, CurrentUserName);
-    stBar->setPanel(1, QString::number(ExerciseYear));
-    stBar->setPanel(2, DateToStr(QDate::currentDate()));
-    stBar->setPanel(3, QStringLiteral("Nbre Articles "));
-    stBar->setPanel(5, QStringLiteral("CA client "));
-    stBar->setPanel(7, QStringLiteral("Solde"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 0);
-    layout->addWidget(PnlTool);
-    layout->addWidget(pnlFact);
-    layout->addWidget(pnlDetail);
-    layout->addWidget(grdHA_Carb, 1);
-    layout->addLayout(Totals.layout);
-    layout->addWidget(stBar);
+    stBar = NewDocumentStatusBar(this);
+    LayOutDocumentWindow(this, *this, *this, grdHA_Carb, Totals, stBar);
 
     AttachPopupMenu(this, PopMnFact);
     AttachPopupMenu(pnlFact, PopMnFact);
@@ -379,13 +355,7 @@ void TfrmHA_Carb::ShowCurrentInvoice()
         lFour->setText(f.isEmpty() ? QString()
                                    : f.field(QStringLiteral("NOM")).asString() + QStringLiteral(" - ")
                                          + f.field(QStringLiteral("ADR")).asString());
-        edMt_Verse->setAsCurrency(qEnt.field(QStringLiteral("MT_VERSE")).asAmount());
-        chkAvoir->setChecked(qEnt.field(QStringLiteral("AVOIR")).asInteger() == -1);
-        edNB->setText(qEnt.field(QStringLiteral("NB")).asString());
-        const qint64 mode = qEnt.field(QStringLiteral("MP")).asInteger();
-        cmbMP->setCurrentIndex(mode >= 0 && mode < cmbMP->count() ? int(mode) : -1);
-        edBnq->setText(qEnt.field(QStringLiteral("BNQ")).asString());
-        edChq->setText(qEnt.field(QStringLiteral("CHQ")).asString());
+        ShowDocumentHeaderBoxes(*this, qEnt);
         OpenLines();
         OwnLatest = IsOwnLatestInvoice();
         LineCount = qDet->dataSet().recordCount();
@@ -493,16 +463,7 @@ void TfrmHA_Carb::btnNewClick()
     edNoFact->setText(PadLeft(QString::number(DM->NextNumber(HeaderTable, QStringLiteral("NOFACT"))), QStringLiteral("0"), 6));
     edDFact->setText(DateToStr(QDate::currentDate()));
     chkAvoir->setChecked(InvoiceSign == -1);
-    edCdFour->clear();
-    lFour->clear();
-    edMt_Verse->setAsCurrency(Amount());
-    edNB->clear();
-    {
-        const QSignalBlocker block(cmbMP);
-        cmbMP->setCurrentIndex(2);
-    }
-    edBnq->clear();
-    edChq->clear();
+    ClearDocumentHeaderBoxes(*this);
     cmbMPChange();
     Totals.Clear();
     TotalToPay = Amount();
@@ -522,7 +483,7 @@ void TfrmHA_Carb::btnEditClick()
 bool TfrmHA_Carb::btnSaveClick()
 {
     if (!(CanModifyDocuments || OwnLatest)) {
-        ShowInfo(NotEditable);
+        ShowInfo(DocumentNotEditable);
         return false;
     }
     if (!CheckDocumentHeader({QStringLiteral("FENT_H"), CurrentId, edNoFact, edDFact, edCdFour,
@@ -672,17 +633,7 @@ void TfrmHA_Carb::btnFindClick()
     OpenInvoices(EntColumns + HeaderTable + QStringLiteral(" WHERE  ") + QStringLiteral(" (NOFACT=:NOFACT) ")
                      + QStringLiteral("AND (IS_CARB=:IS_CARB)"),
                  typed.left(6));
-    QString refusal;
-    if (qEnt.isEmpty())
-        refusal = QStringLiteral("Facture introuvable ou non accessible !");
-    else if (qEnt.field(QStringLiteral("AVOIR")).asInteger() != InvoiceSign)
-        refusal = OtherKindRefusal(InvoiceSign);
-    if (!refusal.isEmpty()) {
-        ShowInfo(refusal);
-        OpenInvoices(previousSql, previousNumber);
-        if (!qEnt.locate(QStringLiteral("ID_FACT"), previousId))
-            qEnt.last();
-    }
+    RefuseFoundDocument(qEnt, InvoiceSign, [&] { OpenInvoices(previousSql, previousNumber); }, previousId);
     ShowCurrentInvoice();
 }
 
@@ -709,12 +660,7 @@ void TfrmHA_Carb::chkAvoirClick()
 
 void TfrmHA_Carb::CheckLineRights()
 {
-    if (!WriteAllowed)
-        DM->DenyWrite();
-    if (!(CanModifyDocuments || OwnLatest)) {
-        ShowInfo(NotEditable);
-        Abort();
-    }
+    CheckDocumentLineRights(WriteAllowed, OwnLatest);
 }
 
 void TfrmHA_Carb::AfterLinesChanged()

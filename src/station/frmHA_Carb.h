@@ -66,8 +66,9 @@ public:
     QTableView *grdHA_Carb;
     RowDelegate *LinesPainter;
     // Totals.
-    QLabel *lblHTBrut, *lblRem, *lblHT, *lblTVA, *lblTTC, *lblTimbre, *lblTotAPayer;
     DocumentTotalLabels Totals;
+    QLabel *&lblHTBrut = Totals.lblHTBrut, *&lblRem = Totals.lblRem, *&lblHT = Totals.lblHT, *&lblTVA = Totals.lblTVA,
+           *&lblTTC = Totals.lblTTC, *&lblTimbre = Totals.lblTimbre, *&lblTotAPayer = Totals.lblTotAPayer;
     TStatusPanels *stBar;
     // Menus.
     QMenu *PopMnFact, *PopMnFour, *PopMenuPrint;
