@@ -33,6 +33,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableView>
+#include <QTime>
 #include <QTimer>
 
 bool IsDocumentNumberTaken(const QString &headerTable, qint64 id, const QString &number)
@@ -449,6 +450,23 @@ void ClearDocumentHeaderBoxes(DocumentHeader &h)
     }
     h.edBnq->clear();
     h.edChq->clear();
+}
+
+void BindDocumentHeaderParams(Query &q, const DocumentHeader &h, const QDate &date, int paymentMode)
+{
+    q.setParam(QStringLiteral("NOFACT"), h.edNoFact->text());
+    q.setParam(QStringLiteral("DFACT"), date);
+    q.setParam(QStringLiteral("HFACT"), QTime::currentTime());
+    q.setParam(QStringLiteral("REMISE"), Amount());
+    q.setParam(QStringLiteral("MP"), paymentMode);
+    q.setParam(QStringLiteral("BNQ"), h.edBnq->text());
+    q.setParam(QStringLiteral("CHQ"), h.edChq->text());
+    q.setParam(QStringLiteral("NB"), h.edNB->text());
+    q.setParam(QStringLiteral("MT_VERSE"), h.edMt_Verse->AsCurrency());
+    q.setParam(QStringLiteral("MTHT"), DocTotalHT);
+    q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
+    q.setParam(QStringLiteral("MTTMB"), DocStamp);
+    q.setParam(QStringLiteral("MTREMISE"), DocDiscount);
 }
 
 const QString DocumentNotEditable = QStringLiteral("La facture ne peut pas être modifiée !");

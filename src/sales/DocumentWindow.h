@@ -9,6 +9,7 @@
 #include "core/Format.h"
 #include "core/Modal.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QKeySequence>
 #include <QLabel>
@@ -111,6 +112,12 @@ void ShowDocumentHeaderBoxes(DocumentHeader &h, const DataSet &headers);
 // Empties the partner, the payment, the note, the bank and the cheque of a new document,
 // and puts the payment mode on its third item without its change signal.
 void ClearDocumentHeaderBoxes(DocumentHeader &h);
+
+class Query;
+// Binds what a header's save writes from its boxes and the document totals: number, date
+// `date`, time now, no discount rate, payment mode, bank, cheque, note, payment, totals,
+// stamp and discount.
+void BindDocumentHeaderParams(Query &q, const DocumentHeader &h, const QDate &date, int paymentMode);
 
 // "La facture ne peut pas être modifiée !"
 extern const QString DocumentNotEditable;

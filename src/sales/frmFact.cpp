@@ -544,20 +544,8 @@ bool TFrmFact::btnSaveClick()
     qint64 id = InvoiceId;
     const auto bind = [&](Query &q) {
         q.setParam(QStringLiteral("ID_FACT"), id);
-        q.setParam(QStringLiteral("NOFACT"), edNoFact->text());
-        q.setParam(QStringLiteral("DFACT"), date);
-        q.setParam(QStringLiteral("HFACT"), QTime::currentTime());
-        q.setParam(QStringLiteral("REMISE"), Amount());
+        BindDocumentHeaderParams(q, *this, date, PaymentMode());
         q.setParam(QStringLiteral("PARTNER"), ClientCode());
-        q.setParam(QStringLiteral("MP"), PaymentMode());
-        q.setParam(QStringLiteral("BNQ"), edBnq->text());
-        q.setParam(QStringLiteral("CHQ"), edChq->text());
-        q.setParam(QStringLiteral("NB"), edNB->text());
-        q.setParam(QStringLiteral("MT_VERSE"), edMt_Verse->AsCurrency());
-        q.setParam(QStringLiteral("MTHT"), DocTotalHT);
-        q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
-        q.setParam(QStringLiteral("MTTMB"), DocStamp);
-        q.setParam(QStringLiteral("MTREMISE"), DocDiscount);
         if (q.hasParam(QStringLiteral("AVOIR"))) {
             q.setParam(QStringLiteral("AVOIR"), InvoiceSign);
             q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
