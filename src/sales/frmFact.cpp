@@ -28,6 +28,7 @@
 #include "reports/frmRptFact.h"
 #include "reports/frmRptFact_M2.h"
 #include "sales/DocumentExcel.h"
+#include "sales/DocumentCommands.h"
 #include "sales/DocumentWindow.h"
 #include "sales/frmGet_BL.h"
 #include "sales/frmListVCR.h"
@@ -206,49 +207,14 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
 
     AttachPopupMenu(this, PopMnFact);
 
-    connect(btnPrior, &QPushButton::clicked, this, Command(this, &TFrmFact::btnPriorClick));
-    connect(btnNext, &QPushButton::clicked, this, Command(this, &TFrmFact::btnNextClick));
-    connect(btnNew, &QPushButton::clicked, this, Command(this, &TFrmFact::btnNewClick));
-    connect(btnEdit, &QPushButton::clicked, this, Command(this, &TFrmFact::btnEditClick));
-    connect(mnEditFact, &QAction::triggered, this, Command(this, &TFrmFact::btnEditClick));
-    connect(btnSave, &QPushButton::clicked, this, Command([this] { btnSaveClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, Command(this, &TFrmFact::btnCancelClick));
-    connect(mnCancelItem, &QAction::triggered, this, Command(this, &TFrmFact::btnCancelClick));
-    connect(btnDelFact, &QPushButton::clicked, this, Command(this, &TFrmFact::btnDelFactClick));
-    connect(mnDelFact, &QAction::triggered, this, Command(this, &TFrmFact::btnDelFactClick));
-    connect(btnFind, &QPushButton::clicked, this, Command(this, &TFrmFact::btnFindClick));
-    connect(mnFind, &QAction::triggered, this, Command(this, &TFrmFact::btnFindClick));
+    ConnectDocumentCommands(this, grdFact, &TFrmFact::grdFactTitleClick);
     connect(btnMenu, &QPushButton::clicked, this, [this] { PopUpUnder(btnMenu, PopMnFact); });
     connect(btnClients, &QPushButton::clicked, this, [this] { PopUpUnder(btnClients, PopMnClient); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { PopUpUnder(btnPrint, PopMenuPrint); });
     connect(btnBL, &QPushButton::clicked, this, Command(this, &TFrmFact::mnImportBLClick));
     connect(mnImportBL, &QAction::triggered, this, Command(this, &TFrmFact::mnImportBLClick));
-    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(Fermer1, &QAction::triggered, this, &QWidget::close);
     connect(btnFindClient, &QPushButton::clicked, this, Command(this, &TFrmFact::btnFindClientClick));
-    connect(btnCalend, &QPushButton::clicked, this, Command(this, &TFrmFact::btnCalendClick));
-    connect(cmbMP, qOverload<int>(&QComboBox::currentIndexChanged), this, Command(this, &TFrmFact::cmbMPChange));
     connect(chkAvoir, &QCheckBox::toggled, this, Command(this, &TFrmFact::chkAvoirClick));
-    connect(btnAddLine, &QPushButton::clicked, this, Command(this, &TFrmFact::btnAddLineClick));
-    connect(btnModifLine, &QPushButton::clicked, this, Command(this, &TFrmFact::btnModifLineClick));
-    connect(mnModifLine, &QAction::triggered, this, Command(this, &TFrmFact::btnModifLineClick));
-    connect(grdFact, &QAbstractItemView::doubleClicked, this, Command(this, &TFrmFact::btnModifLineClick));
-    connect(btnDelLine, &QPushButton::clicked, this, Command(this, &TFrmFact::btnDelLineClick));
-    connect(mnDelLine, &QAction::triggered, this, Command(this, &TFrmFact::btnDelLineClick));
-    connect(btnDecal_Up, &QPushButton::clicked, this, Command(this, &TFrmFact::btnDecal_UpClick));
-    connect(mnDecalUp, &QAction::triggered, this, Command(this, &TFrmFact::btnDecal_UpClick));
-    connect(btnDecal_Down, &QPushButton::clicked, this, Command(this, &TFrmFact::btnDecal_DownClick));
-    connect(mnDecalDown, &QAction::triggered, this, Command(this, &TFrmFact::btnDecal_DownClick));
-    connect(Configurerlagrille1, &QAction::triggered, this, Command(this, &TFrmFact::Configurerlagrille1Click));
-    connect(mnSelectGrdFields, &QAction::triggered, this, Command(this, &TFrmFact::mnSelectGrdFieldsClick));
-    connect(mnDisplayDefaultGrid, &QAction::triggered, this, Command(this, &TFrmFact::mnDisplayDefaultGridClick));
-    connect(grdFact->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { RunCommand([&] { grdFactTitleClick(column); }); });
-    connect(grdFact, &QAbstractItemView::clicked, grdFact->viewport(), qOverload<>(&QWidget::update));
 
-    Behaviour->bindEditMode(&EditMode);
-    Behaviour->save = [this] { return btnSaveClick(); };
-    Behaviour->cancelEdit = [this] { btnCancelClick(); };
     BindDocumentKeys(Behaviour,
                      {{QKeySequence(Qt::Key_F7), btnNew, [this] { btnNewClick(); }},
                       {QKeySequence(Qt::Key_F8), btnSave, [this] { btnSaveClick(); }},
@@ -257,13 +223,6 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
                       {QKeySequence(Qt::CTRL | Qt::Key_Up), btnDecal_Up, [this] { btnDecal_UpClick(); }},
                       {QKeySequence(Qt::CTRL | Qt::Key_Down), btnDecal_Down, [this] { btnDecal_DownClick(); }}},
                      grdFact, [this] { btnModifLineClick(); });
-    Behaviour->formShow = [this] { FormShow(); };  // virtual: the windows built on this one open their own way
-    Behaviour->formClose = [this] {
-        SaveFormPosition(this);
-        RunCommand([this] { DM->SaveGridLayout(CurrentUserName, grdFact); });
-        qEnt.close();
-        qDet->setDataSet(DataSet());
-    };
     EnableInvoiceHeader(false);
 }
 

@@ -28,6 +28,7 @@
 #include "masterdata/frmListFour.h"
 #include "masterdata/frmListTaxes.h"
 #include "sales/DocumentExcel.h"
+#include "sales/DocumentCommands.h"
 #include "sales/DocumentWindow.h"
 #include "platform/ExcelSheet.h"
 #include "station/frmAddArt_Quick.h"
@@ -199,50 +200,15 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
     AttachPopupMenu(this, PopMnFact);
     AttachPopupMenu(pnlFact, PopMnFact);
 
-    connect(btnPrior, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnPriorClick));
-    connect(btnNext, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnNextClick));
-    connect(btnNew, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnNewClick));
-    connect(btnEdit, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnEditClick));
-    connect(mnEditFact, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnEditClick));
-    connect(btnSave, &QPushButton::clicked, this, Command([this] { btnSaveClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnCancelClick));
-    connect(mnCancelItem, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnCancelClick));
-    connect(btnDelFact, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnDelFactClick));
-    connect(mnDelFact, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnDelFactClick));
-    connect(btnFind, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnFindClick));
-    connect(mnFind, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnFindClick));
+    ConnectDocumentCommands(this, grdHA_Carb, &TfrmHA_Carb::grdHA_CarbTitleClick);
     connect(btnMenu, &QPushButton::clicked, this, [this] { PopMnFact->popup(btnMenu->mapToGlobal(QPoint(0, 0))); });
     connect(btnFour, &QPushButton::clicked, this, [this] { PopUpUnder(btnFour, PopMnFour); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { PopUpUnder(btnPrint, PopMenuPrint); });
-    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(Fermer1, &QAction::triggered, this, &QWidget::close);
     connect(btnFindFour, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnFindFourClick));
-    connect(btnCalend, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnCalendClick));
-    connect(cmbMP, qOverload<int>(&QComboBox::currentIndexChanged), this, Command(this, &TfrmHA_Carb::cmbMPChange));
     connect(chkAvoir, &QCheckBox::clicked, this, Command(this, &TfrmHA_Carb::chkAvoirClick));
-    connect(btnAddLine, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnAddLineClick));
     connect(BitBtn1, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::BitBtn1Click));
-    connect(btnModifLine, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnModifLineClick));
-    connect(mnModifLine, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnModifLineClick));
-    connect(grdHA_Carb, &QAbstractItemView::doubleClicked, this, Command(this, &TfrmHA_Carb::btnModifLineClick));
-    connect(btnDelLine, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnDelLineClick));
-    connect(mnDelLine, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnDelLineClick));
-    connect(btnDecal_Up, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnDecal_UpClick));
-    connect(mnDecalUp, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnDecal_UpClick));
-    connect(btnDecal_Down, &QPushButton::clicked, this, Command(this, &TfrmHA_Carb::btnDecal_DownClick));
-    connect(mnDecalDown, &QAction::triggered, this, Command(this, &TfrmHA_Carb::btnDecal_DownClick));
     connect(mnPrintExcel, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnPrintExcelClick));
     connect(mnPrintExcel2, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnPrintExcelClick));
-    connect(Configurerlagrille1, &QAction::triggered, this, Command(this, &TfrmHA_Carb::Configurerlagrille1Click));
-    connect(mnSelectGrdFields, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnSelectGrdFieldsClick));
-    connect(mnDisplayDefaultGrid, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnDisplayDefaultGridClick));
-    connect(grdHA_Carb->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { RunCommand([&] { grdHA_CarbTitleClick(column); }); });
-    connect(grdHA_Carb, &QAbstractItemView::clicked, grdHA_Carb->viewport(), qOverload<>(&QWidget::update));
 
-    Behaviour->bindEditMode(&EditMode);
-    Behaviour->save = [this] { return btnSaveClick(); };
-    Behaviour->cancelEdit = [this] { btnCancelClick(); };
     BindDocumentKeys(Behaviour,
                      {{QKeySequence(Qt::Key_F3), btnFind, [this] { btnFindClick(); }},
                       {QKeySequence(Qt::Key_F7), btnNew, [this] { btnNewClick(); }},
@@ -250,13 +216,6 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
                       {QKeySequence(Qt::Key_F9), btnCancel, [this] { btnCancelClick(); }},
                       {QKeySequence(Qt::Key_Insert), btnAddLine, [this] { btnAddLineClick(); }}},
                      grdHA_Carb, [this] { btnModifLineClick(); });
-    Behaviour->formShow = [this] { FormShow(); };
-    Behaviour->formClose = [this] {
-        SaveFormPosition(this);
-        RunCommand([this] { DM->SaveGridLayout(CurrentUserName, grdHA_Carb); });
-        qEnt.close();
-        qDet->setDataSet(DataSet());
-    };
     EnableInvoiceHeader(false);
 }
 
