@@ -10,11 +10,14 @@
 #include "core/Globals.h"
 #include "core/Widgets.h"
 #include "core/db/DataSetModel.h"
+#include "sales/DocumentWindow.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeySequence>
+#include <QList>
 #include <QPushButton>
 #include <QTableView>
 
@@ -66,4 +69,17 @@ void ConnectDocumentCommands(W *w, QTableView *grid, void (W::*titleClick)(int))
         w->qEnt.close();
         w->qDet->setDataSet(DataSet());
     };
+}
+
+// The keys of a document window: F7 new, F8 save, F9 cancel and Insert add a line, then the
+// window's own `keys`, each when its button is enabled; Enter in the grid modifies the line.
+template <typename W>
+void BindDocumentWindowKeys(W *w, QTableView *grid, const QList<DocumentKey> &keys = {})
+{
+    QList<DocumentKey> all{{QKeySequence(Qt::Key_F7), w->btnNew, [w] { w->btnNewClick(); }},
+                           {QKeySequence(Qt::Key_F8), w->btnSave, [w] { w->btnSaveClick(); }},
+                           {QKeySequence(Qt::Key_F9), w->btnCancel, [w] { w->btnCancelClick(); }},
+                           {QKeySequence(Qt::Key_Insert), w->btnAddLine, [w] { w->btnAddLineClick(); }}};
+    all += keys;
+    BindDocumentKeys(w->Behaviour, all, grid, [w] { w->btnModifLineClick(); });
 }

@@ -215,14 +215,9 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
     connect(btnFindClient, &QPushButton::clicked, this, Command(this, &TFrmFact::btnFindClientClick));
     connect(chkAvoir, &QCheckBox::toggled, this, Command(this, &TFrmFact::chkAvoirClick));
 
-    BindDocumentKeys(Behaviour,
-                     {{QKeySequence(Qt::Key_F7), btnNew, [this] { btnNewClick(); }},
-                      {QKeySequence(Qt::Key_F8), btnSave, [this] { btnSaveClick(); }},
-                      {QKeySequence(Qt::Key_F9), btnCancel, [this] { btnCancelClick(); }},
-                      {QKeySequence(Qt::Key_Insert), btnAddLine, [this] { btnAddLineClick(); }},
-                      {QKeySequence(Qt::CTRL | Qt::Key_Up), btnDecal_Up, [this] { btnDecal_UpClick(); }},
-                      {QKeySequence(Qt::CTRL | Qt::Key_Down), btnDecal_Down, [this] { btnDecal_DownClick(); }}},
-                     grdFact, [this] { btnModifLineClick(); });
+    BindDocumentWindowKeys(this, grdFact,
+                           {{QKeySequence(Qt::CTRL | Qt::Key_Up), btnDecal_Up, [this] { btnDecal_UpClick(); }},
+                            {QKeySequence(Qt::CTRL | Qt::Key_Down), btnDecal_Down, [this] { btnDecal_DownClick(); }}});
     EnableInvoiceHeader(false);
 }
 

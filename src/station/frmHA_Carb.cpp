@@ -209,13 +209,7 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TBaseForm(owner)
     connect(mnPrintExcel, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnPrintExcelClick));
     connect(mnPrintExcel2, &QAction::triggered, this, Command(this, &TfrmHA_Carb::mnPrintExcelClick));
 
-    BindDocumentKeys(Behaviour,
-                     {{QKeySequence(Qt::Key_F3), btnFind, [this] { btnFindClick(); }},
-                      {QKeySequence(Qt::Key_F7), btnNew, [this] { btnNewClick(); }},
-                      {QKeySequence(Qt::Key_F8), btnSave, [this] { btnSaveClick(); }},
-                      {QKeySequence(Qt::Key_F9), btnCancel, [this] { btnCancelClick(); }},
-                      {QKeySequence(Qt::Key_Insert), btnAddLine, [this] { btnAddLineClick(); }}},
-                     grdHA_Carb, [this] { btnModifLineClick(); });
+    BindDocumentWindowKeys(this, grdHA_Carb, {{QKeySequence(Qt::Key_F3), btnFind, [this] { btnFindClick(); }}});
     EnableInvoiceHeader(false);
 }
 
