@@ -452,6 +452,32 @@ void ClearDocumentHeaderBoxes(DocumentHeader &h)
     h.edChq->clear();
 }
 
+void ShowCreditNoteBoxes(DocumentHeader &h, bool credit)
+{
+    h.lblAvoir->setVisible(credit);
+    h.chkAvoir->setVisible(credit);
+    h.chkAvoir->setEnabled(credit);
+    h.chkAvoir->setChecked(credit);
+    h.edMt_Verse->setVisible(!credit);
+    h.lVers->setVisible(!credit);
+}
+
+bool ConfirmDocumentDeletion()
+{
+    return ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette facture ?"), mtWarning, mbYes | mbNo)
+               == mrYes
+           && ShowMessageBox(QStringLiteral("Confirmer la suppression définitive de cette facture ?"), mtConfirmation,
+                             mbYes | mbNo)
+                  == mrYes;
+}
+
+void NextDocument(DataSet &headers)
+{
+    headers.next();
+    if (headers.eof() && !headers.isEmpty())
+        headers.last();
+}
+
 void BindDocumentHeaderParams(Query &q, const DocumentHeader &h, const QDate &date, int paymentMode)
 {
     q.setParam(QStringLiteral("NOFACT"), h.edNoFact->text());

@@ -113,6 +113,14 @@ void ShowDocumentHeaderBoxes(DocumentHeader &h, const DataSet &headers);
 // and puts the payment mode on its third item without its change signal.
 void ClearDocumentHeaderBoxes(DocumentHeader &h);
 
+// Shows the credit-note box, checked and enabled, in a credit-note window (`credit`), and
+// the payment box and its caption otherwise.
+void ShowCreditNoteBoxes(DocumentHeader &h, bool credit);
+// The two questions before a document is deleted; true when both are answered Yes.
+bool ConfirmDocumentDeletion();
+// The next document of `headers`, staying on the last past the end.
+void NextDocument(DataSet &headers);
+
 class Query;
 // Binds what a header's save writes from its boxes and the document totals: number, date
 // `date`, time now, no discount rate, payment mode, bank, cheque, note, payment, totals,

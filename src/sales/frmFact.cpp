@@ -231,13 +231,7 @@ void TFrmFact::FormShow()
 {
     RestoreFormPosition(this);
     WriteAllowed = DM->HasWriteAccess(RightsKey(), CurrentUserId);
-    const bool credit = InvoiceSign == -1;
-    lblAvoir->setVisible(credit);
-    chkAvoir->setVisible(credit);
-    chkAvoir->setEnabled(credit);
-    chkAvoir->setChecked(credit);
-    edMt_Verse->setVisible(!credit);
-    lVers->setVisible(!credit);
+    ShowCreditNoteBoxes(*this, InvoiceSign == -1);
     CheckIdentifier(HeaderTableName);
     OpenInvoices(HeaderSql());
     if (!qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId))
@@ -572,11 +566,7 @@ void TFrmFact::btnDelFactClick()
     }
     if (InvoiceId < 0)
         return;
-    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette facture ?"), mtWarning, mbYes | mbNo) != mrYes)
-        return;
-    if (ShowMessageBox(QStringLiteral("Confirmer la suppression définitive de cette facture ?"), mtConfirmation,
-                       mbYes | mbNo)
-        != mrYes)
+    if (!ConfirmDocumentDeletion())
         return;
     CheckIdentifier(HeaderTableName);
     CheckIdentifier(LineTableName);
@@ -605,9 +595,7 @@ void TFrmFact::btnPriorClick()
 
 void TFrmFact::btnNextClick()
 {
-    qEnt.next();
-    if (qEnt.eof() && !qEnt.isEmpty())
-        qEnt.last();
+    NextDocument(qEnt);
     ShowCurrentInvoice();
 }
 

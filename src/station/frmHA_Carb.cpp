@@ -224,13 +224,7 @@ void TfrmHA_Carb::FormShow()
     RestoreFormPosition(this);
     WriteAllowed = DM->HasWriteAccess(QStringLiteral("mnListHA"), CurrentUserId);
     pnlQteStk->clear();
-    const bool credit = InvoiceSign == -1;
-    lblAvoir->setVisible(credit);
-    chkAvoir->setVisible(credit);
-    chkAvoir->setEnabled(credit);
-    chkAvoir->setChecked(credit);
-    edMt_Verse->setVisible(!credit);
-    lVers->setVisible(!credit);
+    ShowCreditNoteBoxes(*this, InvoiceSign == -1);
     // Browsed by number, so that previous and next follow the numbering.
     OpenInvoices(EntColumns + HeaderTable
                  + QStringLiteral(" WHERE (IS_CARB=:IS_CARB) AND       (DFACT BETWEEN :DATE_D AND :DATE_F) ORDER BY NOFACT"));
@@ -524,11 +518,7 @@ void TfrmHA_Carb::btnDelFactClick()
 {
     if (!WriteAllowed)
         DM->DenyWrite();
-    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette facture ?"), mtWarning, mbYes | mbNo) != mrYes)
-        return;
-    if (ShowMessageBox(QStringLiteral("Confirmer la suppression définitive de cette facture ?"), mtConfirmation,
-                       mbYes | mbNo)
-        != mrYes)
+    if (!ConfirmDocumentDeletion())
         return;
     CheckIdentifier(HeaderTable);
     CheckIdentifier(LineTable);
@@ -556,9 +546,7 @@ void TfrmHA_Carb::btnPriorClick()
 
 void TfrmHA_Carb::btnNextClick()
 {
-    qEnt.next();
-    if (qEnt.eof() && !qEnt.isEmpty())
-        qEnt.last();
+    NextDocument(qEnt);
     ShowCurrentInvoice();
 }
 
