@@ -9,7 +9,7 @@ PACKAGES=(
   libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev
   libxlsxwriter-dev
   googletest libgtest-dev
-  fonts-liberation2 fonts-dejavu-core poppler-utils
+  fonts-liberation2 fonts-dejavu-core poppler-utils unzip
   xvfb xauth x11-apps
 )
 
