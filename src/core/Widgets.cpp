@@ -123,3 +123,12 @@ QTableView *NewDataGrid(QWidget *parent, const QString &name)
     grid->setTabKeyNavigation(false);
     return grid;
 }
+
+void StackPanels(QWidget *window, std::initializer_list<QWidget *> panels, QWidget *stretch)
+{
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget *panel : panels)
+        layout->addWidget(panel, panel == stretch ? 1 : 0);
+}

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class FormBehaviour;
 class QAction;
 class QDateEdit;
@@ -35,6 +37,8 @@ QTableWidget *NewStringGrid(QWidget *parent, const QString &name, const QStringL
 // A named grid over a data set that only shows: whole rows selected, one at a time, no row
 // titles, rows of 19 pixels, the last column stretched, Tab leaving the grid.
 QTableView *NewDataGrid(QWidget *parent, const QString &name);
+// Lays `panels` out from top to bottom, with no margin or gap; `stretch` takes the height left.
+void StackPanels(QWidget *window, std::initializer_list<QWidget *> panels, QWidget *stretch);
 // A named date box showing today as DD/MM/YYYY, with its calendar.
 QDateEdit *NewDateBox(QWidget *parent, const QString &name);
 // A named caption.

@@ -121,12 +121,7 @@ TfrmDossier::TfrmDossier(QWidget *owner) : TBaseForm(owner)
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pnlTools);
-    layout->addWidget(rule);
-    layout->addWidget(pnlMain, 1);
+    StackPanels(this, {pnlTools, rule, pnlMain}, pnlMain);
 
     connect(btnModif, &QPushButton::clicked, this, Command(this, &TfrmDossier::btnModifClick));
     connect(btnPost, &QPushButton::clicked, this, Command(this, &TfrmDossier::btnPostClick));

@@ -180,11 +180,7 @@ TfrmSql::TfrmSql(QWidget *owner) : TBaseForm(owner)
     stBar = new TStatusPanels(this, {150, 100, 100, 100, 50});
     stBar->setObjectName(QStringLiteral("stBar"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Splitter1, 1);
-    layout->addWidget(stBar);
+    StackPanels(this, {Splitter1, stBar}, Splitter1);
 
     PopMenu = new QMenu(this);
     PopMenu->setObjectName(QStringLiteral("PopMenu"));

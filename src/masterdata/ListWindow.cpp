@@ -245,13 +245,7 @@ TListWindow::TListWindow(QWidget *owner, ListDescription description, QString *t
     mnClose = NewMenuItem(PopMenu, QStringLiteral("mnClose"), QStringLiteral("Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F));
     StatusBar = new TStatusPanels(this, d.panelWidths);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pnlButtons);
-    layout->addWidget(pnlSearch);
-    layout->addWidget(Grid, 1);
-    layout->addWidget(StatusBar);
+    StackPanels(this, {pnlButtons, pnlSearch, Grid, StatusBar}, Grid);
 
     connect(btnOk, &QPushButton::clicked, this, Command(this, &TListWindow::btnOkClick));
     connect(btnEdit, &QPushButton::clicked, this, Command(this, &TListWindow::btnModifClick));

@@ -102,12 +102,7 @@ TRecordWindow::TRecordWindow(QWidget *owner, CardDescription description, DataSe
     StatusBar = new TStatusPanels(this, {120, 80, 80, 80});
     StatusBar->setPanel(0, CurrentUserName);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pnlTools);
-    layout->addWidget(pnlMain, 1);
-    layout->addWidget(StatusBar);
+    StackPanels(this, {pnlTools, pnlMain, StatusBar}, pnlMain);
 
     connect(btnAdd, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnAddClick));
     connect(btnEdit, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnEditClick));

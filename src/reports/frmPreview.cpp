@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "core/Modal.h"
 #include "core/WaitCursor.h"
+#include "core/Widgets.h"
 #include "platform/report/ReportPainter.h"
 
 #include <QApplication>
@@ -154,12 +155,7 @@ TfrmPreview::TfrmPreview(QWidget *owner)
         stBar->addWidget(m_panels[i]);
     }
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolBar);
-    layout->addWidget(QRPreview, 1);
-    layout->addWidget(stBar);
+    StackPanels(this, {ToolBar, QRPreview, stBar}, QRPreview);
 
     connect(sbFirstPage, &QToolButton::clicked, this, &TfrmPreview::sbFirstPageClick);
     connect(sbPreviousPage, &QToolButton::clicked, this, &TfrmPreview::sbPreviousPageClick);

@@ -145,13 +145,7 @@ TAccountStatement::TAccountStatement(QWidget *owner, const StatementSide &side, 
     StatusBar = new TStatusPanels(this, {160, 100, 0});
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(top);
-    layout->addWidget(grdSit, 1);
-    layout->addWidget(bottom);
-    layout->addWidget(StatusBar);
+    StackPanels(this, {top, grdSit, bottom, StatusBar}, grdSit);
 
     PopMenu = new QMenu(this);
     PopMenu->setObjectName(QStringLiteral("PopMenu"));

@@ -221,14 +221,7 @@ TfrmBord::TfrmBord(QWidget *owner) : TBaseForm(owner)
 
     StatusBar = new TStatusPanels(this, {120, 60, 90, 110, 60});
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pnlTools);
-    layout->addWidget(pnlSlip);
-    layout->addWidget(pnlTotal);
-    layout->addWidget(grdLines, 1);
-    layout->addWidget(StatusBar);
+    StackPanels(this, {pnlTools, pnlSlip, pnlTotal, grdLines, StatusBar}, grdLines);
 
     connect(btnPrior, &QPushButton::clicked, this, Command(this, &TfrmBord::btnPriorClick));
     connect(btnNext, &QPushButton::clicked, this, Command(this, &TfrmBord::btnNextClick));

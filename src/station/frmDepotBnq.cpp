@@ -138,12 +138,7 @@ TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
     StatusBar->setPanel(1, QString::number(ExerciseYear));
     StatusBar->setPanel(2, DateToStr(QDate::currentDate()));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pnlBtns);
-    layout->addWidget(pnlMain, 1);
-    layout->addWidget(StatusBar);
+    StackPanels(this, {pnlBtns, pnlMain, StatusBar}, pnlMain);
 
     connect(btnNew, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnNewClick));
     connect(btnEdit, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnEditClick));

@@ -154,11 +154,7 @@ TfrmEtatStkByCarb::TfrmEtatStkByCarb(QWidget *owner) : TBaseForm(owner)
     MyTV->setItemDelegate(new StockTreeDelegate(MyTV));
     MyTV->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(top);
-    layout->addWidget(MyTV, 1);
+    StackPanels(this, {top, MyTV}, MyTV);
 
     connect(btnOk, &QPushButton::clicked, this, Command(this, &TfrmEtatStkByCarb::btnOkClick));
     connect(btnPrint, &QPushButton::clicked, this, Command(this, &TfrmEtatStkByCarb::btnPrintClick));

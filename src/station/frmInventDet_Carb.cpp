@@ -134,12 +134,7 @@ TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner, QWidget *fuelChooser) : T
     for (QLabel *p : {pnlTotDb, pnlTotCr, pnlStock})
         p->setMinimumWidth(120);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(tools.panel);
-    layout->addWidget(grdInvent, 1);
-    layout->addWidget(bottom);
+    StackPanels(this, {tools.panel, grdInvent, bottom}, grdInvent);
 
     connect(btnOk, &QPushButton::clicked, this, Command(this, &TfrmInventDet_Carb::btnOkClick));
     connect(btnPrint, &QPushButton::clicked, this, Command(this, &TfrmInventDet_Carb::btnPrintClick));

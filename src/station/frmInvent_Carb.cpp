@@ -114,12 +114,7 @@ TfrmInvent_Carb::TfrmInvent_Carb(QWidget *owner) : TBaseForm(owner)
 
     StatusBar = new TStatusPanels(this, {120, 80, 100});
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(tools.panel);
-    layout->addWidget(grdInvent, 1);
-    layout->addWidget(StatusBar);
+    StackPanels(this, {tools.panel, grdInvent, StatusBar}, grdInvent);
 
     connect(btnOk, &QPushButton::clicked, this, Command(this, &TfrmInvent_Carb::btnOkClick));
     connect(btnPrint, &QPushButton::clicked, this, Command(this, &TfrmInvent_Carb::btnPrintClick));
