@@ -4,6 +4,7 @@
 
 #include "core/Format.h"
 #include "core/Globals.h"
+#include "core/ServerLocation.h"
 #include "core/MenuNames.h"
 #include "core/Messages.h"
 #include "core/WaitCursor.h"
@@ -92,7 +93,11 @@ bool TDM::OpenDatabase()
     MAIN_DB.setPath(DbPath);
     MAIN_DB.setUser(DbUser);
     MAIN_DB.setPassword(DbPassword);
-    if (!QFile::exists(DbPath) && ServerAddress.isEmpty())
+    // The file is made where it lies on this machine: a local file, or the server's file
+    // when the server runs here (made through the server, which then owns it). A remote
+    // station never makes one.
+    const QString file = DbFileOnThisMachine();
+    if (!file.isEmpty() && !QFile::exists(file))
         Schema::CreateDatabase(MAIN_DB, DbPath);
     try {
         MAIN_DB.connect();

@@ -1,6 +1,7 @@
 #include "core/schema/Schema.h"
 
 #include "core/Globals.h"
+#include "core/ServerLocation.h"
 #include "core/Messages.h"
 #include "core/WaitCursor.h"
 #include "core/db/Database.h"
@@ -322,7 +323,7 @@ void CreateDatabase(Database &db, const QString &path)
     } catch (...) {
         // A half-made file would be taken for a database at the next start.
         if (fileMade)
-            QFile::remove(path);
+            QFile::remove(path == DbPath ? DbFileOnThisMachine() : path);
         finishInfos(infos);
         throw;
     }
