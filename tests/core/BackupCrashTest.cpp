@@ -9,16 +9,14 @@
 #include "core/frmMain.h"
 #include "core/frmSaveRestore.h"
 #include "core/schema/Schema.h"
+#include "support/GbakKiller.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <memory>
 
-#include <csignal>
-#include <unistd.h>
 
 using namespace test;
 
@@ -85,52 +83,6 @@ protected:
         return int(Query(DM->db(), QStringLiteral("SELECT COUNT(*) FROM FART")).open().field(0).asInteger());
     }
 
-    // Kills this program's gbak once the file it writes in `folder` has reached `bytes`.
-    class Killer {
-    public:
-        Killer(const QString &folder, qint64 bytes) : m_folder(folder), m_bytes(bytes)
-        {
-            QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
-            m_timer.start(0);
-        }
-        bool killed = false;
-    private:
-        void look()
-        {
-            if (killed)
-                return;
-            for (const QFileInfo &f : QDir(m_folder).entryInfoList({QStringLiteral("*.part")}, QDir::Files)) {
-                if (f.size() < m_bytes)
-                    continue;
-                const pid_t pid = gbakChild();
-                if (pid > 0 && ::kill(pid, SIGKILL) == 0)
-                    killed = true;
-            }
-        }
-        static pid_t gbakChild()
-        {
-            for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-                bool number = false;
-                const int pid = entry.toInt(&number);
-                if (!number)
-                    continue;
-                QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-                if (!stat.open(QIODevice::ReadOnly))
-                    continue;
-                const QByteArray text = stat.readAll();
-                const qsizetype close = text.lastIndexOf(')');
-                const QByteArray name = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
-                const QList<QByteArray> rest = text.mid(close + 2).split(' ');
-                if (name == "gbak" && rest.size() > 1 && rest[1].toInt() == getpid())
-                    return pid;
-            }
-            return 0;
-        }
-        QString m_folder;
-        qint64 m_bytes;
-        QTimer m_timer;
-    };
-
     TempProgramFolder folder;  // before the program, which runs on it
     std::unique_ptr<TfrmMain> main;
     QTemporaryDir scratch;
@@ -167,7 +119,7 @@ TEST_F(BackupCrash, AKilledBackupLeavesTheDaysEarlierBackupWholeAndRestorable)
         bool ok = false;
         bool killed = false;
         {
-            Killer killer(target.path(), 1 + qint64(random.bounded(quint32(fullSize * 9 / 10))));
+            GbakKiller killer(target.path(), 1 + qint64(random.bounded(quint32(fullSize * 9 / 10))));
             ok = w.RunBackup(file, &failure);
             killed = killer.killed;
         }
@@ -213,7 +165,7 @@ TEST_F(BackupCrash, AKilledExitBackupLeavesTheRingFileItWouldReplace)
     Modal::answer(pressButton(QStringLiteral("OK")));
     bool killed = false;
     {
-        Killer killer(folder, fullSize / 3);
+        GbakKiller killer(folder, fullSize / 3);
         EXPECT_FALSE(saving.RunAutoBackup());
         killed = killer.killed;
     }

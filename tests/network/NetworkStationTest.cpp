@@ -15,6 +15,7 @@
 #include "core/schema/Schema.h"
 #include "masterdata/frmListClient.h"
 #include "sales/frmFact.h"
+#include "support/GbakKiller.h"
 #include "support/PrivateServer.h"
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
@@ -231,10 +232,13 @@ TEST_F(NetworkStation, TheServerMachineIsAStationThroughTheServerBesideARemoteOn
     exec(other, QStringLiteral("UPDATE FCL SET ADR = 'Sidi Bel Abbès' WHERE ID_CLIENT = 3"));
     EXPECT_EQ(value(DM->db(), QStringLiteral("SELECT ADR FROM FCL WHERE ID_CLIENT = 3")), QStringLiteral("Sidi Bel Abbès"));
 
-    // The configured address is written back as it was: the next start goes through the
-    // server again.
-    ForcedClose = true;
+    // Closing on the server machine offers the backup, as where the database is a local
+    // file; the configured address is written back as it was, for the next start to go
+    // through the server again.
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Non")));
     main->close();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Voulez-vous faire une sauvegarde ?")});
     EXPECT_EQ(IniFile(folder->file("Tarvik.INI")).readString("PARAM", "IP_ADR"), server->address(QStringLiteral("127.0.0.1")));
 }
 
@@ -350,9 +354,16 @@ TEST_F(NetworkStation, BackupOnTheServerMachineWhileAnotherStationWorksThenResto
     addCustomer(other);
     ASSERT_EQ(saveNewInvoice(), QStringLiteral("000001")) << shownMessages().join(u'|').toStdString();
     exec(other, QStringLiteral("INSERT INTO FART (ID_ART, DESIG, QT_ST, P_VENTE) VALUES (1, 'Huile éàç', 12.5, 1250.75)"));
+    // Enough rows for a backup that takes a while to stream.
+    Query fill(other, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 2; BEGIN WHILE (I <= 20000) DO BEGIN "
+                                     "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (:I, 'Article ' || :I || "
+                                     "' ................................................', :I); I = I + 1; END END"));
+    fill.setParamCheck(false);
+    fill.exec();
+    other.commit();
     const QString before = everyRow(other);
 
-    // Taken while the remote station is connected (and written by the server).
+    // Taken while the remote station is connected.
     QTemporaryDir target;
     const QString file = TfrmSaveRestore::BackupFileName(target.path(), QDate::currentDate());
     {
@@ -363,6 +374,25 @@ TEST_F(NetworkStation, BackupOnTheServerMachineWhileAnotherStationWorksThenResto
     EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files) == QStringList{QFileInfo(file).fileName()});
     EXPECT_TRUE(other.connected());
     EXPECT_EQ(value(other, QStringLiteral("SELECT COUNT(*) FROM FENT")), QStringLiteral("1"));
+
+    // A second backup of the day, killed part-way: the first stays as it was.
+    const QByteArray firstBackup = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    {
+        TfrmSaveRestore w(main.get());
+        GbakKiller killer(target.path(), QFileInfo(file).size() / 3);
+        QString failure;
+        EXPECT_FALSE(w.RunBackup(file, &failure));
+        EXPECT_TRUE(killer.killed);
+    }
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == firstBackup);
+    }
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
 
     exec(other, QStringLiteral("DELETE FROM FART"));
     exec(other, QStringLiteral("INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (9, 'Après', 1)"));
@@ -484,7 +514,8 @@ TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
     ASSERT_TRUE(out.contains("READY\n")) << out.toStdString() << child.readAllStandardError().toStdString();
 
     const Saves mine = saveInvoices(SavesPerStation);
-    ASSERT_TRUE(child.waitForFinished(300000));
+    if (child.state() != QProcess::NotRunning)
+        ASSERT_TRUE(child.waitForFinished(300000));
     out += child.readAllStandardOutput();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
 
