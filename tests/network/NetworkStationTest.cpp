@@ -324,6 +324,22 @@ TEST_F(NetworkStation, AServerStoppedAndRestartedUnderARunningStation)
     main->Disconnect_Timer->stop();
 }
 
+TEST_F(NetworkStation, AnIdleStationNoticesTheServersStopAndItsNextSaveSucceeds)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    addCustomer(DM->db());
+    server->stop();
+    // Noticed without any action of the user: the events' line broke.
+    EXPECT_TRUE(waitFor([] { return DM->db().lost(); }, 30000));
+    EXPECT_FALSE(DM->db().connected());
+    ASSERT_TRUE(server->start()) << server->whyNot().toStdString();
+    Modal::clearHistory();
+    EXPECT_EQ(saveNewInvoice(), QStringLiteral("000001")) << shownMessages().join(u'|').toStdString();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer la facture ?")});
+    EXPECT_TRUE(DM->ZIBEventAlerter1.isRegistered());
+    EXPECT_TRUE(DM->ZIBEventAlerter2.isRegistered());
+}
+
 TEST_F(NetworkStation, AWriteCutByTheServersStopIsNeverCompletedLater)
 {
     startStation(QStringLiteral("127.0.0.1"));

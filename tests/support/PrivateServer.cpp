@@ -1,5 +1,6 @@
 #include "support/PrivateServer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -106,7 +107,7 @@ bool PrivateServer::start()
     }
     QString out;
     m_running = runScript({QStringLiteral("start"), m_dir.path() + QStringLiteral("/server"), QString::number(m_port),
-                           QString::fromLatin1(Password)},
+                           QString::fromLatin1(Password), QString::number(QCoreApplication::applicationPid())},
                           &out);
     if (!m_running) {
         m_why = QStringLiteral("the private Firebird server could not start: ") + out;

@@ -3,8 +3,10 @@
 # writes (configuration, security database, locks, temporary files, pid) in DIR. Nothing
 # under /etc is touched and no system service is involved; any user can run it.
 #
-#   fb-test-server.sh start DIR PORT PASSWORD   set DIR up, start, wait until it answers
-#   fb-test-server.sh stop DIR                  stop the server started from DIR
+#   fb-test-server.sh start DIR PORT PASSWORD [OWNER]   set DIR up, start, wait until it
+#                                    answers; with OWNER (a process id), the server is also
+#                                    stopped once that process has ended, however it ended
+#   fb-test-server.sh stop DIR       stop the server started from DIR
 set -euo pipefail
 
 FB_BIN=/usr/sbin/firebird
@@ -69,6 +71,12 @@ CONF
     alive "$pid" || break
     if answers "$PORT" && with_env fbsvcmgr "127.0.0.1/$PORT:service_mgr" -user SYSDBA -password "$PASS" \
          -info_server_version >"$DIR/probe.out" 2>&1; then
+      if [ -n "$OWNER" ]; then
+        # A watcher of its own session: a test program that crashes leaves no server behind.
+        setsid bash -c 'while kill -0 "$1" 2>/dev/null && kill -0 "$2" 2>/dev/null; do sleep 1; done
+                        kill -0 "$2" 2>/dev/null && kill -TERM "$2"' fb-test-watch "$OWNER" "$pid" \
+          </dev/null >/dev/null 2>&1 &
+      fi
       echo "fb-test-server: pid $pid on 127.0.0.1:$PORT"
       return 0
     fi
@@ -93,7 +101,8 @@ stop() {
 }
 
 case "${1:-}" in
-  start) [ $# -eq 4 ] || die "usage: $0 start DIR PORT PASSWORD"; DIR=$2; PORT=$3; PASS=$4; start ;;
+  start) [ $# -eq 4 ] || [ $# -eq 5 ] || die "usage: $0 start DIR PORT PASSWORD [OWNER]"
+         DIR=$2; PORT=$3; PASS=$4; OWNER=${5:-}; start ;;
   stop)  [ $# -eq 2 ] || die "usage: $0 stop DIR"; DIR=$2; stop ;;
-  *) die "usage: $0 start DIR PORT PASSWORD | stop DIR" ;;
+  *) die "usage: $0 start DIR PORT PASSWORD [OWNER] | stop DIR" ;;
 esac

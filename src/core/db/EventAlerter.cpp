@@ -135,7 +135,11 @@ void EventAlerter::deliver(int serial)
     // Listen again before telling: a handler may take long, or close the connection.
     try {
         queue();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // The library's last call on a line that broke with the connection: the dead
+        // connection is forgotten, and this listener listens again on the next one.
+        if (e.connectionLost())
+            m_db.probe();
         unregisterEvents();
     }
     if (first)
