@@ -1,7 +1,8 @@
 // Pieces the station reports lay out alike: their fonts and text cells, their headings
 // (company name, title, period), column headings on a grey bar and the rules between
 // columns, the print menu reports' footer, the columns laid out at run time from elements
-// made disabled beforehand and found by prefix and number, and sums that may be empty.
+// made disabled beforehand and found by prefix and number, sums that may be empty, and a
+// meter's indexes of a day from its shift readings.
 #pragma once
 
 #include "core/Amount.h"
