@@ -1,7 +1,7 @@
-#include "core/Application.h"
+#include "app/Application.h"
 
-#include "core/BaseForm.h"
-#include "core/Command.h"
+#include "forms/BaseForm.h"
+#include "kernel/Command.h"
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {

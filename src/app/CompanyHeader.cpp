@@ -1,9 +1,9 @@
-#include "core/CompanyHeader.h"
+#include "app/CompanyHeader.h"
 
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/Messages.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "kernel/db/Query.h"
 
 void ReadCompanyHeader()
 {

@@ -1,6 +1,6 @@
-#include "core/Gbak.h"
+#include "app/Gbak.h"
 
-#include "core/Globals.h"
+#include "kernel/Globals.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,10 +1,10 @@
-#include "core/StartUp.h"
+#include "app/StartUp.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/frmMain.h"
-#include "core/frmSplash.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "core/StockRecount.h"
+#include "app/StockRecount.h"
 
-#include "core/DataModule.h"
-#include "core/Messages.h"
-#include "core/WaitCursor.h"
-#include "core/db/Query.h"
-#include "core/frmInfos.h"
+#include "kernel/DataModule.h"
+#include "kernel/Messages.h"
+#include "kernel/WaitCursor.h"
+#include "kernel/db/Query.h"
+#include "kernel/frmInfos.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -1,9 +1,9 @@
-#include "core/frmAutoSave.h"
+#include "app/frmAutoSave.h"
 
-#include "core/Gbak.h"
-#include "core/Globals.h"
-#include "core/Messages.h"
-#include "core/frmSaveRestore.h"
+#include "app/Gbak.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "app/frmSaveRestore.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
-#include "core/frmDossier.h"
+#include "app/frmDossier.h"
 
-#include "core/Command.h"
-#include "core/CompanyHeader.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/WaitCursor.h"
-#include "core/Widgets.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
+#include "kernel/Command.h"
+#include "app/CompanyHeader.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // headers, which take the saved values when the window closes.
 #pragma once
 
-#include "core/BaseForm.h"
-#include "core/db/DataSet.h"
+#include "forms/BaseForm.h"
+#include "kernel/db/DataSet.h"
 
 #include <QList>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "core/frmListUsers.h"
+#include "app/frmListUsers.h"
 
-#include "core/Modal.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/frmUsers.h"
+#include "kernel/Modal.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "app/frmUsers.h"
 
 #include <QPushButton>
 

@@ -2,7 +2,7 @@
 // and the delete, which takes the user's write rights (T_SECUR) with it.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 class TfrmListUsers : public TListWindow {
     Q_OBJECT

@@ -1,13 +1,13 @@
-#include "core/frmSaveRestore.h"
+#include "app/frmSaveRestore.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Gbak.h"
-#include "core/Globals.h"
-#include "core/Messages.h"
-#include "core/Modal.h"
-#include "core/WaitCursor.h"
-#include "core/WindowRegistry.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "app/Gbak.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "kernel/Modal.h"
+#include "kernel/WaitCursor.h"
+#include "forms/WindowRegistry.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "core/frmSplashEx.h"
+#include "app/frmSplashEx.h"
 
-#include "core/Globals.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Globals.h"
+#include "forms/WindowRegistry.h"
 
 #include <QPainter>
 #include <QPainterPath>

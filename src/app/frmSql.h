@@ -3,7 +3,7 @@
 // The texts run are kept for stepping back and forth while the window is open.
 #pragma once
 
-#include "core/BaseForm.h"
+#include "forms/BaseForm.h"
 
 #include <QStringList>
 #include <QTime>

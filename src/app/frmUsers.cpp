@@ -1,12 +1,12 @@
-#include "core/frmUsers.h"
+#include "app/frmUsers.h"
 
-#include "core/DataModule.h"
-#include "core/Messages.h"
-#include "core/StatusPanels.h"
-#include "core/WaitCursor.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
-#include "core/frmListUsers.h"
+#include "kernel/DataModule.h"
+#include "kernel/Messages.h"
+#include "forms/StatusPanels.h"
+#include "kernel/WaitCursor.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+#include "app/frmListUsers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

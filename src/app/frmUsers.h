@@ -3,7 +3,7 @@
 // insert it holds the row as stored and every later save or delete reaches that row.
 #pragma once
 
-#include "masterdata/RecordWindow.h"
+#include "patterns/RecordWindow.h"
 
 class QCheckBox;
 class QComboBox;

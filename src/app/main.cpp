@@ -1,6 +1,6 @@
-#include "core/Application.h"
-#include "core/StartUp.h"
-#include "core/frmMain.h"
+#include "app/Application.h"
+#include "app/StartUp.h"
+#include "app/frmMain.h"
 
 #include <memory>
 

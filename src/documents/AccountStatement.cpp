@@ -1,20 +1,21 @@
-#include "sales/AccountStatement.h"
+#include "documents/AccountStatement.h"
 
-#include "core/Command.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/IniFile.h"
-#include "core/Messages.h"
-#include "core/StatusPanels.h"
-#include "core/WaitCursor.h"
-#include "core/Widgets.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Command.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "kernel/Messages.h"
+#include "forms/StatusPanels.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+#include "patterns/ListWindow.h"
 #include "masterdata/Partners.h"
 #include "reports/RptAccountStatement.h"
-#include "station/StockPeriod.h"
+#include "patterns/StockPeriod.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,6 +26,39 @@
 #include <QVBoxLayout>
 
 const QString TAccountStatement::RowOrder = QStringLiteral(" ORDER BY DATE_SIT, TIME_SIT, TYPE_REC, NUM");
+
+namespace {
+
+QHash<QString, StatementMaker> &StatementMakers()
+{
+    static QHash<QString, StatementMaker> makers;
+    return makers;
+}
+
+} // namespace
+
+bool RegisterStatement(const QString &command, StatementMaker make)
+{
+    StatementMakers().insert(command, make);
+    return true;
+}
+
+std::unique_ptr<TAccountStatement> NewStatement(const QString &command, QWidget *owner)
+{
+    const StatementMaker make = StatementMakers().value(command);
+    return make ? make(owner) : nullptr;
+}
+
+void OpenRegisteredStatementOfPartner(const QString &command, bool paymentsOff, QWidget *owner, int partnerId,
+                                      const QString &partnerName)
+{
+    const std::unique_ptr<TAccountStatement> w = NewStatement(command, owner);
+    if (!w)
+        return;
+    w->ShowPartner(partnerId, partnerName);
+    w->FromPayments = paymentsOff;
+    Modal::exec(w.get());
+}
 
 namespace {
 

@@ -6,10 +6,10 @@
 // TfrmSitClient and TfrmSitFour configure it with their side (StatementSide).
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
-#include "core/DataModule.h"
-#include "core/Modal.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
+#include "kernel/DataModule.h"
+#include "kernel/Modal.h"
 
 #include <QDate>
 #include <QString>
@@ -81,6 +81,17 @@ void OpenStatementOfPartner(QWidget *owner, int partnerId, const QString &partne
     w.FromPayments = paymentsOff;
     Modal::exec(&w);
 }
+
+// The statement windows stand on their subsystems' floors, above the payments lists and the
+// documents of other subsystems that open them: each registers, from its own file, how it is
+// made, under its main-menu command ("mnSitClient", "mnSitFour").
+using StatementMaker = std::unique_ptr<TAccountStatement> (*)(QWidget *owner);
+bool RegisterStatement(const QString &command, StatementMaker make);
+// A new statement window of the command; null while none is registered.
+std::unique_ptr<TAccountStatement> NewStatement(const QString &command, QWidget *owner);
+// OpenStatementOfPartner, for the statement window registered under the command.
+void OpenRegisteredStatementOfPartner(const QString &command, bool paymentsOff, QWidget *owner, int partnerId,
+                                      const QString &partnerName);
 
 class TAccountStatement : public TBaseForm {
     Q_OBJECT

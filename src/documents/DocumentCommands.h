@@ -3,14 +3,14 @@
 // repaint, and the edit state, save, cancel, show and close of its behaviour.
 #pragma once
 
-#include "core/BaseForm.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Widgets.h"
-#include "core/db/DataSetModel.h"
-#include "sales/DocumentWindow.h"
+#include "forms/BaseForm.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
+#include "documents/DocumentWindow.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,11 +1,11 @@
-#include "sales/DocumentExcel.h"
+#include "documents/DocumentExcel.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/WaitCursor.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/WaitCursor.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 // blocks with lines of its own; ExportInvoiceToExcel is the whole export of an invoice.
 #pragma once
 
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 #include "platform/ExcelSheet.h"
 
 #include <QHash>

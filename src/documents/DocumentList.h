@@ -5,8 +5,8 @@
 // window. Each list says its tables and where it differs through the hooks.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
 
 #include <QDate>
 #include <QHash>

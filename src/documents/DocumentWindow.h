@@ -5,9 +5,9 @@
 #pragma once
 
 #include "controls/NimraNumEdit.h"
-#include "core/Amount.h"
-#include "core/Format.h"
-#include "core/Modal.h"
+#include "kernel/Amount.h"
+#include "kernel/Format.h"
+#include "kernel/Modal.h"
 
 #include <QDate>
 #include <QDialog>

@@ -1,24 +1,24 @@
-#include "sales/Payments.h"
+#include "documents/Payments.h"
+
+#include "documents/AccountStatement.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Colors.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Messages.h"
-#include "core/Modal.h"
-#include "core/StatusPanels.h"
-#include "core/WaitCursor.h"
-#include "core/Widgets.h"
-#include "core/db/Query.h"
-#include "core/frmCalendar.h"
+#include "kernel/Colors.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "kernel/Modal.h"
+#include "forms/StatusPanels.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "kernel/db/Query.h"
+#include "forms/frmCalendar.h"
 #include "masterdata/frmListClient.h"
 #include "masterdata/frmListFour.h"
-#include "reports/frmRptListVrsD.h"
-#include "purchases/frmSitFour.h"
+#include "documents/frmRptListVrsD.h"
 #include "reports/frmRptRecuVersement.h"
-#include "sales/frmSitClient.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -90,7 +90,9 @@ PaymentKind MakeCustomerPayments()
     k.listCaption = QStringLiteral("Versements Client");
     k.findHint = QStringLiteral("Sélectionner un client");
     k.statementCaption = QStringLiteral("Situation Client");
-    k.openStatement = &OpenStatementOfPartner<TfrmSitClient, false>;
+    k.openStatement = [](QWidget *owner, int partnerId, const QString &partnerName) {
+        OpenRegisteredStatementOfPartner(QStringLiteral("mnSitClient"), false, owner, partnerId, partnerName);
+    };
     k.balanceCaption = QStringLiteral("Solde Client");
     k.turnoverCaption = QStringLiteral("Chiffre d'affaire");
     k.printHint = QStringLiteral("Imprimer des documents");
@@ -126,7 +128,9 @@ PaymentKind MakeSupplierPayments()
     k.listCaption = QStringLiteral("Versements au fournisseur");
     k.findHint = QStringLiteral("Sélectionner un fournisseur");
     k.statementCaption = QStringLiteral("Situation Fournisseur");
-    k.openStatement = &OpenStatementOfPartner<TfrmSitFour, true>;
+    k.openStatement = [](QWidget *owner, int partnerId, const QString &partnerName) {
+        OpenRegisteredStatementOfPartner(QStringLiteral("mnSitFour"), true, owner, partnerId, partnerName);
+    };
     k.balanceCaption = QStringLiteral("Solde Fournisseur");
     k.turnoverCaption = QStringLiteral("Chiffre d'affaire Fournisseur");
     k.printHint = QStringLiteral("Imprimer le listing des versements");

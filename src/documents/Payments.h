@@ -6,9 +6,9 @@
 // shown but never changed by hand.
 #pragma once
 
-#include "core/Modal.h"
-#include "masterdata/ListWindow.h"
-#include "masterdata/RecordWindow.h"
+#include "kernel/Modal.h"
+#include "patterns/ListWindow.h"
+#include "patterns/RecordWindow.h"
 
 #include <QDate>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "reports/frmRptListVrsD.h"
+#include "documents/frmRptListVrsD.h"
 
-#include "core/DataModule.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/db/Query.h"
 #include "reports/ReportParts.h"
-#include "sales/Payments.h"
+#include "documents/Payments.h"
 
 namespace {
 

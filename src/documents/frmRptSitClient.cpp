@@ -1,8 +1,8 @@
-#include "reports/frmRptSitClient.h"
+#include "documents/frmRptSitClient.h"
 
-#include "core/DataModule.h"
-#include "core/db/Query.h"
-#include "sales/AccountStatement.h"
+#include "kernel/DataModule.h"
+#include "kernel/db/Query.h"
+#include "documents/AccountStatement.h"
 
 namespace {
 

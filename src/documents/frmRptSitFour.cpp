@@ -1,4 +1,4 @@
-#include "reports/frmRptSitFour.h"
+#include "documents/frmRptSitFour.h"
 
 namespace {
 

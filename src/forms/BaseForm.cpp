@@ -1,7 +1,7 @@
-#include "core/BaseForm.h"
+#include "forms/BaseForm.h"
 
-#include "core/Command.h"
-#include "core/Messages.h"
+#include "kernel/Command.h"
+#include "kernel/Messages.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
-#include "core/DeskKeys.h"
+#include "forms/DeskKeys.h"
 
-#include "core/Messages.h"
-#include "core/frmCalendar.h"
+#include "kernel/Messages.h"
+#include "forms/frmCalendar.h"
 #include "platform/Calculator.h"
 
 namespace DeskKeys {

@@ -2,13 +2,13 @@
 // field, title, width, alignment, background and font. Colours are stored as the Windows
 // colour values (0x00BBGGRR) the table has always held, fonts as name, size, character set
 // and a four-letter style ("1000" bold only: bold, italic, underline, strike-out).
-#include "core/GridLayouts.h"
+#include "forms/GridLayouts.h"
 
-#include "core/DataModule.h"
+#include "kernel/DataModule.h"
 
-#include "core/Globals.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
+#include "kernel/Globals.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
 
 #include <QFontInfo>
 #include <QTableView>

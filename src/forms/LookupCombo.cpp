@@ -1,7 +1,7 @@
-#include "core/LookupCombo.h"
+#include "forms/LookupCombo.h"
 
-#include "core/DataModule.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/db/Query.h"
 
 TLookupCombo::TLookupCombo(QWidget *parent) : QComboBox(parent)
 {

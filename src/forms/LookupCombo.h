@@ -8,7 +8,7 @@
 //   const qint64 fuel = cmbCarb->KeyValue();
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 
 #include <QComboBox>
 #include <QList>

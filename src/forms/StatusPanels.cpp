@@ -1,4 +1,4 @@
-#include "core/StatusPanels.h"
+#include "forms/StatusPanels.h"
 
 TStatusPanels::TStatusPanels(QWidget *parent, const QList<int> &widths) : QStatusBar(parent)
 {

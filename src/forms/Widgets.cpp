@@ -1,11 +1,11 @@
-#include "core/Widgets.h"
+#include "forms/Widgets.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/BaseForm.h"
-#include "core/DeskKeys.h"
-#include "core/Globals.h"
-#include "core/Messages.h"
-#include "core/frmCalendar.h"
+#include "forms/BaseForm.h"
+#include "forms/DeskKeys.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "forms/frmCalendar.h"
 
 #include <QAction>
 #include <QDateEdit>

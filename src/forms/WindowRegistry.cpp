@@ -1,4 +1,4 @@
-#include "core/WindowRegistry.h"
+#include "forms/WindowRegistry.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
-#include "core/frmCalendar.h"
+#include "forms/frmCalendar.h"
 
-#include "core/Format.h"
-#include "core/Modal.h"
+#include "kernel/Format.h"
+#include "kernel/Modal.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
-#include "core/frmConfig_Fact_Grid.h"
+#include "forms/frmConfig_Fact_Grid.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Command.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/GridLayouts.h"
-#include "core/Modal.h"
-#include "core/Widgets.h"
-#include "core/db/DataSetModel.h"
+#include "kernel/Command.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "forms/GridLayouts.h"
+#include "kernel/Modal.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
 
 #include <QColorDialog>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // here: the window that owns the grid stores its layout when it closes.
 #pragma once
 
-#include "core/BaseForm.h"
+#include "forms/BaseForm.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,14 +1,14 @@
-#include "core/frmGet_Fields.h"
+#include "forms/frmGet_Fields.h"
 
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/GridLayouts.h"
-#include "core/Messages.h"
-#include "core/Modal.h"
-#include "core/WaitCursor.h"
-#include "core/Widgets.h"
-#include "core/db/DataSetModel.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "forms/GridLayouts.h"
+#include "kernel/Messages.h"
+#include "kernel/Modal.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 // the grid; the caller then loads it onto the grid.
 #pragma once
 
-#include "core/BaseForm.h"
+#include "forms/BaseForm.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 
 #include <QCoreApplication>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "core/Beep.h"
+#include "kernel/Beep.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "core/Colors.h"
+#include "kernel/Colors.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
-#include "core/Command.h"
+#include "kernel/Command.h"
 
-#include "core/Messages.h"
+#include "kernel/Messages.h"
 
 #include <QString>
 

@@ -1,15 +1,15 @@
-#include "core/DataModule.h"
+#include "kernel/DataModule.h"
 
-#include "core/Command.h"
+#include "kernel/Command.h"
 
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/MenuNames.h"
-#include "core/Messages.h"
-#include "core/WaitCursor.h"
-#include "core/db/Query.h"
-#include "core/frmInfos.h"
-#include "core/schema/Schema.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/MenuNames.h"
+#include "kernel/Messages.h"
+#include "kernel/WaitCursor.h"
+#include "kernel/db/Query.h"
+#include "kernel/frmInfos.h"
+#include "kernel/schema/Schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -254,7 +254,7 @@ bool TDM::HasWriteAccess(const QString &menuItemName, int userId)
 void TDM::DenyWrite()
 {
     ShowMessageBox(QStringLiteral("Alerte de sécurité : Ecriture non autorisée !"), mtError, mbOK);
-    // Commands run guarded (core/Command.h): this ends the calling action without a
+    // Commands run guarded (kernel/Command.h): this ends the calling action without a
     // further message.
     Abort();
 }

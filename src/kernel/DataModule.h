@@ -12,9 +12,9 @@
 //   const qint64 id = DM->NextGeneratorValue("GEN_ID_CLIENT");
 #pragma once
 
-#include "core/db/DataSet.h"
-#include "core/db/Database.h"
-#include "core/db/EventAlerter.h"
+#include "kernel/db/DataSet.h"
+#include "kernel/db/Database.h"
+#include "kernel/db/EventAlerter.h"
 
 #include <QDateTime>
 #include <QObject>

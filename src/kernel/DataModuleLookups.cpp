@@ -1,11 +1,11 @@
 // The data module's read-only services: labels of reference rows, a meter's fuel, a fuel's
 // price, partners' balances and turnovers, and a fuel's stock at a date. Every value goes
 // in as a bound parameter; missing rows give the fallback, never an error.
-#include "core/DataModule.h"
+#include "kernel/DataModule.h"
 
-#include "core/Globals.h"
-#include "core/WaitCursor.h"
-#include "core/db/Query.h"
+#include "kernel/Globals.h"
+#include "kernel/WaitCursor.h"
+#include "kernel/db/Query.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
-#include "core/DocumentTotals.h"
+#include "kernel/DocumentTotals.h"
 
-#include "core/Documents.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Messages.h"
-#include "core/db/DataSet.h"
+#include "kernel/Documents.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "kernel/db/DataSet.h"
 
 #include <QGridLayout>
 #include <QLabel>

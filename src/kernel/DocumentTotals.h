@@ -3,7 +3,7 @@
 // and the total to pay, kept in the shared document amounts and shown in seven labels.
 #pragma once
 
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 
 class DataSet;
 class QGridLayout;

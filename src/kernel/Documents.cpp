@@ -1,10 +1,10 @@
-#include "core/Documents.h"
+#include "kernel/Documents.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/db/DataSet.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/db/DataSet.h"
+#include "kernel/db/Query.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // the amount of a subtotal line and the document before or after a number.
 #pragma once
 
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 
 #include <QDate>
 #include <QList>

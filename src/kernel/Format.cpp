@@ -1,9 +1,9 @@
-#include "core/Format.h"
+#include "kernel/Format.h"
 
-#include "core/Colors.h"
-#include "core/Globals.h"
-#include "core/IniFile.h"
-#include "core/Messages.h"
+#include "kernel/Colors.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "kernel/Messages.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

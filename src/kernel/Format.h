@@ -3,7 +3,7 @@
 // and its formula, window positions and the colours of edit controls.
 #pragma once
 
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 
 #include <QDate>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "core/Globals.h"
+#include "kernel/Globals.h"
 
 #include <QApplication>
 #include <QPalette>

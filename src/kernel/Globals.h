@@ -2,7 +2,7 @@
 // TfrmMain::FormCreate) and read by the windows of every subsystem.
 #pragma once
 
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 
 #include <QColor>
 #include <QPoint>

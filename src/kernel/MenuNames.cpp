@@ -1,4 +1,4 @@
-#include "core/MenuNames.h"
+#include "kernel/MenuNames.h"
 
 #include <array>
 

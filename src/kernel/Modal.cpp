@@ -1,4 +1,4 @@
-#include "core/Modal.h"
+#include "kernel/Modal.h"
 
 #include <QApplication>
 #include <QDialog>

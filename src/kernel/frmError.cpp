@@ -1,9 +1,9 @@
-#include "core/frmError.h"
+#include "kernel/frmError.h"
 
-#include "core/Colors.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Modal.h"
+#include "kernel/Colors.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Modal.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 // buttons chosen by ShowMessageBox.
 #pragma once
 
-#include "core/Messages.h"
+#include "kernel/Messages.h"
 
 #include <QCheckBox>
 #include <QDialog>

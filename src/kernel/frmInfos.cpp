@@ -1,6 +1,6 @@
-#include "core/frmInfos.h"
+#include "kernel/frmInfos.h"
 
-#include "core/WaitCursor.h"
+#include "kernel/WaitCursor.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "masterdata/DeleteRule.h"
+#include "patterns/DeleteRule.h"
 
-#include "core/DataModule.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/db/Query.h"
 
 const QString InUseMessage = QStringLiteral("Cet élement est déjà utilisé !\rSuppression impossible.");
 const QString DeleteQuestion = QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?");

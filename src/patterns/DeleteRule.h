@@ -2,7 +2,7 @@
 // what refuses the delete (a row that uses it), the questions asked, the statements run.
 #pragma once
 
-#include "core/Messages.h"
+#include "kernel/Messages.h"
 
 #include <QList>
 #include <QString>

@@ -13,9 +13,9 @@
 //   };
 #pragma once
 
-#include "core/BaseForm.h"
-#include "masterdata/DeleteRule.h"
-#include "core/db/DataSetModel.h"
+#include "forms/BaseForm.h"
+#include "patterns/DeleteRule.h"
+#include "kernel/db/DataSetModel.h"
 
 #include <QColor>
 #include <QHash>

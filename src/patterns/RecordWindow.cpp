@@ -1,15 +1,15 @@
-#include "masterdata/RecordWindow.h"
+#include "patterns/RecordWindow.h"
 
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Messages.h"
-#include "core/StatusPanels.h"
-#include "core/WaitCursor.h"
-#include "core/Widgets.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "forms/StatusPanels.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
 
 #include <QAction>
 #include <QFormLayout>

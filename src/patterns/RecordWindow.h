@@ -15,8 +15,8 @@
 //   };
 #pragma once
 
-#include "core/BaseForm.h"
-#include "masterdata/DeleteRule.h"
+#include "forms/BaseForm.h"
+#include "patterns/DeleteRule.h"
 
 #include <QString>
 #include <QVariantHash>

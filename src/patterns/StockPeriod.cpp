@@ -1,12 +1,12 @@
-#include "station/StockPeriod.h"
+#include "patterns/StockPeriod.h"
 
-#include "core/BaseForm.h"
-#include "core/Command.h"
-#include "core/Format.h"
-#include "core/Messages.h"
-#include "core/frmCalendar.h"
+#include "forms/BaseForm.h"
+#include "kernel/Command.h"
+#include "kernel/Format.h"
+#include "kernel/Messages.h"
+#include "forms/frmCalendar.h"
 
-#include "core/Widgets.h"
+#include "forms/Widgets.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "core/frmFindFact.h"
+#include "patterns/frmFindFact.h"
 
-#include "core/Colors.h"
-#include "core/Command.h"
-#include "core/Modal.h"
-#include "core/Widgets.h"
+#include "kernel/Colors.h"
+#include "kernel/Command.h"
+#include "kernel/Modal.h"
+#include "forms/Widgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // typed number, which the caller looks up with a bound parameter.
 #pragma once
 
-#include "core/BaseForm.h"
+#include "forms/BaseForm.h"
 
 #include <QLabel>
 #include <QLineEdit>

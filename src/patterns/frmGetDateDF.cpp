@@ -1,11 +1,11 @@
-#include "core/frmGetDateDF.h"
+#include "patterns/frmGetDateDF.h"
 
 #include "controls/Gradient.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Messages.h"
-#include "core/Widgets.h"
-#include "core/db/Query.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Messages.h"
+#include "forms/Widgets.h"
+#include "kernel/db/Query.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

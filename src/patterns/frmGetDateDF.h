@@ -3,7 +3,7 @@
 // reads back the dates, the chosen keys and the supplier's name after OK.
 #pragma once
 
-#include "core/BaseForm.h"
+#include "forms/BaseForm.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,12 +1,12 @@
-#include "core/frmInsertLib.h"
+#include "patterns/frmInsertLib.h"
 
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Messages.h"
-#include "core/WaitCursor.h"
-#include "core/Widgets.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Messages.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 // refreshes the caller's lines.
 #pragma once
 
-#include "core/BaseForm.h"
+#include "forms/BaseForm.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,10 +1,10 @@
-#include "core/frmListTable.h"
+#include "patterns/frmListTable.h"
 
-#include "core/DataModule.h"
-#include "core/Modal.h"
-#include "core/WindowRegistry.h"
-#include "core/frmQte.h"
-#include "core/frmTable.h"
+#include "kernel/DataModule.h"
+#include "kernel/Modal.h"
+#include "forms/WindowRegistry.h"
+#include "patterns/frmQte.h"
+#include "patterns/frmTable.h"
 
 #include <QHeaderView>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 // without a document OK hands the current row back.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 class DataSetModel;
 class TfrmTable;

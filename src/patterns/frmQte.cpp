@@ -1,17 +1,17 @@
-#include "core/frmQte.h"
+#include "patterns/frmQte.h"
 
 #include "controls/NimraNumEdit.h"
 #include "controls/RzLabel.h"
-#include "core/Colors.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Documents.h"
-#include "core/Format.h"
-#include "core/Messages.h"
-#include "core/WaitCursor.h"
-#include "core/Widgets.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
+#include "kernel/Colors.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Documents.h"
+#include "kernel/Format.h"
+#include "kernel/Messages.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

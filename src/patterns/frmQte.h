@@ -4,8 +4,8 @@
 // it and then looks at Changed.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
 
 #include <QLabel>
 #include <QPushButton>

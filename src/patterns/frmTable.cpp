@@ -1,9 +1,9 @@
-#include "core/frmTable.h"
+#include "patterns/frmTable.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/DataModule.h"
-#include "core/Messages.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Messages.h"
+#include "kernel/db/Query.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // row, so an edit that follows changes that row and no other.
 #pragma once
 
-#include "masterdata/RecordWindow.h"
+#include "patterns/RecordWindow.h"
 
 class QLineEdit;
 class TNimraNumEdit;

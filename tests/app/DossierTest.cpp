@@ -1,11 +1,11 @@
 // The company window on the shared data module's database: browse and edit states, the
 // save of every company row, the region left out, the header reloaded from what is stored
 // when the window closes, a refused save and a refused right.
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
-#include "core/frmDossier.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
+#include "app/frmDossier.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 

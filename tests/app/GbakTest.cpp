@@ -1,7 +1,7 @@
 // The backup tool's runner with a stand-in gbak: where it is looked for, what it is given
 // (account in the environment, no input), what the log keeps and how a failure comes back.
-#include "core/Gbak.h"
-#include "core/Globals.h"
+#include "app/Gbak.h"
+#include "kernel/Globals.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,14 +1,14 @@
 // The SQL console on the shared data module's database: run buttons, the three ways of
 // running a text and their status panels, the history, scripts with their own terminator,
 // a script that fails half-way, loading a file and printing the result grid.
-#include "core/BaseForm.h"
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
-#include "core/frmSql.h"
+#include "forms/BaseForm.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+#include "app/frmSql.h"
 #include "reports/frmPreview.h"
 #include "platform/report/ReportView.h"
 #include "support/DataModuleDatabase.h"

@@ -1,10 +1,10 @@
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/IniFile.h"
-#include "core/StartUp.h"
-#include "core/frmMain.h"
-#include "core/frmSplash.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "app/StartUp.h"
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -61,7 +61,7 @@ TEST_F(StartUpTest, EmptyFolderMakesFoldersShowsStatusAndWritesTheIniAtClose)
     EXPECT_EQ(AppPath, folder.path());
     EXPECT_EQ(CurrentUserName, QStringLiteral("MANAGER"));
     EXPECT_EQ(DbPath, folder.path() + "Data/Tarvik_DB.DAT");
-    EXPECT_TRUE(AppTitle.startsWith(QStringLiteral("test_core v. ")));
+    EXPECT_TRUE(AppTitle.startsWith(QStringLiteral("test_app v. ")));
     EXPECT_TRUE(AppTitle.endsWith(QStringLiteral("%1.%2.%3.%4").arg(TARVIK_VERSION_MAJOR).arg(TARVIK_VERSION_MINOR)
                                       .arg(TARVIK_VERSION_PATCH).arg(TARVIK_VERSION_TWEAK)));
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Gestion de la Station service - ") + AppTitle);

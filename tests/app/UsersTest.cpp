@@ -1,14 +1,14 @@
 // The users' list and card on the shared data module's database: a new user saved twice
 // stays one row, the checks of the name, code and type, codes stored trimmed and unique,
 // the user's rights removed with the user, and the card's closing and Esc.
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
-#include "core/frmListUsers.h"
-#include "core/frmUsers.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
+#include "app/frmListUsers.h"
+#include "app/frmUsers.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 

@@ -2,10 +2,10 @@
 // the partner chosen through the customer or supplier picker, the payment mode list that
 // means every mode when nothing is chosen, and the minimum amount copied into the maximum.
 #include "controls/NimraNumEdit.h"
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/db/Query.h"
-#include "core/frmFilterFact.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "kernel/db/Query.h"
+#include "documents/frmFilterFact.h"
 #include "masterdata/frmListClient.h"
 #include "masterdata/frmListFour.h"
 #include "support/DataModuleDatabase.h"

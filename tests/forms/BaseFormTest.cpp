@@ -1,10 +1,10 @@
 // The plumbing every window shares: the closing hook and its question, Esc, Enter and the
 // window's keys, popup menu shortcuts, and commands that fail without ending the program.
-#include "core/BaseForm.h"
-#include "core/Colors.h"
-#include "core/Command.h"
-#include "core/db/DbError.h"
-#include "core/WaitCursor.h"
+#include "forms/BaseForm.h"
+#include "kernel/Colors.h"
+#include "kernel/Command.h"
+#include "kernel/db/DbError.h"
+#include "kernel/WaitCursor.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

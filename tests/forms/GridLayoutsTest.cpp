@@ -3,14 +3,14 @@
 // the column chooser (the chosen fields, their order, what OK stores for the user) and the
 // appearance editor (a column's look changed on the grid at once, through scripted colour
 // and font dialogs).
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/GridLayouts.h"
-#include "core/IniFile.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
-#include "core/frmConfig_Fact_Grid.h"
-#include "core/frmGet_Fields.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "forms/GridLayouts.h"
+#include "kernel/IniFile.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+#include "forms/frmConfig_Fact_Grid.h"
+#include "forms/frmGet_Fields.h"
 #include "controls/NimraNumEdit.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"

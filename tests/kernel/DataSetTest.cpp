@@ -1,7 +1,7 @@
-#include "core/db/DataSet.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/DbError.h"
-#include "core/db/Query.h"
+#include "kernel/db/DataSet.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/DbError.h"
+#include "kernel/db/Query.h"
 #include "support/TestDatabase.h"
 
 #include <QTableView>

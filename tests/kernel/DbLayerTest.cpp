@@ -1,8 +1,8 @@
-#include "core/db/Database.h"
-#include "core/db/DbError.h"
-#include "core/db/EventAlerter.h"
-#include "core/db/Query.h"
-#include "core/db/ScriptProcessor.h"
+#include "kernel/db/Database.h"
+#include "kernel/db/DbError.h"
+#include "kernel/db/EventAlerter.h"
+#include "kernel/db/Query.h"
+#include "kernel/db/ScriptProcessor.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>

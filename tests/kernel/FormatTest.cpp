@@ -1,8 +1,8 @@
 #include "controls/NimraNumEdit.h"
-#include "core/Colors.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/IniFile.h"
+#include "kernel/Colors.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>

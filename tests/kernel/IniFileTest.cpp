@@ -1,4 +1,4 @@
-#include "core/IniFile.h"
+#include "kernel/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

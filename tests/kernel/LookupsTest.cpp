@@ -1,10 +1,10 @@
 // Labels, balances, turnovers and fuel stock at a date, the subtotal of document lines and
 // the neighbouring document, on the database the shared data module made.
 // Every case writes its rows without committing and rolls them back at the end.
-#include "core/DataModule.h"
-#include "core/Documents.h"
-#include "core/Globals.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Documents.h"
+#include "kernel/Globals.h"
+#include "kernel/db/Query.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 

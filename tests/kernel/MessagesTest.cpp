@@ -1,6 +1,6 @@
-#include "core/Messages.h"
-#include "core/frmError.h"
-#include "core/frmInfos.h"
+#include "kernel/Messages.h"
+#include "kernel/frmError.h"
+#include "kernel/frmInfos.h"
 #include "support/TestSupport.h"
 
 #include <QPushButton>

@@ -2,14 +2,14 @@
 // account in use) and its card (labels stored trimmed, cut and in capitals, the display
 // order proposed, a new row made current), on the shared data module's database.
 #include "controls/NimraNumEdit.h"
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/StatusPanels.h"
-#include "core/db/Query.h"
-#include "core/frmListTable.h"
-#include "core/WindowRegistry.h"
-#include "core/frmTable.h"
-#include "masterdata/DeleteRule.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "forms/StatusPanels.h"
+#include "kernel/db/Query.h"
+#include "patterns/frmListTable.h"
+#include "forms/WindowRegistry.h"
+#include "patterns/frmTable.h"
+#include "patterns/DeleteRule.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 
-#include "core/Format.h"
-#include "core/db/DbError.h"
+#include "kernel/Format.h"
+#include "kernel/db/DbError.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 //   ds.refresh();                                       // runs the query again, same row
 #pragma once
 
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "core/db/DataSetModel.h"
+#include "kernel/db/DataSetModel.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

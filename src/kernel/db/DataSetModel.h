@@ -11,7 +11,7 @@
 //   model->refresh();             // after a write: same row stays current
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,7 +1,7 @@
-#include "core/db/Database.h"
+#include "kernel/db/Database.h"
 
-#include "core/db/DbNative.h"
-#include "core/db/EventAlerter.h"
+#include "kernel/db/DbNative.h"
+#include "kernel/db/EventAlerter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -17,7 +17,7 @@
 // table created in a transaction takes rows only after that transaction is committed.
 #pragma once
 
-#include "core/db/DbError.h"
+#include "kernel/db/DbError.h"
 
 #include <QList>
 #include <QString>

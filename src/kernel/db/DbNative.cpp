@@ -1,4 +1,4 @@
-#include "core/db/DbNative.h"
+#include "kernel/db/DbNative.h"
 
 namespace db::native {
 

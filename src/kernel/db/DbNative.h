@@ -2,7 +2,7 @@
 // check that turns a failed call into a DbError.
 #pragma once
 
-#include "core/db/DbError.h"
+#include "kernel/db/DbError.h"
 
 #include <ibase.h>
 

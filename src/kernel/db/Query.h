@@ -16,8 +16,8 @@
 // transaction stays as it was.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/db/DataSet.h"
+#include "kernel/Amount.h"
+#include "kernel/db/DataSet.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "core/db/ScriptProcessor.h"
+#include "kernel/db/ScriptProcessor.h"
 
-#include "core/db/Database.h"
-#include "core/db/Query.h"
-#include "core/db/SqlText.h"
+#include "kernel/db/Database.h"
+#include "kernel/db/Query.h"
+#include "kernel/db/SqlText.h"
 
 #include <QRegularExpression>
 

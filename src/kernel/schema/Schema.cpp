@@ -1,12 +1,12 @@
-#include "core/schema/Schema.h"
+#include "kernel/schema/Schema.h"
 
-#include "core/Globals.h"
-#include "core/Messages.h"
-#include "core/WaitCursor.h"
-#include "core/db/Database.h"
-#include "core/db/Query.h"
-#include "core/db/ScriptProcessor.h"
-#include "core/frmInfos.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "kernel/WaitCursor.h"
+#include "kernel/db/Database.h"
+#include "kernel/db/Query.h"
+#include "kernel/db/ScriptProcessor.h"
+#include "kernel/frmInfos.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
