@@ -1,9 +1,9 @@
 #include "reports/StationReport.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/db/Query.h"
 #include "reports/ReportWindow.h"
 
 namespace station_report {

@@ -5,8 +5,8 @@
 // meter's indexes of a day from its shift readings.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/db/DataSet.h"
+#include "kernel/Amount.h"
+#include "kernel/db/DataSet.h"
 #include "platform/report/Report.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 // the rows found. Pumps are the meters, their sales the meters' shift readings.
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 #include "reports/ReportWindow.h"
 
 #include <QDate>

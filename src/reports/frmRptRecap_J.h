@@ -5,7 +5,7 @@
 // money is set against all it sold, not family by family.
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 #include "platform/report/ReportData.h"
 #include "reports/ReportWindow.h"
 

@@ -6,7 +6,7 @@
 // ID_POMPISTE holds the group of an attendants' line.
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
 

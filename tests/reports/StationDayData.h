@@ -8,7 +8,7 @@
 
 #include "StationReportData.h"
 
-#include "core/Format.h"
+#include "kernel/Format.h"
 
 #include <utility>
 

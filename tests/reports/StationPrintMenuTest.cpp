@@ -2,7 +2,7 @@
 // report, prepared from the day entered, in the preview window.
 #include "StationDayData.h"
 
-#include "core/WindowRegistry.h"
+#include "forms/WindowRegistry.h"
 #include "reports/frmPreview.h"
 
 using namespace reports_test;
