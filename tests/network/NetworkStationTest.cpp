@@ -2,19 +2,21 @@
 // working at once, numbered saves from two programs, the forced log-off carried by the
 // server, a server that stops and comes back under a running station, and backups taken
 // on the server machine while others are connected.
-#include "core/DataModule.h"
-#include "core/Gbak.h"
-#include "core/Globals.h"
-#include "core/IniFile.h"
-#include "core/ServerLocation.h"
-#include "core/StartUp.h"
-#include "core/db/Query.h"
-#include "core/frmInfos.h"
-#include "core/frmMain.h"
-#include "core/frmSaveRestore.h"
-#include "core/schema/Schema.h"
+#include "kernel/DataModule.h"
+#include "app/Gbak.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "kernel/ServerLocation.h"
+#include "app/StartUp.h"
+#include "kernel/db/Query.h"
+#include "kernel/frmInfos.h"
+#include "app/frmMain.h"
+#include "app/frmSaveRestore.h"
+#include "kernel/schema/Schema.h"
 #include "masterdata/frmListClient.h"
+#include "masterdata/frmListFour.h"
 #include "sales/frmFact.h"
+#include "station/frmHA_Carb.h"
 #include "support/GbakKiller.h"
 #include "support/PrivateServer.h"
 #include "support/TestDatabase.h"
@@ -177,8 +179,23 @@ Modal::Answer anyBox()
     };
 }
 
-// A new invoice for customer 3 saved through the invoice window, as a user would: the
-// number it got, or empty when the save was refused (the messages tell why).
+// Presses "Nouveau" then saves, answering every box as a user who wants the document
+// saved: the number the window shows once saved, or empty when the save was refused (the
+// messages tell why).
+template <typename W>
+QString saveNew(W &w)
+{
+    w.btnNew->click();
+    for (int i = 0; i < 4; ++i)
+        Modal::answer(anyBox());
+    w.btnSave->click();
+    const QString number = w.EditMode == QLatin1String("B") ? w.edNoFact->text() : QString();
+    w.close();
+    Modal::clearAnswers();
+    return number;
+}
+
+// A new invoice for customer 3 saved through the invoice window, as a user would.
 QString saveNewInvoice()
 {
     auto w = std::make_unique<TFrmFact>();
@@ -191,14 +208,24 @@ QString saveNewInvoice()
         list.Model->syncViewToCursor();
         list.btnOk->click();
     }));
-    w->btnNew->click();
-    for (int i = 0; i < 4; ++i)
-        Modal::answer(anyBox());
-    w->btnSave->click();
-    const QString number = w->EditMode == QLatin1String("B") ? w->edNoFact->text() : QString();
-    w->close();
-    Modal::clearAnswers();
-    return number;
+    return saveNew(*w);
+}
+
+// A new fuel purchase from supplier 7 saved through its window.
+QString saveNewFuelPurchase()
+{
+    auto w = std::make_unique<TfrmHA_Carb>();
+    w->CurrentId = -1;
+    w->PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
+    w->PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
+    w->show();
+    QApplication::processEvents();
+    Modal::answer(onWindow<TfrmListFour>([](TfrmListFour &list) {
+        ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_FOUR"), 7));
+        list.Model->syncViewToCursor();
+        list.btnOk->click();
+    }));
+    return saveNew(*w);
 }
 
 void addCustomer(Database &db)
@@ -206,6 +233,12 @@ void addCustomer(Database &db)
     Query(db, QStringLiteral("INSERT INTO FCL (ID_CLIENT, NOM, ADR, ID_WIL, OLDSOLDE, CREDIT_MAX, ID_FAM) "
                              "VALUES (3, 'BENALI', 'Oran', 16, 0, 0, -1)"))
         .exec();
+    db.commit();
+}
+
+void addSupplier(Database &db)
+{
+    Query(db, QStringLiteral("INSERT INTO FFR (ID_FOUR, NOM, ADR, OLDSOLDE) VALUES (7, 'NAFTAL', 'Alger', 0)")).exec();
     db.commit();
 }
 
@@ -446,38 +479,54 @@ TEST_F(NetworkStation, BackupOnTheServerMachineWhileAnotherStationWorksThenResto
 
 namespace {
 
-constexpr int SavesPerStation = 25;
+constexpr int SavesPerStation = 20;
 constexpr const char *SecondStationVariable = "TARVIK_SECOND_STATION";
 
-// What a station's saves gave: the numbers, and the messages of the refused ones.
+// What a station's saves of one window gave: the numbers, and the messages of the refused
+// ones.
 struct Saves {
     QStringList numbers;
     QStringList refusals;
 };
 
-Saves saveInvoices(int count)
+// The numbering windows saved at once, each with its table and its own way to save.
+struct NumberedWindow {
+    const char *name;
+    const char *table;
+    QString (*saveNew)();
+};
+const NumberedWindow numberedWindows[] = {
+    {"invoice", "FENT", saveNewInvoice},
+    {"fuel-purchase", "FENT_H", saveNewFuelPurchase},
+};
+
+// `count` saves of each window in turn.
+QMap<QString, Saves> saveDocuments(int count)
 {
-    Saves s;
+    QMap<QString, Saves> all;
     for (int i = 0; i < count; ++i) {
-        Modal::clearHistory();
-        const QString n = saveNewInvoice();
-        if (n.isEmpty())
-            s.refusals << shownMessages().value(0);
-        else
-            s.numbers << n;
+        for (const NumberedWindow &kind : numberedWindows) {
+            Modal::clearHistory();
+            const QString n = kind.saveNew();
+            Saves &s = all[QString::fromLatin1(kind.name)];
+            if (n.isEmpty())
+                s.refusals << shownMessages().value(0);
+            else
+                s.numbers << n;
+        }
     }
-    return s;
+    return all;
 }
 
 } // namespace
 
 // The second program of the test below: a remote station started by it, which tells when
-// it is ready, saves its invoices and tells what it got.
-TEST(NetworkSecondStation, SavesInvoices)
+// it is ready, saves its documents and tells what it got.
+TEST(NetworkSecondStation, SavesDocuments)
 {
     const QString home = qEnvironmentVariable(SecondStationVariable);
     if (home.isEmpty())
-        GTEST_SKIP() << "runs only as the second program of NetworkStation.TwoProgramsSaveAtOnce";
+        GTEST_SKIP() << "runs only as the second program of NetworkStation.TwoProgramsSaveAtOnceWithDistinctNumbers";
     qputenv("TARVIK_HOME", QFile::encodeName(home));
     ResetGlobals();
     Schema::CreationPauseMs = 0;
@@ -486,10 +535,12 @@ TEST(NetworkSecondStation, SavesInvoices)
     ASSERT_TRUE(main && DM && DM->IsConnected);
     printf("READY\n");
     fflush(stdout);
-    const Saves s = saveInvoices(SavesPerStation);
-    printf("NUMBERS %s\n", qPrintable(s.numbers.join(u',')));
-    for (const QString &r : s.refusals)
-        printf("REFUSED %s\n", qPrintable(QString(r).replace(u'\n', u' ').replace(u'\r', u' ')));
+    const QMap<QString, Saves> saves = saveDocuments(SavesPerStation);
+    for (auto it = saves.begin(); it != saves.end(); ++it) {
+        printf("NUMBERS %s %s\n", qPrintable(it.key()), qPrintable(it->numbers.join(u',')));
+        for (const QString &r : it->refusals)
+            printf("REFUSED %s %s\n", qPrintable(it.key()), qPrintable(QString(r).replace(u'\n', u' ').replace(u'\r', u' ')));
+    }
     fflush(stdout);
     ForcedClose = true;
     main->close();
@@ -501,6 +552,7 @@ TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
 {
     startStation(QStringLiteral("127.0.0.1"));
     addCustomer(DM->db());
+    addSupplier(DM->db());
 
     // The second program, a remote station on its own folder.
     TempProgramFolder second;
@@ -517,7 +569,7 @@ TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=NetworkSecondStation.SavesInvoices")});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=NetworkSecondStation.SavesDocuments")});
     ASSERT_TRUE(child.waitForStarted(30000));
     QByteArray out;
     ASSERT_TRUE(waitFor(
@@ -529,37 +581,51 @@ TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
         120000));
     ASSERT_TRUE(out.contains("READY\n")) << out.toStdString() << child.readAllStandardError().toStdString();
 
-    const Saves mine = saveInvoices(SavesPerStation);
+    const QMap<QString, Saves> mine = saveDocuments(SavesPerStation);
     if (child.state() != QProcess::NotRunning)
         ASSERT_TRUE(child.waitForFinished(300000));
     out += child.readAllStandardOutput();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
 
-    Saves theirs;
+    QMap<QString, Saves> theirs;
     for (const QByteArray &line : out.split('\n')) {
-        if (line.startsWith("NUMBERS "))
-            theirs.numbers = QString::fromUtf8(line.mid(8)).split(u',', Qt::SkipEmptyParts);
-        else if (line.startsWith("REFUSED "))
-            theirs.refusals << QString::fromUtf8(line.mid(8));
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() < 2)
+            continue;
+        const QString kind = QString::fromUtf8(words[1]);
+        const QString rest = QString::fromUtf8(line.mid(words[0].size() + words[1].size() + 2));
+        if (words[0] == "NUMBERS")
+            theirs[kind].numbers = rest.split(u',', Qt::SkipEmptyParts);
+        else if (words[0] == "REFUSED")
+            theirs[kind].refusals << rest;
     }
 
-    // Every save stored, each under a number of its own, and each window showed the
-    // number its invoice got.
-    // A save may still be refused for the number shown at "Nouveau" when the other station
-    // took it meanwhile; never for anything else (a duplicate key, a deadlock).
-    for (const QString &r : mine.refusals + theirs.refusals)
-        EXPECT_EQ(r, QStringLiteral("Ce N° de facture est déjà attribué !")) << r.toStdString();
-    const QStringList all = mine.numbers + theirs.numbers;
-    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << all.join(u',').toStdString();
-    const DataSet stored = Query(DM->db(), QStringLiteral("SELECT NOFACT, USERID FROM FENT ORDER BY NOFACT")).open();
-    EXPECT_EQ(stored.recordCount(), all.size());
-    QStringList storedMine, storedTheirs;
-    for (int r = 0; r < stored.recordCount(); ++r)
-        (stored.value(r, 1).toString() == QLatin1String("CAISSE2") ? storedTheirs : storedMine)
-            << stored.value(r, 0).toString();
-    QStringList sortedMine = mine.numbers, sortedTheirs = theirs.numbers;
-    sortedMine.sort();
-    sortedTheirs.sort();
-    EXPECT_EQ(storedMine, sortedMine);
-    EXPECT_EQ(storedTheirs, sortedTheirs);
+    for (const NumberedWindow &kind : numberedWindows) {
+        const QString name = QString::fromLatin1(kind.name);
+        SCOPED_TRACE(kind.name);
+        const Saves &m = mine[name], &t = theirs[name];
+        // A save may still be refused for the number shown at "Nouveau" when the other
+        // station took it meanwhile; never for anything else (a duplicate key, a deadlock).
+        for (const QString &r : m.refusals + t.refusals)
+            EXPECT_TRUE(r.endsWith(QStringLiteral(" est déjà attribué !"))) << r.toStdString();
+        EXPECT_EQ(m.numbers.size() + m.refusals.size(), SavesPerStation);
+        EXPECT_EQ(t.numbers.size() + t.refusals.size(), SavesPerStation);
+        // Every save stored under a number of its own, and each window showed the number
+        // its document got.
+        const QStringList all = m.numbers + t.numbers;
+        EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << all.join(u',').toStdString();
+        const DataSet stored =
+            Query(DM->db(), QStringLiteral("SELECT NOFACT, USERID FROM ") + QLatin1String(kind.table) + QStringLiteral(" ORDER BY NOFACT"))
+                .open();
+        EXPECT_EQ(stored.recordCount(), all.size());
+        QStringList storedMine, storedTheirs;
+        for (int r = 0; r < stored.recordCount(); ++r)
+            (stored.value(r, 1).toString() == QLatin1String("CAISSE2") ? storedTheirs : storedMine)
+                << stored.value(r, 0).toString();
+        QStringList sortedMine = m.numbers, sortedTheirs = t.numbers;
+        sortedMine.sort();
+        sortedTheirs.sort();
+        EXPECT_EQ(storedMine, sortedMine);
+        EXPECT_EQ(storedTheirs, sortedTheirs);
+    }
 }

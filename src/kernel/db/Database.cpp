@@ -1,0 +1,366 @@
+#include "kernel/db/Database.h"
+
+#include "kernel/db/DbNative.h"
+#include "kernel/db/EventAlerter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <mutex>
+#include <type_traits>
+#include <utility>
+#include <unistd.h>
+
+static_assert(std::is_same_v<FB_API_HANDLE, unsigned int>, "handle type of the client library");
+
+using namespace db::native;
+
+namespace {
+
+// A database parameter block.
+class Dpb {
+public:
+    Dpb() { m_bytes.append(char(isc_dpb_version1)); }
+    void add(char item, const QByteArray &value)
+    {
+        m_bytes.append(item);
+        m_bytes.append(char(value.size()));
+        m_bytes.append(value);
+    }
+    void addInt(char item, int value)
+    {
+        m_bytes.append(item);
+        m_bytes.append(char(4));
+        for (int i = 0; i < 4; ++i)
+            m_bytes.append(char((value >> (8 * i)) & 0xff));
+    }
+    short size() const { return short(m_bytes.size()); }
+    const char *data() const { return m_bytes.constData(); }
+private:
+    QByteArray m_bytes;
+};
+
+Dpb connectionDpb(const QString &user, const QString &password)
+{
+    Dpb dpb;
+    if (!user.isEmpty())
+        dpb.add(isc_dpb_user_name, user.toUtf8());
+    if (!password.isEmpty())
+        dpb.add(isc_dpb_password, password.toUtf8());
+    dpb.add(isc_dpb_lc_ctype, "UTF8");
+    dpb.add(isc_dpb_utf8_filename, QByteArray());
+    return dpb;
+}
+
+QString findEngineFile(const QString &relative)
+{
+    const QStringList roots = {QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"),
+                               QStringLiteral("/usr/lib/aarch64-linux-gnu/firebird/3.0"),
+                               QStringLiteral("/usr/lib/firebird/3.0"), QStringLiteral("/opt/firebird")};
+    for (const QString &root : roots)
+        if (QFileInfo::exists(root + u'/' + relative))
+            return root + u'/' + relative;
+    return {};
+}
+
+// The embedded engine in its default mode (Super) holds a database file for its process
+// alone, so no other local program could open it to post a forced log-off. In SuperClassic
+// mode several processes share the file. The mode is a setting of the engine's
+// firebird.conf only (the attachment's isc_dpb_config does not reach it: measured), read
+// from the folder that FIREBIRD names before the library's first call. That folder also
+// has to hold the character-set module, which the engine loads from there and refuses
+// through a symbolic link.
+void prepareEmbeddedEngine()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!qEnvironmentVariableIsEmpty("FIREBIRD"))
+            return;  // an installation that sets up its own engine folder
+        const QString intl = findEngineFile(QStringLiteral("intl/libfbintl.so"));
+        if (intl.isEmpty())
+            return;
+        const QString root = QDir::tempPath() + QStringLiteral("/tarvik-firebird-%1").arg(getuid());
+        const QString conf = root + QStringLiteral("/firebird.conf");
+        const QString module = root + QStringLiteral("/intl/libfbintl.so");
+        const QByteArray settings = "# Written by the program: shared local database files.\nServerMode = SuperClassic\n";
+        QDir().mkpath(root + QStringLiteral("/intl"));
+        auto writeAtomically = [](const QString &target, const std::function<bool(const QString &)> &make) {
+            const QString temp = target + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+            QFile::remove(temp);
+            if (make(temp)) {
+                QFile::remove(target);
+                if (!QFile::rename(temp, target))
+                    QFile::remove(temp);
+            }
+        };
+        QFile current(conf);
+        if (!current.open(QIODevice::ReadOnly) || current.readAll() != settings)
+            writeAtomically(conf, [&](const QString &temp) {
+                QFile f(temp);
+                return f.open(QIODevice::WriteOnly) && f.write(settings) == settings.size();
+            });
+        if (QFileInfo(module).size() != QFileInfo(intl).size())
+            writeAtomically(module, [&](const QString &temp) { return QFile::copy(intl, temp); });
+        if (QFileInfo::exists(conf) && QFileInfo::exists(module))
+            qputenv("FIREBIRD", QFile::encodeName(root));
+    });
+}
+
+} // namespace
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    disconnect();
+}
+
+bool Database::isRemotePath(const QString &path)
+{
+    // "host:/path", "host/3051:path", "192.168.1.2:C:\..." but not "C:\path" or "/path".
+    static const QRegularExpression remote(QStringLiteral("^[^:/\\\\]{2,}(/\\w+)?:"));
+    return remote.match(path).hasMatch();
+}
+
+void Database::connect()
+{
+    if (connected())
+        return;
+    prepareEmbeddedEngine();
+    ISC_STATUS_ARRAY status;
+    const Dpb dpb = connectionDpb(m_user, m_password);
+    const QByteArray file = m_path.toUtf8();
+    isc_attach_database(status, short(file.size()), file.constData(), &m_db, dpb.size(), dpb.data());
+    if (failed(status)) {
+        m_db = 0;
+        DbError e = errorOf(status);
+        if (m_lost && e.connectionLost()) {
+            // Still no server: said in the user's language, as the loss was.
+            DbError french(unreachableMessage(), e.sqlCode(), e.gdsCode());
+            french.setConnectionLost(true);
+            throw french;
+        }
+        throw e;
+    }
+    ++m_generation;
+    try {
+        startTransaction();
+    } catch (...) {
+        ISC_STATUS_ARRAY ignored;
+        isc_detach_database(ignored, &m_db);
+        m_db = 0;
+        throw;
+    }
+    m_written = false;
+    if (m_lost) {
+        m_lost = false;
+        // Listening again for what was listened for when the connection went.
+        const QList<EventAlerter *> again = std::exchange(m_relisten, {});
+        for (EventAlerter *a : again) {
+            try {
+                a->registerEvents();
+            } catch (const DbError &) {
+                // Tried again at the next loss and reconnection; the work goes on.
+            }
+        }
+    }
+}
+
+void Database::ensureConnected()
+{
+    if (m_lostWrites) {
+        DbError e(lostWritesMessage(), 0, isc_lost_db_connection);
+        throw e;
+    }
+    if (!connected())
+        connect();
+    else if (!inTransaction())
+        startTransaction();
+}
+
+QString Database::lostWritesMessage()
+{
+    return QStringLiteral("La connexion avec le serveur de la base de données a été perdue.\n"
+                          "L'opération en cours n'a pas été enregistrée : recommencez-la.");
+}
+
+QString Database::unreachableMessage()
+{
+    return QStringLiteral("Le serveur de la base de données ne répond pas.\n"
+                          "Vérifiez qu'il est en marche et que le réseau fonctionne, puis recommencez.");
+}
+
+void Database::forgetLostConnection()
+{
+    if (!connected())
+        return;
+    // Handles of a dead connection: dropped first, so that nothing below talks to it.
+    isc_db_handle db = m_db;
+    isc_tr_handle tr = m_tr;
+    m_db = 0;
+    m_tr = 0;
+    QList<EventAlerter *> listening;
+    for (EventAlerter *a : QList<EventAlerter *>(m_alerters)) {
+        if (a->isRegistered())
+            listening.append(a);
+        a->unregisterEvents();
+    }
+    for (EventAlerter *a : listening)
+        if (!m_relisten.contains(a))
+            m_relisten.append(a);
+    // The client library frees what it can of them (each call fails on the dead line).
+    ISC_STATUS_ARRAY ignored;
+    if (tr != 0)
+        isc_rollback_transaction(ignored, &tr);
+    isc_detach_database(ignored, &db);
+    m_lost = true;
+    if (m_written)
+        m_lostWrites = true;
+    m_written = false;
+}
+
+bool Database::recoverFrom(const DbError &error, int attempt)
+{
+    if (!error.connectionLost() || m_lostWrites)
+        return false;
+    if (!connected())
+        return false;  // a failed reconnection: its own message already says it
+    const bool hadWrites = m_written;
+    forgetLostConnection();
+    if (hadWrites || attempt > 0) {
+        DbError e(lostWritesMessage(), error.sqlCode(), error.gdsCode());
+        throw e;
+    }
+    return true;
+}
+
+bool Database::probe()
+{
+    if (!connected())
+        return false;
+    static const ISC_SCHAR items[] = {isc_info_attachment_id, isc_info_end};
+    ISC_SCHAR answer[64];
+    ISC_STATUS_ARRAY status;
+    isc_database_info(status, &m_db, short(sizeof items), items, short(sizeof answer), answer);
+    if (!failed(status))
+        return true;
+    if (errorOf(status).connectionLost())
+        forgetLostConnection();
+    return false;
+}
+
+void Database::startTransaction()
+{
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                               isc_tpb_wait};
+    ISC_STATUS_ARRAY status;
+    m_tr = 0;
+    isc_start_transaction(status, &m_tr, 1, &m_db, short(sizeof tpb), tpb);
+    if (failed(status)) {
+        m_tr = 0;
+        check(status);
+    }
+}
+
+void Database::commit()
+{
+    ensureConnected();
+    ISC_STATUS_ARRAY status;
+    isc_commit_transaction(status, &m_tr);
+    if (failed(status)) {
+        const DbError e = errorOf(status);
+        if (e.connectionLost()) {
+            // Whether the server got the commit cannot be known; what is sure is that the
+            // connection is gone. The caller rolls back, which ends the refusals.
+            m_written = true;
+            forgetLostConnection();
+            throw DbError(lostWritesMessage(), e.sqlCode(), e.gdsCode());
+        }
+        throw e;  // the transaction is still open with its work
+    }
+    m_tr = 0;
+    m_written = false;
+    startTransaction();
+}
+
+void Database::rollback()
+{
+    m_lostWrites = false;
+    m_written = false;
+    if (!connected())
+        return;
+    if (m_tr != 0) {
+        ISC_STATUS_ARRAY status;
+        isc_rollback_transaction(status, &m_tr);
+        // A rollback that fails (a lost connection) leaves nothing worth keeping.
+        m_tr = 0;
+    }
+    startTransaction();
+}
+
+void Database::disconnect()
+{
+    if (m_disconnecting)
+        return;
+    if (!connected()) {
+        // Closing a lost connection: nothing is pending any more, nothing listens again.
+        m_written = m_lost = m_lostWrites = false;
+        m_relisten.clear();
+        return;
+    }
+    m_disconnecting = true;
+    if (m_beforeDisconnect) {
+        try {
+            m_beforeDisconnect();
+        } catch (...) {
+            // Closing goes on whatever the hook met.
+        }
+    }
+    for (EventAlerter *a : QList<EventAlerter *>(m_alerters))
+        a->unregisterEvents();
+    ISC_STATUS_ARRAY status;
+    if (m_tr != 0)
+        isc_rollback_transaction(status, &m_tr);
+    m_tr = 0;
+    isc_detach_database(status, &m_db);
+    m_db = 0;
+    m_written = false;
+    m_lost = false;
+    m_lostWrites = false;
+    m_relisten.clear();
+    m_disconnecting = false;
+}
+
+void Database::createDatabase(const QString &path, const QString &user, const QString &password)
+{
+    Dpb dpb;
+    if (!user.isEmpty())
+        dpb.add(isc_dpb_user_name, user.toUtf8());
+    if (!password.isEmpty())
+        dpb.add(isc_dpb_password, password.toUtf8());
+    dpb.addInt(isc_dpb_page_size, 4096);
+    dpb.addInt(isc_dpb_sql_dialect, 3);
+    dpb.add(isc_dpb_utf8_filename, QByteArray());
+    prepareEmbeddedEngine();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    const QByteArray file = path.toUtf8();
+    isc_create_database(status, short(file.size()), file.constData(), &handle, dpb.size(), dpb.data(), 0);
+    check(status);
+    isc_detach_database(status, &handle);
+    check(status);
+}
+
+void Database::addEventAlerter(EventAlerter *a)
+{
+    if (!m_alerters.contains(a))
+        m_alerters.append(a);
+}
+
+void Database::removeEventAlerter(EventAlerter *a)
+{
+    m_alerters.removeAll(a);
+    m_relisten.removeAll(a);
+}
