@@ -272,10 +272,13 @@ void Database::commit()
     if (failed(status)) {
         const DbError e = errorOf(status);
         if (e.connectionLost()) {
+            const bool hadWrites = m_written;
+            forgetLostConnection();
+            // Nothing to commit: nothing lost, the next access connects again.
+            if (!hadWrites)
+                return;
             // Whether the server got the commit cannot be known; what is sure is that the
             // connection is gone. The caller rolls back, which ends the refusals.
-            m_written = true;
-            forgetLostConnection();
             throw DbError(lostWritesMessage(), e.sqlCode(), e.gdsCode());
         }
         throw e;  // the transaction is still open with its work
@@ -297,7 +300,14 @@ void Database::rollback()
         // A rollback that fails (a lost connection) leaves nothing worth keeping.
         m_tr = 0;
     }
-    startTransaction();
+    try {
+        startTransaction();
+    } catch (const DbError &e) {
+        if (!e.connectionLost())
+            throw;
+        // Nothing is pending: the next access simply connects again.
+        forgetLostConnection();
+    }
 }
 
 void Database::disconnect()

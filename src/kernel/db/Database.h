@@ -48,10 +48,12 @@ public:
     void ensureConnected();
 
     // Commits; on success a new transaction is open. On failure the transaction stays
-    // open with its work (the caller rolls back) and DbError is thrown.
+    // open with its work (the caller rolls back) and DbError is thrown. A connection lost
+    // with writes pending fails too (lostWritesMessage); with none, it is simply forgotten.
     void commit();
-    // Rolls back and starts a new transaction. Throws DbError only when no transaction
-    // could be started again.
+    // Rolls back and starts a new transaction (on a lost connection: forgets it, to be
+    // made again at the next access). Throws DbError only when no transaction could be
+    // started again on a live connection.
     void rollback();
     // Always true while connected; false once a commit or rollback failed to restart.
     bool inTransaction() const { return m_tr != 0; }
