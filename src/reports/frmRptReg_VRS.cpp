@@ -388,7 +388,7 @@ void TfrmRptReg_VRS::bdPaymentsBeforePrint()
         ShowText(r, QStringLiteral("lNum_"), k, QString::number(k) + QStringLiteral(" - "));
         ShowText(r, QStringLiteral("dbMt_"), k, MoneyText(m_cash.field(QStringLiteral("MONTANT")).asAmount()));
     }
-    for (const QString prefix : {QStringLiteral("lTac_"), QStringLiteral("dbTac_")})
+    for (const QString &prefix : {QStringLiteral("lTac_"), QStringLiteral("dbTac_")})
         for (int k = 1; k <= VoucherValues; ++k)
             if (auto *l = RunColumn<rpt::Label>(r, prefix, k)) {
                 l->caption.clear();

@@ -150,7 +150,8 @@ TEST_F(RptRecap_JTest, ScriptDatabaseShowsTheServerMessage)
             run({"DELETE FROM T_FAM_CARB WHERE ID_FAM=77"});
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].contains(family ? QStringLiteral("ID_") : QStringLiteral("T_TYPE_TAC"))) << shown[0].toStdString();
-        if (family)
+        if (family) {
             EXPECT_FALSE(shown[0].contains(QStringLiteral("T_TYPE_TAC")));
+        }
     }
 }

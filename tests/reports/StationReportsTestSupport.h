@@ -86,8 +86,9 @@ protected:
         EXPECT_FALSE(previewed);
         const QStringList shown = test::shownMessages();
         EXPECT_EQ(shown.size(), 1);
-        if (!Modal::history().isEmpty())
+        if (!Modal::history().isEmpty()) {
             EXPECT_EQ(Modal::history().last().caption, QStringLiteral("Erreur"));
+        }
         return shown;
     }
     // The reports read the database the script made.
