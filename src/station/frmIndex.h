@@ -69,7 +69,7 @@ public:
     QLabel *lTotIdx_Idx;
     QLabel *lNbLitre_Idx;
 
-    // Page "Versements"
+    // Page "Versements" (its handlers live in IndexPayments.cpp)
     QWidget *pgVcrP;
     QWidget *pnlToolsVCR;
     QTableView *grdVCR_P;
