@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -34,6 +35,18 @@ bool EditorOpen(const QTableWidget *grid)
             return true;
     return false;
 }
+
+// A count cell opens with its text selected, so that what is typed replaces the "0".
+class CountDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::setEditorData(editor, index);
+        if (auto *box = qobject_cast<QLineEdit *>(editor))
+            box->selectAll();
+    }
+};
 
 } // namespace
 
@@ -51,6 +64,7 @@ TfrmMoney_P::TfrmMoney_P(QWidget *owner) : TBaseForm(owner)
     cmbDateExp = NewDateBox(this, QStringLiteral("cmbDateExp"));
     cmbDateExp->setReadOnly(true);  // the day saved is always the caller's
     grdMoney_V = NewStringGrid(this, QStringLiteral("grdMoney_V"), {});
+    grdMoney_V->setItemDelegate(new CountDelegate(grdMoney_V));
     lTotal = new QLabel(QStringLiteral("0.00"), this);
     lTotal->setObjectName(QStringLiteral("lTotal"));
     lTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -263,6 +277,8 @@ void TfrmMoney_P::cmbGrpCloseUp()
         return;
     ShowAttendants(int(group), false);
     GroupId = int(group);
+    // The chosen group's own count: a save must not put another group's counts under it.
+    LoadMoneyCounts();
 }
 
 void TfrmMoney_P::FormClose()
