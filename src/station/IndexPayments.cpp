@@ -173,7 +173,24 @@ void TfrmIndex::BuildPaymentsPage()
     grdMoney_P->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdMoney_P->setSelectionMode(QAbstractItemView::SingleSelection);
     pgMoneyChq->addTab(grdMoney_P, QStringLiteral("MONNAIE"));
-    pgMoneyChq->addTab(grdVCR_Chq, QStringLiteral("CHEQUES"));
+    // The cheques' own count and total sit above their grid: the two labels below the
+    // money grid belong to the money count.
+    pgChq = new QWidget(pgMoneyChq);
+    pgChq->setObjectName(QStringLiteral("pgChq"));
+    lNbreChqVcr = new QLabel(QStringLiteral("0"), pgChq);
+    lNbreChqVcr->setObjectName(QStringLiteral("lNbreChqVcr"));
+    lTotChqVcr = NewTotalLabel(pgChq, QStringLiteral("lTotChqVcr"));
+    auto *chqHead = new QHBoxLayout;
+    chqHead->addStretch(1);
+    chqHead->addWidget(lNbreChqVcr);
+    chqHead->addWidget(lTotChqVcr);
+    auto *chqBox = new QVBoxLayout(pgChq);
+    chqBox->setContentsMargins(0, 0, 0, 0);
+    chqBox->setSpacing(1);
+    chqBox->addLayout(chqHead);
+    grdVCR_Chq->setParent(pgChq);
+    chqBox->addWidget(grdVCR_Chq, 1);
+    pgMoneyChq->addTab(pgChq, QStringLiteral("CHEQUES"));
 
     // Per kind: its caption, grid and totals.
     const auto kindBox = [this](const QString &caption, int kind, QWidget *body) {
@@ -210,8 +227,8 @@ void TfrmIndex::BuildPaymentsPage()
     Payments[vtTac].lNbre = lNbreTac;
     Payments[vtTerme].lTot = lTotTrm;
     Payments[vtTerme].lNbre = lNbreTrm;
-    Payments[vtCheque].lTot = lTotChq;
-    Payments[vtCheque].lNbre = lNbreChq;
+    Payments[vtCheque].lTot = lTotChqVcr;
+    Payments[vtCheque].lNbre = lNbreChqVcr;
 
     btnMoney = NewButton(pgVcrP, QStringLiteral("btnMoney"), QStringLiteral("Monnaie"),
                          QStringLiteral("Saisie de la monnaie des pompistes"));
@@ -360,6 +377,8 @@ void TfrmIndex::ShowGroupTotals()
     lTot_Idx_P->setText(FormatAmount(sold));
     lTot_VCR_P->setText(FormatAmount(paid));
     ShowDifference(lDiff_P, sold, paid);
+    GroupDifference = sold - paid;
+    ShowMoneyLine();
 }
 
 
@@ -503,6 +522,8 @@ bool TfrmIndex::CheckPaymentRows(const QList<int> &kinds, bool all)
         ShowInfo(message);
         SetGridRow(kind, row, col);
         Payments[kind].grid->setFocus();
+        RefusedKind = kind;
+        RefusedColumn = col;
     };
     for (int kind : kinds) {
         for (int r = 1; r <= Payments[kind].rows; ++r) {
@@ -773,12 +794,32 @@ void TfrmIndex::EnterPaymentRow(int kind)
     }
     // The last row stays where it is, and is saved all the same.
     const int reached = std::min(row + 1, g.rows);
-    SavePaymentGrid(kind);
+    if (!SavePaymentGrid(kind)) {
+        // What was typed stays in the grid; the panel is laid over the faulty row again.
+        ShowRefusedRow();
+        return;
+    }
     LoadPaymentGrid(kind);
     g.grid->setFocus();
     SetGridRow(kind, reached, 0);
     FocusedKind = kind;
     ShowEntryPanel(kind);
+}
+
+void TfrmIndex::ShowRefusedRow()
+{
+    if (RefusedKind < 0 || PaymentEditMode == QLatin1String("B"))
+        return;
+    const int kind = RefusedKind;
+    RefusedKind = -1;
+    Payments[kind].grid->setFocus();
+    FocusedKind = kind;
+    ShowEntryPanel(kind);
+    // The box of the missing value.
+    if (kind == vtCheque && RefusedColumn == 2)
+        edNoChq->setFocus();
+    else if (kind == vtCheque && RefusedColumn == 3)
+        edBnq->setFocus();
 }
 
 bool TfrmIndex::PaymentKeyPress(QWidget *control)
@@ -894,7 +935,11 @@ void TfrmIndex::btnPost_VCRClick()
         }
     } finally{this};
     WaitCursor wait;
-    SaveAllPayments();
+    if (!SaveAllPayments()) {
+        // Nothing was written: the page stays in edit with what was typed, on the faulty row.
+        QTimer::singleShot(0, this, [this] { RunCommand([this] { ShowRefusedRow(); }); });
+        return;
+    }
     LoadAllPayments();
     ShowGroupTotals();
     ShowDayTotals();
@@ -924,14 +969,20 @@ void TfrmIndex::LoadMoneyGrid()
 
 void TfrmIndex::LoadGroupMoney(int group, const QDate &day)
 {
-    const qint64 money = LoadMoneyCounts(grdMoney_P, group, day);
-    lTotChq->setText(FormatAmount(Amount(money)));
-    const Amount difference = Amount::parse(DigitsOnly(lDiff_P->text())).value_or(Amount());
-    const Amount left = Amount(money) - difference;
-    lNbreChq->setText(FormatAmount(left));
-    SetTextColor(lNbreChq, left.isNegative() ? clRed : clLime);
+    CountedMoney = Amount(LoadMoneyCounts(grdMoney_P, group, day));
+    lTotChq->setText(FormatAmount(CountedMoney));
+    ShowMoneyLine();
     if (grdMoney_P->rowCount() > 0)
         grdMoney_P->setCurrentCell(0, 2);
+}
+
+void TfrmIndex::ShowMoneyLine()
+{
+    // From the figures themselves: a group that paid more than it sold has a negative
+    // difference, and its sign counts.
+    const Amount left = CountedMoney - GroupDifference;
+    lNbreChq->setText(FormatAmount(left));
+    SetTextColor(lNbreChq, left.isNegative() ? clRed : clLime);
 }
 
 void TfrmIndex::btnMoneyClick()

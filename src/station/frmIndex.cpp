@@ -491,8 +491,11 @@ void TfrmIndex::PlaceBLButton()
 void TfrmIndex::myPgCtrlChange()
 {
     PlaceBLButton();
-    if (myPgCtrl->currentIndex() == 1 && !m_loading)
+    if (myPgCtrl->currentIndex() == 1 && !m_loading) {
+        // Readings posted meanwhile change the group's sales.
+        ShowGroupTotals();
         LoadAllPayments();
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -543,34 +546,36 @@ void TfrmIndex::EnsureTeamRows(int meter, const QDate &day)
             return;  // a meter deleted meanwhile gets no rows
         tank = ds.field(QStringLiteral("ID_CUVE")).asInteger();
     }
-    for (int shift = 1; shift <= 3; ++shift) {
-        if (!ReadTeamRow(meter, day, shift).eof())
-            continue;
-        DataSet last = Query(DM->db(), QStringLiteral("SELECT MAX(NO_INDEX) AS NEXT_NUM FROM F_INDEX ")).open();
-        last.first();
-        const qint64 number = (last.eof() ? 0 : last.field(QStringLiteral("NEXT_NUM")).asInteger()) + 1;
-        const qint64 id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_INDEX"));
-        Query ins(DM->db(), QStringLiteral("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, DATE_IDX, TIME_IDX, NO_TEAM, "
-                                           "OLD_INDEX, NEW_INDEX, QTE, ID_GRP_POMPISTE, P_UNIT, USERID, DATEC, DATEM) "
-                                           "VALUES (:ID_INDEX, :NO_INDEX, :ID_CPT, :DATE_IDX, :TIME_IDX, :NO_TEAM, "
-                                           ":OLD_INDEX, :NEW_INDEX, :QTE, :ID_GRP_POMPISTE, :P_UNIT, :USERID, :DATEC, :DATEM)"));
-        ins.setParam(QStringLiteral("ID_INDEX"), id);
-        ins.setParam(QStringLiteral("NO_INDEX"), number);
-        ins.setParam(QStringLiteral("ID_CPT"), meter);
-        ins.setParam(QStringLiteral("DATE_IDX"), day);
-        ins.setParam(QStringLiteral("TIME_IDX"), QTime::currentTime());
-        ins.setParam(QStringLiteral("NO_TEAM"), shift);
-        ins.setParam(QStringLiteral("OLD_INDEX"), 0);
-        ins.setParam(QStringLiteral("NEW_INDEX"), 0);
-        ins.setParam(QStringLiteral("QTE"), 0);
-        ins.setParam(QStringLiteral("ID_GRP_POMPISTE"), -1);
-        ins.setParam(QStringLiteral("P_UNIT"), GetFuelPriceTTC(int(tank)));
-        ins.setParam(QStringLiteral("USERID"), CurrentUserName);
-        ins.setParam(QStringLiteral("DATEC"), QDate::currentDate());
-        ins.setParam(QStringLiteral("DATEM"), QDate::currentDate());
-        ins.exec();
-    }
-    DM->CommitOrRollback();
+    // The three rows are made together or not at all.
+    DM->WriteAndCommit([&] {
+        for (int shift = 1; shift <= 3; ++shift) {
+            if (!ReadTeamRow(meter, day, shift).eof())
+                continue;
+            DataSet last = Query(DM->db(), QStringLiteral("SELECT MAX(NO_INDEX) AS NEXT_NUM FROM F_INDEX ")).open();
+            last.first();
+            const qint64 number = (last.eof() ? 0 : last.field(QStringLiteral("NEXT_NUM")).asInteger()) + 1;
+            const qint64 id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_INDEX"));
+            Query ins(DM->db(), QStringLiteral("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, DATE_IDX, TIME_IDX, NO_TEAM, "
+                                               "OLD_INDEX, NEW_INDEX, QTE, ID_GRP_POMPISTE, P_UNIT, USERID, DATEC, DATEM) "
+                                               "VALUES (:ID_INDEX, :NO_INDEX, :ID_CPT, :DATE_IDX, :TIME_IDX, :NO_TEAM, "
+                                               ":OLD_INDEX, :NEW_INDEX, :QTE, :ID_GRP_POMPISTE, :P_UNIT, :USERID, :DATEC, :DATEM)"));
+            ins.setParam(QStringLiteral("ID_INDEX"), id);
+            ins.setParam(QStringLiteral("NO_INDEX"), number);
+            ins.setParam(QStringLiteral("ID_CPT"), meter);
+            ins.setParam(QStringLiteral("DATE_IDX"), day);
+            ins.setParam(QStringLiteral("TIME_IDX"), QTime::currentTime());
+            ins.setParam(QStringLiteral("NO_TEAM"), shift);
+            ins.setParam(QStringLiteral("OLD_INDEX"), 0);
+            ins.setParam(QStringLiteral("NEW_INDEX"), 0);
+            ins.setParam(QStringLiteral("QTE"), 0);
+            ins.setParam(QStringLiteral("ID_GRP_POMPISTE"), -1);
+            ins.setParam(QStringLiteral("P_UNIT"), GetFuelPriceTTC(int(tank)));
+            ins.setParam(QStringLiteral("USERID"), CurrentUserName);
+            ins.setParam(QStringLiteral("DATEC"), QDate::currentDate());
+            ins.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+            ins.exec();
+        }
+    });
 }
 
 qint64 TfrmIndex::GetPreviousIndex(int meter, const QDate &day)
@@ -635,12 +640,15 @@ void TfrmIndex::qCptAfterScroll()
 
 void TfrmIndex::SetDay(const QDate &day)
 {
-    ClearPaymentGrids();
     CurrentDay = day;
     pnlDate->setText(DateToStr(CurrentDay));
     LoadMeterDay(CurrentMeter(), CurrentDay);
-    ShowDayTotals();
     RefreshGroupPaymentCounts();
+    // The payments page shows the new day at once: grids that look empty while the day
+    // has payments would take a second payment beside a hidden one.
+    ShowGroupTotals();
+    LoadAllPayments();
+    ShowDayTotals();
 }
 
 void TfrmIndex::btnPrevDateClick()
@@ -782,7 +790,9 @@ bool TfrmIndex::btnPostIndexClick()
             return false;
         }
     }
-    if (cmbPpiste[0]->KeyValue() == cmbPpiste[1]->KeyValue() && cmbPpiste[1]->KeyValue() == cmbPpiste[2]->KeyValue()) {
+    // Three shifts without a group are a meter nobody served: nothing to compare.
+    if (cmbPpiste[0]->KeyValue() >= 0 && cmbPpiste[0]->KeyValue() == cmbPpiste[1]->KeyValue()
+        && cmbPpiste[1]->KeyValue() == cmbPpiste[2]->KeyValue()) {
         ShowInfo(QStringLiteral("Vous avez choisi les mêmes pompistes pour les 3 équipes !"));
         cmbPpiste[0]->setFocus();
         return false;
@@ -792,10 +802,13 @@ bool TfrmIndex::btnPostIndexClick()
         oldIdx[k] = edOldIdx[k]->AsInteger();
         newIdx[k] = edNewIdx[k]->AsInteger();
     }
-    if (newIdx[0] > 0 && newIdx[0] < oldIdx[0]) {
-        ShowInfo(QStringLiteral("Le nouvel index doit être  > ou = à l'ancien index !"));
-        edNewIdx[0]->setFocus();
-        return false;
+    // A meter does not run backwards, on any shift.
+    for (int k = 0; k < 3; ++k) {
+        if (newIdx[k] > 0 && newIdx[k] < oldIdx[k]) {
+            ShowInfo(QStringLiteral("Le nouvel index doit être  > ou = à l'ancien index !"));
+            edNewIdx[k]->setFocus();
+            return false;
+        }
     }
     for (int k = 0; k < 3; ++k) {
         Litres[k] = std::max<qint64>(0, newIdx[k] - oldIdx[k]);
@@ -878,11 +891,7 @@ void TfrmIndex::ShowDayTotals()
     lTot_Vcr_J->setText(FormatAmount(paid));
     ShowDifference(lDiff_J, sold, paid);
 
-    // The counted money against the group's difference, both read back from their labels.
-    const auto shown = [](QLabel *l) { return Amount::parse(DigitsOnly(l->text())).value_or(Amount()); };
-    const Amount money = shown(lTotChq) - shown(lDiff_P);
-    lNbreChq->setText(FormatAmount(money));
-    SetTextColor(lNbreChq, money.isNegative() ? clRed : clLime);
+    ShowMoneyLine();
 
     ShowDayLitres();
 }

@@ -81,8 +81,11 @@ public:
     QLabel *lTot_Idx_P;
     QLabel *lTot_VCR_P;
     QLabel *lDiff_P;
-    QLabel *lTotChq;
-    QLabel *lNbreChq;
+    QLabel *lTotChq;    // the group's counted money
+    QLabel *lNbreChq;   // counted money minus the group's difference
+    QWidget *pgChq;     // the cheques' tab: their grid under their count and total
+    QLabel *lTotChqVcr;
+    QLabel *lNbreChqVcr;
     QTableWidget *grdVCR_Esp;
     QTableWidget *grdVCR_Tac;
     QTableWidget *grdVCR_Trm;
@@ -163,6 +166,8 @@ public:
     bool WriteAllowed = true;
     std::array<qint64, 3> TeamIds = {-1, -1, -1};   // ID_INDEX of shift 1..3
     std::array<qint64, 3> Litres = {0, 0, 0};
+    Amount GroupDifference;   // the selected group's sales minus its payments
+    Amount CountedMoney;      // the selected group's counted notes and coins
 
     DataSet &qCpt();
     DataSet &qGrpPpiste();
@@ -182,6 +187,8 @@ public:
     void ShowDayTotals();
     void ShowGroupTotals();
     void LoadGroupMoney(int group, const QDate &day);
+    // The line below the money grid: the counted money minus the group's difference.
+    void ShowMoneyLine();
     void LoadAllPayments();
     void LoadPaymentGrid(int kind);
     // False when a check stopped the save before anything was written.
@@ -271,6 +278,10 @@ private:
     void ShowPaymentTotals(int kind);
     // Writes the panel's row, moves the grid down, saves and reloads its kind.
     void EnterPaymentRow(int kind);
+    // After a refused save: the panel over the faulty row, in the box of the missing value.
+    void ShowRefusedRow();
+    int RefusedKind = -1;
+    int RefusedColumn = 0;
     void LoadMoneyGrid();
     void OpenDayLitres();
     void ShowDayLitres();
