@@ -261,41 +261,38 @@ void TfrmIndex::BuildPaymentsPage()
         auto *p = new QFrame(grid);
         p->setObjectName(name);
         p->setFrameShape(QFrame::Box);
-        auto *row = new QHBoxLayout(p);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(1);
         p->hide();
         return p;
     };
     pnlSaisieEsp = panel(grdVCR_Esp, QStringLiteral("pnlSaisieEsp"));
     edMtEsp = NewAmountBox(pnlSaisieEsp, QStringLiteral("edMtEsp"), 2);
-    pnlSaisieEsp->layout()->addWidget(edMtEsp);
+    Payments[vtEspeces].boxes.append({edMtEsp, 0});
     pnlSaisieTPE = panel(grdVCR_TPE, QStringLiteral("pnlSaisieTPE"));
     edMtTPE = NewAmountBox(pnlSaisieTPE, QStringLiteral("edMtTPE"), 2);
-    pnlSaisieTPE->layout()->addWidget(edMtTPE);
+    Payments[vtTpe].boxes.append({edMtTPE, 0});
     pnlSaisieTac = panel(grdVCR_Tac, QStringLiteral("pnlSaisieTac"));
     cmbTac = new TLookupCombo(pnlSaisieTac);
     cmbTac->setObjectName(QStringLiteral("cmbTac"));
     edNbTac = NewAmountBox(pnlSaisieTac, QStringLiteral("edNbTac"), -1);
     edTotTac = NewAmountBox(pnlSaisieTac, QStringLiteral("edTotTac"), 2);
-    pnlSaisieTac->layout()->addWidget(cmbTac);
-    pnlSaisieTac->layout()->addWidget(edNbTac);
-    pnlSaisieTac->layout()->addWidget(edTotTac);
+    Payments[vtTac].boxes.append({cmbTac, 0});
+    Payments[vtTac].boxes.append({edNbTac, 2});
+    Payments[vtTac].boxes.append({edTotTac, 3});
     pnlSaisieTrm = panel(grdVCR_Trm, QStringLiteral("pnlSaisieTrm"));
     cmbTrm = new TLookupCombo(pnlSaisieTrm);
     cmbTrm->setObjectName(QStringLiteral("cmbTrm"));
     edMtTrm = NewAmountBox(pnlSaisieTrm, QStringLiteral("edMtTrm"), 2);
-    pnlSaisieTrm->layout()->addWidget(cmbTrm);
-    pnlSaisieTrm->layout()->addWidget(edMtTrm);
+    Payments[vtTerme].boxes.append({cmbTrm, 2});
+    Payments[vtTerme].boxes.append({edMtTrm, 3});
     pnlSaisieChq = panel(grdVCR_Chq, QStringLiteral("pnlSaisieChq"));
     edMtChq = NewAmountBox(pnlSaisieChq, QStringLiteral("edMtChq"), 2);
     edNoChq = new QLineEdit(pnlSaisieChq);
     edNoChq->setObjectName(QStringLiteral("edNoChq"));
     edBnq = new QLineEdit(pnlSaisieChq);
     edBnq->setObjectName(QStringLiteral("edBnq"));
-    pnlSaisieChq->layout()->addWidget(edMtChq);
-    pnlSaisieChq->layout()->addWidget(edNoChq);
-    pnlSaisieChq->layout()->addWidget(edBnq);
+    Payments[vtCheque].boxes.append({edMtChq, 0});
+    Payments[vtCheque].boxes.append({edNoChq, 2});
+    Payments[vtCheque].boxes.append({edBnq, 3});
     Payments[vtEspeces].panel = pnlSaisieEsp;
     Payments[vtTpe].panel = pnlSaisieTPE;
     Payments[vtTac].panel = pnlSaisieTac;
@@ -722,6 +719,10 @@ void TfrmIndex::ShowEntryPanel(int kind)
     const int row = GridRow(kind);
     const int top = g.grid->horizontalHeader()->height() + g.grid->rowViewportPosition(row - 1) + g.grid->frameWidth() - 1;
     g.panel->setGeometry(1, top, g.grid->viewport()->width(), g.grid->rowHeight(row - 1) + 2);
+    // Each box over its own column, as wide as it.
+    for (const auto &[box, col] : g.boxes)
+        box->setGeometry(g.grid->frameWidth() + g.grid->columnViewportPosition(col) - 1, 0, g.grid->columnWidth(col),
+                         g.panel->height());
     const auto amountOf = [](const QString &text) {
         return Amount::parse(StripBlanks(text)).value_or(Amount());
     };

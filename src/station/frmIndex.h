@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <array>
 #include <optional>
@@ -123,6 +124,7 @@ public:
         QWidget *panel = nullptr;
         QLabel *lTot = nullptr;
         QLabel *lNbre = nullptr;
+        QList<std::pair<QWidget *, int>> boxes;   // the panel's boxes and the column each covers
         int rows = 0;        // payment rows shown
         int amountCol = 0;
         int nextRow = 1;

@@ -138,6 +138,19 @@ TEST_F(IndexPayments, ChequesNeedANumberAndABankAndARefusedRowKeepsWhatWasTyped)
     EXPECT_EQ(w->edMtChq->AsCurrency(), Amount(12000));
     EXPECT_EQ(w->edBnq->text(), QStringLiteral("BNA"));
     EXPECT_EQ(w->focusWidget(), w->edNoChq);
+    shot(w.get(), "index_payments_cheque_refused.png");
+    // Each box of the editor lies over its own column.
+    const struct {
+        QWidget *box;
+        int column;
+    } boxes[] = {{w->edMtChq, 0}, {w->edNoChq, 2}, {w->edBnq, 3}};
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(b.column);
+        QTableWidget *grid = w->grdVCR_Chq;
+        const int columnLeft = grid->viewport()->mapTo(grid, QPoint(grid->columnViewportPosition(b.column), 0)).x();
+        EXPECT_NEAR(b.box->mapTo(grid, QPoint(0, 0)).x(), columnLeft, 2);
+        EXPECT_NEAR(b.box->width(), grid->columnWidth(b.column), 2);
+    }
 
     typeText(w->edNoChq, QStringLiteral(" 0012345 "));
     enter(w->edNoChq);
