@@ -36,15 +36,24 @@ bool EditorOpen(const QTableWidget *grid)
     return false;
 }
 
-// A count cell opens with its text selected, so that what is typed replaces the "0".
+// A count has no leading zero: a digit typed after the cell's "0" (the caret put there by
+// a click) replaces it instead of giving "03".
 class CountDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::setEditorData(editor, index);
-        if (auto *box = qobject_cast<QLineEdit *>(editor))
-            box->selectAll();
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *box = qobject_cast<QLineEdit *>(editor)) {
+            QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+                QString count = text;
+                while (count.size() > 1 && count.startsWith(u'0') && count.at(1).isDigit())
+                    count.remove(0, 1);
+                if (count != text)
+                    box->setText(count);
+            });
+        }
+        return editor;
     }
 };
 

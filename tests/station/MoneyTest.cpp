@@ -152,6 +152,8 @@ TEST_F(Money, ATypedCountReplacesTheZeroOfItsCell)
         QWidget *editor = QApplication::focusWidget();
         ASSERT_NE(qobject_cast<QLineEdit *>(editor), nullptr);
         EXPECT_EQ(qobject_cast<QLineEdit *>(editor)->text(), QStringLiteral("0"));
+        // A click into the cell puts the caret after its "0".
+        QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
         QTest::keyClicks(editor, QStringLiteral("3"));
         QTest::keyClick(editor, Qt::Key_Return);
         EXPECT_EQ(m.grdMoney_V->item(0, 2)->text(), QStringLiteral("3"));
