@@ -250,6 +250,7 @@ TEST_F(Index, TheDaysThreeShiftRowsAreMadeTogetherOrNotAtAll)
     // No shift left pending for the next commit.
     dm->CommitOrRollback();
     EXPECT_TRUE(dayRows(11, today).isEmpty());
+    exec("DELETE FROM F_INDEX");
 }
 
 TEST_F(Index, ASecondDayFollowsTheFirstThroughTheWindow)
