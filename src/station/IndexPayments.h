@@ -2,8 +2,8 @@
 // page: the captioned totals, their colours and the sums behind them.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/Colors.h"
+#include "kernel/Amount.h"
+#include "kernel/Colors.h"
 
 #include <QString>
 #include <QVariantHash>

@@ -6,12 +6,12 @@
 // with its tax.
 #include "IndexFixture.h"
 
-#include "core/Colors.h"
-#include "core/Format.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/frmCalendar.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Colors.h"
+#include "kernel/Format.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "forms/frmCalendar.h"
+#include "patterns/ListWindow.h"
 #include "masterdata/frmListGrpPpiste.h"
 #include "station/frmListIndex.h"
 
