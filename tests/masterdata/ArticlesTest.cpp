@@ -687,13 +687,13 @@ TEST_F(LinePicker, EachArticleTakenBecomesALineAndOneAlreadyThereIsAskedFor)
     QTest::keyClick(picker->Grid, Qt::Key_Return);
     EXPECT_TRUE(picker->isVisible());
 
-    // A double-click on an article not in the note goes straight to the editor.
+    // A double-click on an article not in the note goes straight to the editor, with its 16.5 %.
     picker->Rows().locate("ID_ART", 2);
     picker->Model->syncViewToCursor();
     Modal::answer(run([](QWidget *w) {
         auto *qte = qobject_cast<TfrmQte *>(w);
         ASSERT_NE(qte, nullptr);
-        EXPECT_EQ(qte->edTVA->AsCurrency(), amount("16"));
+        EXPECT_EQ(qte->edTVA->AsCurrency(), amount("16.5"));
         qte->btnOk->click();
     }));
     picker->Grid->doubleClicked(picker->Model->index(picker->Rows().recNo(), 1));
@@ -712,7 +712,7 @@ TEST_F(LinePicker, EachArticleTakenBecomesALineAndOneAlreadyThereIsAskedFor)
     written.next();
     EXPECT_EQ(written.field("NUM").asInteger(), 3);
     EXPECT_EQ(written.field("ID_ART").asInteger(), 2);
-    EXPECT_EQ(written.field("TVA").asAmount(), amount("16"));
+    EXPECT_EQ(written.field("TVA").asAmount(), amount("16.5"));
     EXPECT_EQ(lines->dataSet().recordCount(), 3);
 }
 
