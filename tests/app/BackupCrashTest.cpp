@@ -151,8 +151,9 @@ TEST_F(BackupCrash, AKilledExitBackupLeavesTheRingFileItWouldReplace)
     const QDateTime old = QDateTime::currentDateTime().addDays(-2);
     for (int n = 0; n <= 9; ++n) {
         const QString ring = folder + QStringLiteral("Tarvik_%1_%2.fbk").arg(ExerciseYear).arg(n);
-        if (!QFile::exists(ring))
+        if (!QFile::exists(ring)) {
             ASSERT_TRUE(QFile::copy(folder + name, ring));
+        }
         QFile f(ring);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         f.setFileTime(n == 3 ? old : old.addSecs(3600 + n), QFileDevice::FileModificationTime);

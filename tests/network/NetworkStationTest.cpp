@@ -582,8 +582,9 @@ TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
     ASSERT_TRUE(out.contains("READY\n")) << out.toStdString() << child.readAllStandardError().toStdString();
 
     const QMap<QString, Saves> mine = saveDocuments(SavesPerStation);
-    if (child.state() != QProcess::NotRunning)
+    if (child.state() != QProcess::NotRunning) {
         ASSERT_TRUE(child.waitForFinished(300000));
+    }
     out += child.readAllStandardOutput();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
 
