@@ -1,7 +1,7 @@
 #include "reports/StationReport.h"
 
-#include "core/Format.h"
-#include "core/Globals.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
 #include "reports/ReportWindow.h"
 
 namespace station_report {

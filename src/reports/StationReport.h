@@ -4,8 +4,8 @@
 // made disabled beforehand and found by prefix and number, and sums that may be empty.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/db/DataSet.h"
+#include "kernel/Amount.h"
+#include "kernel/db/DataSet.h"
 #include "platform/report/Report.h"
 
 #include <QDate>

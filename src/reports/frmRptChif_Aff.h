@@ -4,7 +4,7 @@
 // the rows found. It reads the pump sales of the older layout (VENTE, T_POMPE.ID_CARB).
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 #include "reports/ReportWindow.h"
 
 #include <QDate>

@@ -1,9 +1,9 @@
 #include "reports/frmRptRecap_J.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
 #include "reports/StationReport.h"
 
 using namespace station_report;

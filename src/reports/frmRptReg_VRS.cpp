@@ -1,10 +1,10 @@
 #include "reports/frmRptReg_VRS.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/WaitCursor.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/WaitCursor.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
 #include "reports/StationReport.h"
 
 using namespace station_report;

@@ -7,7 +7,7 @@
 // of purchase lines).
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
 

@@ -2,7 +2,7 @@
 // shows the server's message about the older layout and opens no preview.
 #include "StationReportsTestSupport.h"
 
-#include "core/WindowRegistry.h"
+#include "forms/WindowRegistry.h"
 #include "reports/frmPreview.h"
 
 using namespace reports_test;

@@ -6,10 +6,10 @@
 
 #include "ReportsTestSupport.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/db/Query.h"
-#include "core/schema/Schema.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/db/Query.h"
+#include "kernel/schema/Schema.h"
 #include "support/DataModuleDatabase.h"
 
 #include <QTemporaryDir>
