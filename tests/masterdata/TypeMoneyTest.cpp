@@ -207,8 +207,9 @@ TEST_F(Denominations, SaveIsRefusedWithoutAKindWithAValueBelowOneOrForATakenDeno
         });
         EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(c.message)});
         for (const Modal::Record &r : Modal::history())
-            if (r.kind == QLatin1String("message"))
+            if (r.kind == QLatin1String("message")) {
                 EXPECT_EQ(r.caption, QStringLiteral("Avertissement")) << "a warning, not an information";
+            }
     }
     EXPECT_EQ(stored(), before);
 }

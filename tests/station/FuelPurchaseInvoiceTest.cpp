@@ -361,8 +361,9 @@ TEST_F(FuelPurchase, LineDialogProposesThePriceAndRateAndKeepsTheTankFromOverflo
         }));
         w->btnAddLine->click();
         EXPECT_EQ(tankStock(8), c.stockAfter);
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(shownMessages().contains(QString::fromUtf8(c.message))) << shownMessages().join('|').toStdString();
+        }
     }
     EXPECT_EQ(lineNumbers(1), (QStringList{"1:0.0000", "2:180.5000"}));
     EXPECT_EQ(integer("SELECT ID_CUVE FROM FDET_H WHERE NUM=2"), 8);
@@ -471,8 +472,9 @@ TEST_F(FuelPurchase, FindTakesTheNumberAsTypedAndOnlyFuelPurchasesOfTheWindowsSi
             Modal::answer(pressButton(QStringLiteral("OK")));
         w->btnFind->click();
         EXPECT_EQ(w->edNoFact->text(), QString::fromLatin1(c.shown));
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(shownMessages().value(0), QString::fromUtf8(c.message));
+        }
     }
 }
 
