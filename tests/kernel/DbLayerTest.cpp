@@ -253,7 +253,14 @@ TEST_F(DbLayerTest, BadStatementsGiveTheServersMessageAndLeaveNothingBehind)
              q.setParam("S", QStringLiteral("Espèces"));
              q.exec();
          },
-         "string right truncation", -303},
+         "Texte trop long : 5 caractères au plus.", -303},
+        {"text outside the columns' code page",
+         [] {
+             Query q(db(), "INSERT INTO T_TXT (ID, L) VALUES (6, :L)");
+             q.setParam("L", QStringLiteral("محطة"));
+             q.exec();
+         },
+         "Le texte contient un caractère que la base de données ne peut pas enregistrer", -802},
         // The second row overflows: the first one's change must be undone with it.
         {"statement failing half-way", [] { Query(db(), "UPDATE T_NUM SET S = S * 1000").exec(); }, "overflow",
          -802},
@@ -267,7 +274,7 @@ TEST_F(DbLayerTest, BadStatementsGiveTheServersMessageAndLeaveNothingBehind)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const DbError e = errorOf(c.run);
-        EXPECT_TRUE(e.message().contains(QLatin1String(c.message), Qt::CaseInsensitive)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message), Qt::CaseInsensitive)) << e.message().toStdString();
         EXPECT_EQ(e.sqlCode(), c.sqlCode);
         EXPECT_TRUE(db().inTransaction());
         DataSet rows = Query(db(), "SELECT S FROM T_NUM ORDER BY ID").open();
