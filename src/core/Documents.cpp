@@ -64,6 +64,32 @@ DocumentVat ComputeDocumentVat(const QList<PricedLine> &lines)
     return vat;
 }
 
+QList<PricedLine> PricedLinesOf(const DataSet &lines)
+{
+    const bool kinds = lines.hasField(QStringLiteral("CTL"));
+    QList<PricedLine> priced;
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        if (kinds) {
+            const QString kind = lines.fieldAt(row, QStringLiteral("CTL")).asString();
+            if (kind == QLatin1String("2") || kind == QLatin1String("5"))
+                continue;
+        }
+        priced.append({lines.fieldAt(row, QStringLiteral("QTE")).asAmount(),
+                       lines.fieldAt(row, QStringLiteral("P_UNIT")).asAmount(),
+                       lines.fieldAt(row, QStringLiteral("TVA")).asAmount()});
+    }
+    return priced;
+}
+
+DocumentVat StoredDocumentVat(Database &db, const QString &lineTable, qint64 documentId)
+{
+    CheckIdentifier(lineTable);
+    Query q(db, QStringLiteral("SELECT QTE, P_UNIT, TVA, CTL FROM ") + lineTable
+                    + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM"));
+    q.setParam(QStringLiteral("ID_FACT"), documentId);
+    return ComputeDocumentVat(PricedLinesOf(q.open()));
+}
+
 QString VatOverflowMessage()
 {
     return QStringLiteral("Le Nombre de taux de TVA dépasse le maximum de 5 !\rLe Montant de la TVA ne devrait pas être "

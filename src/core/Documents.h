@@ -37,6 +37,13 @@ struct DocumentVat {
     bool overflow = false;
 };
 DocumentVat ComputeDocumentVat(const QList<PricedLine> &lines);
+// The lines of a document as its totals see them (QTE, P_UNIT, TVA; null counts as 0):
+// every row but the text ("2") and subtotal ("5") lines, which carry no amount and must
+// not take a rate of their own.
+QList<PricedLine> PricedLinesOf(const DataSet &lines);
+// The totals of a stored document from its lines as they stand in the database: what its
+// window shows, for the writers of header totals that have no window.
+DocumentVat StoredDocumentVat(Database &db, const QString &lineTable, qint64 documentId);
 // "Le Nombre de taux de TVA dépasse le maximum de 5 !" + line break + "Le Montant de la
 // TVA ne devrait pas être correct. "
 QString VatOverflowMessage();

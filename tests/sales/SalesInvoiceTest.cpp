@@ -118,15 +118,16 @@ TEST_F(SalesInvoice, TotalsCutEachLineAndEachRatesTax)
          false},
         // A credit-note line: -1.5 x 1.33 = -1.995 cut towards zero; its tax -0.3781 -> -0.37.
         {"credit note", -1, {{"-1.5", "1.33", "19", "1"}}, "-1.99", "-0.37", "-2.36", false},
-        // A text line takes a slot at rate 0 of its own; with five priced rates it is a sixth.
-        {"text line as sixth rate",
+        // Text and subtotal lines carry no rate: before, between and after five priced
+        // rates they take no slot, so every rate keeps its tax: 1 + 2 + 3 + 4 + 5.
+        {"text and subtotal lines beside five rates",
          1,
-         {{"1", "100", "1", "1"}, {"1", "100", "2", "1"}, {"1", "100", "3", "1"}, {"1", "100", "4", "1"}, {"1", "100", "5", "1"},
-          {"0", "0", "0", "2"}},
+         {{"0", "0", "0", "2"}, {"1", "100", "1", "1"}, {"1", "100", "2", "1"}, {"0", "0", "0", "5"}, {"1", "100", "3", "1"},
+          {"1", "100", "4", "1"}, {"1", "100", "5", "1"}, {"0", "0", "0", "2"}},
          "500.00",
          "15.00",
          "515.00",
-         true},
+         false},
         // The sixth rate's amount stays before tax, its tax is left out.
         {"sixth priced rate",
          1,
