@@ -161,7 +161,8 @@ void TfrmAddArt::btnOkClick()
         qte.Designation = Rows().field(QStringLiteral("DESIG")).asString();
         qte.lDesig->setText(qte.Designation);
         qte.Qty = Amount(1);
-        qte.Price = Rows().field(QStringLiteral("P_VENTE")).asAmount();
+        // A purchase is booked at what the article costs, a sale at what it sells for.
+        qte.Price = Rows().field(DocKind == QLatin1String("H") ? QStringLiteral("P_HA") : QStringLiteral("P_VENTE")).asAmount();
         qte.PurchasePrice = Rows().field(QStringLiteral("P_HA")).asAmount();
         qte.TvaRate = LineTaxRate(Rows().field(QStringLiteral("TVA")).asAmount());
         qte.StockQty = Rows().field(QStringLiteral("QT_ST")).asAmount();

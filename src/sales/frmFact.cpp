@@ -31,6 +31,7 @@
 #include "sales/DocumentCommands.h"
 #include "sales/DocumentWindow.h"
 #include "sales/frmGet_BL.h"
+#include "station/frmVcr_P.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
 
@@ -812,12 +813,12 @@ void TFrmFact::btnModifLineClick()
             w->UpdateInvoiceCommands();
         }
     } release{this, num};
-    // Only a priced article line has an editor here; the fuel line dialog of the station
-    // is not built, so a fuel line is left as it is.
-    if (lines.field(QStringLiteral("CTL")).asString() != QLatin1String("1")
-        || (!EditsFuelLines() && lines.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel))
+    // Only a priced line has an editor; a fuel line's is the station's fuel line dialog,
+    // unless the window edits its fuels as quantities.
+    if (lines.field(QStringLiteral("CTL")).asString() != QLatin1String("1"))
         return;
-    const bool changed = RunLineEditor(DesignationColumn());
+    const bool fuel = lines.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel;
+    const bool changed = fuel && !EditsFuelLines() ? RunFuelLineDialog() : RunLineEditor(DesignationColumn());
     qDet->refresh();
     if (changed)
         RunTotalsSequence();
@@ -853,6 +854,21 @@ bool TFrmFact::RunLineEditor(const QString &designationField)
     qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
                         + lines.field(designationField).asString());
     return Modal::exec(&qte) == QDialog::Accepted && qte.Changed;
+}
+
+bool TFrmFact::RunFuelLineDialog()
+{
+    const DataSet &lines = qDet->dataSet();
+    TfrmVcr_P dialog(this);
+    dialog.EditMode = QStringLiteral("E");
+    dialog.DocId = InvoiceId;
+    dialog.HeaderTable = HeaderTableName;
+    dialog.LineTable = LineTableName;
+    dialog.ClientId = edCdClient->text().trimmed().toLongLong();
+    dialog.LineAmount = lines.field(QStringLiteral("TOT_HT")).asAmount();
+    dialog.FuelId = lines.field(QStringLiteral("ID_ART")).asInteger();
+    dialog.LineNo = lines.field(QStringLiteral("NUM")).asInteger();
+    return Modal::exec(&dialog) == QDialog::Accepted;
 }
 
 void TFrmFact::btnDelLineClick()

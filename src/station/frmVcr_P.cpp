@@ -3,6 +3,7 @@
 #include "controls/NimraNumEdit.h"
 #include "core/Command.h"
 #include "core/DataModule.h"
+#include "core/Documents.h"
 #include "core/Format.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
@@ -107,6 +108,13 @@ void TfrmVcr_P::btnPostClick()
     const Amount r = rate.eof() ? Amount() : rate.field(QStringLiteral("TVA")).asAmount();
     const QString fuelLabel = cmbCarb->currentText();
 
+    // The document with this line must fit the money columns, or nothing is written.
+    QList<PricedLine> document;
+    if (DocId > 0)
+        document = StoredPricedLines(DM->db(), LineTable, DocId, EditMode == QLatin1String("E") ? int(LineNo) : 0);
+    document.append({Amount(1), amount, r});
+    CheckDocumentFits(document);
+
     qint64 doc = DocId;
     const bool stored = DM->WriteAndCommit([&] {
         if (doc <= 0) {
@@ -145,28 +153,26 @@ void TfrmVcr_P::btnPostClick()
             qi.exec();
         } else {
             const bool invoice = LineTable == QLatin1String("FDET");
+            // The line takes the rate of the fuel chosen, as a new line does.
             Query qu(DM->db(), QStringLiteral("UPDATE ") + LineTable
-                                   + QStringLiteral(" SET ID_ART=:ID_ART, QTE=1, P_UNIT=:P_UNIT")
+                                   + QStringLiteral(" SET ID_ART=:ID_ART, QTE=1, P_UNIT=:P_UNIT, TVA=:TVA")
                                    + (invoice ? QStringLiteral(", DESIG=:DESIG") : QString())
                                    + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND (TYPE_ART=0)"));
             qu.setParam(QStringLiteral("ID_ART"), fuel);
             qu.setParam(QStringLiteral("P_UNIT"), amount);
+            qu.setParam(QStringLiteral("TVA"), r);
             if (invoice)
                 qu.setParam(QStringLiteral("DESIG"), fuelLabel);
             qu.setParam(QStringLiteral("ID_FACT"), doc);
             qu.setParam(QStringLiteral("NUM"), LineNo);
             qu.exec();
         }
-        Query qt(DM->db(), QStringLiteral("SELECT SUM(QTE * P_UNIT) AS TOTAL FROM ") + LineTable
-                               + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
-        qt.setParam(QStringLiteral("ID_FACT"), doc);
-        DataSet total = qt.open();
-        total.first();
-        const Amount t = total.eof() ? Amount() : total.field(QStringLiteral("TOTAL")).asAmount();
+        // The document's totals as its window computes them, over all its lines.
+        const DocumentVat vat = StoredDocumentVat(DM->db(), LineTable, doc);
         Query qh(DM->db(), QStringLiteral("UPDATE ") + HeaderTable
                                + QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA WHERE ID_FACT=:ID_FACT"));
-        qh.setParam(QStringLiteral("MTHT"), t);
-        qh.setParam(QStringLiteral("MTTVA"), t * r / Amount(100));
+        qh.setParam(QStringLiteral("MTHT"), vat.totalHT);
+        qh.setParam(QStringLiteral("MTTVA"), vat.totalTVA);
         qh.setParam(QStringLiteral("ID_FACT"), doc);
         qh.exec();
     });
