@@ -1,37 +1,37 @@
 #include "sales/frmFact.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Colors.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Documents.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/GridLayouts.h"
-#include "core/Messages.h"
-#include "core/Modal.h"
-#include "core/StatusPanels.h"
-#include "core/WaitCursor.h"
-#include "core/Widgets.h"
-#include "core/WindowRegistry.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
-#include "core/frmCalendar.h"
-#include "core/frmConfig_Fact_Grid.h"
-#include "core/frmFindFact.h"
-#include "core/frmGet_Fields.h"
-#include "core/frmQte.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Colors.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Documents.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "forms/GridLayouts.h"
+#include "kernel/Messages.h"
+#include "kernel/Modal.h"
+#include "forms/StatusPanels.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+#include "forms/frmCalendar.h"
+#include "forms/frmConfig_Fact_Grid.h"
+#include "patterns/frmFindFact.h"
+#include "forms/frmGet_Fields.h"
+#include "patterns/frmQte.h"
+#include "patterns/ListWindow.h"
 #include "masterdata/frmAddArt.h"
 #include "masterdata/frmListClient.h"
 #include "reports/frmRptBL.h"
 #include "reports/frmRptFact.h"
 #include "reports/frmRptFact_M2.h"
-#include "sales/DocumentExcel.h"
-#include "sales/DocumentCommands.h"
-#include "sales/DocumentWindow.h"
+#include "documents/FuelLineEditor.h"
+#include "documents/DocumentExcel.h"
+#include "documents/DocumentCommands.h"
+#include "documents/DocumentWindow.h"
 #include "sales/frmGet_BL.h"
-#include "station/frmVcr_P.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
 
@@ -859,16 +859,15 @@ bool TFrmFact::RunLineEditor(const QString &designationField)
 bool TFrmFact::RunFuelLineDialog()
 {
     const DataSet &lines = qDet->dataSet();
-    TfrmVcr_P dialog(this);
-    dialog.EditMode = QStringLiteral("E");
-    dialog.DocId = InvoiceId;
-    dialog.HeaderTable = HeaderTableName;
-    dialog.LineTable = LineTableName;
-    dialog.ClientId = edCdClient->text().trimmed().toLongLong();
-    dialog.LineAmount = lines.field(QStringLiteral("TOT_HT")).asAmount();
-    dialog.FuelId = lines.field(QStringLiteral("ID_ART")).asInteger();
-    dialog.LineNo = lines.field(QStringLiteral("NUM")).asInteger();
-    return Modal::exec(&dialog) == QDialog::Accepted;
+    FuelLineEdit line;
+    line.documentId = InvoiceId;
+    line.headerTable = HeaderTableName;
+    line.lineTable = LineTableName;
+    line.clientId = edCdClient->text().trimmed().toLongLong();
+    line.amount = lines.field(QStringLiteral("TOT_HT")).asAmount();
+    line.fuelId = lines.field(QStringLiteral("ID_ART")).asInteger();
+    line.lineNumber = int(lines.field(QStringLiteral("NUM")).asInteger());
+    return EditFuelLine(this, line);
 }
 
 void TFrmFact::btnDelLineClick()

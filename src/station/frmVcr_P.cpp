@@ -1,17 +1,20 @@
 #include "station/frmVcr_P.h"
 
+#include "documents/FuelLineEditor.h"
+
 #include "controls/NimraNumEdit.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Documents.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/IniFile.h"
-#include "core/LookupCombo.h"
-#include "core/Messages.h"
-#include "core/Widgets.h"
-#include "core/db/DbError.h"
-#include "core/db/Query.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Documents.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "forms/LookupCombo.h"
+#include "kernel/Messages.h"
+#include "kernel/Modal.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DbError.h"
+#include "kernel/db/Query.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,6 +30,23 @@ bool KnownDocumentTables(const QString &header, const QString &lines)
     return (header == QLatin1String("FENT_L") && lines == QLatin1String("FDET_L"))
            || (header == QLatin1String("FENT") && lines == QLatin1String("FDET"));
 }
+
+// Correcting a fuel line of a document: the dialog in its change mode.
+bool RunOnLine(QWidget *owner, const FuelLineEdit &line)
+{
+    TfrmVcr_P dialog(owner);
+    dialog.EditMode = QStringLiteral("E");
+    dialog.DocId = line.documentId;
+    dialog.HeaderTable = line.headerTable;
+    dialog.LineTable = line.lineTable;
+    dialog.ClientId = line.clientId;
+    dialog.LineAmount = line.amount;
+    dialog.FuelId = line.fuelId;
+    dialog.LineNo = line.lineNumber;
+    return Modal::exec(&dialog) == QDialog::Accepted;
+}
+
+const bool registeredFuelLineEditor = RegisterFuelLineEditor(&RunOnLine);
 
 } // namespace
 
