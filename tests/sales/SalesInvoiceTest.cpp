@@ -164,6 +164,26 @@ TEST_F(SalesInvoice, TotalsCutEachLineAndEachRatesTax)
     }
 }
 
+TEST_F(SalesInvoice, AHeadingLineTakesNoRateFromTheTaxThatIsStored)
+{
+    invoice(1, "000010", day(2, 1), 3, 2);
+    line(1, 1, 0, "0", "0", "0", "2");
+    int num = 1;
+    for (const char *rate : {"1", "2", "3", "4", "5", "5"})
+        line(1, ++num, num, "1", "100", rate);
+    Modal::clearHistory();
+    auto w = shownInvoice(1);
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join(" / ").toStdString();
+    // Deleting the last line stores the totals: 500.00 before tax, 1 + 2 + 3 + 4 + 5 of tax.
+    w->qDet->dataSet().locate(QStringLiteral("NUM"), 7);
+    w->qDet->syncViewToCursor();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    w->btnDelLine->click();
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(500));
+    EXPECT_EQ(amount("SELECT MTTVA FROM FENT WHERE ID_FACT=1"), Amount(15));
+    EXPECT_EQ(shownMessages().size(), 1);   // the deletion's question alone
+}
+
 TEST_F(SalesInvoice, EachPaymentModeReplacesTheInvoicesAutomaticPayment)
 {
     invoice(1, "000010", day(3, 5), 3, 2);
