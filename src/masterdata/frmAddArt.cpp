@@ -19,11 +19,6 @@
 const QString TfrmAddArt::AlreadyInDocument =
     QStringLiteral("L'article est déjà inséré dans le bon !\rVoulez-vous l'ajouter une seconde fois ?");
 
-Amount LineTaxRate(Amount articleRate)
-{
-    return Amount(static_cast<long long>(articleRate.wholeHalfEven()));
-}
-
 namespace {
 
 ListDescription LinePicker()
@@ -164,7 +159,8 @@ void TfrmAddArt::btnOkClick()
         // A purchase is booked at what the article costs, a sale at what it sells for.
         qte.Price = Rows().field(DocKind == QLatin1String("H") ? QStringLiteral("P_HA") : QStringLiteral("P_VENTE")).asAmount();
         qte.PurchasePrice = Rows().field(QStringLiteral("P_HA")).asAmount();
-        qte.TvaRate = LineTaxRate(Rows().field(QStringLiteral("TVA")).asAmount());
+        // The article's rate as it stands: 17.5 % is no 18 %.
+        qte.TvaRate = Rows().field(QStringLiteral("TVA")).asAmount();
         qte.StockQty = Rows().field(QStringLiteral("QT_ST")).asAmount();
         qte.LineNum = -1;
         qte.OldQty = Amount();

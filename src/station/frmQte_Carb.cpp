@@ -115,9 +115,9 @@ void TfrmQte_Carb::btnOkClick()
         cmbCuve->setFocus();
         return;
     }
-    // Whole hectolitres only: a fraction of a hectolitre is not weighed against the room left.
-    const qint64 litres = qty.integerPart() * 100 * Sign;
-    if (Amount(TankVolume) < Amount(TankStock) + Amount(litres) - OldQty) {
+    // The quantity is in hectolitres; its fraction counts against the room left too.
+    const Amount litres = qty * Amount(100) * Amount(Sign);
+    if (Amount(TankVolume) < Amount(TankStock) + litres - OldQty) {
         ShowInfo(QStringLiteral("La capacité de la cuve est dépassée !"));
         edQte->setFocus();
         return;

@@ -173,13 +173,13 @@ void TfrmVcr_P::btnPostClick()
             qi.exec();
         } else {
             const bool invoice = LineTable == QLatin1String("FDET");
-            // The line takes the rate of the fuel chosen, as a new line does.
             Query qu(DM->db(), QStringLiteral("UPDATE ") + LineTable
                                    + QStringLiteral(" SET ID_ART=:ID_ART, QTE=1, P_UNIT=:P_UNIT, TVA=:TVA")
                                    + (invoice ? QStringLiteral(", DESIG=:DESIG") : QString())
                                    + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND (TYPE_ART=0)"));
             qu.setParam(QStringLiteral("ID_ART"), fuel);
             qu.setParam(QStringLiteral("P_UNIT"), amount);
+            // The line is taxed at the rate of the fuel it now holds.
             qu.setParam(QStringLiteral("TVA"), r);
             if (invoice)
                 qu.setParam(QStringLiteral("DESIG"), fuelLabel);

@@ -155,14 +155,16 @@ TEST_P(LineEditorWrites, NewLineCarriesTheDocumentsSignAndTheNextNumber)
     EXPECT_EQ(ds.field("TVA").asAmount(), Amount(19));
     EXPECT_EQ(ds.field("CTL").asString(), QStringLiteral("1"));
     EXPECT_EQ(ds.field("TYPE_ART").asInteger(), c.storedTypeArt) << c.what;
-    if (table != "FDET_L")
+    if (table != "FDET_L") {
         EXPECT_EQ(ds.field("AVOIR").asInteger(), 1) << c.what;
+    }
     if (table == "FDET") {
         EXPECT_EQ(ds.field("P_HA").asAmount(), Amount::fromText(u"9.75"));
         EXPECT_EQ(ds.field("DESIG").asString(), QStringLiteral("HUILE 5L"));
     }
-    if (table == "FDET_H")
+    if (table == "FDET_H") {
         EXPECT_EQ(ds.field("ID_CUVE").asInteger(), -1);
+    }
     EXPECT_EQ(model->dataSet().recordCount(), c.existingLines + 1) << "the caller's lines are refreshed";
     EXPECT_TRUE(shownMessages().isEmpty());
 }

@@ -204,9 +204,11 @@ TEST_F(SitFour, ALongSupplierNameIsShownWholeBesideThePeriod)
     const int needed = QFontMetrics(w->lFour->font()).horizontalAdvance(name);
     EXPECT_GE(w->lFour->contentsRect().width(), needed);
     // The period's caption stands clear of the name.
-    for (QLabel *caption : w->findChildren<QLabel *>())
-        if (caption->text() == QStringLiteral("Du :"))
+    for (QLabel *caption : w->findChildren<QLabel *>()) {
+        if (caption->text() == QStringLiteral("Du :")) {
             EXPECT_FALSE(caption->geometry().intersects(w->lFour->geometry())) << "Du :";
+        }
+    }
     shot(w.get(), "supplier_statement_long_name");
 }
 

@@ -147,8 +147,10 @@ TEST_F(SalesInvoice, TotalsCutEachLineAndEachRatesTax)
         ++id;
         invoice(id, QStringLiteral("%1").arg(id * 10, 6, 10, QLatin1Char('0')), day(2, 1), 3, 1, c.sign);
         int num = 0;
-        for (const Line &l : c.lines)
-            line(id, ++num, num, l.qty, l.price, l.rate, l.ctl);
+        for (const Line &l : c.lines) {
+            ++num;  // line n carries article n
+            line(id, num, num, l.qty, l.price, l.rate, l.ctl);
+        }
         Modal::clearHistory();
         if (c.overflows)
             Modal::answer(pressButton(QStringLiteral("OK")));
@@ -169,8 +171,10 @@ TEST_F(SalesInvoice, AHeadingLineTakesNoRateFromTheTaxThatIsStored)
     invoice(1, "000010", day(2, 1), 3, 2);
     line(1, 1, 0, "0", "0", "0", "2");
     int num = 1;
-    for (const char *rate : {"1", "2", "3", "4", "5", "5"})
-        line(1, ++num, num, "1", "100", rate);
+    for (const char *rate : {"1", "2", "3", "4", "5", "5"}) {
+        ++num;
+        line(1, num, num, "1", "100", rate);
+    }
     Modal::clearHistory();
     auto w = shownInvoice(1);
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join(" / ").toStdString();
