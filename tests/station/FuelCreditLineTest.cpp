@@ -134,6 +134,30 @@ TEST_F(FuelCreditLine, TheNotesTaxIsCutOnceOnItsRatesBaseAsTheWindowsCutIt)
     EXPECT_EQ(rows("SELECT MTHT, MTTVA FROM FENT_L"), QStringList{"20.1|3.81"});
 }
 
+TEST_F(FuelCreditLine, AnAmountTheNotesColumnsCannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    const QString tooLarge = QStringLiteral("Le montant de la ligne ou le total du document est trop grand !\rIl ne peut "
+                                            "pas dépasser 9 999 999 999 999.99.");
+    const qint64 doc = runDialog([&](TfrmVcr_P &d) { newLine(d, -1, today); },
+                                 [](TfrmVcr_P &d) {
+                                     type(d, 1, "6000000000000");
+                                     d.btnPost->click();
+                                 });
+    // Each amount fits, the note's total would not: 6 x 10^12 + 4 x 10^12 before tax.
+    Modal::clearHistory();
+    runDialog([&](TfrmVcr_P &d) { newLine(d, doc, today); },
+              [](TfrmVcr_P &d) {
+                  type(d, 1, "4000000000000");
+                  Modal::answer(pressButton("OK"));
+                  d.btnPost->click();
+                  EXPECT_TRUE(d.isVisible());
+                  d.close();
+              });
+    EXPECT_EQ(shownMessages(), QStringList{tooLarge});
+    EXPECT_EQ(rows("SELECT NUM, P_UNIT FROM FDET_L"), QStringList{"1|6000000000000"});
+    EXPECT_EQ(rows("SELECT MTHT FROM FENT_L"), QStringList{"6000000000000"});
+}
+
 TEST_F(FuelCreditLine, AnInvoiceLineTakesTheFuelsLabel)
 {
     exec("INSERT INTO FENT (ID_FACT, NOFACT, DFACT, ID_CLIENT, MP, AVOIR, MTHT, MTTVA) VALUES (7, '000001', CURRENT_DATE, 5, 2, 0, 0, 0)");
