@@ -113,6 +113,29 @@ TEST_F(DbLayerTest, NumericColumnsRoundTripExactlyThroughAmount)
     EXPECT_EQ(sum.field("S").asAmount(), Amount::fromText(u"0.1"));
 }
 
+TEST_F(DbLayerTest, AnAmountBeyondTheColumnsFifteenDigitsIsRefusedBeforeTheStatementRuns)
+{
+    const struct {
+        const char *column, *value;
+        int wholeDigits;
+    } cases[] = {
+        {"M", "10000000000000", 13},
+        {"D", "-10000000000000", 13},
+        {"Q", "100000000000", 11},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        Query ins(db(), QStringLiteral("INSERT INTO T_NUM (ID, %1) VALUES (1, :V)").arg(QLatin1String(c.column)));
+        ins.setParam("V", Amount::fromText(QString::fromLatin1(c.value)));
+        const DbError e = errorOf([&] { ins.exec(); });
+        EXPECT_EQ(e.message(), QStringLiteral("Le montant %1 est trop grand pour être enregistré : au plus %2 chiffres avant "
+                                              "le point décimal.")
+                                   .arg(QLatin1String(c.value))
+                                   .arg(c.wholeDigits));
+    }
+    EXPECT_EQ(count(db(), "T_NUM"), 0);
+}
+
 TEST_F(DbLayerTest, IntegersDatesTimesAndNullsRoundTrip)
 {
     const QDate day(2026, 2, 28);
