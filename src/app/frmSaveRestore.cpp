@@ -1,5 +1,6 @@
 #include "app/frmSaveRestore.h"
 
+#include "kernel/RestoreRecovery.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "app/Gbak.h"
@@ -163,7 +164,7 @@ QString TfrmSaveRestore::BackupFileName(const QString &folder, const QDate &day)
 
 QString TfrmSaveRestore::PreviousDatabaseName()
 {
-    return DbFileOnThisMachine() + QStringLiteral(".old");
+    return RestoreRecovery::PreviousName(DbFileOnThisMachine());
 }
 
 bool TfrmSaveRestore::RunGbak(const QString &switches, const QString &source, const QString &destination,
@@ -373,17 +374,24 @@ bool TfrmSaveRestore::RestoreFrom(const QString &fileName)
     {
         Busy busy(&m_running, {btnRestore, btnClose});
         LeadIn(pBar, 7, 5);
-        // Restored beside the database first: the database is replaced only by a complete
-        // restore, and the one it replaces is kept.
+        // Restored beside the database first, under a name that says it is not complete
+        // yet: the database is replaced only by a complete restore, and the one it replaces
+        // is kept. A crash between the renames is put right at the next start.
         const QString live = DbFileOnThisMachine();
-        const QString restored = live + QStringLiteral(".restore");
+        const QString restoring = RestoreRecovery::RestoringName(live);
+        const QString restored = RestoreRecovery::RestoredName(live);
+        QFile::remove(restoring);
         QFile::remove(restored);
-        ok = RunGbak(QStringLiteral("-r o -v"), fileName, restored, &failure, [&restored, &live](QString *why) {
+        ok = RunGbak(QStringLiteral("-r o -v"), fileName, restoring, &failure, [&restoring, &restored, &live](QString *why) {
             // A station may have come in while the restore ran: its work would go to the
             // replaced file.
             if (!aloneOnTheDatabase(why))
                 return false;
             const QString previous = PreviousDatabaseName();
+            if (!QFile::rename(restoring, restored)) {
+                *why = QStringLiteral("Impossible de renommer ") + restoring;
+                return false;
+            }
             QFile::remove(previous);
             if (!QFile::rename(live, previous)) {
                 *why = QStringLiteral("Impossible de renommer ") + live;
@@ -396,6 +404,7 @@ bool TfrmSaveRestore::RestoreFrom(const QString &fileName)
             }
             return true;
         });
+        QFile::remove(restoring);
         QFile::remove(restored);
         pBar->setValue(pBar->value() + 1);
         Pause(StepPauseMs);

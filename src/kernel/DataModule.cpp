@@ -2,6 +2,7 @@
 
 #include "kernel/Command.h"
 
+#include "kernel/RestoreRecovery.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/ServerLocation.h"
@@ -13,6 +14,7 @@
 #include "kernel/schema/Schema.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -95,10 +97,17 @@ bool TDM::OpenDatabase()
     MAIN_DB.setPassword(DbPassword);
     // The file is made where it lies on this machine: a local file, or the server's file
     // when the server runs here (made through the server, which then owns it). A remote
-    // station never makes one.
+    // station never makes one. A missing file may be a restore cut off half-way: that is
+    // put right first, and a new database never replaces what it left without the user's
+    // word.
     const QString file = DbFileOnThisMachine();
-    if (!file.isEmpty() && !QFile::exists(file))
-        Schema::CreateDatabase(MAIN_DB, DbPath);
+    if (!file.isEmpty() && !QFile::exists(file)) {
+        if (!RestoreRecovery::RecoverMissingDatabase(file))
+            throw DbError(QStringLiteral("Base de données introuvable : ") + QDir::toNativeSeparators(file)
+                          + QStringLiteral("\rAucune base de données n'a été créée."));
+        if (!QFile::exists(file))
+            Schema::CreateDatabase(MAIN_DB, DbPath);
+    }
     try {
         MAIN_DB.connect();
     } catch (const DbError &) {

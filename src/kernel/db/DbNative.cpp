@@ -1,5 +1,7 @@
 #include "kernel/db/DbNative.h"
 
+#include <QList>
+
 namespace db::native {
 
 QString statusText(const ISC_STATUS *status)
@@ -14,18 +16,55 @@ QString statusText(const ISC_STATUS *status)
 
 namespace {
 
+// The codes of the status vector in order, each with its numeric arguments.
+struct StatusCode {
+    ISC_STATUS code;
+    QList<ISC_STATUS> numbers;
+};
+
+QList<StatusCode> statusCodes(const ISC_STATUS *status)
+{
+    QList<StatusCode> codes;
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        switch (*p) {
+        case isc_arg_gds: codes.append(StatusCode{p[1], {}}); p += 2; break;
+        case isc_arg_number:
+            if (!codes.isEmpty())
+                codes.last().numbers.append(p[1]);
+            p += 2;
+            break;
+        case isc_arg_cstring: p += 3; break;
+        default: p += 2; break;  // strings, interpreted texts, SQL states, warnings
+        }
+    }
+    return codes;
+}
+
+// What a user meets while typing: a text the code page of the columns cannot hold, or
+// longer than its column. Told in the program's language, not the engine's.
+QString typingMessage(const ISC_STATUS *status)
+{
+    const QList<StatusCode> codes = statusCodes(status);
+    for (const StatusCode &c : codes)
+        if (c.code == isc_transliteration_failed)
+            return QStringLiteral("Le texte contient un caractère que la base de données ne peut pas enregistrer : "
+                                  "seuls les caractères de l'alphabet latin sont acceptés.");
+    bool truncated = false;
+    for (const StatusCode &c : codes) {
+        if (c.code == isc_string_truncation)
+            truncated = true;
+        if (truncated && c.code == isc_trunc_limits && !c.numbers.isEmpty())
+            return QStringLiteral("Texte trop long : %1 caractères au plus.").arg(c.numbers.first());
+    }
+    if (truncated)
+        return QStringLiteral("Texte trop long pour la zone où il doit être enregistré.");
+    return {};
+}
+
 bool saysConnectionLost(const ISC_STATUS *status)
 {
-    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
-        const ISC_STATUS kind = *p++;
-        if (kind == isc_arg_cstring) {
-            p += 2;
-            continue;
-        }
-        const ISC_STATUS value = *p++;
-        if (kind != isc_arg_gds)
-            continue;
-        switch (value) {
+    for (const StatusCode &c : statusCodes(status)) {
+        switch (c.code) {
         case isc_network_error:
         case isc_net_read_err:
         case isc_net_write_err:
@@ -45,7 +84,10 @@ bool saysConnectionLost(const ISC_STATUS *status)
 
 DbError errorOf(const ISC_STATUS *status)
 {
-    DbError e(statusText(status), int(isc_sqlcode(status)), long(status[1]));
+    QString message = typingMessage(status);
+    if (message.isEmpty())
+        message = statusText(status);
+    DbError e(message, int(isc_sqlcode(status)), long(status[1]));
     e.setConnectionLost(saysConnectionLost(status));
     return e;
 }
