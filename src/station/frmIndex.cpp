@@ -1,4 +1,5 @@
 #include "station/frmIndex.h"
+#include "station/IndexDaySql.h"
 
 #include "controls/NimraNumEdit.h"
 #include "core/Colors.h"
@@ -54,9 +55,6 @@
 REGISTER_WINDOW("mnIndex", TfrmIndex);
 
 namespace {
-
-const QString SqlTeamRow = QStringLiteral("SELECT * FROM F_INDEX WHERE (DATE_IDX=:DATE_IDX) AND       (ID_CPT=:ID_CPT) AND "
-                                          "      (NO_TEAM=:NO_TEAM)");
 
 // A caption above a total, the total below it.
 QVBoxLayout *Captioned(QWidget *parent, const QString &caption, QWidget *total)
@@ -743,7 +741,7 @@ void TfrmIndex::FormShow()
 void TfrmIndex::OpenDayLitres()
 {
     m_dayLitres.clear();
-    Query q(DM->db(), QStringLiteral("SELECT ID_CPT, SUM(QTE) AS T_QTE FROM F_INDEX  WHERE DATE_IDX=:DATE_IDX GROUP BY ID_CPT"));
+    Query q(DM->db(), IndexDaySql::DayLitres);
     q.setParam(QStringLiteral("DATE_IDX"), CurrentDay);
     DataSet ds = q.open();
     for (ds.first(); !ds.eof(); ds.next())
@@ -774,7 +772,7 @@ void TfrmIndex::myPgCtrlChange()
 DataSet TfrmIndex::ReadTeamRow(int meter, const QDate &day, int shift)
 {
     // Two stations may both have made the day's rows: the oldest is the one kept in use.
-    Query q(DM->db(), SqlTeamRow + QStringLiteral(" ORDER BY ID_INDEX"));
+    Query q(DM->db(), IndexDaySql::TeamRow);
     q.setParam(QStringLiteral("DATE_IDX"), day);
     q.setParam(QStringLiteral("ID_CPT"), meter);
     q.setParam(QStringLiteral("NO_TEAM"), shift);
@@ -1492,8 +1490,7 @@ void TfrmIndex::RefreshPaymentGrids()
 
 void TfrmIndex::RefreshGroupPaymentCounts()
 {
-    Query q(DM->db(), QStringLiteral("SELECT ID_GRP_POMPISTE, COUNT(*) AS NB_VRS FROM VCR_P WHERE DATE_VCR=:DATE_VCR GROUP "
-                                     "BY ID_GRP_POMPISTE"));
+    Query q(DM->db(), IndexDaySql::DayPaymentCounts);
     q.setParam(QStringLiteral("DATE_VCR"), CurrentDay);
     qVCR_P = q.open();
     const int group = CurrentGroup();

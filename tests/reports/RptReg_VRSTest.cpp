@@ -208,14 +208,24 @@ TEST_F(RptReg_VRSTest, TenPumpRowsAtMost)
         EXPECT_TRUE(p->texts(QStringLiteral("lVenteT_%1").arg(i)).isEmpty()) << i;
 }
 
-TEST_F(RptReg_VRSTest, AUserNameThatCannotNameATableIsRefused)
+TEST_F(RptReg_VRSTest, AnyUserNameBuildsInATableOfItsOwn)
 {
-    CurrentUserName = QStringLiteral("X; DROP TABLE FCL");
-    TfrmRptReg_VRS w;
-    w.DateJ = day;
-    const QStringList shown = refusedPreview(*w.RptReg_VRS);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("ne peut pas nommer une table"))) << shown[0].toStdString();
+    run({"INSERT INTO VCR_P (ID_VCR, TYPE_VCR, DATE_VCR, MONTANT, ID_POMPISTE) VALUES (1, 0, '2026-03-10', 1000, 5)"});
+    const int managerRows = registerRows();
+    CurrentUserName = QStringLiteral("Hélène; DROP TABLE FCL");
+    const QString table = TDM::UserWorkTableName(QStringLiteral("REG_VRS_"), CurrentUserName);
+    EXPECT_TRUE(table.startsWith(QStringLiteral("REG_VRS_HELENE__DROP_"))) << table.toStdString();
+    {
+        TfrmRptReg_VRS w;
+        w.DateJ = day;
+        w.RptReg_VRS->Prepare();
+    }
+    EXPECT_TRUE(test::shownMessages().isEmpty()) << test::shownMessages().join('|').toStdString();
+    EXPECT_GT(Query(DM->db(), QStringLiteral("SELECT COUNT(*) FROM ") + table).open().field(0).asInteger(), 0);
+    EXPECT_EQ(registerRows(), managerRows);
     // Nothing was run with the name.
     EXPECT_NO_THROW(Query(DM->db(), QStringLiteral("SELECT COUNT(*) FROM FCL")).open());
+    run({"DELETE FROM VCR_P"});
+    Query(DM->db(), QStringLiteral("DROP TABLE ") + table).exec();
+    DM->db().commit();
 }

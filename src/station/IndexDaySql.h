@@ -1,0 +1,22 @@
+// The index window's reads of one day that order or group their rows. They order and
+// group on "column+0": on the plain column the server walks that column's whole index
+// across the years of history instead of finding the day's few rows through the date.
+#pragma once
+
+#include <QString>
+
+namespace IndexDaySql {
+
+// A meter's shift row of a day; two stations may both have made it: the oldest first.
+inline const QString TeamRow = QStringLiteral(
+    "SELECT * FROM F_INDEX WHERE (DATE_IDX=:DATE_IDX) AND       (ID_CPT=:ID_CPT) AND       (NO_TEAM=:NO_TEAM) "
+    "ORDER BY ID_INDEX+0");
+// The day's litres per meter.
+inline const QString DayLitres = QStringLiteral(
+    "SELECT ID_CPT+0 AS ID_CPT, SUM(QTE) AS T_QTE FROM F_INDEX WHERE DATE_IDX=:DATE_IDX GROUP BY ID_CPT+0");
+// The day's payments per attendant group.
+inline const QString DayPaymentCounts = QStringLiteral(
+    "SELECT ID_GRP_POMPISTE+0 AS ID_GRP_POMPISTE, COUNT(*) AS NB_VRS FROM VCR_P WHERE DATE_VCR=:DATE_VCR "
+    "GROUP BY ID_GRP_POMPISTE+0");
+
+} // namespace IndexDaySql
