@@ -149,6 +149,10 @@ public:
     Amount SupplierTurnoverTo(int supplierId, const QDate &date);
     // Whole litres at the end of the day from adjustments, purchases and meter sales.
     qint64 FuelStockAt(int fuelId, const QDate &date);
+    // The readings (I) of the meters of the fuel :ID_CARB, a FROM clause: joined from the
+    // fuel's few meters (each once, as an IN would count them), so that the readings are
+    // reached through their meter's index rather than read whole.
+    static const QString FuelReadings;
     // FuelStockAt plus the fuel's opening stock rows.
     qint64 FuelStockWithOpening(int fuelId, const QDate &date);
     // Whether a document line or a stock adjustment still names the article (asked before

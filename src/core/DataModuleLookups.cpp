@@ -242,6 +242,11 @@ Amount TDM::SupplierTurnoverTo(int supplierId, const QDate &date)
     return turnoverTo(MAIN_DB, Suppliers, supplierId, date);
 }
 
+// Before the statements below that are built from it.
+const QString TDM::FuelReadings = QStringLiteral(
+    "(SELECT DISTINCT ID_CPT FROM T_CPT WHERE ID_CUVE IN (SELECT ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID_CARB)) M "
+    "JOIN F_INDEX I ON I.ID_CPT=M.ID_CPT");
+
 namespace {
 
 // A fuel's movements as summed, before the stock's rounding: meter litres, purchase
@@ -260,27 +265,24 @@ struct FuelMoves {
 };
 
 // The fuel's current tanks carry their whole history: meters and adjustments count
-// through them. Joined from the fuel's few meters and tanks (each once, as an IN would
-// count them), so that the movements are reached through their indexes.
-const char *const FuelSalesSql =
-    "SELECT %1 SUM(I.QTE) AS QT_V FROM (SELECT DISTINCT ID_CPT FROM T_CPT WHERE ID_CUVE IN "
-    "(SELECT ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID_CARB)) M "
-    "JOIN F_INDEX I ON I.ID_CPT=M.ID_CPT WHERE %2 %3";
+// through them, joined from the fuel's few meters and tanks.
+const QString FuelSalesSql = QStringLiteral("SELECT %1 SUM(I.QTE) AS QT_V FROM ") + TDM::FuelReadings
+                             + QStringLiteral(" WHERE %2 %3");
 // Purchase lines are in hectolitres; a line without its invoice has no date and is left out.
-const char *const FuelPurchasesSql =
+const QString FuelPurchasesSql = QStringLiteral(
     "SELECT %1 SUM(QTE) AS QT_H FROM FDET_H A LEFT JOIN FENT_H B ON A.ID_FACT=B.ID_FACT "
-    "WHERE %2 AND (TYPE_ART=:TYPE_ART) AND (ID_ART=:ID_CARB) %3";
-const char *const FuelAdjustmentsSql =
+    "WHERE %2 AND (TYPE_ART=:TYPE_ART) AND (ID_ART=:ID_CARB) %3");
+const QString FuelAdjustmentsSql = QStringLiteral(
     "SELECT %1 SUM(S.QTE) AS QT_MVT FROM (SELECT DISTINCT ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID_CARB) T "
-    "JOIN MVT_STK_CARB S ON S.ID_CUVE=T.ID_CUVE WHERE %2 %3";
+    "JOIN MVT_STK_CARB S ON S.ID_CUVE=T.ID_CUVE WHERE %2 %3");
 
 // One of the statements above: up to the end of `to` (from invalid), or per day of
 // [from, to] (the day first, grouped).
-Query &fuelMovesQuery(Query &q, const char *sql, const char *dateColumn, int fuelId, const QDate &from, const QDate &to)
+Query &fuelMovesQuery(Query &q, const QString &sql, const char *dateColumn, int fuelId, const QDate &from, const QDate &to)
 {
     const QString column = QString::fromLatin1(dateColumn);
     const bool byDay = from.isValid();
-    q.setSQL(QString::fromLatin1(sql).arg(byDay ? column + QStringLiteral(" AS DAY_,") : QString(),
+    q.setSQL(sql.arg(byDay ? column + QStringLiteral(" AS DAY_,") : QString(),
                                           byDay ? u'(' + column + QStringLiteral(" BETWEEN :D1 AND :D2)")
                                                 : u'(' + column + QStringLiteral("<=:D2)"),
                                           byDay ? QStringLiteral(" GROUP BY ") + column : QString()));
@@ -324,7 +326,7 @@ FuelStockByDay::FuelStockByDay(int fuelId, const QDate &first, const QDate &last
     QVector<FuelMoves> days(int(first.daysTo(last)) + 1);
     Query q(db);
     const QDate from = first.addDays(1);
-    const auto each = [&](const char *sql, const char *column, const std::function<void(FuelMoves &, const Field &)> &put) {
+    const auto each = [&](const QString &sql, const char *column, const std::function<void(FuelMoves &, const Field &)> &put) {
         DataSet ds = fuelMovesQuery(q, sql, column, fuelId, from, last).open();
         for (ds.first(); !ds.eof(); ds.next()) {
             const QDate day = ds.field(0).asDate();

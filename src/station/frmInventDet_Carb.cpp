@@ -310,9 +310,10 @@ void TfrmInventDet_Carb::BuildStockCard()
         infos.StepIt();
     }
 
-    Query readings(DM->db(), QStringLiteral("SELECT ID_INDEX, DATE_IDX, TIME_IDX,        QTE, ID_GRP_POMPISTE, ID_CPT "
-                                            "FROM F_INDEX WHERE (DATE_IDX BETWEEN :DATE_D AND :DATE_F) AND       ")
-                                 + MetersOfFuel);
+    // In the order they were entered.
+    Query readings(DM->db(), QStringLiteral("SELECT I.ID_INDEX, I.DATE_IDX, I.TIME_IDX, I.QTE, I.ID_GRP_POMPISTE, I.ID_CPT FROM ")
+                                 + TDM::FuelReadings
+                                 + QStringLiteral(" WHERE I.DATE_IDX BETWEEN :DATE_D AND :DATE_F ORDER BY I.ID_INDEX+0"));
     readings.setParam(QStringLiteral("DATE_D"), from);
     readings.setParam(QStringLiteral("DATE_F"), to);
     readings.setParam(QStringLiteral("ID_CARB"), fuel);
