@@ -1,15 +1,15 @@
 #include "masterdata/Partners.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Messages.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/Widgets.h"
-#include "core/db/Query.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "forms/Widgets.h"
+#include "kernel/db/Query.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -5,8 +5,8 @@
 // Each entity's module gives only what sets it apart (its columns, its extra fields).
 #pragma once
 
-#include "masterdata/ListWindow.h"
-#include "masterdata/RecordWindow.h"
+#include "patterns/ListWindow.h"
+#include "patterns/RecordWindow.h"
 
 class QComboBox;
 class QLabel;

@@ -4,8 +4,8 @@
 // the next one. Articles already in the document are marked, and taking one again asks.
 #pragma once
 
-#include "core/Amount.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Amount.h"
+#include "patterns/ListWindow.h"
 
 #include <QSet>
 

@@ -3,7 +3,7 @@
 // an edit or a delete that follows applies to it and to no other.
 #pragma once
 
-#include "masterdata/RecordWindow.h"
+#include "patterns/RecordWindow.h"
 
 class QComboBox;
 class QLineEdit;

@@ -4,8 +4,8 @@
 // T_INVENT, shown with its totals, and opens the adjustment behind a row.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
 
 #include <QDate>
 

@@ -2,7 +2,7 @@
 // was opened; opens the deposit window on the current deposit and finds a receipt number.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 #include <QDate>
 

@@ -1,16 +1,16 @@
 #include "station/frmVcr_P.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/IniFile.h"
-#include "core/LookupCombo.h"
-#include "core/Messages.h"
-#include "core/Widgets.h"
-#include "core/db/DbError.h"
-#include "core/db/Query.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "forms/LookupCombo.h"
+#include "kernel/Messages.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DbError.h"
+#include "kernel/db/Query.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -3,10 +3,10 @@
 // mode, several days, readings not finished, and the print menu entry.
 #include "StationReportData.h"
 
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/db/Database.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/db/Database.h"
+#include "forms/WindowRegistry.h"
 #include "platform/report/ReportPainter.h"
 #include "reports/frmPreview.h"
 #include "reports/frmRptConsCarb.h"

@@ -7,7 +7,7 @@
 
 #include "platform/ExcelSheet.h"
 #include "support/WorkbookCapture.h"
-#include "sales/DocumentExcel.h"
+#include "documents/DocumentExcel.h"
 
 
 using namespace test;

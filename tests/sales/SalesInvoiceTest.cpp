@@ -4,9 +4,9 @@
 // line deletes and moves, the own-latest rule, find, keys and the closing question.
 #include "SalesData.h"
 
-#include "core/Messages.h"
-#include "core/StatusPanels.h"
-#include "core/frmFindFact.h"
+#include "kernel/Messages.h"
+#include "forms/StatusPanels.h"
+#include "patterns/frmFindFact.h"
 #include "reports/frmPreview.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"

@@ -5,7 +5,7 @@
 // in a day's last two minutes among them.
 #include "StatementData.h"
 
-#include "core/Format.h"
+#include "kernel/Format.h"
 #include "purchases/frmSitFour.h"
 #include "sales/frmSitClient.h"
 

@@ -4,8 +4,8 @@
 // remembered for the next line, and Esc writing nothing.
 #include "IndexFixture.h"
 
-#include "core/Format.h"
-#include "core/IniFile.h"
+#include "kernel/Format.h"
+#include "kernel/IniFile.h"
 #include "station/frmVcr_P.h"
 
 using namespace test;

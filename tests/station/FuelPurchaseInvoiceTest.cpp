@@ -4,9 +4,9 @@
 // payment mode, the save's checks, line deletes and moves, the invoice's delete and find.
 #include "FuelPurchaseData.h"
 
-#include "core/Messages.h"
-#include "core/StatusPanels.h"
-#include "core/frmQte.h"
+#include "kernel/Messages.h"
+#include "forms/StatusPanels.h"
+#include "patterns/frmQte.h"
 #include "masterdata/frmListTaxes.h"
 #include "purchases/frmSitFour.h"
 

@@ -1,9 +1,9 @@
 // The index window's reads of one day on a long history: their plans find the day's rows
 // through the date (or the meter and date) and sort those few, instead of walking a whole
 // index in key order across the years; and they still read the day's figures.
-#include "core/DataModule.h"
-#include "core/db/Query.h"
-#include "core/db/QueryPlan.h"
+#include "kernel/DataModule.h"
+#include "kernel/db/Query.h"
+#include "kernel/db/QueryPlan.h"
 #include "station/IndexDaySql.h"
 #include "support/DataModuleDatabase.h"
 

@@ -4,9 +4,9 @@
 // voucher amounts; loading a group's payments; the money grid and the line below it.
 #include "IndexFixture.h"
 
-#include "core/Colors.h"
-#include "core/Format.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Colors.h"
+#include "kernel/Format.h"
+#include "patterns/ListWindow.h"
 
 #include <QLineEdit>
 #include <QTabWidget>

@@ -5,12 +5,12 @@
 // new reading is 0 or below the old one), priced at the fuel's price with its tax.
 #include "IndexFixture.h"
 
-#include "core/Colors.h"
-#include "core/Format.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/frmCalendar.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Colors.h"
+#include "kernel/Format.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "forms/frmCalendar.h"
+#include "patterns/ListWindow.h"
 #include "masterdata/frmListGrpPpiste.h"
 #include "station/frmListIndex.h"
 

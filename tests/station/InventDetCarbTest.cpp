@@ -4,12 +4,12 @@
 // their adjustment; labels too long for the work table; readings without a time.
 #include "FuelStockData.h"
 
-#include "core/Format.h"
-#include "core/LookupCombo.h"
-#include "core/db/DataSetModel.h"
-#include "core/frmCalendar.h"
-#include "masterdata/ListWindow.h"
-#include "station/StockPeriod.h"
+#include "kernel/Format.h"
+#include "forms/LookupCombo.h"
+#include "kernel/db/DataSetModel.h"
+#include "forms/frmCalendar.h"
+#include "patterns/ListWindow.h"
+#include "patterns/StockPeriod.h"
 #include "platform/report/ReportView.h"
 #include "reports/frmPreview.h"
 #include "station/frmInventDet_Carb.h"

@@ -3,8 +3,8 @@
 // the delete with its detail row (committed), and the list opened from the index window.
 #include "IndexFixture.h"
 
-#include "core/Format.h"
-#include "core/StatusPanels.h"
+#include "kernel/Format.h"
+#include "forms/StatusPanels.h"
 #include "station/frmListVCR_P.h"
 
 #include <QAction>

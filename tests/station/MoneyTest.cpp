@@ -3,8 +3,8 @@
 // the save replacing the group's count of the day, and the change of group.
 #include "IndexFixture.h"
 
-#include "core/Colors.h"
-#include "core/Format.h"
+#include "kernel/Colors.h"
+#include "kernel/Format.h"
 #include "station/frmMoney_P.h"
 
 #include <QDateEdit>

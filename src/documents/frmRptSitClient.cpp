@@ -1,0 +1,14 @@
+#include "documents/frmRptSitClient.h"
+
+namespace {
+
+const StatementPrintSide CustomerPrint = {
+    "frmRptSitClient", "rptSitClient", "SITUATION PAR CLIENT", "lblClient", "FDET",
+    /*linesHaveDesignation*/ true, /*fuelInHectolitres*/ false, /*labelBoldWithDetail*/ false,
+    /*stripOnInvoiceRowsOnly*/ true, /*plainRowHeight*/ 25,
+};
+
+} // namespace
+
+TfrmRptSitClient::TfrmRptSitClient(QObject *owner) : TRptAccountStatement(owner, CustomerPrint) {}
+
