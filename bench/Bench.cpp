@@ -355,7 +355,9 @@ void printTable(const QString &title, const std::vector<Row> &rows)
 
 // ---------------------------------------------------------------------------------------
 
-bool makeStation(Station &s, const QString &folder, const QString &generator)
+bool pickPartners(Station &s);
+
+bool makeStation(Station &s, const QString &folder, const QString &generator, bool reuse)
 {
     ResetGlobals();
     Schema::CreationPauseMs = 0;
@@ -368,13 +370,23 @@ bool makeStation(Station &s, const QString &folder, const QString &generator)
     DbUser = QStringLiteral("SYSDBA");
     DbPassword = QStringLiteral("masterkey");
     s.path = DbPath;
+    const int days = int(QDate(2022, 1, 1).daysTo(QDate(2022 + s.years, 1, 1)));
+    s.first = QDate(2022, 1, 1);
+    s.last = s.first.addDays(days - 1);
+    ExerciseYear = s.last.year();
+    if (reuse && QFile::exists(DbPath)) {
+        DM = new TDM;
+        if (!DM->OpenDatabase())
+            return false;
+        return pickPartners(s);
+    }
+    QFile::remove(DbPath);
     // The program makes the database (schema and its first-start rows) ...
     DM = new TDM;
     if (!DM->OpenDatabase())
         return false;
     DM->db().disconnect();
     // ... and the generator fills it, less what the first start wrote.
-    const int days = int(QDate(2022, 1, 1).daysTo(QDate(2022 + s.years, 1, 1)));
     QProcess gen;
     gen.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer t;
@@ -388,22 +400,27 @@ bool makeStation(Station &s, const QString &folder, const QString &generator)
         return false;
     }
     out << s.years << " years generated in " << QString::number(t.elapsed() / 1000.0, 'f', 1) << " s" << Qt::endl;
-    s.first = QDate(2022, 1, 1);
-    s.last = s.first.addDays(days - 1);
-    ExerciseYear = s.last.year();
+    return pickPartners(s);
+}
+
+// The busiest customer and supplier, and the first fuel.
+bool pickPartners(Station &s)
+{
     s.customer = int(scalar(QStringLiteral("SELECT FIRST 1 ID_CLIENT FROM FENT GROUP BY ID_CLIENT ORDER BY COUNT(*) DESC")));
     s.supplier = int(scalar(QStringLiteral("SELECT FIRST 1 ID_FOUR FROM FENT_H GROUP BY ID_FOUR ORDER BY COUNT(*) DESC")));
     s.fuel = int(scalar(QStringLiteral("SELECT FIRST 1 ID_CARB FROM T_CARB ORDER BY NO_ORD")));
     return true;
 }
 
-void runStation(Station &s, int rounds)
+void runStation(Station &s, int rounds, const QString &only)
 {
     Isql isql(s.path, rounds);
     std::vector<Row> rows;
     const QDate yearStart(s.last.year(), 1, 1);
     const QDate monthStart(s.last.year(), s.last.month(), 1);
     const auto add = [&](const QString &name, const std::function<void()> &op, const QString &sql, int opRounds) {
+        if (!only.isEmpty() && !name.contains(only, Qt::CaseInsensitive))
+            return;
         const double p = timeProgram(opRounds, op);
         const double q = sql.isEmpty() ? -1 : isql.time(sql);
         rows.push_back({name, p, q});
@@ -486,6 +503,9 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("generator"), QStringLiteral("The station generator."), QStringLiteral("file"),
                     QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../scripts/bench/gen-station.py"))});
     args.addOption({QStringLiteral("keep"), QStringLiteral("Keep the databases in this folder."), QStringLiteral("folder")});
+    args.addOption({QStringLiteral("only"), QStringLiteral("Only the operations whose name holds this text."),
+                    QStringLiteral("text")});
+    args.addOption({QStringLiteral("reuse"), QStringLiteral("With --keep: time the stations kept there by an earlier run.")});
     args.addHelpOption();
     args.process(app);
     const int rounds = std::max(1, args.value(QStringLiteral("rounds")).toInt());
@@ -498,11 +518,10 @@ int main(int argc, char **argv)
         s.years = y.toInt();
         const QString folder = base + QStringLiteral("/station-") + y + QStringLiteral("y");
         QDir().mkpath(folder);
-        QFile::remove(folder + QStringLiteral("/Tarvik_DB.DAT"));
-        if (!makeStation(s, folder, args.value(QStringLiteral("generator"))))
+        if (!makeStation(s, folder, args.value(QStringLiteral("generator")), args.isSet(QStringLiteral("reuse"))))
             return 1;
-        runStation(s, rounds);
-        if (first)
+        runStation(s, rounds, args.value(QStringLiteral("only")));
+        if (first && !args.isSet(QStringLiteral("only")))
             runMemory(3);
         first = false;
         delete DM;

@@ -10,6 +10,7 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowBatch.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/Partners.h"
 #include "reports/RptAccountStatement.h"
@@ -402,25 +403,19 @@ bool TAccountStatement::BuildStatement()
     Amount running;
     if (!DM->WriteAndCommit([&] {
             WorkTable = DM->PrepareStatementTable();
-            Query insert(DM->db(), QStringLiteral("INSERT INTO ") + WorkTable
-                                       + QStringLiteral(" (ID_FACT, NUM, DATE_SIT, TIME_SIT, TYPE_REC, LIBELLE, MT_DB, MT_CR, "
-                                                        "MT_SLD) VALUES (:ID_FACT, :NUM, :DATE_SIT, :TIME_SIT, :TYPE_REC, "
-                                                        ":LIBELLE, :MT_DB, :MT_CR, :MT_SLD)"));
+            RowBatch insert(DM->db(), WorkTable,
+                            {QStringLiteral("ID_FACT"), QStringLiteral("NUM"), QStringLiteral("DATE_SIT"),
+                             QStringLiteral("TIME_SIT"), QStringLiteral("TYPE_REC"), QStringLiteral("LIBELLE"),
+                             QStringLiteral("MT_DB"), QStringLiteral("MT_CR"), QStringLiteral("MT_SLD")});
             for (const StatementRow &r : rows) {
                 Totals.debit += r.debit;
                 Totals.credit += r.credit;
                 running += r.debit - r.credit;
-                insert.setParam(QStringLiteral("ID_FACT"), r.id);
-                insert.setParam(QStringLiteral("NUM"), r.num);
-                insert.setValue(QStringLiteral("DATE_SIT"), r.date.isValid() ? QVariant(r.date) : QVariant());
-                insert.setValue(QStringLiteral("TIME_SIT"), r.time.isValid() ? QVariant(r.time) : QVariant());
-                insert.setParam(QStringLiteral("TYPE_REC"), r.kind);
-                insert.setParam(QStringLiteral("LIBELLE"), r.label.left(40));
-                insert.setParam(QStringLiteral("MT_DB"), r.debit);
-                insert.setParam(QStringLiteral("MT_CR"), r.credit);
-                insert.setParam(QStringLiteral("MT_SLD"), running);
-                insert.exec();
+                insert.add({r.id, r.num, r.date.isValid() ? QVariant(r.date) : QVariant(),
+                            r.time.isValid() ? QVariant(r.time) : QVariant(), r.kind, r.label.left(40),
+                            QVariant::fromValue(r.debit), QVariant::fromValue(r.credit), QVariant::fromValue(running)});
             }
+            insert.flush();
         }))
         Abort();
     m_built = true;

@@ -12,6 +12,7 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowBatch.h"
 #include "kernel/frmInfos.h"
 #include "patterns/ListWindow.h"
 #include "reports/frmRptInventDet_Carb.h"
@@ -354,28 +355,21 @@ void TfrmInventDet_Carb::BuildStockCard()
     DataSet shown;
     if (!DM->WriteAndCommit([&] {
             Query(DM->db(), QStringLiteral("DELETE FROM T_INVENT ")).exec();
-            Query insert(DM->db(), QStringLiteral("INSERT INTO T_INVENT (ID_INV, DATE_INV, TIME_INV, LIBELLE, NO_PIECE, "
-                                                  "MT_DB, MT_CR, MT_SLD, QT_DB, QT_CR, QT_SLD) VALUES (:ID_INV, :DATE_INV, "
-                                                  ":TIME_INV, :LIBELLE, :NO_PIECE, :MT_DB, :MT_CR, :MT_SLD, :QT_DB, "
-                                                  ":QT_CR, :QT_SLD)"));
+            RowBatch insert(DM->db(), QStringLiteral("T_INVENT"),
+                            {QStringLiteral("ID_INV"), QStringLiteral("DATE_INV"), QStringLiteral("TIME_INV"),
+                             QStringLiteral("LIBELLE"), QStringLiteral("NO_PIECE"), QStringLiteral("MT_DB"),
+                             QStringLiteral("MT_CR"), QStringLiteral("MT_SLD"), QStringLiteral("QT_DB"),
+                             QStringLiteral("QT_CR"), QStringLiteral("QT_SLD")});
             Amount balance;
             for (const Row &r : rows) {
                 balance += r.in - r.out;
                 TotalIn += r.in;
                 TotalOut += r.out;
-                insert.setParam(QStringLiteral("ID_INV"), r.id);
-                insert.setParam(QStringLiteral("DATE_INV"), r.date);
-                insert.setValue(QStringLiteral("TIME_INV"), r.time.isValid() ? QVariant(r.time) : QVariant());
-                insert.setParam(QStringLiteral("LIBELLE"), r.label);
-                insert.setParam(QStringLiteral("NO_PIECE"), r.piece);
-                insert.setParam(QStringLiteral("MT_DB"), r.moneyIn);
-                insert.setParam(QStringLiteral("MT_CR"), r.moneyOut);
-                insert.setValue(QStringLiteral("MT_SLD"), QVariant());
-                insert.setParam(QStringLiteral("QT_DB"), r.in);
-                insert.setParam(QStringLiteral("QT_CR"), r.out);
-                insert.setParam(QStringLiteral("QT_SLD"), balance);
-                insert.exec();
+                insert.add({r.id, r.date, r.time.isValid() ? QVariant(r.time) : QVariant(), r.label, r.piece,
+                            QVariant::fromValue(r.moneyIn), QVariant::fromValue(r.moneyOut), QVariant(),
+                            QVariant::fromValue(r.in), QVariant::fromValue(r.out), QVariant::fromValue(balance)});
             }
+            insert.flush();
             shown = Query(DM->db(), QStringLiteral("SELECT * FROM T_INVENT") + RowOrder).open();
             Query(DM->db(), QStringLiteral("DELETE FROM T_INVENT ")).exec();
         }))
