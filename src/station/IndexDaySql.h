@@ -19,4 +19,10 @@ inline const QString DayPaymentCounts = QStringLiteral(
     "SELECT ID_GRP_POMPISTE+0 AS ID_GRP_POMPISTE, COUNT(*) AS NB_VRS FROM VCR_P WHERE DATE_VCR=:DATE_VCR "
     "GROUP BY ID_GRP_POMPISTE+0");
 
+// A meter's last reading typed before a day: the meter's readings walked backwards from
+// the day (the meter's column leads the order so that its descending index serves it).
+inline const QString LastReading = QStringLiteral(
+    "SELECT FIRST 1 NEW_INDEX FROM F_INDEX WHERE (ID_CPT=:ID_CPT) AND       (DATE_IDX<:DATE_IDX) AND (NEW_INDEX>0) "
+    "ORDER BY ID_CPT DESC, DATE_IDX DESC, NO_TEAM DESC");
+
 } // namespace IndexDaySql

@@ -848,8 +848,7 @@ qint64 TfrmIndex::GetPreviousIndex(int meter, const QDate &day)
 {
     // The last reading actually typed: a shift whose new reading was left at 0 is no
     // reading, and taking it would count the meter's whole total as the day's litres.
-    Query q(DM->db(), QStringLiteral("SELECT FIRST 1 NEW_INDEX FROM F_INDEX WHERE (ID_CPT=:ID_CPT) AND       "
-                                     "(DATE_IDX<:DATE_IDX) AND (NEW_INDEX>0) ORDER BY DATE_IDX DESC, NO_TEAM DESC"));
+    Query q(DM->db(), IndexDaySql::LastReading);
     q.setParam(QStringLiteral("ID_CPT"), meter);
     q.setParam(QStringLiteral("DATE_IDX"), day);
     DataSet ds = q.open();

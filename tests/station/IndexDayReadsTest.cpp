@@ -46,7 +46,8 @@ protected:
         }
         db.commit();
         // The optimizer weighs the indexes by their selectivity, as on a station's database.
-        for (const char *index : {"IDX_F_INDEX_ID", "IDX_F_INDEX_DATE", "IDX_F_INDEX_CPT", "IDX_VCR_P_DATE", "IDX_VCR_P_GRP"})
+        for (const char *index : {"IDX_F_INDEX_ID", "IDX_F_INDEX_DATE", "IDX_F_INDEX_CPT", "IDX_F_INDEX_CPT_DESC",
+                                  "IDX_VCR_P_DATE", "IDX_VCR_P_GRP"})
             Query(db, QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(index)).exec();
         db.commit();
     }
@@ -78,6 +79,21 @@ TEST_F(IndexDayReads, PlansFindTheDayAndSortItsFewRows)
         EXPECT_FALSE(plan.contains(QLatin1String("ORDER")));
         EXPECT_FALSE(plan.contains(QLatin1String("NATURAL")));
     }
+}
+
+TEST_F(IndexDayReads, TheLastReadingBeforeADayWalksTheMetersReadingsBackwards)
+{
+    const QString plan = QueryPlan(dm->db(), IndexDaySql::LastReading);
+    // Read from the day backwards until the first typed reading: no sort of the years before.
+    EXPECT_TRUE(plan.contains(QLatin1String("ORDER IDX_F_INDEX_CPT_DESC"))) << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QLatin1String("SORT"))) << plan.toStdString();
+    Query q(dm->db(), IndexDaySql::LastReading);
+    q.setParam("ID_CPT", 4);
+    q.setParam("DATE_IDX", QDate(2025, 6, 15));
+    EXPECT_EQ(q.open().field("NEW_INDEX").asInteger(), 43);   // the 14th's third shift
+    Query(dm->db(), "UPDATE F_INDEX SET NEW_INDEX=0 WHERE ID_CPT=4 AND DATE_IDX='2025-06-14' AND NO_TEAM=3").exec();
+    EXPECT_EQ(q.open().field("NEW_INDEX").asInteger(), 42);   // a shift left at 0 is no reading
+    dm->Rollback();
 }
 
 TEST_F(IndexDayReads, TheDayFiguresStayTheSame)
