@@ -266,10 +266,9 @@ void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, 
     const QString name = gridName(grid);
     const DataSetModel *model = modelOf(grid);
     const QList<DataSetColumn> columns = model ? model->columns() : QList<DataSetColumn>();
-    undoOnFailure(&dm, [&] { deleteLayout(dm.MAIN_DB, userName, name); });
-    if (!dm.CommitOrRollback())
-        return;
+    // The old layout goes with the new one's rows, in one commit: a failed insert keeps it.
     undoOnFailure(&dm, [&] {
+        deleteLayout(dm.MAIN_DB, userName, name);
         for (int i = 0; i < GridFieldNames.size(); ++i) {
             const int at = columnOf(columns, GridFieldNames[i]);
             StoredColumn s;

@@ -3,11 +3,22 @@
 #include "kernel/DataModule.h"
 #include "kernel/db/Query.h"
 
+#include <QTimer>
+
 TLookupCombo::TLookupCombo(QWidget *parent) : QComboBox(parent)
 {
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling)
             m_key = index < 0 ? -1 : itemData(index).toLongLong();
+    });
+    // Qt closes the list before it applies the row clicked or chosen with Enter: that
+    // choice closes the list up once more, now with the row chosen.
+    connect(this, &QComboBox::activated, this, [this] {
+        if (!m_awaitingChoice)
+            return;
+        m_awaitingChoice = false;
+        if (KeyValue() != m_keyAtCloseUp && OnCloseUp)
+            OnCloseUp();
     });
 }
 
@@ -70,6 +81,10 @@ void TLookupCombo::hidePopup()
     const bool wasDropped = m_dropped;
     m_dropped = false;
     QComboBox::hidePopup();
-    if (wasDropped && OnCloseUp)
+    if (wasDropped && OnCloseUp) {
         OnCloseUp();
+        m_keyAtCloseUp = KeyValue();
+        m_awaitingChoice = true;
+        QTimer::singleShot(0, this, [this] { m_awaitingChoice = false; });
+    }
 }

@@ -51,4 +51,6 @@ private:
     qint64 m_key = -1;
     bool m_filling = false;
     bool m_dropped = false;
+    bool m_awaitingChoice = false;   // the list just closed; the row chosen may follow
+    qint64 m_keyAtCloseUp = -1;
 };

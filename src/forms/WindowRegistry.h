@@ -45,7 +45,7 @@ QStringList Commands();
 struct ReportRequest {
     QDate from, to;
     qint64 supplierId = -1;
-    QString supplierName;
+    QString supplierName{};
 };
 // Shows a report of the print menu (prepares it, previews it and frees it).
 using ReportOpener = std::function<void(QWidget *owner, const ReportRequest &request)>;

@@ -19,11 +19,6 @@
 const QString TfrmAddArt::AlreadyInDocument =
     QStringLiteral("L'article est déjà inséré dans le bon !\rVoulez-vous l'ajouter une seconde fois ?");
 
-Amount LineTaxRate(Amount articleRate)
-{
-    return Amount(static_cast<long long>(articleRate.wholeHalfEven()));
-}
-
 namespace {
 
 ListDescription LinePicker()
@@ -161,9 +156,11 @@ void TfrmAddArt::btnOkClick()
         qte.Designation = Rows().field(QStringLiteral("DESIG")).asString();
         qte.lDesig->setText(qte.Designation);
         qte.Qty = Amount(1);
-        qte.Price = Rows().field(QStringLiteral("P_VENTE")).asAmount();
+        // A purchase is booked at what the article costs, a sale at what it sells for.
+        qte.Price = Rows().field(DocKind == QLatin1String("H") ? QStringLiteral("P_HA") : QStringLiteral("P_VENTE")).asAmount();
         qte.PurchasePrice = Rows().field(QStringLiteral("P_HA")).asAmount();
-        qte.TvaRate = LineTaxRate(Rows().field(QStringLiteral("TVA")).asAmount());
+        // The article's rate as it stands: 17.5 % is no 18 %.
+        qte.TvaRate = Rows().field(QStringLiteral("TVA")).asAmount();
         qte.StockQty = Rows().field(QStringLiteral("QT_ST")).asAmount();
         qte.LineNum = -1;
         qte.OldQty = Amount();

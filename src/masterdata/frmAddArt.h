@@ -11,10 +11,6 @@
 
 class DataSetModel;
 
-// The VAT rate a line takes from an article: the whole number nearest to the article's
-// rate, a half going to the even one (7.5 gives 8, 8.5 gives 8).
-Amount LineTaxRate(Amount articleRate);
-
 class TfrmAddArt : public TListWindow {
     Q_OBJECT
 public:

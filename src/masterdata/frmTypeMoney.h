@@ -19,7 +19,7 @@ public:
     TNimraNumEdit *edValMoney;
     QLineEdit *edLib;
 
-    static constexpr int MaxValue = 99999;
+    static constexpr int MaxValue = 32767;   // VAL_MONEY is a Smallint
     static constexpr int LabelLength = 40;
 
     // Whether another denomination has the kind and value typed (in insert state any).

@@ -11,11 +11,17 @@ QString DeleteRule::UsageMessage(qint64 id) const
 {
     if (inUse)
         return inUse(id) ? usageMessage : QString();
-    if (usageSql.isEmpty())
-        return {};
-    Query q(DM->db(), usageSql);
-    q.setParam(QStringLiteral("ID"), id);
-    return q.open().isEmpty() ? QString() : usageMessage;
+    const auto used = [id](const QString &sql) {
+        Query q(DM->db(), sql);
+        q.setParam(QStringLiteral("ID"), id);
+        return !q.open().isEmpty();
+    };
+    if (!usageSql.isEmpty() && used(usageSql))
+        return usageMessage;
+    for (const auto &[sql, message] : moreUsage)
+        if (used(sql))
+            return message;
+    return {};
 }
 
 bool DeleteRule::Confirm() const

@@ -25,6 +25,8 @@ struct DeleteRule {
     // Or, when set, whether anything uses the key (a check of several tables).
     std::function<bool(qint64 id)> inUse;
     QString usageMessage = InUseMessage;
+    // Further checks after it, in order: a row of the statement refuses with its message.
+    QList<std::pair<QString, QString>> moreUsage;
     // Asked in turn (Yes and No); every answer must be Yes.
     QList<DeleteQuestionBox> questions = {{DeleteQuestion}};
     // Run in order with ":ID" the key (or the statement's one parameter, whatever its

@@ -64,6 +64,20 @@ void TfrmListTable::BeforeShow()
     d.columns = {key, label};
     d.deleteRule.statements = {QStringLiteral("DELETE FROM ") + TableName + QStringLiteral(" WHERE ") + IdColumn
                                + QStringLiteral("=:ID")};
+    // Where each code is used: a code still in use keeps its row, whatever the table.
+    static const struct {
+        const char *table, *usage;
+    } uses[] = {
+        {"T_FAM_CARB", "SELECT FIRST 1 ID_FAM FROM T_CARB WHERE ID_FAM=:ID"},
+        {"T_TYPE_CARB", "SELECT FIRST 1 ID_TYPE_CARB FROM T_CARB WHERE ID_TYPE_CARB=:ID"},
+        {"T_FAM_TAC", "SELECT FIRST 1 ID_FAM FROM T_TAC WHERE ID_FAM=:ID"},
+        {"FFAM", "SELECT FIRST 1 ID_FAM FROM FART WHERE ID_FAM=:ID"},
+        {"FFAM_DEP", "SELECT FIRST 1 ID_FAM FROM FDEP WHERE ID_FAM=:ID"},
+        {"T_FAM_CL", "SELECT FIRST 1 ID_FAM FROM FCL WHERE ID_FAM=:ID"},
+    };
+    for (const auto &use : uses)
+        if (TableName.compare(QLatin1String(use.table), Qt::CaseInsensitive) == 0)
+            d.deleteRule.usageSql = QString::fromLatin1(use.usage);
     if (TableName.compare(QLatin1String("T_BNQ"), Qt::CaseInsensitive) == 0) {
         d.deleteRule.usageSql = QStringLiteral("SELECT ID_BNQ FROM FDEPOT_BNQ WHERE ID_BNQ=:ID");
         d.deleteRule.usageMessage = QStringLiteral("Ce compte a subi des opérations !\rSuppression impossible.");

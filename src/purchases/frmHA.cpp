@@ -17,6 +17,7 @@
 #include "documents/AccountStatement.h"
 #include "documents/DocumentWindow.h"
 #include "documents/Payments.h"
+#include "station/frmInventDet_Carb.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -49,6 +50,23 @@ void RenameItems(QMenu *menu, const QList<QPair<QString, QString>> &items)
         }
     }
 }
+
+} // namespace
+
+namespace {
+
+// The fuel stock card shows the invoice of a purchase row in this window.
+const bool stockCardOpensPurchases = [] {
+    TfrmInventDet_Carb::OpenPurchaseInvoice() = [](QWidget *owner, qint64 invoiceId, int sign) {
+        TfrmHA w(owner);
+        w.HeaderTableName = QStringLiteral("FENT_H");
+        w.LineTableName = QStringLiteral("FDET_H");
+        w.InvoiceSign = sign;
+        w.InvoiceId = invoiceId;
+        Modal::exec(&w);
+    };
+    return true;
+}();
 
 } // namespace
 

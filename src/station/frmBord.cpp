@@ -642,8 +642,7 @@ void TfrmBord::BuildSlipLines(qint64 id, const QDate &start, const QDate &end)
     q.setParam(QStringLiteral("DATE_D"), start);
     q.setParam(QStringLiteral("DATE_F"), end);
     DataSet vouchers = q.open();
-    if (vouchers.isEmpty())
-        return;
+    // The old lines go in every case: a period without vouchers leaves an empty slip at 0.
     Query del(DM->db(), QStringLiteral("DELETE FROM FDET_B WHERE ID_FACT=:ID_FACT"));
     del.setParam(QStringLiteral("ID_FACT"), id);
     del.exec();

@@ -411,7 +411,20 @@ void TfrmInventDet_Carb::grdInventDblClick()
         TfrmMvtStk_Carb card(this);
         card.CurrentId = key.toLongLong();
         Modal::exec(&card);
+    } else if (piece.startsWith(u'H')) {
+        Query q(DM->db(), QStringLiteral("SELECT ID_FACT, AVOIR FROM FENT_H WHERE NOFACT=:NOFACT"));
+        q.setParam(QStringLiteral("NOFACT"), key);
+        DataSet invoice = q.open();
+        invoice.first();
+        if (!invoice.eof() && OpenPurchaseInvoice())
+            OpenPurchaseInvoice()(this, invoice.field(QStringLiteral("ID_FACT")).asInteger(),
+                                  int(invoice.field(QStringLiteral("AVOIR")).asInteger()));
     }
-    // "H": the purchase invoice window of the purchases is not part of this build;
     // "V" and the opening row open nothing.
+}
+
+TfrmInventDet_Carb::PurchaseOpener &TfrmInventDet_Carb::OpenPurchaseInvoice()
+{
+    static PurchaseOpener open;
+    return open;
 }

@@ -26,7 +26,8 @@ public:
     QDate PeriodEnd;
 
     // The total of the deposits `condition` keeps, with the list's period.
-    void ShowDepositTotals(const QString &condition);
+    // The total of the deposits the list holds.
+    void ShowDepositTotals();
     void edSearchChange();
     // "Annuler le filtre": the deposits of the list's period only, in the sort in force.
     void CancelDepositFilter();

@@ -29,6 +29,7 @@ QString TfrmListVCR_P::KindLabel(qint64 kind)
     case 1: return QStringLiteral("T A C");
     case 2: return QStringLiteral("TERME");
     case 3: return QStringLiteral("CHEQUE");
+    case 4: return QStringLiteral("T.P.E");
     default: return QStringLiteral("??");
     }
 }

@@ -115,9 +115,9 @@ void TfrmQte_Carb::btnOkClick()
         cmbCuve->setFocus();
         return;
     }
-    // Whole hectolitres only: a fraction of a hectolitre is not weighed against the room left.
-    const qint64 litres = qty.integerPart() * 100 * Sign;
-    if (Amount(TankVolume) < Amount(TankStock) + Amount(litres) - OldQty) {
+    // The quantity is in hectolitres; its fraction counts against the room left too.
+    const Amount litres = qty * Amount(100) * Amount(Sign);
+    if (Amount(TankVolume) < Amount(TankStock) + litres - OldQty) {
         ShowInfo(QStringLiteral("La capacité de la cuve est dépassée !"));
         edQte->setFocus();
         return;
@@ -131,6 +131,7 @@ void TfrmQte_Carb::WriteFuelLine(Amount qty)
     CheckIdentifier(LineTable);
     WaitCursor wait;
     LinesRefresh refresh{LinesDataset};
+    CheckLineFits(0, qty * Amount(Sign), edPU->AsCurrency(), edTVA->AsCurrency());
     const int num = NextLineNumber(DM->db(), LineTable, IdFact);
     Query q(DM->db(), QStringLiteral("INSERT INTO ") + LineTable
                           + QStringLiteral("        (ID_FACT, NUM, ID_ART, TYPE_ART, REMISE,        ID_CUVE, QTE, P_UNIT, "

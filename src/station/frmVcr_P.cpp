@@ -1,13 +1,17 @@
 #include "station/frmVcr_P.h"
 
+#include "documents/FuelLineEditor.h"
+
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
+#include "kernel/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
 #include "forms/LookupCombo.h"
 #include "kernel/Messages.h"
+#include "kernel/Modal.h"
 #include "forms/Widgets.h"
 #include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
@@ -26,6 +30,23 @@ bool KnownDocumentTables(const QString &header, const QString &lines)
     return (header == QLatin1String("FENT_L") && lines == QLatin1String("FDET_L"))
            || (header == QLatin1String("FENT") && lines == QLatin1String("FDET"));
 }
+
+// Correcting a fuel line of a document: the dialog in its change mode.
+bool RunOnLine(QWidget *owner, const FuelLineEdit &line)
+{
+    TfrmVcr_P dialog(owner);
+    dialog.EditMode = QStringLiteral("E");
+    dialog.DocId = line.documentId;
+    dialog.HeaderTable = line.headerTable;
+    dialog.LineTable = line.lineTable;
+    dialog.ClientId = line.clientId;
+    dialog.LineAmount = line.amount;
+    dialog.FuelId = line.fuelId;
+    dialog.LineNo = line.lineNumber;
+    return Modal::exec(&dialog) == QDialog::Accepted;
+}
+
+const bool registeredFuelLineEditor = RegisterFuelLineEditor(&RunOnLine);
 
 } // namespace
 
@@ -107,6 +128,13 @@ void TfrmVcr_P::btnPostClick()
     const Amount r = rate.eof() ? Amount() : rate.field(QStringLiteral("TVA")).asAmount();
     const QString fuelLabel = cmbCarb->currentText();
 
+    // The document with this line must fit the money columns, or nothing is written.
+    QList<PricedLine> document;
+    if (DocId > 0)
+        document = StoredPricedLines(DM->db(), LineTable, DocId, EditMode == QLatin1String("E") ? int(LineNo) : 0);
+    document.append({Amount(1), amount, r});
+    CheckDocumentFits(document);
+
     qint64 doc = DocId;
     const bool stored = DM->WriteAndCommit([&] {
         if (doc <= 0) {
@@ -146,27 +174,25 @@ void TfrmVcr_P::btnPostClick()
         } else {
             const bool invoice = LineTable == QLatin1String("FDET");
             Query qu(DM->db(), QStringLiteral("UPDATE ") + LineTable
-                                   + QStringLiteral(" SET ID_ART=:ID_ART, QTE=1, P_UNIT=:P_UNIT")
+                                   + QStringLiteral(" SET ID_ART=:ID_ART, QTE=1, P_UNIT=:P_UNIT, TVA=:TVA")
                                    + (invoice ? QStringLiteral(", DESIG=:DESIG") : QString())
                                    + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND (TYPE_ART=0)"));
             qu.setParam(QStringLiteral("ID_ART"), fuel);
             qu.setParam(QStringLiteral("P_UNIT"), amount);
+            // The line is taxed at the rate of the fuel it now holds.
+            qu.setParam(QStringLiteral("TVA"), r);
             if (invoice)
                 qu.setParam(QStringLiteral("DESIG"), fuelLabel);
             qu.setParam(QStringLiteral("ID_FACT"), doc);
             qu.setParam(QStringLiteral("NUM"), LineNo);
             qu.exec();
         }
-        Query qt(DM->db(), QStringLiteral("SELECT SUM(QTE * P_UNIT) AS TOTAL FROM ") + LineTable
-                               + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
-        qt.setParam(QStringLiteral("ID_FACT"), doc);
-        DataSet total = qt.open();
-        total.first();
-        const Amount t = total.eof() ? Amount() : total.field(QStringLiteral("TOTAL")).asAmount();
+        // The document's totals as its window computes them, over all its lines.
+        const DocumentVat vat = StoredDocumentVat(DM->db(), LineTable, doc);
         Query qh(DM->db(), QStringLiteral("UPDATE ") + HeaderTable
                                + QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA WHERE ID_FACT=:ID_FACT"));
-        qh.setParam(QStringLiteral("MTHT"), t);
-        qh.setParam(QStringLiteral("MTTVA"), t * r / Amount(100));
+        qh.setParam(QStringLiteral("MTHT"), vat.totalHT);
+        qh.setParam(QStringLiteral("MTTVA"), vat.totalTVA);
         qh.setParam(QStringLiteral("ID_FACT"), doc);
         qh.exec();
     });

@@ -351,8 +351,9 @@ TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
                 EXPECT_EQ(list->RightsKey, QString::fromLatin1(d.command));
                 EXPECT_EQ(list->NoOrdMode, d.noOrd);
             }
-            if (auto *list = qobject_cast<TListWindow *>(w))
+            if (auto *list = qobject_cast<TListWindow *>(w)) {
                 EXPECT_FALSE(list->PickerMode);
+            }
             if (auto *backup = qobject_cast<TfrmSaveRestore *>(w)) {
                 const bool saving = QLatin1String(d.command) == QLatin1String("mnSave");
                 EXPECT_EQ(backup->btnSave->isVisible(), saving);
@@ -385,8 +386,9 @@ TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
         QString shownClass;
         Modal::answer(run([&](QWidget *w) {
             shownClass = QString::fromLatin1(w->metaObject()->className());
-            if (auto *list = qobject_cast<TListWindow *>(w))
+            if (auto *list = qobject_cast<TListWindow *>(w)) {
                 EXPECT_FALSE(list->PickerMode);
+            }
             w->close();
         }));
         button->click();
@@ -700,8 +702,9 @@ TEST_F(ProgramDbTest, BackupThenRestoreGivesBackEveryRow)
                            QStringLiteral("Toutes les données actuelles seront remplacées par celles contenues dans le "
                                           "fichier sélectionné !\r\rProcéder à la restauration ?")}));
     for (const Modal::Record &r : Modal::history())
-        if (r.kind == QLatin1String("message"))
+        if (r.kind == QLatin1String("message")) {
             EXPECT_EQ(r.caption, QStringLiteral("Confirmation"));
+        }
     EXPECT_TRUE(DM->db().connected());
     EXPECT_EQ(count("FART"), 2);
     EXPECT_EQ(value("SELECT DESIG FROM FART WHERE ID_ART=2"), QStringLiteral("Pièce accentuée éàç"));

@@ -434,9 +434,10 @@ TEST_F(Users, CardLooksAndKeysAreThoseOfItsMenu)
             EXPECT_EQ(button->toolTip(), QString::fromUtf8(hint)) << button->objectName().toStdString();
         // Every box and caption fits in the card.
         for (QWidget *w : card.pnlMain->findChildren<QWidget *>())
-            if (w->isVisible())
+            if (w->isVisible()) {
                 EXPECT_TRUE(card.rect().contains(QRect(w->mapTo(&card, QPoint(0, 0)), w->size())))
                     << w->objectName().toStdString();
+            }
         QStringList items;
         for (QAction *a : card.PopMenu->actions())
             if (!a->isSeparator())

@@ -350,6 +350,24 @@ TEST_F(GridLayoutsTest, AFailedSaveKeepsTheOldLayout)
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), before);
 }
 
+TEST_F(GridLayoutsTest, AFailedSaveFromTheListsKeepsTheOldLayout)
+{
+    auto grid = customerGrid();
+    GridFieldNames = QStringList{"NOM", "SOLDE"};
+    GridFieldTitles = QStringList{"Nom du client", "Solde dû"};
+    dm->SaveGridLayoutFromLists("MANAGER", grid.get());
+    const QStringList before = stored("MANAGER", "GRDCLIENT");
+    ASSERT_EQ(before.size(), 2);
+
+    GridFieldNames = QStringList{"NOM", "A_FIELD_NAME_FAR_TOO_LONG"};
+    GridFieldTitles = QStringList{"Nom du client", "Trop long"};
+    EXPECT_THROW(dm->SaveGridLayoutFromLists("MANAGER", grid.get()), DbError);
+    db().commit();
+    EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), before);
+    GridFieldNames.clear();
+    GridFieldTitles.clear();
+}
+
 TEST_F(GridDialogs, ChooserStartsFromTheGridAndOkStoresTheChoiceForThatUserOnly)
 {
     auto grid = customerGrid();

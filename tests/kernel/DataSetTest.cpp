@@ -108,7 +108,7 @@ TEST_F(DataSetTest, LocateByValuesWithCaseAndPartialOptions)
         {"ID", {qint64(3)}, 0, 3},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.fields + (" " + c.values.value(c.values.size() - 1).toString().toStdString()));
+        SCOPED_TRACE((QString::fromLatin1(c.fields) + " " + c.values.value(c.values.size() - 1).toString()).toStdString());
         ds.setRecNo(4);
         EXPECT_EQ(ds.locate(c.fields, c.values, c.options), c.id != 0);
         EXPECT_EQ(ds.field("ID").asInteger(), c.id ? c.id : 5);  // not found: stays in place

@@ -69,15 +69,6 @@ TEST(ArticleText, SearchPatternFollowsTheModeOnlyForDesignationReferenceAndBarCo
     EXPECT_ANY_THROW(ArticleSearchCondition("DESIG) OR (1=1", "x", ArticleMatch::Contains));
 }
 
-TEST(ArticleText, LineRateIsTheNearestWholeRateHalvesToEven)
-{
-    const struct {
-        const char *rate, *expected;
-    } cases[] = {{"17.5", "18"}, {"16.5", "16"}, {"7.5", "8"}, {"8.5", "8"}, {"19", "19"}, {"7.49", "7"}, {"0.5", "0"}};
-    for (const auto &c : cases)
-        EXPECT_EQ(LineTaxRate(amount(c.rate)), amount(c.expected)) << c.rate;
-}
-
 TEST(ArticleText, PriceWithTaxIsCutToTheCent)
 {
     EXPECT_EQ(PriceWithTax(amount("99.99"), amount("19")), amount("118.98"));   // 118.9881
@@ -504,6 +495,9 @@ TEST_F(Articles, CardSaveTheDatabaseRefusesKeepsWhatWasTyped)
     Modal::answer(run([&](QWidget *) {
         card.btnAdd->click();
         // A character the database's character set does not have.
+        // Typed, it is refused as it comes; a text put there all the same is refused by the
+        // database at the save.
+        Modal::answer(pressButton("OK"));
         card.edDesig->setText(QStringLiteral("TROP CHER \u4E2D"));
         card.SetFamilyId(1);
         Modal::answer(pressButton("OK"));
@@ -515,8 +509,11 @@ TEST_F(Articles, CardSaveTheDatabaseRefusesKeepsWhatWasTyped)
         card.close();
     }));
     Modal::exec(&card);
-    ASSERT_EQ(shownMessages().size(), 1);
-    EXPECT_TRUE(shownMessages()[0].contains(QStringLiteral("Les informations n'ont pas été enregistrées")));
+    ASSERT_EQ(shownMessages().size(), 2);
+    EXPECT_TRUE(shownMessages()[0].startsWith(QStringLiteral("Le caractère « \u4E2D » ne peut pas être enregistré")));
+    EXPECT_TRUE(shownMessages()[1].startsWith(
+        QStringLiteral("Le texte contient un caractère que la base de données ne peut pas enregistrer")));
+    EXPECT_TRUE(shownMessages()[1].contains(QStringLiteral("Les informations n'ont pas été enregistrées")));
     EXPECT_TRUE(designations().isEmpty());
 }
 
@@ -676,7 +673,7 @@ TEST_F(LinePicker, EachArticleTakenBecomesALineAndOneAlreadyThereIsAskedFor)
     EXPECT_EQ(shownMessages(), QStringList{TfrmAddArt::AlreadyInDocument});
     EXPECT_EQ(lines->dataSet().recordCount(), 1);
 
-    // Yes opens the line editor with quantity 1, the sale price and the rate rounded.
+    // Yes opens the line editor with quantity 1, the sale price and the article's own rate, 17.5 %.
     Modal::answer(pressButton("&Oui"));
     Modal::answer(run([](QWidget *w) {
         auto *qte = qobject_cast<TfrmQte *>(w);
@@ -687,7 +684,7 @@ TEST_F(LinePicker, EachArticleTakenBecomesALineAndOneAlreadyThereIsAskedFor)
         EXPECT_EQ(qte->lDesig->text(), QStringLiteral("BOUGIE"));
         EXPECT_EQ(qte->edQte->AsCurrency(), Amount(1));
         EXPECT_EQ(qte->edPU->AsCurrency(), amount("350"));
-        EXPECT_EQ(qte->edTVA->AsCurrency(), amount("18"));
+        EXPECT_EQ(qte->edTVA->AsCurrency(), amount("17.5"));
         EXPECT_EQ(qte->PurchasePrice, amount("200"));
         EXPECT_EQ(qte->PartnerId, 3);
         qte->edQte->setAsCurrency(amount("2"));
@@ -696,13 +693,13 @@ TEST_F(LinePicker, EachArticleTakenBecomesALineAndOneAlreadyThereIsAskedFor)
     QTest::keyClick(picker->Grid, Qt::Key_Return);
     EXPECT_TRUE(picker->isVisible());
 
-    // A double-click on an article not in the note goes straight to the editor.
+    // A double-click on an article not in the note goes straight to the editor, with its 16.5 %.
     picker->Rows().locate("ID_ART", 2);
     picker->Model->syncViewToCursor();
     Modal::answer(run([](QWidget *w) {
         auto *qte = qobject_cast<TfrmQte *>(w);
         ASSERT_NE(qte, nullptr);
-        EXPECT_EQ(qte->edTVA->AsCurrency(), amount("16"));
+        EXPECT_EQ(qte->edTVA->AsCurrency(), amount("16.5"));
         qte->btnOk->click();
     }));
     picker->Grid->doubleClicked(picker->Model->index(picker->Rows().recNo(), 1));
@@ -716,12 +713,12 @@ TEST_F(LinePicker, EachArticleTakenBecomesALineAndOneAlreadyThereIsAskedFor)
     EXPECT_EQ(written.field("ID_ART").asInteger(), 1);
     EXPECT_EQ(written.field("QTE").asAmount(), Amount(2));
     EXPECT_EQ(written.field("P_UNIT").asAmount(), amount("350"));
-    EXPECT_EQ(written.field("TVA").asAmount(), amount("18"));
+    EXPECT_EQ(written.field("TVA").asAmount(), amount("17.5"));
     EXPECT_EQ(written.field("TYPE_ART").asInteger(), 1);
     written.next();
     EXPECT_EQ(written.field("NUM").asInteger(), 3);
     EXPECT_EQ(written.field("ID_ART").asInteger(), 2);
-    EXPECT_EQ(written.field("TVA").asAmount(), amount("16"));
+    EXPECT_EQ(written.field("TVA").asAmount(), amount("16.5"));
     EXPECT_EQ(lines->dataSet().recordCount(), 3);
 }
 

@@ -124,8 +124,9 @@ TEST_F(Vouchers, ALitreVoucherIsWorthItsLitresAtTheFuelsPriceWhateverWasTyped)
             card.btnPost->click();
             if (*c.message) {
                 EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
-                if (*c.focus)
+                if (*c.focus) {
                     EXPECT_EQ(card.focusWidget()->objectName(), QString::fromUtf8(c.focus));
+                }
             } else {
                 EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
                 EXPECT_EQ(card.edValue->text(), QString::fromUtf8(c.storedValue));

@@ -319,6 +319,57 @@ TEST_F(CodeTables, BankAccountWithADepositCannotBeDeleted)
     EXPECT_EQ(labels("SELECT LIBELLE FROM T_BNQ"), QStringList{"BNA AGENCE 12"});
 }
 
+TEST_F(CodeTables, ACodeStillInUseCannotBeDeletedWhateverItsTable)
+{
+    const struct {
+        const char *table, *key, *caption, *rights, *user, *freeUser;
+    } cases[] = {
+        {"T_FAM_CARB", "ID_FAM", "Familles Carburants", "mnFamCarb",
+         "INSERT INTO T_CARB (ID_CARB, LIBELLE, QT_ST, TVA, P_VENTE, ID_FAM) VALUES (31001, 'CARB TEST', 0, 0, 0, 31001)",
+         "DELETE FROM T_CARB WHERE ID_CARB=31001"},
+        {"T_TYPE_CARB", "ID_TYPE", "Types de Carburants", "mnTypeCarb",
+         "INSERT INTO T_CARB (ID_CARB, LIBELLE, QT_ST, TVA, P_VENTE, ID_TYPE_CARB) VALUES (31001, 'CARB TEST', 0, 0, 0, 31001)",
+         "DELETE FROM T_CARB WHERE ID_CARB=31001"},
+        {"T_FAM_TAC", "ID_FAM", "Familles Tacs", "mnType_Tac",
+         "INSERT INTO T_TAC (ID_TAC, LIBELLE, ID_FAM) VALUES (31001, 'TAC TEST', 31001)",
+         "DELETE FROM T_TAC WHERE ID_TAC=31001"},
+        {"FFAM", "ID_FAM", "Familles Articles", "mnFamille",
+         "INSERT INTO FART (ID_ART, DESIG, ID_FAM) VALUES (31001, 'ART TEST', 31001)",
+         "DELETE FROM FART WHERE ID_ART=31001"},
+        {"FFAM_DEP", "ID_FAM", "Familles Dépenses", "mnFam_Dep",
+         "INSERT INTO FDEP (ID_DEP, LIBELLE, ID_FAM, MONTANT) VALUES (31001, 'DEP TEST', 31001, 10)",
+         "DELETE FROM FDEP WHERE ID_DEP=31001"},
+        {"T_FAM_CL", "ID_FAM", "Familles Clients", "mnFam_Fcl",
+         "INSERT INTO FCL (ID_CLIENT, NOM, ID_FAM) VALUES (31001, 'CLIENT TEST', 31001)",
+         "DELETE FROM FCL WHERE ID_CLIENT=31001"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        Modal::clearHistory();
+        const QString table = QString::fromLatin1(c.table), key = QString::fromLatin1(c.key);
+        Query(db(), QStringLiteral("DELETE FROM %1 WHERE %2=31001").arg(table, key)).exec();
+        seed(table, key, {{31001, "EN USAGE"}});
+        Query(db(), QString::fromUtf8(c.user)).exec();
+        db().commit();
+        auto list = openList(table, key, QString::fromUtf8(c.caption), QString::fromLatin1(c.rights));
+        ASSERT_TRUE(list->Rows().locate(key, 31001));
+        Modal::answer(pressButton("OK"));
+        list->btnDelete->click();
+        EXPECT_EQ(shownMessages(), QStringList{InUseMessage});
+        const QString kept = QStringLiteral("SELECT LIBELLE FROM %1 WHERE %2=31001").arg(table, key);
+        EXPECT_EQ(labels(kept), QStringList{"EN USAGE"});
+        // Once nothing uses it, it goes.
+        Query(db(), QString::fromUtf8(c.freeUser)).exec();
+        db().commit();
+        ASSERT_TRUE(list->Rows().locate(key, 31001));
+        Modal::answer(pressButton("&Oui"));
+        Modal::answer(pressButton("&Oui"));
+        list->btnDelete->click();
+        EXPECT_TRUE(labels(kept).isEmpty());
+        list->close();
+    }
+}
+
 TEST_F(CodeTables, DeleteAsksTwiceAndEveryAnswerMustBeYes)
 {
     seed("FFAM", "ID_FAM", {{1, "ESSENCE"}, {2, "GAZ"}});

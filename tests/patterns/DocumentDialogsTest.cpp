@@ -155,14 +155,16 @@ TEST_P(LineEditorWrites, NewLineCarriesTheDocumentsSignAndTheNextNumber)
     EXPECT_EQ(ds.field("TVA").asAmount(), Amount(19));
     EXPECT_EQ(ds.field("CTL").asString(), QStringLiteral("1"));
     EXPECT_EQ(ds.field("TYPE_ART").asInteger(), c.storedTypeArt) << c.what;
-    if (table != "FDET_L")
+    if (table != "FDET_L") {
         EXPECT_EQ(ds.field("AVOIR").asInteger(), 1) << c.what;
+    }
     if (table == "FDET") {
         EXPECT_EQ(ds.field("P_HA").asAmount(), Amount::fromText(u"9.75"));
         EXPECT_EQ(ds.field("DESIG").asString(), QStringLiteral("HUILE 5L"));
     }
-    if (table == "FDET_H")
+    if (table == "FDET_H") {
         EXPECT_EQ(ds.field("ID_CUVE").asInteger(), -1);
+    }
     EXPECT_EQ(model->dataSet().recordCount(), c.existingLines + 1) << "the caller's lines are refreshed";
     EXPECT_TRUE(shownMessages().isEmpty());
 }
@@ -571,6 +573,9 @@ TEST_F(DocumentDialogs, AskNumberGivesTheTrimmedNumberOnlyOnOk)
             EXPECT_FALSE(dlg->edNoFactFour->isEnabled());
             EXPECT_FALSE(dlg->lNoFactFour->isEnabled());
             EXPECT_TRUE(dlg->edNoFact->text().isEmpty());
+            // The box holds 7 digits: an eighth is refused and said.
+            if (strlen(c.typed) > 7)
+                Modal::answer(pressButton(QStringLiteral("OK")));
             QTest::keyClicks(dlg->edNoFact, QString::fromLatin1(c.typed));
             EXPECT_FALSE(dlg->edNoFactFour->isEnabled()) << "only our number is asked";
             (c.ok ? dlg->btnOk : dlg->btnCancel)->click();

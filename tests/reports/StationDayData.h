@@ -170,8 +170,9 @@ protected:
         EXPECT_FALSE(previewed);
         const QStringList shown = test::shownMessages();
         EXPECT_EQ(shown.size(), 1);
-        if (!Modal::history().isEmpty())
+        if (!Modal::history().isEmpty()) {
             EXPECT_EQ(Modal::history().last().caption, QStringLiteral("Erreur"));
+        }
         return shown.value(0);
     }
 

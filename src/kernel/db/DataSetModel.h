@@ -28,12 +28,12 @@ struct DataSetColumn {
     QString title;
     int width = 64;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    QColor color;                  // background; invalid: the grid's own
-    QColor fontColor;              // invalid: the grid's own
-    std::optional<QFont> font;     // none: the grid's own
+    QColor color{};                // background; invalid: the grid's own
+    QColor fontColor{};            // invalid: the grid's own
+    std::optional<QFont> font{};   // none: the grid's own
     bool visible = true;
     // The cell's text; by default the field's asString().
-    std::function<QString(const Field &)> format;
+    std::function<QString(const Field &)> format{};
 };
 
 class DataSetModel : public QAbstractTableModel {
