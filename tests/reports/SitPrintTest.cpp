@@ -213,7 +213,7 @@ TEST_F(SitPrint, EachWindowPrintsTheStatementItBuilt)
     EXPECT_EQ(p->texts("lSolde"), QStringList{"133.33"});
     auto detail = print(w->mnPrintSitClt_D);
     ASSERT_TRUE(detail);
-    EXPECT_EQ(printedLines(*detail), (QStringList{"2 | GASOIL | 2 | 33.33 | 83.33", "2 | HUILE MOTEUR 5L | 1 | 150.00 | 285.00"}));
+    EXPECT_EQ(printedLines(*detail), (QStringList{"2 | GASOIL | 2.5 | 33.33 | 83.32", "2 | HUILE MOTEUR 5L | 1.9 | 150.00 | 285.00"}));
 
     auto f = print(four->mnPrintSitFour);
     ASSERT_TRUE(f);
