@@ -52,13 +52,18 @@ void RenameItems(QMenu *menu, const QList<QPair<QString, QString>> &items)
 
 } // namespace
 
-TfrmHA::TfrmHA(QWidget *owner)
-    : TFrmFact(owner, {QStringLiteral("frmHA"), QStringLiteral("Facture d'Achat"), QStringLiteral("Four"),
-                       QStringLiteral("Four. : "), QStringLiteral("Sélectionner un fournisseur"),
-                       QStringLiteral("Le code Four est manquant !"), QStringLiteral("Fournis."), QStringLiteral("btnFour"),
-                       QStringLiteral("Afficher l'écran des fournisseurs"), QStringLiteral("Fournisseur"),
-                       QStringLiteral("grdHA"), QStringLiteral("Nouvel Achat"), QStringLiteral("Supprimer l'Achat"),
-                       DefaultFields, DefaultTitles})
+DocumentWindowNames TfrmHA::PurchaseNames()
+{
+    return {QStringLiteral("frmHA"), QStringLiteral("Facture d'Achat"), QStringLiteral("Four"), QStringLiteral("Four. : "),
+            QStringLiteral("Sélectionner un fournisseur"), QStringLiteral("Le code Four est manquant !"),
+            QStringLiteral("Fournis."), QStringLiteral("btnFour"), QStringLiteral("Afficher l'écran des fournisseurs"),
+            QStringLiteral("Fournisseur"), QStringLiteral("grdHA"), QStringLiteral("Nouvel Achat"),
+            QStringLiteral("Supprimer l'Achat"), DefaultFields, DefaultTitles};
+}
+
+TfrmHA::TfrmHA(QWidget *owner) : TfrmHA(owner, PurchaseNames()) {}
+
+TfrmHA::TfrmHA(QWidget *owner, const DocumentWindowNames &names) : TFrmFact(owner, names)
 {
     HeaderTableName = QStringLiteral("FENT_H");
     LineTableName = QStringLiteral("FDET_H");

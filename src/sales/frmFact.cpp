@@ -135,18 +135,7 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
         QAction *sit = NewMenuItem(m, QStringLiteral("mnSitClient"), QStringLiteral("Situation Client"));
         QAction *maj = NewMenuItem(m, QStringLiteral("mnClients"), QStringLiteral("Mise à jour des Clients"),
                                    m == client ? QKeySequence(Qt::CTRL | Qt::Key_C) : QKeySequence());
-        connect(ca, &QAction::triggered, this, Command(this, &TFrmFact::mnCACltClick));
-        connect(solde, &QAction::triggered, this, Command(this, &TFrmFact::mnSoldeCltClick));
-        connect(maj, &QAction::triggered, this, Command(this, &TFrmFact::mnClientsClick));
-        connect(vcr, &QAction::triggered, this, Command(this, &TFrmFact::mnVersementClick));
-        connect(sit, &QAction::triggered, this, Command(this, &TFrmFact::mnSitClientClick));
-        if (m == client) {
-            mnCAClt = ca;
-            mnSoldeClt = solde;
-            mnVersement = vcr;
-            mnSitClient = sit;
-            mnClients = maj;
-        }
+        ConnectPartnerItems({ca, solde, vcr, sit, maj}, m == client);
     }
 
     // The prints: the two layouts, the delivery-note form and the workbook.
@@ -221,6 +210,22 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
     EnableInvoiceHeader(false);
 }
 
+void TFrmFact::ConnectPartnerItems(const PartnerItems &items, bool windowMenu)
+{
+    connect(items.turnover, &QAction::triggered, this, Command(this, &TFrmFact::mnCACltClick));
+    connect(items.balance, &QAction::triggered, this, Command(this, &TFrmFact::mnSoldeCltClick));
+    connect(items.payments, &QAction::triggered, this, Command(this, &TFrmFact::mnVersementClick));
+    connect(items.statement, &QAction::triggered, this, Command(this, &TFrmFact::mnSitClientClick));
+    connect(items.maintain, &QAction::triggered, this, Command(this, &TFrmFact::mnClientsClick));
+    if (windowMenu) {
+        mnCAClt = items.turnover;
+        mnSoldeClt = items.balance;
+        mnVersement = items.payments;
+        mnSitClient = items.statement;
+        mnClients = items.maintain;
+    }
+}
+
 TFrmFact::~TFrmFact()
 {
     GridFieldNames.clear();
@@ -256,6 +261,7 @@ void TFrmFact::OpenInvoices(const QString &sql, const QString &number)
         q.setParam(QStringLiteral("NOFACT"), number);
     if (q.hasParam(QStringLiteral("ID_FACT")))
         q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
+    BindBrowseParams(q);
     qEnt = q.open();
     qEnt.setKeyFields(QStringLiteral("ID_FACT"));
 }
@@ -610,7 +616,7 @@ void TFrmFact::btnFindClick()
     CheckIdentifier(HeaderTableName);
     OpenInvoices(QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + PartnerColumn()
                      + QStringLiteral(",        MP, BNQ, CHQ, REMISE, MTHT, MTTVA, MTREMISE,        MT_VERSE, AVOIR, MTTMB, NB FROM ")
-                     + HeaderTableName + QStringLiteral(" WHERE  ") + QStringLiteral(" (NOFACT=:NOFACT) "),
+                     + HeaderTableName + QStringLiteral(" WHERE  ") + QStringLiteral(" (NOFACT=:NOFACT) ") + FindCondition(),
                  typed.left(6));
     RefuseFoundDocument(qEnt, InvoiceSign, [&] { OpenInvoices(previousSql, previousNumber); }, previousId);
     ShowCurrentInvoice();
@@ -770,26 +776,29 @@ void TFrmFact::btnAddLineClick()
     CheckLineRights();
     if (InvoiceId < 0)
         return;
-    {
-        TfrmAddArt picker(this);
-        picker.DocKind = DocKind();
-        picker.LinesDataset = qDet;
-        picker.LineTable = LineTableName;
-        picker.IdFact = InvoiceId;
-        picker.PartnerId = qEnt.field(PartnerColumn()).asInteger();
-        if (qEnt.hasField(QStringLiteral("MP")))
-            picker.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
-        // A credit note's lines carry its sign from the start, as the editor gives them when
-        // they are modified: otherwise its total would count as a sale until then.
-        picker.Sign = InvoiceSign;
-        picker.IsCreditNote = InvoiceSign == -1;
-        picker.TotalToPay = TotalToPay;
-        picker.CreditLimit = CreditLimit;
-        picker.PartnerName = PickerPartnerText();
-        Modal::exec(&picker);
-    }
+    RunLinePicker();
     OpenLines();
     AfterLinesChanged();
+}
+
+void TFrmFact::RunLinePicker()
+{
+    TfrmAddArt picker(this);
+    picker.DocKind = DocKind();
+    picker.LinesDataset = qDet;
+    picker.LineTable = LineTableName;
+    picker.IdFact = InvoiceId;
+    picker.PartnerId = qEnt.field(PartnerColumn()).asInteger();
+    if (qEnt.hasField(QStringLiteral("MP")))
+        picker.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
+    // A credit note's lines carry its sign from the start, as the editor gives them when
+    // they are modified: otherwise its total would count as a sale until then.
+    picker.Sign = InvoiceSign;
+    picker.IsCreditNote = InvoiceSign == -1;
+    picker.TotalToPay = TotalToPay;
+    picker.CreditLimit = CreditLimit;
+    picker.PartnerName = PickerPartnerText();
+    Modal::exec(&picker);
 }
 
 void TFrmFact::btnModifLineClick()
@@ -957,14 +966,19 @@ void TFrmFact::mnPrintExcelClick()
     const QHash<qint64, DocumentLineExtras> extras = ReadDocumentLineExtras(LineTableName, InvoiceId);
     const DocumentExcelHeader doc = CustomerExcelHeader(ExcelTitle());
     ExportInvoiceToExcel(LastExport, ExcelFilePrefix() + edNoFact->text(), doc, qDet, grdFact,
-                         [&extras, designation = DesignationColumn()](const DataSet &line) {
+                         [this, &extras, designation = DesignationColumn()](const DataSet &line) {
                              const DocumentLineExtras more = extras.value(line.field(QStringLiteral("NUM")).asInteger());
-                             return DocumentExcelLine{line.field(designation).asString(), more.unit,
+                             return DocumentExcelLine{line.field(designation).asString(), ExcelUnit(line, more),
                                                       line.field(QStringLiteral("QTE")).asAmount(),
                                                       line.field(QStringLiteral("P_UNIT")).asAmount(),
                                                       line.field(QStringLiteral("TVA")).asAmount(), more.discount};
                          },
                          lblTotAPayer->text());
+}
+
+QString TFrmFact::ExcelUnit(const DataSet &, const DocumentLineExtras &extras) const
+{
+    return extras.unit;
 }
 
 QString TFrmFact::PickerPartnerText() const

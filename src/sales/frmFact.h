@@ -48,6 +48,8 @@ struct DocumentWindowNames {
 };
 
 struct DocumentExcelHeader;
+struct DocumentLineExtras;
+class Query;
 
 class TFrmFact : public TBaseForm, public DocumentButtons, public DocumentHeader {
     Q_OBJECT
@@ -159,8 +161,11 @@ public:
 protected:
     TFrmFact(QWidget *owner, const DocumentWindowNames &names);
 
-    // The header statement the window opens with (an :ID_FACT parameter takes InvoiceId).
+    // The header statement the window opens with (an :ID_FACT parameter takes InvoiceId),
+    // the parameters of its own it binds, and what a number search adds to its condition.
     virtual QString HeaderSql() const;
+    virtual void BindBrowseParams(Query &) const {}
+    virtual QString FindCondition() const { return QString(); }
     virtual QString FindTitle() const { return QStringLiteral("Chercher une facture de vente ..."); }
     // Shows the partner's name and address and takes what the window needs of it.
     virtual void ShowPartner(qint64 id);
@@ -192,6 +197,10 @@ protected:
     virtual QString ExcelFilePrefix() const { return QStringLiteral("Facture_"); }
     // The partner as the article picker shows it.
     virtual QString PickerPartnerText() const;
+    // The dialog that adds lines to the document.
+    virtual void RunLinePicker();
+    // The unit of measure the workbook shows for a line.
+    virtual QString ExcelUnit(const DataSet &line, const DocumentLineExtras &extras) const;
     // Deletes what belongs to the document besides its lines and header (its payment).
     virtual void DeleteDocumentDependants(qint64 id);
 
@@ -245,6 +254,12 @@ protected:
     bool RunLineEditor(const QString &designationField);
     void AfterLinesChanged();
     void RunTotalsSequence();
+    // A partner menu's five items connected to their commands; those of the window menu
+    // become the window's items.
+    struct PartnerItems {
+        QAction *turnover, *balance, *payments, *statement, *maintain;
+    };
+    void ConnectPartnerItems(const PartnerItems &items, bool windowMenu);
     QString m_detSql;
 
 private:

@@ -32,13 +32,13 @@ QString TfrmListHA_Carb::PeriodCondition() const
 bool TfrmListHA_Carb::OpenDocument(qint64 id, int sign)
 {
     TfrmHA_Carb invoice(this);
-    invoice.CurrentId = id;
+    invoice.InvoiceId = id;
     invoice.InvoiceSign = sign;
     invoice.PeriodStart = PeriodStart;
     invoice.PeriodEnd = PeriodEnd;
     invoice.setWindowModality(Qt::ApplicationModal);
     Modal::exec(&invoice);
-    return invoice.Modified;
+    return invoice.HasChanged;
 }
 
 void TfrmListHA_Carb::OpenPartnerCard(qint64 id)

@@ -179,7 +179,7 @@ TEST_F(FuelPurchaseList, ATitleOrdersBySupplierCodeThenDescendingAndTheInvoiceOp
     w->qFent->syncViewToCursor();
     invoice(7, "000070", day(3, 10), 7, 0);
     Modal::answer(onWindow<TfrmHA_Carb>([](TfrmHA_Carb &inv) {
-        EXPECT_EQ(inv.CurrentId, 3);
+        EXPECT_EQ(inv.InvoiceId, 3);
         EXPECT_EQ(inv.InvoiceSign, -1);
         EXPECT_EQ(inv.edNoFact->text(), QStringLiteral("000030"));
         EXPECT_TRUE(inv.chkAvoir->isChecked());
