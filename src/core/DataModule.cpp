@@ -199,14 +199,15 @@ qint64 TDM::NextNumber(const QString &table, const QString &column)
 {
     CheckIdentifier(table);
     CheckIdentifier(column);
-    Query dmQuery(MAIN_DB, QStringLiteral("SELECT MAX(") + column + QStringLiteral(") AS NEXT_NUM FROM ") + table);
+    // Only numbers count: a stray text stored in the column (typed by an older version)
+    // must not stop the numbering.
+    const QString text = QStringLiteral("TRIM(CAST(") + column + QStringLiteral(" AS VARCHAR(40)))");
+    Query dmQuery(MAIN_DB, QStringLiteral("SELECT MAX(CAST(") + text + QStringLiteral(" AS BIGINT)) AS NEXT_NUM FROM ") + table
+                               + QStringLiteral(" WHERE ") + text + QStringLiteral(" SIMILAR TO '[0-9]{1,18}'"));
     const DataSet ds = dmQuery.open();
-    if (ds.isEmpty())
+    if (ds.isEmpty() || ds.field(QStringLiteral("NEXT_NUM")).isNull())
         return 1;
-    const Field next = ds.field(QStringLiteral("NEXT_NUM"));
-    if (!IsNumeric(next.asString()))
-        return 1;
-    return next.asInteger() + 10;
+    return ds.field(QStringLiteral("NEXT_NUM")).asInteger() + 10;
 }
 
 qint64 TDM::InsertWithNextNumber(const QString &table, const QString &column,

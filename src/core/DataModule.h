@@ -69,8 +69,8 @@ public:
     // The server's date and time as "DD/MM/YYYY HH:MM:SS".
     QString ServerNow();
     QDateTime ServerDateTime();
-    // The highest value of `column` in `table` plus 10; 1 for an empty table or a highest
-    // value that is no number.
+    // The highest numeric value of `column` in `table` plus 10; 1 when the table holds no
+    // numeric value there. Values that are not all digits are left out.
     qint64 NextNumber(const QString &table, const QString &column);
     // Runs `insert` with NextNumber(table, column), and again with a fresh number as long
     // as the server refuses it as a duplicate (another station saved a document with it

@@ -318,6 +318,7 @@ void TFrmFact::ShowCurrentInvoice()
 {
     WaitCursor wait;
     LineCount = 0;
+    ProposedNumber.clear();
     DocTotalHT = DocTotalTVA = DocDiscount = DocStamp = Amount();
     qDet->setDataSet(DataSet());
     {
@@ -449,8 +450,7 @@ void TFrmFact::btnNewClick()
     qDet->setDataSet(DataSet());
     InvoiceId = -1;
     LineCount = 0;
-    edNoFact->setText(
-        PadLeft(QString::number(DM->NextNumber(HeaderTableName, QStringLiteral("NOFACT"))), QStringLiteral("0"), 6));
+    ProposeNumber();
     edDFact->setText(DateToStr(QDate::currentDate()));
     chkAvoir->setChecked(InvoiceSign == -1);
     chkAvoirClick();
@@ -460,6 +460,17 @@ void TFrmFact::btnNewClick()
     TotalToPay = Amount();
     btnFindClientClick();
     edDFact->setFocus();
+}
+
+void TFrmFact::ProposeNumber()
+{
+    ProposedNumber = PadLeft(QString::number(DM->NextNumber(HeaderTableName, QStringLiteral("NOFACT"))), QStringLiteral("0"), 6);
+    edNoFact->setText(ProposedNumber);
+}
+
+QString TFrmFact::UntouchedProposal() const
+{
+    return EditMode == QLatin1String("I") ? ProposedNumber : QString();
 }
 
 void TFrmFact::btnEditClick()
@@ -485,8 +496,10 @@ bool TFrmFact::btnSaveClick()
         ShowInfo(DocumentNotEditable);
         return false;
     }
-    if (!CheckDocumentHeader({HeaderTableName, InvoiceId, edNoFact, edDFact, edCdClient, m_names.partnerMissing, cmbMP,
-                              edBnq, edChq, edMt_Verse}))
+    DocumentHeaderBoxes boxes{HeaderTableName, InvoiceId, edNoFact, edDFact, edCdClient, m_names.partnerMissing, cmbMP,
+                              edBnq, edChq, edMt_Verse};
+    boxes.proposedNumber = UntouchedProposal();
+    if (!CheckDocumentHeader(boxes))
         return false;
     HasChanged = true;
     const QDate date = StrToDate(edDFact->text());
@@ -514,7 +527,8 @@ bool TFrmFact::btnSaveClick()
             // The number is taken at the save; another station may take it meanwhile, and
             // then the next free one is used.
             DM->InsertWithNextNumber(HeaderTableName, QStringLiteral("NOFACT"), [&](qint64 number) {
-                edNoFact->setText(PadLeft(QString::number(number), QStringLiteral("0"), 6));
+                ProposedNumber = PadLeft(QString::number(number), QStringLiteral("0"), 6);
+                edNoFact->setText(ProposedNumber);
                 Query q(DM->db(), QStringLiteral("INSERT INTO ") + HeaderTableName + QStringLiteral(" (ID_FACT, NOFACT, DFACT, HFACT, ")
                                       + partner
                                       + QStringLiteral(", MP, BNQ, CHQ, AVOIR, REMISE, MTHT, MTTVA, MTREMISE, MTTMB, MT_VERSE, NB, "

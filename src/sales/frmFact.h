@@ -72,6 +72,8 @@ public:
     Amount TotalToPay;
     int LineCount = 0;
     int MarkedLine = -100;
+    // The number New put in the box; a save that finds it untouched draws the number again.
+    QString ProposedNumber;
     bool MarkingLine = false;
     // Read by the opener once the window closed: a header was saved, totals were stored
     // or the document was deleted.
@@ -254,6 +256,10 @@ protected:
     bool RunLineEditor(const QString &designationField);
     void AfterLinesChanged();
     void RunTotalsSequence();
+    // Puts the next number in the box as New's proposal.
+    void ProposeNumber();
+    // The proposal while a new document is typed, empty otherwise.
+    QString UntouchedProposal() const;
     // A partner menu's five items connected to their commands; those of the window menu
     // become the window's items.
     struct PartnerItems {

@@ -81,6 +81,20 @@ TEST_F(DeliveryNote, ANewNoteKeepsTheTypedNumberAndIsAvailableForImport)
     EXPECT_EQ(head.field("TO_IMPORT").asInteger(), 0);
     EXPECT_EQ(head.field("USERID").asString(), CurrentUserName);
 
+    // The proposal left alone while another station takes it: the number is drawn again.
+    Modal::answer(pickClient(3));
+    w->btnNew->click();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000024"));
+    note(2, "000024", day(1, 5), 4);
+    Modal::clearHistory();
+    save(*w);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer le B.L ?")});
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000034"));
+    EXPECT_EQ(integer(QStringLiteral("SELECT NOFACT FROM FENT_L WHERE ID_FACT=%1").arg(w->NoteId)), 34);
+    w->btnPrior->click();
+    w->btnPrior->click();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000014"));
+
     // 10.99 at 19 % and 5.00 at 9 %: HT 15.99, TVA 2.0881 -> 2.08 and 0.45, TTC 18.52.
     addLines(*w, {{1, "1", "10.99"}, {2, "1", "5.00"}});
     const int id = int(w->NoteId);

@@ -48,17 +48,13 @@ TEST_F(SalesInvoice, ANewInvoiceIsNumberedAtTheSaveAndItsLinesMakeTheTotalsAndTh
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     shot(w.get(), "sales_invoice_new");
 
-    // Another station stored the proposed number meanwhile: refused until a free one is typed.
+    // Another station stored the proposed number meanwhile: the save draws the number again
+    // (highest + 10) and the box shows the one the invoice got.
     invoice(2, "000020", day(1, 3), 4);
-    Modal::clearHistory();
-    Modal::answer(pressButton(QStringLiteral("OK")));
-    w->btnSave->click();
-    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Ce N° de facture est déjà attribué !")});
-    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
-    // The typed number is only a proposal: the invoice takes the next one (highest + 10).
-    w->edNoFact->setText(QStringLiteral("25"));
     w->edDFact->setText(DateToStr(day(1, 4)));
+    Modal::clearHistory();
     save(*w);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer la facture ?")});
     EXPECT_EQ(w->EditMode, QStringLiteral("B"));
     EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000030"));
     DataSet head = Query(db(), "SELECT * FROM FENT WHERE NOFACT='000030'").open();
@@ -410,6 +406,49 @@ TEST_F(SalesInvoice, TheSaveRefusesWhatIsMissingOrWrong)
     w->btnSave->click();
     EXPECT_EQ(text("SELECT NOFACT FROM FENT WHERE ID_FACT=1"), QStringLiteral("000010"));
     EXPECT_EQ(w->EditMode, QStringLiteral("E"));
+}
+
+TEST_F(SalesInvoice, ANumberHoldsDigitsOnlyAndAStrayTextStoredDoesNotStopTheNumbering)
+{
+    invoice(1, "000010", day(3, 5));
+    // Stored by an older version that took letters.
+    invoice(2, "000ABC", day(3, 5));
+    auto w = shownInvoice(1);
+    w->btnEdit->click();
+    for (const char *typed : {"ABC", "12a", "1 2", "-5", "1.5"}) {
+        SCOPED_TRACE(typed);
+        w->edNoFact->setText(QString::fromLatin1(typed));
+        Modal::clearHistory();
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        w->btnSave->click();
+        EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le N° de facture ne doit contenir que des chiffres !")});
+        EXPECT_EQ(w->focusWidget(), w->edNoFact);
+        EXPECT_EQ(w->EditMode, QStringLiteral("E"));
+    }
+    EXPECT_EQ(text("SELECT NOFACT FROM FENT WHERE ID_FACT=1"), QStringLiteral("000010"));
+    w->btnCancel->click();
+
+    // The stray text is left out: 10 + 10, then 20 + 10, each saved.
+    for (const char *expected : {"000020", "000030"}) {
+        Modal::answer(pickClient(3));
+        w->btnNew->click();
+        EXPECT_EQ(w->edNoFact->text(), QString::fromLatin1(expected));
+        Modal::clearHistory();
+        save(*w);
+        EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer la facture ?")});
+        EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+        EXPECT_EQ(integer(QStringLiteral("SELECT COUNT(*) FROM FENT WHERE NOFACT='%1'").arg(QLatin1String(expected))), 1);
+    }
+
+    // A number the user typed is still refused when it is taken.
+    Modal::answer(pickClient(3));
+    w->btnNew->click();
+    w->edNoFact->setText(QStringLiteral("10"));
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnSave->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Ce N° de facture est déjà attribué !")});
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
 }
 
 TEST_F(SalesInvoice, AHeaderTheServerRefusesKeepsWhatWasTypedAndThePaymentAsItWas)
