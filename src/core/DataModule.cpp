@@ -156,15 +156,56 @@ bool TDM::CommitOrRollback()
 
 bool TDM::WriteAndCommit(const std::function<void()> &writes)
 {
+    if (m_unitDepth > 0) {
+        // Part of an enclosing unit: its failure is the unit's.
+        writes();
+        return true;
+    }
+    ++m_unitDepth;
     try {
         writes();
     } catch (const DbError &e) {
+        --m_unitDepth;
         Rollback();
         ShowNotSaved(e.message());
         processMessages();
         return false;
+    } catch (...) {
+        // Any other stop (an aborted command) must not leave half of the unit pending for
+        // a later commit.
+        --m_unitDepth;
+        Rollback();
+        throw;
     }
+    --m_unitDepth;
     return CommitOrRollback();
+}
+
+void TDM::CompleteLineWrite()
+{
+    if (!LineWriteCompletion || m_completing)
+        return;
+    m_completing = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_completing};
+    LineWriteCompletion();
+}
+
+bool TDM::CommitLineWrite()
+{
+    return WriteAndCommit([this] { CompleteLineWrite(); });
+}
+
+LineWriteUnit::LineWriteUnit(std::function<void()> completion) : m_previous(std::move(DM->LineWriteCompletion))
+{
+    DM->LineWriteCompletion = std::move(completion);
+}
+
+LineWriteUnit::~LineWriteUnit()
+{
+    DM->LineWriteCompletion = std::move(m_previous);
 }
 
 void TDM::Rollback()

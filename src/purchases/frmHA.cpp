@@ -201,8 +201,11 @@ void TfrmHA::RegenerateInvoicePayment()
     // carries its payment over instead of leaving the old one behind.
     const QString former = qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(QStringLiteral("NOFACT")).asString() : QString();
     qEnt.refresh();
-    auto source = PaymentFromBoxes<SupplierPaymentSource>();
-    source.supplierId = ClientCode();
+    const DataSet header = StoredHeader();
+    if (header.isEmpty())
+        return;
+    auto source = PaymentFromStoredHeader<SupplierPaymentSource>(header);
+    source.supplierId = header.field(PartnerColumn()).asInteger();
     DM->WriteAndCommit([&] { RebuildAutomaticSupplierPayment(DM->db(), source, former); });
 }
 

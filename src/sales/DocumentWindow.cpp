@@ -203,7 +203,10 @@ bool DeleteCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 doc
         return false;
     {
         WaitCursor wait;
-        DM->WriteAndCommit([&] { DeleteDocumentLine(DM->db(), lineTable, documentId, num); });
+        DM->WriteAndCommit([&] {
+            DeleteDocumentLine(DM->db(), lineTable, documentId, num);
+            DM->CompleteLineWrite();
+        });
     }
     mark(-100);
     lines->refresh();

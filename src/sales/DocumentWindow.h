@@ -210,20 +210,3 @@ void PickPartnerInto(QWidget *owner, QLineEdit *code, QLabel *name)
     code->setText(QString::number(picker.SelectedId));
     name->setText(picker.SelectedName);
 }
-
-// What a document's automatic payment is made from, read from its header boxes (number,
-// date, payment mode, bank, cheque, instalment) and its total to pay.
-template <typename Source>
-Source PaymentFromHeader(const QLineEdit *number, const QLineEdit *date, int mode, const QLineEdit *bank,
-                         const QLineEdit *cheque, const TNimraNumEdit *paid, Amount totalToPay)
-{
-    Source source;
-    source.invoiceNumber = number->text();
-    source.invoiceDate = StrToDate(date->text());
-    source.paymentMode = mode;
-    source.bank = bank->text();
-    source.cheque = cheque->text();
-    source.paid = paid->AsCurrency();
-    source.totalToPay = totalToPay;
-    return source;
-}

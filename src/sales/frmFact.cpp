@@ -359,9 +359,52 @@ int TFrmFact::PaymentMode() const
 
 void TFrmFact::ComputeInvoiceTotals()
 {
-    TotalToPay = ComputeDocumentTotals(qDet->dataSet(), PaymentMode(), Totals);
+    ComputeTotalsWithMode(PaymentMode());
+}
+
+void TFrmFact::ComputeTotalsWithMode(int paymentMode)
+{
+    TotalToPay = ComputeDocumentTotals(qDet->dataSet(), paymentMode, Totals);
     qDet->dataSet().first();
     qDet->syncViewToCursor();
+}
+
+DataSet TFrmFact::StoredHeader() const
+{
+    CheckIdentifier(HeaderTableName);
+    Query q(DM->db(), QStringLiteral("SELECT * FROM ") + HeaderTableName + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+    q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
+    return q.open();
+}
+
+int TFrmFact::StoredPaymentMode() const
+{
+    // Delivery notes have no payment mode.
+    if (!qEnt.hasField(QStringLiteral("MP")))
+        return -1;
+    const DataSet header = StoredHeader();
+    return header.isEmpty() ? -1 : int(header.field(QStringLiteral("MP")).asInteger());
+}
+
+// The totals stored and the payment rebuilt follow the header as stored: a mode or a
+// partner typed in the edit state counts only once it is saved. The screen keeps showing
+// the totals of the mode typed.
+void TFrmFact::WriteTotalsAndPayment()
+{
+    const int stored = StoredPaymentMode();
+    ComputeTotalsWithMode(stored);
+    StoreInvoiceTotals();
+    RegenerateInvoicePayment();
+    if (stored != PaymentMode())
+        ComputeInvoiceTotals();
+}
+
+LineWriteUnit TFrmFact::LineUnit()
+{
+    return LineWriteUnit([this] {
+        OpenLines();
+        WriteTotalsAndPayment();
+    });
 }
 
 void TFrmFact::StoreInvoiceTotals()
@@ -383,9 +426,12 @@ void TFrmFact::StoreInvoiceTotals()
 void TFrmFact::RegenerateInvoicePayment()
 {
     qEnt.refresh();
-    auto source = PaymentFromBoxes<CustomerPaymentSource>();
+    const DataSet header = StoredHeader();
+    if (header.isEmpty())
+        return;
+    auto source = PaymentFromStoredHeader<CustomerPaymentSource>(header);
     source.invoiceId = InvoiceId;
-    source.clientId = ClientCode();
+    source.clientId = header.field(PartnerColumn()).asInteger();
     DM->WriteAndCommit([&] { RebuildAutomaticCustomerPayment(DM->db(), source); });
 }
 
@@ -550,6 +596,9 @@ bool TFrmFact::btnSaveClick()
                                                    "MTTMB=:MTTMB, MT_VERSE=:MT_VERSE, MTREMISE=:MTREMISE WHERE ID_FACT=:ID_FACT"));
             bind(q);
             q.exec();
+            // The header and the payment that follows from it are one unit: a renumbering
+            // carries its payment along or nothing is stored.
+            RegenerateInvoicePayment();
         });
     }
     // A refused write keeps what was typed on screen, in its state, to be saved again; the
@@ -557,8 +606,6 @@ bool TFrmFact::btnSaveClick()
     if (!written)
         return false;
     InvoiceId = id;
-    if (!insert)
-        RegenerateInvoicePayment();
     ReopenInvoices();
     qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId);
     ShowCurrentInvoice();
@@ -771,9 +818,7 @@ void TFrmFact::CheckLineRights()
 
 void TFrmFact::RunTotalsSequence()
 {
-    ComputeInvoiceTotals();
-    StoreInvoiceTotals();
-    RegenerateInvoicePayment();
+    DM->WriteAndCommit([this] { WriteTotalsAndPayment(); });
 }
 
 void TFrmFact::AfterLinesChanged()
@@ -790,7 +835,10 @@ void TFrmFact::btnAddLineClick()
     CheckLineRights();
     if (InvoiceId < 0)
         return;
-    RunLinePicker();
+    {
+        const LineWriteUnit unit = LineUnit();
+        RunLinePicker();
+    }
     OpenLines();
     AfterLinesChanged();
 }
@@ -875,12 +923,14 @@ bool TFrmFact::RunLineEditor(const QString &designationField)
     qte.Sign = InvoiceSign;
     qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
                         + lines.field(designationField).asString());
+    const LineWriteUnit unit = LineUnit();
     return Modal::exec(&qte) == QDialog::Accepted && qte.Changed;
 }
 
 void TFrmFact::btnDelLineClick()
 {
     CheckLineRights();
+    const LineWriteUnit unit = LineUnit();
     const bool deleted = DeleteCurrentLine(qDet, LineTableName, InvoiceId, grdFact, [this](int num) {
         MarkedLine = num;
         MarkingLine = num != -100;

@@ -8,6 +8,7 @@
 
 #include "core/Amount.h"
 #include "core/BaseForm.h"
+#include "core/DataModule.h"
 #include "core/DocumentTotals.h"
 #include "core/Modal.h"
 #include "core/db/DataSet.h"
@@ -114,6 +115,7 @@ public:
     virtual void FormShow();
     virtual void ShowCurrentInvoice();
     void ComputeInvoiceTotals();
+    void ComputeTotalsWithMode(int paymentMode);
     virtual void StoreInvoiceTotals();
     // Replaces the document's automatic payment from the header boxes as they stand.
     virtual void RegenerateInvoicePayment();
@@ -214,12 +216,31 @@ protected:
     bool ClientChosen() const;
     qint64 ClientCode() const;
 
-    // What the document's automatic payment is made from, as the header boxes stand.
+    // The document's header as stored (in the current transaction), and its payment mode
+    // (-1 for a document without one).
+    DataSet StoredHeader() const;
+    int StoredPaymentMode() const;
+    // What the document's automatic payment is made from: the stored header and the total
+    // to pay computed from the lines with its payment mode.
     template <typename Source>
-    Source PaymentFromBoxes() const
+    Source PaymentFromStoredHeader(const DataSet &header) const
     {
-        return PaymentFromHeader<Source>(edNoFact, edDFact, PaymentMode(), edBnq, edChq, edMt_Verse, TotalToPay);
+        Source source;
+        source.invoiceNumber = header.field(QStringLiteral("NOFACT")).asString();
+        source.invoiceDate = header.field(QStringLiteral("DFACT")).asDate();
+        source.paymentMode = int(header.field(QStringLiteral("MP")).asInteger());
+        source.bank = header.field(QStringLiteral("BNQ")).asString();
+        source.cheque = header.field(QStringLiteral("CHQ")).asString();
+        source.paid = header.field(QStringLiteral("MT_VERSE")).asAmount();
+        source.totalToPay = TotalToPay;
+        return source;
     }
+    // The totals of the lines computed with the stored payment mode and stored, and the
+    // automatic payment rebuilt; no commit of its own.
+    void WriteTotalsAndPayment();
+    // While it lives, a line written by a dialog or deleted commits with the totals and
+    // the payment that follow from it.
+    LineWriteUnit LineUnit();
 
     // The partners' maintenance list on the document's partner; the document is shown again.
     template <typename List>

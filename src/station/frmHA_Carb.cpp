@@ -188,6 +188,7 @@ void TfrmHA_Carb::BitBtn1Click()
     if (!CanDeleteDocuments || InvoiceId == -1)
         return;
     {
+        const LineWriteUnit unit = LineUnit();
         TfrmListTaxes taxes(this);
         taxes.IdFact = InvoiceId;
         taxes.PartnerId = qEnt.field(PartnerColumn()).asInteger();

@@ -315,6 +315,111 @@ TEST_F(SalesInvoice, ModifyingALineRewritesItAndACreditNoteLineKeepsItsSign)
     shot(w.get(), "sales_credit_note");
 }
 
+TEST_F(SalesInvoice, ALineChangedWhileTheHeaderIsEditedFollowsTheStoredHeaderNotTheBoxes)
+{
+    // A cash invoice of BENALI: 200.00 at 19 %, stamp 10.00 on cash.
+    StampFormula = QStringLiteral("10");
+    invoice(1, "000010", day(3, 5), 3, 0);
+    line(1, 1, 1, "1", "200", "19");
+    auto w = shownInvoice(1);
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("248.00"));
+
+    // Another customer and a cheque typed, not saved; the line goes to 2 x 200.00.
+    w->btnEdit->click();
+    w->edCdClient->setText(QStringLiteral("4"));
+    w->cmbMP->setCurrentIndex(1);
+    w->edBnq->setText(QStringLiteral("BNA"));
+    w->edChq->setText(QStringLiteral("123"));
+    Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+        q.edQte->setAsCurrency(Amount(2));
+        q.btnOk->click();
+    }));
+    // The line buttons are off while the header is edited; a double-click still opens it.
+    emit w->grdFact->doubleClicked(w->grdFact->model()->index(0, 2));
+    // The screen shows the cheque's totals (no stamp); what is stored follows the cash
+    // invoice: 400.00 + 76.00 + 10.00.
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("476.00"));
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(400));
+    EXPECT_EQ(amount("SELECT MTTMB FROM FENT WHERE ID_FACT=1"), Amount(10));
+    auto p = payments(1);
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].client, 3);
+    EXPECT_EQ(p[0].amount, Amount(486));
+    EXPECT_EQ(p[0].cheque, 0);
+    EXPECT_TRUE(p[0].label.startsWith(QStringLiteral("Pmt Fact. N° 000010"))) << p[0].label.toStdString();
+
+    // Cancelled: the invoice and its payment stay BENALI's cash ones.
+    w->btnCancel->click();
+    EXPECT_EQ(integer("SELECT ID_CLIENT FROM FENT WHERE ID_FACT=1"), 3);
+    EXPECT_EQ(integer("SELECT MP FROM FENT WHERE ID_FACT=1"), 0);
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("486.00"));
+    p = payments(1);
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].client, 3);
+    EXPECT_EQ(p[0].amount, Amount(486));
+
+    // Saved, the cheque and the other customer take the payment over.
+    w->btnEdit->click();
+    w->edCdClient->setText(QStringLiteral("4"));
+    w->cmbMP->setCurrentIndex(1);
+    w->edBnq->setText(QStringLiteral("BNA"));
+    w->edChq->setText(QStringLiteral("123"));
+    save(*w);
+    p = payments(1);
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].client, 4);
+    EXPECT_EQ(p[0].amount, Amount(476));
+    EXPECT_EQ(p[0].label, QStringLiteral("Chq BNA N° 123"));
+}
+
+TEST_F(SalesInvoice, ALineItsTotalsAndItsPaymentAreStoredTogetherOrNotAtAll)
+{
+    // Stored totals left wrong by an older version: the next change stores them right.
+    invoice(1, "000010", day(3, 5), 3, 4);
+    line(1, 1, 1, "1", "100", "0");
+    article(2, "BOUGIE", "50", "0");
+    article(3, "COURROIE", "50", "0");
+    auto w = shownInvoice(1);
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount());
+    addLines(*w, {{2, "1", "50"}});
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(150));
+    EXPECT_EQ(payments(1).value(0).amount, Amount(150));
+
+    // The server refuses the totals of the next line: the line goes with them.
+    exec("CREATE EXCEPTION E_TEST_REFUSE 'refus du serveur'");
+    exec("CREATE TRIGGER T_TEST_REFUSE FOR FENT BEFORE UPDATE AS BEGIN IF (NEW.MTHT > 1000) THEN EXCEPTION "
+         "E_TEST_REFUSE; END");
+    Modal::clearHistory();
+    Modal::answer(onWindow<TfrmAddArt>([](TfrmAddArt &picker) {
+        ASSERT_TRUE(picker.Rows().locate(QStringLiteral("ID_ART"), 3));
+        picker.Model->syncViewToCursor();
+        Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+            q.edQte->setAsCurrency(Amount(20));
+            Modal::answer(pressButton(QStringLiteral("OK")));
+            q.btnOk->click();
+        }));
+        QTest::keyClick(picker.Grid, Qt::Key_Return);
+    }));
+    w->btnAddLine->click();
+    exec("DROP TRIGGER T_TEST_REFUSE");
+    exec("DROP EXCEPTION E_TEST_REFUSE");
+    EXPECT_TRUE(shownMessages().join('|').contains(QStringLiteral("refus du serveur"))) << shownMessages().join('|').toStdString();
+    EXPECT_EQ(lineNumbers(1), (QStringList{"1:1", "2:2"}));
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(150));
+    const auto p = payments(1);
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].amount, Amount(150));
+
+    // A deleted line and its totals are one unit too.
+    w->qDet->dataSet().locate(QStringLiteral("NUM"), 2);
+    w->qDet->syncViewToCursor();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    w->btnDelLine->click();
+    EXPECT_EQ(lineNumbers(1), QStringList{"1:1"});
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(100));
+    EXPECT_EQ(payments(1).value(0).amount, Amount(100));
+}
+
 TEST_F(SalesInvoice, ANewCreditNoteIsStoredWithItsSignAndSoAreItsLines)
 {
     article(1, "FILTRE", "100", "19");
