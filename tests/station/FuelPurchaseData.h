@@ -10,7 +10,7 @@
 #include "masterdata/FuelStationData.h"
 #include "masterdata/frmListFour.h"
 #include "station/frmAddArt_Quick.h"
-#include "station/frmHA_Carb.h"
+#include "purchases/frmHA_Carb.h"
 #include "station/frmQte_Carb.h"
 
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "core/StatusPanels.h"
 #include "core/frmFilterFact.h"
 #include "masterdata/ListWindow.h"
-#include "station/frmListHA_Carb.h"
+#include "purchases/frmListHA_Carb.h"
 #include "reports/frmPreview.h"
 
 #include <QAction>

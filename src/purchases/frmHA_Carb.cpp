@@ -1,4 +1,4 @@
-#include "station/frmHA_Carb.h"
+#include "purchases/frmHA_Carb.h"
 
 #include "core/Command.h"
 #include "core/Documents.h"

@@ -1,4 +1,4 @@
-#include "station/frmListHA_Carb.h"
+#include "purchases/frmListHA_Carb.h"
 
 #include "core/Format.h"
 #include "core/Globals.h"
@@ -6,7 +6,7 @@
 #include "core/WindowRegistry.h"
 #include "masterdata/ListWindow.h"
 #include "masterdata/frmFour.h"
-#include "station/frmHA_Carb.h"
+#include "purchases/frmHA_Carb.h"
 
 REGISTER_WINDOW("ListingdesBLs1", TfrmListHA_Carb);
 
