@@ -4,8 +4,8 @@
 // note; the picks of the customer and period are cleared with each import.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
 
 class DataSetModel;
 class QAction;

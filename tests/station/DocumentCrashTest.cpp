@@ -4,8 +4,8 @@
 // lines, and its automatic payment matches its stored header and totals.
 #include "FuelPurchaseData.h"
 
-#include "core/Documents.h"
-#include "core/frmQte.h"
+#include "kernel/Documents.h"
+#include "patterns/frmQte.h"
 #include "masterdata/frmAddArt.h"
 #include "masterdata/frmListClient.h"
 #include "purchases/frmHA.h"
