@@ -119,6 +119,7 @@ TEST_F(DeliveryNote, TheSaveRefusesEachFaultyHeaderWithItsMessage)
         QString message;
     } cases[] = {
         {"  ", "10/03/2000", "3", QStringLiteral("le N° du BL est manquant !")},
+        {"2O", "10/03/2000", "3", QStringLiteral("Le N° du BL ne doit contenir que des chiffres !")},
         {"20", "31/02/2024", "3", QStringLiteral("La date du BL est invalide !")},
         {"20", "10/03/2001", "3", QStringLiteral("La date du BL ne correspond pas à l'exercice en cours !")},
         {"20", "", "", QStringLiteral("Le code client est manquant !")},
