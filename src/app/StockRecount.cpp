@@ -128,8 +128,10 @@ bool RecountFuelStock(QWidget *owner)
 
         Database &db = DM->db();
         Query update(db, QStringLiteral("UPDATE T_CUVE SET QT_ST=:QT_ST WHERE ID_CUVE=:ID_CUVE"));
-        Query sales(db, QStringLiteral("SELECT SUM(QTE) AS TOT_QTE FROM F_INDEX WHERE ID_CPT IN       "
-                                       "(SELECT ID_CPT FROM T_CPT        WHERE ID_CUVE=:ID_CUVE)"));
+        // Joined from the tank's meters (each once), so that readings are reached through
+        // their meter's index rather than read whole for every tank.
+        Query sales(db, QStringLiteral("SELECT SUM(I.QTE) AS TOT_QTE FROM (SELECT DISTINCT ID_CPT FROM T_CPT "
+                                       "WHERE ID_CUVE=:ID_CUVE) M JOIN F_INDEX I ON I.ID_CPT=M.ID_CPT"));
         Query purchases(db, QStringLiteral("SELECT SUM(QTE) AS TOT_QTE FROM FDET_H WHERE ID_CUVE=:ID_CUVE"));
         Query adjustments(db, QStringLiteral("SELECT SUM(QTE) AS TOT_QTE FROM MVT_STK_CARB WHERE ID_CUVE=:ID_CUVE"));
         DataSet tanks = Query(db, QStringLiteral("SELECT ID_CUVE FROM T_CUVE")).open();

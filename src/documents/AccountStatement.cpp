@@ -10,6 +10,7 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowBatch.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/Partners.h"
 #include "reports/RptAccountStatement.h"
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 const QString TAccountStatement::RowOrder = QStringLiteral(" ORDER BY DATE_SIT, TIME_SIT, TYPE_REC, NUM");
 
@@ -340,25 +343,6 @@ void TAccountStatement::btnOkClick()
     ShowStatement();
 }
 
-void TAccountStatement::WriteRow(int id, int num, const QDate &date, const QTime &time, const QString &kind,
-                                 const QString &label, Amount debit, Amount credit, Amount balance)
-{
-    Query q(DM->db(), QStringLiteral("INSERT INTO ") + WorkTable
-                          + QStringLiteral(" (ID_FACT, NUM, DATE_SIT, TIME_SIT, TYPE_REC, LIBELLE, MT_DB, MT_CR, MT_SLD) "
-                                           "VALUES (:ID_FACT, :NUM, :DATE_SIT, :TIME_SIT, :TYPE_REC, :LIBELLE, :MT_DB, "
-                                           ":MT_CR, :MT_SLD)"));
-    q.setParam(QStringLiteral("ID_FACT"), id);
-    q.setParam(QStringLiteral("NUM"), num);
-    q.setValue(QStringLiteral("DATE_SIT"), date.isValid() ? QVariant(date) : QVariant());
-    q.setValue(QStringLiteral("TIME_SIT"), time.isValid() ? QVariant(time) : QVariant());
-    q.setParam(QStringLiteral("TYPE_REC"), kind);
-    q.setParam(QStringLiteral("LIBELLE"), label.left(40));
-    q.setParam(QStringLiteral("MT_DB"), debit);
-    q.setParam(QStringLiteral("MT_CR"), credit);
-    q.setParam(QStringLiteral("MT_SLD"), balance);
-    q.exec();
-}
-
 bool TAccountStatement::BuildStatement()
 {
     if (!CheckPeriod(true))
@@ -369,81 +353,91 @@ bool TAccountStatement::BuildStatement()
     m_built = false;
     qSit->setDataSet(DataSet());
 
-    if (!DM->WriteAndCommit([this] { WorkTable = DM->PrepareStatementTable(); }))
-        Abort();
+    std::vector<StatementRow> rows;
+    const QDate dayBefore = from.addDays(-1);
+    Amount balance = (DM->*Side.balanceAt)(PartnerId, dayBefore, QTime(0, 0));
+    Totals.balance = balance;
+    int n = 1;
+    if (!balance.isZero()) {
+        rows.push_back({-1, 1, QDate(), QTime(), QString(),
+                        QStringLiteral("Situation au ") + DateToStr(dayBefore) + QStringLiteral(" ..."),
+                        balance.isNegative() ? Amount() : balance, balance.isNegative() ? -balance : Amount()});
+        n = 2;
+    }
 
-    const bool written = DM->WriteAndCommit([&] {
-        const QDate dayBefore = from.addDays(-1);
-        Amount balance = (DM->*Side.balanceAt)(PartnerId, dayBefore, QTime(0, 0));
-        Totals.balance = balance;
-        int n = 1;
-        if (!balance.isZero()) {
-            WriteRow(-1, 1, QDate(), QTime(), QString(),
-                     QStringLiteral("Situation au ") + DateToStr(dayBefore) + QStringLiteral(" ..."),
-                     balance.isNegative() ? Amount() : balance, balance.isNegative() ? -balance : Amount(), balance);
-            n = 2;
-        }
+    Query invoices(DM->db(), Latin(Side.invoicesSql));
+    invoices.setParam(Latin(Side.idParam), PartnerId);
+    invoices.setParam(QStringLiteral("DATED"), from);
+    invoices.setParam(QStringLiteral("DATEF"), to);
+    DataSet docs = invoices.open();
+    const int mtht = docs.fieldIndex(QStringLiteral("MTHT")), remise = docs.fieldIndex(QStringLiteral("MTREMISE"));
+    const int mttva = docs.fieldIndex(QStringLiteral("MTTVA")), mttmb = docs.fieldIndex(QStringLiteral("MTTMB"));
+    for (docs.first(); !docs.eof(); docs.next()) {
+        const Amount a = docs.field(mtht).asAmount() - docs.field(remise).asAmount() + docs.field(mttva).asAmount()
+                         + docs.field(mttmb).asAmount();
+        const bool creditNote = docs.field(QStringLiteral("AVOIR")).asInteger() == -1;
+        balance += a;
+        // The column follows the total's sign, so that the statement's balance stays the
+        // account's whatever sign an invoice or credit note was stored with.
+        rows.push_back({int(docs.field(QStringLiteral("ID_FACT")).asInteger()), n, docs.field(QStringLiteral("DFACT")).asDate(),
+                        docs.field(QStringLiteral("HFACT")).asTime(), QStringLiteral("F"),
+                        (creditNote ? QStringLiteral("AVOIR N° ") : QStringLiteral("FACTURE N° "))
+                            + docs.field(QStringLiteral("NOFACT")).asString(),
+                        a.isNegative() ? Amount() : a, a.isNegative() ? -a : Amount()});
+        n += 2;
+    }
 
-        Query invoices(DM->db(), Latin(Side.invoicesSql));
-        invoices.setParam(Latin(Side.idParam), PartnerId);
-        invoices.setParam(QStringLiteral("DATED"), from);
-        invoices.setParam(QStringLiteral("DATEF"), to);
-        DataSet docs = invoices.open();
-        for (docs.first(); !docs.eof(); docs.next()) {
-            const auto amount = [&](const char *f) { return docs.field(QString::fromLatin1(f)).asAmount(); };
-            const Amount a = amount("MTHT") - amount("MTREMISE") + amount("MTTVA") + amount("MTTMB");
-            const bool creditNote = docs.field(QStringLiteral("AVOIR")).asInteger() == -1;
-            balance += a;
-            // The column follows the total's sign, so that the statement's balance stays the
-            // account's whatever sign an invoice or credit note was stored with.
-            WriteRow(int(docs.field(QStringLiteral("ID_FACT")).asInteger()), n, docs.field(QStringLiteral("DFACT")).asDate(),
-                     docs.field(QStringLiteral("HFACT")).asTime(), QStringLiteral("F"),
-                     (creditNote ? QStringLiteral("AVOIR N° ") : QStringLiteral("FACTURE N° "))
-                         + docs.field(QStringLiteral("NOFACT")).asString(),
-                     a.isNegative() ? Amount() : a, a.isNegative() ? -a : Amount(), balance);
-            n += 2;
-        }
+    Query payments(DM->db(), Latin(Side.paymentsSql));
+    payments.setParam(Latin(Side.idParam), PartnerId);
+    payments.setParam(QStringLiteral("DATED"), from);
+    payments.setParam(QStringLiteral("DATEF"), to);
+    DataSet paid = payments.open();
+    for (paid.first(); !paid.eof(); paid.next()) {
+        const Amount m = paid.field(QStringLiteral("MONTANT")).asAmount();
+        const QTime time = paid.field(Latin(Side.paymentTime)).asTime();
+        balance -= m;
+        rows.push_back({-1, n, paid.field(Latin(Side.paymentDate)).asDate(), Side.shiftPayments ? ShiftedPaymentTime(time) : time,
+                        QStringLiteral("V"), paid.field(QStringLiteral("LIBELLE")).asString(),
+                        m > Amount() ? Amount() : -m, m > Amount() ? m : Amount()});
+        ++n;
+    }
+    Totals.balance = balance;
 
-        Query payments(DM->db(), Latin(Side.paymentsSql));
-        payments.setParam(Latin(Side.idParam), PartnerId);
-        payments.setParam(QStringLiteral("DATED"), from);
-        payments.setParam(QStringLiteral("DATEF"), to);
-        DataSet paid = payments.open();
-        for (paid.first(); !paid.eof(); paid.next()) {
-            const Amount m = paid.field(QStringLiteral("MONTANT")).asAmount();
-            const QTime time = paid.field(Latin(Side.paymentTime)).asTime();
-            balance -= m;
-            WriteRow(-1, n, paid.field(Latin(Side.paymentDate)).asDate(), Side.shiftPayments ? ShiftedPaymentTime(time) : time,
-                     QStringLiteral("V"), paid.field(QStringLiteral("LIBELLE")).asString(),
-                     m > Amount() ? Amount() : -m, m > Amount() ? m : Amount(), balance);
-            ++n;
-        }
-        Totals.balance = balance;
-    });
-    if (!written)
-        Abort();
-    if (!DM->WriteAndCommit([this] { RunBalance(); }))
+    // The running balance in the rows' order, in one pass; the rows go in with it.
+    std::stable_sort(rows.begin(), rows.end(), StatementRow::before);
+    Totals.debit = Totals.credit = Amount();
+    Amount running;
+    if (!DM->WriteAndCommit([&] {
+            WorkTable = DM->PrepareStatementTable();
+            RowBatch insert(DM->db(), WorkTable,
+                            {QStringLiteral("ID_FACT"), QStringLiteral("NUM"), QStringLiteral("DATE_SIT"),
+                             QStringLiteral("TIME_SIT"), QStringLiteral("TYPE_REC"), QStringLiteral("LIBELLE"),
+                             QStringLiteral("MT_DB"), QStringLiteral("MT_CR"), QStringLiteral("MT_SLD")});
+            for (const StatementRow &r : rows) {
+                Totals.debit += r.debit;
+                Totals.credit += r.credit;
+                running += r.debit - r.credit;
+                insert.add({r.id, r.num, r.date.isValid() ? QVariant(r.date) : QVariant(),
+                            r.time.isValid() ? QVariant(r.time) : QVariant(), r.kind, r.label.left(40),
+                            QVariant::fromValue(r.debit), QVariant::fromValue(r.credit), QVariant::fromValue(running)});
+            }
+            insert.flush();
+        }))
         Abort();
     m_built = true;
     return true;
 }
 
-void TAccountStatement::RunBalance()
+bool StatementRow::before(const StatementRow &a, const StatementRow &b)
 {
-    Totals.debit = Totals.credit = Amount();
-    DataSet rows = Query(DM->db(), QStringLiteral("SELECT NUM, MT_DB, MT_CR FROM ") + WorkTable + RowOrder).open();
-    Query update(DM->db(), QStringLiteral("UPDATE ") + WorkTable + QStringLiteral(" SET MT_SLD=:MT_SLD WHERE NUM=:NUM"));
-    Amount running;
-    for (rows.first(); !rows.eof(); rows.next()) {
-        const Amount debit = rows.field(QStringLiteral("MT_DB")).asAmount();
-        const Amount credit = rows.field(QStringLiteral("MT_CR")).asAmount();
-        Totals.debit += debit;
-        Totals.credit += credit;
-        running += debit - credit;
-        update.setParam(QStringLiteral("MT_SLD"), running);
-        update.setParam(QStringLiteral("NUM"), rows.field(QStringLiteral("NUM")).asInteger());
-        update.exec();
-    }
+    // As the server orders them: no date or time before any, then "" < "F" < "V".
+    if (a.date != b.date)
+        return !a.date.isValid() || (b.date.isValid() && a.date < b.date);
+    if (a.time != b.time)
+        return !a.time.isValid() || (b.time.isValid() && a.time < b.time);
+    if (a.kind != b.kind)
+        return a.kind < b.kind;
+    return a.num < b.num;
 }
 
 void TAccountStatement::ShowStatement()
@@ -500,6 +494,8 @@ void TAccountStatement::PrintStatement(bool withDetail)
 
 void TAccountStatement::PreviewPrint(TRptAccountStatement &report, bool withDetail, const QDate &from, const QDate &to)
 {
+    // Only what this window built: the work table may hold another window's statement since.
+    report.StatementRows = m_built ? &qSit->dataSet() : nullptr;
     report.ClosingBalance = m_built ? Totals.balance : Amount();
     report.WithDetail = withDetail;
     report.lPartner->caption = Latin(Side.printPartnerPrefix) + edCode->text() + QStringLiteral(" - ") + lName->text();

@@ -12,6 +12,7 @@
 #include "kernel/Modal.h"
 
 #include <QDate>
+#include <QTime>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -58,6 +59,17 @@ struct StatementSide {
     const char *paymentDate, *paymentTime;
     bool shiftPayments;                 // payments listed after invoices of about the same time
     bool printNeedsWriteRight, printChecksExercise;
+};
+
+// One row of a statement as it is built, before its running balance.
+struct StatementRow {
+    int id, num;
+    QDate date;
+    QTime time;
+    QString kind, label;
+    Amount debit, credit;
+    // The rows' order (RowOrder).
+    static bool before(const StatementRow &a, const StatementRow &b);
 };
 
 class TAccountStatement;
@@ -173,9 +185,6 @@ protected:
 
 private:
     bool CheckPeriod(bool exercise);
-    void WriteRow(int id, int num, const QDate &date, const QTime &time, const QString &kind, const QString &label,
-                  Amount debit, Amount credit, Amount balance);
-    void RunBalance();
     void ShowStatement();
 
     bool m_built = false;

@@ -1,9 +1,5 @@
 #include "documents/frmRptSitClient.h"
 
-#include "kernel/DataModule.h"
-#include "kernel/db/Query.h"
-#include "documents/AccountStatement.h"
-
 namespace {
 
 const StatementPrintSide CustomerPrint = {
@@ -16,11 +12,3 @@ const StatementPrintSide CustomerPrint = {
 
 TfrmRptSitClient::TfrmRptSitClient(QObject *owner) : TRptAccountStatement(owner, CustomerPrint) {}
 
-void TfrmRptSitClient::OpenRows()
-{
-    Rows = std::make_unique<rpt::DataSetSource>();
-    if (WorkTable.isEmpty())
-        return;
-    CheckIdentifier(WorkTable);
-    Rows->open(Query(DM->db(), QStringLiteral("SELECT * FROM ") + WorkTable + TAccountStatement::RowOrder).open());
-}

@@ -1,5 +1,5 @@
-// The customer account statement's print: the rows the customer statement window built
-// into the work table it names.
+// The customer account statement's print: the rows of the customer statement window that
+// prints it, in that window's order.
 #pragma once
 
 #include "reports/RptAccountStatement.h"
@@ -9,11 +9,6 @@ class TfrmRptSitClient : public TRptAccountStatement {
 public:
     explicit TfrmRptSitClient(QObject *owner = nullptr);
 
-    // The work table to print; empty prints an empty statement.
-    QString WorkTable;
     rpt::Report *&rptSitClient = Report;
     rpt::Label *&lblClient = lPartner;
-
-protected:
-    void OpenRows() override;
 };

@@ -12,7 +12,3 @@ const StatementPrintSide SupplierPrint = {
 
 TfrmRptSitFour::TfrmRptSitFour(QObject *owner) : TRptAccountStatement(owner, SupplierPrint) {}
 
-void TfrmRptSitFour::OpenRows()
-{
-    Rows = StatementRows ? std::make_unique<rpt::DataSetSource>(StatementRows) : std::make_unique<rpt::DataSetSource>();
-}

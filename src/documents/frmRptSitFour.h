@@ -9,11 +9,6 @@ class TfrmRptSitFour : public TRptAccountStatement {
 public:
     explicit TfrmRptSitFour(QObject *owner = nullptr);
 
-    // The statement window's rows (not owned, not closed); none prints an empty statement.
-    DataSet *StatementRows = nullptr;
     rpt::Report *&RptSitFour = Report;
     rpt::Label *&lFour = lPartner;
-
-protected:
-    void OpenRows() override;
 };

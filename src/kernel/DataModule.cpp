@@ -13,6 +13,7 @@
 #include "kernel/schema/Schema.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -343,18 +344,24 @@ bool TDM::LogOff(int userId)
 
 QString TDM::UserWorkTableName(const QString &prefix, const QString &userName)
 {
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_]+$"));
+    // A plain name keeps the table it always had (SIT_TIERS_MANAGER). Any other name (accents,
+    // blanks, quotes, too long) still gets a table of its own: its letters without accents,
+    // "_" for the rest, cut to fit, and a fingerprint of the name as typed, so that two users
+    // whose names differ only in what was replaced or cut never share one.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
     const QString name = (prefix + userName).toUpper();
-    if (!allowed.match(userName).hasMatch())
-        throw DbError(QStringLiteral("Le nom d'utilisateur \"%1\" ne peut pas nommer une table de travail : "
-                                     "seuls les lettres sans accent, les chiffres et \"_\" sont admis.")
-                          .arg(userName));
-    if (name.size() > MaxIdentifierLength)
-        throw DbError(QStringLiteral("Le nom d'utilisateur \"%1\" est trop long pour nommer une table de travail : "
-                                     "%2 caractères au plus.")
-                          .arg(userName)
-                          .arg(MaxIdentifierLength - prefix.size()));
-    return name;
+    if (plain.match(userName).hasMatch() && name.size() <= MaxIdentifierLength)
+        return name;
+    QString base;
+    for (const QChar c : userName.normalized(QString::NormalizationForm_D).toUpper()) {
+        if (c.isMark())
+            continue;
+        base += (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ? c : QChar(u'_');
+    }
+    const QString print = QString::fromLatin1(
+        QCryptographicHash::hash(userName.toUtf8(), QCryptographicHash::Sha1).toHex().left(6).toUpper());
+    const qsizetype room = MaxIdentifierLength - prefix.size() - print.size() - 1;
+    return prefix.toUpper() + base.left(std::max<qsizetype>(room, 0)) + u'_' + print;
 }
 
 QString TDM::PrepareUserWorkTable(const QString &prefix, const QString &columns)

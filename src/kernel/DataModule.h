@@ -17,10 +17,25 @@
 #include "kernel/db/EventAlerter.h"
 
 #include <QDateTime>
+#include <QVector>
 #include <QObject>
 #include <functional>
 
 class QTableView;
+
+// FuelStockAt for every day of a period, in order: one whole-history sum for the first
+// day, then each day's movements added (a month's stock sheet asks for 30 days).
+class FuelStockByDay {
+public:
+    // Days first..last (last may equal first).
+    FuelStockByDay(int fuelId, const QDate &first, const QDate &last);
+    // The stock at the end of `day`, one of the period's days.
+    qint64 at(const QDate &day) const;
+
+private:
+    QDate m_first;
+    QVector<qint64> m_stocks;
+};
 
 class TDM : public QObject {
     Q_OBJECT
@@ -103,13 +118,13 @@ public:
 
     // The user's work table `prefix` + CurrentUserName (upper case), created with `columns`
     // when missing (and committed, as a new table must be before rows go in), then emptied.
-    // Returns its name. Throws DbError when the user name cannot name a table.
+    // Returns its name.
     QString PrepareUserWorkTable(const QString &prefix, const QString &columns);
     // The account statement table SIT_TIERS_ + user and the payments register table
     // REG_VRS_ + user, ready and empty.
     QString PrepareStatementTable();
     QString PrepareRegisterTable();
-    // The name of the user's work table, or DbError with the reason it cannot be one.
+    // The name of the user's work table: any user name gives a valid one of its own.
     static QString UserWorkTableName(const QString &prefix, const QString &userName);
 
     // Handlers.
@@ -145,6 +160,10 @@ public:
     Amount SupplierTurnoverTo(int supplierId, const QDate &date);
     // Whole litres at the end of the day from adjustments, purchases and meter sales.
     qint64 FuelStockAt(int fuelId, const QDate &date);
+    // The readings (I) of the meters of the fuel :ID_CARB, a FROM clause: joined from the
+    // fuel's few meters (each once, as an IN would count them), so that the readings are
+    // reached through their meter's index rather than read whole.
+    static const QString FuelReadings;
     // FuelStockAt plus the fuel's opening stock rows.
     qint64 FuelStockWithOpening(int fuelId, const QDate &date);
     // Whether a document line or a stock adjustment still names the article (asked before

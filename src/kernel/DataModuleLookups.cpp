@@ -7,6 +7,8 @@
 #include "kernel/WaitCursor.h"
 #include "kernel/db/Query.h"
 
+#include <QVector>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -240,39 +242,113 @@ Amount TDM::SupplierTurnoverTo(int supplierId, const QDate &date)
     return turnoverTo(MAIN_DB, Suppliers, supplierId, date);
 }
 
+// Before the statements below that are built from it.
+const QString TDM::FuelReadings = QStringLiteral(
+    "(SELECT DISTINCT ID_CPT FROM T_CPT WHERE ID_CUVE IN (SELECT ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID_CARB)) M "
+    "JOIN F_INDEX I ON I.ID_CPT=M.ID_CPT");
+
+namespace {
+
+// A fuel's movements as summed, before the stock's rounding: meter litres, purchase
+// hectolitres and adjustment litres.
+struct FuelMoves {
+    qint64 sold = 0;
+    Amount bought, adjusted;
+    void add(const FuelMoves &m)
+    {
+        sold += m.sold;
+        bought += m.bought;
+        adjusted += m.adjusted;
+    }
+    // The stock in whole litres: the sums are rounded as a whole, never day by day.
+    qint64 stock() const { return roundHalfEven(adjusted) + (bought * Amount(100)).integerPart() - sold; }
+};
+
+// The fuel's current tanks carry their whole history: meters and adjustments count
+// through them, joined from the fuel's few meters and tanks.
+const QString FuelSalesSql = QStringLiteral("SELECT %1 SUM(I.QTE) AS QT_V FROM ") + TDM::FuelReadings
+                             + QStringLiteral(" WHERE %2 %3");
+// Purchase lines are in hectolitres; a line without its invoice has no date and is left out.
+const QString FuelPurchasesSql = QStringLiteral(
+    "SELECT %1 SUM(QTE) AS QT_H FROM FDET_H A LEFT JOIN FENT_H B ON A.ID_FACT=B.ID_FACT "
+    "WHERE %2 AND (TYPE_ART=:TYPE_ART) AND (ID_ART=:ID_CARB) %3");
+const QString FuelAdjustmentsSql = QStringLiteral(
+    "SELECT %1 SUM(S.QTE) AS QT_MVT FROM (SELECT DISTINCT ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID_CARB) T "
+    "JOIN MVT_STK_CARB S ON S.ID_CUVE=T.ID_CUVE WHERE %2 %3");
+
+// One of the statements above: up to the end of `to` (from invalid), or per day of
+// [from, to] (the day first, grouped).
+Query &fuelMovesQuery(Query &q, const QString &sql, const char *dateColumn, int fuelId, const QDate &from, const QDate &to)
+{
+    const QString column = QString::fromLatin1(dateColumn);
+    const bool byDay = from.isValid();
+    q.setSQL(sql.arg(byDay ? column + QStringLiteral(" AS DAY_,") : QString(),
+                                          byDay ? u'(' + column + QStringLiteral(" BETWEEN :D1 AND :D2)")
+                                                : u'(' + column + QStringLiteral("<=:D2)"),
+                                          byDay ? QStringLiteral(" GROUP BY ") + column : QString()));
+    if (q.hasParam(QStringLiteral("TYPE_ART")))
+        q.setParam(QStringLiteral("TYPE_ART"), 0);
+    q.setParam(QStringLiteral("ID_CARB"), fuelId);
+    if (byDay)
+        q.setParam(QStringLiteral("D1"), from);
+    q.setParam(QStringLiteral("D2"), to);
+    return q;
+}
+
+FuelMoves fuelMovesTo(Database &db, int fuelId, const QDate &day)
+{
+    FuelMoves m;
+    Query q(db);
+    m.sold = firstAmount(fuelMovesQuery(q, FuelSalesSql, "I.DATE_IDX", fuelId, QDate(), day)).integerPart();
+    m.bought = firstAmount(fuelMovesQuery(q, FuelPurchasesSql, "B.DFACT", fuelId, QDate(), day));
+    m.adjusted = firstAmount(fuelMovesQuery(q, FuelAdjustmentsSql, "S.DATE_MVT", fuelId, QDate(), day));
+    return m;
+}
+
+} // namespace
+
 qint64 TDM::FuelStockAt(int fuelId, const QDate &date)
 {
     WaitCursor wait;
-    const QDate day = dateOrYearEnd(date);
+    return fuelMovesTo(MAIN_DB, fuelId, dateOrYearEnd(date)).stock();
+}
 
-    // The fuel's current tanks carry their whole history: meters and adjustments count
-    // through them.
-    Query sales(MAIN_DB, QStringLiteral(
-        "SELECT SUM(QTE) AS QT_V FROM F_INDEX WHERE (DATE_IDX<=:DATE_IDX) AND "
-        "(ID_CPT IN (SELECT ID_CPT FROM T_CPT WHERE ID_CUVE IN "
-        "(SELECT ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID_CARB)))"));
-    sales.setParam(QStringLiteral("DATE_IDX"), day);
-    sales.setParam(QStringLiteral("ID_CARB"), fuelId);
-    const DataSet s = sales.open();
-    const qint64 sold = s.isEmpty() ? 0 : s.field(0).asInteger();
+FuelStockByDay::FuelStockByDay(int fuelId, const QDate &first, const QDate &last) : m_first(first)
+{
+    WaitCursor wait;
+    Database &db = DM->db();
+    FuelMoves moves = fuelMovesTo(db, fuelId, first);
+    if (!last.isValid() || last <= first) {
+        m_stocks.append(moves.stock());
+        return;
+    }
+    // Each later day's movements, added to the sums up to the first day.
+    QVector<FuelMoves> days(int(first.daysTo(last)) + 1);
+    Query q(db);
+    const QDate from = first.addDays(1);
+    const auto each = [&](const QString &sql, const char *column, const std::function<void(FuelMoves &, const Field &)> &put) {
+        DataSet ds = fuelMovesQuery(q, sql, column, fuelId, from, last).open();
+        for (ds.first(); !ds.eof(); ds.next()) {
+            const QDate day = ds.field(0).asDate();
+            if (day.isValid())
+                put(days[int(first.daysTo(day))], ds.field(1));
+        }
+    };
+    each(FuelSalesSql, "I.DATE_IDX", [](FuelMoves &m, const Field &f) { m.sold = f.asAmount().integerPart(); });
+    each(FuelPurchasesSql, "B.DFACT", [](FuelMoves &m, const Field &f) { m.bought = f.asAmount(); });
+    each(FuelAdjustmentsSql, "S.DATE_MVT", [](FuelMoves &m, const Field &f) { m.adjusted = f.asAmount(); });
+    m_stocks.reserve(days.size());
+    m_stocks.append(moves.stock());
+    for (int i = 1; i < days.size(); ++i) {
+        moves.add(days[i]);
+        m_stocks.append(moves.stock());
+    }
+}
 
-    // Purchase lines are in hectolitres; a line without its invoice has no date and is left out.
-    Query purchases(MAIN_DB, QStringLiteral(
-        "SELECT SUM(QTE) AS QT_H FROM FDET_H A LEFT JOIN FENT_H B ON A.ID_FACT=B.ID_FACT "
-        "WHERE (DFACT<=:DATE_F) AND (TYPE_ART=:TYPE_ART) AND (ID_ART=:ID_ART)"));
-    purchases.setParam(QStringLiteral("DATE_F"), day);
-    purchases.setParam(QStringLiteral("TYPE_ART"), 0);
-    purchases.setParam(QStringLiteral("ID_ART"), fuelId);
-    const qint64 bought = (firstAmount(purchases) * Amount(100)).integerPart();
-
-    Query adjustments(MAIN_DB, QStringLiteral(
-        "SELECT SUM(QTE) AS QT_MVT FROM MVT_STK_CARB WHERE (DATE_MVT<=:DATE_F) AND "
-        "(ID_CUVE IN (SELECT ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID_CARB))"));
-    adjustments.setParam(QStringLiteral("DATE_F"), day);
-    adjustments.setParam(QStringLiteral("ID_CARB"), fuelId);
-    const qint64 adjusted = roundHalfEven(firstAmount(adjustments));
-
-    return adjusted + bought - sold;
+qint64 FuelStockByDay::at(const QDate &day) const
+{
+    const qint64 i = m_first.daysTo(day);
+    return m_stocks.at(int(std::clamp<qint64>(i, 0, m_stocks.size() - 1)));
 }
 
 qint64 TDM::FuelStockWithOpening(int fuelId, const QDate &date)

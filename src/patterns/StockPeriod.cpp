@@ -15,8 +15,6 @@
 #include <QPushButton>
 
 const QString TanksOfFuel = QStringLiteral("(ID_CUVE IN           (SELECT ID_CUVE FROM T_CUVE            WHERE ID_CARB=:ID_CARB) )");
-const QString MetersOfFuel = QStringLiteral("(ID_CPT IN         (SELECT ID_CPT FROM T_CPT          WHERE ID_CUVE IN                "
-                                            "(SELECT ID_CUVE FROM T_CUVE          WHERE ID_CARB=:ID_CARB) ) )");
 
 TPeriodDateBox::TPeriodDateBox(QWidget *parent, const QString &name) : QLineEdit(parent)
 {

@@ -56,4 +56,3 @@ bool CheckPeriod(TPeriodDateBox *from, TPeriodDateBox *to, PeriodRefusal told);
 
 // The conditions selecting a fuel's movements (":ID_CARB" the fuel) over its current tanks.
 extern const QString TanksOfFuel;   // (ID_CUVE IN (SELECT ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID_CARB))
-extern const QString MetersOfFuel;  // (ID_CPT IN (SELECT ID_CPT FROM T_CPT WHERE ID_CUVE IN ...))

@@ -56,6 +56,5 @@ std::unique_ptr<TPartnerList> TfrmSitFour::newPicker()
 void TfrmSitFour::showPrint(bool withDetail, const QDate &from, const QDate &to)
 {
     TfrmRptSitFour report(qApp);
-    report.StatementRows = Built() ? &qSit->dataSet() : nullptr;
     PreviewPrint(report, withDetail, from, to);
 }

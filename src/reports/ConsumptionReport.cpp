@@ -2,6 +2,7 @@
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
+#include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
 
 using namespace station_report;
@@ -138,6 +139,9 @@ void TConsumptionReport::FillWorkTable()
                          .arg(m_design.workTable, m_design.insertColumns, m_design.insertValues);
     if (IdGrp >= 0)
         insert += QStringLiteral(" AND I.ID_GRP_POMPISTE=:ID_GRP");
+    // The rows are never committed: they live in this connection's transaction until the
+    // report is freed (~TConsumptionReport), so that two users printing at once each read
+    // only their own.
     try {
         Query(db, QStringLiteral("DELETE FROM ") + m_design.workTable).exec();
         Query q(db, insert);
@@ -151,7 +155,18 @@ void TConsumptionReport::FillWorkTable()
         DM->Rollback();
         throw;
     }
-    DM->CommitOrRollback();
+}
+
+TConsumptionReport::~TConsumptionReport()
+{
+    if (!m_filled)
+        return;
+    try {
+        Query(DM->db(), QStringLiteral("DELETE FROM ") + m_design.workTable).exec();
+        DM->db().commit();
+    } catch (const DbError &) {
+        DM->Rollback();
+    }
 }
 
 void TConsumptionReport::GroupeBeforePrint()

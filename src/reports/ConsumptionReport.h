@@ -58,6 +58,8 @@ public:
     };
 protected:
     TConsumptionReport(QObject *owner, const Design &design);
+    // Takes this report's rows out of the work table again.
+    ~TConsumptionReport() override;
     // The heading's label from the current row of groups().
     virtual QString groupLabel(rpt::DataSetSource &groups) = 0;
     rpt::Report *report() const { return m_report; }

@@ -162,7 +162,7 @@ void TRptAccountStatement::ReportBeforePrint()
     GroupFooter1->enabled = WithDetail;
     SubDetail->enabled = WithDetail;
     m_lines.dataSet().close();
-    OpenRows();
+    Rows = StatementRows ? std::make_unique<rpt::DataSetSource>(StatementRows) : std::make_unique<rpt::DataSetSource>();
     Report->dataSource = Rows.get();
 
     DetailBand->height = WithDetail ? 37 : Side.plainRowHeight;

@@ -56,9 +56,11 @@ public:
     };
     PrintedLine LineFigures(int articleKind, Amount quantity, Amount unitPrice) const;
 
+    // The rows of the statement window that prints (not owned, not closed), in that
+    // window's order; none prints an empty statement.
+    DataSet *StatementRows = nullptr;
+
 protected:
-    // The statement's rows; opened by the customer print, the window's own rows otherwise.
-    virtual void OpenRows() = 0;
     std::unique_ptr<rpt::DataSetSource> Rows;
 
 private:

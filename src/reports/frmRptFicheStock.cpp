@@ -100,8 +100,13 @@ void TfrmRptFicheStock::RptFicheStockBeforePrint()
 
     m_fuels.clear();
     DataSet fuels = Query(DM->db(), QStringLiteral("SELECT * FROM T_CARB ORDER BY NO_ORD")).open();
-    for (fuels.first(); !fuels.eof() && m_fuels.size() < MaxFuels; fuels.next())
-        m_fuels.append({fuels.field(QStringLiteral("ID_CARB")).asInteger(), fuels.field(QStringLiteral("LIBELLE")).asString()});
+    for (fuels.first(); !fuels.eof() && m_fuels.size() < MaxFuels; fuels.next()) {
+        const qint64 id = fuels.field(QStringLiteral("ID_CARB")).asInteger();
+        m_fuels.append({id, fuels.field(QStringLiteral("LIBELLE")).asString(),
+                        DateFrom.isValid() && DateTo.isValid() && DateFrom <= DateTo
+                            ? std::make_shared<FuelStockByDay>(int(id), DateFrom.addDays(-1), DateTo.addDays(-1))
+                            : nullptr});
+    }
 
     const bool portrait = m_fuels.size() <= 3;
     RptFicheStock->orientation = portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
@@ -145,7 +150,7 @@ void TfrmRptFicheStock::DetBandBeforePrint()
     DataSet deliveries = q.open();
     for (int n = 1; n <= m_fuels.size(); ++n) {
         const Fuel &fuel = m_fuels[n - 1];
-        const qint64 stock = DM->FuelStockAt(int(fuel.id), m_day.addDays(-1));
+        const qint64 stock = fuel.stock->at(m_day.addDays(-1));
         qint64 in = 0;
         if (deliveries.locate(QStringLiteral("ID_ART"), fuel.id))
             in = (deliveries.field(QStringLiteral("QTE")).asAmount() * Amount(100)).integerPart();

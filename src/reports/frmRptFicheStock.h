@@ -8,6 +8,9 @@
 
 #include <QDate>
 #include <array>
+#include <memory>
+
+class FuelStockByDay;
 
 class TfrmRptFicheStock : public TReportWindow {
     Q_OBJECT
@@ -39,6 +42,8 @@ private:
     struct Fuel {
         qint64 id;
         QString label;
+        // Its stock at the end of each day from the day before the period to its last but one.
+        std::shared_ptr<FuelStockByDay> stock;
     };
     QList<Fuel> m_fuels;
     QDate m_day;

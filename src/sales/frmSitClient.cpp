@@ -47,7 +47,5 @@ std::unique_ptr<TPartnerList> TfrmSitClient::newPicker()
 void TfrmSitClient::showPrint(bool withDetail, const QDate &from, const QDate &to)
 {
     TfrmRptSitClient report(qApp);
-    // Only a statement built here: the work table may hold another window's statement.
-    report.WorkTable = Built() ? WorkTable : QString();
     PreviewPrint(report, withDetail, from, to);
 }

@@ -2,6 +2,8 @@
 // one grid per kind, each row written as soon as it is entered, the group's totals and its
 // counted money set against what it sold.
 #include "station/IndexPayments.h"
+
+#include "station/IndexDaySql.h"
 #include "station/frmIndex.h"
 
 #include "controls/NimraNumEdit.h"
@@ -684,8 +686,7 @@ void TfrmIndex::RefreshPaymentGrids()
 
 void TfrmIndex::RefreshGroupPaymentCounts()
 {
-    Query q(DM->db(), QStringLiteral("SELECT ID_GRP_POMPISTE, COUNT(*) AS NB_VRS FROM VCR_P WHERE DATE_VCR=:DATE_VCR GROUP "
-                                     "BY ID_GRP_POMPISTE"));
+    Query q(DM->db(), IndexDaySql::DayPaymentCounts);
     q.setParam(QStringLiteral("DATE_VCR"), CurrentDay);
     qVCR_P = q.open();
     const int group = CurrentGroup();

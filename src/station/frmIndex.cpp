@@ -1,4 +1,5 @@
 #include "station/frmIndex.h"
+#include "station/IndexDaySql.h"
 #include "station/IndexPayments.h"
 
 #include "controls/NimraNumEdit.h"
@@ -53,13 +54,6 @@
 #include <QVBoxLayout>
 
 REGISTER_WINDOW("mnIndex", TfrmIndex);
-
-namespace {
-
-const QString SqlTeamRow = QStringLiteral("SELECT * FROM F_INDEX WHERE (DATE_IDX=:DATE_IDX) AND       (ID_CPT=:ID_CPT) AND "
-                                          "      (NO_TEAM=:NO_TEAM)");
-
-} // namespace
 
 using namespace IndexWindow;
 
@@ -470,7 +464,7 @@ void TfrmIndex::FormShow()
 void TfrmIndex::OpenDayLitres()
 {
     m_dayLitres.clear();
-    Query q(DM->db(), QStringLiteral("SELECT ID_CPT, SUM(QTE) AS T_QTE FROM F_INDEX  WHERE DATE_IDX=:DATE_IDX GROUP BY ID_CPT"));
+    Query q(DM->db(), IndexDaySql::DayLitres);
     q.setParam(QStringLiteral("DATE_IDX"), CurrentDay);
     DataSet ds = q.open();
     for (ds.first(); !ds.eof(); ds.next())
@@ -504,7 +498,7 @@ void TfrmIndex::myPgCtrlChange()
 DataSet TfrmIndex::ReadTeamRow(int meter, const QDate &day, int shift)
 {
     // Two stations may both have made the day's rows: the oldest is the one kept in use.
-    Query q(DM->db(), SqlTeamRow + QStringLiteral(" ORDER BY ID_INDEX"));
+    Query q(DM->db(), IndexDaySql::TeamRow);
     q.setParam(QStringLiteral("DATE_IDX"), day);
     q.setParam(QStringLiteral("ID_CPT"), meter);
     q.setParam(QStringLiteral("NO_TEAM"), shift);
@@ -582,8 +576,7 @@ qint64 TfrmIndex::GetPreviousIndex(int meter, const QDate &day)
 {
     // The last reading actually typed: a shift whose new reading was left at 0 is no
     // reading, and taking it would count the meter's whole total as the day's litres.
-    Query q(DM->db(), QStringLiteral("SELECT FIRST 1 NEW_INDEX FROM F_INDEX WHERE (ID_CPT=:ID_CPT) AND       "
-                                     "(DATE_IDX<:DATE_IDX) AND (NEW_INDEX>0) ORDER BY DATE_IDX DESC, NO_TEAM DESC"));
+    Query q(DM->db(), IndexDaySql::LastReading);
     q.setParam(QStringLiteral("ID_CPT"), meter);
     q.setParam(QStringLiteral("DATE_IDX"), day);
     DataSet ds = q.open();

@@ -12,6 +12,7 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowBatch.h"
 #include "kernel/frmInfos.h"
 #include "patterns/ListWindow.h"
 #include "reports/frmRptInventDet_Carb.h"
@@ -19,11 +20,14 @@
 #include "station/frmMvtStk_Carb.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 REGISTER_WINDOW("mnInventDet_Carb", TfrmInventDet_Carb);
 
@@ -188,39 +192,6 @@ QString TfrmInventDet_Carb::BalanceText(Amount litres)
     return (litres.isNegative() ? QStringLiteral("-") : QString()) + GroupThousands(digits.left(dot)) + digits.mid(dot);
 }
 
-void TfrmInventDet_Carb::StartGroup(TfrmInfos &infos, const QString &text, int rows)
-{
-    ++m_counter;
-    infos.lInfos->setText(text);
-    infos.pBar->setRange(0, std::max(rows, 1));
-    infos.pBar->setValue(0);
-    infos.pBar->show();
-    TfrmInfos::ProcessMessages();
-}
-
-void TfrmInventDet_Carb::WriteRow(const QDate &date, const QTime &time, const QString &piece, const QString &label,
-                                  Amount in, Amount out, Amount moneyIn, Amount moneyOut)
-{
-    Query q(DM->db(), QStringLiteral("INSERT INTO T_INVENT        (ID_INV, DATE_INV, TIME_INV, LIBELLE,         NO_PIECE, "
-                                     "MT_DB, MT_CR, MT_SLD,         QT_DB, QT_CR, QT_SLD ) VALUES (:ID_INV, :DATE_INV, "
-                                     ":TIME_INV, :LIBELLE,         :NO_PIECE, :MT_DB, :MT_CR, :MT_SLD,         :QT_DB, "
-                                     ":QT_CR, :QT_SLD)"));
-    q.setParam(QStringLiteral("ID_INV"), m_counter);
-    q.setParam(QStringLiteral("DATE_INV"), date);
-    q.setValue(QStringLiteral("TIME_INV"), time.isValid() ? QVariant(time) : QVariant());
-    // A meter's label with a long group name would not fit the column.
-    q.setParam(QStringLiteral("LIBELLE"), label.left(LabelLength));
-    q.setParam(QStringLiteral("NO_PIECE"), piece);
-    q.setParam(QStringLiteral("MT_DB"), moneyIn);
-    q.setParam(QStringLiteral("MT_CR"), moneyOut);
-    q.setValue(QStringLiteral("MT_SLD"), QVariant());
-    q.setParam(QStringLiteral("QT_DB"), in);
-    q.setParam(QStringLiteral("QT_CR"), out);
-    q.setValue(QStringLiteral("QT_SLD"), QVariant());
-    q.exec();
-    ++m_counter;
-}
-
 namespace {
 
 // The time of day of the build, read anew for each row that carries it.
@@ -267,106 +238,150 @@ void TfrmInventDet_Carb::BuildStockCard()
     BuiltFrom = from;
     BuiltTo = to;
     TotalIn = TotalOut = Amount();
-    if (!DM->WriteAndCommit([] { Query(DM->db(), QStringLiteral("DELETE FROM T_INVENT ")).exec(); }))
-        return;
 
-    const bool written = DM->WriteAndCommit([&] {
-        m_counter = 0;
-        const QDate dayBefore = from.addDays(-1);
-        const Amount opening = OpeningStock(fuel, dayBefore);
-        if (!opening.isZero())
-            WriteRow(dayBefore, BuildTime(), QString(), QStringLiteral("Stock au ") + DateToStr(dayBefore),
-                     opening.isNegative() ? Amount() : opening, opening.isNegative() ? -opening : Amount(), Amount(),
-                     Amount());
+    struct Row {
+        qint64 id;
+        QDate date;
+        QTime time;
+        QString piece, label;
+        Amount in, out, moneyIn, moneyOut;
+    };
+    std::vector<Row> rows;
+    qint64 counter = 0;
+    const auto add = [&](const QDate &date, const QTime &time, const QString &piece, const QString &label, Amount in,
+                         Amount out, Amount moneyIn, Amount moneyOut) {
+        // A meter's label with a long group name would not fit the column.
+        rows.push_back({counter++, date, time, piece, label.left(LabelLength), in, out, moneyIn, moneyOut});
+    };
+    // Each group's rows are numbered after a gap.
+    const auto startGroup = [&](const QString &text, int count) {
+        ++counter;
+        infos.lInfos->setText(text);
+        infos.pBar->setRange(0, std::max(count, 1));
+        infos.pBar->setValue(0);
+        infos.pBar->show();
+        TfrmInfos::ProcessMessages();
+    };
 
-        Query adjustments(DM->db(), QStringLiteral("SELECT * FROM MVT_STK_CARB WHERE (DATE_MVT BETWEEN :DATE_D AND :DATE_F) AND       ")
-                                        + TanksOfFuel);
-        adjustments.setParam(QStringLiteral("DATE_D"), from);
-        adjustments.setParam(QStringLiteral("DATE_F"), to);
-        adjustments.setParam(QStringLiteral("ID_CARB"), fuel);
-        DataSet moves = adjustments.open();
-        StartGroup(infos, QStringLiteral("Mouvements des stocks ... Patientez SVP"), moves.recordCount());
-        for (moves.first(); !moves.eof(); moves.next()) {
-            const Amount litres = moves.field(QStringLiteral("QTE")).asAmount();
-            WriteRow(moves.field(QStringLiteral("DATE_MVT")).asDate(), BuildTime(),
-                     QStringLiteral("S") + moves.field(QStringLiteral("ID_MVT")).asString(),
-                     moves.field(QStringLiteral("LIBELLE")).asString(), litres > Amount() ? litres : Amount(),
-                     litres > Amount() ? Amount() : -litres, Amount(), Amount());
-            infos.StepIt();
+    const QDate dayBefore = from.addDays(-1);
+    const Amount opening = OpeningStock(fuel, dayBefore);
+    if (!opening.isZero())
+        add(dayBefore, BuildTime(), QString(), QStringLiteral("Stock au ") + DateToStr(dayBefore),
+            opening.isNegative() ? Amount() : opening, opening.isNegative() ? -opening : Amount(), Amount(), Amount());
+
+    Query adjustments(DM->db(), QStringLiteral("SELECT * FROM MVT_STK_CARB WHERE (DATE_MVT BETWEEN :DATE_D AND :DATE_F) AND       ")
+                                    + TanksOfFuel);
+    adjustments.setParam(QStringLiteral("DATE_D"), from);
+    adjustments.setParam(QStringLiteral("DATE_F"), to);
+    adjustments.setParam(QStringLiteral("ID_CARB"), fuel);
+    DataSet moves = adjustments.open();
+    startGroup(QStringLiteral("Mouvements des stocks ... Patientez SVP"), moves.recordCount());
+    for (moves.first(); !moves.eof(); moves.next()) {
+        const Amount litres = moves.field(QStringLiteral("QTE")).asAmount();
+        add(moves.field(QStringLiteral("DATE_MVT")).asDate(), BuildTime(),
+            QStringLiteral("S") + moves.field(QStringLiteral("ID_MVT")).asString(), moves.field(QStringLiteral("LIBELLE")).asString(),
+            litres > Amount() ? litres : Amount(), litres > Amount() ? Amount() : -litres, Amount(), Amount());
+        infos.StepIt();
+    }
+
+    Query purchases(DM->db(), QStringLiteral("SELECT NOFACT, DFACT, HFACT,        ID_FOUR, QTE, P_UNIT FROM FDET_H A "
+                                             "LEFT JOIN FENT_H B ON A.ID_FACT=B.ID_FACT WHERE (TYPE_ART=:TYPE_ART) AND "
+                                             "      (ID_ART=:ID_ART) AND       (DFACT BETWEEN :DATE_D AND :DATE_F) "));
+    purchases.setParam(QStringLiteral("TYPE_ART"), 0);
+    purchases.setParam(QStringLiteral("ID_ART"), fuel);
+    purchases.setParam(QStringLiteral("DATE_D"), from);
+    purchases.setParam(QStringLiteral("DATE_F"), to);
+    DataSet lines = purchases.open();
+    startGroup(QStringLiteral("Factures d'achat ... Patientez SVP"), lines.recordCount());
+    Query supplier(DM->db(), QStringLiteral("SELECT NOM FROM FFR WHERE ID_FOUR=:ID_FOUR"));
+    QHash<qint64, QString> suppliers;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const qint64 supplierId = lines.field(QStringLiteral("ID_FOUR")).asInteger();
+        auto name = suppliers.find(supplierId);
+        if (name == suppliers.end()) {
+            supplier.setParam(QStringLiteral("ID_FOUR"), supplierId);
+            const DataSet found = supplier.open();
+            name = suppliers.insert(supplierId, found.isEmpty() ? QStringLiteral("????") : found.field(QStringLiteral("NOM")).asString());
         }
+        // Purchase lines are in hectolitres.
+        const Amount litres = lines.field(QStringLiteral("QTE")).asAmount() * Amount(100);
+        add(lines.field(QStringLiteral("DFACT")).asDate(), lines.field(QStringLiteral("HFACT")).asTime(),
+            QStringLiteral("H") + lines.field(QStringLiteral("NOFACT")).asString().trimmed(), *name,
+            litres > Amount() ? litres : Amount(), litres > Amount() ? Amount() : -litres, Amount(), Amount());
+        infos.StepIt();
+    }
 
-        Query purchases(DM->db(), QStringLiteral("SELECT NOFACT, DFACT, HFACT,        ID_FOUR, QTE, P_UNIT FROM FDET_H A "
-                                                 "LEFT JOIN FENT_H B ON A.ID_FACT=B.ID_FACT WHERE (TYPE_ART=:TYPE_ART) AND "
-                                                 "      (ID_ART=:ID_ART) AND       (DFACT BETWEEN :DATE_D AND :DATE_F) "));
-        purchases.setParam(QStringLiteral("TYPE_ART"), 0);
-        purchases.setParam(QStringLiteral("ID_ART"), fuel);
-        purchases.setParam(QStringLiteral("DATE_D"), from);
-        purchases.setParam(QStringLiteral("DATE_F"), to);
-        DataSet lines = purchases.open();
-        StartGroup(infos, QStringLiteral("Factures d'achat ... Patientez SVP"), lines.recordCount());
-        for (lines.first(); !lines.eof(); lines.next()) {
-            Query supplier(DM->db(), QStringLiteral("SELECT NOM FROM FFR WHERE ID_FOUR=:ID_FOUR"));
-            supplier.setParam(QStringLiteral("ID_FOUR"), lines.field(QStringLiteral("ID_FOUR")).asInteger());
-            const DataSet name = supplier.open();
-            // Purchase lines are in hectolitres.
-            const Amount litres = lines.field(QStringLiteral("QTE")).asAmount() * Amount(100);
-            WriteRow(lines.field(QStringLiteral("DFACT")).asDate(), lines.field(QStringLiteral("HFACT")).asTime(),
-                     QStringLiteral("H") + lines.field(QStringLiteral("NOFACT")).asString().trimmed(),
-                     name.isEmpty() ? QStringLiteral("????") : name.field(QStringLiteral("NOM")).asString(),
-                     litres > Amount() ? litres : Amount(), litres > Amount() ? Amount() : -litres, Amount(), Amount());
-            infos.StepIt();
-        }
+    // In the order they were entered.
+    Query readings(DM->db(), QStringLiteral("SELECT I.ID_INDEX, I.DATE_IDX, I.TIME_IDX, I.QTE, I.ID_GRP_POMPISTE, I.ID_CPT FROM ")
+                                 + TDM::FuelReadings
+                                 + QStringLiteral(" WHERE I.DATE_IDX BETWEEN :DATE_D AND :DATE_F ORDER BY I.ID_INDEX+0"));
+    readings.setParam(QStringLiteral("DATE_D"), from);
+    readings.setParam(QStringLiteral("DATE_F"), to);
+    readings.setParam(QStringLiteral("ID_CARB"), fuel);
+    DataSet sales = readings.open();
+    startGroup(QStringLiteral("I n d e x ... Patientez SVP"), sales.recordCount());
+    // A meter and a group are looked up once for the whole card.
+    QHash<qint64, QString> meters, groups;
+    const auto label = [](QHash<qint64, QString> &known, qint64 id, QString (TDM::*lookup)(int)) {
+        auto l = known.find(id);
+        if (l == known.end())
+            l = known.insert(id, (DM->*lookup)(int(id)));
+        return *l;
+    };
+    for (sales.first(); !sales.eof(); sales.next()) {
+        const Amount litres = sales.field(QStringLiteral("QTE")).asAmount();
+        const Amount out = litres > Amount() ? litres : Amount();
+        const Amount in = litres > Amount() ? Amount() : -litres;
+        add(sales.field(QStringLiteral("DATE_IDX")).asDate(), sales.field(QStringLiteral("TIME_IDX")).asTime(),
+            QStringLiteral("V") + sales.field(QStringLiteral("ID_INDEX")).asString(),
+            label(meters, sales.field(QStringLiteral("ID_CPT")).asInteger(), &TDM::MeterLabel) + QStringLiteral(" - ")
+                + label(groups, sales.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger(), &TDM::AttendantGroupLabel),
+            in, out, in, out);
+        infos.StepIt();
+    }
 
-        Query readings(DM->db(), QStringLiteral("SELECT ID_INDEX, DATE_IDX, TIME_IDX,        QTE, ID_GRP_POMPISTE, ID_CPT "
-                                                "FROM F_INDEX WHERE (DATE_IDX BETWEEN :DATE_D AND :DATE_F) AND       ")
-                                     + MetersOfFuel);
-        readings.setParam(QStringLiteral("DATE_D"), from);
-        readings.setParam(QStringLiteral("DATE_F"), to);
-        readings.setParam(QStringLiteral("ID_CARB"), fuel);
-        DataSet sales = readings.open();
-        StartGroup(infos, QStringLiteral("I n d e x ... Patientez SVP"), sales.recordCount());
-        for (sales.first(); !sales.eof(); sales.next()) {
-            const Amount litres = sales.field(QStringLiteral("QTE")).asAmount();
-            const Amount out = litres > Amount() ? litres : Amount();
-            const Amount in = litres > Amount() ? Amount() : -litres;
-            WriteRow(sales.field(QStringLiteral("DATE_IDX")).asDate(), sales.field(QStringLiteral("TIME_IDX")).asTime(),
-                     QStringLiteral("V") + sales.field(QStringLiteral("ID_INDEX")).asString(),
-                     DM->MeterLabel(int(sales.field(QStringLiteral("ID_CPT")).asInteger())) + QStringLiteral(" - ")
-                         + DM->AttendantGroupLabel(int(sales.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger())),
-                     in, out, in, out);
-            infos.StepIt();
-        }
+    // The running balance in the card's order (RowOrder), in one pass.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        if (a.time != b.time)
+            return !a.time.isValid() || (b.time.isValid() && a.time < b.time);
+        return a.id < b.id;
     });
-    if (!written)
+
+    // The work table is shared by every user and window: the rows are written and read
+    // back in one transaction and taken out again before it commits, so that no other
+    // build ever sees them and this one sees no other's.
+    DataSet shown;
+    if (!DM->WriteAndCommit([&] {
+            Query(DM->db(), QStringLiteral("DELETE FROM T_INVENT ")).exec();
+            RowBatch insert(DM->db(), QStringLiteral("T_INVENT"),
+                            {QStringLiteral("ID_INV"), QStringLiteral("DATE_INV"), QStringLiteral("TIME_INV"),
+                             QStringLiteral("LIBELLE"), QStringLiteral("NO_PIECE"), QStringLiteral("MT_DB"),
+                             QStringLiteral("MT_CR"), QStringLiteral("MT_SLD"), QStringLiteral("QT_DB"),
+                             QStringLiteral("QT_CR"), QStringLiteral("QT_SLD")});
+            Amount balance;
+            for (const Row &r : rows) {
+                balance += r.in - r.out;
+                TotalIn += r.in;
+                TotalOut += r.out;
+                insert.add({r.id, r.date, r.time.isValid() ? QVariant(r.time) : QVariant(), r.label, r.piece,
+                            QVariant::fromValue(r.moneyIn), QVariant::fromValue(r.moneyOut), QVariant(),
+                            QVariant::fromValue(r.in), QVariant::fromValue(r.out), QVariant::fromValue(balance)});
+            }
+            insert.flush();
+            shown = Query(DM->db(), QStringLiteral("SELECT * FROM T_INVENT") + RowOrder).open();
+            Query(DM->db(), QStringLiteral("DELETE FROM T_INVENT ")).exec();
+        }))
         return;
 
-    DM->WriteAndCommit([this] { RunBalance(); });
     ShowTotals();
     TfrmInfos::ProcessMessages();
-    DataSet rows = Query(DM->db(), QStringLiteral("SELECT * FROM T_INVENT") + RowOrder).open();
-    qInvent->setDataSet(std::move(rows));
+    qInvent->setDataSet(std::move(shown));
     qInvent->dataSet().first();
     qInvent->syncViewToCursor();
     if (!qInvent->dataSet().isEmpty())
         (btnPrint->isEnabled() ? static_cast<QWidget *>(btnPrint) : grdInvent)->setFocus();
-}
-
-void TfrmInventDet_Carb::RunBalance()
-{
-    DataSet rows = Query(DM->db(), QStringLiteral("SELECT ID_INV, QT_DB, QT_CR, MT_DB, MT_CR FROM T_INVENT") + RowOrder).open();
-    Amount balance;
-    Query update(DM->db(), QStringLiteral("UPDATE T_INVENT SET MT_SLD=:MT_SLD, QT_SLD=:QT_SLD WHERE ID_INV=:ID_INV"));
-    for (rows.first(); !rows.eof(); rows.next()) {
-        const Amount in = rows.field(QStringLiteral("QT_DB")).asAmount();
-        const Amount out = rows.field(QStringLiteral("QT_CR")).asAmount();
-        balance += in - out;
-        TotalIn += in;
-        TotalOut += out;
-        update.setValue(QStringLiteral("MT_SLD"), QVariant());
-        update.setParam(QStringLiteral("QT_SLD"), balance);
-        update.setParam(QStringLiteral("ID_INV"), rows.field(QStringLiteral("ID_INV")).asInteger());
-        update.exec();
-    }
 }
 
 void TfrmInventDet_Carb::ShowTotals()

@@ -77,12 +77,6 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    void WriteRow(const QDate &date, const QTime &time, const QString &piece, const QString &label, Amount in,
-                  Amount out, Amount moneyIn, Amount moneyOut);
-    void RunBalance();
     void ShowTotals();
-    void StartGroup(TfrmInfos &infos, const QString &text, int rows);
-
-    qint64 m_counter = 0;
     bool m_building = false;
 };

@@ -221,8 +221,8 @@ void TfrmInvent_Carb::btnOkClick()
     const QString adjustmentsOut = QStringLiteral("SELECT SUM(QTE)  AS T_QTE FROM MVT_STK_CARB WHERE (QTE < 0) AND        "
                                                   "(DATE_MVT BETWEEN :DATE_D AND :DATE_F) AND       ")
                                    + TanksOfFuel;
-    const QString sales = QStringLiteral("SELECT SUM(QTE) AS T_QTE FROM F_INDEX WHERE (DATE_IDX BETWEEN :DATE_D AND :DATE_F) AND       ")
-                          + MetersOfFuel;
+    const QString sales = QStringLiteral("SELECT SUM(I.QTE) AS T_QTE FROM ") + TDM::FuelReadings
+                          + QStringLiteral(" WHERE I.DATE_IDX BETWEEN :DATE_D AND :DATE_F");
 
     int written = 0;
     for (int i = 0; i < fuels.recordCount(); ++i) {

@@ -7,6 +7,8 @@
 #include "kernel/frmInfos.h"
 #include "app/frmMain.h"
 #include "kernel/schema/Schema.h"
+#include <QRegularExpression>
+#include <QSet>
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
@@ -420,17 +422,29 @@ TEST_F(DataModuleTest, PerUserWorkTablesAreMadeWhenMissingAndEmptied)
     EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM REG_VRS_CAISSE_2"), 0);
 
     EXPECT_EQ(TDM::UserWorkTableName("SIT_TIERS_", QString(21, 'A')), QStringLiteral("SIT_TIERS_") + QString(21, 'A'));
-    for (const QString &bad : {QStringLiteral("Jean Pierre"), QStringLiteral("Amélie"), QStringLiteral("X';DROP"),
-                               QString(22, 'A'), QString()}) {
-        SCOPED_TRACE(bad.toStdString());
-        CurrentUserName = bad;
-        try {
-            dm->PrepareStatementTable();
-            ADD_FAILURE() << "accepted";
-        } catch (const DbError &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("table de travail"))) << e.message().toStdString();
-        }
+    // Any other name still gives a valid table of its own: letters without accents, "_"
+    // for the rest, cut to fit, and a fingerprint of the name as typed.
+    const QStringList users = {QStringLiteral("Jean Pierre"), QStringLiteral("Jean_Pierre"), QStringLiteral("Amélie"),
+                               QStringLiteral("X';DROP"), QString(22, 'A'), QString(40, u'é'), QString()};
+    QStringList names;
+    for (const QString &user : users) {
+        SCOPED_TRACE(user.toStdString());
+        CurrentUserName = user;
+        const QString table = dm->PrepareStatementTable();
+        EXPECT_LE(table.size(), 31);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^SIT_TIERS_[A-Z0-9_]+$")).match(table).hasMatch()) << table.toStdString();
+        EXPECT_EQ(TDM::UserWorkTableName("SIT_TIERS_", user), table);
+        names << table;
+        const QString reg = dm->PrepareRegisterTable();
+        run(db(), "INSERT INTO " + reg + " (ID_POMPISTE, NUM, LIBELLE, MONTANT) VALUES (1, 2, 'x', 1)");
+        EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM " + reg), 1);
+        run(db(), "DROP TABLE " + reg);
+        if (table != QStringLiteral("SIT_TIERS_MANAGER"))
+            run(db(), "DROP TABLE " + table);
     }
+    EXPECT_EQ(names[1], QStringLiteral("SIT_TIERS_JEAN_PIERRE"));
+    EXPECT_TRUE(names[2].startsWith(QStringLiteral("SIT_TIERS_AMELIE_")));
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
 }
 
 TEST_F(DataModuleTest, ClosingStampsTheLogOffAndTheNextAccessReopens)

@@ -72,6 +72,17 @@ protected:
 
 } // namespace
 
+// The stock day after day, from the first day's sums and each day's movements, is the
+// stock at each of those dates.
+void expectByDayAsAtADate(std::initializer_list<int> fuels, const QDate &first, const QDate &last)
+{
+    for (const int fuel : fuels) {
+        const FuelStockByDay byDay(fuel, first, last);
+        for (QDate d = first; d <= last; d = d.addDays(1))
+            EXPECT_EQ(byDay.at(d), DM->FuelStockAt(fuel, d)) << fuel << " " << d.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST_F(LookupsTest, LabelsGiveTheColumnOrTheirFallback)
 {
     reference();
@@ -290,6 +301,7 @@ TEST_F(LookupsTest, FuelStockAtCountsAdjustmentsPurchasesAndSalesOfTheFuelsTanks
     EXPECT_EQ(dm->FuelStockAt(10, QDate()), 12 + 112 - 8);             // up to 31/12, the later purchase too
     EXPECT_EQ(dm->FuelStockAt(20, march5), 500 + 300 - 40);
     EXPECT_EQ(dm->FuelStockAt(30, march5), 0);
+    expectByDayAsAtADate({10, 20, 30}, march5.addDays(-3), march5.addDays(12));
 
     // The older computation adds the opening stock rows of the fuel.
     exec("INSERT INTO T_STK_INIT (ID_ART, TYPE_ART, QTE, ID_CUVE) VALUES (10, 0, 1000, 11)");
@@ -313,6 +325,9 @@ TEST_F(LookupsTest, NegativeHalfLitresGoToTheEvenNeighbour)
     exec("INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, AVOIR, CTL) VALUES (1, 1, 10, 0, 11, :P1, 1, '1')",
          {amount("-0.1234")});
     EXPECT_EQ(dm->FuelStockAt(10, QDate(2026, 1, 4)), -11 - 12);
+    // Day after day, the sums are rounded as a whole, never a day's movements alone.
+    expectByDayAsAtADate({10}, QDate(2025, 12, 30), QDate(2026, 1, 5));
+    expectByDayAsAtADate({10}, QDate(2026, 1, 2), QDate(2026, 1, 2));
 }
 
 TEST_F(LookupsTest, AnArticleIsReferencedByItsLinesAndStockMoves)

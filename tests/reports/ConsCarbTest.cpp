@@ -4,6 +4,8 @@
 #include "StationReportData.h"
 
 #include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/db/Database.h"
 #include "forms/WindowRegistry.h"
 #include "platform/report/ReportPainter.h"
 #include "reports/frmPreview.h"
@@ -183,6 +185,37 @@ TEST_F(ConsCarbTest, EmptyPeriodAndFuelsWithoutType)
     EXPECT_EQ(p->texts("lblGroupe"), QStringList{"???"});
     EXPECT_EQ(p->texts("lblCpt"), (QStringList{"POMPE SEULE", "POMPE GPL"}));
     EXPECT_EQ(p->texts("lblTotGen"), QStringList{"2 200.00"});
+}
+
+TEST_F(ConsCarbTest, AnotherStationNeverSeesTheRowsOfThisReport)
+{
+    station();
+    readingsOfTheDay();
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.setPassword(DbPassword);
+    other.connect();
+    const auto theirs = [&other](const char *table) {
+        const qint64 n = Query(other, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).open().field(0).asInteger();
+        other.commit();
+        return n;
+    };
+    {
+        TfrmRptConsCarb w;
+        w.DateD = w.DateF = QDate(2026, 3, 10);
+        EXPECT_EQ(w.RptConsCarb->Prepare()->texts("lblTotGen"), QStringList{"44 017.90"});
+        TfrmRptConsCarbByCuve t;
+        t.DateD = t.DateF = QDate(2026, 3, 10);
+        EXPECT_EQ(t.RptConsCarbByCuve->Prepare()->texts("lblTotGen"), QStringList{"44 017.90"});
+        // Read here, not there, while the reports live.
+        EXPECT_EQ(column("SELECT COUNT(*) AS N FROM F_CONS_CARB", "N"), QStringList{"8"});
+        EXPECT_EQ(theirs("F_CONS_CARB"), 0);
+        EXPECT_EQ(theirs("F_CONS_CARB_CUVE"), 0);
+    }
+    // Gone with the reports.
+    EXPECT_EQ(column("SELECT COUNT(*) AS N FROM F_CONS_CARB", "N"), QStringList{"0"});
+    EXPECT_EQ(column("SELECT COUNT(*) AS N FROM F_CONS_CARB_CUVE", "N"), QStringList{"0"});
 }
 
 TEST_F(ConsCarbTest, AFailedFillKeepsTheWorkTableAsItWas)

@@ -217,13 +217,21 @@ TEST_F(RptReg_VRSTest, TenPumpRowsAtMost)
         EXPECT_TRUE(p->texts(QStringLiteral("lVenteT_%1").arg(i)).isEmpty()) << i;
 }
 
-TEST_F(RptReg_VRSTest, AUserNameThatCannotNameATableIsRefused)
+TEST_F(RptReg_VRSTest, AnyUserNameBuildsInATableOfItsOwn)
 {
-    CurrentUserName = QStringLiteral("X; DROP TABLE FCL");
-    TfrmRptReg_VRS w;
-    w.DateJ = day(10);
-    const QString shown = refusedPreview(*w.RptReg_VRS);
-    EXPECT_TRUE(shown.contains(QStringLiteral("ne peut pas nommer une table"))) << shown.toStdString();
+    const int managerRows = registerRows();
+    CurrentUserName = QStringLiteral("Hélène; DROP TABLE FCL");
+    const QString table = TDM::UserWorkTableName(QStringLiteral("REG_VRS_"), CurrentUserName);
+    EXPECT_TRUE(table.startsWith(QStringLiteral("REG_VRS_HELENE__DROP_"))) << table.toStdString();
+    {
+        TfrmRptReg_VRS w;
+        w.DateJ = day(10);
+        w.RptReg_VRS->Prepare();
+    }
+    EXPECT_TRUE(test::shownMessages().isEmpty()) << test::shownMessages().join('|').toStdString();
+    EXPECT_GT(Query(db(), QStringLiteral("SELECT COUNT(*) FROM ") + table).open().field(0).asInteger(), 0);
+    EXPECT_EQ(registerRows(), managerRows);
     // Nothing was run with the name.
     EXPECT_NO_THROW(Query(db(), QStringLiteral("SELECT COUNT(*) FROM FCL")).open());
+    exec(QStringLiteral("DROP TABLE ") + table);
 }

@@ -192,15 +192,33 @@ TEST_F(SitPrint, BeforeAnyBuildTheWindowPrintsAnEmptyStatementNotAnotherOne)
     EXPECT_EQ(p->texts("lhDebit"), QStringList{"Débit "});
 }
 
-TEST_F(SitPrint, ThePrintTableNameIsCheckedAndTheReportRunsAlone)
+TEST_F(SitPrint, EachWindowPrintsTheStatementItBuilt)
 {
-    TfrmRptSitClient r;
-    r.WorkTable = "SIT_TIERS_MANAGER; DROP TABLE FCL";
-    Modal::answer(pressButton("OK"));
-    r.rptSitClient->Preview();
-    ASSERT_EQ(Modal::history().size(), 1);
-    EXPECT_EQ(Modal::history().at(0).kind, "error");
-    EXPECT_FALSE(Query(db(), "SELECT 1 FROM rdb$relations WHERE rdb$relation_name='FCL'").open().isEmpty());
+    // The customer's statement, then the supplier's in the same work table: the customer
+    // window still prints its own rows and balance, and the supplier window its own.
+    auto w = shownWindow<TfrmSitClient>();
+    w->lClient->setText("SARL ALPHA");
+    build(*w, 7, day(3, 1), day(3, 31));
+    auto four = shownWindow<TfrmSitFour>();
+    four->lFour->setText("NAFTAL");
+    build(*four, 3, day(3, 1), day(3, 31));
+    EXPECT_EQ(Query(db(), "SELECT COUNT(*) FROM SIT_TIERS_MANAGER WHERE LIBELLE='CHEQUE 77'").open().field(0).asInteger(), 1);
+
+    auto p = print(w->mnPrintSitClt);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->texts("lblClient"), QStringList{"Client : 7 - SARL ALPHA"});
+    EXPECT_EQ(printedRows(*p), (QStringList{"1 |  | Situation au 28/02/2026 ... | 100.00 |  | 100.00",
+                                            "2 | 05/03/2026 | FACTURE N° 000012 | 233.33 |  | 333.33",
+                                            "3 | 06/03/2026 | VERSEMENT ESPECE |  | 200.00 | 133.33"}));
+    EXPECT_EQ(p->texts("lSolde"), QStringList{"133.33"});
+    auto detail = print(w->mnPrintSitClt_D);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(printedLines(*detail), (QStringList{"2 | GASOIL | 2.5 | 33.33 | 83.32", "2 | HUILE MOTEUR 5L | 1.9 | 150.00 | 285.00"}));
+
+    auto f = print(four->mnPrintSitFour);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(printedRows(*f), (QStringList{"1 | 03/03/2026 | FACTURE N° 000020 | 37 530.00 |  | 37 530.00",
+                                            "2 | 04/03/2026 | CHEQUE 77 |  | 30 000.00 | 7 530.00"}));
 }
 
 } // namespace

@@ -207,14 +207,24 @@ TEST_F(SitClient, TheWorkTableIsMadeWhenMissingAndNamedAfterTheUser)
     EXPECT_EQ(Query(db(), "SELECT COUNT(*) FROM SIT_TIERS_MANAGER").open().field(0).asInteger(), 0);
     exec("DROP TABLE SIT_TIERS_CAISSE2");
 
-    // A user name that cannot name a table is told and builds nothing.
-    CurrentUserName = QStringLiteral("caisse 2");
-    auto w = shown();
-    Modal::answer(pressButton("OK"));
-    build(*w, 7, day(3, 1), day(3, 31));
-    ASSERT_EQ(Modal::history().size(), 1);
-    EXPECT_TRUE(Modal::history().at(0).text.contains("caisse 2"));
-    EXPECT_TRUE(gridRows(*w).isEmpty());
+    // Any user name builds: accents and blanks give a table of the user's own, apart from
+    // the plain name they resemble.
+    QStringList tables;
+    for (const char *user : {"Hélène", "Ali Ben", "Ali_Ben"}) {
+        SCOPED_TRACE(user);
+        CurrentUserName = QString::fromUtf8(user);
+        auto w = shown();
+        build(*w, 7, day(3, 1), day(3, 31));
+        EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+        EXPECT_EQ(gridRows(*w).size(), 6);
+        EXPECT_EQ(Query(db(), "SELECT COUNT(*) FROM " + w->WorkTable).open().field(0).asInteger(), 6);
+        tables << w->WorkTable;
+    }
+    EXPECT_TRUE(tables[0].startsWith("SIT_TIERS_HELENE_")) << tables[0].toStdString();
+    EXPECT_TRUE(tables[1].startsWith("SIT_TIERS_ALI_BEN_")) << tables[1].toStdString();
+    EXPECT_EQ(tables[2], "SIT_TIERS_ALI_BEN");
+    for (const QString &t : tables)
+        exec("DROP TABLE " + t);
 }
 
 TEST_F(SitClient, ConfigurationRemembersThePeriodAndTheCustomer)

@@ -17,6 +17,7 @@
 #include "station/frmMvtStk_Carb.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -87,12 +88,23 @@ TEST_F(StockCard, MovementsOfThePeriodFollowTheOpeningStockInTimeOrder)
     EXPECT_EQ(w->pnlTotDb->text(), QStringLiteral("1 450.00"));
     EXPECT_EQ(w->pnlTotCr->text(), QStringLiteral("220.00"));
     EXPECT_EQ(w->pnlStock->text(), QStringLiteral("1 230.00"));
-    // The work table: the counter in writing order with a gap before each group, meter
-    // rows repeating their litres.
-    EXPECT_EQ(column("SELECT ID_INV || ':' || NO_PIECE || ':' || MT_DB || ':' || MT_CR AS R FROM T_INVENT ORDER BY ID_INV", "R"),
-              (QStringList{"0::0.00:0.00", "2:S2:0.00:0.00", "4:H000020:0.00:0.00", "5:H000030:0.00:0.00",
-                           "7:V2:0.00:120.00", "8:V3:0.00:0.00"}));
-    EXPECT_EQ(column("SELECT COUNT(*) AS N FROM T_INVENT WHERE MT_SLD IS NULL", "N"), QStringList{"6"});
+    // The rows read back from the work table: the counter in writing order with a gap
+    // before each group, meter rows repeating their litres, no money balance.
+    QMap<qint64, QString> written;
+    int noMoneyBalance = 0;
+    const DataSet &rows = w->qInvent->dataSet();
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        written.insert(rows.fieldAt(r, "ID_INV").asInteger(), rows.fieldAt(r, "NO_PIECE").asString().trimmed() + ":"
+                                                                   + rows.fieldAt(r, "MT_DB").asAmount().toFixed(2) + ":"
+                                                                   + rows.fieldAt(r, "MT_CR").asAmount().toFixed(2));
+        noMoneyBalance += rows.fieldAt(r, "MT_SLD").isNull();
+    }
+    EXPECT_EQ(written.keys(), (QList<qint64>{0, 2, 4, 5, 7, 8}));
+    EXPECT_EQ(written.values(), (QStringList{":0.00:0.00", "S2:0.00:0.00", "H000020:0.00:0.00", "H000030:0.00:0.00",
+                                             "V2:0.00:120.00", "V3:0.00:0.00"}));
+    EXPECT_EQ(noMoneyBalance, 6);
+    // Nothing of it stays in the table, for this connection or another station's.
+    EXPECT_EQ(column("SELECT COUNT(*) AS N FROM T_INVENT", "N"), QStringList{"0"});
     // The stock moved by the triggers agrees with the card: 1 230 litres... in the fuel's
     // adjustments and purchases less its readings since the start.
     EXPECT_EQ(dm->FuelStockAt(2, day(3, 31)), 1230);
@@ -223,6 +235,32 @@ TEST_F(StockCard, AdjustmentAndPurchaseRowsOpenTheirWindowsOtherRowsNothing)
     EXPECT_EQ(Modal::history().size(), shown);
 }
 
+TEST_F(StockCard, TwoStationsBuildingAtOnceEachReadOnlyTheirOwnRows)
+{
+    adjustment(1, 5, day(3, 2), "500");
+    readingOn(1, 11, day(3, 3), "08:00:00", 40, 4);
+    // Another station is half-way through its card: its rows are written, not yet read back.
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.setPassword(DbPassword);
+    other.connect();
+    Query(other, "INSERT INTO T_INVENT (ID_INV, DATE_INV, NO_PIECE, LIBELLE, QT_DB, QT_CR) "
+                 "VALUES (0, '2026-03-01', 'S99', 'AUTRE POSTE', 999, 0)").exec();
+
+    auto w = shownCard();
+    build(*w, 2, day(3, 1), day(3, 31));
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+    EXPECT_EQ(gridRows(*w), (QStringList{DateToStr(day(3, 2)) + " | S1 | REGUL | 500.00 |  -  | 500.00",
+                                         DateToStr(day(3, 3)) + " | V1 | POMPE 1 - ALI - OMAR |  -  | 40.00 | 460.00"}));
+
+    // The other station reads back its own rows only, and then ours are gone for good.
+    EXPECT_EQ(Query(other, "SELECT NO_PIECE FROM T_INVENT").open().recordCount(), 1);
+    other.rollback();
+    EXPECT_EQ(Query(other, "SELECT COUNT(*) FROM T_INVENT").open().field(0).asInteger(), 0);
+    EXPECT_EQ(column("SELECT COUNT(*) AS N FROM T_INVENT", "N"), QStringList{"0"});
+}
+
 TEST_F(StockCard, ALongGroupLabelIsCutToTheColumnAndAReadingWithoutTimeStaysInItsDay)
 {
     const QString longName = QString(58, u'N');
@@ -237,10 +275,15 @@ TEST_F(StockCard, ALongGroupLabelIsCutToTheColumnAndAReadingWithoutTimeStaysInIt
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
     const QString full = "POMPE GASOIL NUMERO UN AVANT - " + longName + " - " + longName;
     ASSERT_GT(full.size(), 100);
-    EXPECT_EQ(column("SELECT NO_PIECE || '=' || QT_SLD AS R FROM T_INVENT" + TfrmInventDet_Carb::RowOrder, "R"),
-              (QStringList{"H000011=100.0000", "V2=90.0000", "V1=50.0000"}));
-    EXPECT_EQ(column("SELECT LIBELLE FROM T_INVENT WHERE NO_PIECE='V1'", "LIBELLE"), QStringList{full.left(100)});
-    EXPECT_EQ(column("SELECT LIBELLE FROM T_INVENT WHERE NO_PIECE='V2'", "LIBELLE"), QStringList{"POMPE 2 - ???"});
+    QStringList balances, labels;
+    const DataSet &rows = w->qInvent->dataSet();
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        balances << rows.fieldAt(r, "NO_PIECE").asString().trimmed() + "=" + rows.fieldAt(r, "QT_SLD").asAmount().toFixed(4);
+        labels << rows.fieldAt(r, "LIBELLE").asString();
+    }
+    EXPECT_EQ(balances, (QStringList{"H000011=100.0000", "V2=90.0000", "V1=50.0000"}));
+    EXPECT_EQ(labels.value(2), full.left(100));
+    EXPECT_EQ(labels.value(1), "POMPE 2 - ???");
 }
 
 TEST(StockCardTexts, QuantitiesAndBalances)

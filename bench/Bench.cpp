@@ -1,0 +1,531 @@
+// The station benchmark: builds a busy station of several years into a database the
+// program made (scripts/bench/gen-station.py), times the program's slow operations on it
+// (median of a few rounds), times the same statements in isql on the same file, and prints
+// one table per station size: operation, program, isql, ratio. Then the resident memory
+// with every window of the main menu opened once, over rounds.
+//
+//   tarvik_bench [--years 5,1] [--rounds 5] [--generator scripts/bench/gen-station.py]
+//
+// Not a test: it prints figures for a person to read (README, developer section).
+#include "app/Application.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "forms/LookupCombo.h"
+#include "kernel/Modal.h"
+#include "app/StockRecount.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
+#include "kernel/schema/Schema.h"
+#include "platform/report/Report.h"
+#include "purchases/frmSitFour.h"
+#include "reports/frmRptFicheStock.h"
+#include "sales/frmFact.h"
+#include "sales/frmListFact.h"
+#include "sales/frmSitClient.h"
+#include "patterns/StockPeriod.h"
+#include "station/frmIndex.h"
+#include "station/frmInventDet_Carb.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+
+double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+}
+
+QString sqlDate(const QDate &d)
+{
+    return QLatin1Char('\'') + d.toString(Qt::ISODate) + QLatin1Char('\'');
+}
+
+qint64 scalar(const QString &sql)
+{
+    const DataSet ds = Query(DM->db(), sql).open();
+    return ds.isEmpty() ? 0 : ds.field(0).asInteger();
+}
+
+// Resident and peak memory of this process, in MB.
+std::pair<double, double> memoryMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    double rss = 0, peak = 0;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const auto kb = [&] { return line.simplified().split(' ').value(1).toDouble() / 1024; };
+            if (line.startsWith("VmRSS:"))
+                rss = kb();
+            else if (line.startsWith("VmHWM:"))
+                peak = kb();
+        }
+    return {rss, peak};
+}
+
+struct Station {
+    QString path;
+    int years = 0;
+    QDate first, last;
+    int customer = -1, supplier = -1, fuel = -1;
+};
+
+// isql on the database file (the program's connection closed meanwhile: the embedded
+// engine keeps a file to one process).
+class Isql {
+public:
+    explicit Isql(const QString &db, int rounds) : m_db(db), m_rounds(rounds) {}
+    // Median seconds of the script, less the median of a connection that runs nothing.
+    double time(const QString &script)
+    {
+        if (m_baseline < 0)
+            m_baseline = rawMedian(QStringLiteral("SELECT 1 FROM RDB$DATABASE;\n"));
+        return std::max(0.0, rawMedian(script) - m_baseline);
+    }
+
+private:
+    double rawMedian(const QString &script)
+    {
+        DM->db().disconnect();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("bench.sql"));
+        {
+            QFile f(file);
+            f.open(QIODevice::WriteOnly);
+            f.write("SET LIST ON;\nSET BAIL ON;\n");
+            f.write(script.toLatin1());
+            f.write("\nCOMMIT;\n");
+        }
+        std::vector<double> runs;
+        for (int i = 0; i < m_rounds; ++i) {
+            QProcess p;
+            p.setStandardOutputFile(QProcess::nullDevice());
+            QElapsedTimer t;
+            t.start();
+            p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                QStringLiteral("-password"), QStringLiteral("masterkey"), QStringLiteral("-i"),
+                                                file, m_db});
+            p.waitForFinished(-1);
+            runs.push_back(t.nsecsElapsed() / 1e9);
+            const QByteArray err = p.readAllStandardError();
+            if (p.exitCode() != 0 || !err.trimmed().isEmpty()) {
+                out << "isql failed: " << err.left(400) << Qt::endl;
+                break;
+            }
+        }
+        return medianOf(runs);
+    }
+
+    QString m_db;
+    int m_rounds;
+    double m_baseline = -1;
+};
+
+// Median seconds of `op` over the rounds (after one warm-up run).
+double timeProgram(int rounds, const std::function<void()> &op)
+{
+    op();
+    std::vector<double> runs;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        op();
+        runs.push_back(t.nsecsElapsed() / 1e9);
+    }
+    return medianOf(runs);
+}
+
+// ---------------------------------------------------------------------------------------
+// The operations: the program's way, and the same statements for isql.
+
+// The customer's (supplier's) statement: balance, the period's documents and payments, the
+// work table filled and read back.
+QString statementSql(const Station &s, const QDate &from, const QDate &to, bool customer)
+{
+    const QString id = QString::number(customer ? s.customer : s.supplier);
+    const QString docs = customer ? QStringLiteral("FENT") : QStringLiteral("FENT_H");
+    const QString pay = customer ? QStringLiteral("FVCR") : QStringLiteral("FVFR");
+    const QString col = customer ? QStringLiteral("ID_CLIENT") : QStringLiteral("ID_FOUR");
+    const QString pd = customer ? QStringLiteral("DATE_VCR") : QStringLiteral("DATE_VFR");
+    const QString pt = customer ? QStringLiteral("TIME_VCR") : QStringLiteral("TIME_VFR");
+    const QString before = sqlDate(from.addDays(-1));
+    QString sql;
+    sql += QStringLiteral("SELECT OLDSOLDE FROM %1 WHERE %2=%3;\n").arg(customer ? "FCL" : "FFR", col, id);
+    sql += QStringLiteral("SELECT SUM(MTHT+MTTVA+MTTMB-MTREMISE) FROM %1 WHERE (%2=%3) AND ((DFACT<%4) OR ((DFACT=%4) AND (HFACT<'23:59:59')));\n")
+               .arg(docs, col, id, before);
+    sql += QStringLiteral("SELECT SUM(MONTANT) FROM %1 WHERE (%2=%3) AND ((%4<%5) OR ((%4=%5) AND (%6<'23:59:59')));\n")
+               .arg(pay, col, id, pd, before, pt);
+    sql += QStringLiteral("SELECT * FROM %1 WHERE (%2=%3) AND (DFACT BETWEEN %4 AND %5);\n")
+               .arg(docs, col, id, sqlDate(from), sqlDate(to));
+    sql += QStringLiteral("SELECT * FROM %1 WHERE (%2=%3) AND (%4 BETWEEN %5 AND %6);\n")
+               .arg(pay, col, id, pd, sqlDate(from), sqlDate(to));
+    sql += QStringLiteral("DELETE FROM SIT_TIERS_MANAGER;\n");
+    sql += QStringLiteral("INSERT INTO SIT_TIERS_MANAGER (ID_FACT, NUM, DATE_SIT, TIME_SIT, TYPE_REC, LIBELLE, MT_DB, MT_CR, MT_SLD) "
+                          "SELECT ID_FACT, ID_FACT, DFACT, HFACT, 'F', 'FACTURE N° ' || NOFACT, MTHT, 0, 0 FROM %1 "
+                          "WHERE (%2=%3) AND (DFACT BETWEEN %4 AND %5);\n")
+               .arg(docs, col, id, sqlDate(from), sqlDate(to));
+    sql += QStringLiteral("INSERT INTO SIT_TIERS_MANAGER (ID_FACT, NUM, DATE_SIT, TIME_SIT, TYPE_REC, LIBELLE, MT_DB, MT_CR, MT_SLD) "
+                          "SELECT -1, -1, %4, %6, 'V', LIBELLE, 0, MONTANT, 0 FROM %1 WHERE (%2=%3) AND (%4 BETWEEN %5 AND %7);\n")
+               .arg(pay, col, id, pd, sqlDate(from), pt, sqlDate(to));
+    sql += QStringLiteral("COMMIT;\nSELECT * FROM SIT_TIERS_MANAGER ORDER BY DATE_SIT, TIME_SIT, TYPE_REC, NUM;\n");
+    return sql;
+}
+
+void buildStatement(const Station &s, const QDate &from, const QDate &to)
+{
+    TfrmSitClient w;
+    w.show();
+    w.ShowPartner(s.customer, QStringLiteral("CLIENT"));
+    w.DateDeb->setDate(from);
+    w.DateFin->setDate(to);
+    w.btnOkClick();
+    w.close();
+}
+
+// The meters, tanks and movements of one fuel up to a day, as the stock at a date reads them.
+QString stockAtSql(int fuel, const QDate &day)
+{
+    const QString f = QString::number(fuel), d = sqlDate(day);
+    return QStringLiteral("SELECT SUM(I.QTE) FROM (SELECT DISTINCT ID_CPT FROM T_CPT WHERE ID_CUVE IN (SELECT ID_CUVE FROM T_CUVE "
+                          "WHERE ID_CARB=%1)) M JOIN F_INDEX I ON I.ID_CPT=M.ID_CPT WHERE I.DATE_IDX<=%2;\n"
+                          "SELECT SUM(QTE) FROM FDET_H A LEFT JOIN FENT_H B ON A.ID_FACT=B.ID_FACT WHERE (DFACT<=%2) AND "
+                          "(TYPE_ART=0) AND (ID_ART=%1);\n"
+                          "SELECT SUM(S.QTE) FROM (SELECT DISTINCT ID_CUVE FROM T_CUVE WHERE ID_CARB=%1) T JOIN MVT_STK_CARB S "
+                          "ON S.ID_CUVE=T.ID_CUVE WHERE S.DATE_MVT<=%2;\n")
+        .arg(f, d);
+}
+
+QString stockCardSql(const Station &s, const QDate &from, const QDate &to)
+{
+    const QString f = QString::number(s.fuel), d1 = sqlDate(from), d2 = sqlDate(to);
+    QString sql = stockAtSql(s.fuel, from.addDays(-1));
+    sql += QStringLiteral("SELECT * FROM MVT_STK_CARB WHERE (DATE_MVT BETWEEN %2 AND %3) AND ID_CUVE IN (SELECT ID_CUVE FROM T_CUVE "
+                          "WHERE ID_CARB=%1);\n"
+                          "SELECT NOFACT, DFACT, HFACT, ID_FOUR, QTE, P_UNIT FROM FDET_H A LEFT JOIN FENT_H B ON A.ID_FACT=B.ID_FACT "
+                          "WHERE (TYPE_ART=0) AND (ID_ART=%1) AND (DFACT BETWEEN %2 AND %3);\n"
+                          "SELECT ID_INDEX, DATE_IDX, TIME_IDX, QTE, ID_GRP_POMPISTE, ID_CPT FROM F_INDEX WHERE (DATE_IDX BETWEEN %2 "
+                          "AND %3) AND ID_CPT IN (SELECT ID_CPT FROM T_CPT WHERE ID_CUVE IN (SELECT ID_CUVE FROM T_CUVE WHERE "
+                          "ID_CARB=%1));\n"
+                          "SELECT ID_CPT, LIBELLE FROM T_CPT;\nSELECT * FROM T_GRP_POMPISTE;\nSELECT NOM FROM FFR;\n"
+                          "DELETE FROM T_INVENT;\n"
+                          "INSERT INTO T_INVENT (ID_INV, DATE_INV, TIME_INV, LIBELLE, NO_PIECE, MT_DB, MT_CR, QT_DB, QT_CR, QT_SLD) "
+                          "SELECT ID_INDEX, DATE_IDX, TIME_IDX, 'POMPE - GROUPE', 'V' || ID_INDEX, 0, QTE, 0, QTE, 0 FROM F_INDEX "
+                          "WHERE (DATE_IDX BETWEEN %2 AND %3) AND ID_CPT IN (SELECT ID_CPT FROM T_CPT WHERE ID_CUVE IN "
+                          "(SELECT ID_CUVE FROM T_CUVE WHERE ID_CARB=%1));\n"
+                          "SELECT * FROM T_INVENT ORDER BY DATE_INV, TIME_INV, ID_INV;\nDELETE FROM T_INVENT;\n")
+               .arg(f, d1, d2);
+    return sql;
+}
+
+void buildStockCard(const Station &s, const QDate &from, const QDate &to)
+{
+    TfrmInventDet_Carb w;
+    w.show();
+    w.cmbCarb->setKeyValue(s.fuel);
+    w.DateDeb->setDate(from);
+    w.DateFin->setDate(to);
+    w.btnOkClick();
+    w.close();
+}
+
+QString stockSheetSql(const Station &s, const QDate &from, const QDate &to)
+{
+    QString sql = QStringLiteral("SELECT * FROM T_CARB ORDER BY NO_ORD;\n");
+    const DataSet fuels = Query(DM->db(), QStringLiteral("SELECT ID_CARB FROM T_CARB")).open();
+    for (int r = 0; r < fuels.recordCount(); ++r) {
+        const int fuel = int(fuels.fieldAt(r, QStringLiteral("ID_CARB")).asInteger());
+        sql += stockAtSql(fuel, from.addDays(-1));
+        const QString f = QString::number(fuel), d1 = sqlDate(from), d2 = sqlDate(to.addDays(-1));
+        sql += QStringLiteral("SELECT I.DATE_IDX, SUM(I.QTE) FROM (SELECT DISTINCT ID_CPT FROM T_CPT WHERE ID_CUVE IN (SELECT ID_CUVE "
+                              "FROM T_CUVE WHERE ID_CARB=%1)) M JOIN F_INDEX I ON I.ID_CPT=M.ID_CPT WHERE I.DATE_IDX BETWEEN %2 "
+                              "AND %3 GROUP BY I.DATE_IDX;\n"
+                              "SELECT B.DFACT, SUM(QTE) FROM FDET_H A LEFT JOIN FENT_H B ON A.ID_FACT=B.ID_FACT WHERE (B.DFACT "
+                              "BETWEEN %2 AND %3) AND (TYPE_ART=0) AND (ID_ART=%1) GROUP BY B.DFACT;\n"
+                              "SELECT S.DATE_MVT, SUM(S.QTE) FROM (SELECT DISTINCT ID_CUVE FROM T_CUVE WHERE ID_CARB=%1) T JOIN "
+                              "MVT_STK_CARB S ON S.ID_CUVE=T.ID_CUVE WHERE S.DATE_MVT BETWEEN %2 AND %3 GROUP BY S.DATE_MVT;\n")
+                   .arg(f, d1, d2);
+    }
+    for (QDate d = from; d <= to; d = d.addDays(1))
+        sql += QStringLiteral("SELECT A.ID_ART, SUM(A.QTE) FROM FDET_H A LEFT JOIN FENT_H B ON A.ID_FACT=B.ID_FACT WHERE "
+                              "(B.IS_CARB=1) AND (B.DFACT=%1) GROUP BY A.ID_ART;\n")
+                   .arg(sqlDate(d));
+    Q_UNUSED(s);
+    return sql;
+}
+
+void prepareStockSheet(const QDate &from, const QDate &to)
+{
+    TfrmRptFicheStock r;
+    r.DateFrom = from;
+    r.DateTo = to;
+    r.RptFicheStock->Prepare();
+}
+
+QString recountSql()
+{
+    QString sql = QStringLiteral("DELETE FROM F_INDEX WHERE ID_INDEX < 0;\nDELETE FROM FENT_H WHERE ID_FACT < 0;\n"
+                                 "DELETE FROM FDET_H WHERE ID_FACT < 0;\n"
+                                 "DELETE FROM FDET_H WHERE ID_FACT NOT IN (SELECT ID_FACT FROM FENT_H);\n"
+                                 "UPDATE T_CARB SET QT_ST=0 WHERE QT_ST IS NULL;\nUPDATE T_CUVE SET QT_ST=0 WHERE QT_ST IS NULL;\n"
+                                 "COMMIT;\nSELECT ID_CUVE FROM T_CUVE;\n");
+    const DataSet tanks = Query(DM->db(), QStringLiteral("SELECT ID_CUVE FROM T_CUVE")).open();
+    for (int r = 0; r < tanks.recordCount(); ++r) {
+        const QString t = QString::number(tanks.fieldAt(r, QStringLiteral("ID_CUVE")).asInteger());
+        sql += QStringLiteral("SELECT SUM(QTE) FROM FDET_H WHERE ID_CUVE=%1;\nSELECT SUM(QTE) FROM MVT_STK_CARB WHERE ID_CUVE=%1;\n"
+                              "SELECT SUM(I.QTE) FROM (SELECT DISTINCT ID_CPT FROM T_CPT WHERE ID_CUVE=%1) M JOIN F_INDEX I ON "
+                              "I.ID_CPT=M.ID_CPT;\nUPDATE T_CUVE SET QT_ST=QT_ST WHERE ID_CUVE=%1;\n")
+                   .arg(t);
+    }
+    sql += QStringLiteral("SELECT ID_CARB, SUM(QT_ST) FROM T_CUVE GROUP BY ID_CARB;\nUPDATE T_CARB SET QT_ST=QT_ST;\n");
+    return sql;
+}
+
+// The index window on one day: its payments page's reads and each meter's three shifts.
+QString indexDaySql(const QDate &day)
+{
+    const QString d = sqlDate(day);
+    QString sql = QStringLiteral("SELECT * FROM T_TAC ORDER BY NO_ORD;\nSELECT * FROM T_TERME ORDER BY ID_TERME;\n"
+                                 "SELECT * FROM T_GRP_POMPISTE ORDER BY NO_GRP;\nSELECT * FROM T_CPT ORDER BY NO_ORD;\n"
+                                 "SELECT ID_GRP_POMPISTE+0, COUNT(*) FROM VCR_P WHERE DATE_VCR=%1 GROUP BY ID_GRP_POMPISTE+0;\n"
+                                 "SELECT ID_CPT+0, SUM(QTE) FROM F_INDEX WHERE DATE_IDX=%1 GROUP BY ID_CPT+0;\n")
+                      .arg(d);
+    const DataSet meters = Query(DM->db(), QStringLiteral("SELECT ID_CPT FROM T_CPT")).open();
+    for (int r = 0; r < meters.recordCount(); ++r)
+        for (int team = 1; team <= 3; ++team)
+            sql += QStringLiteral("SELECT * FROM F_INDEX WHERE (DATE_IDX=%1) AND (ID_CPT=%2) AND (NO_TEAM=%3) ORDER BY ID_INDEX+0;\n")
+                       .arg(d)
+                       .arg(meters.fieldAt(r, QStringLiteral("ID_CPT")).asInteger())
+                       .arg(team);
+    return sql;
+}
+
+void openIndex(const QDate &day)
+{
+    TfrmIndex w;
+    w.show();
+    w.SetDay(day);
+    w.close();
+}
+
+void openInvoice()
+{
+    TFrmFact w;
+    w.InvoiceSign = 1;
+    w.InvoiceId = -1;
+    w.show();
+    w.close();
+}
+
+void openInvoiceList()
+{
+    TfrmListFact w;
+    w.show();
+    w.close();
+}
+
+struct Row {
+    QString name;
+    double program, isql;
+};
+
+void printTable(const QString &title, const std::vector<Row> &rows)
+{
+    out << Qt::endl << "| " << title << " | program | isql | ratio |" << Qt::endl << "|---|---:|---:|---:|" << Qt::endl;
+    const auto ms = [](double s) { return QString::number(s * 1000, 'f', s < 0.1 ? 1 : 0) + QStringLiteral(" ms"); };
+    for (const Row &r : rows)
+        out << "| " << r.name << " | " << ms(r.program) << " | " << (r.isql >= 0 ? ms(r.isql) : QStringLiteral("-")) << " | "
+            << (r.isql > 0 ? QString::number(r.program / r.isql, 'f', 2) : QStringLiteral("-")) << " |" << Qt::endl;
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool pickPartners(Station &s);
+
+bool makeStation(Station &s, const QString &folder, const QString &generator, bool reuse)
+{
+    ResetGlobals();
+    Schema::CreationPauseMs = 0;
+    StockRecount::PauseMs = 0;
+    AppPath = folder + u'/';
+    DataDir = AppPath;
+    TempDir = AppPath;
+    IniFileName = folder + QStringLiteral("/Tarvik.INI");
+    DbPath = folder + QStringLiteral("/Tarvik_DB.DAT");
+    DbUser = QStringLiteral("SYSDBA");
+    DbPassword = QStringLiteral("masterkey");
+    s.path = DbPath;
+    const int days = int(QDate(2022, 1, 1).daysTo(QDate(2022 + s.years, 1, 1)));
+    s.first = QDate(2022, 1, 1);
+    s.last = s.first.addDays(days - 1);
+    ExerciseYear = s.last.year();
+    if (reuse && QFile::exists(DbPath)) {
+        DM = new TDM;
+        if (!DM->OpenDatabase())
+            return false;
+        return pickPartners(s);
+    }
+    QFile::remove(DbPath);
+    // The program makes the database (schema and its first-start rows) ...
+    DM = new TDM;
+    if (!DM->OpenDatabase())
+        return false;
+    DM->db().disconnect();
+    // ... and the generator fills it, less what the first start wrote.
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    gen.start(QStringLiteral("python3"), {generator, QStringLiteral("--db"), DbPath, QStringLiteral("--days"), QString::number(days),
+                                          QStringLiteral("--start"), QStringLiteral("2022-01-01"),
+                                          QStringLiteral("--skip-first-start-rows")});
+    gen.waitForFinished(-1);
+    if (gen.exitCode() != 0) {
+        out << "the generator failed" << Qt::endl;
+        return false;
+    }
+    out << s.years << " years generated in " << QString::number(t.elapsed() / 1000.0, 'f', 1) << " s" << Qt::endl;
+    return pickPartners(s);
+}
+
+// The busiest customer and supplier, and the first fuel.
+bool pickPartners(Station &s)
+{
+    s.customer = int(scalar(QStringLiteral("SELECT FIRST 1 ID_CLIENT FROM FENT GROUP BY ID_CLIENT ORDER BY COUNT(*) DESC")));
+    s.supplier = int(scalar(QStringLiteral("SELECT FIRST 1 ID_FOUR FROM FENT_H GROUP BY ID_FOUR ORDER BY COUNT(*) DESC")));
+    s.fuel = int(scalar(QStringLiteral("SELECT FIRST 1 ID_CARB FROM T_CARB ORDER BY NO_ORD")));
+    return true;
+}
+
+void runStation(Station &s, int rounds, const QString &only)
+{
+    Isql isql(s.path, rounds);
+    std::vector<Row> rows;
+    const QDate yearStart(s.last.year(), 1, 1);
+    const QDate monthStart(s.last.year(), s.last.month(), 1);
+    const auto add = [&](const QString &name, const std::function<void()> &op, const QString &sql, int opRounds) {
+        if (!only.isEmpty() && !name.contains(only, Qt::CaseInsensitive))
+            return;
+        const double p = timeProgram(opRounds, op);
+        const double q = sql.isEmpty() ? -1 : isql.time(sql);
+        rows.push_back({name, p, q});
+        out << "  " << name << ": " << QString::number(p * 1000, 'f', 1) << " ms" << Qt::endl;
+    };
+    const qint64 statementRows = scalar(QStringLiteral("SELECT COUNT(*) FROM FENT WHERE ID_CLIENT=%1").arg(s.customer))
+                                 + scalar(QStringLiteral("SELECT COUNT(*) FROM FVCR WHERE ID_CLIENT=%1").arg(s.customer));
+    // The slow ways of old take minutes: fewer rounds there.
+    const int slowRounds = std::max(1, rounds / 2);
+    add(QStringLiteral("Customer statement, whole history (%1 rows)").arg(statementRows),
+        [&] { buildStatement(s, s.first, s.last); }, statementSql(s, s.first, s.last, true), slowRounds);
+    add(QStringLiteral("Customer statement, last year"), [&] { buildStatement(s, yearStart, s.last); },
+        statementSql(s, yearStart, s.last, true), rounds);
+    add(QStringLiteral("Fuel stock sheet, last month"), [&] { prepareStockSheet(monthStart, s.last); },
+        stockSheetSql(s, monthStart, s.last), slowRounds);
+    add(QStringLiteral("Fuel stock card, one fuel, last year"), [&] { buildStockCard(s, yearStart, s.last); },
+        stockCardSql(s, yearStart, s.last), slowRounds);
+    add(QStringLiteral("FuelStockAt, one fuel"), [&] { DM->FuelStockAt(s.fuel, s.last); }, stockAtSql(s.fuel, s.last), rounds);
+    add(QStringLiteral("Fuel stock recount"), [&] { StockRecount::RecountFuelStock(nullptr); }, recountSql(), rounds);
+    add(QStringLiteral("Index window, one day"), [&] { openIndex(s.last.addDays(-10)); }, indexDaySql(s.last.addDays(-10)),
+        rounds);
+    add(QStringLiteral("Sales invoice window"), openInvoice,
+        QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MP, BNQ, CHQ, MTHT, MTTVA, MT_VERSE, AVOIR, MTTMB, NB "
+                       "FROM FENT ORDER BY NOFACT;\n"),
+        rounds);
+    add(QStringLiteral("Sales invoice list"), openInvoiceList,
+        QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, MTTMB, MTREMISE, (MTHT+MTTVA+MTTMB-MTREMISE) AS TOT "
+                       "FROM FENT ORDER BY NOFACT DESC;\nSELECT SUM(MTHT+MTTVA+MTTMB-MTREMISE) FROM FENT;\n"),
+        rounds);
+    printTable(QStringLiteral("%1 years").arg(s.years), rows);
+}
+
+void runMemory(int rounds)
+{
+    out << Qt::endl << "| Memory, every main-menu window opened once | RSS | peak |" << Qt::endl << "|---|---:|---:|" << Qt::endl;
+    QStringList commands = WindowRegistry::Commands();
+    // Neither the backup nor the restore, which would close the connection and run gbak.
+    commands.removeIf([](const QString &c) {
+        return c.contains(QLatin1String("Save"), Qt::CaseInsensitive) || c.contains(QLatin1String("Restor"), Qt::CaseInsensitive)
+               || c.contains(QLatin1String("Calc"), Qt::CaseInsensitive) || c.contains(QLatin1String("Quit"), Qt::CaseInsensitive)
+               || c.contains(QLatin1String("Close"), Qt::CaseInsensitive);
+    });
+    for (int round = 1; round <= rounds; ++round) {
+        for (const QString &c : commands) {
+            try {
+                WindowRegistry::Open(c, nullptr);
+            } catch (...) {
+            }
+            QApplication::processEvents();
+        }
+        const auto [rss, peak] = memoryMb();
+        out << "| round " << round << " | " << QString::number(rss, 'f', 0) << " MB | " << QString::number(peak, 'f', 0) << " MB |"
+            << Qt::endl;
+    }
+}
+
+} // namespace
+
+// The offscreen platform says at every window that it cannot raise or size it: noise.
+void quiet(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    if (msg.startsWith(QLatin1String("This plugin does not support")) || msg.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    fprintf(stderr, "%s\n", qPrintable(msg));
+}
+
+int main(int argc, char **argv)
+{
+    qInstallMessageHandler(quiet);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    SetFrenchFormats();
+    Modal::setScripted(true);
+
+    QCommandLineParser args;
+    args.addOption({QStringLiteral("years"), QStringLiteral("Station sizes in years, largest first."), QStringLiteral("list"),
+                    QStringLiteral("5,1")});
+    args.addOption({QStringLiteral("rounds"), QStringLiteral("Rounds per operation."), QStringLiteral("n"), QStringLiteral("5")});
+    args.addOption({QStringLiteral("generator"), QStringLiteral("The station generator."), QStringLiteral("file"),
+                    QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../scripts/bench/gen-station.py"))});
+    args.addOption({QStringLiteral("keep"), QStringLiteral("Keep the databases in this folder."), QStringLiteral("folder")});
+    args.addOption({QStringLiteral("only"), QStringLiteral("Only the operations whose name holds this text."),
+                    QStringLiteral("text")});
+    args.addOption({QStringLiteral("reuse"), QStringLiteral("With --keep: time the stations kept there by an earlier run.")});
+    args.addHelpOption();
+    args.process(app);
+    const int rounds = std::max(1, args.value(QStringLiteral("rounds")).toInt());
+
+    QTemporaryDir temp;
+    const QString base = args.isSet(QStringLiteral("keep")) ? args.value(QStringLiteral("keep")) : temp.path();
+    bool first = true;
+    for (const QString &y : args.value(QStringLiteral("years")).split(u',')) {
+        Station s;
+        s.years = y.toInt();
+        const QString folder = base + QStringLiteral("/station-") + y + QStringLiteral("y");
+        QDir().mkpath(folder);
+        if (!makeStation(s, folder, args.value(QStringLiteral("generator")), args.isSet(QStringLiteral("reuse"))))
+            return 1;
+        runStation(s, rounds, args.value(QStringLiteral("only")));
+        if (first && !args.isSet(QStringLiteral("only")))
+            runMemory(3);
+        first = false;
+        delete DM;
+        DM = nullptr;
+    }
+    return 0;
+}
