@@ -285,6 +285,7 @@ void Database::commit()
     }
     m_tr = 0;
     m_written = false;
+    notifyWrite();
     startTransaction();
 }
 

@@ -577,6 +577,7 @@ qint64 Query::execOnce()
     const bool select = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
     if (!select)
         m_db.noteWrite();
+    m_db.notifyWrite();
     const qint64 changed = statementInfo(&p.stmt, true).changed;
     if (select) {
         isc_dsql_free_statement(status, &p.stmt, DSQL_close);
