@@ -16,7 +16,7 @@
 #include "masterdata/frmListClient.h"
 #include "masterdata/frmListFour.h"
 #include "sales/frmFact.h"
-#include "station/frmHA_Carb.h"
+#include "purchases/frmHA_Carb.h"
 #include "support/GbakKiller.h"
 #include "support/PrivateServer.h"
 #include "support/TestDatabase.h"
@@ -215,7 +215,8 @@ QString saveNewInvoice()
 QString saveNewFuelPurchase()
 {
     auto w = std::make_unique<TfrmHA_Carb>();
-    w->CurrentId = -1;
+    w->InvoiceId = -1;
+    w->InvoiceSign = 1;
     w->PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
     w->PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
     w->show();
@@ -605,12 +606,12 @@ TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
         const QString name = QString::fromLatin1(kind.name);
         SCOPED_TRACE(kind.name);
         const Saves &m = mine[name], &t = theirs[name];
-        // A save may still be refused for the number shown at "Nouveau" when the other
-        // station took it meanwhile; never for anything else (a duplicate key, a deadlock).
-        for (const QString &r : m.refusals + t.refusals)
-            EXPECT_TRUE(r.endsWith(QStringLiteral(" est déjà attribué !"))) << r.toStdString();
-        EXPECT_EQ(m.numbers.size() + m.refusals.size(), SavesPerStation);
-        EXPECT_EQ(t.numbers.size() + t.refusals.size(), SavesPerStation);
+        // No save refused: the number proposed at "Nouveau" and left alone, when the other
+        // station took it meanwhile, is drawn again.
+        EXPECT_EQ(m.refusals, QStringList()) << "this station: " << m.refusals.join(u'|').toStdString();
+        EXPECT_EQ(t.refusals, QStringList()) << "the second station: " << t.refusals.join(u'|').toStdString();
+        EXPECT_EQ(m.numbers.size(), SavesPerStation);
+        EXPECT_EQ(t.numbers.size(), SavesPerStation);
         // Every save stored under a number of its own, and each window showed the number
         // its document got.
         const QStringList all = m.numbers + t.numbers;
