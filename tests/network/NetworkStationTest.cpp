@@ -15,6 +15,7 @@
 #include "kernel/schema/Schema.h"
 #include "masterdata/frmListClient.h"
 #include "masterdata/frmListFour.h"
+#include "sales/frmBL.h"
 #include "sales/frmFact.h"
 #include "purchases/frmHA_Carb.h"
 #include "support/GbakKiller.h"
@@ -201,6 +202,21 @@ QString saveNewInvoice()
     auto w = std::make_unique<TFrmFact>();
     w->InvoiceId = -1;
     w->InvoiceSign = 1;
+    w->show();
+    QApplication::processEvents();
+    Modal::answer(onWindow<TfrmListClient>([](TfrmListClient &list) {
+        ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_CLIENT"), 3));
+        list.Model->syncViewToCursor();
+        list.btnOk->click();
+    }));
+    return saveNew(*w);
+}
+
+// A new delivery note for customer 3 saved through its window.
+QString saveNewDeliveryNote()
+{
+    auto w = std::make_unique<TfrmBL>();
+    w->NoteId = -1;
     w->show();
     QApplication::processEvents();
     Modal::answer(onWindow<TfrmListClient>([](TfrmListClient &list) {
@@ -498,6 +514,7 @@ struct NumberedWindow {
 };
 const NumberedWindow numberedWindows[] = {
     {"invoice", "FENT", saveNewInvoice},
+    {"delivery-note", "FENT_L", saveNewDeliveryNote},
     {"fuel-purchase", "FENT_H", saveNewFuelPurchase},
 };
 
