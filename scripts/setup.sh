@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev
+  libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
   libxlsxwriter-dev
   googletest libgtest-dev
   fonts-liberation2 fonts-dejavu-core poppler-utils unzip

@@ -44,7 +44,7 @@ QString tailOf(const QByteArray &text, int lines)
 
 } // namespace
 
-Result Run(const QString &switches, const QString &source, const QString &destination)
+Result Run(const QString &switches, const QString &source, const QString &destination, const Streams &streams)
 {
     Result r;
     const QString program = Find();
@@ -69,9 +69,14 @@ Result Run(const QString &switches, const QString &source, const QString &destin
     env.insert(QStringLiteral("ISC_USER"), DbUser);
     env.insert(QStringLiteral("ISC_PASSWORD"), DbPassword);
     p.setProcessEnvironment(env);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setStandardOutputFile(log, QIODevice::Append);
+    p.setStandardInputFile(streams.input.isEmpty() ? QProcess::nullDevice() : streams.input);
+    if (streams.output.isEmpty()) {
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setStandardOutputFile(log, QIODevice::Append);
+    } else {
+        p.setStandardOutputFile(streams.output, QIODevice::Truncate);
+        p.setStandardErrorFile(log, QIODevice::Append);
+    }
     p.setProgram(program);
     p.setArguments(arguments);
     p.start();

@@ -20,8 +20,15 @@ struct Result {
     QString logTail;     // the last lines this run wrote to the log (or why it did not run)
 };
 
+// Files that take the place of the tool's standard input or output (a backup streamed from
+// or to the server's service manager); its messages then go to the log alone.
+struct Streams {
+    QString input;
+    QString output;
+};
+
 // Runs gbak with `switches` (as one text, split on blanks), then source and destination.
-Result Run(const QString &switches, const QString &source, const QString &destination);
+Result Run(const QString &switches, const QString &source, const QString &destination, const Streams &streams = {});
 
 // How often the waiting lets the window repaint (tests keep it short).
 inline int PollMs = 500;

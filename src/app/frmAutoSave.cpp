@@ -68,7 +68,7 @@ bool TfrmAutoSave::RunAutoBackup()
     bool ok = false;
     {
         TfrmSaveRestore runner(this);
-        ok = runner.RunGbak(QStringLiteral("-b"), DbPath, folder + name, &failure);
+        ok = runner.RunBackup(folder + name, &failure);
     }
     QApplication::processEvents();
     pBar->setValue(pBar->maximum());

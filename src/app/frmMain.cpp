@@ -9,6 +9,7 @@
 #include "kernel/db/Query.h"
 #include "app/frmAutoSave.h"
 #include "kernel/Globals.h"
+#include "kernel/ServerLocation.h"
 #include "kernel/IniFile.h"
 #include "kernel/MenuNames.h"
 #include "kernel/Messages.h"
@@ -23,6 +24,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QImageReader>
 #include <QNetworkInterface>
 #include <QPainter>
@@ -109,6 +111,13 @@ QStringList MachineAddresses()
         (a.isLoopback() ? loopback : outer).append(a.toString());
     }
     return outer + loopback;
+}
+
+bool NamesThisMachine(const QString &host)
+{
+    if (host.isEmpty())
+        return false;
+    return LocalAddresses.contains(host) || host.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0;
 }
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
@@ -521,9 +530,16 @@ void TfrmMain::FormCreate()
         WriteEngineConfiguration();
     }
 
-    // An address that is one of this machine's own is dropped: the file is opened locally.
-    if (!ServerAddress.isEmpty() && LocalAddresses.contains(ServerAddress))
+    if (!ServerAddress.isEmpty() && NetworkMode && NamesThisMachine(ServerHost(ServerAddress))) {
+        // The server runs here. Its database cannot be opened by this program's own engine
+        // while the server serves the other stations (whichever opened it first would lock
+        // the other out): this station goes through the server too.
+        ServerOnThisMachine = true;
+    } else if (!ServerAddress.isEmpty() && LocalAddresses.contains(ServerAddress)) {
+        // Single-station mode: the address is not used for the path; this machine's own is
+        // dropped.
         ServerAddress.clear();
+    }
 
     ComputeDatabasePath();
     SetPanelText(5, DbPath);
@@ -549,6 +565,12 @@ void TfrmMain::ComputeDatabasePath()
         if (!joined.endsWith(u'/') && !joined.endsWith(u'\\'))
             joined += (joined.contains(u'\\') && !joined.contains(u'/')) ? u'\\' : u'/';
         joined += DbFileName;
+        if (ServerOnThisMachine) {
+            // Through the loopback, which the server answers whatever address it was given.
+            const QString port = ServerPort(ServerAddress);
+            DbPath = QStringLiteral("127.0.0.1") + (port.isEmpty() ? QString() : u'/' + port) + u':' + joined;
+            return;
+        }
         if (!ServerAddress.isEmpty()) {
             // The path lies on the server: nothing here can test it.
             DbPath = ServerAddress + u':' + joined;
@@ -595,7 +617,8 @@ void TfrmMain::FormClose(QCloseEvent *e)
     }
     DM->LogOff(CurrentUserId);
     DM->CloseDatabase();
-    if (ForcedClose || !ServerAddress.isEmpty()) {
+    // Backups are taken where the database lies: on this machine, or on the server machine.
+    if (ForcedClose || (!ServerAddress.isEmpty() && !ServerOnThisMachine)) {
         end();
         return;
     }

@@ -114,3 +114,6 @@ QString ProgramFolder();
 
 // This machine's IPv4 addresses, first the ones that are not loopback.
 QStringList MachineAddresses();
+// Whether a server host of IP_ADR is this machine, as the other stations name it: one of
+// its addresses or its host name.
+bool NamesThisMachine(const QString &host);

@@ -5,10 +5,12 @@
 #include "kernel/Format.h"
 #include "app/Gbak.h"
 #include "kernel/Globals.h"
+#include "kernel/ServerLocation.h"
 #include "kernel/Messages.h"
 #include "kernel/Modal.h"
 #include "kernel/WaitCursor.h"
 #include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryFile>
+#include <filesystem>
 #include <QThread>
 #include <optional>
 
@@ -161,15 +164,34 @@ QString TfrmSaveRestore::BackupFileName(const QString &folder, const QDate &day)
 
 QString TfrmSaveRestore::PreviousDatabaseName()
 {
-    return RestoreRecovery::PreviousName(DbPath);
+    return RestoreRecovery::PreviousName(DbFileOnThisMachine());
 }
 
 bool TfrmSaveRestore::RunGbak(const QString &switches, const QString &source, const QString &destination,
                               QString *failure, const ClosedStep &whileClosed)
 {
+    // On the server machine the server does the work (its service manager), which it does
+    // while other stations work. The backup file is streamed between gbak and the server,
+    // so that it is read and written here, with this user's rights; the database files are
+    // the server's.
+    const QString service = LocalServiceManager();
+    QString how = switches, from = source, to = destination;
+    Gbak::Streams streams;
+    if (!service.isEmpty()) {
+        how += QStringLiteral(" -se ") + service;
+        const bool backup = switches.trimmed().startsWith(QLatin1String("-b"));
+        if (backup) {
+            from = DbFileOnThisMachine();
+            streams.output = destination;
+            to = QStringLiteral("stdout");
+        } else {
+            streams.input = source;
+            from = QStringLiteral("stdin");
+        }
+    }
     if (DM)
         DM->CloseDatabase();
-    Gbak::Result result = Gbak::Run(switches, source, destination);
+    Gbak::Result result = Gbak::Run(how, from, to, streams);
     if (result.ok && whileClosed)
         result.ok = whileClosed(&result.logTail);
     if (DM) {
@@ -182,6 +204,55 @@ bool TfrmSaveRestore::RunGbak(const QString &switches, const QString &source, co
     if (!result.ok && failure)
         *failure = result.logTail;
     return result.ok;
+}
+
+bool TfrmSaveRestore::RunBackup(const QString &destination, QString *failure)
+{
+    static int serial = 0;
+    const QString partial = destination + QStringLiteral(".%1-%2.part").arg(QCoreApplication::applicationPid()).arg(++serial);
+    QFile::remove(partial);
+    QString why;
+    bool ok = RunGbak(QStringLiteral("-b"), DbPath, partial, &why);
+    if (ok && !QFileInfo(partial).isFile()) {
+        ok = false;
+        why = QStringLiteral("Fichier de sauvegarde introuvable : ") + partial;
+    }
+    if (ok) {
+        // One step that replaces the old file: there is never a moment without a backup.
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(destination).toStdString(), error);
+        if (error) {
+            ok = false;
+            why = QStringLiteral("Impossible de remplacer ") + destination + QStringLiteral(" : ")
+                  + QString::fromLocal8Bit(error.message().c_str());
+        }
+    }
+    if (!ok) {
+        QFile::remove(partial);
+        if (failure)
+            *failure = why;
+    }
+    return ok;
+}
+
+int TfrmSaveRestore::OtherConnections()
+{
+    // A connection of its own, so that the server's picture of who is connected is taken
+    // now (it stays as first seen for the rest of a transaction).
+    Database probe;
+    probe.setPath(DbPath);
+    probe.setUser(DbUser);
+    probe.setPassword(DbPassword);
+    probe.connect();
+    qint64 mine = -1;
+    if (DM && DM->db().connected())
+        mine = Query(DM->db(), QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).open().field(0).asInteger();
+    Query q(probe, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 "
+                                  "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$ATTACHMENT_ID <> :MINE"));
+    q.setParam(QStringLiteral("MINE"), mine);
+    const int others = int(q.open().field(0).asInteger());
+    probe.disconnect();
+    return others;
 }
 
 bool TfrmSaveRestore::ChooseBackupFolder(QString *folder)
@@ -206,7 +277,7 @@ bool TfrmSaveRestore::ChooseBackupFolder(QString *folder)
 
 void TfrmSaveRestore::btnSaveClick()
 {
-    if (!ServerAddress.isEmpty()) {
+    if (!ServerAddress.isEmpty() && !ServerOnThisMachine) {
         ShowInfo(QStringLiteral("La sauvegarde de la base de données ne se fait que sur le serveur !"));
         return;
     }
@@ -223,7 +294,7 @@ bool TfrmSaveRestore::BackupTo(const QString &fileName)
     {
         Busy busy(&m_running, {btnSave, btnClose});
         LeadIn(pBar, 5, 4);
-        ok = RunGbak(QStringLiteral("-b"), DbPath, fileName, &failure);
+        ok = RunBackup(fileName, &failure);
         pBar->setValue(pBar->value() + 1);
         Pause(StepPauseMs / 5);
         pBar->hide();
@@ -235,7 +306,7 @@ bool TfrmSaveRestore::BackupTo(const QString &fileName)
 
 void TfrmSaveRestore::btnRestoreClick()
 {
-    if (!ServerAddress.isEmpty()) {
+    if (!ServerAddress.isEmpty() && !ServerOnThisMachine) {
         ShowInfo(QStringLiteral("La restauration de la base de données ne se fait que sur le serveur !"));
         return;
     }
@@ -256,8 +327,39 @@ void TfrmSaveRestore::btnRestoreClick()
     RestoreFrom(file);
 }
 
+namespace {
+
+// A restore replaces the file under every connection: nobody else may be connected.
+// True when nobody is; otherwise the user has been told why nothing was done.
+bool aloneOnTheDatabase(QString *why)
+{
+    int others = 0;
+    try {
+        others = TfrmSaveRestore::OtherConnections();
+    } catch (const DbError &) {
+        // A database that cannot be opened has nobody on it (and is one to restore).
+        return true;
+    }
+    if (others == 0)
+        return true;
+    *why = QStringLiteral("La restauration est impossible tant que d'autres postes sont connectés à la base de "
+                          "données (%1 connexion%2).\rFermez le programme sur tous les autres postes, puis recommencez.")
+               .arg(others)
+               .arg(others > 1 ? QStringLiteral("s") : QString());
+    return false;
+}
+
+} // namespace
+
 bool TfrmSaveRestore::RestoreFrom(const QString &fileName)
 {
+    {
+        QString why;
+        if (!aloneOnTheDatabase(&why)) {
+            ShowMessageBox(why, mtError, mbOK);
+            return false;
+        }
+    }
     if (ShowMessageBox(QStringLiteral("La base de données ne doit pas être en utilisation pendant la restauration.\r\r"
                                       "Etes-vous sûr de vouloir procéder à la restauration ?"),
                        mtConfirmation, mbYes | mbNo) != mrYes)
@@ -275,24 +377,29 @@ bool TfrmSaveRestore::RestoreFrom(const QString &fileName)
         // Restored beside the database first, under a name that says it is not complete
         // yet: the database is replaced only by a complete restore, and the one it replaces
         // is kept. A crash between the renames is put right at the next start.
-        const QString restoring = RestoreRecovery::RestoringName(DbPath);
-        const QString restored = RestoreRecovery::RestoredName(DbPath);
+        const QString live = DbFileOnThisMachine();
+        const QString restoring = RestoreRecovery::RestoringName(live);
+        const QString restored = RestoreRecovery::RestoredName(live);
         QFile::remove(restoring);
         QFile::remove(restored);
-        ok = RunGbak(QStringLiteral("-r o -v"), fileName, restoring, &failure, [&restoring, &restored](QString *why) {
+        ok = RunGbak(QStringLiteral("-r o -v"), fileName, restoring, &failure, [&restoring, &restored, &live](QString *why) {
+            // A station may have come in while the restore ran: its work would go to the
+            // replaced file.
+            if (!aloneOnTheDatabase(why))
+                return false;
             const QString previous = PreviousDatabaseName();
             if (!QFile::rename(restoring, restored)) {
                 *why = QStringLiteral("Impossible de renommer ") + restoring;
                 return false;
             }
             QFile::remove(previous);
-            if (!QFile::rename(DbPath, previous)) {
-                *why = QStringLiteral("Impossible de renommer ") + DbPath;
+            if (!QFile::rename(live, previous)) {
+                *why = QStringLiteral("Impossible de renommer ") + live;
                 return false;
             }
-            if (!QFile::rename(restored, DbPath)) {
-                QFile::rename(previous, DbPath);
-                *why = QStringLiteral("Impossible de remplacer ") + DbPath;
+            if (!QFile::rename(restored, live)) {
+                QFile::rename(previous, live);
+                *why = QStringLiteral("Impossible de remplacer ") + live;
                 return false;
             }
             return true;

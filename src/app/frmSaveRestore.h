@@ -32,6 +32,15 @@ public:
     bool RunGbak(const QString &switches, const QString &source, const QString &destination,
                  QString *failure = nullptr, const ClosedStep &whileClosed = {});
 
+    // A backup of the database into `destination`, which is replaced only by a complete
+    // backup: gbak writes a new file beside it, renamed over it once gbak has succeeded,
+    // so an interrupted run leaves the earlier backup as it was.
+    bool RunBackup(const QString &destination, QString *failure = nullptr);
+
+    // The other connections to the database (other stations, tools), not counting this
+    // program's; throws DbError when the server cannot tell.
+    static int OtherConnections();
+
     // The name of a backup made from this window on `day`, in `folder`.
     static QString BackupFileName(const QString &folder, const QDate &day);
     // Where a restore keeps the database it replaced.

@@ -5,6 +5,7 @@
 #include "kernel/RestoreRecovery.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
+#include "kernel/ServerLocation.h"
 #include "kernel/MenuNames.h"
 #include "kernel/Messages.h"
 #include "kernel/WaitCursor.h"
@@ -95,13 +96,17 @@ bool TDM::OpenDatabase()
     MAIN_DB.setPath(DbPath);
     MAIN_DB.setUser(DbUser);
     MAIN_DB.setPassword(DbPassword);
-    // A missing file may be a restore cut off half-way: that is put right first, and a new
-    // database never replaces what it left without the user's word.
-    if (!QFile::exists(DbPath) && ServerAddress.isEmpty()) {
-        if (!RestoreRecovery::RecoverMissingDatabase(DbPath))
-            throw DbError(QStringLiteral("Base de données introuvable : ") + QDir::toNativeSeparators(DbPath)
+    // The file is made where it lies on this machine: a local file, or the server's file
+    // when the server runs here (made through the server, which then owns it). A remote
+    // station never makes one. A missing file may be a restore cut off half-way: that is
+    // put right first, and a new database never replaces what it left without the user's
+    // word.
+    const QString file = DbFileOnThisMachine();
+    if (!file.isEmpty() && !QFile::exists(file)) {
+        if (!RestoreRecovery::RecoverMissingDatabase(file))
+            throw DbError(QStringLiteral("Base de données introuvable : ") + QDir::toNativeSeparators(file)
                           + QStringLiteral("\rAucune base de données n'a été créée."));
-        if (!QFile::exists(DbPath))
+        if (!QFile::exists(file))
             Schema::CreateDatabase(MAIN_DB, DbPath);
     }
     try {

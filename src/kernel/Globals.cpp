@@ -1,4 +1,5 @@
 #include "kernel/Globals.h"
+#include "kernel/ServerLocation.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -20,6 +21,7 @@ QString DbFileName = QStringLiteral("Tarvik_DB.DAT");
 QString DbProtocol = QStringLiteral("firebird-2.5");
 QString LocalAddress;
 QStringList LocalAddresses;
+bool ServerOnThisMachine = false;
 
 QString CurrentUserName = QStringLiteral("MANAGER");
 int CurrentUserId = 0;
@@ -88,6 +90,7 @@ void ResetGlobals()
     DbProtocol = QStringLiteral("firebird-2.5");
     LocalAddress.clear();
     LocalAddresses.clear();
+    ServerOnThisMachine = false;
     CurrentUserName = QStringLiteral("MANAGER");
     CurrentUserId = 0;
     AllRights = false;
@@ -106,4 +109,43 @@ void ResetGlobals()
     CompanyHeader = TCompanyHeader();
     GridFieldNames.clear();
     GridFieldTitles.clear();
+}
+
+QString ServerHost(const QString &address)
+{
+    return address.section(u'/', 0, 0).trimmed();
+}
+
+QString ServerPort(const QString &address)
+{
+    return address.contains(u'/') ? address.section(u'/', 1).trimmed() : QString();
+}
+
+namespace {
+
+// "host:" or "host/port:" at the head of a server path.
+qsizetype serverHeadLength(const QString &path)
+{
+    if (ServerAddress.isEmpty())
+        return 0;
+    const qsizetype colon = path.indexOf(u':');
+    return colon > 1 ? colon + 1 : 0;
+}
+
+} // namespace
+
+QString DbFileOnThisMachine()
+{
+    if (ServerAddress.isEmpty())
+        return DbPath;
+    if (!ServerOnThisMachine)
+        return {};
+    return DbPath.mid(serverHeadLength(DbPath));
+}
+
+QString LocalServiceManager()
+{
+    if (!ServerOnThisMachine)
+        return {};
+    return DbPath.left(serverHeadLength(DbPath)) + QStringLiteral("service_mgr");
 }

@@ -116,3 +116,28 @@ TEST_F(GbakTest, AMissingToolIsAFailure)
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.logTail.isEmpty());
 }
+
+TEST_F(GbakTest, StreamsTakeTheToolsInputAndOutputWhileItsMessagesGoToTheLog)
+{
+    // A tool that copies its input to its output and talks on its error channel, as gbak
+    // does with "stdin" and "stdout" through the service manager.
+    QFile f(pathDir.path() + QStringLiteral("/gbak"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/bash\n/bin/cat\necho \"streamed $*\" >&2\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString in = program.path() + QStringLiteral("/in.fbk"), out = program.path() + QStringLiteral("/out.fbk");
+    QFile input(in);
+    ASSERT_TRUE(input.open(QIODevice::WriteOnly));
+    input.write(QByteArray("backup bytes\0\1\2", 15));
+    input.close();
+    QFile::remove(out);
+
+    const Gbak::Result r = Gbak::Run(QStringLiteral("-b -se 127.0.0.1/3051:service_mgr"), "stdin", "stdout", {in, out});
+    EXPECT_TRUE(r.ok) << r.logTail.toStdString();
+    QFile copied(out);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("backup bytes\0\1\2", 15));
+    EXPECT_EQ(r.logTail, QStringLiteral("streamed -b -se 127.0.0.1/3051:service_mgr stdin stdout")) << r.logTail.toStdString();
+    EXPECT_FALSE(log().contains("backup bytes"));
+}

@@ -1,6 +1,7 @@
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
+#include "kernel/ServerLocation.h"
 #include "kernel/IniFile.h"
 #include "app/StartUp.h"
 #include "app/frmMain.h"
@@ -136,8 +137,12 @@ TEST_F(StartUpTest, NetworkModePathRule)
     } cases[] = {
         // A server elsewhere: its path is never tested here.
         {"D:\\BASE\\", "192.0.2.20", "192.0.2.20:D:\\BASE\\Tarvik_DB.DAT", "D:\\BASE\\", "192.0.2.20"},
-        // The machine's own address is dropped and the file opened locally.
-        {existing + "/", "127.0.0.1", existing + "/Tarvik_DB.DAT", existing + "/", ""},
+        // The machine's own address: the server runs here, and this station reaches it
+        // through the loopback like any other station; the address is kept.
+        {existing + "/", "127.0.0.1", "127.0.0.1:" + existing + "/Tarvik_DB.DAT", existing + "/", "127.0.0.1"},
+        {"/srv/base/", "127.0.0.1/3051", "127.0.0.1/3051:/srv/base/Tarvik_DB.DAT", "/srv/base/", "127.0.0.1/3051"},
+        // A server elsewhere on another port.
+        {"/srv/base/", "192.0.2.20/3051", "192.0.2.20/3051:/srv/base/Tarvik_DB.DAT", "/srv/base/", "192.0.2.20/3051"},
         // A host name never equals an address.
         {"/srv/base/", "serveur", "serveur:/srv/base/Tarvik_DB.DAT", "/srv/base/", "serveur"},
         // No trailing separator: joined with one, never glued to the folder name.
@@ -164,6 +169,7 @@ TEST_F(StartUpTest, NetworkModePathRule)
         QString expectedDir = c.workDirAfter;
         expectedDir.replace("<data>", data);
         EXPECT_EQ(DbPath, expectedPath);
+        EXPECT_EQ(ServerOnThisMachine, c.path.startsWith("127.0.0.1"));
         closeMain();
         EXPECT_EQ(ini("PARAM", "DB_WORKDIR"), expectedDir);
         EXPECT_EQ(ini("PARAM", "IP_ADR"), c.addressAfter);

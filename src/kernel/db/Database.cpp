@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <mutex>
 #include <type_traits>
+#include <utility>
 #include <unistd.h>
 
 static_assert(std::is_same_v<FB_API_HANDLE, unsigned int>, "handle type of the client library");
@@ -134,7 +135,14 @@ void Database::connect()
     isc_attach_database(status, short(file.size()), file.constData(), &m_db, dpb.size(), dpb.data());
     if (failed(status)) {
         m_db = 0;
-        check(status);
+        DbError e = errorOf(status);
+        if (m_lost && e.connectionLost()) {
+            // Still no server: said in the user's language, as the loss was.
+            DbError french(unreachableMessage(), e.sqlCode(), e.gdsCode());
+            french.setConnectionLost(true);
+            throw french;
+        }
+        throw e;
     }
     ++m_generation;
     try {
@@ -145,14 +153,102 @@ void Database::connect()
         m_db = 0;
         throw;
     }
+    m_written = false;
+    if (m_lost) {
+        m_lost = false;
+        // Listening again for what was listened for when the connection went.
+        const QList<EventAlerter *> again = std::exchange(m_relisten, {});
+        for (EventAlerter *a : again) {
+            try {
+                a->registerEvents();
+            } catch (const DbError &) {
+                // Tried again at the next loss and reconnection; the work goes on.
+            }
+        }
+    }
 }
 
 void Database::ensureConnected()
 {
+    if (m_lostWrites) {
+        DbError e(lostWritesMessage(), 0, isc_lost_db_connection);
+        throw e;
+    }
     if (!connected())
         connect();
     else if (!inTransaction())
         startTransaction();
+}
+
+QString Database::lostWritesMessage()
+{
+    return QStringLiteral("La connexion avec le serveur de la base de données a été perdue.\n"
+                          "L'opération en cours n'a pas été enregistrée : recommencez-la.");
+}
+
+QString Database::unreachableMessage()
+{
+    return QStringLiteral("Le serveur de la base de données ne répond pas.\n"
+                          "Vérifiez qu'il est en marche et que le réseau fonctionne, puis recommencez.");
+}
+
+void Database::forgetLostConnection()
+{
+    if (!connected())
+        return;
+    // Handles of a dead connection: dropped first, so that nothing below talks to it.
+    isc_db_handle db = m_db;
+    isc_tr_handle tr = m_tr;
+    m_db = 0;
+    m_tr = 0;
+    QList<EventAlerter *> listening;
+    for (EventAlerter *a : QList<EventAlerter *>(m_alerters)) {
+        if (a->isRegistered())
+            listening.append(a);
+        a->unregisterEvents();
+    }
+    for (EventAlerter *a : listening)
+        if (!m_relisten.contains(a))
+            m_relisten.append(a);
+    // The client library frees what it can of them (each call fails on the dead line).
+    ISC_STATUS_ARRAY ignored;
+    if (tr != 0)
+        isc_rollback_transaction(ignored, &tr);
+    isc_detach_database(ignored, &db);
+    m_lost = true;
+    if (m_written)
+        m_lostWrites = true;
+    m_written = false;
+}
+
+bool Database::recoverFrom(const DbError &error, int attempt)
+{
+    if (!error.connectionLost() || m_lostWrites)
+        return false;
+    if (!connected())
+        return false;  // a failed reconnection: its own message already says it
+    const bool hadWrites = m_written;
+    forgetLostConnection();
+    if (hadWrites || attempt > 0) {
+        DbError e(lostWritesMessage(), error.sqlCode(), error.gdsCode());
+        throw e;
+    }
+    return true;
+}
+
+bool Database::probe()
+{
+    if (!connected())
+        return false;
+    static const ISC_SCHAR items[] = {isc_info_attachment_id, isc_info_end};
+    ISC_SCHAR answer[64];
+    ISC_STATUS_ARRAY status;
+    isc_database_info(status, &m_db, short(sizeof items), items, short(sizeof answer), answer);
+    if (!failed(status))
+        return true;
+    if (errorOf(status).connectionLost())
+        forgetLostConnection();
+    return false;
 }
 
 void Database::startTransaction()
@@ -173,14 +269,30 @@ void Database::commit()
     ensureConnected();
     ISC_STATUS_ARRAY status;
     isc_commit_transaction(status, &m_tr);
-    check(status);  // the transaction is still open with its work on failure
+    if (failed(status)) {
+        const DbError e = errorOf(status);
+        if (e.connectionLost()) {
+            const bool hadWrites = m_written;
+            forgetLostConnection();
+            // Nothing to commit: nothing lost, the next access connects again.
+            if (!hadWrites)
+                return;
+            // Whether the server got the commit cannot be known; what is sure is that the
+            // connection is gone. The caller rolls back, which ends the refusals.
+            throw DbError(lostWritesMessage(), e.sqlCode(), e.gdsCode());
+        }
+        throw e;  // the transaction is still open with its work
+    }
     m_tr = 0;
+    m_written = false;
     notifyWrite();
     startTransaction();
 }
 
 void Database::rollback()
 {
+    m_lostWrites = false;
+    m_written = false;
     if (!connected())
         return;
     if (m_tr != 0) {
@@ -189,13 +301,26 @@ void Database::rollback()
         // A rollback that fails (a lost connection) leaves nothing worth keeping.
         m_tr = 0;
     }
-    startTransaction();
+    try {
+        startTransaction();
+    } catch (const DbError &e) {
+        if (!e.connectionLost())
+            throw;
+        // Nothing is pending: the next access simply connects again.
+        forgetLostConnection();
+    }
 }
 
 void Database::disconnect()
 {
-    if (!connected() || m_disconnecting)
+    if (m_disconnecting)
         return;
+    if (!connected()) {
+        // Closing a lost connection: nothing is pending any more, nothing listens again.
+        m_written = m_lost = m_lostWrites = false;
+        m_relisten.clear();
+        return;
+    }
     m_disconnecting = true;
     if (m_beforeDisconnect) {
         try {
@@ -212,6 +337,10 @@ void Database::disconnect()
     m_tr = 0;
     isc_detach_database(status, &m_db);
     m_db = 0;
+    m_written = false;
+    m_lost = false;
+    m_lostWrites = false;
+    m_relisten.clear();
     m_disconnecting = false;
 }
 
@@ -244,4 +373,5 @@ void Database::addEventAlerter(EventAlerter *a)
 void Database::removeEventAlerter(EventAlerter *a)
 {
     m_alerters.removeAll(a);
+    m_relisten.removeAll(a);
 }

@@ -48,10 +48,12 @@ public:
     void ensureConnected();
 
     // Commits; on success a new transaction is open. On failure the transaction stays
-    // open with its work (the caller rolls back) and DbError is thrown.
+    // open with its work (the caller rolls back) and DbError is thrown. A connection lost
+    // with writes pending fails too (lostWritesMessage); with none, it is simply forgotten.
     void commit();
-    // Rolls back and starts a new transaction. Throws DbError only when no transaction
-    // could be started again.
+    // Rolls back and starts a new transaction (on a lost connection: forgets it, to be
+    // made again at the next access). Throws DbError only when no transaction could be
+    // started again on a live connection.
     void rollback();
     // Always true while connected; false once a commit or rollback failed to restart.
     bool inTransaction() const { return m_tr != 0; }
@@ -76,6 +78,29 @@ public:
     // embedded engine ("C:\..." is a local path).
     static bool isRemotePath(const QString &path);
 
+    // A lost connection (DbError::connectionLost: the server stopped or the network
+    // broke). Its transaction is gone on the server's side, whatever it held. Called by a
+    // statement that failed on its `attempt`-th run: forgets the connection and returns
+    // true when the statement may simply run again (this was its first run and the lost
+    // transaction had written nothing, so nothing half-done is replayed; the next access
+    // connects again and listens again for the events it listened for). Throws DbError
+    // with the French explanation when the loss cost uncommitted writes: every access
+    // then refuses with it until the caller ends the transaction (commit or rollback),
+    // so that no later commit can store the rest of a half-done write. Returns false for
+    // any other failure.
+    bool recoverFrom(const DbError &error, int attempt);
+    // Tells the connection that the current transaction has written something.
+    void noteWrite() { m_written = true; }
+    // Checks that the connection still answers, and forgets it (as above) when it does
+    // not. Returns whether it answers.
+    bool probe();
+    // Whether the connection was lost and not made again yet.
+    bool lost() const { return m_lost; }
+
+    // The message of a loss that cost uncommitted writes, and of a failed reconnection.
+    static QString lostWritesMessage();
+    static QString unreachableMessage();
+
     // Counts connects: statements prepared under an older value are void.
     quint64 generation() const { return m_generation; }
 
@@ -87,6 +112,7 @@ public:
 
 private:
     void startTransaction();
+    void forgetLostConnection();
 
     QString m_path, m_user, m_password;
     unsigned int m_db = 0;
@@ -96,4 +122,8 @@ private:
     std::function<void()> m_beforeDisconnect;
     std::function<void()> m_writeObserver;
     QList<EventAlerter *> m_alerters;
+    QList<EventAlerter *> m_relisten;  // listening when the connection was lost
+    bool m_written = false;            // the transaction holds uncommitted writes
+    bool m_lost = false;
+    bool m_lostWrites = false;         // lost with uncommitted writes, not yet ended by the caller
 };

@@ -15,6 +15,11 @@ public:
     int sqlCode() const { return m_sqlCode; }   // SQLCODE, 0 when not a server error
     long gdsCode() const { return m_gdsCode; }  // first GDS (isc_...) code, 0 when none
 
+    // The connection itself is gone (the server stopped, the network broke): nothing of
+    // the transaction reached the database, and the connection must be made again.
+    bool connectionLost() const { return m_connectionLost; }
+    void setConnectionLost(bool lost) { m_connectionLost = lost; }
+
     // The statement that failed, when known (script runs fill it).
     QString statement() const { return m_statement; }
     void setStatement(const QString &sql) { m_statement = sql; }
@@ -24,4 +29,5 @@ private:
     int m_sqlCode;
     long m_gdsCode;
     QString m_statement;
+    bool m_connectionLost = false;
 };

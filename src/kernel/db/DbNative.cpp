@@ -61,16 +61,42 @@ QString typingMessage(const ISC_STATUS *status)
     return {};
 }
 
+bool saysConnectionLost(const ISC_STATUS *status)
+{
+    for (const StatusCode &c : statusCodes(status)) {
+        switch (c.code) {
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
+        case isc_conn_lost:
+        case isc_att_shutdown:
+        case isc_shutdown:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+DbError errorOf(const ISC_STATUS *status)
+{
+    QString message = typingMessage(status);
+    if (message.isEmpty())
+        message = statusText(status);
+    DbError e(message, int(isc_sqlcode(status)), long(status[1]));
+    e.setConnectionLost(saysConnectionLost(status));
+    return e;
+}
 
 void check(const ISC_STATUS *status)
 {
     if (!failed(status))
         return;
-    QString message = typingMessage(status);
-    if (message.isEmpty())
-        message = statusText(status);
-    throw DbError(message, int(isc_sqlcode(status)), long(status[1]));
+    throw errorOf(status);
 }
 
 } // namespace db::native

@@ -10,6 +10,8 @@ namespace db::native {
 
 // The text of a status vector, one line per message.
 QString statusText(const ISC_STATUS *status);
+// The error `status` holds, marked when it says the connection is gone.
+DbError errorOf(const ISC_STATUS *status);
 // Throws DbError when `status` holds an error.
 void check(const ISC_STATUS *status);
 inline bool failed(const ISC_STATUS *status) { return status[0] == 1 && status[1] != 0; }

@@ -26,8 +26,16 @@ void eventCallback(void *arg, ISC_USHORT length, const ISC_UCHAR *updated)
 {
     auto *shared = static_cast<EventAlerter::Shared *>(arg);
     QMutexLocker lock(&shared->mutex);
-    if (!shared->live || !updated || length == 0 || !shared->target)
+    if (!shared->live || !shared->target)
         return;
+    if (!updated || length == 0) {
+        // The library's way of saying that the events' line to the server is gone: the
+        // connection is looked at on its own thread.
+        EventAlerter *target = shared->target.data();
+        const int serial = shared->serial;
+        QMetaObject::invokeMethod(target, [target, serial] { target->lineLost(serial); }, Qt::QueuedConnection);
+        return;
+    }
     shared->updated = QByteArray(reinterpret_cast<const char *>(updated), length);
     EventAlerter *target = shared->target.data();
     const int serial = shared->serial;
@@ -44,6 +52,7 @@ EventAlerter::EventAlerter(Database &db, const QStringList &names, QObject *pare
 EventAlerter::~EventAlerter()
 {
     unregisterEvents();
+    m_db.removeEventAlerter(this);  // not to listen again after a lost connection
 }
 
 void EventAlerter::registerEvents()
@@ -101,6 +110,15 @@ void EventAlerter::unregisterEvents()
     m_eventBuffer = m_resultBuffer = nullptr;
 }
 
+void EventAlerter::lineLost(int serial)
+{
+    if (!m_registered || serial != m_serial)
+        return;
+    // A dead connection is forgotten now, so that the next access makes a new one (and
+    // listens again) instead of failing first.
+    m_db.probe();
+}
+
 void EventAlerter::deliver(int serial)
 {
     if (!m_registered || serial != m_serial)
@@ -117,7 +135,11 @@ void EventAlerter::deliver(int serial)
     // Listen again before telling: a handler may take long, or close the connection.
     try {
         queue();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // The library's last call on a line that broke with the connection: the dead
+        // connection is forgotten, and this listener listens again on the next one.
+        if (e.connectionLost())
+            m_db.probe();
         unregisterEvents();
     }
     if (first)

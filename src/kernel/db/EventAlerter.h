@@ -36,6 +36,8 @@ signals:
 public:
     // Runs on this object's thread for each call of the library (of registration `serial`).
     void deliver(int serial);
+    // Runs on this object's thread when the library says the events' line broke.
+    void lineLost(int serial);
 
 private:
     void queue();

@@ -370,7 +370,7 @@ void Query::prepare()
     p->out = newSqlda(16);
     isc_dsql_prepare(status, m_db.nativeTr(), &p->stmt, 0, m_nativeSql.constData(), 3, p->out.get());
     if (failed(status)) {
-        const DbError e(statusText(status), int(isc_sqlcode(status)), long(status[1]));
+        const DbError e = errorOf(status);
         dropOnError();
         throw e;
     }
@@ -387,7 +387,7 @@ void Query::prepare()
         }
     }
     if (failed(status)) {
-        const DbError e(statusText(status), int(isc_sqlcode(status)), long(status[1]));
+        const DbError e = errorOf(status);
         dropOnError();
         throw e;
     }
@@ -529,6 +529,30 @@ struct InputRow {
 
 qint64 Query::exec()
 {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return execOnce();
+        } catch (const DbError &e) {
+            if (!m_db.recoverFrom(e, attempt))
+                throw;
+        }
+    }
+}
+
+DataSet Query::open()
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return openOnce();
+        } catch (const DbError &e) {
+            if (!m_db.recoverFrom(e, attempt))
+                throw;
+        }
+    }
+}
+
+qint64 Query::execOnce()
+{
     prepare();
     Prepared &p = *m_prepared;
     ISC_STATUS_ARRAY status;
@@ -550,16 +574,19 @@ qint64 Query::exec()
         isc_dsql_execute(status, m_db.nativeTr(), &p.stmt, 3, input.da.get());
     }
     check(status);
+    const bool select = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
+    if (!select)
+        m_db.noteWrite();
     m_db.notifyWrite();
     const qint64 changed = statementInfo(&p.stmt, true).changed;
-    if (p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd) {
+    if (select) {
         isc_dsql_free_statement(status, &p.stmt, DSQL_close);
         check(status);
     }
     return changed;
 }
 
-DataSet Query::open()
+DataSet Query::openOnce()
 {
     prepare();
     Prepared &p = *m_prepared;
@@ -605,6 +632,7 @@ DataSet Query::open()
     } else {
         isc_dsql_execute2(status, m_db.nativeTr(), &p.stmt, 3, input.da.get(), p.out->sqld ? p.out.get() : nullptr);
         check(status);
+        m_db.noteWrite();  // INSERT ... RETURNING, EXECUTE PROCEDURE
         if (p.out->sqld)
             readRow();
     }

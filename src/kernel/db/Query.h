@@ -11,7 +11,9 @@
 //   DataSet ds = Query(db, "SELECT ...").open();   // every row, fetched now
 //   db.commit();                        // the data module's CommitOrRollback in windows
 //
-// Both exec() and open() reconnect a closed database first. A statement that fails
+// Both exec() and open() reconnect a closed database first, and a lost one (the server
+// restarted) when the transaction had written nothing yet: the statement then runs again
+// on the new connection. A statement that fails
 // throws DbError; what it changed before failing is undone by the server, the rest of the
 // transaction stays as it was.
 #pragma once
@@ -65,6 +67,8 @@ public:
 
 private:
     struct Prepared;
+    qint64 execOnce();
+    DataSet openOnce();
     void bind(const QString &name, const QVariant &value);
     void prepare();
     void release();

@@ -1,6 +1,7 @@
 #include "kernel/schema/Schema.h"
 
 #include "kernel/Globals.h"
+#include "kernel/ServerLocation.h"
 #include "kernel/Messages.h"
 #include "kernel/WaitCursor.h"
 #include "kernel/db/Database.h"
@@ -322,7 +323,7 @@ void CreateDatabase(Database &db, const QString &path)
     } catch (...) {
         // A half-made file would be taken for a database at the next start.
         if (fileMade)
-            QFile::remove(path);
+            QFile::remove(path == DbPath ? DbFileOnThisMachine() : path);
         finishInfos(infos);
         throw;
     }

@@ -1,0 +1,650 @@
+// Stations on a real Firebird server: the server machine's own station and remote ones
+// working at once, numbered saves from two programs, the forced log-off carried by the
+// server, a server that stops and comes back under a running station, and backups taken
+// on the server machine while others are connected.
+#include "kernel/DataModule.h"
+#include "app/Gbak.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "kernel/ServerLocation.h"
+#include "app/StartUp.h"
+#include "kernel/db/Query.h"
+#include "kernel/frmInfos.h"
+#include "app/frmMain.h"
+#include "app/frmSaveRestore.h"
+#include "kernel/schema/Schema.h"
+#include "masterdata/frmListClient.h"
+#include "masterdata/frmListFour.h"
+#include "sales/frmBL.h"
+#include "sales/frmFact.h"
+#include "purchases/frmHA_Carb.h"
+#include "support/GbakKiller.h"
+#include "support/PrivateServer.h"
+#include "support/TestDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <memory>
+
+using namespace test;
+
+namespace {
+
+// Every test runs on its own database in the server's folder.
+class NetworkStation : public WindowTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        Schema::CreationPauseMs = 0;
+        TDM::BlinkOnMs = TDM::BlinkOffMs = 5;
+        TfrmSaveRestore::StepPauseMs = 0;
+        Gbak::PollMs = 20;
+    }
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        server = PrivateServer::shared();
+        if (!server->running() && !server->start())
+            GTEST_SKIP() << server->whyNot().toStdString();
+        static int serial = 0;
+        workDir = server->dataDir() + QStringLiteral("case%1/").arg(++serial);
+        ASSERT_TRUE(QDir().mkpath(workDir));
+    }
+    void TearDown() override
+    {
+        stopStation();
+        remote.reset();
+        if (server && !server->running())
+            server->start();  // a test that stopped it leaves it running for the next
+        WindowTest::TearDown();
+    }
+
+    // Starts the program in network mode on this test's database, with IP_ADR naming the
+    // server through `host` ("127.0.0.1" is this machine: the server machine's station).
+    void startStation(const QString &host)
+    {
+        stopStation();
+        folder = std::make_unique<TempProgramFolder>();
+        folder->write("Tarvik.NET", "");
+        IniFile ini(folder->file("Tarvik.INI"));
+        ini.writeString("PARAM", "DB_WORKDIR", workDir);
+        ini.writeString("PARAM", "IP_ADR", server->address(host));
+        ResetGlobals();
+        main.reset(StartProgram({0, true, true}));
+        ASSERT_TRUE(main);
+        ASSERT_NE(DM, nullptr);
+        ASSERT_TRUE(DM->IsConnected) << DbPath.toStdString();
+    }
+    void stopStation()
+    {
+        if (main) {
+            ForcedClose = true;  // no backup question
+            main->close();
+        }
+        main.reset();
+        folder.reset();
+        ResetGlobals();
+    }
+    // Another station's connection, through the server's name rather than an address.
+    Database &remoteStation()
+    {
+        if (!remote) {
+            remote = std::make_unique<Database>();
+            remote->setPath(server->path(QStringLiteral("localhost"), workDir.mid(server->dataDir().size()) + DbFileName()));
+            remote->setUser(QStringLiteral("SYSDBA"));
+            remote->setPassword(QString::fromLatin1(PrivateServer::Password));
+            remote->connect();
+        }
+        return *remote;
+    }
+    static QString DbFileName() { return QStringLiteral("Tarvik_DB.DAT"); }
+    QString dbFile() const { return workDir + DbFileName(); }
+
+    static void exec(Database &db, const QString &sql)
+    {
+        Query(db, sql).exec();
+        db.commit();
+    }
+    static QString value(Database &db, const QString &sql)
+    {
+        const DataSet ds = Query(db, sql).open();
+        return ds.isEmpty() ? QStringLiteral("<none>") : ds.field(0).asString();
+    }
+
+    // Every row of every table and every generator's value, as text: two databases
+    // holding the same data give the same text.
+    static QString everyRow(Database &db)
+    {
+        QStringList out;
+        DataSet tables = Query(db, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+                                                  "RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"))
+                             .open();
+        for (tables.first(); !tables.eof(); tables.next()) {
+            const QString table = tables.field(0).asString();
+            const DataSet rows = Query(db, QStringLiteral("SELECT * FROM ") + table).open();
+            QStringList lines;
+            for (int r = 0; r < rows.recordCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < rows.fieldCount(); ++c)
+                    cells << rows.value(r, c).toString();
+                lines << cells.join(u'|');
+            }
+            lines.sort();
+            out << table + QStringLiteral(": ") + QString::number(lines.size()) << lines;
+        }
+        DataSet gens = Query(db, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE "
+                                                "RDB$SYSTEM_FLAG = 0 ORDER BY 1"))
+                           .open();
+        for (gens.first(); !gens.eof(); gens.next())
+            out << gens.field(0).asString() + u'='
+                       + value(db, QStringLiteral("SELECT GEN_ID(") + gens.field(0).asString()
+                                       + QStringLiteral(", 0) FROM RDB$DATABASE"));
+        return out.join(u'\n');
+    }
+
+    PrivateServer *server = nullptr;
+    QString workDir;
+    std::unique_ptr<TempProgramFolder> folder;
+    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<Database> remote;
+};
+
+// Answers whatever box comes: "&Oui" when it asks, else "OK"; the closing question of a
+// window left unsaved is answered "&Non".
+Modal::Answer anyBox()
+{
+    return [](QWidget *w) {
+        QAbstractButton *yes = nullptr, *ok = nullptr, *no = nullptr;
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+            if (!b->isVisible())
+                continue;
+            if (b->text() == QLatin1String("&Oui"))
+                yes = b;
+            else if (b->text() == QLatin1String("OK"))
+                ok = b;
+            else if (b->text() == QLatin1String("&Non"))
+                no = b;
+        }
+        const bool closing = !Modal::history().isEmpty()
+                             && Modal::history().constLast().text.contains(QStringLiteral("Voulez-vous les enregistrer"));
+        QAbstractButton *b = closing && no ? no : yes ? yes : ok ? ok : no;
+        if (b)
+            b->click();
+        else
+            w->close();
+    };
+}
+
+// Presses "Nouveau" then saves, answering every box as a user who wants the document
+// saved: the number the window shows once saved, or empty when the save was refused (the
+// messages tell why).
+template <typename W>
+QString saveNew(W &w)
+{
+    w.btnNew->click();
+    for (int i = 0; i < 4; ++i)
+        Modal::answer(anyBox());
+    w.btnSave->click();
+    const QString number = w.EditMode == QLatin1String("B") ? w.edNoFact->text() : QString();
+    w.close();
+    Modal::clearAnswers();
+    return number;
+}
+
+// A new invoice for customer 3 saved through the invoice window, as a user would.
+QString saveNewInvoice()
+{
+    auto w = std::make_unique<TFrmFact>();
+    w->InvoiceId = -1;
+    w->InvoiceSign = 1;
+    w->show();
+    QApplication::processEvents();
+    Modal::answer(onWindow<TfrmListClient>([](TfrmListClient &list) {
+        ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_CLIENT"), 3));
+        list.Model->syncViewToCursor();
+        list.btnOk->click();
+    }));
+    return saveNew(*w);
+}
+
+// A new delivery note for customer 3 saved through its window.
+QString saveNewDeliveryNote()
+{
+    auto w = std::make_unique<TfrmBL>();
+    w->NoteId = -1;
+    w->show();
+    QApplication::processEvents();
+    Modal::answer(onWindow<TfrmListClient>([](TfrmListClient &list) {
+        ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_CLIENT"), 3));
+        list.Model->syncViewToCursor();
+        list.btnOk->click();
+    }));
+    return saveNew(*w);
+}
+
+// A new fuel purchase from supplier 7 saved through its window.
+QString saveNewFuelPurchase()
+{
+    auto w = std::make_unique<TfrmHA_Carb>();
+    w->InvoiceId = -1;
+    w->InvoiceSign = 1;
+    w->PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
+    w->PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
+    w->show();
+    QApplication::processEvents();
+    Modal::answer(onWindow<TfrmListFour>([](TfrmListFour &list) {
+        ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_FOUR"), 7));
+        list.Model->syncViewToCursor();
+        list.btnOk->click();
+    }));
+    return saveNew(*w);
+}
+
+void addCustomer(Database &db)
+{
+    Query(db, QStringLiteral("INSERT INTO FCL (ID_CLIENT, NOM, ADR, ID_WIL, OLDSOLDE, CREDIT_MAX, ID_FAM) "
+                             "VALUES (3, 'BENALI', 'Oran', 16, 0, 0, -1)"))
+        .exec();
+    db.commit();
+}
+
+void addSupplier(Database &db)
+{
+    Query(db, QStringLiteral("INSERT INTO FFR (ID_FOUR, NOM, ADR, OLDSOLDE) VALUES (7, 'NAFTAL', 'Alger', 0)")).exec();
+    db.commit();
+}
+
+} // namespace
+
+TEST_F(NetworkStation, TheServerMachineIsAStationThroughTheServerBesideARemoteOne)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    // The first start on the server machine made the database, through the server.
+    EXPECT_TRUE(ServerOnThisMachine);
+    EXPECT_EQ(DbPath, server->path(QStringLiteral("127.0.0.1"), workDir.mid(server->dataDir().size()) + DbFileName()));
+    EXPECT_TRUE(QFile::exists(dbFile()));
+    EXPECT_EQ(value(DM->db(), QStringLiteral("SELECT TRIM(MON$REMOTE_PROTOCOL) FROM MON$ATTACHMENTS "
+                                             "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")),
+              QStringLiteral("TCPv4"));
+    EXPECT_EQ(value(DM->db(), QStringLiteral("SELECT COUNT(*) FROM T_WIL")), QStringLiteral("48"));
+
+    // A remote station works at the same time, and each sees what the other committed.
+    Database &other = remoteStation();
+    addCustomer(other);
+    const QString first = saveNewInvoice();
+    EXPECT_EQ(first, QStringLiteral("000001")) << shownMessages().join(u'|').toStdString();
+    EXPECT_EQ(value(other, QStringLiteral("SELECT COUNT(*) FROM FENT WHERE NOFACT = '000001'")), QStringLiteral("1"));
+    exec(other, QStringLiteral("UPDATE FCL SET ADR = 'Sidi Bel Abbès' WHERE ID_CLIENT = 3"));
+    EXPECT_EQ(value(DM->db(), QStringLiteral("SELECT ADR FROM FCL WHERE ID_CLIENT = 3")), QStringLiteral("Sidi Bel Abbès"));
+
+    // Closing on the server machine offers the backup, as where the database is a local
+    // file; the configured address is written back as it was, for the next start to go
+    // through the server again.
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Non")));
+    main->close();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Voulez-vous faire une sauvegarde ?")});
+    EXPECT_EQ(IniFile(folder->file("Tarvik.INI")).readString("PARAM", "IP_ADR"), server->address(QStringLiteral("127.0.0.1")));
+}
+
+TEST_F(NetworkStation, ARemoteStationLeavesBackupsToTheServerMachine)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    stopStation();
+    startStation(QStringLiteral("localhost"));
+    EXPECT_FALSE(ServerOnThisMachine);
+    EXPECT_TRUE(DbFileOnThisMachine().isEmpty());
+    TfrmSaveRestore w(main.get());
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w.btnSaveClick();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w.btnRestoreClick();
+    EXPECT_EQ(shownMessages(),
+              (QStringList{QStringLiteral("La sauvegarde de la base de données ne se fait que sur le serveur !"),
+                           QStringLiteral("La restauration de la base de données ne se fait que sur le serveur !")}));
+}
+
+TEST_F(NetworkStation, AForcedLogOffComesOverTheNetwork)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    bool requested = false;
+    QObject::connect(DM, &TDM::DisconnectRequested, [&] { requested = true; });
+    Database &other = remoteStation();
+    exec(other, QStringLiteral("INSERT INTO T_USERS (ID_USER, ACCESS, NOM, PRENOM) VALUES (7, 0, 'CHEF', 'Karim')"));
+    exec(other, QStringLiteral("INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')"));
+    InfosWatch watch;
+    exec(other, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END"));
+    ASSERT_TRUE(waitFor([&] { return requested; }, 30000));
+    main->Disconnect_Timer->stop();
+    ASSERT_FALSE(watch.texts.isEmpty());
+    EXPECT_EQ(watch.texts.first(),
+              QStringLiteral("Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : CHEF  Karim"));
+    EXPECT_EQ(value(other, QStringLiteral("SELECT COUNT(*) FROM T_LOG_OFF")), QStringLiteral("0"));
+}
+
+TEST_F(NetworkStation, AServerStoppedAndRestartedUnderARunningStation)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    addCustomer(DM->db());
+    ASSERT_EQ(saveNewInvoice(), QStringLiteral("000001")) << shownMessages().join(u'|').toStdString();
+
+    // An invoice begun before the server stops.
+    auto w = std::make_unique<TFrmFact>();
+    w->InvoiceId = -1;
+    w->show();
+    Modal::answer(onWindow<TfrmListClient>([](TfrmListClient &list) {
+        ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_CLIENT"), 3));
+        list.Model->syncViewToCursor();
+        list.btnOk->click();
+    }));
+    w->btnNew->click();
+
+    server->stop();
+    // While it is down, its save is refused in French, once, and the window keeps it.
+    Modal::clearHistory();
+    Modal::answer(anyBox());
+    w->btnSave->click();
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+    EXPECT_EQ(shownMessages(), QStringList{Database::unreachableMessage()});
+
+    ASSERT_TRUE(server->start()) << server->whyNot().toStdString();
+    // The next save goes through, on a new connection.
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    w->btnSave->click();
+    EXPECT_EQ(w->EditMode, QStringLiteral("B")) << shownMessages().join(u'|').toStdString();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000011"));
+    w.reset();
+    EXPECT_EQ(saveNewInvoice(), QStringLiteral("000021")) << shownMessages().join(u'|').toStdString();
+    Database &other = remoteStation();
+    EXPECT_EQ(value(other, QStringLiteral("SELECT LIST(NOFACT, ',') FROM (SELECT NOFACT FROM FENT ORDER BY NOFACT)")),
+              QStringLiteral("000001,000011,000021"));
+
+    // And the station listens again: a forced log-off still reaches it.
+    bool requested = false;
+    QObject::connect(DM, &TDM::DisconnectRequested, [&] { requested = true; });
+    exec(other, QStringLiteral("INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')"));
+    exec(other, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END"));
+    ASSERT_TRUE(waitFor([&] { return requested; }, 30000));
+    main->Disconnect_Timer->stop();
+}
+
+TEST_F(NetworkStation, AnIdleStationNoticesTheServersStopAndItsNextSaveSucceeds)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    addCustomer(DM->db());
+    server->stop();
+    // Noticed without any action of the user: the events' line broke.
+    EXPECT_TRUE(waitFor([] { return DM->db().lost(); }, 30000));
+    EXPECT_FALSE(DM->db().connected());
+    ASSERT_TRUE(server->start()) << server->whyNot().toStdString();
+    Modal::clearHistory();
+    EXPECT_EQ(saveNewInvoice(), QStringLiteral("000001")) << shownMessages().join(u'|').toStdString();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer la facture ?")});
+    EXPECT_TRUE(DM->ZIBEventAlerter1.isRegistered());
+    EXPECT_TRUE(DM->ZIBEventAlerter2.isRegistered());
+}
+
+TEST_F(NetworkStation, AWriteCutByTheServersStopIsNeverCompletedLater)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    addCustomer(DM->db());
+    // Half of a write: one statement done, not committed, then the server goes.
+    Query(DM->db(), QStringLiteral("UPDATE FCL SET ADR = 'moitié' WHERE ID_CLIENT = 3")).exec();
+    server->stop();
+    ASSERT_TRUE(server->start()) << server->whyNot().toStdString();
+    // The rest of the write fails, and so does its commit: nothing of it reaches the database.
+    try {
+        Query(DM->db(), QStringLiteral("UPDATE FCL SET NOM = 'autre moitié' WHERE ID_CLIENT = 3")).exec();
+        ADD_FAILURE() << "the second half ran on a new connection";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), Database::lostWritesMessage());
+    }
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    EXPECT_FALSE(DM->CommitOrRollback());
+    ASSERT_EQ(shownMessages().size(), 1);
+    EXPECT_TRUE(shownMessages().first().startsWith(Database::lostWritesMessage())) << shownMessages().first().toStdString();
+    EXPECT_EQ(value(DM->db(), QStringLiteral("SELECT NOM || '/' || ADR FROM FCL WHERE ID_CLIENT = 3")),
+              QStringLiteral("BENALI/Oran"));
+}
+
+TEST_F(NetworkStation, BackupOnTheServerMachineWhileAnotherStationWorksThenRestore)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    Database &other = remoteStation();
+    addCustomer(other);
+    ASSERT_EQ(saveNewInvoice(), QStringLiteral("000001")) << shownMessages().join(u'|').toStdString();
+    exec(other, QStringLiteral("INSERT INTO FART (ID_ART, DESIG, QT_ST, P_VENTE) VALUES (1, 'Huile éàç', 12.5, 1250.75)"));
+    // Enough rows for a backup that takes a while to stream.
+    Query fill(other, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 2; BEGIN WHILE (I <= 20000) DO BEGIN "
+                                     "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (:I, 'Article ' || :I || "
+                                     "' ................................................', :I); I = I + 1; END END"));
+    fill.setParamCheck(false);
+    fill.exec();
+    other.commit();
+    const QString before = everyRow(other);
+
+    // Taken while the remote station is connected.
+    QTemporaryDir target;
+    const QString file = TfrmSaveRestore::BackupFileName(target.path(), QDate::currentDate());
+    {
+        TfrmSaveRestore w(main.get());
+        ASSERT_TRUE(w.BackupTo(file)) << shownMessages().join(u'|').toStdString();
+    }
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files) == QStringList{QFileInfo(file).fileName()});
+    EXPECT_TRUE(other.connected());
+    EXPECT_EQ(value(other, QStringLiteral("SELECT COUNT(*) FROM FENT")), QStringLiteral("1"));
+
+    // A second backup of the day, killed part-way: the first stays as it was.
+    const QByteArray firstBackup = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    {
+        TfrmSaveRestore w(main.get());
+        GbakKiller killer(target.path(), QFileInfo(file).size() / 3);
+        QString failure;
+        EXPECT_FALSE(w.RunBackup(file, &failure));
+        EXPECT_TRUE(killer.killed);
+    }
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == firstBackup);
+    }
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+
+    exec(other, QStringLiteral("DELETE FROM FART"));
+    exec(other, QStringLiteral("INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (9, 'Après', 1)"));
+
+    // The restore is refused while the other station is connected, and says so.
+    Modal::clearHistory();
+    {
+        TfrmSaveRestore w(main.get());
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        EXPECT_FALSE(w.RestoreFrom(file));
+        ASSERT_EQ(shownMessages().size(), 1) << shownMessages().join(u'|').toStdString();
+        EXPECT_TRUE(shownMessages().first().startsWith(
+            QStringLiteral("La restauration est impossible tant que d'autres postes sont connectés")))
+            << shownMessages().first().toStdString();
+    }
+    EXPECT_EQ(value(other, QStringLiteral("SELECT DESIG FROM FART")), QStringLiteral("Après"));
+
+    // Once it has left, the restore gives back every row.
+    remote.reset();
+    Modal::clearHistory();
+    {
+        TfrmSaveRestore w(main.get());
+        Modal::answer(pressButton(QStringLiteral("&Oui")));
+        Modal::answer(pressButton(QStringLiteral("&Oui")));
+        ASSERT_TRUE(w.RestoreFrom(file)) << shownMessages().join(u'|').toStdString();
+    }
+    EXPECT_TRUE(DM->db().connected());
+    EXPECT_EQ(everyRow(DM->db()), before);
+    EXPECT_EQ(everyRow(remoteStation()), before);
+    EXPECT_TRUE(QFile::exists(TfrmSaveRestore::PreviousDatabaseName()));
+    EXPECT_EQ(TfrmSaveRestore::PreviousDatabaseName(), dbFile() + QStringLiteral(".old"));
+}
+
+// --- two programs saving at once ------------------------------------------------------
+
+namespace {
+
+constexpr int SavesPerStation = 20;
+constexpr const char *SecondStationVariable = "TARVIK_SECOND_STATION";
+
+// What a station's saves of one window gave: the numbers, and the messages of the refused
+// ones.
+struct Saves {
+    QStringList numbers;
+    QStringList refusals;
+};
+
+// The numbering windows saved at once, each with its table and its own way to save.
+struct NumberedWindow {
+    const char *name;
+    const char *table;
+    QString (*saveNew)();
+};
+const NumberedWindow numberedWindows[] = {
+    {"invoice", "FENT", saveNewInvoice},
+    {"delivery-note", "FENT_L", saveNewDeliveryNote},
+    {"fuel-purchase", "FENT_H", saveNewFuelPurchase},
+};
+
+// `count` saves of each window in turn.
+QMap<QString, Saves> saveDocuments(int count)
+{
+    QMap<QString, Saves> all;
+    for (int i = 0; i < count; ++i) {
+        for (const NumberedWindow &kind : numberedWindows) {
+            Modal::clearHistory();
+            const QString n = kind.saveNew();
+            Saves &s = all[QString::fromLatin1(kind.name)];
+            if (n.isEmpty())
+                s.refusals << shownMessages().value(0);
+            else
+                s.numbers << n;
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+// The second program of the test below: a remote station started by it, which tells when
+// it is ready, saves its documents and tells what it got.
+TEST(NetworkSecondStation, SavesDocuments)
+{
+    const QString home = qEnvironmentVariable(SecondStationVariable);
+    if (home.isEmpty())
+        GTEST_SKIP() << "runs only as the second program of NetworkStation.TwoProgramsSaveAtOnceWithDistinctNumbers";
+    qputenv("TARVIK_HOME", QFile::encodeName(home));
+    ResetGlobals();
+    Schema::CreationPauseMs = 0;
+    Modal::clearAnswers();
+    std::unique_ptr<TfrmMain> main(StartProgram({0, true, true}));
+    ASSERT_TRUE(main && DM && DM->IsConnected);
+    printf("READY\n");
+    fflush(stdout);
+    const QMap<QString, Saves> saves = saveDocuments(SavesPerStation);
+    for (auto it = saves.begin(); it != saves.end(); ++it) {
+        printf("NUMBERS %s %s\n", qPrintable(it.key()), qPrintable(it->numbers.join(u',')));
+        for (const QString &r : it->refusals)
+            printf("REFUSED %s %s\n", qPrintable(it.key()), qPrintable(QString(r).replace(u'\n', u' ').replace(u'\r', u' ')));
+    }
+    fflush(stdout);
+    ForcedClose = true;
+    main->close();
+    Modal::clearAnswers();
+    Modal::clearHistory();
+}
+
+TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    addCustomer(DM->db());
+    addSupplier(DM->db());
+
+    // The second program, a remote station on its own folder.
+    TempProgramFolder second;
+    second.write("Tarvik.NET", "");
+    {
+        IniFile ini(second.file("Tarvik.INI"));
+        ini.writeString("PARAM", "DB_WORKDIR", workDir);
+        ini.writeString("PARAM", "IP_ADR", server->address(QStringLiteral("localhost")));
+        ini.writeString("PARAM", "USERID", QStringLiteral("CAISSE2"));
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(SecondStationVariable), second.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=NetworkSecondStation.SavesDocuments")});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray out;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            child.waitForReadyRead(20);
+            out += child.readAllStandardOutput();
+            return out.contains("READY\n") || child.state() == QProcess::NotRunning;
+        },
+        120000));
+    ASSERT_TRUE(out.contains("READY\n")) << out.toStdString() << child.readAllStandardError().toStdString();
+
+    const QMap<QString, Saves> mine = saveDocuments(SavesPerStation);
+    if (child.state() != QProcess::NotRunning) {
+        ASSERT_TRUE(child.waitForFinished(300000));
+    }
+    out += child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
+
+    QMap<QString, Saves> theirs;
+    for (const QByteArray &line : out.split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() < 2)
+            continue;
+        const QString kind = QString::fromUtf8(words[1]);
+        const QString rest = QString::fromUtf8(line.mid(words[0].size() + words[1].size() + 2));
+        if (words[0] == "NUMBERS")
+            theirs[kind].numbers = rest.split(u',', Qt::SkipEmptyParts);
+        else if (words[0] == "REFUSED")
+            theirs[kind].refusals << rest;
+    }
+
+    for (const NumberedWindow &kind : numberedWindows) {
+        const QString name = QString::fromLatin1(kind.name);
+        SCOPED_TRACE(kind.name);
+        const Saves &m = mine[name], &t = theirs[name];
+        // No save refused: the number proposed at "Nouveau" and left alone, when the other
+        // station took it meanwhile, is drawn again.
+        EXPECT_EQ(m.refusals, QStringList()) << "this station: " << m.refusals.join(u'|').toStdString();
+        EXPECT_EQ(t.refusals, QStringList()) << "the second station: " << t.refusals.join(u'|').toStdString();
+        EXPECT_EQ(m.numbers.size(), SavesPerStation);
+        EXPECT_EQ(t.numbers.size(), SavesPerStation);
+        // Every save stored under a number of its own, and each window showed the number
+        // its document got.
+        const QStringList all = m.numbers + t.numbers;
+        EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << all.join(u',').toStdString();
+        const DataSet stored =
+            Query(DM->db(), QStringLiteral("SELECT NOFACT, USERID FROM ") + QLatin1String(kind.table) + QStringLiteral(" ORDER BY NOFACT"))
+                .open();
+        EXPECT_EQ(stored.recordCount(), all.size());
+        QStringList storedMine, storedTheirs;
+        for (int r = 0; r < stored.recordCount(); ++r)
+            (stored.value(r, 1).toString() == QLatin1String("CAISSE2") ? storedTheirs : storedMine)
+                << stored.value(r, 0).toString();
+        QStringList sortedMine = m.numbers, sortedTheirs = t.numbers;
+        sortedMine.sort();
+        sortedTheirs.sort();
+        EXPECT_EQ(storedMine, sortedMine);
+        EXPECT_EQ(storedTheirs, sortedTheirs);
+    }
+}
