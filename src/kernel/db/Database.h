@@ -25,6 +25,14 @@
 
 class EventAlerter;
 
+// A statement whose rows are still being read (a data set read in blocks). Ending the
+// transaction would close its cursor, so a commit or a rollback first has it read the rest.
+class OpenStatement {
+public:
+    virtual ~OpenStatement() = default;
+    virtual void readToEnd() = 0;
+};
+
 class Database {
 public:
     Database();
@@ -75,9 +83,13 @@ public:
     unsigned int *nativeTr() { return &m_tr; }
     void addEventAlerter(EventAlerter *a);
     void removeEventAlerter(EventAlerter *a);
+    void addOpenStatement(OpenStatement *s) { m_openStatements.append(s); }
+    void removeOpenStatement(OpenStatement *s) { m_openStatements.removeAll(s); }
 
 private:
     void startTransaction();
+    // Before the transaction ends: every statement still being read reads its rest.
+    void readOpenStatements();
 
     QString m_path, m_user, m_password;
     unsigned int m_db = 0;
@@ -86,4 +98,5 @@ private:
     bool m_disconnecting = false;
     std::function<void()> m_beforeDisconnect;
     QList<EventAlerter *> m_alerters;
+    QList<OpenStatement *> m_openStatements;
 };
