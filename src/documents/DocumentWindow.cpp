@@ -57,6 +57,16 @@ bool IsUsersLatestDocument(const QString &headerTable, qint64 id, const QString 
     return last != 0 && id >= last;
 }
 
+bool IsDocumentNumber(const QString &number)
+{
+    if (number.isEmpty())
+        return false;
+    for (const QChar c : number)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 bool CheckDocumentHeader(const DocumentHeaderBoxes &b)
 {
     const auto refuse = [](const QString &message, QWidget *focus) {
@@ -70,7 +80,16 @@ bool CheckDocumentHeader(const DocumentHeaderBoxes &b)
         return refuse(bl ? QStringLiteral("le N° du BL est manquant !") : QStringLiteral("le N° de facture est manquant !"),
                       b.number);
     b.number->setText(PadLeft(b.number->text(), QStringLiteral("0"), 6));
-    if (IsDocumentNumberTaken(b.headerTable, b.documentId, b.number->text()))
+    // Numbers are drawn from the highest one: a number with anything but digits would be
+    // no number at all.
+    if (!IsDocumentNumber(b.number->text()))
+        return refuse(bl ? QStringLiteral("Le N° du BL ne doit contenir que des chiffres !")
+                         : QStringLiteral("Le N° de facture ne doit contenir que des chiffres !"),
+                      b.number);
+    // A number the window proposed and the user left alone is drawn again at the insert: a
+    // station that took it meanwhile does not stop the save.
+    const bool proposed = !b.proposedNumber.isEmpty() && b.number->text() == b.proposedNumber;
+    if (!proposed && IsDocumentNumberTaken(b.headerTable, b.documentId, b.number->text()))
         return refuse(bl ? QStringLiteral("Ce N° du BL est déjà attribué !") : QStringLiteral("Ce N° de facture est déjà attribué !"),
                       b.number);
     const QDate date = StrToDate(b.date->text());
@@ -184,7 +203,10 @@ bool DeleteCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 doc
         return false;
     {
         WaitCursor wait;
-        DM->WriteAndCommit([&] { DeleteDocumentLine(DM->db(), lineTable, documentId, num); });
+        DM->WriteAndCommit([&] {
+            DeleteDocumentLine(DM->db(), lineTable, documentId, num);
+            DM->CompleteLineWrite();
+        });
     }
     mark(-100);
     lines->refresh();

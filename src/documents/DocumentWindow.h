@@ -41,9 +41,14 @@ struct DocumentHeaderBoxes {
     TNimraNumEdit *paid = nullptr;
     // A delivery note: its own messages, and no payment boxes to check.
     bool deliveryNote = false;
+    // The number a new document's box was given, padded; empty when editing.
+    QString proposedNumber = {};
 };
+// Whether a document number holds digits only (and at least one).
+bool IsDocumentNumber(const QString &number);
 // The checks of a header before its save, in order, each refusing with its message and
-// the focus on its box: the number missing or already given (padded to 6 in place), the
+// the focus on its box: the number missing, not all digits or already given (padded to 6
+// in place; a proposed number left alone is not checked, the insert draws it again), the
 // date unreadable or outside the exercise, a lower number dated later (asked), the
 // partner missing, a negative payment; the bank and cheque boxes emptied for a mode that
 // takes none; then "Enregistrer la facture ?". False when the save must stop.
@@ -204,21 +209,4 @@ void PickPartnerInto(QWidget *owner, QLineEdit *code, QLabel *name)
         return;
     code->setText(QString::number(picker.SelectedId));
     name->setText(picker.SelectedName);
-}
-
-// What a document's automatic payment is made from, read from its header boxes (number,
-// date, payment mode, bank, cheque, instalment) and its total to pay.
-template <typename Source>
-Source PaymentFromHeader(const QLineEdit *number, const QLineEdit *date, int mode, const QLineEdit *bank,
-                         const QLineEdit *cheque, const TNimraNumEdit *paid, Amount totalToPay)
-{
-    Source source;
-    source.invoiceNumber = number->text();
-    source.invoiceDate = StrToDate(date->text());
-    source.paymentMode = mode;
-    source.bank = bank->text();
-    source.cheque = cheque->text();
-    source.paid = paid->AsCurrency();
-    source.totalToPay = totalToPay;
-    return source;
 }

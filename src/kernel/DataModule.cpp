@@ -166,15 +166,56 @@ bool TDM::CommitOrRollback()
 
 bool TDM::WriteAndCommit(const std::function<void()> &writes)
 {
+    if (m_unitDepth > 0) {
+        // Part of an enclosing unit: its failure is the unit's.
+        writes();
+        return true;
+    }
+    ++m_unitDepth;
     try {
         writes();
     } catch (const DbError &e) {
+        --m_unitDepth;
         Rollback();
         ShowNotSaved(e.message());
         processMessages();
         return false;
+    } catch (...) {
+        // Any other stop (an aborted command) must not leave half of the unit pending for
+        // a later commit.
+        --m_unitDepth;
+        Rollback();
+        throw;
     }
+    --m_unitDepth;
     return CommitOrRollback();
+}
+
+void TDM::CompleteLineWrite()
+{
+    if (!LineWriteCompletion || m_completing)
+        return;
+    m_completing = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_completing};
+    LineWriteCompletion();
+}
+
+bool TDM::CommitLineWrite()
+{
+    return WriteAndCommit([this] { CompleteLineWrite(); });
+}
+
+LineWriteUnit::LineWriteUnit(std::function<void()> completion) : m_previous(std::move(DM->LineWriteCompletion))
+{
+    DM->LineWriteCompletion = std::move(completion);
+}
+
+LineWriteUnit::~LineWriteUnit()
+{
+    DM->LineWriteCompletion = std::move(m_previous);
 }
 
 void TDM::Rollback()
@@ -209,14 +250,15 @@ qint64 TDM::NextNumber(const QString &table, const QString &column)
 {
     CheckIdentifier(table);
     CheckIdentifier(column);
-    Query dmQuery(MAIN_DB, QStringLiteral("SELECT MAX(") + column + QStringLiteral(") AS NEXT_NUM FROM ") + table);
+    // Only numbers count: a stray text stored in the column (typed by an older version)
+    // must not stop the numbering.
+    const QString text = QStringLiteral("TRIM(CAST(") + column + QStringLiteral(" AS VARCHAR(40)))");
+    Query dmQuery(MAIN_DB, QStringLiteral("SELECT MAX(CAST(") + text + QStringLiteral(" AS BIGINT)) AS NEXT_NUM FROM ") + table
+                               + QStringLiteral(" WHERE ") + text + QStringLiteral(" SIMILAR TO '[0-9]{1,18}'"));
     const DataSet ds = dmQuery.open();
-    if (ds.isEmpty())
+    if (ds.isEmpty() || ds.field(QStringLiteral("NEXT_NUM")).isNull())
         return 1;
-    const Field next = ds.field(QStringLiteral("NEXT_NUM"));
-    if (!IsNumeric(next.asString()))
-        return 1;
-    return next.asInteger() + 10;
+    return ds.field(QStringLiteral("NEXT_NUM")).asInteger() + 10;
 }
 
 qint64 TDM::InsertWithNextNumber(const QString &table, const QString &column,

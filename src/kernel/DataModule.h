@@ -77,15 +77,26 @@ public:
     // (DbError), the user sees the server's message with the same French lines and
     // everything written so far is rolled back, so no later commit can store half of it.
     // Returns whether the save was stored.
+    // Called again inside `writes`, it only runs its own writes: the outermost one commits
+    // them all as one unit, and a failure anywhere rolls the whole unit back.
     bool WriteAndCommit(const std::function<void()> &writes);
+
+    // What completes a document line's write in the same transaction (the header totals
+    // and the payment that follow from the lines); set by LineWriteUnit while a document
+    // window's line dialog or line command runs.
+    std::function<void()> LineWriteCompletion;
+    // Runs LineWriteCompletion, when one is set, without committing.
+    void CompleteLineWrite();
+    // Commits a line just written together with its completion, as one unit.
+    bool CommitLineWrite();
 
     // The next value of a generator (each call takes one, committed or not).
     qint64 NextGeneratorValue(const QString &generator);
     // The server's date and time as "DD/MM/YYYY HH:MM:SS".
     QString ServerNow();
     QDateTime ServerDateTime();
-    // The highest value of `column` in `table` plus 10; 1 for an empty table or a highest
-    // value that is no number.
+    // The highest numeric value of `column` in `table` plus 10; 1 when the table holds no
+    // numeric value there. Values that are not all digits are left out.
     qint64 NextNumber(const QString &table, const QString &column);
     // Runs `insert` with NextNumber(table, column), and again with a fresh number as long
     // as the server refuses it as a duplicate (another station saved a document with it
@@ -179,6 +190,8 @@ signals:
 
 private:
     bool m_inBeforeDisconnect = false;
+    int m_unitDepth = 0;
+    bool m_completing = false;
 };
 
 // The data module of the run, created after the main window (nullptr before).
@@ -186,3 +199,15 @@ extern TDM *DM;
 
 // Table and column names go into statement text, never user input: refuse anything else.
 void CheckIdentifier(const QString &name);
+
+// While it lives, each line write of a document commits with `completion` in one unit.
+class LineWriteUnit {
+public:
+    explicit LineWriteUnit(std::function<void()> completion);
+    ~LineWriteUnit();
+    LineWriteUnit(const LineWriteUnit &) = delete;
+    LineWriteUnit &operator=(const LineWriteUnit &) = delete;
+
+private:
+    std::function<void()> m_previous;
+};

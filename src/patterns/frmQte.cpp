@@ -276,5 +276,5 @@ void TfrmQte::WriteLine(Amount qty)
         q.setParam(QStringLiteral("ID_CUVE"), IdCuve);
     // A statement the server refuses is shown by the command and keeps the dialog open.
     q.exec();
-    DM->CommitOrRollback();
+    DM->CommitLineWrite();
 }

@@ -70,13 +70,18 @@ const bool stockCardOpensPurchases = [] {
 
 } // namespace
 
-TfrmHA::TfrmHA(QWidget *owner)
-    : TFrmFact(owner, {QStringLiteral("frmHA"), QStringLiteral("Facture d'Achat"), QStringLiteral("Four"),
-                       QStringLiteral("Four. : "), QStringLiteral("Sélectionner un fournisseur"),
-                       QStringLiteral("Le code Four est manquant !"), QStringLiteral("Fournis."), QStringLiteral("btnFour"),
-                       QStringLiteral("Afficher l'écran des fournisseurs"), QStringLiteral("Fournisseur"),
-                       QStringLiteral("grdHA"), QStringLiteral("Nouvel Achat"), QStringLiteral("Supprimer l'Achat"),
-                       DefaultFields, DefaultTitles})
+DocumentWindowNames TfrmHA::PurchaseNames()
+{
+    return {QStringLiteral("frmHA"), QStringLiteral("Facture d'Achat"), QStringLiteral("Four"), QStringLiteral("Four. : "),
+            QStringLiteral("Sélectionner un fournisseur"), QStringLiteral("Le code Four est manquant !"),
+            QStringLiteral("Fournis."), QStringLiteral("btnFour"), QStringLiteral("Afficher l'écran des fournisseurs"),
+            QStringLiteral("Fournisseur"), QStringLiteral("grdHA"), QStringLiteral("Nouvel Achat"),
+            QStringLiteral("Supprimer l'Achat"), DefaultFields, DefaultTitles};
+}
+
+TfrmHA::TfrmHA(QWidget *owner) : TfrmHA(owner, PurchaseNames()) {}
+
+TfrmHA::TfrmHA(QWidget *owner, const DocumentWindowNames &names) : TFrmFact(owner, names)
 {
     HeaderTableName = QStringLiteral("FENT_H");
     LineTableName = QStringLiteral("FDET_H");
@@ -214,8 +219,11 @@ void TfrmHA::RegenerateInvoicePayment()
     // carries its payment over instead of leaving the old one behind.
     const QString former = qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(QStringLiteral("NOFACT")).asString() : QString();
     qEnt.refresh();
-    auto source = PaymentFromBoxes<SupplierPaymentSource>();
-    source.supplierId = ClientCode();
+    const DataSet header = StoredHeader();
+    if (header.isEmpty())
+        return;
+    auto source = PaymentFromStoredHeader<SupplierPaymentSource>(header);
+    source.supplierId = header.field(PartnerColumn()).asInteger();
     DM->WriteAndCommit([&] { RebuildAutomaticSupplierPayment(DM->db(), source, former); });
 }
 

@@ -11,6 +11,9 @@ class TfrmHA : public TFrmFact {
 public:
     explicit TfrmHA(QWidget *owner = nullptr);
 
+    // The names the purchase windows share; a window built on this one changes its own.
+    static DocumentWindowNames PurchaseNames();
+
     QLineEdit *&edCdFour = edCdClient;
     QPushButton *&btnFindFour = btnFindClient;
     QFrame *&ShpFour = ShpClient;
@@ -43,6 +46,8 @@ public:
     void SaveHeaderTotals() { StoreInvoiceTotals(); }
 
 protected:
+    TfrmHA(QWidget *owner, const DocumentWindowNames &names);
+
     QString RightsKey() const override { return QStringLiteral("mnListHA"); }
     QString DocKind() const override { return QStringLiteral("H"); }
     QString HeaderGenerator() const override { return QStringLiteral("GEN_ID_HA"); }

@@ -172,6 +172,7 @@ void TfrmBL::OpenLines()
 
 void TfrmBL::ShowCurrentDeliveryNote()
 {
+    ProposedNumber.clear();
     WaitCursor wait;
     LineCount = 0;
     qDet->setDataSet(DataSet());
@@ -216,8 +217,8 @@ void TfrmBL::StoreDeliveryNoteTotals()
     WaitCursor wait;
     DM->WriteAndCommit([this] {
         Query q(DM->db(), QStringLiteral("UPDATE FENT_L SET        MTHT=:MTHT,        MTTVA=:MTTVA WHERE ID_FACT=:ID_FACT"));
-        q.setParam(QStringLiteral("MTHT"), DocTotalHT);
-        q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
+            q.setParam(QStringLiteral("MTHT"), DocTotalHT);
+            q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
         q.setParam(QStringLiteral("ID_FACT"), NoteId);
         q.exec();
     });
@@ -273,8 +274,7 @@ void TfrmBL::btnNewClick()
     qDet->setDataSet(DataSet());
     NoteId = InvoiceId = -1;
     LineCount = 0;
-    edNoFact->setText(PadLeft(QString::number(DM->NextNumber(QStringLiteral("FENT_L"), QStringLiteral("NOFACT"))),
-                              QStringLiteral("0"), 6));
+    ProposeNumber();
     edDFact->setText(DateToStr(QDate::currentDate()));
     edCdClient->clear();
     lClient->clear();
@@ -299,6 +299,7 @@ bool TfrmBL::btnSaveClick()
     DocumentHeaderBoxes boxes{HeaderTableName, NoteId, edNoFact, edDFact, edCdClient,
                               QStringLiteral("Le code client est manquant !")};
     boxes.deliveryNote = true;
+    boxes.proposedNumber = UntouchedProposal();
     if (!CheckDocumentHeader(boxes))
         return false;
     const QDate date = StrToDate(edDFact->text());
@@ -307,6 +308,7 @@ bool TfrmBL::btnSaveClick()
     ComputeDeliveryNoteTotals();
     const bool insert = EditMode == QLatin1String("I");
     qint64 id = NoteId;
+    const bool proposed = insert && edNoFact->text() == UntouchedProposal();
     const bool written = DM->WriteAndCommit([&] {
         QString sql;
         if (insert) {
@@ -318,17 +320,29 @@ bool TfrmBL::btnSaveClick()
             sql = QStringLiteral("UPDATE FENT_L SET NOFACT=:NOFACT, DFACT=:DFACT, ID_CLIENT=:ID_CLIENT, NB=:NB, MTHT=:MTHT, "
                                  "MTTVA=:MTTVA, USERID=:USERID, DATEM=:DATEM WHERE ID_FACT=:ID_FACT");
         }
-        Query q(DM->db(), sql);
-        q.setParam(QStringLiteral("ID_FACT"), id);
-        q.setParam(QStringLiteral("NOFACT"), edNoFact->text());
-        q.setParam(QStringLiteral("DFACT"), date);
-        q.setParam(QStringLiteral("ID_CLIENT"), edCdClient->text().trimmed().toLongLong());
-        q.setParam(QStringLiteral("MTHT"), DocTotalHT);
-        q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
-        q.setParam(QStringLiteral("NB"), edNB->text());
-        q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
-        q.setParam(QStringLiteral("USERID"), CurrentUserName);
-        q.exec();
+        const auto write = [&](const QString &number) {
+            Query q(DM->db(), sql);
+            q.setParam(QStringLiteral("ID_FACT"), id);
+            q.setParam(QStringLiteral("NOFACT"), number);
+            q.setParam(QStringLiteral("DFACT"), date);
+            q.setParam(QStringLiteral("ID_CLIENT"), edCdClient->text().trimmed().toLongLong());
+            q.setParam(QStringLiteral("MTHT"), DocTotalHT);
+            q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
+            q.setParam(QStringLiteral("NB"), edNB->text());
+            q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+            q.setParam(QStringLiteral("USERID"), CurrentUserName);
+            q.exec();
+        };
+        // A typed number is stored as typed; the proposal is drawn again, and again while
+        // another station takes it first.
+        if (proposed)
+            DM->InsertWithNextNumber(HeaderTableName, QStringLiteral("NOFACT"), [&](qint64 number) {
+                ProposedNumber = PadLeft(QString::number(number), QStringLiteral("0"), 6);
+                edNoFact->setText(ProposedNumber);
+                write(ProposedNumber);
+            });
+        else
+            write(edNoFact->text());
     });
     Changed = true;
     if (!written) {

@@ -136,18 +136,7 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
         QAction *sit = NewMenuItem(m, QStringLiteral("mnSitClient"), QStringLiteral("Situation Client"));
         QAction *maj = NewMenuItem(m, QStringLiteral("mnClients"), QStringLiteral("Mise à jour des Clients"),
                                    m == client ? QKeySequence(Qt::CTRL | Qt::Key_C) : QKeySequence());
-        connect(ca, &QAction::triggered, this, Command(this, &TFrmFact::mnCACltClick));
-        connect(solde, &QAction::triggered, this, Command(this, &TFrmFact::mnSoldeCltClick));
-        connect(maj, &QAction::triggered, this, Command(this, &TFrmFact::mnClientsClick));
-        connect(vcr, &QAction::triggered, this, Command(this, &TFrmFact::mnVersementClick));
-        connect(sit, &QAction::triggered, this, Command(this, &TFrmFact::mnSitClientClick));
-        if (m == client) {
-            mnCAClt = ca;
-            mnSoldeClt = solde;
-            mnVersement = vcr;
-            mnSitClient = sit;
-            mnClients = maj;
-        }
+        ConnectPartnerItems({ca, solde, vcr, sit, maj}, m == client);
     }
 
     // The prints: the two layouts, the delivery-note form and the workbook.
@@ -222,6 +211,22 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
     EnableInvoiceHeader(false);
 }
 
+void TFrmFact::ConnectPartnerItems(const PartnerItems &items, bool windowMenu)
+{
+    connect(items.turnover, &QAction::triggered, this, Command(this, &TFrmFact::mnCACltClick));
+    connect(items.balance, &QAction::triggered, this, Command(this, &TFrmFact::mnSoldeCltClick));
+    connect(items.payments, &QAction::triggered, this, Command(this, &TFrmFact::mnVersementClick));
+    connect(items.statement, &QAction::triggered, this, Command(this, &TFrmFact::mnSitClientClick));
+    connect(items.maintain, &QAction::triggered, this, Command(this, &TFrmFact::mnClientsClick));
+    if (windowMenu) {
+        mnCAClt = items.turnover;
+        mnSoldeClt = items.balance;
+        mnVersement = items.payments;
+        mnSitClient = items.statement;
+        mnClients = items.maintain;
+    }
+}
+
 TFrmFact::~TFrmFact()
 {
     GridFieldNames.clear();
@@ -258,15 +263,14 @@ void TFrmFact::OpenInvoices(const QString &sql, const QString &number)
         q.setParam(QStringLiteral("NOFACT"), number);
     if (q.hasParam(QStringLiteral("ID_FACT")))
         q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
-    // Every invoice in number order: read from the highest number down, as the window
+    // Every document in number order: read from the highest number down, as the window
     // moves back, instead of the whole table before it shows.
     static const QLatin1String byNumber(" ORDER BY NOFACT");
-    if (sql.endsWith(byNumber) && !q.hasParam(QStringLiteral("NOFACT")) && !q.hasParam(QStringLiteral("ID_FACT"))) {
-        Query backwards(DM->db(), sql + QStringLiteral(" DESC"));
-        qEnt = backwards.openInBlocks(100, true);
-    } else {
-        qEnt = q.open();
-    }
+    const bool fromEnd = sql.endsWith(byNumber) && !q.hasParam(QStringLiteral("NOFACT")) && !q.hasParam(QStringLiteral("ID_FACT"));
+    Query backwards(DM->db(), fromEnd ? sql + QStringLiteral(" DESC") : QString());
+    Query &read = fromEnd ? backwards : q;
+    BindBrowseParams(read);
+    qEnt = fromEnd ? read.openInBlocks(100, true) : read.open();
     qEnt.setKeyFields(QStringLiteral("ID_FACT"));
 }
 
@@ -322,6 +326,7 @@ void TFrmFact::ShowCurrentInvoice()
 {
     WaitCursor wait;
     LineCount = 0;
+    ProposedNumber.clear();
     DocTotalHT = DocTotalTVA = DocDiscount = DocStamp = Amount();
     qDet->setDataSet(DataSet());
     {
@@ -362,9 +367,52 @@ int TFrmFact::PaymentMode() const
 
 void TFrmFact::ComputeInvoiceTotals()
 {
-    TotalToPay = ComputeDocumentTotals(qDet->dataSet(), PaymentMode(), Totals);
+    ComputeTotalsWithMode(PaymentMode());
+}
+
+void TFrmFact::ComputeTotalsWithMode(int paymentMode)
+{
+    TotalToPay = ComputeDocumentTotals(qDet->dataSet(), paymentMode, Totals);
     qDet->dataSet().first();
     qDet->syncViewToCursor();
+}
+
+DataSet TFrmFact::StoredHeader() const
+{
+    CheckIdentifier(HeaderTableName);
+    Query q(DM->db(), QStringLiteral("SELECT * FROM ") + HeaderTableName + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+    q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
+    return q.open();
+}
+
+int TFrmFact::StoredPaymentMode() const
+{
+    // Delivery notes have no payment mode.
+    if (!qEnt.hasField(QStringLiteral("MP")))
+        return -1;
+    const DataSet header = StoredHeader();
+    return header.isEmpty() ? -1 : int(header.field(QStringLiteral("MP")).asInteger());
+}
+
+// The totals stored and the payment rebuilt follow the header as stored: a mode or a
+// partner typed in the edit state counts only once it is saved. The screen keeps showing
+// the totals of the mode typed.
+void TFrmFact::WriteTotalsAndPayment()
+{
+    const int stored = StoredPaymentMode();
+    ComputeTotalsWithMode(stored);
+    StoreInvoiceTotals();
+    RegenerateInvoicePayment();
+    if (stored != PaymentMode())
+        ComputeInvoiceTotals();
+}
+
+LineWriteUnit TFrmFact::LineUnit()
+{
+    return LineWriteUnit([this] {
+        OpenLines();
+        WriteTotalsAndPayment();
+    });
 }
 
 void TFrmFact::StoreInvoiceTotals()
@@ -386,9 +434,12 @@ void TFrmFact::StoreInvoiceTotals()
 void TFrmFact::RegenerateInvoicePayment()
 {
     qEnt.refresh();
-    auto source = PaymentFromBoxes<CustomerPaymentSource>();
+    const DataSet header = StoredHeader();
+    if (header.isEmpty())
+        return;
+    auto source = PaymentFromStoredHeader<CustomerPaymentSource>(header);
     source.invoiceId = InvoiceId;
-    source.clientId = ClientCode();
+    source.clientId = header.field(PartnerColumn()).asInteger();
     DM->WriteAndCommit([&] { RebuildAutomaticCustomerPayment(DM->db(), source); });
 }
 
@@ -453,8 +504,7 @@ void TFrmFact::btnNewClick()
     qDet->setDataSet(DataSet());
     InvoiceId = -1;
     LineCount = 0;
-    edNoFact->setText(
-        PadLeft(QString::number(DM->NextNumber(HeaderTableName, QStringLiteral("NOFACT"))), QStringLiteral("0"), 6));
+    ProposeNumber();
     edDFact->setText(DateToStr(QDate::currentDate()));
     chkAvoir->setChecked(InvoiceSign == -1);
     chkAvoirClick();
@@ -464,6 +514,17 @@ void TFrmFact::btnNewClick()
     TotalToPay = Amount();
     btnFindClientClick();
     edDFact->setFocus();
+}
+
+void TFrmFact::ProposeNumber()
+{
+    ProposedNumber = PadLeft(QString::number(DM->NextNumber(HeaderTableName, QStringLiteral("NOFACT"))), QStringLiteral("0"), 6);
+    edNoFact->setText(ProposedNumber);
+}
+
+QString TFrmFact::UntouchedProposal() const
+{
+    return EditMode == QLatin1String("I") ? ProposedNumber : QString();
 }
 
 void TFrmFact::btnEditClick()
@@ -489,8 +550,10 @@ bool TFrmFact::btnSaveClick()
         ShowInfo(DocumentNotEditable);
         return false;
     }
-    if (!CheckDocumentHeader({HeaderTableName, InvoiceId, edNoFact, edDFact, edCdClient, m_names.partnerMissing, cmbMP,
-                              edBnq, edChq, edMt_Verse}))
+    DocumentHeaderBoxes boxes{HeaderTableName, InvoiceId, edNoFact, edDFact, edCdClient, m_names.partnerMissing, cmbMP,
+                              edBnq, edChq, edMt_Verse};
+    boxes.proposedNumber = UntouchedProposal();
+    if (!CheckDocumentHeader(boxes))
         return false;
     HasChanged = true;
     const QDate date = StrToDate(edDFact->text());
@@ -518,7 +581,8 @@ bool TFrmFact::btnSaveClick()
             // The number is taken at the save; another station may take it meanwhile, and
             // then the next free one is used.
             DM->InsertWithNextNumber(HeaderTableName, QStringLiteral("NOFACT"), [&](qint64 number) {
-                edNoFact->setText(PadLeft(QString::number(number), QStringLiteral("0"), 6));
+                ProposedNumber = PadLeft(QString::number(number), QStringLiteral("0"), 6);
+                edNoFact->setText(ProposedNumber);
                 Query q(DM->db(), QStringLiteral("INSERT INTO ") + HeaderTableName + QStringLiteral(" (ID_FACT, NOFACT, DFACT, HFACT, ")
                                       + partner
                                       + QStringLiteral(", MP, BNQ, CHQ, AVOIR, REMISE, MTHT, MTTVA, MTREMISE, MTTMB, MT_VERSE, NB, "
@@ -540,6 +604,9 @@ bool TFrmFact::btnSaveClick()
                                                    "MTTMB=:MTTMB, MT_VERSE=:MT_VERSE, MTREMISE=:MTREMISE WHERE ID_FACT=:ID_FACT"));
             bind(q);
             q.exec();
+            // The header and the payment that follows from it are one unit: a renumbering
+            // carries its payment along or nothing is stored.
+            RegenerateInvoicePayment();
         });
     }
     // A refused write keeps what was typed on screen, in its state, to be saved again; the
@@ -547,8 +614,6 @@ bool TFrmFact::btnSaveClick()
     if (!written)
         return false;
     InvoiceId = id;
-    if (!insert)
-        RegenerateInvoicePayment();
     ReopenInvoices();
     qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId);
     ShowCurrentInvoice();
@@ -620,7 +685,7 @@ void TFrmFact::btnFindClick()
     CheckIdentifier(HeaderTableName);
     OpenInvoices(QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + PartnerColumn()
                      + QStringLiteral(",        MP, BNQ, CHQ, REMISE, MTHT, MTTVA, MTREMISE,        MT_VERSE, AVOIR, MTTMB, NB FROM ")
-                     + HeaderTableName + QStringLiteral(" WHERE  ") + QStringLiteral(" (NOFACT=:NOFACT) "),
+                     + HeaderTableName + QStringLiteral(" WHERE  ") + QStringLiteral(" (NOFACT=:NOFACT) ") + FindCondition(),
                  typed.left(6));
     RefuseFoundDocument(qEnt, InvoiceSign, [&] { OpenInvoices(previousSql, previousNumber); }, previousId);
     ShowCurrentInvoice();
@@ -761,9 +826,7 @@ void TFrmFact::CheckLineRights()
 
 void TFrmFact::RunTotalsSequence()
 {
-    ComputeInvoiceTotals();
-    StoreInvoiceTotals();
-    RegenerateInvoicePayment();
+    DM->WriteAndCommit([this] { WriteTotalsAndPayment(); });
 }
 
 void TFrmFact::AfterLinesChanged()
@@ -781,25 +844,31 @@ void TFrmFact::btnAddLineClick()
     if (InvoiceId < 0)
         return;
     {
-        TfrmAddArt picker(this);
-        picker.DocKind = DocKind();
-        picker.LinesDataset = qDet;
-        picker.LineTable = LineTableName;
-        picker.IdFact = InvoiceId;
-        picker.PartnerId = qEnt.field(PartnerColumn()).asInteger();
-        if (qEnt.hasField(QStringLiteral("MP")))
-            picker.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
-        // A credit note's lines carry its sign from the start, as the editor gives them when
-        // they are modified: otherwise its total would count as a sale until then.
-        picker.Sign = InvoiceSign;
-        picker.IsCreditNote = InvoiceSign == -1;
-        picker.TotalToPay = TotalToPay;
-        picker.CreditLimit = CreditLimit;
-        picker.PartnerName = PickerPartnerText();
-        Modal::exec(&picker);
+        const LineWriteUnit unit = LineUnit();
+        RunLinePicker();
     }
     OpenLines();
     AfterLinesChanged();
+}
+
+void TFrmFact::RunLinePicker()
+{
+    TfrmAddArt picker(this);
+    picker.DocKind = DocKind();
+    picker.LinesDataset = qDet;
+    picker.LineTable = LineTableName;
+    picker.IdFact = InvoiceId;
+    picker.PartnerId = qEnt.field(PartnerColumn()).asInteger();
+    if (qEnt.hasField(QStringLiteral("MP")))
+        picker.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
+    // A credit note's lines carry its sign from the start, as the editor gives them when
+    // they are modified: otherwise its total would count as a sale until then.
+    picker.Sign = InvoiceSign;
+    picker.IsCreditNote = InvoiceSign == -1;
+    picker.TotalToPay = TotalToPay;
+    picker.CreditLimit = CreditLimit;
+    picker.PartnerName = PickerPartnerText();
+    Modal::exec(&picker);
 }
 
 void TFrmFact::btnModifLineClick()
@@ -862,6 +931,7 @@ bool TFrmFact::RunLineEditor(const QString &designationField)
     qte.Sign = InvoiceSign;
     qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
                         + lines.field(designationField).asString());
+    const LineWriteUnit unit = LineUnit();
     return Modal::exec(&qte) == QDialog::Accepted && qte.Changed;
 }
 
@@ -876,12 +946,14 @@ bool TFrmFact::RunFuelLineDialog()
     line.amount = lines.field(QStringLiteral("TOT_HT")).asAmount();
     line.fuelId = lines.field(QStringLiteral("ID_ART")).asInteger();
     line.lineNumber = int(lines.field(QStringLiteral("NUM")).asInteger());
+    const LineWriteUnit unit = LineUnit();
     return EditFuelLine(this, line);
 }
 
 void TFrmFact::btnDelLineClick()
 {
     CheckLineRights();
+    const LineWriteUnit unit = LineUnit();
     const bool deleted = DeleteCurrentLine(qDet, LineTableName, InvoiceId, grdFact, [this](int num) {
         MarkedLine = num;
         MarkingLine = num != -100;
@@ -981,14 +1053,19 @@ void TFrmFact::mnPrintExcelClick()
     const QHash<qint64, DocumentLineExtras> extras = ReadDocumentLineExtras(LineTableName, InvoiceId);
     const DocumentExcelHeader doc = CustomerExcelHeader(ExcelTitle());
     ExportInvoiceToExcel(LastExport, ExcelFilePrefix() + edNoFact->text(), doc, qDet, grdFact,
-                         [&extras, designation = DesignationColumn()](const DataSet &line) {
+                         [this, &extras, designation = DesignationColumn()](const DataSet &line) {
                              const DocumentLineExtras more = extras.value(line.field(QStringLiteral("NUM")).asInteger());
-                             return DocumentExcelLine{line.field(designation).asString(), more.unit,
+                             return DocumentExcelLine{line.field(designation).asString(), ExcelUnit(line, more),
                                                       line.field(QStringLiteral("QTE")).asAmount(),
                                                       line.field(QStringLiteral("P_UNIT")).asAmount(),
                                                       line.field(QStringLiteral("TVA")).asAmount(), more.discount};
                          },
                          lblTotAPayer->text());
+}
+
+QString TFrmFact::ExcelUnit(const DataSet &, const DocumentLineExtras &extras) const
+{
+    return extras.unit;
 }
 
 QString TFrmFact::PickerPartnerText() const

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "kernel/Amount.h"
+#include "kernel/DataModule.h"
 #include "forms/BaseForm.h"
 #include "kernel/DocumentTotals.h"
 #include "kernel/Modal.h"
@@ -48,6 +49,8 @@ struct DocumentWindowNames {
 };
 
 struct DocumentExcelHeader;
+struct DocumentLineExtras;
+class Query;
 
 class TFrmFact : public TBaseForm, public DocumentButtons, public DocumentHeader {
     Q_OBJECT
@@ -70,6 +73,8 @@ public:
     Amount TotalToPay;
     int LineCount = 0;
     int MarkedLine = -100;
+    // The number New put in the box; a save that finds it untouched draws the number again.
+    QString ProposedNumber;
     bool MarkingLine = false;
     // Read by the opener once the window closed: a header was saved, totals were stored
     // or the document was deleted.
@@ -110,6 +115,7 @@ public:
     virtual void FormShow();
     virtual void ShowCurrentInvoice();
     void ComputeInvoiceTotals();
+    void ComputeTotalsWithMode(int paymentMode);
     virtual void StoreInvoiceTotals();
     // Replaces the document's automatic payment from the header boxes as they stand.
     virtual void RegenerateInvoicePayment();
@@ -159,8 +165,11 @@ public:
 protected:
     TFrmFact(QWidget *owner, const DocumentWindowNames &names);
 
-    // The header statement the window opens with (an :ID_FACT parameter takes InvoiceId).
+    // The header statement the window opens with (an :ID_FACT parameter takes InvoiceId),
+    // the parameters of its own it binds, and what a number search adds to its condition.
     virtual QString HeaderSql() const;
+    virtual void BindBrowseParams(Query &) const {}
+    virtual QString FindCondition() const { return QString(); }
     virtual QString FindTitle() const { return QStringLiteral("Chercher une facture de vente ..."); }
     // Shows the partner's name and address and takes what the window needs of it.
     virtual void ShowPartner(qint64 id);
@@ -192,6 +201,10 @@ protected:
     virtual QString ExcelFilePrefix() const { return QStringLiteral("Facture_"); }
     // The partner as the article picker shows it.
     virtual QString PickerPartnerText() const;
+    // The dialog that adds lines to the document.
+    virtual void RunLinePicker();
+    // The unit of measure the workbook shows for a line.
+    virtual QString ExcelUnit(const DataSet &line, const DocumentLineExtras &extras) const;
     // Deletes what belongs to the document besides its lines and header (its payment).
     virtual void DeleteDocumentDependants(qint64 id);
 
@@ -203,12 +216,31 @@ protected:
     bool ClientChosen() const;
     qint64 ClientCode() const;
 
-    // What the document's automatic payment is made from, as the header boxes stand.
+    // The document's header as stored (in the current transaction), and its payment mode
+    // (-1 for a document without one).
+    DataSet StoredHeader() const;
+    int StoredPaymentMode() const;
+    // What the document's automatic payment is made from: the stored header and the total
+    // to pay computed from the lines with its payment mode.
     template <typename Source>
-    Source PaymentFromBoxes() const
+    Source PaymentFromStoredHeader(const DataSet &header) const
     {
-        return PaymentFromHeader<Source>(edNoFact, edDFact, PaymentMode(), edBnq, edChq, edMt_Verse, TotalToPay);
+        Source source;
+        source.invoiceNumber = header.field(QStringLiteral("NOFACT")).asString();
+        source.invoiceDate = header.field(QStringLiteral("DFACT")).asDate();
+        source.paymentMode = int(header.field(QStringLiteral("MP")).asInteger());
+        source.bank = header.field(QStringLiteral("BNQ")).asString();
+        source.cheque = header.field(QStringLiteral("CHQ")).asString();
+        source.paid = header.field(QStringLiteral("MT_VERSE")).asAmount();
+        source.totalToPay = TotalToPay;
+        return source;
     }
+    // The totals of the lines computed with the stored payment mode and stored, and the
+    // automatic payment rebuilt; no commit of its own.
+    void WriteTotalsAndPayment();
+    // While it lives, a line written by a dialog or deleted commits with the totals and
+    // the payment that follow from it.
+    LineWriteUnit LineUnit();
 
     // The partners' maintenance list on the document's partner; the document is shown again.
     template <typename List>
@@ -247,6 +279,16 @@ protected:
     bool RunFuelLineDialog();
     void AfterLinesChanged();
     void RunTotalsSequence();
+    // Puts the next number in the box as New's proposal.
+    void ProposeNumber();
+    // The proposal while a new document is typed, empty otherwise.
+    QString UntouchedProposal() const;
+    // A partner menu's five items connected to their commands; those of the window menu
+    // become the window's items.
+    struct PartnerItems {
+        QAction *turnover, *balance, *payments, *statement, *maintain;
+    };
+    void ConnectPartnerItems(const PartnerItems &items, bool windowMenu);
     QString m_detSql;
 
 private:

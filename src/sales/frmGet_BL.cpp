@@ -335,9 +335,17 @@ void TfrmGet_BL::btnRetireClick()
     ReloadPickLists();
 }
 
-void TfrmGet_BL::ClearAllPicks()
+void TfrmGet_BL::ClearPicks()
 {
-    DM->WriteAndCommit([] { Query(DM->db(), QStringLiteral("UPDATE FENT_L SET TO_IMPORT=0 ")).exec(); });
+    // Only the picks this window lists: another station picking the notes of another
+    // customer or period keeps its picks, and the two never wait on each other's rows.
+    DM->WriteAndCommit([this] {
+        Query q(DM->db(), QStringLiteral("UPDATE FENT_L SET TO_IMPORT=0 WHERE ID_FACT IN ") + PickedNotes);
+        q.setParam(QStringLiteral("ID_CLIENT"), CurrentClient());
+        q.setParam(QStringLiteral("DATE_D"), edDateD->date());
+        q.setParam(QStringLiteral("DATE_F"), edDateF->date());
+        q.exec();
+    });
 }
 
 void TfrmGet_BL::btnRetireAllClick()
@@ -345,7 +353,7 @@ void TfrmGet_BL::btnRetireAllClick()
     if (ShowMessageBox(QStringLiteral("Etes-vous de vouloir retirer tous ces articles ?"), mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     WaitCursor wait;
-    ClearAllPicks();
+    ClearPicks();
     ReloadPickLists();
 }
 
@@ -359,8 +367,9 @@ void TfrmGet_BL::btnImporteClick()
         ImportMergedDeliveryNotes();
     else
         ImportDeliveryNotesOneByOne();
-    // Whatever the import did, every pick of the database is cleared.
-    ClearAllPicks();
+    // Whatever the import did, the listed picks are cleared (an import cleared them with its
+    // invoice already).
+    ClearPicks();
     ReloadPickLists();
 }
 
@@ -409,8 +418,6 @@ void TfrmGet_BL::WriteInvoiceHeader()
                                      "VALUES(:ID_FACT, :NOFACT, :DFACT, :HFACT, :REMISE,        :ID_CLIENT, :MP, :BNQ, :CHQ, "
                                      ":NB, :AVOIR,        :MTHT, :MTTVA, :MTREMISE, :MTTMB, :MT_VERSE,        :DATEM, :USERID )"));
     q.setParam(QStringLiteral("ID_FACT"), CreatedInvoiceId);
-    q.setParam(QStringLiteral("NOFACT"),
-               PadLeft(QString::number(DM->NextNumber(QStringLiteral("FENT"), QStringLiteral("NOFACT"))), QStringLiteral("0"), 6));
     q.setParam(QStringLiteral("DFACT"), QDate::currentDate());
     q.setParam(QStringLiteral("HFACT"), QTime::currentTime());
     for (const char *zero : {"REMISE", "MTREMISE", "MTTMB", "MT_VERSE"})
@@ -424,7 +431,13 @@ void TfrmGet_BL::WriteInvoiceHeader()
     q.setParam(QStringLiteral("MTTVA"), vat.totalTVA);
     q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
     q.setParam(QStringLiteral("USERID"), CurrentUserName);
-    q.exec();
+    // Another station may take the number meanwhile: the next free one is used.
+    DM->InsertWithNextNumber(QStringLiteral("FENT"), QStringLiteral("NOFACT"), [&q](qint64 number) {
+        q.setParam(QStringLiteral("NOFACT"), PadLeft(QString::number(number), QStringLiteral("0"), 6));
+        q.exec();
+    });
+    // The notes imported are no longer picked: with the invoice, or not at all.
+    ClearPicks();
 }
 
 void TfrmGet_BL::ImportMergedDeliveryNotes()

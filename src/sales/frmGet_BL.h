@@ -1,7 +1,7 @@
 // Turning delivery notes into a sales invoice: a customer's notes of a period are picked
 // (the pick is the note's import flag, shared by every user and kept in the database)
 // and applied, merged (one line per fuel and per article, price and rate) or note by
-// note; every pick of the database is cleared after each import.
+// note; the picks of the customer and period are cleared with each import.
 #pragma once
 
 #include "kernel/Amount.h"
@@ -54,7 +54,8 @@ public:
 private:
     void OpenList(DataSetModel *list, const QString &sql);
     void SetFlag(qint64 id, int flag);
-    void ClearAllPicks();
+    // Clears the picks of the customer and period shown.
+    void ClearPicks();
     // Asks the import's question and draws the invoice's id; false when answered No.
     bool BeginImport();
     void WriteLine(const QString &desig, qint64 article, const QVariant &type, Amount qty, Amount price, Amount rate,

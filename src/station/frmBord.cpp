@@ -362,6 +362,7 @@ void TfrmBord::LoadSlip(qint64 id)
 
 void TfrmBord::ShowCurrentSlip()
 {
+    m_proposedNumber.clear();
     {
         WaitCursor wait;
         LineCount = 0;
@@ -553,7 +554,8 @@ void TfrmBord::btnNewClick()
     m_slip = DataSet();
     Total = Amount();
     ShowTotal();
-    edNoFact->setText(NewSlipNumber(DM->NextNumber(QStringLiteral("FENT_B"), QStringLiteral("NOFACT"))));
+    m_proposedNumber = NewSlipNumber(DM->NextNumber(QStringLiteral("FENT_B"), QStringLiteral("NOFACT")));
+    edNoFact->setText(m_proposedNumber);
     edDate->setText(DateToStr(QDate::currentDate()));
     for (QLineEdit *box : {edCodeFour, edDateD, edDateF, edNB, edNoFactFour, edDateDed})
         box->clear();
@@ -670,7 +672,9 @@ bool TfrmBord::btnSaveClick()
     // next number, paging, the date check), which agrees with their order only at one width.
     const QString number = PadLeft(typed, QStringLiteral("0"), SlipNumberWidth);
     edNoFact->setText(number);
-    if (SlipNumberTaken(CurrentId, number))
+    // A proposal left alone is drawn again at the insert: another station may have taken it.
+    const bool proposed = EditMode == QLatin1String("I") && number == m_proposedNumber;
+    if (!proposed && SlipNumberTaken(CurrentId, number))
         return Refuse(QStringLiteral("Ce N° de bordereau est déjà attribué !"), edNoFact);
     const QDate date = DateOf(edDate);
     if (!date.isValid())
@@ -750,6 +754,7 @@ bool TfrmBord::btnSaveClick()
                 id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_BORD"));
                 DM->InsertWithNextNumber(QStringLiteral("FENT_B"), QStringLiteral("NOFACT"), [&](qint64 n) {
                     const QString generated = NewSlipNumber(n);
+                    m_proposedNumber = generated;
                     edNoFact->setText(generated);
                     Query q(DM->db(), QStringLiteral(
                         "INSERT INTO FENT_B (ID_FACT, NOFACT, DFACT, MONTANT, ID_FOUR, DATE_D, DATE_F, NB, STATUT, "
@@ -764,7 +769,7 @@ bool TfrmBord::btnSaveClick()
                     "STATUT=:STATUT, NOFACT_FOUR=:NOFACT_FOUR, DATE_DED=:DATE_DED, NB=:NB, USERID=:USERID, DATEM=:DATEM "
                     "WHERE ID_FACT=:ID_FACT"));
                 bind(q, number);
-                q.exec();
+q.exec();
             }
             BuildSlipLines(id, start, end);
         });

@@ -138,4 +138,6 @@ private:
 
     DataSet m_slip;
     QString m_linesSql;   // the lines' statement as last sorted
+    // The number New proposed; left alone, the save draws it again instead of refusing it.
+    QString m_proposedNumber;
 };

@@ -151,5 +151,5 @@ void TfrmQte_Carb::WriteFuelLine(Amount qty)
     // A statement the server refuses goes to the command's error box and the dialog stays.
     q.exec();
     QApplication::processEvents();
-    DM->CommitOrRollback();
+    DM->CommitLineWrite();
 }

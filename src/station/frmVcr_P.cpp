@@ -195,6 +195,8 @@ void TfrmVcr_P::btnPostClick()
         qh.setParam(QStringLiteral("MTTVA"), vat.totalTVA);
         qh.setParam(QStringLiteral("ID_FACT"), doc);
         qh.exec();
+        // What the document's window stores with its lines (an invoice's payment).
+        DM->CompleteLineWrite();
     });
     if (!stored)
         return;  // the user was told; the dialog stays open with what was typed

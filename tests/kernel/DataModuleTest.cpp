@@ -121,7 +121,10 @@ TEST_F(DataModuleTest, NextNumberIsTheHighestPlusTenOrOne)
         {{"000120"}, 130},
         {{"000009", "000120"}, 130},
         {{"ABC"}, 1},
-        {{"000120", "X1"}, 1},  // the greatest text is not a number: numbering starts again
+        // A text among the numbers is left out, and numbers compare as numbers.
+        {{"000120", "X1"}, 130},
+        {{"000120", "000ABC", "99"}, 130},
+        {{"999999", "1000000"}, 1000010},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.numbers.join(',').toStdString());

@@ -1,7 +1,7 @@
 // Turning delivery notes into a sales invoice on a real database: picking and taking
 // back (the pick is the note's import flag), the merged import (one line per fuel and
 // per article, price and rate under one heading), the import note by note, the invoice
-// header and totals, and every pick cleared after each import.
+// header and totals, and the listed picks cleared after each import.
 #include "DeliveryNoteData.h"
 
 #include "forms/StatusPanels.h"
@@ -54,7 +54,7 @@ protected:
     static qint64 picks() { return integer("SELECT COUNT(*) FROM FENT_L WHERE TO_IMPORT=1"); }
 };
 
-TEST_F(DeliveryNoteImport, PickingMovesTheCustomersNotesAndTakingAllBackClearsEveryPick)
+TEST_F(DeliveryNoteImport, PickingMovesTheCustomersNotesAndTakingAllBackClearsTheListedPicks)
 {
     note(1, "000010", day(2, 5), 3, "10", "1.90");
     note(2, "000020", day(2, 6), 3, "20", "3.80");
@@ -93,10 +93,11 @@ TEST_F(DeliveryNoteImport, PickingMovesTheCustomersNotesAndTakingAllBackClearsEv
     EXPECT_TRUE(GridTexts(w->grdFent->model(), 0).isEmpty());
     EXPECT_EQ(picks(), 3);
     EXPECT_FALSE(w->btnAdd->isEnabled());
-    // The other customer's pick goes too.
+    // The other customer's pick, another station's, stays.
     Modal::answer(pressButton(QStringLiteral("&Oui")));
     w->btnRetireAll->click();
-    EXPECT_EQ(picks(), 0);
+    EXPECT_EQ(picks(), 1);
+    EXPECT_EQ(integer("SELECT TO_IMPORT FROM FENT_L WHERE ID_FACT=3"), 1);
     EXPECT_EQ(GridTexts(w->grdFent->model(), 0).size(), 2);
 }
 
@@ -159,8 +160,10 @@ TEST_F(DeliveryNoteImport, MergedNotesMakeOneLinePerFuelAndPerArticlePriceAndRat
     EXPECT_EQ(head.field("MT_VERSE").asAmount(), Amount());
     EXPECT_EQ(head.field("USERID").asString(), CurrentUserName);
     EXPECT_EQ(integer("SELECT COUNT(*) FROM FVCR"), 0);
-    // Every pick cleared; the imported notes are available again.
-    EXPECT_EQ(picks(), 0);
+    // The imported notes' picks cleared, available again; those picked elsewhere (another
+    // customer, another period) stay picked.
+    EXPECT_EQ(picks(), 2);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT_L WHERE TO_IMPORT=1 AND ID_FACT IN (4, 5)"), 2);
     EXPECT_EQ(GridTexts(w->grdFent->model(), 0).size(), 3);
     EXPECT_FALSE(w->btnImporte->isEnabled());
 
@@ -262,6 +265,61 @@ TEST_F(DeliveryNoteImport, NoteByNoteEachNotesLinesFollowTheirHeadingInTheListsO
     EXPECT_EQ(picks(), 0);
 }
 
+TEST_F(DeliveryNoteImport, AnImportTakesTheNextNumberWhenAnotherStationTookItAndLeavesThatStationsPicksAlone)
+{
+    invoice(1, "000010", day(1, 2));
+    note(1, "000010", day(2, 5), 3, "10", "1.90");
+    noteLine(1, 1, 1, "1", "10.00", "19");
+    note(2, "000020", day(2, 6), 3, "20", "3.80");
+    noteLine(2, 1, 1, "2", "10.00", "19");
+    note(3, "000030", day(2, 7), 4, "5", "0.95");
+    note(4, "000040", day(2, 8), 4, "5", "0.95");
+    // Another station stores an invoice under the number the import draws, just before
+    // the import's own insert.
+    exec("CREATE TRIGGER TEST_FENT_TAKEN FOR FENT BEFORE INSERT AS BEGIN "
+         "IF (NEW.NOFACT = '000020' AND NEW.ID_FACT <> 999) THEN "
+         "IN AUTONOMOUS TRANSACTION DO "
+         "INSERT INTO FENT (ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MP, AVOIR, REMISE, MTHT, MTTVA, MTTMB, MTREMISE, "
+         "MT_VERSE, USERID) VALUES (999, '000020', CURRENT_DATE, CURRENT_TIME, 4, 2, 1, 0, 0, 0, 0, 0, 0, 'AUTRE'); END");
+    // The other station picked a note of its customer, and commits it.
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.setPassword(DbPassword);
+    other.connect();
+    Query(other, "UPDATE FENT_L SET TO_IMPORT=1 WHERE ID_FACT=3").exec();
+    other.commit();
+
+    auto w = shownPicking();
+    w->qFent->dataSet().locate(QStringLiteral("ID_FACT"), 1);
+    w->qFent->syncViewToCursor();
+    w->btnAdd->click();
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnImporte->click();
+    exec("DROP TRIGGER TEST_FENT_TAKEN");
+    EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("Etes-vous sûr de vouloir importer ce B.L ?"),
+                                            QStringLiteral("Importation terminée !")}));
+    EXPECT_EQ(text(QStringLiteral("SELECT NOFACT FROM FENT WHERE ID_FACT=%1").arg(w->CreatedInvoiceId)),
+              QStringLiteral("000030"));
+    EXPECT_EQ(integer(QStringLiteral("SELECT COUNT(*) FROM FDET WHERE ID_FACT=%1").arg(w->CreatedInvoiceId)), 3);
+    ASSERT_EQ(integer("SELECT TO_IMPORT FROM FENT_L WHERE ID_FACT=3"), 1);
+    EXPECT_EQ(integer("SELECT TO_IMPORT FROM FENT_L WHERE ID_FACT=1"), 0);
+
+    // The other station's pick still waits for its commit while this one imports: neither
+    // waits on the other.
+    Query(other, "UPDATE FENT_L SET TO_IMPORT=1 WHERE ID_FACT=4").exec();
+    w->btnAdd->click();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnImporte->click();
+    other.commit();
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT WHERE ID_CLIENT=3"), 3);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT_L WHERE TO_IMPORT=1"), 2);
+    other.disconnect();
+}
+
 TEST_F(DeliveryNoteImport, OneNoteIsImportedWithoutTheMergeQuestionAndNoStillClearsThePicks)
 {
     note(1, "000010", day(2, 5), 3, "10", "0");
@@ -276,7 +334,9 @@ TEST_F(DeliveryNoteImport, OneNoteIsImportedWithoutTheMergeQuestionAndNoStillCle
     EXPECT_EQ(w->CreatedInvoiceId, 0);
     EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT"), 0);
     EXPECT_EQ(integer("SELECT COUNT(*) FROM FDET"), 0);
-    EXPECT_EQ(picks(), 0);
+    // The listed pick cleared; the other customer's stays.
+    EXPECT_EQ(picks(), 1);
+    EXPECT_EQ(integer("SELECT TO_IMPORT FROM FENT_L WHERE ID_FACT=2"), 1);
 }
 
 TEST_F(DeliveryNoteImport, TheInvoiceWindowShowsTheInvoiceImported)

@@ -81,6 +81,20 @@ TEST_F(DeliveryNote, ANewNoteKeepsTheTypedNumberAndIsAvailableForImport)
     EXPECT_EQ(head.field("TO_IMPORT").asInteger(), 0);
     EXPECT_EQ(head.field("USERID").asString(), CurrentUserName);
 
+    // The proposal left alone while another station takes it: the number is drawn again.
+    Modal::answer(pickClient(3));
+    w->btnNew->click();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000024"));
+    note(2, "000024", day(1, 5), 4);
+    Modal::clearHistory();
+    save(*w);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer le B.L ?")});
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000034"));
+    EXPECT_EQ(integer(QStringLiteral("SELECT NOFACT FROM FENT_L WHERE ID_FACT=%1").arg(w->NoteId)), 34);
+    w->btnPrior->click();
+    w->btnPrior->click();
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000014"));
+
     // 10.99 at 19 % and 5.00 at 9 %: HT 15.99, TVA 2.0881 -> 2.08 and 0.45, TTC 18.52.
     addLines(*w, {{1, "1", "10.99"}, {2, "1", "5.00"}});
     const int id = int(w->NoteId);
@@ -105,6 +119,7 @@ TEST_F(DeliveryNote, TheSaveRefusesEachFaultyHeaderWithItsMessage)
         QString message;
     } cases[] = {
         {"  ", "10/03/2000", "3", QStringLiteral("le N° du BL est manquant !")},
+        {"2O", "10/03/2000", "3", QStringLiteral("Le N° du BL ne doit contenir que des chiffres !")},
         {"20", "31/02/2024", "3", QStringLiteral("La date du BL est invalide !")},
         {"20", "10/03/2001", "3", QStringLiteral("La date du BL ne correspond pas à l'exercice en cours !")},
         {"20", "", "", QStringLiteral("Le code client est manquant !")},

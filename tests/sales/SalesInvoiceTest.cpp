@@ -51,17 +51,13 @@ TEST_F(SalesInvoice, ANewInvoiceIsNumberedAtTheSaveAndItsLinesMakeTheTotalsAndTh
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     shot(w.get(), "sales_invoice_new");
 
-    // Another station stored the proposed number meanwhile: refused until a free one is typed.
+    // Another station stored the proposed number meanwhile: the save draws the number again
+    // (highest + 10) and the box shows the one the invoice got.
     invoice(2, "000020", day(1, 3), 4);
-    Modal::clearHistory();
-    Modal::answer(pressButton(QStringLiteral("OK")));
-    w->btnSave->click();
-    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Ce N° de facture est déjà attribué !")});
-    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
-    // The typed number is only a proposal: the invoice takes the next one (highest + 10).
-    w->edNoFact->setText(QStringLiteral("25"));
     w->edDFact->setText(DateToStr(day(1, 4)));
+    Modal::clearHistory();
     save(*w);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer la facture ?")});
     EXPECT_EQ(w->EditMode, QStringLiteral("B"));
     EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000030"));
     DataSet head = Query(db(), "SELECT * FROM FENT WHERE NOFACT='000030'").open();
@@ -347,6 +343,111 @@ TEST_F(SalesInvoice, ModifyingALineRewritesItAndACreditNoteLineKeepsItsSign)
     shot(w.get(), "sales_credit_note");
 }
 
+TEST_F(SalesInvoice, ALineChangedWhileTheHeaderIsEditedFollowsTheStoredHeaderNotTheBoxes)
+{
+    // A cash invoice of BENALI: 200.00 at 19 %, stamp 10.00 on cash.
+    StampFormula = QStringLiteral("10");
+    invoice(1, "000010", day(3, 5), 3, 0);
+    line(1, 1, 1, "1", "200", "19");
+    auto w = shownInvoice(1);
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("248.00"));
+
+    // Another customer and a cheque typed, not saved; the line goes to 2 x 200.00.
+    w->btnEdit->click();
+    w->edCdClient->setText(QStringLiteral("4"));
+    w->cmbMP->setCurrentIndex(1);
+    w->edBnq->setText(QStringLiteral("BNA"));
+    w->edChq->setText(QStringLiteral("123"));
+    Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+        q.edQte->setAsCurrency(Amount(2));
+        q.btnOk->click();
+    }));
+    // The line buttons are off while the header is edited; a double-click still opens it.
+    emit w->grdFact->doubleClicked(w->grdFact->model()->index(0, 2));
+    // The screen shows the cheque's totals (no stamp); what is stored follows the cash
+    // invoice: 400.00 + 76.00 + 10.00.
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("476.00"));
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(400));
+    EXPECT_EQ(amount("SELECT MTTMB FROM FENT WHERE ID_FACT=1"), Amount(10));
+    auto p = payments(1);
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].client, 3);
+    EXPECT_EQ(p[0].amount, Amount(486));
+    EXPECT_EQ(p[0].cheque, 0);
+    EXPECT_TRUE(p[0].label.startsWith(QStringLiteral("Pmt Fact. N° 000010"))) << p[0].label.toStdString();
+
+    // Cancelled: the invoice and its payment stay BENALI's cash ones.
+    w->btnCancel->click();
+    EXPECT_EQ(integer("SELECT ID_CLIENT FROM FENT WHERE ID_FACT=1"), 3);
+    EXPECT_EQ(integer("SELECT MP FROM FENT WHERE ID_FACT=1"), 0);
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("486.00"));
+    p = payments(1);
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].client, 3);
+    EXPECT_EQ(p[0].amount, Amount(486));
+
+    // Saved, the cheque and the other customer take the payment over.
+    w->btnEdit->click();
+    w->edCdClient->setText(QStringLiteral("4"));
+    w->cmbMP->setCurrentIndex(1);
+    w->edBnq->setText(QStringLiteral("BNA"));
+    w->edChq->setText(QStringLiteral("123"));
+    save(*w);
+    p = payments(1);
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].client, 4);
+    EXPECT_EQ(p[0].amount, Amount(476));
+    EXPECT_EQ(p[0].label, QStringLiteral("Chq BNA N° 123"));
+}
+
+TEST_F(SalesInvoice, ALineItsTotalsAndItsPaymentAreStoredTogetherOrNotAtAll)
+{
+    // Stored totals left wrong by an older version: the next change stores them right.
+    invoice(1, "000010", day(3, 5), 3, 4);
+    line(1, 1, 1, "1", "100", "0");
+    article(2, "BOUGIE", "50", "0");
+    article(3, "COURROIE", "50", "0");
+    auto w = shownInvoice(1);
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount());
+    addLines(*w, {{2, "1", "50"}});
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(150));
+    EXPECT_EQ(payments(1).value(0).amount, Amount(150));
+
+    // The server refuses the totals of the next line: the line goes with them.
+    exec("CREATE EXCEPTION E_TEST_REFUSE 'refus du serveur'");
+    exec("CREATE TRIGGER T_TEST_REFUSE FOR FENT BEFORE UPDATE AS BEGIN IF (NEW.MTHT > 1000) THEN EXCEPTION "
+         "E_TEST_REFUSE; END");
+    Modal::clearHistory();
+    Modal::answer(onWindow<TfrmAddArt>([](TfrmAddArt &picker) {
+        ASSERT_TRUE(picker.Rows().locate(QStringLiteral("ID_ART"), 3));
+        picker.Model->syncViewToCursor();
+        Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+            q.edQte->setAsCurrency(Amount(20));
+            Modal::answer(pressButton(QStringLiteral("OK")));
+            q.btnOk->click();
+        }));
+        QTest::keyClick(picker.Grid, Qt::Key_Return);
+    }));
+    w->btnAddLine->click();
+    exec("DROP TRIGGER T_TEST_REFUSE");
+    exec("DROP EXCEPTION E_TEST_REFUSE");
+    EXPECT_TRUE(shownMessages().join('|').contains(QStringLiteral("refus du serveur"))) << shownMessages().join('|').toStdString();
+    EXPECT_EQ(lineNumbers(1), (QStringList{"1:1", "2:2"}));
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(150));
+    const auto p = payments(1);
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].amount, Amount(150));
+
+    // A deleted line and its totals are one unit too.
+    w->qDet->dataSet().locate(QStringLiteral("NUM"), 2);
+    w->qDet->syncViewToCursor();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    w->btnDelLine->click();
+    EXPECT_EQ(lineNumbers(1), QStringList{"1:1"});
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(100));
+    EXPECT_EQ(payments(1).value(0).amount, Amount(100));
+}
+
 TEST_F(SalesInvoice, AFuelLineIsCorrectedInTheFuelLineDialogAndTheTotalsAndPaymentFollow)
 {
     fuel(1, 1, "GASOIL", "10.00", "19.00");
@@ -545,6 +646,49 @@ TEST_F(SalesInvoice, TheSaveRefusesWhatIsMissingOrWrong)
     w->btnSave->click();
     EXPECT_EQ(text("SELECT NOFACT FROM FENT WHERE ID_FACT=1"), QStringLiteral("000010"));
     EXPECT_EQ(w->EditMode, QStringLiteral("E"));
+}
+
+TEST_F(SalesInvoice, ANumberHoldsDigitsOnlyAndAStrayTextStoredDoesNotStopTheNumbering)
+{
+    invoice(1, "000010", day(3, 5));
+    // Stored by an older version that took letters.
+    invoice(2, "000ABC", day(3, 5));
+    auto w = shownInvoice(1);
+    w->btnEdit->click();
+    for (const char *typed : {"ABC", "12a", "1 2", "-5", "1.5"}) {
+        SCOPED_TRACE(typed);
+        w->edNoFact->setText(QString::fromLatin1(typed));
+        Modal::clearHistory();
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        w->btnSave->click();
+        EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le N° de facture ne doit contenir que des chiffres !")});
+        EXPECT_EQ(w->focusWidget(), w->edNoFact);
+        EXPECT_EQ(w->EditMode, QStringLiteral("E"));
+    }
+    EXPECT_EQ(text("SELECT NOFACT FROM FENT WHERE ID_FACT=1"), QStringLiteral("000010"));
+    w->btnCancel->click();
+
+    // The stray text is left out: 10 + 10, then 20 + 10, each saved.
+    for (const char *expected : {"000020", "000030"}) {
+        Modal::answer(pickClient(3));
+        w->btnNew->click();
+        EXPECT_EQ(w->edNoFact->text(), QString::fromLatin1(expected));
+        Modal::clearHistory();
+        save(*w);
+        EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer la facture ?")});
+        EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+        EXPECT_EQ(integer(QStringLiteral("SELECT COUNT(*) FROM FENT WHERE NOFACT='%1'").arg(QLatin1String(expected))), 1);
+    }
+
+    // A number the user typed is still refused when it is taken.
+    Modal::answer(pickClient(3));
+    w->btnNew->click();
+    w->edNoFact->setText(QStringLiteral("10"));
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnSave->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Ce N° de facture est déjà attribué !")});
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
 }
 
 TEST_F(SalesInvoice, AHeaderTheServerRefusesKeepsWhatWasTypedAndThePaymentAsItWas)

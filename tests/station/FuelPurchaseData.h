@@ -10,7 +10,7 @@
 #include "masterdata/FuelStationData.h"
 #include "masterdata/frmListFour.h"
 #include "station/frmAddArt_Quick.h"
-#include "station/frmHA_Carb.h"
+#include "purchases/frmHA_Carb.h"
 #include "station/frmQte_Carb.h"
 
 #include <QComboBox>
@@ -80,7 +80,7 @@ protected:
     static std::unique_ptr<TfrmHA_Carb> shownInvoice(qint64 id = -1, int sign = 1)
     {
         auto w = std::make_unique<TfrmHA_Carb>();
-        w->CurrentId = id;
+        w->InvoiceId = id;
         w->InvoiceSign = sign;
         w->PeriodStart = day(1, 1);
         w->PeriodEnd = day(12, 31);

@@ -8,6 +8,7 @@
 #include "forms/StatusPanels.h"
 #include "patterns/frmQte.h"
 #include "masterdata/frmListTaxes.h"
+#include "purchases/frmListVFR.h"
 #include "purchases/frmSitFour.h"
 
 #include <QCheckBox>
@@ -84,15 +85,15 @@ TEST_F(FuelPurchase, ANewInvoiceIsNumberedSavedWithoutPaymentThenItsLinesFillThe
     EXPECT_EQ(head.field("MP").asInteger(), 2);
     EXPECT_EQ(head.field("AVOIR").asInteger(), 1);
     EXPECT_EQ(head.field("USERID").asString(), CurrentUserName);
-    EXPECT_EQ(head.field("ID_FACT").asInteger(), w->CurrentId);
+    EXPECT_EQ(head.field("ID_FACT").asInteger(), w->InvoiceId);
     EXPECT_TRUE(payments().isEmpty());
-    EXPECT_TRUE(w->Modified);
+    EXPECT_TRUE(w->HasChanged);
     EXPECT_TRUE(w->btnAddLine->isEnabled());
     EXPECT_FALSE(w->btnDelLine->isEnabled());
 
     // 10 hl then 2 hl more of the same fuel (asked first) at 4 500.00 / hl, VAT 17.
     addFuelLines(*w, {{1, "10", 5}, {1, "2", 5, true}});
-    EXPECT_EQ(lineNumbers(int(w->CurrentId)), (QStringList{"1:10.0000", "2:2.0000"}));
+    EXPECT_EQ(lineNumbers(int(w->InvoiceId)), (QStringList{"1:10.0000", "2:2.0000"}));
     EXPECT_EQ(tankStock(5), 1200);
     EXPECT_EQ(fuelStock(1), 1200);
     EXPECT_EQ(w->lblHT->text(), QStringLiteral("54 000.00"));
@@ -402,12 +403,12 @@ TEST_F(FuelPurchase, DeletingAndMovingLinesRenumbersThemAndDeletingTheInvoiceTak
     w->qDet->dataSet().locate(QStringLiteral("NUM"), 2);
     w->qDet->syncViewToCursor();
     Modal::answer(run([&](QWidget *box) {
-        EXPECT_EQ(w->DeletingLineNum, 2);
+        EXPECT_EQ(w->MarkedLine, 2);
         EXPECT_EQ(w->LinesPainter->LookOf(1, 0).background, QColor(Qt::red));
         pressButton(QStringLiteral("&Non"))(box);
     }));
     w->btnDelLine->click();
-    EXPECT_EQ(w->DeletingLineNum, -100);
+    EXPECT_EQ(w->MarkedLine, -100);
     EXPECT_EQ(lineNumbers(1).size(), 4);
     Modal::answer(pressButton(QStringLiteral("&Oui")));
     w->btnDelLine->click();
@@ -440,8 +441,8 @@ TEST_F(FuelPurchase, DeletingAndMovingLinesRenumbersThemAndDeletingTheInvoiceTak
     EXPECT_EQ(integer("SELECT COUNT(*) FROM FDET_H"), 0);
     EXPECT_EQ(integer("SELECT COUNT(*) FROM FVFR"), 0);
     EXPECT_EQ(tankStock(5), 0);
-    EXPECT_EQ(w->CurrentId, -1);
-    EXPECT_TRUE(w->Modified);
+    EXPECT_EQ(w->InvoiceId, -1);
+    EXPECT_TRUE(w->HasChanged);
 }
 
 TEST_F(FuelPurchase, FindTakesTheNumberAsTypedAndOnlyFuelPurchasesOfTheWindowsSign)
@@ -557,7 +558,20 @@ TEST_F(FuelPurchase, ClosingWhileEditingAsksToSaveAndTheSupplierMenuTellsBalance
     w->mnCAFour1->trigger();
     EXPECT_EQ(shownMessages().value(0),
               QStringLiteral("Le chiffre d'affaire du Four, au ") + DateToStr(day(3, 5)) + QStringLiteral(", est de : 1 000.00"));
-    EXPECT_FALSE(w->mnVFR1->isEnabled());
+    // "Versements" opens the supplier's payments, from the window menu and the supplier menu.
+    for (QAction *item : {w->mnVFR1, w->PopMnFour->findChild<QAction *>(QStringLiteral("mnVFR1"))}) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isEnabled());
+        bool opened = false;
+        Modal::answer(onWindow<TfrmListVFR>([&](TfrmListVFR &list) {
+            opened = true;
+            EXPECT_EQ(list.PartnerId, 7);
+            EXPECT_EQ(list.lNom->text(), w->lFour->text());
+            list.close();
+        }));
+        item->trigger();
+        EXPECT_TRUE(opened);
+    }
     // The supplier's statement opens on the invoice's supplier.
     Modal::answer(onWindow<TfrmSitFour>([&](TfrmSitFour &sit) {
         EXPECT_EQ(sit.IdFour, 7);

@@ -7,7 +7,7 @@
 #include "forms/StatusPanels.h"
 #include "documents/frmFilterFact.h"
 #include "patterns/ListWindow.h"
-#include "station/frmListHA_Carb.h"
+#include "purchases/frmListHA_Carb.h"
 #include "reports/frmPreview.h"
 
 #include <QAction>
@@ -179,7 +179,7 @@ TEST_F(FuelPurchaseList, ATitleOrdersBySupplierCodeThenDescendingAndTheInvoiceOp
     w->qFent->syncViewToCursor();
     invoice(7, "000070", day(3, 10), 7, 0);
     Modal::answer(onWindow<TfrmHA_Carb>([](TfrmHA_Carb &inv) {
-        EXPECT_EQ(inv.CurrentId, 3);
+        EXPECT_EQ(inv.InvoiceId, 3);
         EXPECT_EQ(inv.InvoiceSign, -1);
         EXPECT_EQ(inv.edNoFact->text(), QStringLiteral("000030"));
         EXPECT_TRUE(inv.chkAvoir->isChecked());

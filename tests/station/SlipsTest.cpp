@@ -42,6 +42,8 @@ protected:
         StaffFixture::SetUp();
         for (const char *table : {"FDET_B", "FENT_B", "FFR"})
             Query(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table)).exec();
+        // Slips saved through the window take ids above those the tests write by hand.
+        Query(db(), QStringLiteral("SET GENERATOR GEN_ID_BORD TO 1000")).exec();
         db().commit();
         keptModify = CanModifyDocuments;
         keptDelete = CanDeleteDocuments;
@@ -204,6 +206,18 @@ TEST_F(Slips, NewSlipsAreNumberedFromTheHighestNumberAndStoredWithTheirFields)
     EXPECT_EQ(w->edNoFact->text(), QStringLiteral("0000011"));
     w->btnNextClick();
     EXPECT_EQ(w->edNoFact->text(), QStringLiteral("0000011"));
+
+    // Another station takes the proposed number before the save: the slip gets the next one
+    // without a refusal, and the window shows it.
+    Modal::clearHistory();
+    typeNew(*w, 2, "14/12/2026", "01/04/2026", "15/04/2026");
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("0000021"));
+    slip(90, "0000021", "2026-12-14", 1, "2026-05-01", "2026-05-15");
+    Modal::answer(pressButton("&Oui"));
+    EXPECT_TRUE(w->btnSaveClick());
+    EXPECT_EQ(shownMessages(), QStringList{SaveQuestion});
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("0000031"));
+    EXPECT_EQ(rows("SELECT NOFACT FROM FENT_B ORDER BY NOFACT"), (QStringList{"0000001", "0000011", "0000021", "0000031"}));
 }
 
 TEST_F(Slips, AnEditedSlipStoresTheTypedNumberPaddedLikeNewOnesAndNotDeductedEmptiesTheDeduction)
@@ -255,7 +269,7 @@ TEST_F(Slips, AnEditedSlipStoresTheTypedNumberPaddedLikeNewOnesAndNotDeductedEmp
     w->edNoFactFour->setText(QStringLiteral("F-77"));
     w->edDateDed->setText(QStringLiteral("02/04/2026"));
     Modal::answer(pressButton("&Oui"));
-    EXPECT_TRUE(w->btnSaveClick());
+    EXPECT_TRUE(w->btnSaveClick()) << shownMessages().join('|').toStdString();
     EXPECT_EQ(headers().value(0), QStringLiteral("0000025|20/03/2026|1|01/03/2026|15/03/2026|0|0.00|F-77|02/04/2026|"));
 }
 

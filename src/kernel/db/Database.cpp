@@ -183,6 +183,7 @@ void Database::commit()
     isc_commit_transaction(status, &m_tr);
     check(status);  // the transaction is still open with its work on failure
     m_tr = 0;
+    notifyWrite();
     startTransaction();
 }
 

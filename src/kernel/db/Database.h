@@ -64,6 +64,15 @@ public:
     // Always true while connected; false once a commit or rollback failed to restart.
     bool inTransaction() const { return m_tr != 0; }
 
+    // Runs after every statement Query::exec ran and every commit: a watcher follows the
+    // program's writes one by one (a crash test stops the program between any two).
+    void setWriteObserver(std::function<void()> observer) { m_writeObserver = std::move(observer); }
+    void notifyWrite() const
+    {
+        if (m_writeObserver)
+            m_writeObserver();
+    }
+
     // Runs first in every disconnect(), while the connection is still usable.
     void setBeforeDisconnect(std::function<void()> hook) { m_beforeDisconnect = std::move(hook); }
 
@@ -97,6 +106,7 @@ private:
     quint64 m_generation = 0;
     bool m_disconnecting = false;
     std::function<void()> m_beforeDisconnect;
+    std::function<void()> m_writeObserver;
     QList<EventAlerter *> m_alerters;
     QList<OpenStatement *> m_openStatements;
 };

@@ -550,6 +550,7 @@ qint64 Query::exec()
         isc_dsql_execute(status, m_db.nativeTr(), &p.stmt, 3, input.da.get());
     }
     check(status);
+    m_db.notifyWrite();
     const qint64 changed = statementInfo(&p.stmt, true).changed;
     if (p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd) {
         isc_dsql_free_statement(status, &p.stmt, DSQL_close);

@@ -1,4 +1,4 @@
-#include "station/frmListHA_Carb.h"
+#include "purchases/frmListHA_Carb.h"
 
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
@@ -6,7 +6,7 @@
 #include "forms/WindowRegistry.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmFour.h"
-#include "station/frmHA_Carb.h"
+#include "purchases/frmHA_Carb.h"
 
 REGISTER_WINDOW("ListingdesBLs1", TfrmListHA_Carb);
 
@@ -32,13 +32,13 @@ QString TfrmListHA_Carb::PeriodCondition() const
 bool TfrmListHA_Carb::OpenDocument(qint64 id, int sign)
 {
     TfrmHA_Carb invoice(this);
-    invoice.CurrentId = id;
+    invoice.InvoiceId = id;
     invoice.InvoiceSign = sign;
     invoice.PeriodStart = PeriodStart;
     invoice.PeriodEnd = PeriodEnd;
     invoice.setWindowModality(Qt::ApplicationModal);
     Modal::exec(&invoice);
-    return invoice.Modified;
+    return invoice.HasChanged;
 }
 
 void TfrmListHA_Carb::OpenPartnerCard(qint64 id)
