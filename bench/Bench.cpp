@@ -443,12 +443,16 @@ void runStation(Station &s, int rounds, const QString &only)
     add(QStringLiteral("Index window, one day"), [&] { openIndex(s.last.addDays(-10)); }, indexDaySql(s.last.addDays(-10)),
         rounds);
     add(QStringLiteral("Sales invoice window"), openInvoice,
-        QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MP, BNQ, CHQ, MTHT, MTTVA, MT_VERSE, AVOIR, MTTMB, NB "
-                       "FROM FENT ORDER BY NOFACT;\n"),
+        // The window reads its first block from the highest number down, and the user's latest invoice.
+        QStringLiteral("SELECT FIRST 100 ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MP, BNQ, CHQ, MTHT, MTTVA, MT_VERSE, AVOIR, "
+                       "MTTMB, NB FROM FENT ORDER BY NOFACT DESC;\n"
+                       "SELECT MAX(ID_FACT) FROM FENT WHERE USERID='MANAGER';\n"),
         rounds);
     add(QStringLiteral("Sales invoice list"), openInvoiceList,
-        QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, MTTMB, MTREMISE, (MTHT+MTTVA+MTTMB-MTREMISE) AS TOT "
-                       "FROM FENT ORDER BY NOFACT DESC;\nSELECT SUM(MTHT+MTTVA+MTTMB-MTREMISE) FROM FENT;\n"),
+        // The list reads its first block, and counts and totals every invoice.
+        QStringLiteral("SELECT FIRST 100 ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, MTTMB, MTREMISE, "
+                       "(MTHT+MTTVA+MTTMB-MTREMISE) AS TOT FROM FENT ORDER BY NOFACT DESC;\nSELECT COUNT(*) FROM FENT;\n"
+                       "SELECT SUM(MTHT+MTTVA+MTTMB-MTREMISE) FROM FENT;\n"),
         rounds);
     printTable(QStringLiteral("%1 years").arg(s.years), rows);
 }

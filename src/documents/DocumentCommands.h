@@ -73,8 +73,9 @@ void ConnectDocumentCommands(W *w, QTableView *grid, void (W::*titleClick)(int))
     w->Behaviour->formShow = [w] { w->FormShow(); };
     w->Behaviour->formClose = [w, grid] {
         SaveFormPosition(w);
-        RunCommand([grid] { DM->SaveGridLayout(CurrentUserName, grid); });
+        // The headers go first: the layout's commit would read the rest of them.
         w->qEnt.close();
+        RunCommand([grid] { DM->SaveGridLayout(CurrentUserName, grid); });
         w->qDet->setDataSet(DataSet());
     };
 }

@@ -149,8 +149,9 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     Behaviour->formShow = [this] { FormShow(); };
     Behaviour->formClose = [this] {
         SaveFormPosition(this);
-        RunCommand([this] { DM->SaveGridLayout(CurrentUserName, Grid); });
+        // The rows go first: the layout's commit would read the rest of them.
         qFent->setDataSet(DataSet());
+        RunCommand([this] { DM->SaveGridLayout(CurrentUserName, Grid); });
     };
 }
 
@@ -167,11 +168,8 @@ void TDocumentList::FormShow()
     stBar->setPanel(2, QString::number(ExerciseYear));
 }
 
-void TDocumentList::Reopen(const QString &sql)
+void TDocumentList::BindListParams(Query &q) const
 {
-    WaitCursor wait;
-    m_sql = sql;
-    Query q(DM->db(), sql);
     if (q.hasParam(QStringLiteral("DATE_D"))) {
         q.setParam(QStringLiteral("DATE_D"), PeriodStart);
         q.setParam(QStringLiteral("DATE_F"), PeriodEnd);
@@ -179,7 +177,21 @@ void TDocumentList::Reopen(const QString &sql)
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
         if (q.hasParam(it.key()))
             q.setValue(it.key(), it.value());
-    DataSet rows = q.open();
+}
+
+void TDocumentList::Reopen(const QString &sql)
+{
+    WaitCursor wait;
+    m_sql = sql;
+    Query q(DM->db(), sql);
+    BindListParams(q);
+    // The grid reads the rows as it scrolls; the server counts them for the status bar.
+    DataSet rows = q.openInBlocks();
+    const int from = int(sql.indexOf(QLatin1String(" FROM ")));
+    const int order = int(sql.lastIndexOf(QLatin1String("ORDER BY ")));
+    Query count(DM->db(), QStringLiteral("SELECT COUNT(*) AS N") + sql.mid(from, order > from ? order - from : -1));
+    BindListParams(count);
+    m_rowCount = int(count.open().field(QStringLiteral("N")).asInteger());
     rows.setKeyFields(QStringLiteral("ID_FACT"));
     const DataSet partners = Query(DM->db(), QStringLiteral("SELECT ") + m_kind.partnerColumn + QStringLiteral(",  NOM FROM ")
                                                  + m_kind.partnerTable).open();
@@ -201,7 +213,7 @@ void TDocumentList::Reopen(const QString &sql)
 void TDocumentList::UpdateCommands()
 {
     const bool rows = !qFent->dataSet().isEmpty();
-    stBar->setPanel(1, QString::number(qFent->dataSet().recordCount()) + m_kind.countWord);
+    stBar->setPanel(1, QString::number(m_rowCount) + m_kind.countWord);
     mnFilter->setEnabled(rows);
     // A print submenu holds its own commands, each enabled or not.
     mnPrint->setEnabled(rows && (btnPrint->isEnabled() || mnPrint->menu()));
@@ -265,13 +277,7 @@ void TDocumentList::ApplyFilter()
 void TDocumentList::ShowTotal(const QString &condition)
 {
     Query q(DM->db(), QStringLiteral("SELECT SUM") + m_kind.total + QStringLiteral(" AS TOTFACT FROM ") + m_kind.headerTable + QLatin1Char(' ') + condition);
-    if (q.hasParam(QStringLiteral("DATE_D"))) {
-        q.setParam(QStringLiteral("DATE_D"), PeriodStart);
-        q.setParam(QStringLiteral("DATE_F"), PeriodEnd);
-    }
-    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-        if (q.hasParam(it.key()))
-            q.setValue(it.key(), it.value());
+    BindListParams(q);
     const DataSet sum = q.open();
     lTotFact->setText(QStringLiteral("Total :  ") + FormatAmount(sum.field(QStringLiteral("TOTFACT")).asAmount()).trimmed());
     UpdateCommands();

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 class DataSetModel;
+class Query;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -107,6 +108,7 @@ protected:
 
 private:
     void Reopen(const QString &sql);
+    void BindListParams(Query &q) const;
     void UpdateCommands();
     QString Head() const;
     QString Order() const;
@@ -114,4 +116,5 @@ private:
     QString m_sql;
     QString m_condition;
     QHash<QString, QVariant> m_params;
+    int m_rowCount = 0;   // the rows of the list's statement
 };

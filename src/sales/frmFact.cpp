@@ -240,7 +240,8 @@ void TFrmFact::FormShow()
     ShowCreditNoteBoxes(*this, InvoiceSign == -1);
     CheckIdentifier(HeaderTableName);
     OpenInvoices(HeaderSql());
-    if (!qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId))
+    // -1 names no invoice: no need to read every row to find none.
+    if (InvoiceId == -1 || !qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId))
         qEnt.last();
     ShowCurrentInvoice();
     FormResize();
@@ -262,8 +263,14 @@ void TFrmFact::OpenInvoices(const QString &sql, const QString &number)
         q.setParam(QStringLiteral("NOFACT"), number);
     if (q.hasParam(QStringLiteral("ID_FACT")))
         q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
-    BindBrowseParams(q);
-    qEnt = q.open();
+    // Every document in number order: read from the highest number down, as the window
+    // moves back, instead of the whole table before it shows.
+    static const QLatin1String byNumber(" ORDER BY NOFACT");
+    const bool fromEnd = sql.endsWith(byNumber) && !q.hasParam(QStringLiteral("NOFACT")) && !q.hasParam(QStringLiteral("ID_FACT"));
+    Query backwards(DM->db(), fromEnd ? sql + QStringLiteral(" DESC") : QString());
+    Query &read = fromEnd ? backwards : q;
+    BindBrowseParams(read);
+    qEnt = fromEnd ? read.openInBlocks(100, true) : read.open();
     qEnt.setKeyFields(QStringLiteral("ID_FACT"));
 }
 

@@ -3,6 +3,8 @@
 #include "kernel/Format.h"
 #include "kernel/db/DbError.h"
 
+#include <algorithm>
+
 namespace {
 
 QString timeText(const QTime &t)
@@ -183,6 +185,129 @@ DataSet::DataSet(QVector<FieldDef> fields, QVector<QVector<QVariant>> rows)
     applyFilter();
 }
 
+DataSet::DataSet(QVector<FieldDef> fields, std::shared_ptr<RowSource> source, int rowsPerBlock, bool fromEnd)
+    : m_open(true), m_fields(std::move(fields)), m_source(std::move(source)), m_rowsPerBlock(qMax(1, rowsPerBlock)),
+      m_fromEnd(fromEnd)
+{
+    m_storedCount = int(m_fields.size());
+    rebuildIndex();
+    isEmpty();
+    positionAt(m_fromEnd ? int(m_visible.size()) - 1 : 0);
+}
+
+DataSet::DataSet(const DataSet &other)
+{
+    other.fetchAll();
+    m_open = other.m_open;
+    m_fields = other.m_fields;
+    m_storedCount = other.m_storedCount;
+    m_index = other.m_index;
+    m_rows = other.m_rows;
+    m_visible = other.m_visible;
+    m_calcs = other.m_calcs;
+    m_filter = other.m_filter;
+    m_requery = other.m_requery;
+    m_keyFields = other.m_keyFields;
+    m_rowsPerBlock = other.m_rowsPerBlock;
+    m_fromEnd = other.m_fromEnd;
+    m_pos = other.m_pos;
+    m_eof = other.m_eof;
+    m_bof = other.m_bof;
+}
+
+DataSet &DataSet::operator=(const DataSet &other)
+{
+    if (this != &other) {
+        DataSet copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+bool DataSet::fetchBlock()
+{
+    if (!m_source)
+        return false;
+    const int from = int(m_rows.size());
+    bool more = false;
+    try {
+        more = m_source->fetch(m_rows, m_rowsPerBlock);
+    } catch (...) {
+        m_source.reset();
+        m_rows.resize(from);
+        throw;
+    }
+    const int added = int(m_rows.size()) - from;
+    if (!more || added == 0)
+        m_source.reset();
+    if (added == 0)
+        return false;
+    computeCalculated(0, from);
+    QVector<int> kept;
+    for (int r = from; r < m_rows.size(); ++r)
+        if (!m_filter || m_filter(RowRef(this, r)))
+            kept.append(r);
+    if (!m_fromEnd) {
+        m_visible += kept;
+    } else {
+        // Read last first: the new rows come before those read, the last read first.
+        QVector<int> front(kept.crbegin(), kept.crend());
+        front += m_visible;
+        m_visible = std::move(front);
+        if (m_pos >= 0)
+            m_pos += int(kept.size());
+    }
+    return true;
+}
+
+void DataSet::fetchTo(int visibleRow) const
+{
+    auto *self = const_cast<DataSet *>(this);
+    if (m_fromEnd) {
+        self->fetchAll();
+        return;
+    }
+    while (self->m_visible.size() <= visibleRow && self->fetchBlock()) {
+    }
+}
+
+void DataSet::fetchAll() const
+{
+    auto *self = const_cast<DataSet *>(this);
+    while (self->fetchBlock()) {
+    }
+}
+
+bool DataSet::isEmpty() const
+{
+    auto *self = const_cast<DataSet *>(this);
+    while (self->m_visible.isEmpty() && self->fetchBlock()) {
+    }
+    return m_visible.isEmpty();
+}
+
+int DataSet::fetchedCount() const
+{
+    if (m_fromEnd)
+        fetchAll();
+    return int(m_visible.size());
+}
+
+void DataSet::fetchMore()
+{
+    if (m_fromEnd)
+        fetchAll();
+    else
+        fetchBlock();
+}
+
+int DataSet::recNo() const
+{
+    if (m_fromEnd)
+        fetchAll();
+    return m_pos;
+}
+
 void DataSet::rebuildIndex()
 {
     m_index.clear();
@@ -192,6 +317,7 @@ void DataSet::rebuildIndex()
 
 void DataSet::close()
 {
+    m_source.reset();
     m_rows.clear();
     m_visible.clear();
     m_open = false;
@@ -211,16 +337,23 @@ void DataSet::positionAt(int visibleRow)
 
 void DataSet::first()
 {
+    fetchTo(0);
     positionAt(0);
 }
 
 void DataSet::last()
 {
+    if (m_fromEnd)
+        isEmpty();
+    else
+        fetchAll();
     positionAt(int(m_visible.size()) - 1);
 }
 
 void DataSet::next()
 {
+    if (!m_fromEnd && m_pos + 1 >= m_visible.size())
+        fetchTo(m_pos + 1);
     if (m_visible.isEmpty()) {
         positionAt(-1);
         return;
@@ -234,6 +367,8 @@ void DataSet::next()
 
 void DataSet::prior()
 {
+    while (m_fromEnd && m_pos == 0 && fetchBlock()) {
+    }
     if (m_visible.isEmpty()) {
         positionAt(-1);
         return;
@@ -247,6 +382,7 @@ void DataSet::prior()
 
 void DataSet::setRecNo(int visibleRow)
 {
+    fetchTo(visibleRow);
     positionAt(visibleRow);
 }
 
@@ -275,6 +411,7 @@ Field DataSet::field(int column) const
 
 QVariant DataSet::value(int visibleRow, int column) const
 {
+    fetchTo(visibleRow);
     if (visibleRow < 0 || visibleRow >= m_visible.size())
         return {};
     return m_rows.at(m_visible.at(visibleRow)).value(column);
@@ -282,8 +419,31 @@ QVariant DataSet::value(int visibleRow, int column) const
 
 Field DataSet::fieldAt(int visibleRow, const QString &name) const
 {
+    fetchTo(visibleRow);
     const int row = (visibleRow >= 0 && visibleRow < m_visible.size()) ? m_visible.at(visibleRow) : -1;
     return RowRef(this, row).field(name);
+}
+
+bool DataSet::matches(int row, const QList<int> &columns, const QVariantList &values, LocateOptions options) const
+{
+    const Qt::CaseSensitivity cs = (options & LocateCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const QVector<QVariant> &stored = m_rows.at(row);
+    for (int i = 0; i < columns.size(); ++i) {
+        const QVariant have = stored.value(columns[i]);
+        const QVariant want = values.value(i);
+        bool match = true;
+        if (!have.isValid() || !want.isValid()) {
+            match = !have.isValid() && !want.isValid();
+        } else if (m_fields[columns[i]].kind == FieldKind::Text) {
+            const QString h = have.toString(), w = want.toString();
+            match = (options & LocatePartialKey) ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+        } else {
+            match = sameValue(have, want);
+        }
+        if (!match)
+            return false;
+    }
+    return true;
 }
 
 bool DataSet::locate(const QString &fields, const QVariantList &values, LocateOptions options)
@@ -296,48 +456,63 @@ bool DataSet::locate(const QString &fields, const QVariantList &values, LocateOp
             throw DbError(QStringLiteral("Champ inconnu : ") + n);
         columns << c;
     }
-    const Qt::CaseSensitivity cs = (options & LocateCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    for (int v = 0; v < m_visible.size(); ++v) {
-        const QVector<QVariant> &row = m_rows.at(m_visible.at(v));
-        bool match = true;
-        for (int i = 0; i < columns.size() && match; ++i) {
-            const QVariant have = row.value(columns[i]);
-            const QVariant want = values.value(i);
-            if (!have.isValid() || !want.isValid()) {
-                match = !have.isValid() && !want.isValid();
-            } else if (m_fields[columns[i]].kind == FieldKind::Text) {
-                const QString h = have.toString(), w = want.toString();
-                match = (options & LocatePartialKey) ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
-            } else {
-                match = sameValue(have, want);
+    // Rows read last first are searched from the top only when every row is read, unless
+    // the search is on the key, which no two rows share.
+    const bool byKey = options == 0 && !m_keyFields.isEmpty()
+                       && fields.toUpper().remove(u' ') == m_keyFields.toUpper().remove(u' ');
+    if (m_fromEnd && !byKey) {
+        fetchAll();
+        for (int v = 0; v < m_visible.size(); ++v)
+            if (matches(m_visible.at(v), columns, values, options)) {
+                positionAt(v);
+                return true;
+            }
+        return false;
+    }
+    // Rows are kept in the order they were read, which is the visible order from the top
+    // (read whole or from the start): the first match found is the first from the top.
+    for (int row = 0;;) {
+        for (; row < m_rows.size(); ++row) {
+            if (!matches(row, columns, values, options))
+                continue;
+            const int v = int(m_visible.indexOf(row));
+            if (v >= 0) {
+                positionAt(v);
+                return true;
             }
         }
-        if (match) {
-            positionAt(v);
-            return true;
-        }
+        if (!fetchBlock())
+            return false;
     }
-    return false;
 }
 
-void DataSet::applyFilter()
+void DataSet::rebuildVisible()
 {
     m_visible.clear();
     m_visible.reserve(m_rows.size());
     for (int r = 0; r < m_rows.size(); ++r)
         if (!m_filter || m_filter(RowRef(this, r)))
             m_visible.append(r);
+    if (m_fromEnd)
+        std::reverse(m_visible.begin(), m_visible.end());
+}
+
+void DataSet::applyFilter()
+{
+    rebuildVisible();
     positionAt(0);
 }
 
 void DataSet::setFilter(Filter filter)
 {
+    fetchAll();
     m_filter = std::move(filter);
     applyFilter();
 }
 
 void DataSet::clearFilter()
 {
+    fetchAll();
     m_filter = nullptr;
     applyFilter();
 }
@@ -387,11 +562,11 @@ void DataSet::addLookupField(const QString &name, const QString &keyField, const
     });
 }
 
-void DataSet::computeCalculated(int fromCalc)
+void DataSet::computeCalculated(int fromCalc, int fromRow)
 {
     for (int c = fromCalc; c < m_calcs.size(); ++c) {
         const int column = m_storedCount + c;
-        for (int r = 0; r < m_rows.size(); ++r) {
+        for (int r = fromRow; r < m_rows.size(); ++r) {
             QVector<QVariant> &row = m_rows[r];
             if (row.size() <= column)
                 row.resize(column + 1);
@@ -417,6 +592,9 @@ void DataSet::refresh()
 {
     if (!m_requery)
         return;
+    // A position counts from the top: rows read last first are all read before it is taken.
+    if (m_fromEnd)
+        fetchAll();
     const int oldPos = m_pos;
     QList<int> keyColumns;
     for (const QString &n : m_keyFields.split(u';', Qt::SkipEmptyParts))
@@ -426,6 +604,9 @@ void DataSet::refresh()
 
     DataSet fresh = m_requery();
     m_rows = std::move(fresh.m_rows);
+    m_source = std::move(fresh.m_source);
+    m_rowsPerBlock = fresh.m_rowsPerBlock;
+    m_fromEnd = fresh.m_fromEnd;
     QVector<FieldDef> fields = fresh.m_fields;
     m_storedCount = int(fields.size());
     for (const CalcDef &c : m_calcs)
@@ -434,17 +615,24 @@ void DataSet::refresh()
     m_open = true;
     rebuildIndex();
     computeCalculated(0);
-    m_visible.clear();
-    for (int r = 0; r < m_rows.size(); ++r)
-        if (!m_filter || m_filter(RowRef(this, r)))
-            m_visible.append(r);
+    rebuildVisible();
+    m_pos = -1;
 
     if (!oldKey.isNull()) {
-        for (int v = 0; v < m_visible.size(); ++v)
-            if (keyOf(m_visible.at(v), keyColumns) == oldKey) {
-                positionAt(v);
-                return;
+        for (int row = 0;;) {
+            for (; row < m_rows.size(); ++row) {
+                if (keyOf(row, keyColumns) != oldKey)
+                    continue;
+                const int v = int(m_visible.indexOf(row));
+                if (v >= 0) {
+                    positionAt(v);
+                    return;
+                }
             }
+            if (!fetchBlock())
+                break;
+        }
     }
+    fetchTo(oldPos < 0 ? 0 : oldPos);
     positionAt(oldPos < 0 ? 0 : oldPos);
 }

@@ -1,5 +1,8 @@
 // An in-memory result set: a query's rows fetched whole when it is opened, so a commit
-// (which closes server cursors) never disturbs a list on screen. A cursor moves over the
+// (which closes server cursors) never disturbs a list on screen. A data set opened in
+// blocks (Query::openInBlocks) holds only the rows read so far and reads the next block
+// when a move, a search or a count needs it; whatever needs every row (the last row, the
+// record count, a search on other than the key, a filter) reads the rest first. A cursor moves over the
 // visible rows (all rows, or those the filter keeps); fields are read by name from the
 // current row. Calculated and lookup fields are extra columns computed for every row when
 // the data is loaded. Writes are statements (Query::exec), never edits of these rows.
@@ -22,6 +25,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 enum class FieldKind { Integer, Numeric, Float, Text, Date, Time, DateTime, Boolean, Binary };
 
@@ -37,6 +41,14 @@ enum LocateOption { LocateCaseInsensitive = 1, LocatePartialKey = 2 };
 using LocateOptions = int;
 
 class DataSet;
+
+// Rows still to be read: a statement left open that hands out its rows on request.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    // Appends up to `count` rows; false once there are no more.
+    virtual bool fetch(QVector<QVector<QVariant>> &rows, int count) = 0;
+};
 
 // One value of one row. Values are stored typed: integers as qlonglong, NUMERIC/DECIMAL
 // as Amount, text as QString (CHAR blanks trimmed), dates as QDate/QTime/QDateTime; a NULL
@@ -88,13 +100,31 @@ public:
 
     DataSet() = default;
     DataSet(QVector<FieldDef> fields, QVector<QVector<QVariant>> rows);
+    // A data set of the rows `source` still holds, read `rowsPerBlock` at a time. With
+    // `fromEnd` the source hands out the rows last first (its statement sorted the other
+    // way): the data set opens on its last row, and reads older rows as the cursor moves
+    // back. Such a data set is for moving through, not for a grid.
+    DataSet(QVector<FieldDef> fields, std::shared_ptr<RowSource> source, int rowsPerBlock, bool fromEnd);
+    // A copy holds every row: the rows still to read are read first.
+    DataSet(const DataSet &other);
+    DataSet &operator=(const DataSet &other);
+    DataSet(DataSet &&) = default;
+    DataSet &operator=(DataSet &&) = default;
 
     bool isOpen() const { return m_open; }
     void close();   // empties it; fields and calculated fields stay declared
 
     // Rows the filter keeps (all rows when no filter).
-    int recordCount() const { return int(m_visible.size()); }
-    bool isEmpty() const { return m_visible.isEmpty(); }
+    int recordCount() const { fetchAll(); return int(m_visible.size()); }
+    bool isEmpty() const;
+
+    // Reading in blocks: whether rows are left to read, the visible rows read so far, and
+    // the next block. A data set read whole has none left.
+    bool canFetchMore() const { return bool(m_source); }
+    bool readInBlocks() const { return m_rowsPerBlock > 0; }
+    int fetchedCount() const;
+    void fetchMore();
+    void fetchAll() const;
 
     void first();
     void next();
@@ -103,7 +133,7 @@ public:
     bool eof() const { return m_eof; }   // next() went past the last row, or no rows
     bool bof() const { return m_bof; }   // prior() went before the first row, or no rows
     // Position among the visible rows, 0-based; -1 when empty.
-    int recNo() const { return m_pos; }
+    int recNo() const;
     void setRecNo(int visibleRow);
 
     int fieldCount() const { return int(m_fields.size()); }
@@ -154,7 +184,7 @@ public:
 
     // Raw access for the layer.
     const QVector<QVariant> &rowValues(int row) const { return m_rows.at(row); }
-    int rowCount() const { return int(m_rows.size()); }  // all rows, filter ignored
+    int rowCount() const { fetchAll(); return int(m_rows.size()); }  // all rows, filter ignored
     int currentRow() const { return m_pos >= 0 ? m_visible.at(m_pos) : -1; }
 
 private:
@@ -163,10 +193,16 @@ private:
         Calculation calc;
     };
     void rebuildIndex();
-    void computeCalculated(int fromCalc = 0);
+    void computeCalculated(int fromCalc = 0, int fromRow = 0);
     void applyFilter();
+    void rebuildVisible();
     void positionAt(int visibleRow);
     QString keyOf(int row, const QList<int> &columns) const;
+    // Reads one more block; false when nothing was left.
+    bool fetchBlock();
+    // Reads until `visibleRow` exists among the rows read (or none are left).
+    void fetchTo(int visibleRow) const;
+    bool matches(int row, const QList<int> &columns, const QVariantList &values, LocateOptions options) const;
 
     bool m_open = false;
     QVector<FieldDef> m_fields;      // stored columns then calculated ones
@@ -178,6 +214,9 @@ private:
     Filter m_filter;
     Requery m_requery;
     QString m_keyFields;
+    std::shared_ptr<RowSource> m_source;   // rows still to read; none once read whole
+    int m_rowsPerBlock = 0;
+    bool m_fromEnd = false;
     int m_pos = -1;
     bool m_eof = true;
     bool m_bof = true;

@@ -24,6 +24,7 @@ void DataSetModel::setDataSet(DataSet ds)
         }
     }
     rebuildVisible();
+    m_rows = m_ds.fetchedCount();
     endResetModel();
     applyWidths();
     syncViewToCursor();
@@ -69,6 +70,7 @@ void DataSetModel::refresh()
     beginResetModel();
     m_ds.refresh();
     rebuildVisible();
+    m_rows = m_ds.fetchedCount();
     endResetModel();
     syncViewToCursor();
 }
@@ -80,13 +82,43 @@ void DataSetModel::setFilter(DataSet::Filter filter)
         m_ds.setFilter(std::move(filter));
     else
         m_ds.clearFilter();
+    m_rows = m_ds.fetchedCount();
     endResetModel();
     syncViewToCursor();
 }
 
+bool DataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    // Rows read by someone else (a print, a search) wait to be shown too.
+    return !parent.isValid() && m_ds.readInBlocks() && (m_ds.canFetchMore() || m_ds.fetchedCount() > m_rows);
+}
+
+void DataSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid())
+        return;
+    if (m_ds.fetchedCount() <= m_rows)
+        m_ds.fetchMore();
+    showFetchedRows();
+}
+
+void DataSetModel::showFetchedRows()
+{
+    const int now = m_ds.fetchedCount();
+    if (now <= m_rows)
+        return;
+    beginInsertRows({}, m_rows, now - 1);
+    m_rows = now;
+    endInsertRows();
+}
+
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_ds.recordCount();
+    if (parent.isValid())
+        return 0;
+    // Rows read in blocks appear as the view is told of them; never more than the data set
+    // holds, should it have been emptied behind our back.
+    return m_ds.readInBlocks() ? qMin(m_rows, m_ds.fetchedCount()) : m_ds.recordCount();
 }
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
@@ -168,6 +200,7 @@ void DataSetModel::applyWidths()
 
 void DataSetModel::syncViewToCursor()
 {
+    showFetchedRows();
     if (!m_view || !m_view->selectionModel() || m_ds.recNo() < 0)
         return;
     const int row = m_ds.recNo();

@@ -65,6 +65,10 @@ public:
     // Makes the data set's current row the view's current row.
     void syncViewToCursor();
 
+    // A data set read in blocks shows the rows read so far; the view asks for more as it
+    // scrolls down.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -73,10 +77,13 @@ public:
 private:
     void rebuildVisible();
     void applyWidths();
+    // Tells the view of the rows the data set read since (a search or a move went further).
+    void showFetchedRows();
 
     DataSet m_ds;
     QList<DataSetColumn> m_columns;
     QList<int> m_visible;  // indexes into m_columns
     QList<int> m_fieldOf;  // field index of each visible column (-1 none)
     QPointer<QTableView> m_view;
+    int m_rows = 0;        // the rows the view was told of
 };

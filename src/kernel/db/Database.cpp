@@ -264,9 +264,17 @@ void Database::startTransaction()
     }
 }
 
+void Database::readOpenStatements()
+{
+    // Each one leaves the list once it has read its rest.
+    while (!m_openStatements.isEmpty())
+        m_openStatements.first()->readToEnd();
+}
+
 void Database::commit()
 {
     ensureConnected();
+    readOpenStatements();
     ISC_STATUS_ARRAY status;
     isc_commit_transaction(status, &m_tr);
     if (failed(status)) {
@@ -295,6 +303,11 @@ void Database::rollback()
     m_written = false;
     if (!connected())
         return;
+    try {
+        readOpenStatements();
+    } catch (...) {
+        // What could not be read is lost with the transaction.
+    }
     if (m_tr != 0) {
         ISC_STATUS_ARRAY status;
         isc_rollback_transaction(status, &m_tr);
@@ -331,6 +344,11 @@ void Database::disconnect()
     }
     for (EventAlerter *a : QList<EventAlerter *>(m_alerters))
         a->unregisterEvents();
+    try {
+        readOpenStatements();
+    } catch (...) {
+        // Closing goes on: what could not be read is lost with the connection.
+    }
     ISC_STATUS_ARRAY status;
     if (m_tr != 0)
         isc_rollback_transaction(status, &m_tr);

@@ -25,6 +25,14 @@
 
 class EventAlerter;
 
+// A statement whose rows are still being read (a data set read in blocks). Ending the
+// transaction would close its cursor, so a commit or a rollback first has it read the rest.
+class OpenStatement {
+public:
+    virtual ~OpenStatement() = default;
+    virtual void readToEnd() = 0;
+};
+
 class Database {
 public:
     Database();
@@ -109,10 +117,14 @@ public:
     unsigned int *nativeTr() { return &m_tr; }
     void addEventAlerter(EventAlerter *a);
     void removeEventAlerter(EventAlerter *a);
+    void addOpenStatement(OpenStatement *s) { m_openStatements.append(s); }
+    void removeOpenStatement(OpenStatement *s) { m_openStatements.removeAll(s); }
 
 private:
     void startTransaction();
     void forgetLostConnection();
+    // Before the transaction ends: every statement still being read reads its rest.
+    void readOpenStatements();
 
     QString m_path, m_user, m_password;
     unsigned int m_db = 0;
@@ -126,4 +138,5 @@ private:
     bool m_written = false;            // the transaction holds uncommitted writes
     bool m_lost = false;
     bool m_lostWrites = false;         // lost with uncommitted writes, not yet ended by the caller
+    QList<OpenStatement *> m_openStatements;
 };

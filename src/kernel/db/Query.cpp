@@ -586,6 +586,114 @@ qint64 Query::execOnce()
     return changed;
 }
 
+// The rows of an executed SELECT, fetched on request; its statement handle is its own.
+class StatementCursor : public RowSource, public OpenStatement {
+public:
+    StatementCursor(Database &db, Query::Prepared *prepared) : m_db(db), m_p(prepared)
+    {
+        m_out.attach(m_p->out.get());
+        m_db.addOpenStatement(this);
+    }
+    ~StatementCursor() override { finish(); }
+    isc_stmt_handle &statement() { return m_p->stmt; }
+
+    bool fetch(QVector<QVector<QVariant>> &rows, int count) override
+    {
+        while (count > 0 && m_next < m_read.size()) {
+            rows.append(std::move(m_read[m_next++]));
+            --count;
+        }
+        if (m_next >= m_read.size()) {
+            m_read.clear();
+            m_next = 0;
+        }
+        while (count > 0 && m_p) {
+            QVector<QVariant> row;
+            if (!fetchRow(row))
+                break;
+            rows.append(std::move(row));
+            --count;
+        }
+        return m_p || m_next < m_read.size();
+    }
+
+    void readToEnd() override
+    {
+        QVector<QVariant> row;
+        while (m_p && fetchRow(row))
+            m_read.append(std::move(row));
+    }
+
+private:
+    // False at the end (the statement is then dropped); throws on a failed fetch, the
+    // statement dropped too.
+    bool fetchRow(QVector<QVariant> &row)
+    {
+        ISC_STATUS_ARRAY status;
+        const ISC_STATUS rc = isc_dsql_fetch(status, &m_p->stmt, 3, m_p->out.get());
+        if (rc == 100) {
+            finish();
+            return false;
+        }
+        try {
+            check(status);
+            row.clear();
+            row.reserve(m_p->out->sqld);
+            for (int i = 0; i < m_p->out->sqld; ++i)
+                row.append(readValue(m_db, m_p->out->sqlvar[i]));
+        } catch (...) {
+            finish();
+            throw;
+        }
+        return true;
+    }
+
+    void finish()
+    {
+        if (!m_p)
+            return;
+        m_db.removeOpenStatement(this);
+        if (m_p->stmt && m_p->generation == m_db.generation() && m_db.connected()) {
+            ISC_STATUS_ARRAY status;
+            isc_dsql_free_statement(status, &m_p->stmt, DSQL_drop);
+        }
+        delete m_p;
+        m_p = nullptr;
+    }
+
+    Database &m_db;
+    Query::Prepared *m_p;
+    RowBuffers m_out;
+    QVector<QVector<QVariant>> m_read;   // read ahead of a commit, not yet handed out
+    int m_next = 0;
+};
+
+DataSet Query::openInBlocks(int rowsPerBlock, bool fromEnd)
+{
+    prepare();
+    if (m_prepared->type != isc_info_sql_stmt_select && m_prepared->type != isc_info_sql_stmt_select_for_upd)
+        return open();
+    Prepared &p = *m_prepared;
+    InputRow input;
+    input.build(p.in.get(), m_markers, m_values);
+    QVector<FieldDef> fields;
+    for (int i = 0; i < p.out->sqld; ++i)
+        fields.append(fieldDefOf(p.out->sqlvar[i]));
+    auto cursor = std::make_shared<StatementCursor>(m_db, m_prepared);
+    m_prepared = nullptr;  // the cursor's now
+    ISC_STATUS_ARRAY status;
+    isc_dsql_execute(status, m_db.nativeTr(), &cursor->statement(), 3, input.da.get());
+    check(status);
+    DataSet ds(fields, cursor, rowsPerBlock, fromEnd);
+    ds.setRequery([db = &m_db, sql = m_sql, check = m_paramCheck, values = m_values, rowsPerBlock, fromEnd] {
+        Query again(*db, sql);
+        again.setParamCheck(check);
+        again.m_values = values;
+        return again.openInBlocks(rowsPerBlock, fromEnd);
+    });
+    return ds;
+}
+
 DataSet Query::openOnce()
 {
     prepare();

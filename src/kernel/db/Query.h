@@ -9,6 +9,7 @@
 //   q.setParam("ID", 12);
 //   qint64 changed = q.exec();          // rows inserted, updated or deleted
 //   DataSet ds = Query(db, "SELECT ...").open();   // every row, fetched now
+//   DataSet big = Query(db, "SELECT ...").openInBlocks();   // rows fetched as needed
 //   db.commit();                        // the data module's CommitOrRollback in windows
 //
 // Both exec() and open() reconnect a closed database first, and a lost one (the server
@@ -30,6 +31,7 @@
 #include <QVector>
 
 class Database;
+class StatementCursor;
 
 class Query {
 public:
@@ -64,8 +66,14 @@ public:
     // Runs a SELECT (or a statement with RETURNING / EXECUTE PROCEDURE) and returns its
     // rows, with what refresh() needs to run it again with the same values.
     DataSet open();
+    // The same rows read `rowsPerBlock` at a time as the data set needs them, the
+    // statement kept open in the connection's transaction meanwhile (a commit or a
+    // rollback has it read the rest first). With `fromEnd` the statement sorts the rows
+    // the other way round and the data set shows them last first (see DataSet).
+    DataSet openInBlocks(int rowsPerBlock = 100, bool fromEnd = false);
 
 private:
+    friend class StatementCursor;
     struct Prepared;
     qint64 execOnce();
     DataSet openOnce();

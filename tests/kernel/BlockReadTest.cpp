@@ -1,0 +1,217 @@
+// Data sets read in blocks on a real database: a table of more rows than one block, read
+// from the start and from the end; moves, searches and counts that need more rows read
+// them; a commit or a rollback in the middle leaves every row to read; the grid's model
+// shows the rows read and asks for more.
+#include "kernel/db/DataSet.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+#include "support/TestDatabase.h"
+
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using test::TempDatabase;
+
+namespace {
+
+constexpr int Rows = 250;
+constexpr int Block = 100;
+
+class BlockRead : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        tdb = new TempDatabase;
+        tdb->run(QStringLiteral("CREATE TABLE DOC (ID INTEGER NOT NULL, NUM CHAR(6), AMOUNT NUMERIC(15,2));"
+                                "CREATE TABLE NOTE (ID INTEGER)"));
+        Query insert(tdb->db, QStringLiteral("INSERT INTO DOC VALUES (:ID, :NUM, :AMOUNT)"));
+        for (int id = 1; id <= Rows; ++id) {
+            insert.setParam(QStringLiteral("ID"), id);
+            insert.setParam(QStringLiteral("NUM"), QStringLiteral("%1").arg(id * 10, 6, 10, QLatin1Char('0')));
+            insert.setParam(QStringLiteral("AMOUNT"), Amount::fromText(QStringLiteral("%1.25").arg(id)));
+            insert.exec();
+        }
+        tdb->db.commit();
+    }
+    static void TearDownTestSuite()
+    {
+        delete tdb;
+        tdb = nullptr;
+    }
+    void TearDown() override { tdb->db.rollback(); }
+
+    static DataSet ascending() { return Query(tdb->db, "SELECT ID, NUM, AMOUNT FROM DOC ORDER BY NUM").openInBlocks(Block); }
+    // Shown in number order, read from the highest number down.
+    static DataSet fromTheEnd()
+    {
+        DataSet ds = Query(tdb->db, "SELECT ID, NUM, AMOUNT FROM DOC ORDER BY NUM DESC").openInBlocks(Block, true);
+        ds.setKeyFields(QStringLiteral("ID"));
+        return ds;
+    }
+    static qint64 id(const DataSet &ds) { return ds.field("ID").asInteger(); }
+    static QList<qint64> forward(DataSet &ds)
+    {
+        QList<qint64> out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out << id(ds);
+        return out;
+    }
+    static QList<qint64> oneTo(int n)
+    {
+        QList<qint64> out;
+        for (int i = 1; i <= n; ++i)
+            out << i;
+        return out;
+    }
+    static TempDatabase *tdb;
+};
+
+TempDatabase *BlockRead::tdb = nullptr;
+
+TEST_F(BlockRead, FromTheStartOneBlockIsReadAndEveryMoveSearchAndCountReadsWhatItNeeds)
+{
+    DataSet ds = ascending();
+    EXPECT_EQ(ds.fetchedCount(), Block);
+    EXPECT_TRUE(ds.canFetchMore());
+    EXPECT_EQ(id(ds), 1);
+    EXPECT_FALSE(ds.isEmpty());
+    // Next past the block reads the next one.
+    ds.setRecNo(Block - 1);
+    ds.next();
+    EXPECT_EQ(id(ds), Block + 1);
+    EXPECT_FALSE(ds.eof());
+    EXPECT_EQ(ds.fetchedCount(), 2 * Block);
+    // A search finds a row beyond the rows read, and the text search the first from the top.
+    ASSERT_TRUE(ds.locate("NUM", QStringLiteral("002300")));
+    EXPECT_EQ(id(ds), 230);
+    EXPECT_EQ(ds.recNo(), 229);
+    ASSERT_TRUE(ds.locate("NUM", QStringLiteral("0012"), LocatePartialKey));
+    EXPECT_EQ(id(ds), 120);   // 001200, before 001210..001290
+    EXPECT_FALSE(ds.locate("ID", 9999));
+    EXPECT_EQ(id(ds), 120);
+    // The count, the last row and a walk see every row once, in order.
+    DataSet counted = ascending();
+    EXPECT_EQ(counted.recordCount(), Rows);
+    DataSet last = ascending();
+    last.last();
+    EXPECT_EQ(id(last), Rows);
+    last.next();
+    EXPECT_TRUE(last.eof());
+    DataSet walked = ascending();
+    EXPECT_EQ(forward(walked), oneTo(Rows));
+    // A copy holds every row; a value far down is read on request.
+    const DataSet copy = ascending();
+    DataSet second = copy;
+    EXPECT_EQ(second.recordCount(), Rows);
+    EXPECT_EQ(ascending().fieldAt(Rows - 1, "AMOUNT").asAmount(), Amount::fromText(u"250.25"));
+    // A filter applies to every row.
+    DataSet filtered = ascending();
+    filtered.setFilter([](const RowRef &r) { return r.field("ID").asInteger() % 50 == 0; });
+    EXPECT_EQ(forward(filtered), (QList<qint64>{50, 100, 150, 200, 250}));
+}
+
+TEST_F(BlockRead, FromTheEndTheLastRowIsShownFirstAndPriorReadsOlderBlocks)
+{
+    DataSet fresh = fromTheEnd();
+    EXPECT_EQ(id(fresh), Rows);
+    EXPECT_TRUE(fresh.canFetchMore());
+    fresh.next();
+    EXPECT_TRUE(fresh.eof());
+    EXPECT_EQ(id(fresh), Rows);
+    // Walking back crosses the blocks, in order, down to the first row.
+    QList<qint64> back;
+    for (fresh.last(); !fresh.bof(); fresh.prior())
+        back.prepend(id(fresh));
+    EXPECT_EQ(back, oneTo(Rows));
+    EXPECT_EQ(id(fresh), 1);
+    EXPECT_EQ(fresh.recNo(), 0);
+
+    // A search on the key goes back as far as needed; its position counts from the top.
+    DataSet byKey = fromTheEnd();
+    ASSERT_TRUE(byKey.locate("ID", 7));
+    EXPECT_EQ(byKey.field("NUM").asString(), QStringLiteral("000070"));
+    byKey.next();
+    EXPECT_EQ(id(byKey), 8);
+    EXPECT_EQ(byKey.recNo(), 7);
+    // Any other search finds the first row from the top: 001200, not 001290 read before it.
+    DataSet byText = fromTheEnd();
+    ASSERT_TRUE(byText.locate("NUM", QStringLiteral("0012"), LocatePartialKey));
+    EXPECT_EQ(id(byText), 120);
+    // First reads every row; the walk from there is the same order.
+    DataSet walked = fromTheEnd();
+    EXPECT_EQ(forward(walked), oneTo(Rows));
+    // Refreshing stays on the same row, even one far back.
+    DataSet refreshed = fromTheEnd();
+    ASSERT_TRUE(refreshed.locate("ID", 3));
+    refreshed.refresh();
+    EXPECT_EQ(id(refreshed), 3);
+    refreshed.prior();
+    EXPECT_EQ(id(refreshed), 2);
+}
+
+TEST_F(BlockRead, ACommitOrARollbackInTheMiddleLeavesEveryRowToRead)
+{
+    DataSet start = ascending();
+    DataSet end = fromTheEnd();
+    ASSERT_TRUE(start.canFetchMore());
+    ASSERT_TRUE(end.canFetchMore());
+    Query(tdb->db, "INSERT INTO NOTE VALUES (1)").exec();
+    tdb->db.commit();
+    EXPECT_EQ(forward(start), oneTo(Rows));
+    QList<qint64> back;
+    for (; !end.bof(); end.prior())
+        back.prepend(id(end));
+    EXPECT_EQ(back, oneTo(Rows));
+
+    DataSet rolledBack = ascending();
+    Query(tdb->db, "INSERT INTO NOTE VALUES (2)").exec();
+    tdb->db.rollback();
+    EXPECT_EQ(rolledBack.recordCount(), Rows);
+    EXPECT_EQ(forward(rolledBack), oneTo(Rows));
+    // The commit kept its own work; the rollback undid its own.
+    EXPECT_EQ(Query(tdb->db, "SELECT COUNT(*) FROM NOTE").open().field(0).asInteger(), 1);
+
+    // Two statements open at once, and a commit while a statement was only begun.
+    DataSet a = ascending();
+    DataSet b = ascending();
+    a.next();
+    tdb->db.commit();
+    EXPECT_EQ(a.recordCount(), Rows);
+    EXPECT_EQ(forward(b), oneTo(Rows));
+    tdb->run(QStringLiteral("DELETE FROM NOTE"));
+}
+
+TEST_F(BlockRead, TheGridShowsTheRowsReadAndAsksForMoreAsItScrolls)
+{
+    QTableView view;
+    view.resize(300, 200);
+    DataSetModel model;
+    model.setDataSet(ascending());
+    model.attachView(&view);
+    view.show();
+    EXPECT_EQ(model.rowCount(), Block);
+    EXPECT_TRUE(model.canFetchMore({}));
+    model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), 2 * Block);
+    // Scrolling to the bottom reads the rest.
+    ASSERT_TRUE(test::waitFor([&] {
+        view.scrollToBottom();
+        return model.rowCount() == Rows;
+    }));
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_EQ(model.data(model.index(Rows - 1, 0)).toString(), QStringLiteral("250"));
+
+    // A search beyond the rows shown shows the rows up to it and makes it current.
+    model.setDataSet(ascending());
+    EXPECT_EQ(model.rowCount(), Block);
+    ASSERT_TRUE(model.dataSet().locate("ID", 240));
+    model.syncViewToCursor();
+    EXPECT_GE(model.rowCount(), 240);
+    EXPECT_EQ(view.currentIndex().row(), 239);
+    // A refresh starts again from one block and stays on the row.
+    model.refresh();
+    EXPECT_EQ(model.dataSet().field("ID").asInteger(), 240);
+    EXPECT_EQ(view.currentIndex().row(), 239);
+}
+
+} // namespace
