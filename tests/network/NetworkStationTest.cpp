@@ -9,6 +9,7 @@
 #include "kernel/ServerLocation.h"
 #include "app/StartUp.h"
 #include "kernel/db/Query.h"
+#include "kernel/Format.h"
 #include "kernel/frmInfos.h"
 #include "app/frmMain.h"
 #include "app/frmSaveRestore.h"
@@ -17,6 +18,8 @@
 #include "masterdata/frmListFour.h"
 #include "sales/frmBL.h"
 #include "sales/frmFact.h"
+#include "sales/frmGet_BL.h"
+#include "station/frmBord.h"
 #include "purchases/frmHA_Carb.h"
 #include "support/GbakKiller.h"
 #include "support/PrivateServer.h"
@@ -24,8 +27,11 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -180,13 +186,14 @@ Modal::Answer anyBox()
     };
 }
 
-// Presses "Nouveau" then saves, answering every box as a user who wants the document
-// saved: the number the window shows once saved, or empty when the save was refused (the
-// messages tell why).
-template <typename W>
-QString saveNew(W &w)
+// Presses "Nouveau", lets `fill` type what the window cannot propose, then saves, answering
+// every box as a user who wants the document saved: the number the window shows once saved,
+// or empty when the save was refused (the messages tell why).
+template <typename W, typename Fill>
+QString saveNew(W &w, Fill fill)
 {
     w.btnNew->click();
+    fill(w);
     for (int i = 0; i < 4; ++i)
         Modal::answer(anyBox());
     w.btnSave->click();
@@ -194,6 +201,30 @@ QString saveNew(W &w)
     w.close();
     Modal::clearAnswers();
     return number;
+}
+
+template <typename W>
+QString saveNew(W &w)
+{
+    return saveNew(w, [](W &) {});
+}
+
+// The customer, or supplier, picker that "Nouveau" opens chooses `id`.
+Modal::Answer pickCustomer(qint64 id)
+{
+    return onWindow<TfrmListClient>([id](TfrmListClient &list) {
+        ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_CLIENT"), id));
+        list.Model->syncViewToCursor();
+        list.btnOk->click();
+    });
+}
+Modal::Answer pickSupplier(qint64 id)
+{
+    return onWindow<TfrmListFour>([id](TfrmListFour &list) {
+        ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_FOUR"), id));
+        list.Model->syncViewToCursor();
+        list.btnOk->click();
+    });
 }
 
 // A new invoice for customer 3 saved through the invoice window, as a user would.
@@ -204,11 +235,7 @@ QString saveNewInvoice()
     w->InvoiceSign = 1;
     w->show();
     QApplication::processEvents();
-    Modal::answer(onWindow<TfrmListClient>([](TfrmListClient &list) {
-        ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_CLIENT"), 3));
-        list.Model->syncViewToCursor();
-        list.btnOk->click();
-    }));
+    Modal::answer(pickCustomer(3));
     return saveNew(*w);
 }
 
@@ -219,11 +246,7 @@ QString saveNewDeliveryNote()
     w->NoteId = -1;
     w->show();
     QApplication::processEvents();
-    Modal::answer(onWindow<TfrmListClient>([](TfrmListClient &list) {
-        ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_CLIENT"), 3));
-        list.Model->syncViewToCursor();
-        list.btnOk->click();
-    }));
+    Modal::answer(pickCustomer(3));
     return saveNew(*w);
 }
 
@@ -237,11 +260,7 @@ QString saveNewFuelPurchase()
     w->PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
     w->show();
     QApplication::processEvents();
-    Modal::answer(onWindow<TfrmListFour>([](TfrmListFour &list) {
-        ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_FOUR"), 7));
-        list.Model->syncViewToCursor();
-        list.btnOk->click();
-    }));
+    Modal::answer(pickSupplier(7));
     return saveNew(*w);
 }
 
@@ -337,11 +356,7 @@ TEST_F(NetworkStation, AServerStoppedAndRestartedUnderARunningStation)
     auto w = std::make_unique<TFrmFact>();
     w->InvoiceId = -1;
     w->show();
-    Modal::answer(onWindow<TfrmListClient>([](TfrmListClient &list) {
-        ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_CLIENT"), 3));
-        list.Model->syncViewToCursor();
-        list.btnOk->click();
-    }));
+    Modal::answer(pickCustomer(3));
     w->btnNew->click();
 
     server->stop();
@@ -506,6 +521,61 @@ struct Saves {
     QStringList refusals;
 };
 
+// 0 for the test's own program, 1 for the second one it starts.
+int stationIndex()
+{
+    return qEnvironmentVariableIsSet(SecondStationVariable) ? 1 : 0;
+}
+
+// A new remittance slip to supplier 7 saved through its window. A slip's period may touch
+// no other slip's, whoever saved it: each save covers a day of its own.
+QString saveNewSlip()
+{
+    static int made = 0;
+    const QString day = DateToStr(QDate(2021, 1, 1).addDays(2 * made++ + stationIndex()));
+    auto w = std::make_unique<TfrmBord>();
+    w->CurrentId = -1;
+    w->show();
+    QApplication::processEvents();
+    Modal::answer(pickSupplier(7));
+    return saveNew(*w, [&](TfrmBord &slip) {
+        slip.edDateD->setText(day);
+        slip.edDateF->setText(day);
+    });
+}
+
+// The day of the delivery note a station turns into invoices: each station its own, so
+// that neither lists, picks or clears the other's picks.
+QDate importedNoteDay(int station)
+{
+    return QDate(2021, 6, 1).addDays(station);
+}
+
+// The station's delivery note picked and imported into a new invoice, as a user would:
+// the number of the invoice made, or empty when the import was refused.
+QString saveNewImport()
+{
+    auto w = std::make_unique<TfrmGet_BL>();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->CurrentClient(), 3);
+    const QDate day = importedNoteDay(stationIndex());
+    w->edDateD->setDate(day);
+    w->edDateF->setDate(day);
+    EXPECT_TRUE(w->btnAdd->isEnabled());
+    w->btnAdd->click();
+    for (int i = 0; i < 3; ++i)
+        Modal::answer(anyBox());
+    w->btnImporte->click();
+    Modal::clearAnswers();
+    if (!shownMessages().contains(QStringLiteral("Importation terminée !")))
+        return QString();
+    Query q(DM->db(), QStringLiteral("SELECT NOFACT FROM FENT WHERE ID_FACT = :ID_FACT"));
+    q.setParam(QStringLiteral("ID_FACT"), w->CreatedInvoiceId);
+    const DataSet invoice = q.open();
+    return invoice.isEmpty() ? QString() : invoice.field(0).asString().trimmed();
+}
+
 // The numbering windows saved at once, each with its table and its own way to save.
 struct NumberedWindow {
     const char *name;
@@ -516,7 +586,19 @@ const NumberedWindow numberedWindows[] = {
     {"invoice", "FENT", saveNewInvoice},
     {"delivery-note", "FENT_L", saveNewDeliveryNote},
     {"fuel-purchase", "FENT_H", saveNewFuelPurchase},
+    {"slip", "FENT_B", saveNewSlip},
+    {"delivery-note-import", "FENT", saveNewImport},
 };
+
+// The numbers stored in a numbered table.
+QStringList storedNumbers(const char *table)
+{
+    const DataSet rows = Query(DM->db(), QStringLiteral("SELECT NOFACT FROM ") + QLatin1String(table)).open();
+    QStringList out;
+    for (int r = 0; r < rows.recordCount(); ++r)
+        out << rows.value(r, 0).toString().trimmed();
+    return out;
+}
 
 // `count` saves of each window in turn.
 QMap<QString, Saves> saveDocuments(int count)
@@ -528,7 +610,7 @@ QMap<QString, Saves> saveDocuments(int count)
             const QString n = kind.saveNew();
             Saves &s = all[QString::fromLatin1(kind.name)];
             if (n.isEmpty())
-                s.refusals << shownMessages().value(0);
+                s.refusals << shownMessages().join(QStringLiteral(" / "));
             else
                 s.numbers << n;
         }
@@ -571,6 +653,19 @@ TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
     startStation(QStringLiteral("127.0.0.1"));
     addCustomer(DM->db());
     addSupplier(DM->db());
+    // The delivery note each station turns into invoices, again and again.
+    for (int station : {0, 1}) {
+        Query note(DM->db(), QStringLiteral("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, USERID, "
+                                            "TO_IMPORT) VALUES (:ID_FACT, :NOFACT, :DFACT, 3, 1000, 190, 'LIVREUR', 0)"));
+        note.setParam(QStringLiteral("ID_FACT"), 900001 + station);
+        note.setParam(QStringLiteral("NOFACT"), QStringLiteral("00000%1").arg(station + 1));
+        note.setParam(QStringLiteral("DFACT"), importedNoteDay(station));
+        note.exec();
+    }
+    DM->db().commit();
+    QMap<QString, QStringList> before;
+    for (const NumberedWindow &kind : numberedWindows)
+        before[QLatin1String(kind.table)] = storedNumbers(kind.table);
 
     // The second program, a remote station on its own folder.
     TempProgramFolder second;
@@ -619,29 +714,35 @@ TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
             theirs[kind].refusals << rest;
     }
 
+    // Each window's saves: none refused (the number proposed at "Nouveau" and left alone,
+    // when the other station took it meanwhile, is drawn again), each with its number.
+    QMap<QString, std::pair<QStringList, QStringList>> byTable;   // this station's, the second's
     for (const NumberedWindow &kind : numberedWindows) {
         const QString name = QString::fromLatin1(kind.name);
         SCOPED_TRACE(kind.name);
         const Saves &m = mine[name], &t = theirs[name];
-        // No save refused: the number proposed at "Nouveau" and left alone, when the other
-        // station took it meanwhile, is drawn again.
         EXPECT_EQ(m.refusals, QStringList()) << "this station: " << m.refusals.join(u'|').toStdString();
         EXPECT_EQ(t.refusals, QStringList()) << "the second station: " << t.refusals.join(u'|').toStdString();
         EXPECT_EQ(m.numbers.size(), SavesPerStation);
         EXPECT_EQ(t.numbers.size(), SavesPerStation);
-        // Every save stored under a number of its own, and each window showed the number
-        // its document got.
-        const QStringList all = m.numbers + t.numbers;
+        byTable[QLatin1String(kind.table)].first += m.numbers;
+        byTable[QLatin1String(kind.table)].second += t.numbers;
+    }
+    // Every document stored under a number of its own, in its table's one series (imports
+    // make invoices), and each window showed the number its document got.
+    for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QStringList all = it->first + it->second;
         EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << all.join(u',').toStdString();
         const DataSet stored =
-            Query(DM->db(), QStringLiteral("SELECT NOFACT, USERID FROM ") + QLatin1String(kind.table) + QStringLiteral(" ORDER BY NOFACT"))
-                .open();
-        EXPECT_EQ(stored.recordCount(), all.size());
+            Query(DM->db(), QStringLiteral("SELECT NOFACT, USERID FROM ") + it.key() + QStringLiteral(" ORDER BY NOFACT")).open();
         QStringList storedMine, storedTheirs;
-        for (int r = 0; r < stored.recordCount(); ++r)
-            (stored.value(r, 1).toString() == QLatin1String("CAISSE2") ? storedTheirs : storedMine)
-                << stored.value(r, 0).toString();
-        QStringList sortedMine = m.numbers, sortedTheirs = t.numbers;
+        for (int r = 0; r < stored.recordCount(); ++r) {
+            const QString number = stored.value(r, 0).toString().trimmed();
+            if (!before[it.key()].contains(number))
+                (stored.value(r, 1).toString().trimmed() == QLatin1String("CAISSE2") ? storedTheirs : storedMine) << number;
+        }
+        QStringList sortedMine = it->first, sortedTheirs = it->second;
         sortedMine.sort();
         sortedTheirs.sort();
         EXPECT_EQ(storedMine, sortedMine);
