@@ -1,4 +1,5 @@
 #include "core/Application.h"
+#include "core/EndRequests.h"
 #include "core/StartUp.h"
 #include "core/frmMain.h"
 
@@ -7,8 +8,10 @@
 int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
+    EndRequests::Install();
     std::unique_ptr<TfrmMain> main(StartProgram());
     if (!main)
         return 1;
+    EndRequests::SetHandler([&main] { main->EndNow(); });
     return app.exec();
 }

@@ -453,6 +453,18 @@ void TfrmMain::Disconnect_TimerTimer()
     close();
 }
 
+void TfrmMain::EndNow()
+{
+    ForcedClose = true;
+    // What was typed and not saved is dropped: only the log-off stamp is committed.
+    if (DM && DM->MAIN_DB.connected())
+        DM->Rollback();
+    close();
+    if (DM)
+        DM->MAIN_DB.closeForGood();
+    QCoreApplication::exit(0);
+}
+
 void TfrmMain::SetPanelText(int index, const QString &text)
 {
     if (index >= 0 && index < StatusPanels.size())
