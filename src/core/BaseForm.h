@@ -80,6 +80,7 @@ protected:
 private:
     bool askToClose();
     void moveToNextField();
+    void CentreIfUnplaced();
 
     QWidget *m_window;
     QString *m_mode = nullptr;
