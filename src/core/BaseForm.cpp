@@ -258,7 +258,7 @@ bool FormBehaviour::handleKey(QKeyEvent *e)
             m_window->close();
         return true;
     }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier && enterMovesFocus
+    if (IsEnterKey(e) && enterMovesFocus
         && focus && !qobject_cast<QAbstractButton *>(focus) && !qobject_cast<QTextEdit *>(focus)
         && !qobject_cast<QPlainTextEdit *>(focus) && !isCellEditor(focus)) {
         moveToNextField();
@@ -327,6 +327,12 @@ bool FormBehaviour::eventFilter(QObject *o, QEvent *e)
             RunCommand(formClose);
     }
     return false;
+}
+
+bool IsEnterKey(const QKeyEvent *e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+           && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 // ---------------------------------------------------------------------------------------

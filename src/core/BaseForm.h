@@ -110,6 +110,10 @@ public:
 void AttachPopupMenu(QWidget *control, QMenu *menu);
 QMenu *AttachedPopupMenu(const QWidget *control);
 
+// Return, or Enter on the keypad (which comes with the keypad's modifier), with no other
+// modifier: the two Enter keys act the same everywhere.
+bool IsEnterKey(const QKeyEvent *e);
+
 // Installs the application-wide key handling (popup shortcuts, windows' keys). Done by
 // TApplication; harmless to call again.
 void InstallWindowKeys();

@@ -16,6 +16,7 @@
 #include "core/WindowRegistry.h"
 #include "core/frmGetDateDF.h"
 #include "platform/KeyboardSides.h"
+#include "platform/report/ReportPainter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -441,8 +442,8 @@ void TfrmMain::mnRestaurerImageClick()
 
 void TfrmMain::Configurationdelimprimante1Click()
 {
-    QPrinter printer;
-    QPrintDialog PrintDial(&printer, this);
+    // The choice is the program's printer for the rest of the run.
+    QPrintDialog PrintDial(&rpt::programPrinter(), this);
     PrintDial.setObjectName(QStringLiteral("PrintDial"));
     Modal::exec(&PrintDial);
 }

@@ -287,7 +287,9 @@ void TfrmPreview::PrintClick()
     const int n = pageCount();
     if (!pages || n == 0)
         return;
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter &printer = rpt::programPrinter();
+    // The printer chosen last is kept; the pages and copies are this print's own.
+    printer.setPrintRange(QPrinter::AllPages);
     printer.setDocName(pages->title);
     printer.setCopyCount(SpinEditCopies->value());
     QPrintDialog dlg(&printer, this);

@@ -6,7 +6,6 @@
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -380,18 +379,29 @@ TEST_F(DbLayerTest, EventsArriveOnTheUiThreadOncePerPost)
         received << name;
     });
     alerter.registerEvents();
-    // The call that follows registering carries no event.
-    waitFor([] { return false; }, 300);
-    EXPECT_TRUE(received.isEmpty());
 
+    // Posted, not committed: nothing yet. A post committed afterwards by a third
+    // connection arrives first, and alone: neither the registering nor the uncommitted
+    // post delivered anything before it.
     Database &other = tdb->other();
     Query(other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END").exec();
-    waitFor([] { return false; }, 200);
-    EXPECT_TRUE(received.isEmpty());  // posted, not committed yet
+    Database third;
+    third.setPath(tdb->path());
+    third.setUser(QString::fromLatin1(test::TestDbUser));
+    third.setPassword(QString::fromLatin1(test::TestDbPassword));
+    third.connect();
+    Query(third, "EXECUTE BLOCK AS BEGIN POST_EVENT 'FENT_CS UPDATED'; END").exec();
+    third.commit();
+    ASSERT_TRUE(waitFor([&] { return !received.isEmpty(); }, 30000));
+    EXPECT_EQ(received, QStringList{"FENT_CS UPDATED"});
+
+    // Committed: it arrives, once; the marker posted after it comes next.
     other.commit();
-    ASSERT_TRUE(waitFor([&] { return !received.isEmpty(); }));
-    waitFor([] { return false; }, 300);
-    EXPECT_EQ(received, QStringList{"DISCONNECT"});
+    ASSERT_TRUE(waitFor([&] { return received.size() == 2; }, 30000));
+    Query(third, "EXECUTE BLOCK AS BEGIN POST_EVENT 'FENT_CS UPDATED'; END").exec();
+    third.commit();
+    ASSERT_TRUE(waitFor([&] { return received.size() >= 3 && received.last() == "FENT_CS UPDATED"; }, 30000));
+    EXPECT_EQ(received, (QStringList{"FENT_CS UPDATED", "DISCONNECT", "FENT_CS UPDATED"}));
 
     // Another program on this machine shares the file and can post to us.
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
@@ -402,15 +412,23 @@ TEST_F(DbLayerTest, EventsArriveOnTheUiThreadOncePerPost)
         p.closeWriteChannel();
         ASSERT_TRUE(p.waitForFinished(20000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        ASSERT_TRUE(waitFor([&] { return received.size() == 2; }));
-        EXPECT_EQ(received.value(1), QStringLiteral("FENT_CS UPDATED"));
+        ASSERT_TRUE(waitFor([&] { return received.size() == 4; }, 30000));
+        EXPECT_EQ(received.value(3), QStringLiteral("FENT_CS UPDATED"));
     }
+    const int before = int(received.size());
 
+    // Unregistered: a post reaches a listener still registered, and not this one.
     alerter.unregisterEvents();
+    EventAlerter witness(db(), {"DISCONNECT"});
+    bool witnessed = false;
+    QObject::connect(&witness, &EventAlerter::eventAlert, [&](const QString &, int) { witnessed = true; });
+    witness.registerEvents();
     Query(other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END").exec();
     other.commit();
-    waitFor([] { return false; }, 300);
-    EXPECT_LE(received.size(), 2);
+    ASSERT_TRUE(waitFor([&] { return witnessed; }, 30000));
+    EXPECT_EQ(received.size(), before);
+    witness.unregisterEvents();
+    third.disconnect();
 }
 
 TEST(ParamParse, NamesOutsideQuotesAndCommentsBecomeMarkers)
