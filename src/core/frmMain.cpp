@@ -547,10 +547,9 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::WriteEngineConfiguration()
 {
-    IniFile conf(AppPath + QStringLiteral("firebird.conf"));
-    conf.writeString(QStringLiteral("#FB"), QStringLiteral("RootDirectory"), AppPath);
-    conf.writeString(QStringLiteral("#FB"), QStringLiteral("TempDirectories"), TempDir);
-    // The embedded engine reads its temporary folder from the environment.
+    // The embedded engine's settings are its own firebird.conf, set up by the data layer in
+    // the engine's folder (FIREBIRD); beside the program it would be read by nothing. Its
+    // sort and temporary files go to the program's Temp folder.
     qputenv("FIREBIRD_TMP", QFile::encodeName(TempDir));
 }
 
