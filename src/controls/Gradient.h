@@ -4,7 +4,7 @@
 // the pattern over its area.
 #pragma once
 
-#include "core/Colors.h"
+#include "kernel/Colors.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "controls/NimraNumEdit.h"
 
-#include "core/Beep.h"
+#include "kernel/Beep.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "controls/NumEditFormat.h"
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 
 #include <QLineEdit>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "controls/NumEditFormat.h"
 
-#include "core/Format.h"
+#include "kernel/Format.h"
 
 #include <charconv>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // tested on their own.
 #pragma once
 
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 // share one timer).
 #pragma once
 
-#include "core/Colors.h"
+#include "kernel/Colors.h"
 
 #include <QWidget>
 

@@ -1,15 +1,15 @@
 #include "masterdata/Partners.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Messages.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/Widgets.h"
-#include "core/db/Query.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "forms/Widgets.h"
+#include "kernel/db/Query.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -34,6 +34,8 @@ const PartnerKind CustomerKind{
     QStringLiteral("FENT"),
     QStringLiteral("FVCR"),
     QStringLiteral("Ce Client a déjà des Factures !\rSuppression impossible."),
+    QStringLiteral("FENT_L"),
+    QStringLiteral("Ce Client a déjà des Bons de Livraison !\rSuppression impossible."),
     QStringLiteral("Le nom du client est manquant !"),
     QStringLiteral("Un client portant ce nom existe déjà !\rVoulez-vous continuer ?"),
     299,
@@ -51,6 +53,8 @@ const PartnerKind SupplierKind{
     QStringLiteral("FENT_H"),
     QStringLiteral("FVFR"),
     QStringLiteral("Ce fournisseur a déjà des Factures !\rSuppression impossible."),
+    QStringLiteral("FENT_B"),
+    QStringLiteral("Ce fournisseur a déjà des Bordereaux !\rSuppression impossible."),
     QStringLiteral("Le nom du fournisseur est manquant !"),
     QStringLiteral("Un fournisseur portant ce nom existe déjà !\rVoulez-vous continuer ?"),
     59,
@@ -74,6 +78,9 @@ DeleteRule PartnerDeleteRule(const PartnerKind &kind)
     DeleteRule rule;
     rule.usageSql = QStringLiteral("SELECT %1 FROM %2 WHERE %1=:ID").arg(kind.idField, kind.invoices);
     rule.usageMessage = kind.inUseMessage;
+    // Notes and slips left pointing at no partner would lose their customer or supplier.
+    rule.moreUsage = {{QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1=:ID").arg(kind.idField, kind.notes),
+                       kind.notesInUseMessage}};
     rule.statements = {QStringLiteral("DELETE FROM %1 WHERE %2=:ID").arg(kind.payments, kind.idField),
                        QStringLiteral("DELETE FROM %1 WHERE %2=:ID").arg(kind.table, kind.idField)};
     return rule;

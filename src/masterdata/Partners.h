@@ -5,8 +5,8 @@
 // Each entity's module gives only what sets it apart (its columns, its extra fields).
 #pragma once
 
-#include "masterdata/ListWindow.h"
-#include "masterdata/RecordWindow.h"
+#include "patterns/ListWindow.h"
+#include "patterns/RecordWindow.h"
 
 class QComboBox;
 class QLabel;
@@ -21,6 +21,8 @@ struct PartnerKind {
     QString invoices;        // a row of this table for the partner refuses the delete
     QString payments;        // deleted with the partner
     QString inUseMessage;
+    QString notes;           // delivery notes or remittance slips: they refuse the delete too
+    QString notesInUseMessage;
     QString nameMissing;     // empty name
     QString nameTaken;       // question when another partner has the name
     int nameLength = 59;     // the column's length less one

@@ -1,13 +1,13 @@
 #include "masterdata/frmAddArt.h"
 
-#include "core/Command.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Messages.h"
-#include "core/Modal.h"
-#include "core/Widgets.h"
-#include "core/db/DataSetModel.h"
-#include "core/frmQte.h"
+#include "kernel/Command.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "kernel/Modal.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
+#include "patterns/frmQte.h"
 #include "masterdata/frmArticle.h"
 #include "masterdata/frmListArticle.h"
 
@@ -18,11 +18,6 @@
 
 const QString TfrmAddArt::AlreadyInDocument =
     QStringLiteral("L'article est déjà inséré dans le bon !\rVoulez-vous l'ajouter une seconde fois ?");
-
-Amount LineTaxRate(Amount articleRate)
-{
-    return Amount(static_cast<long long>(articleRate.wholeHalfEven()));
-}
 
 namespace {
 
@@ -163,7 +158,8 @@ void TfrmAddArt::btnOkClick()
         qte.Qty = Amount(1);
         qte.Price = Rows().field(QStringLiteral("P_VENTE")).asAmount();
         qte.PurchasePrice = Rows().field(QStringLiteral("P_HA")).asAmount();
-        qte.TvaRate = LineTaxRate(Rows().field(QStringLiteral("TVA")).asAmount());
+        // The article's rate as it stands: 17.5 % is no 18 %.
+        qte.TvaRate = Rows().field(QStringLiteral("TVA")).asAmount();
         qte.StockQty = Rows().field(QStringLiteral("QT_ST")).asAmount();
         qte.LineNum = -1;
         qte.OldQty = Amount();

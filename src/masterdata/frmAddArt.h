@@ -4,16 +4,12 @@
 // the next one. Articles already in the document are marked, and taking one again asks.
 #pragma once
 
-#include "core/Amount.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Amount.h"
+#include "patterns/ListWindow.h"
 
 #include <QSet>
 
 class DataSetModel;
-
-// The VAT rate a line takes from an article: the whole number nearest to the article's
-// rate, a half going to the even one (7.5 gives 8, 8.5 gives 8).
-Amount LineTaxRate(Amount articleRate);
 
 class TfrmAddArt : public TListWindow {
     Q_OBJECT

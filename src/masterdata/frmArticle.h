@@ -3,8 +3,8 @@
 // documents' closing question; Yes there saves and leaves the card open.
 #pragma once
 
-#include "core/Amount.h"
-#include "masterdata/RecordWindow.h"
+#include "kernel/Amount.h"
+#include "patterns/RecordWindow.h"
 
 class QComboBox;
 class QLabel;

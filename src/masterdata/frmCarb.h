@@ -3,7 +3,7 @@
 // change. A new fuel draws its key from the generator it shares with articles and taxes.
 #pragma once
 
-#include "masterdata/RecordWindow.h"
+#include "patterns/RecordWindow.h"
 
 class QLabel;
 class TLookupCombo;

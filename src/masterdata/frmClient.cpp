@@ -1,10 +1,10 @@
 #include "masterdata/frmClient.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Command.h"
-#include "core/Widgets.h"
-#include "core/db/Query.h"
-#include "core/frmListTable.h"
+#include "kernel/Command.h"
+#include "forms/Widgets.h"
+#include "kernel/db/Query.h"
+#include "patterns/frmListTable.h"
 
 #include <QComboBox>
 #include <QFormLayout>

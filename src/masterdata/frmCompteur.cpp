@@ -1,9 +1,9 @@
 #include "masterdata/frmCompteur.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/DataModule.h"
-#include "core/db/Query.h"
-#include "core/LookupCombo.h"
+#include "kernel/DataModule.h"
+#include "kernel/db/Query.h"
+#include "forms/LookupCombo.h"
 #include "masterdata/frmListCompteur.h"
 
 #include <QLineEdit>

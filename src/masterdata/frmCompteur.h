@@ -2,7 +2,7 @@
 // tank's). The card walks the meters in the order of their labels.
 #pragma once
 
-#include "masterdata/RecordWindow.h"
+#include "patterns/RecordWindow.h"
 
 class TLookupCombo;
 class TNimraNumEdit;

@@ -2,7 +2,7 @@
 // the triggers' and the fuel recount's; changing a tank's fuel moves no litres.
 #pragma once
 
-#include "masterdata/RecordWindow.h"
+#include "patterns/RecordWindow.h"
 
 class TLookupCombo;
 class TNimraNumEdit;

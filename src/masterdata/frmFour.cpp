@@ -1,6 +1,6 @@
 #include "masterdata/frmFour.h"
 
-#include "core/db/Query.h"
+#include "kernel/db/Query.h"
 
 #include <QLineEdit>
 #include <QPushButton>

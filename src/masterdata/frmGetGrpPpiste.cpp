@@ -1,11 +1,11 @@
 #include "masterdata/frmGetGrpPpiste.h"
 
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/LookupCombo.h"
-#include "core/Widgets.h"
-#include "core/db/Query.h"
-#include "core/frmGetDateDF.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "forms/LookupCombo.h"
+#include "forms/Widgets.h"
+#include "kernel/db/Query.h"
+#include "patterns/frmGetDateDF.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

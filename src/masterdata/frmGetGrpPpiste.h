@@ -3,8 +3,8 @@
 // and its label, and reads back the dates and the group after OK.
 #pragma once
 
-#include "core/BaseForm.h"
-#include "core/db/DataSet.h"
+#include "forms/BaseForm.h"
+#include "kernel/db/DataSet.h"
 
 #include <QList>
 #include <QPair>

@@ -1,10 +1,10 @@
 #include "masterdata/frmGrpPPiste.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/DataModule.h"
-#include "core/LookupCombo.h"
-#include "core/Messages.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "forms/LookupCombo.h"
+#include "kernel/Messages.h"
+#include "kernel/db/Query.h"
 #include "masterdata/frmListGrpPpiste.h"
 
 #include <QPushButton>

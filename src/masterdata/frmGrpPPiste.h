@@ -3,7 +3,7 @@
 // order, and no group holds the same attendant twice.
 #pragma once
 
-#include "masterdata/RecordWindow.h"
+#include "patterns/RecordWindow.h"
 
 class TLookupCombo;
 class TNimraNumEdit;

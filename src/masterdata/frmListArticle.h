@@ -4,8 +4,8 @@
 // it hands back the chosen article's identifier, designation, prices and stock.
 #pragma once
 
-#include "core/Amount.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Amount.h"
+#include "patterns/ListWindow.h"
 
 class QRadioButton;
 

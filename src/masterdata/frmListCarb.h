@@ -2,8 +2,8 @@
 // opens the fuel card and, as a picker, hands back the chosen fuel with its purchase price.
 #pragma once
 
-#include "core/Amount.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Amount.h"
+#include "patterns/ListWindow.h"
 
 class TfrmListCarb : public TListWindow {
     Q_OBJECT

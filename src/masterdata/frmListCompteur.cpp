@@ -1,8 +1,8 @@
 #include "masterdata/frmListCompteur.h"
 
-#include "core/Modal.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Modal.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
 #include "masterdata/frmCompteur.h"
 
 REGISTER_WINDOW("mnListCompteur", TfrmListCompteur);

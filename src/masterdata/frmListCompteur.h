@@ -2,7 +2,7 @@
 // included. It opens the meter card; a meter with a reading is not deleted.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 class TfrmListCompteur : public TListWindow {
     Q_OBJECT

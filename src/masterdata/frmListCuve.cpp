@@ -1,7 +1,7 @@
 #include "masterdata/frmListCuve.h"
 
-#include "core/Modal.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Modal.h"
+#include "forms/WindowRegistry.h"
 #include "masterdata/frmCuve.h"
 
 REGISTER_WINDOW("mnListCuve", TfrmListCuve);

@@ -2,7 +2,7 @@
 // tank card; a tank from which a meter draws is not deleted.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 class TfrmListCuve : public TListWindow {
     Q_OBJECT

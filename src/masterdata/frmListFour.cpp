@@ -1,7 +1,7 @@
 #include "masterdata/frmListFour.h"
 
-#include "core/Modal.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Modal.h"
+#include "forms/WindowRegistry.h"
 #include "masterdata/frmFour.h"
 
 REGISTER_WINDOW("mnFournisseur", TfrmListFour);

@@ -1,8 +1,8 @@
 #include "masterdata/frmListGrpPpiste.h"
 
-#include "core/DataModule.h"
-#include "core/Modal.h"
-#include "core/WindowRegistry.h"
+#include "kernel/DataModule.h"
+#include "kernel/Modal.h"
+#include "forms/WindowRegistry.h"
 #include "masterdata/frmGrpPPiste.h"
 
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // the group and its label.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 class TfrmListGrpPpiste : public TListWindow {
     Q_OBJECT

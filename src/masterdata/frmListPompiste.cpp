@@ -1,7 +1,7 @@
 #include "masterdata/frmListPompiste.h"
 
-#include "core/Modal.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Modal.h"
+#include "forms/WindowRegistry.h"
 #include "masterdata/frmPompiste.h"
 
 REGISTER_WINDOW("mnPompiste", TfrmListPompiste);

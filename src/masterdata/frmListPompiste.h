@@ -2,7 +2,7 @@
 // an attendant named by a group stays: deleting him would leave the group without him.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 class TfrmListPompiste : public TListWindow {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "masterdata/frmListTac.h"
 
-#include "core/Format.h"
-#include "core/Modal.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Format.h"
+#include "kernel/Modal.h"
+#include "forms/WindowRegistry.h"
 #include "masterdata/frmTac.h"
 
 REGISTER_WINDOW("mnTac", TfrmListTac);

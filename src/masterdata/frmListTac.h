@@ -2,7 +2,7 @@
 // payment counted stays.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 class TfrmListTac : public TListWindow {
     Q_OBJECT

@@ -4,7 +4,7 @@
 // type-ahead text lasts from one opening to the next during a run.
 #pragma once
 
-#include "core/frmListTable.h"
+#include "patterns/frmListTable.h"
 
 class TfrmListTaxes : public TfrmListTable {
     Q_OBJECT

@@ -1,12 +1,12 @@
 #include "masterdata/frmListType_Money.h"
 
-#include "core/Command.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Modal.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
+#include "kernel/Command.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Modal.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
 #include "masterdata/frmTypeMoney.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // current row, the delete refused while a money count holds the denomination.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 class QComboBox;
 

@@ -1,7 +1,7 @@
 #include "masterdata/frmListWilaya.h"
 
-#include "core/Modal.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Modal.h"
+#include "forms/WindowRegistry.h"
 #include "masterdata/frmWilaya.h"
 
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // supplier's address names the region. Never a picker.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 class TfrmListWilaya : public TListWindow {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // information. Opened from the attendants' list on its current attendant.
 #pragma once
 
-#include "masterdata/RecordWindow.h"
+#include "patterns/RecordWindow.h"
 
 class TfrmPompiste : public TRecordWindow {
     Q_OBJECT

@@ -2,8 +2,8 @@
 // sale price before tax when saved, or a fixed amount with no fuel.
 #pragma once
 
-#include "core/Amount.h"
-#include "masterdata/RecordWindow.h"
+#include "kernel/Amount.h"
+#include "patterns/RecordWindow.h"
 
 class QPushButton;
 class TLookupCombo;

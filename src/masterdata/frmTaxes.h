@@ -3,7 +3,7 @@
 // edit that follows renames that tax and no other.
 #pragma once
 
-#include "core/frmTable.h"
+#include "patterns/frmTable.h"
 
 class TfrmTaxes : public TfrmTable {
     Q_OBJECT

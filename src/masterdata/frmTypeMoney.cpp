@@ -1,8 +1,8 @@
 #include "masterdata/frmTypeMoney.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/DataModule.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/db/Query.h"
 #include "masterdata/frmListType_Money.h"
 
 #include <QComboBox>

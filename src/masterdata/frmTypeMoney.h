@@ -3,7 +3,7 @@
 // an edit or a delete that follows applies to it and to no other.
 #pragma once
 
-#include "masterdata/RecordWindow.h"
+#include "patterns/RecordWindow.h"
 
 class QComboBox;
 class QLineEdit;
@@ -19,7 +19,7 @@ public:
     TNimraNumEdit *edValMoney;
     QLineEdit *edLib;
 
-    static constexpr int MaxValue = 99999;
+    static constexpr int MaxValue = 32767;   // VAL_MONEY is a Smallint
     static constexpr int LabelLength = 40;
 
     // Whether another denomination has the kind and value typed (in insert state any).

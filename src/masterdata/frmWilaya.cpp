@@ -1,7 +1,7 @@
 #include "masterdata/frmWilaya.h"
 
-#include "core/DataModule.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/db/Query.h"
 #include "masterdata/frmListWilaya.h"
 
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // capitals. A new region becomes the card's row, so an edit that follows changes it alone.
 #pragma once
 
-#include "masterdata/RecordWindow.h"
+#include "patterns/RecordWindow.h"
 
 class QLineEdit;
 

@@ -10,7 +10,7 @@
 //   sheet.Show(QStringLiteral("Achat 000123"));
 #pragma once
 
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 
 #include <QMap>
 #include <QString>

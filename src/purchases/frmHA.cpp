@@ -1,22 +1,23 @@
 #include "purchases/frmHA.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Documents.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Modal.h"
-#include "core/Widgets.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Documents.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Modal.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+#include "patterns/ListWindow.h"
 #include "masterdata/frmListFour.h"
 #include "purchases/frmListVFR.h"
 #include "purchases/frmSitFour.h"
-#include "sales/AccountStatement.h"
-#include "sales/DocumentWindow.h"
-#include "sales/Payments.h"
+#include "documents/AccountStatement.h"
+#include "documents/DocumentWindow.h"
+#include "documents/Payments.h"
+#include "station/frmInventDet_Carb.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -49,6 +50,23 @@ void RenameItems(QMenu *menu, const QList<QPair<QString, QString>> &items)
         }
     }
 }
+
+} // namespace
+
+namespace {
+
+// The fuel stock card shows the invoice of a purchase row in this window.
+const bool stockCardOpensPurchases = [] {
+    TfrmInventDet_Carb::OpenPurchaseInvoice() = [](QWidget *owner, qint64 invoiceId, int sign) {
+        TfrmHA w(owner);
+        w.HeaderTableName = QStringLiteral("FENT_H");
+        w.LineTableName = QStringLiteral("FDET_H");
+        w.InvoiceSign = sign;
+        w.InvoiceId = invoiceId;
+        Modal::exec(&w);
+    };
+    return true;
+}();
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "purchases/frmInvent.h"
 
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
 
 REGISTER_WINDOW("mnInventG", TfrmInvent);
 

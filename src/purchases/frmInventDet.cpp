@@ -1,15 +1,15 @@
 #include "purchases/frmInventDet.h"
 
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/LookupCombo.h"
-#include "core/Messages.h"
-#include "core/Modal.h"
-#include "core/WindowRegistry.h"
-#include "core/db/DataSetModel.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "forms/LookupCombo.h"
+#include "kernel/Messages.h"
+#include "kernel/Modal.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/DataSetModel.h"
 #include "masterdata/frmListCarb.h"
-#include "station/StockPeriod.h"
+#include "patterns/StockPeriod.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

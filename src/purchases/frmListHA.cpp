@@ -1,11 +1,11 @@
 #include "purchases/frmListHA.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Modal.h"
-#include "core/WindowRegistry.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Modal.h"
+#include "forms/WindowRegistry.h"
+#include "patterns/ListWindow.h"
 #include "masterdata/frmFour.h"
 #include "purchases/frmHA.h"
 

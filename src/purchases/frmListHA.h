@@ -4,7 +4,7 @@
 // Fuel purchases share the table but never show here nor count in the total.
 #pragma once
 
-#include "sales/DocumentList.h"
+#include "documents/DocumentList.h"
 
 class TfrmListHA : public TDocumentList {
     Q_OBJECT

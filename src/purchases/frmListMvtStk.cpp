@@ -1,8 +1,8 @@
 #include "purchases/frmListMvtStk.h"
 
-#include "core/Modal.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Modal.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
 #include "purchases/frmMvtStk.h"
 
 #include <QAction>

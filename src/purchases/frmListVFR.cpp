@@ -1,6 +1,6 @@
 #include "purchases/frmListVFR.h"
 
-#include "core/WindowRegistry.h"
+#include "forms/WindowRegistry.h"
 #include "purchases/frmVFR.h"
 
 REGISTER_WINDOW("mnListVFR", TfrmListVFR);

@@ -3,7 +3,7 @@
 // balance and turnover at today.
 #pragma once
 
-#include "sales/Payments.h"
+#include "documents/Payments.h"
 
 class TfrmListVFR : public TPaymentList {
     Q_OBJECT

@@ -1,13 +1,13 @@
 #include "purchases/frmMvtStk.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Colors.h"
-#include "core/Command.h"
-#include "core/Globals.h"
-#include "core/DataModule.h"
-#include "core/Modal.h"
-#include "core/Widgets.h"
-#include "core/db/Query.h"
+#include "kernel/Colors.h"
+#include "kernel/Command.h"
+#include "kernel/Globals.h"
+#include "kernel/DataModule.h"
+#include "kernel/Modal.h"
+#include "forms/Widgets.h"
+#include "kernel/db/Query.h"
 #include "masterdata/frmListArticle.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
 #include "purchases/frmSitFour.h"
 
-#include "core/Modal.h"
-#include "core/WindowRegistry.h"
-#include "core/db/DataSetModel.h"
+#include "kernel/Modal.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/DataSetModel.h"
 #include "masterdata/frmListFour.h"
 #include "purchases/frmHA.h"
 #include "purchases/frmListVFR.h"
-#include "reports/frmRptSitFour.h"
+#include "documents/frmRptSitFour.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +43,8 @@ InvoiceOpener TfrmSitFour::OpenInvoice = [](QWidget *owner, int invoiceId, int i
 };
 
 REGISTER_OPENER("mnSitFour", &OpenStatementWithoutPartner<TfrmSitFour>);
+static const bool registeredStatement = RegisterStatement(
+    QStringLiteral("mnSitFour"), [](QWidget *owner) -> std::unique_ptr<TAccountStatement> { return std::make_unique<TfrmSitFour>(owner); });
 
 TfrmSitFour::TfrmSitFour(QWidget *owner) : TAccountStatement(owner, SupplierSide, SupplierTotals) {}
 

@@ -1,7 +1,7 @@
 // The supplier account statement window.
 #pragma once
 
-#include "sales/AccountStatement.h"
+#include "documents/AccountStatement.h"
 
 class TfrmSitFour : public TAccountStatement {
     Q_OBJECT

@@ -3,7 +3,7 @@
 // changed.
 #pragma once
 
-#include "sales/Payments.h"
+#include "documents/Payments.h"
 
 class TfrmVFR : public TPaymentCard {
     Q_OBJECT

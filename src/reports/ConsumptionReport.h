@@ -5,7 +5,7 @@
 // the total lines, with the same totals.
 #pragma once
 
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
 #include "reports/StationReport.h"

@@ -1,7 +1,7 @@
 #include "reports/DocumentPrint.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
 #include "reports/StationReport.h"
 
 #include <stdexcept>

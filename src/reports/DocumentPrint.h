@@ -4,7 +4,7 @@
 // the summary's amount in words.
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 #include "platform/report/DataSetSource.h"
 #include "platform/report/Report.h"
 #include "reports/ReportWindow.h"

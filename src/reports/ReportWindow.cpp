@@ -1,9 +1,9 @@
 #include "reports/ReportWindow.h"
 
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/IniFile.h"
-#include "core/db/Query.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "kernel/db/Query.h"
 #include "reports/frmPreview.h"
 
 TReportWindow::TReportWindow(QObject *owner) : QObject(owner) {}

@@ -10,7 +10,7 @@
 //     // the window (and its prepared pages) go when it is destroyed
 #pragma once
 
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 #include "platform/report/Report.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "reports/RptAccountStatement.h"
 
-#include "core/DataModule.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/db/Query.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // lines of each invoice under its row. TfrmRptSitClient and TfrmRptSitFour configure it.
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
 

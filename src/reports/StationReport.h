@@ -1,11 +1,12 @@
 // Pieces the station reports lay out alike: their fonts and text cells, their headings
 // (company name, title, period), column headings on a grey bar and the rules between
 // columns, the print menu reports' footer, the columns laid out at run time from elements
-// made disabled beforehand and found by prefix and number, and sums that may be empty.
+// made disabled beforehand and found by prefix and number, sums that may be empty, and a
+// meter's indexes of a day from its shift readings.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/db/DataSet.h"
+#include "kernel/Amount.h"
+#include "kernel/db/DataSet.h"
 #include "platform/report/Report.h"
 
 #include <QDate>
@@ -56,6 +57,21 @@ inline QString PlainInt(qint64 v) { return QString::number(v); }
 // The first row's field as an amount or a whole number, 0 when there is no row or NULL.
 Amount SumOrZero(const DataSet &ds, const QString &field);
 qint64 IntOrZero(const DataSet &ds, const QString &field);
+
+// One meter's day from its shift rows: the opening index is shift 1's old index, the
+// closing index the new index of the last shift read (a new index above 0), the litres
+// those the readings counted. Shifts are taken in their order, never by the size of their
+// indexes, since a meter may roll over during the day.
+struct MeterDay {
+    bool read = false;  // at least one shift read that day
+    qint64 opening = 0;
+    qint64 closing = 0;
+    qint64 litres = 0;
+};
+MeterDay ReadMeterDay(qint64 meterId, const QDate &day);
+// The new index of the meter's last shift read on `day` or before: the next day's opening
+// index, known before that day is entered. 0 when the meter was never read.
+qint64 LastReadingUpTo(qint64 meterId, const QDate &day);
 
 
 // The grey of the heading bars and of the detailed totals.

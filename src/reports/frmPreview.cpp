@@ -1,10 +1,10 @@
 #include "reports/frmPreview.h"
 
-#include "core/Globals.h"
-#include "core/IniFile.h"
-#include "core/Modal.h"
-#include "core/WaitCursor.h"
-#include "core/Widgets.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "kernel/Modal.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
 #include "platform/report/ReportPainter.h"
 
 #include <QApplication>

@@ -1,20 +1,19 @@
 #include "reports/frmRptChif_Aff.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
 #include "reports/StationReport.h"
 
 using namespace station_report;
 
 namespace {
 
-const QString kPumpIndexes = QStringLiteral(
-    "SELECT ID_POMPE, SUM(NEW_INDEX) AS NW_INDEX,       SUM(OLD_INDEX) AS OD_INDEX FROM VENTE WHERE DATE_V=:DATE_V GROUP BY ID_POMPE");
+// Litres of each fuel on a day: the meters' readings through their tank.
 const QString kLitres = QStringLiteral(
-    "SELECT SUM(NEW_INDEX-OLD_INDEX) AS NB_L, ID_CARB FROM VENTE A LEFT JOIN T_POMPE B ON A.ID_POMPE=B.ID_POMPE "
-    "WHERE DATE_V=:DATE_V GROUP BY ID_CARB");
+    "SELECT T.ID_CARB, SUM(I.QTE) AS NB_L FROM F_INDEX I JOIN T_CPT M ON M.ID_CPT=I.ID_CPT "
+    "JOIN T_CUVE T ON T.ID_CUVE=M.ID_CUVE WHERE I.DATE_IDX=:DATE_V GROUP BY T.ID_CARB");
 
 qint64 valueOfRow(DataSet &ds, const QString &key, qint64 id, const QString &field)
 {
@@ -137,7 +136,7 @@ void TfrmRptChif_Aff::RptChif_AffBeforePrint()
 
     qreal x = FuelWidth * qreal(m_fuels.size()) + 78;
     m_pumps.clear();
-    DataSet pumps = Query(DM->db(), QStringLiteral("SELECT * FROM T_POMPE ORDER BY NO_ORD")).open();
+    DataSet pumps = Query(DM->db(), QStringLiteral("SELECT ID_CPT AS ID_POMPE, LIBELLE, NO_ORD FROM T_CPT ORDER BY NO_ORD")).open();
     QStringList pumpNames;
     for (pumps.first(); !pumps.eof(); pumps.next()) {
         m_pumps.append(pumps.field(QStringLiteral("ID_POMPE")).asInteger());
@@ -171,13 +170,6 @@ void TfrmRptChif_Aff::RptChif_AffNeedData(bool &moreData)
     moreData = m_day <= DateF;
 }
 
-DataSet TfrmRptChif_Aff::pumpIndexes(const QDate &day)
-{
-    Query q(DM->db(), kPumpIndexes);
-    q.setParam(QStringLiteral("DATE_V"), day);
-    return q.open();
-}
-
 void TfrmRptChif_Aff::bdDetailBeforePrint()
 {
     const rpt::Report &r = *RptChif_Aff;
@@ -192,10 +184,10 @@ void TfrmRptChif_Aff::bdDetailBeforePrint()
         ShowText(r, QStringLiteral("dbNbL_"), k, PlainInt(v));
         m_litres[k - 1] += v;
     }
-    DataSet idx = pumpIndexes(m_day);
+    // The pump's index at the end of the day: that of its last shift read.
     for (int k = 1; k <= int(m_pumps.size()); ++k)
         if (RunColumn(r, QStringLiteral("dbCpt_"), k))
-            ShowText(r, QStringLiteral("dbCpt_"), k, PlainInt(valueOfRow(idx, QStringLiteral("ID_POMPE"), m_pumps[k - 1], QStringLiteral("NW_INDEX"))));
+            ShowText(r, QStringLiteral("dbCpt_"), k, PlainInt(ReadMeterDay(m_pumps[k - 1], m_day).closing));
     m_day = m_day.addDays(1);
 }
 
@@ -216,10 +208,11 @@ void TfrmRptChif_Aff::bdSummaryBeforePrint()
     lTotal->caption = QStringLiteral("TOTAL GENERAL : ") + MoneyText(general);
     const QDate after = DateF.addDays(1);
     lIndexJ->caption = QStringLiteral("I N D E X   D U  : ") + DateToStr(after);
-    DataSet idx = pumpIndexes(after);
+    // The day after opens on the last reading entered up to the period's end, which is
+    // known before that day is entered.
     for (int k = 1; k <= int(m_pumps.size()); ++k)
         if (RunColumn(r, QStringLiteral("sCpt_"), k))
-            ShowText(r, QStringLiteral("sCpt_"), k, PlainInt(valueOfRow(idx, QStringLiteral("ID_POMPE"), m_pumps[k - 1], QStringLiteral("NW_INDEX"))));
+            ShowText(r, QStringLiteral("sCpt_"), k, PlainInt(LastReadingUpTo(m_pumps[k - 1], DateF)));
 }
 
 REGISTER_REPORT("mnPrintChifAff", [](QWidget *owner, const WindowRegistry::ReportRequest &request) {

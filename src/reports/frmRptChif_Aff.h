@@ -1,10 +1,10 @@
 // The turnover of a period: one line per day with the litres sold of each fuel and the
 // closing index of each pump, then the litres, price and amount of each fuel, the general
 // amount and the pumps' indexes of the day after. Fuel and pump columns are laid out from
-// the rows found. It reads the pump sales of the older layout (VENTE, T_POMPE.ID_CARB).
+// the rows found. Pumps are the meters, their sales the meters' shift readings.
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 #include "reports/ReportWindow.h"
 
 #include <QDate>
@@ -46,8 +46,7 @@ public:
 private:
     struct Fuel { qint64 id; QString label; Amount price; };
     QList<Fuel> m_fuels;         // every fuel, in display order
-    QList<qint64> m_pumps;       // every pump, in display order
+    QList<qint64> m_pumps;       // every meter, in display order
     QDate m_day;
     qint64 m_litres[FuelColumns] = {};
-    DataSet pumpIndexes(const QDate &day);
 };

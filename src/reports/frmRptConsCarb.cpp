@@ -1,7 +1,7 @@
 #include "reports/frmRptConsCarb.h"
 
-#include "core/DataModule.h"
-#include "core/WindowRegistry.h"
+#include "kernel/DataModule.h"
+#include "forms/WindowRegistry.h"
 
 namespace {
 

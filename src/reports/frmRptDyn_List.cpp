@@ -1,8 +1,8 @@
 #include "reports/frmRptDyn_List.h"
 
-#include "core/Globals.h"
-#include "core/Modal.h"
-#include "core/db/DataSetModel.h"
+#include "kernel/Globals.h"
+#include "kernel/Modal.h"
+#include "kernel/db/DataSetModel.h"
 
 #include <QHeaderView>
 #include <QFontMetricsF>

@@ -1,10 +1,10 @@
 #include "reports/frmRptFact.h"
 
-#include "core/DataModule.h"
-#include "core/Documents.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Documents.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/db/Query.h"
 #include "reports/ReportParts.h"
 #include "reports/StationReport.h"
 

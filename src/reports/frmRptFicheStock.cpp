@@ -1,10 +1,10 @@
 #include "reports/frmRptFicheStock.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
 
 REGISTER_REPORT("mnPrintFicheStock", [](QWidget *owner, const WindowRegistry::ReportRequest &r) {
     TfrmRptFicheStock report(owner);

@@ -1,7 +1,7 @@
 #include "reports/frmRptInventDet_Carb.h"
 
 #include "controls/QRRoundRect.h"
-#include "core/Format.h"
+#include "kernel/Format.h"
 
 TFrmrptInventDet_Carb::TFrmrptInventDet_Carb(QObject *owner) : TReportWindow(owner)
 {

@@ -2,7 +2,7 @@
 // piece, label, entry, exit), adjustments shaded, and the final stock.
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportParts.h"
 #include "reports/ReportWindow.h"

@@ -3,7 +3,7 @@
 // grid row of that fuel.
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportParts.h"
 #include "reports/ReportWindow.h"

@@ -1,8 +1,8 @@
 #include "reports/frmRptListFact.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/db/Query.h"
 #include "reports/ReportParts.h"
 #include "reports/StationReport.h"
 

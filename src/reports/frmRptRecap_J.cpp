@@ -1,19 +1,20 @@
 #include "reports/frmRptRecap_J.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
 #include "reports/StationReport.h"
 
 using namespace station_report;
 
 namespace {
 
-const QString kAttendants = QStringLiteral(
-    "SELECT A.ID_POMPISTE, NOM, SUM(MONTANT) AS MT_TOT FROM VCR_P A LEFT JOIN T_POMPISTE B ON A.ID_POMPISTE=B.ID_POMPISTE "
-    "WHERE (ID_FAM_CARB=:ID_FAM_CARB) AND       (TYPE_VCR=:TYPE_VCR) AND       (DATE_VCR=:DATE_VCR) "
-    "GROUP BY A.ID_POMPISTE, NOM ORDER BY NOM");
+// The day's readings with their meter's fuel family.
+const QString kReadingsOfFamilies = QStringLiteral(
+    "FROM F_INDEX I JOIN T_CPT M ON M.ID_CPT=I.ID_CPT JOIN T_CUVE T ON T.ID_CUVE=M.ID_CUVE "
+    "JOIN T_CARB C ON C.ID_CARB=T.ID_CARB JOIN T_FAM_CARB F ON F.ID_FAM=C.ID_FAM "
+    "WHERE I.DATE_IDX=:DATE_IDX AND I.QTE<>0 ");
 
 constexpr qreal SummaryRowsTop = 40;
 constexpr qreal DepositTop = 182;
@@ -41,23 +42,45 @@ TfrmRptRecap_J::TfrmRptRecap_J(QObject *owner) : TReportWindow(owner)
     lPeriode = AddText(bdPageHeader, QStringLiteral("lPeriode"), {0, 52, width, 18}, {}, Arial(10, true), Qt::AlignHCenter);
 
     struct Col { qreal left, width; const char *heading; };
-    const Col cols[] = {{0, 260, "Nom du pompiste"}, {260, 140, "Montant versé"}, {400, 140, "E c a r t "}, {540, width - 540, "Signature"}};
+    auto headings = [](rpt::Band *band, const QString &prefix, std::initializer_list<Col> cols) {
+        int n = 0;
+        for (const Col &c : cols) {
+            ++n;
+            AddFrame(band, QStringLiteral("e") + prefix + QString::number(n), {c.left, 28, c.width, 22});
+            AddText(band, QStringLiteral("l") + prefix + QString::number(n), {c.left + 2, 31, c.width - 4, 16},
+                    QString::fromUtf8(c.heading), Arial(9, true), Qt::AlignHCenter);
+        }
+    };
+    auto addCells = [](rpt::Band *band, const QString &prefix, std::initializer_list<Col> cols) {
+        int n = 0;
+        for (const Col &c : cols)
+            AddFrame(band, prefix + QString::number(++n), {c.left, 0, c.width, 22});
+    };
+
+    // Per family, what each group sold of it.
+    const std::initializer_list<Col> soldCols = {{0, 260, "Nom du pompiste"}, {260, 140, "Montant vendu"}};
     bdFamille = RptRecap_J->addBand(rpt::BandKind::Detail, QStringLiteral("bdFamille"), 52);
     lFamille = AddText(bdFamille, QStringLiteral("lFamille"), {0, 4, 400, 18}, {}, Arial(11, true, true));
-    for (int i = 0; i < 4; ++i) {
-        const Col &c = cols[i];
-        AddFrame(bdFamille, QStringLiteral("eHead_%1").arg(i + 1), {c.left, 28, c.width, 22});
-        AddText(bdFamille, QStringLiteral("lHead_%1").arg(i + 1), {c.left + 2, 31, c.width - 4, 16}, QString::fromUtf8(c.heading),
-                Arial(9, true), Qt::AlignHCenter);
-    }
-
+    headings(bdFamille, QStringLiteral("Head_"), soldCols);
     bdPompiste = RptRecap_J->addSubDetail(QStringLiteral("bdPompiste"), 22, &qPompiste, bdFamille);
-    for (int i = 0; i < 4; ++i)
-        AddFrame(bdPompiste, QStringLiteral("eCell_%1").arg(i + 1), {cols[i].left, 0, cols[i].width, 22});
+    addCells(bdPompiste, QStringLiteral("eCell_"), soldCols);
     dbNom = AddText(bdPompiste, QStringLiteral("dbNom"), {4, 3, 252, 16}, {}, Arial(9));
-    dbMontant = AddText(bdPompiste, QStringLiteral("dbMontant"), {264, 3, 132, 16}, {}, Arial(9), Qt::AlignRight);
-    dbEcart = AddText(bdPompiste, QStringLiteral("dbEcart"), {404, 3, 132, 16}, {}, Arial(9), Qt::AlignRight);
+    dbVendu = AddText(bdPompiste, QStringLiteral("dbVendu"), {264, 3, 132, 16}, {}, Arial(9), Qt::AlignRight);
     bdFamFooter = bdPompiste->addFooter(QStringLiteral("bdFamFooter"), 18);
+
+    // Once per group, its money against all it sold.
+    const std::initializer_list<Col> groupCols = {{0, 230, "Nom du pompiste"}, {230, 120, "Montant versé"}, {350, 120, "Total versé"},
+                                                  {470, 120, "E c a r t "}, {590, width - 590, "Signature"}};
+    bdGroupe = RptRecap_J->addSubDetail(QStringLiteral("bdGroupe"), 22, &qGroupe, bdFamille);
+    bdGroupeHead = bdGroupe->addHeader(QStringLiteral("bdGroupeHead"), 52);
+    AddText(bdGroupeHead, QStringLiteral("lGroupes"), {0, 4, 400, 18}, QStringLiteral("VERSEMENTS POMPISTES"), Arial(11, true, true));
+    headings(bdGroupeHead, QStringLiteral("GrpHead_"), groupCols);
+    addCells(bdGroupe, QStringLiteral("eGrpCell_"), groupCols);
+    dbGrpNom = AddText(bdGroupe, QStringLiteral("dbGrpNom"), {4, 3, 222, 16}, {}, Arial(9));
+    dbMontant = AddText(bdGroupe, QStringLiteral("dbMontant"), {234, 3, 112, 16}, {}, Arial(9), Qt::AlignRight);
+    dbVerse = AddText(bdGroupe, QStringLiteral("dbVerse"), {354, 3, 112, 16}, {}, Arial(9), Qt::AlignRight);
+    dbEcart = AddText(bdGroupe, QStringLiteral("dbEcart"), {474, 3, 112, 16}, {}, Arial(9), Qt::AlignRight);
+    bdGroupe->addFooter(QStringLiteral("bdGrpFooter"), 18);
 
     bdSummary = RptRecap_J->addBand(rpt::BandKind::Summary, QStringLiteral("bdSummary"), TacRowsTop + VoucherRows * TacRow + 10);
     AddText(bdSummary, QStringLiteral("lRecap"), {0, 8, width, 20}, QStringLiteral("RECAPITULATION JOURNALIERE"), Arial(12, true, true),
@@ -121,6 +144,7 @@ TfrmRptRecap_J::TfrmRptRecap_J(QObject *owner) : TReportWindow(owner)
     RptRecap_J->BeforePrint = [this](rpt::Report &, bool &) { RptRecap_JBeforePrint(); };
     bdFamille->BeforePrint = [this](rpt::Band &, bool &print) { bdFamilleBeforePrint(print); };
     bdPompiste->BeforePrint = [this](rpt::Band &, bool &) { bdPompisteBeforePrint(); };
+    bdGroupe->BeforePrint = [this](rpt::Band &, bool &) { bdGroupeBeforePrint(); };
     bdSummary->BeforePrint = [this](rpt::Band &, bool &) { bdSummaryBeforePrint(); };
     RptRecap_J->AfterPrint = [this](rpt::Report &) { RptRecap_JAfterPrint(); };
     RptRecap_J->AfterPreview = [this](rpt::Report &) { RptRecap_JAfterPrint(); };
@@ -128,51 +152,117 @@ TfrmRptRecap_J::TfrmRptRecap_J(QObject *owner) : TReportWindow(owner)
 
 TfrmRptRecap_J::~TfrmRptRecap_J() = default;
 
+namespace {
+
+// Each group's amount of a statement of rows (ID_GRP_POMPISTE, then the amount).
+QMap<qint64, Amount> amountsByGroup(Query &q, const QString &field)
+{
+    QMap<qint64, Amount> out;
+    DataSet ds = q.open();
+    for (ds.first(); !ds.eof(); ds.next())
+        out[ds.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger()] += ds.field(field).asAmount();
+    return out;
+}
+
+// Rows of the groups in the order of their labels.
+template <typename Line>
+QList<Line> byLabel(QList<Line> lines)
+{
+    std::stable_sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.label < b.label; });
+    return lines;
+}
+
+void openRows(rpt::MemoryDataSource &source, qsizetype count)
+{
+    QList<QStringList> rows;
+    for (qsizetype i = 0; i < count; ++i)
+        rows.append({QString::number(i)});
+    source.setFields({QStringLiteral("ROW")});
+    source.setRows(rows);
+}
+
+} // namespace
+
 void TfrmRptRecap_J::RptRecap_JBeforePrint()
 {
     FillProduct(lProduct);
     lblStatut->caption = CompanyName();
     lPeriode->caption = PeriodCaption(DateJ, DateJ);
-    qFamille.open(Query(DM->db(), QStringLiteral("SELECT * FROM T_FAM_CARB ORDER BY LIBELLE")).open());
+
+    // Every group that sold or paid that day: what it sold, its cash and all it handed in.
+    Query sold(DM->db(), QStringLiteral("SELECT ID_GRP_POMPISTE, SUM(QTE*P_UNIT) AS MT_R FROM F_INDEX "
+                                        "WHERE DATE_IDX=:DATE_IDX AND QTE<>0 GROUP BY ID_GRP_POMPISTE"));
+    sold.setParam(QStringLiteral("DATE_IDX"), DateJ);
+    const QMap<qint64, Amount> soldBy = amountsByGroup(sold, QStringLiteral("MT_R"));
+    Query paid(DM->db(), QStringLiteral("SELECT ID_GRP_POMPISTE, TYPE_VCR, MONTANT FROM VCR_P WHERE DATE_VCR=:DATE_VCR"));
+    paid.setParam(QStringLiteral("DATE_VCR"), DateJ);
+    QMap<qint64, Amount> paidBy, cashBy;
+    DataSet p = paid.open();
+    for (p.first(); !p.eof(); p.next()) {
+        const qint64 g = p.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger();
+        const Amount amount = p.field(QStringLiteral("MONTANT")).asAmount();
+        paidBy[g] += amount;
+        if (p.field(QStringLiteral("TYPE_VCR")).asInteger() == 0)
+            cashBy[g] += amount;
+    }
+    QList<qint64> ids = soldBy.keys() + paidBy.keys();
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    m_groups.clear();
+    for (qint64 g : ids)
+        m_groups.append({DM->AttendantGroupLabel(int(g)), soldBy.value(g), cashBy.value(g), paidBy.value(g)});
+    m_groups = byLabel(m_groups);
+    openRows(qGroupe, m_groups.size());
+
+    // The families sold that day, by name, then the groups' section when there is a group.
+    Query families(DM->db(), QStringLiteral("SELECT DISTINCT F.ID_FAM, F.LIBELLE ") + kReadingsOfFamilies
+                                 + QStringLiteral("ORDER BY F.LIBELLE"));
+    families.setParam(QStringLiteral("DATE_IDX"), DateJ);
+    DataSet f = families.open();
+    QList<QStringList> sections;
+    for (f.first(); !f.eof(); f.next())
+        sections.append({QStringLiteral("F"), f.field(QStringLiteral("ID_FAM")).asString(), f.field(QStringLiteral("LIBELLE")).asString()});
+    if (!m_groups.isEmpty())
+        sections.append({QStringLiteral("G"), {}, {}});
+    qFamille.setFields({QStringLiteral("SECTION"), QStringLiteral("ID_FAM"), QStringLiteral("LIBELLE")});
+    qFamille.setRows(sections);
 }
 
 void TfrmRptRecap_J::bdFamilleBeforePrint(bool &printBand)
 {
-    const DataSet &fam = qFamille.dataSet();
-    lFamille->caption = fam.field(QStringLiteral("LIBELLE")).asString().trimmed();
-    Query q(DM->db(), kAttendants);
-    q.setParam(QStringLiteral("ID_FAM_CARB"), fam.field(QStringLiteral("ID_FAM")).asInteger());
-    q.setParam(QStringLiteral("TYPE_VCR"), 0);
-    q.setParam(QStringLiteral("DATE_VCR"), DateJ);
-    qPompiste.open(q.open());
-    printBand = !qPompiste.dataSet().isEmpty();
-    bdPompiste->enabled = printBand;
+    const bool family = qFamille.text(QStringLiteral("SECTION")) == QLatin1String("F");
+    printBand = family;
+    bdPompiste->enabled = family;
+    bdGroupe->enabled = !family;
+    if (!family)
+        return;
+    lFamille->caption = qFamille.text(QStringLiteral("LIBELLE")).trimmed();
+    Query q(DM->db(), QStringLiteral("SELECT I.ID_GRP_POMPISTE, SUM(I.QTE*I.P_UNIT) AS MT_R ") + kReadingsOfFamilies
+                          + QStringLiteral("AND F.ID_FAM=:ID_FAM GROUP BY I.ID_GRP_POMPISTE"));
+    q.setParam(QStringLiteral("DATE_IDX"), DateJ);
+    q.setParam(QStringLiteral("ID_FAM"), qFamille.text(QStringLiteral("ID_FAM")).toLongLong());
+    const QMap<qint64, Amount> soldBy = amountsByGroup(q, QStringLiteral("MT_R"));
+    m_sold.clear();
+    for (auto it = soldBy.cbegin(); it != soldBy.cend(); ++it)
+        m_sold.append({DM->AttendantGroupLabel(int(it.key())), it.value(), {}, {}});
+    m_sold = byLabel(m_sold);
+    openRows(qPompiste, m_sold.size());
 }
 
 void TfrmRptRecap_J::bdPompisteBeforePrint()
 {
-    const DataSet &a = qPompiste.dataSet();
-    const qint64 attendant = a.field(QStringLiteral("ID_POMPISTE")).asInteger();
-    const qint64 family = qFamille.dataSet().field(QStringLiteral("ID_FAM")).asInteger();
-    dbNom->caption = a.field(QStringLiteral("NOM")).asString().trimmed();
-    dbMontant->caption = MoneyText(a.field(QStringLiteral("MT_TOT")).asAmount());
+    const GroupLine &g = m_sold.at(qPompiste.recNo());
+    dbNom->caption = g.label;
+    dbVendu->caption = MoneyText(g.sold);
+}
 
-    Query handed(DM->db(), QStringLiteral("SELECT SUM(MONTANT) AS MT_V FROM VCR_P  WHERE (ID_POMPISTE=:ID_POMPISTE) AND       "
-                                          "(ID_FAM_CARB=:ID_FAM_CARB) AND       (DATE_VCR=:DATE_VCR) "));
-    handed.setParam(QStringLiteral("ID_POMPISTE"), attendant);
-    handed.setParam(QStringLiteral("ID_FAM_CARB"), family);
-    handed.setParam(QStringLiteral("DATE_VCR"), DateJ);
-    const Amount v = SumOrZero(handed.open(), QStringLiteral("MT_V"));
-
-    Query sold(DM->db(), QStringLiteral(
-        "SELECT SUM( (NEW_INDEX - OLD_INDEX) * P_UNIT) AS MT_R FROM VENTE WHERE (ID_POMPISTE=:ID_POMPISTE) AND       "
-        "(DATE_V=:DATE_V) AND       (ID_POMPE IN          (SELECT ID_POMPE FROM T_POMPE           WHERE ID_CARB IN "
-        "            (SELECT ID_CARB FROM T_CARB              WHERE ID_FAM=:ID_FAM)   )   )"));
-    sold.setParam(QStringLiteral("ID_POMPISTE"), attendant);
-    sold.setParam(QStringLiteral("DATE_V"), DateJ);
-    sold.setParam(QStringLiteral("ID_FAM"), family);
-    const Amount s = SumOrZero(sold.open(), QStringLiteral("MT_R"));
-    dbEcart->caption = MoneyText(v - s);
+void TfrmRptRecap_J::bdGroupeBeforePrint()
+{
+    const GroupLine &g = m_groups.at(qGroupe.recNo());
+    dbGrpNom->caption = g.label;
+    dbMontant->caption = MoneyText(g.cash);
+    dbVerse->caption = MoneyText(g.handedIn);
+    dbEcart->caption = MoneyText(g.handedIn - g.sold);
 }
 
 void TfrmRptRecap_J::showSlip(int row, qint64 kind, const DataSet &slips, const QString &amountPrefix,
@@ -223,8 +313,8 @@ void TfrmRptRecap_J::bdSummaryBeforePrint()
                                       QStringLiteral("DATE_VCR"), QStringLiteral("TOT_VCR"));
     const Amount expenses = sumOfDay(QStringLiteral("SELECT SUM(MONTANT) AS TOT_DEP FROM FDEP WHERE DATE_DEP=:DATE_DEP"),
                                      QStringLiteral("DATE_DEP"), QStringLiteral("TOT_DEP"));
-    const Amount gross = sumOfDay(QStringLiteral("SELECT (SUM((NEW_INDEX-OLD_INDEX) * P_UNIT)) AS MT_BRUT FROM VENTE WHERE DATE_V=:DATE_V"),
-                                  QStringLiteral("DATE_V"), QStringLiteral("MT_BRUT"));
+    const Amount gross = sumOfDay(QStringLiteral("SELECT SUM(QTE*P_UNIT) AS MT_BRUT FROM F_INDEX WHERE DATE_IDX=:DATE_IDX"),
+                                  QStringLiteral("DATE_IDX"), QStringLiteral("MT_BRUT"));
     lBrut->caption = MoneyText(gross);
     lEspeces->caption = MoneyText(cash);
     lAutresPompistes->caption = MoneyText(others);
@@ -248,7 +338,7 @@ void TfrmRptRecap_J::bdSummaryBeforePrint()
         lNoRecu->caption = d.field(QStringLiteral("NO_RECU")).asString().trimmed();
     }
 
-    DataSet kinds = Query(DM->db(), QStringLiteral("SELECT ID_TAC, LIBELLE FROM T_TYPE_TAC ORDER BY NO_ORD")).open();
+    DataSet kinds = Query(DM->db(), QStringLiteral("SELECT ID_TAC, LIBELLE FROM T_TAC ORDER BY NO_ORD")).open();
     const int n = kinds.recordCount();
     eTacEnv->rect.setHeight(n * TacRow - 2);
     eTacDed->rect.setHeight(n * TacRow - 2);
@@ -280,8 +370,9 @@ void TfrmRptRecap_J::bdSummaryBeforePrint()
 
 void TfrmRptRecap_J::RptRecap_JAfterPrint()
 {
-    qFamille.open(DataSet());
-    qPompiste.open(DataSet());
+    qFamille.clear();
+    qPompiste.clear();
+    qGroupe.clear();
 }
 
 REGISTER_REPORT("mnPrintRecap_J", [](QWidget *owner, const WindowRegistry::ReportRequest &request) {

@@ -1,11 +1,12 @@
-// The recap of one day: per fuel family, the cash each attendant handed in and the gap
-// between all that attendant handed in and the value of the attendant's pump sales; then
-// the day's takings, the bank deposit and the vouchers sent to and deducted by suppliers,
-// per voucher kind. It reads the older layout (attendant and family of the attendants'
-// payments, pump sales, voucher kinds).
+// The recap of one day: per fuel family, what each attendant group sold of it; then, once
+// per group, its cash, all it handed in and the gap between that and the value of its
+// readings; then the day's takings, the bank deposit and the vouchers sent to and
+// deducted by suppliers, per voucher kind. Payments carry no fuel family, so a group's
+// money is set against all it sold, not family by family.
 #pragma once
 
-#include "platform/report/DataSetSource.h"
+#include "kernel/db/DataSet.h"
+#include "platform/report/ReportData.h"
 #include "reports/ReportWindow.h"
 
 #include <QDate>
@@ -22,13 +23,16 @@ public:
 
     rpt::Report *RptRecap_J;
     rpt::Band *bdPageHeader;
-    rpt::Band *bdFamille;      // one per fuel family
-    rpt::Band *bdPompiste;     // one per attendant of the family
+    rpt::Band *bdFamille;      // one per fuel family sold that day, then the groups' section
+    rpt::Band *bdPompiste;     // one per group that sold of the family
     rpt::Band *bdFamFooter;
+    rpt::Band *bdGroupeHead;   // heading of the groups' money
+    rpt::Band *bdGroupe;       // one per group that sold or paid that day
     rpt::Band *bdSummary;
     rpt::Label *lblStatut, *lTitle, *lPeriode;
     rpt::Label *lFamille;
-    rpt::Label *dbNom, *dbMontant, *dbEcart;
+    rpt::Label *dbNom, *dbVendu;
+    rpt::Label *dbGrpNom, *dbMontant, *dbVerse, *dbEcart;
     rpt::Label *lBrut, *lEspeces, *lAutresPompistes, *lClients, *lDepenses, *lNette;
     rpt::Label *lDestination, *lDateDepot, *lPrisePar, *lNoRecu;
     rpt::Shape *eTacEnv, *eTacDed, *vTac_1;
@@ -38,12 +42,21 @@ public:
     void RptRecap_JBeforePrint();
     void bdFamilleBeforePrint(bool &printBand);
     void bdPompisteBeforePrint();
+    void bdGroupeBeforePrint();
     void bdSummaryBeforePrint();
     void RptRecap_JAfterPrint();
 
 private:
-    rpt::DataSetSource qFamille;
-    rpt::DataSetSource qPompiste;
+    // A group's line: its label and the amounts it shows.
+    struct GroupLine {
+        QString label;
+        Amount sold, cash, handedIn;
+    };
+    rpt::MemoryDataSource qFamille;  // SECTION "F" (a family) or "G" (the groups), ID_FAM, LIBELLE
+    rpt::MemoryDataSource qPompiste;
+    rpt::MemoryDataSource qGroupe;
+    QList<GroupLine> m_sold;    // the family's groups, as qPompiste's rows
+    QList<GroupLine> m_groups;  // every group of the day, as qGroupe's rows
     void showSlip(int row, qint64 kind, const DataSet &slips, const QString &amountPrefix, const QString &numberPrefix,
                   const QString &datePrefix, const QString &countPrefix);
 };

@@ -1,7 +1,7 @@
 #include "reports/frmRptRecap_Vrs.h"
 
-#include "core/DataModule.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/db/Query.h"
 
 using namespace station_report;
 

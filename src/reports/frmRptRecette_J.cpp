@@ -1,8 +1,8 @@
 #include "reports/frmRptRecette_J.h"
 
-#include "core/DataModule.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
 
 using namespace station_report;
 

@@ -3,7 +3,7 @@
 // totals.
 #pragma once
 
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
 #include "reports/StationReport.h"

@@ -1,8 +1,8 @@
 #include "reports/frmRptRecuVersement.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/db/DataSet.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/db/DataSet.h"
 #include "reports/ReportParts.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "reports/frmRptReg_VRS.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/WaitCursor.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/WaitCursor.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
 #include "reports/StationReport.h"
 
 using namespace station_report;
@@ -190,14 +190,14 @@ void TfrmRptReg_VRS::FillPaymentsRegisterTable()
             return q.open();
         };
         add(-2, 1, QStringLiteral("VERSEMENTS POMPISTES"), Amount());
-        DataSet a = ofDay(QStringLiteral("SELECT A.ID_POMPISTE, NOM, PRENOM,        SUM(MONTANT) AS T_VCR FROM VCR_P A "
-                                         "LEFT JOIN T_POMPISTE B ON A.ID_POMPISTE=B.ID_POMPISTE WHERE DATE_VCR=:DATE_VCR "
-                                         "GROUP BY A.ID_POMPISTE, NOM, PRENOM"),
+        // Attendants hand in by group; a group reads as its attendants' names.
+        DataSet a = ofDay(QStringLiteral("SELECT ID_GRP_POMPISTE AS ID_POMPISTE, SUM(MONTANT) AS T_VCR FROM VCR_P "
+                                         "WHERE DATE_VCR=:DATE_VCR GROUP BY ID_GRP_POMPISTE"),
                           QStringLiteral("DATE_VCR"));
-        for (a.first(); !a.eof(); a.next())
-            add(a.field(QStringLiteral("ID_POMPISTE")).asInteger(), 2,
-                a.field(QStringLiteral("NOM")).asString().trimmed() + u' ' + a.field(QStringLiteral("PRENOM")).asString().trimmed(),
-                a.field(QStringLiteral("T_VCR")).asAmount());
+        for (a.first(); !a.eof(); a.next()) {
+            const qint64 group = a.field(QStringLiteral("ID_POMPISTE")).asInteger();
+            add(group, 2, DM->AttendantGroupLabel(int(group)), a.field(QStringLiteral("T_VCR")).asAmount());
+        }
         add(-2, 3, QStringLiteral("VERSEMENTS CLIENTS"), Amount());
         DataSet c = ofDay(QStringLiteral("SELECT A.ID_CLIENT, NOM,         SUM(MONTANT) AS T_VCR FROM FVCR A "
                                          "LEFT JOIN FCL B ON A.ID_CLIENT=B.ID_CLIENT WHERE DATE_VCR=:DATE_VCR GROUP BY A.ID_CLIENT, NOM"),
@@ -220,7 +220,10 @@ void TfrmRptReg_VRS::FillPaymentsRegisterTable()
 void TfrmRptReg_VRS::layOutPumps()
 {
     const rpt::Report &r = *RptReg_VRS;
-    DataSet pumps = Query(DM->db(), QStringLiteral("SELECT ID_POMPE, ID_CARB, LIBELLE FROM T_POMPE ORDER BY ID_CARB, NO_ORD")).open();
+    // The pumps are the meters, grouped by the fuel of their tank.
+    DataSet pumps = Query(DM->db(), QStringLiteral("SELECT M.ID_CPT AS ID_POMPE, T.ID_CARB, M.LIBELLE FROM T_CPT M "
+                                                   "LEFT JOIN T_CUVE T ON T.ID_CUVE=M.ID_CUVE ORDER BY T.ID_CARB, M.NO_ORD"))
+                        .open();
     const int count = pumps.recordCount();
     for (int i = 1; i < PumpRows; ++i)
         SwitchOn(r, QStringLiteral("lH_"), i, count > i);
@@ -230,18 +233,14 @@ void TfrmRptReg_VRS::layOutPumps()
         s->rect.setHeight(count * PumpRow + 40);
     vRule_2->rect.setHeight(count * PumpRow + 20);
 
-    Query sale(DM->db(), QStringLiteral("SELECT ID_POMPE, NEW_INDEX, OLD_INDEX FROM VENTE WHERE (ID_POMPE=:ID_POMPE) AND       (DATE_V=:DATE_V)"));
     qint64 groupLitres = 0;
     int groupRows = 0;
     int i = 0;
     for (pumps.first(); !pumps.eof(); pumps.next()) {
         ++i;
         const QVariant fuel = pumps.field(QStringLiteral("ID_CARB")).value();
-        sale.setParam(QStringLiteral("ID_POMPE"), pumps.field(QStringLiteral("ID_POMPE")).asInteger());
-        sale.setParam(QStringLiteral("DATE_V"), DateJ);
-        const DataSet s = sale.open();
-        const bool sold = !s.isEmpty();
-        const qint64 litres = sold ? s.field(QStringLiteral("NEW_INDEX")).asInteger() - s.field(QStringLiteral("OLD_INDEX")).asInteger() : 0;
+        const MeterDay day = ReadMeterDay(pumps.field(QStringLiteral("ID_POMPE")).asInteger(), DateJ);
+        const qint64 litres = day.read ? day.litres : 0;
         groupLitres += litres;
         ++groupRows;
         const bool last = i == count || pumps.fieldAt(pumps.recNo() + 1, QStringLiteral("ID_CARB")).value() != fuel;
@@ -256,12 +255,9 @@ void TfrmRptReg_VRS::layOutPumps()
             groupLitres = 0;
             groupRows = 0;
         }
-        auto index = [&](const QString &field) {
-            return sold && !s.field(field).isNull() ? s.field(field).asString() : QStringLiteral("-");
-        };
         ShowText(r, QStringLiteral("lCpt_"), i, pumps.field(QStringLiteral("LIBELLE")).asString().trimmed());
-        ShowText(r, QStringLiteral("lOpen_"), i, index(QStringLiteral("OLD_INDEX")));
-        ShowText(r, QStringLiteral("lClose_"), i, index(QStringLiteral("NEW_INDEX")));
+        ShowText(r, QStringLiteral("lOpen_"), i, day.read ? PlainInt(day.opening) : QStringLiteral("-"));
+        ShowText(r, QStringLiteral("lClose_"), i, day.read ? PlainInt(day.closing) : QStringLiteral("-"));
         ShowText(r, QStringLiteral("lVente_"), i, litres == 0 ? QStringLiteral("-") : PlainInt(litres));
     }
 }
@@ -329,20 +325,24 @@ void TfrmRptReg_VRS::bdLineBeforePrint(bool &printBand)
         return q.open();
     };
     if (num == 2) {
-        const QString sql = QStringLiteral("SELECT MONTANT FROM VCR_P WHERE (ID_POMPISTE=:ID_POMPISTE) AND       (TYPE_VCR=:TYPE_VCR) AND       "
-                                           "(DATE_VCR=:DATE_VCR)");
-        m_cash = query(sql, {{"ID_POMPISTE", id}, {"TYPE_VCR", 0}, {"DATE_VCR", DateJ}});
+        // A group's cash in the order it was handed in, its vouchers by kind at the amount
+        // recorded, its deferred payments named after their account.
+        m_cash = query(QStringLiteral("SELECT MONTANT FROM VCR_P WHERE ID_GRP_POMPISTE=:ID_GRP AND TYPE_VCR=0 AND DATE_VCR=:DATE_VCR "
+                                      "ORDER BY NUM_VCR, ID_VCR"),
+                       {{"ID_GRP", id}, {"DATE_VCR", DateJ}});
         m_paymentCount = m_cash.recordCount();
-        m_vouchers = query(QStringLiteral("SELECT ID_TAC, VAL_TAC,        SUM(NB_TAC * VAL_TAC) AS MT_TAC FROM VCR_TAC A "
-                                          "LEFT JOIN VCR_P B ON A.ID_VCR=B.ID_VCR WHERE (ID_POMPISTE=:ID_POMPISTE) AND       "
-                                          "(TYPE_VCR=:TYPE_VCR) AND       (DATE_VCR=:DATE_VCR) GROUP BY ID_TAC, VAL_TAC "
-                                          "ORDER BY ID_TAC, VAL_TAC "),
-                           {{"ID_POMPISTE", id}, {"TYPE_VCR", 1}, {"DATE_VCR", DateJ}});
+        m_vouchers = query(QStringLiteral("SELECT I.ID_TAC, T.VALEUR AS VAL_TAC, SUM(P.MONTANT) AS MT_TAC FROM VCR_P P "
+                                          "LEFT JOIN F_VCR_P_INFOS I ON I.ID_VCR=P.ID_VCR LEFT JOIN T_TAC T ON T.ID_TAC=I.ID_TAC "
+                                          "WHERE P.ID_GRP_POMPISTE=:ID_GRP AND P.TYPE_VCR=1 AND P.DATE_VCR=:DATE_VCR "
+                                          "GROUP BY I.ID_TAC, T.VALEUR ORDER BY I.ID_TAC, T.VALEUR"),
+                           {{"ID_GRP", id}, {"DATE_VCR", DateJ}});
         if (!m_vouchers.isEmpty())
             m_voucherHeight = 50;
-        qTermes.open(query(QStringLiteral("SELECT MONTANT, LIBELLE FROM VCR_P WHERE (ID_POMPISTE=:ID_POMPISTE) AND       "
-                                          "(TYPE_VCR=:TYPE_VCR) AND       (DATE_VCR=:DATE_VCR)"),
-                           {{"ID_POMPISTE", id}, {"TYPE_VCR", 2}, {"DATE_VCR", DateJ}}));
+        qTermes.open(query(QStringLiteral("SELECT P.MONTANT, T.LIBELLE FROM VCR_P P LEFT JOIN F_VCR_P_INFOS I ON I.ID_VCR=P.ID_VCR "
+                                          "LEFT JOIN T_TERME T ON T.ID_TERME=I.ID_TERME "
+                                          "WHERE P.ID_GRP_POMPISTE=:ID_GRP AND P.TYPE_VCR=2 AND P.DATE_VCR=:DATE_VCR "
+                                          "ORDER BY P.NUM_VCR, P.ID_VCR"),
+                           {{"ID_GRP", id}, {"DATE_VCR", DateJ}}));
         bdTermes->enabled = !qTermes.dataSet().isEmpty();
     } else if (num == 4) {
         m_cash = query(QStringLiteral("SELECT MONTANT FROM FVCR WHERE (ID_CLIENT=:ID_CLIENT) AND       (CHQ=:CHQ) AND       "
@@ -388,7 +388,7 @@ void TfrmRptReg_VRS::bdPaymentsBeforePrint()
         ShowText(r, QStringLiteral("lNum_"), k, QString::number(k) + QStringLiteral(" - "));
         ShowText(r, QStringLiteral("dbMt_"), k, MoneyText(m_cash.field(QStringLiteral("MONTANT")).asAmount()));
     }
-    for (const QString prefix : {QStringLiteral("lTac_"), QStringLiteral("dbTac_")})
+    for (const QString &prefix : {QStringLiteral("lTac_"), QStringLiteral("dbTac_")})
         for (int k = 1; k <= VoucherValues; ++k)
             if (auto *l = RunColumn<rpt::Label>(r, prefix, k)) {
                 l->caption.clear();
@@ -430,16 +430,16 @@ void TfrmRptReg_VRS::bdSummaryBeforePrint()
     for (int i = 1; i <= 3; ++i)
         SwitchOn(r, QStringLiteral("hStock_"), i, n > i);
 
-    Query out(DM->db(), QStringLiteral("SELECT SUM(NEW_INDEX-OLD_INDEX) AS TOT_VENTE FROM VENTE WHERE (DATE_V=:DATE_V) AND        "
-                                       "(ID_POMPE IN           (SELECT ID_POMPE FROM T_POMPE            WHERE ID_CARB=:ID_CARB ) )"));
-    Query in(DM->db(), QStringLiteral("SELECT SUM(QTE) AS TOT_APPRO FROM FDET_H WHERE (ID_CARB=:ID_CARB) AND       "
-                                      "(ID_FACT IN          (SELECT ID_FACT FROM FENT_H           WHERE DFACT=:DATE_D) ) "));
+    Query out(DM->db(), QStringLiteral("SELECT SUM(I.QTE) AS TOT_VENTE FROM F_INDEX I JOIN T_CPT M ON M.ID_CPT=I.ID_CPT "
+                                       "JOIN T_CUVE T ON T.ID_CUVE=M.ID_CUVE WHERE I.DATE_IDX=:DATE_IDX AND T.ID_CARB=:ID_CARB"));
+    Query in(DM->db(), QStringLiteral("SELECT SUM(B.QTE) AS TOT_APPRO FROM FDET_H B JOIN FENT_H A ON A.ID_FACT=B.ID_FACT "
+                                      "WHERE B.TYPE_ART=0 AND B.ID_ART=:ID_CARB AND A.DFACT=:DATE_D"));
     int a = 0;
     for (fuels.first(); !fuels.eof() && a < FuelRows; fuels.next()) {
         ++a;
         const qint64 fuel = fuels.field(QStringLiteral("ID_CARB")).asInteger();
         const qint64 opening = DM->FuelStockWithOpening(int(fuel), DateJ.addDays(-1));
-        out.setParam(QStringLiteral("DATE_V"), DateJ);
+        out.setParam(QStringLiteral("DATE_IDX"), DateJ);
         out.setParam(QStringLiteral("ID_CARB"), fuel);
         const qint64 sold = IntOrZero(out.open(), QStringLiteral("TOT_VENTE"));
         in.setParam(QStringLiteral("ID_CARB"), fuel);
@@ -450,7 +450,9 @@ void TfrmRptReg_VRS::bdSummaryBeforePrint()
         ShowText(r, QStringLiteral("lSI_"), a, PlainInt(opening));
         ShowText(r, QStringLiteral("lAppro_"), a, PlainInt(delivered));
         ShowText(r, QStringLiteral("lOut_"), a, PlainInt(sold));
-        ShowText(r, QStringLiteral("lSF_"), a, PlainInt(opening + delivered - sold));
+        // The stock at the end of the day as the stock card counts it: the day's
+        // adjustments included.
+        ShowText(r, QStringLiteral("lSF_"), a, PlainInt(DM->FuelStockWithOpening(int(fuel), DateJ)));
     }
 }
 

@@ -1,13 +1,12 @@
-// The register of one day's money: the pumps' opening and closing indexes and litres per
-// pump and per fuel; then, in two columns, what each attendant handed in (cash payments,
-// vouchers by value, deferred payments), what each customer paid and the day's expenses,
-// each list under its heading; last the day's fuel stock movement per fuel. The list is
-// built first in the user's work table REG_VRS_ + user. It reads the older layout (pumps
-// and their fuel, pump sales, attendants' payments by attendant, voucher values, the fuel
-// of purchase lines).
+// The register of one day's money: the pumps' (meters') opening and closing indexes and
+// litres per pump and per fuel; then, in two columns, what each attendant group handed in
+// (cash payments, vouchers by value, deferred payments), what each customer paid and the
+// day's expenses, each list under its heading; last the day's fuel stock movement per
+// fuel. The list is built first in the user's work table REG_VRS_ + user, whose
+// ID_POMPISTE holds the group of an attendants' line.
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
 

@@ -1,9 +1,9 @@
 #include "reports/frmRptSit_Livraison.h"
 
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
 #include "reports/StationReport.h"
 
 using namespace station_report;
@@ -96,6 +96,7 @@ void TfrmRptSit_Livraison::RptSit_LivraisonBeforePrint()
     bdDetail->height = Line;
     std::fill(std::begin(m_quantities), std::end(m_quantities), 0);
     m_amounts = Amount();
+    m_invoice = -1;
 
     m_fuels.clear();
     DataSet fuels = Query(DM->db(), QStringLiteral("SELECT * FROM T_CARB ORDER BY NO_ORD")).open();
@@ -123,9 +124,17 @@ void TfrmRptSit_Livraison::RptSit_LivraisonBeforePrint()
                 e->rect.setWidth(e->rect.width() + shift);
         }
 
-    Query q(DM->db(), QStringLiteral("SELECT NOFACT, (MTHT+MTTVA+MTTMB) AS TOT_FACT,        DFACT, CHQ, NB, ID_CARB, QTE "
-                                     "FROM FENT_H A LEFT JOIN FDET_H B ON A.ID_FACT=B.ID_FACT WHERE ID_FOUR=:ID_FOUR ORDER BY DFACT"));
+    // The supplier's fuel invoices of the period with their fuel lines, in hectolitres; an
+    // invoice without such a line still shows once.
+    Query q(DM->db(), QStringLiteral(
+        "SELECT A.ID_FACT, A.NOFACT, (COALESCE(A.MTHT,0)+COALESCE(A.MTTVA,0)+COALESCE(A.MTTMB,0)) AS TOT_FACT, "
+        "A.DFACT, A.CHQ, A.NB, B.ID_ART AS ID_CARB, B.QTE FROM FENT_H A "
+        "LEFT JOIN FDET_H B ON B.ID_FACT=A.ID_FACT AND B.TYPE_ART=0 "
+        "WHERE A.ID_FOUR=:ID_FOUR AND A.IS_CARB=1 AND A.DFACT BETWEEN :DATE_D AND :DATE_F "
+        "ORDER BY A.DFACT, A.NOFACT, A.ID_FACT, B.NUM"));
     q.setParam(QStringLiteral("ID_FOUR"), IdFour);
+    q.setParam(QStringLiteral("DATE_D"), DateD);
+    q.setParam(QStringLiteral("DATE_F"), DateF);
     qLivraison.open(q.open());
 }
 
@@ -135,8 +144,8 @@ void TfrmRptSit_Livraison::bdDetailBeforePrint()
     const DataSet &row = qLivraison.dataSet();
     const bool hasFuel = !row.field(QStringLiteral("ID_CARB")).isNull();
     const qint64 fuel = row.field(QStringLiteral("ID_CARB")).asInteger();
-    // Whole quantities: the decimals are cut.
-    const qint64 quantity = row.field(QStringLiteral("QTE")).asAmount().integerPart();
+    // Hectolitres printed as whole litres: the decimals are cut.
+    const qint64 quantity = (row.field(QStringLiteral("QTE")).asAmount() * Amount(100)).integerPart();
     for (int k = 1; k <= std::min<int>(int(m_fuels.size()), FuelColumns); ++k) {
         if (!RunColumn(r, QStringLiteral("dbNbL_"), k))
             continue;
@@ -144,9 +153,17 @@ void TfrmRptSit_Livraison::bdDetailBeforePrint()
         ShowText(r, QStringLiteral("dbNbL_"), k, PlainInt(v));
         m_quantities[k - 1] += v;
     }
+    // An invoice's total shows and counts on its first line only, so that the column adds
+    // up to the sum under it.
+    const qint64 invoice = row.field(QStringLiteral("ID_FACT")).asInteger();
     const Amount total = row.field(QStringLiteral("TOT_FACT")).asAmount();
-    m_amounts += total;
-    dbMontant->caption = MoneyText(total);
+    if (invoice != m_invoice) {
+        m_amounts += total;
+        dbMontant->caption = MoneyText(total);
+    } else {
+        dbMontant->caption.clear();
+    }
+    m_invoice = invoice;
     dbDate->caption = DateToStr(row.field(QStringLiteral("DFACT")).asDate());
     dbNoFact->caption = row.field(QStringLiteral("NOFACT")).asString().trimmed();
     dbChq->caption = row.field(QStringLiteral("CHQ")).asString().trimmed();

@@ -1,7 +1,6 @@
-// The deliveries of one supplier: one line per purchase invoice line with its quantity in
-// the column of its fuel, the invoice's number, total, cheque and notes; the quantity of
-// each fuel and the sum of the amounts at the end. It reads the fuel of purchase lines
-// (FDET_H.ID_CARB), a column of the older layout.
+// The fuel deliveries of one supplier over a period: one line per fuel line of its fuel
+// purchase invoices, with its litres in the column of its fuel, the invoice's number,
+// total, cheque and notes; the litres of each fuel and the sum of the invoices at the end.
 #pragma once
 
 #include "platform/report/DataSetSource.h"
@@ -44,4 +43,5 @@ private:
     QList<qint64> m_fuels;  // every fuel, in display order
     qint64 m_quantities[FuelColumns] = {};
     Amount m_amounts;
+    qint64 m_invoice = -1;  // the invoice of the line printed last
 };

@@ -1,9 +1,9 @@
 #include "reports/frmrptListRD.h"
 
 #include "controls/QRRoundRect.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/db/Query.h"
 
 namespace {
 

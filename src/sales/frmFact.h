@@ -6,15 +6,15 @@
 // purchase invoices) changes them and overrides the hooks where it differs.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
-#include "core/DocumentTotals.h"
-#include "core/Modal.h"
-#include "core/db/DataSet.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
+#include "kernel/DocumentTotals.h"
+#include "kernel/Modal.h"
+#include "kernel/db/DataSet.h"
 #include "platform/ExcelSheet.h"
-#include "sales/AccountStatement.h"
-#include "sales/DocumentWindow.h"
-#include "sales/Payments.h"
+#include "documents/AccountStatement.h"
+#include "documents/DocumentWindow.h"
+#include "documents/Payments.h"
 
 #include <QDate>
 #include <QLineEdit>

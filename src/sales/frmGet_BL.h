@@ -4,8 +4,8 @@
 // note; every pick of the database is cleared after each import.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
 
 class DataSetModel;
 class QAction;

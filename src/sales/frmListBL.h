@@ -2,7 +2,7 @@
 // their customer and total; the way into the delivery note window.
 #pragma once
 
-#include "sales/DocumentList.h"
+#include "documents/DocumentList.h"
 
 class QDateEdit;
 class TLookupCombo;

@@ -4,7 +4,7 @@
 // invoice in the sales invoice window.
 #pragma once
 
-#include "sales/DocumentList.h"
+#include "documents/DocumentList.h"
 
 class TfrmListFact : public TDocumentList {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "sales/frmListVCR.h"
 
-#include "core/WindowRegistry.h"
+#include "forms/WindowRegistry.h"
 #include "sales/frmVCR.h"
 
 REGISTER_WINDOW("mnListVCR", TfrmListVCR);

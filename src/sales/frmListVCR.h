@@ -3,7 +3,7 @@
 // turnover at today.
 #pragma once
 
-#include "sales/Payments.h"
+#include "documents/Payments.h"
 
 class TfrmListVCR : public TPaymentList {
     Q_OBJECT

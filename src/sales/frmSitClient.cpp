@@ -1,10 +1,10 @@
 #include "sales/frmSitClient.h"
 
-#include "core/Modal.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Modal.h"
+#include "forms/WindowRegistry.h"
 #include "masterdata/frmListClient.h"
 #include "sales/frmListVCR.h"
-#include "reports/frmRptSitClient.h"
+#include "documents/frmRptSitClient.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +34,8 @@ PaymentsOpener TfrmSitClient::OpenPayments = [](QWidget *owner, int partnerId, c
 InvoiceOpener TfrmSitClient::OpenInvoice;
 
 REGISTER_OPENER("mnSitClient", &OpenStatementWithoutPartner<TfrmSitClient>);
+static const bool registeredStatement = RegisterStatement(
+    QStringLiteral("mnSitClient"), [](QWidget *owner) -> std::unique_ptr<TAccountStatement> { return std::make_unique<TfrmSitClient>(owner); });
 
 TfrmSitClient::TfrmSitClient(QWidget *owner) : TAccountStatement(owner, CustomerSide, CustomerTotals) {}
 

@@ -1,7 +1,7 @@
 // The customer account statement window.
 #pragma once
 
-#include "sales/AccountStatement.h"
+#include "documents/AccountStatement.h"
 
 class TfrmSitClient : public TAccountStatement {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "sales/frmVCR.h"
 
-#include "core/Command.h"
-#include "core/Widgets.h"
+#include "kernel/Command.h"
+#include "forms/Widgets.h"
 #include "reports/frmRptRecuVersement.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // changes and deletes of manual ones; those of invoices are shown, never changed.
 #pragma once
 
-#include "sales/Payments.h"
+#include "documents/Payments.h"
 
 class TfrmVCR : public TPaymentCard {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "station/StationLists.h"
 
-#include "core/StatusPanels.h"
-#include "core/Widgets.h"
-#include "masterdata/ListWindow.h"
+#include "forms/StatusPanels.h"
+#include "forms/Widgets.h"
+#include "patterns/ListWindow.h"
 
 #include <QAction>
 #include <QDateEdit>

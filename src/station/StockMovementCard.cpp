@@ -1,14 +1,14 @@
 #include "station/StockMovementCard.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Command.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Messages.h"
-#include "core/StatusPanels.h"
-#include "core/Widgets.h"
-#include "core/db/Query.h"
-#include "core/frmCalendar.h"
+#include "kernel/Command.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "forms/StatusPanels.h"
+#include "forms/Widgets.h"
+#include "kernel/db/Query.h"
+#include "forms/frmCalendar.h"
 
 #include <QEvent>
 #include <QFormLayout>

@@ -4,7 +4,7 @@
 // stores (sense from the sign, the database login, today as change date).
 #pragma once
 
-#include "masterdata/RecordWindow.h"
+#include "patterns/RecordWindow.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,6 +1,6 @@
 #include "station/StockMovementList.h"
 
-#include "core/Command.h"
+#include "kernel/Command.h"
 #include "masterdata/Partners.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 // the window, and the popup reduced to the filter and the listing.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 class TStockMovementList : public TListWindow {
     Q_OBJECT

@@ -1,14 +1,14 @@
 #include "station/frmAddArt_Quick.h"
 
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Messages.h"
-#include "core/Modal.h"
-#include "core/Widgets.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Messages.h"
+#include "kernel/Modal.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+#include "patterns/ListWindow.h"
 #include "station/frmQte_Carb.h"
 
 #include <QHBoxLayout>

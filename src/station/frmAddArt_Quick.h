@@ -2,8 +2,8 @@
 // fuel line dialog on it; the list stays open for the next fuel and shows the new stocks.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
 
 class DataSetModel;
 class QMenu;

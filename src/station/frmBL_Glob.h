@@ -4,9 +4,9 @@
 // and day; here its lines are added, changed, deleted and reordered.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
-#include "core/db/DataSet.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
+#include "kernel/db/DataSet.h"
 
 #include <QDate>
 #include <QString>

@@ -1,24 +1,24 @@
 #include "station/frmBord.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Colors.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/DeskKeys.h"
-#include "core/Documents.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Messages.h"
-#include "core/Modal.h"
-#include "core/StatusPanels.h"
-#include "core/WaitCursor.h"
-#include "core/Widgets.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
-#include "core/frmCalendar.h"
-#include "core/frmFindFact.h"
-#include "core/frmQte.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Colors.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "forms/DeskKeys.h"
+#include "kernel/Documents.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "kernel/Modal.h"
+#include "forms/StatusPanels.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+#include "forms/frmCalendar.h"
+#include "patterns/frmFindFact.h"
+#include "patterns/frmQte.h"
+#include "patterns/ListWindow.h"
 #include "masterdata/frmListFour.h"
 
 #include <QComboBox>
@@ -642,8 +642,7 @@ void TfrmBord::BuildSlipLines(qint64 id, const QDate &start, const QDate &end)
     q.setParam(QStringLiteral("DATE_D"), start);
     q.setParam(QStringLiteral("DATE_F"), end);
     DataSet vouchers = q.open();
-    if (vouchers.isEmpty())
-        return;
+    // The old lines go in every case: a period without vouchers leaves an empty slip at 0.
     Query del(DM->db(), QStringLiteral("DELETE FROM FDET_B WHERE ID_FACT=:ID_FACT"));
     del.setParam(QStringLiteral("ID_FACT"), id);
     del.exec();

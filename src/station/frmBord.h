@@ -4,9 +4,9 @@
 // number and paged through in number order; a line's count and value can be corrected.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
-#include "core/db/DataSet.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
+#include "kernel/db/DataSet.h"
 
 #include <QDate>
 #include <QString>

@@ -1,15 +1,15 @@
 #include "station/frmDep.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/LookupCombo.h"
-#include "core/Widgets.h"
-#include "core/db/Query.h"
-#include "core/frmCalendar.h"
-#include "core/frmListTable.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "forms/LookupCombo.h"
+#include "forms/Widgets.h"
+#include "kernel/db/Query.h"
+#include "forms/frmCalendar.h"
+#include "patterns/frmListTable.h"
 
 #include <QAction>
 #include <QDateTime>

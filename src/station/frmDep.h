@@ -2,7 +2,7 @@
 // expenses, changes and deletes. It shares its edit state with the other cards that do.
 #pragma once
 
-#include "masterdata/RecordWindow.h"
+#include "patterns/RecordWindow.h"
 
 class QLineEdit;
 class TLookupCombo;

@@ -3,8 +3,8 @@
 // receipt-number order (a text order: numbers are kept as 6 characters padded with "0").
 #pragma once
 
-#include "core/BaseForm.h"
-#include "core/db/DataSet.h"
+#include "forms/BaseForm.h"
+#include "kernel/db/DataSet.h"
 
 class QAction;
 class QLineEdit;

@@ -1,12 +1,12 @@
 #include "station/frmEtatStkByCarb.h"
 
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/WaitCursor.h"
-#include "core/WindowRegistry.h"
-#include "core/Widgets.h"
-#include "core/db/Query.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/WaitCursor.h"
+#include "forms/WindowRegistry.h"
+#include "forms/Widgets.h"
+#include "kernel/db/Query.h"
 #include "reports/frmRptEtatStkByCarb.h"
 
 #include <QDateEdit>

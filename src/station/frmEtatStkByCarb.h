@@ -2,7 +2,7 @@
 // tanks with the tank's current stock.
 #pragma once
 
-#include "core/BaseForm.h"
+#include "forms/BaseForm.h"
 
 #include <QDate>
 #include <QStyledItemDelegate>

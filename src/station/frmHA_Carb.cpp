@@ -1,35 +1,34 @@
 #include "station/frmHA_Carb.h"
 
-#include "purchases/frmSitFour.h"
-
 #include "controls/NimraNumEdit.h"
-#include "core/Colors.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/DocumentTotals.h"
-#include "core/Documents.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/GridLayouts.h"
-#include "core/Messages.h"
-#include "core/Modal.h"
-#include "core/StatusPanels.h"
-#include "core/WaitCursor.h"
-#include "core/Widgets.h"
-#include "core/WindowRegistry.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
-#include "core/frmCalendar.h"
-#include "core/frmConfig_Fact_Grid.h"
-#include "core/frmFindFact.h"
-#include "core/frmGet_Fields.h"
-#include "core/frmQte.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Colors.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/DocumentTotals.h"
+#include "kernel/Documents.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "forms/GridLayouts.h"
+#include "kernel/Messages.h"
+#include "kernel/Modal.h"
+#include "forms/StatusPanels.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+#include "forms/frmCalendar.h"
+#include "forms/frmConfig_Fact_Grid.h"
+#include "patterns/frmFindFact.h"
+#include "forms/frmGet_Fields.h"
+#include "patterns/frmQte.h"
+#include "patterns/ListWindow.h"
 #include "masterdata/frmListFour.h"
 #include "masterdata/frmListTaxes.h"
-#include "sales/DocumentExcel.h"
-#include "sales/DocumentCommands.h"
-#include "sales/DocumentWindow.h"
+#include "documents/DocumentExcel.h"
+#include "documents/DocumentCommands.h"
+#include "documents/AccountStatement.h"
+#include "documents/DocumentWindow.h"
 #include "platform/ExcelSheet.h"
 #include "station/frmAddArt_Quick.h"
 
@@ -714,11 +713,13 @@ void TfrmHA_Carb::mnSitFour1Click()
 {
     if (!SupplierChosen())
         return;
-    TfrmSitFour statement(this);
-    statement.IdFour = int(edCdFour->text().trimmed().toDouble());
-    statement.edCd_Four->setText(edCdFour->text());
-    statement.lFour->setText(lFour->text());
-    Modal::exec(&statement);
+    const std::unique_ptr<TAccountStatement> statement = NewStatement(QStringLiteral("mnSitFour"), this);
+    if (!statement)
+        return;
+    statement->PartnerId = int(edCdFour->text().trimmed().toDouble());
+    statement->edCode->setText(edCdFour->text());
+    statement->lName->setText(lFour->text());
+    Modal::exec(statement.get());
 }
 
 void TfrmHA_Carb::mnSoldeFour1Click()

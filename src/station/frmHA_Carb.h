@@ -4,12 +4,12 @@
 // step with every change.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
-#include "core/DocumentTotals.h"
-#include "core/db/DataSet.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
+#include "kernel/DocumentTotals.h"
+#include "kernel/db/DataSet.h"
 #include "platform/ExcelSheet.h"
-#include "sales/DocumentWindow.h"
+#include "documents/DocumentWindow.h"
 
 #include <QDate>
 

@@ -1,24 +1,25 @@
 #include "station/frmIndex.h"
+#include "station/IndexPayments.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Colors.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/IniFile.h"
-#include "core/LookupCombo.h"
-#include "core/Messages.h"
-#include "core/Modal.h"
-#include "core/StatusPanels.h"
-#include "core/WaitCursor.h"
-#include "core/Widgets.h"
-#include "core/WindowRegistry.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/DbError.h"
-#include "core/db/Query.h"
-#include "core/frmCalendar.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Colors.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "forms/LookupCombo.h"
+#include "kernel/Messages.h"
+#include "kernel/Modal.h"
+#include "forms/StatusPanels.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/DbError.h"
+#include "kernel/db/Query.h"
+#include "forms/frmCalendar.h"
+#include "patterns/ListWindow.h"
 #include "masterdata/frmGetGrpPpiste.h"
 #include "masterdata/frmListGrpPpiste.h"
 #include "station/MoneyCount.h"
@@ -58,43 +59,9 @@ namespace {
 const QString SqlTeamRow = QStringLiteral("SELECT * FROM F_INDEX WHERE (DATE_IDX=:DATE_IDX) AND       (ID_CPT=:ID_CPT) AND "
                                           "      (NO_TEAM=:NO_TEAM)");
 
-// A caption above a total, the total below it.
-QVBoxLayout *Captioned(QWidget *parent, const QString &caption, QWidget *total)
-{
-    auto *box = new QVBoxLayout;
-    box->setSpacing(1);
-    auto *l = new QLabel(caption, parent);
-    l->setAlignment(Qt::AlignCenter);
-    box->addWidget(l);
-    box->addWidget(total);
-    return box;
-}
-
-void SetTextColor(QLabel *label, TColor color)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, TColorToQColor(color));
-    label->setPalette(p);
-}
-
-// Sales minus payments, green when the payments cover the sales, red otherwise.
-void ShowDifference(QLabel *label, Amount sales, Amount payments)
-{
-    label->setText(FormatAmount(sales - payments));
-    SetTextColor(label, payments >= sales ? clGreen : clRed);
-}
-
-Amount SumOf(const QString &sql, const QVariantHash &params)
-{
-    Query q(DM->db(), sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.setValue(it.key(), it.value());
-    DataSet ds = q.open();
-    ds.first();
-    return ds.eof() ? Amount() : ds.field(0).asAmount();
-}
-
 } // namespace
+
+using namespace IndexWindow;
 
 QString TfrmIndex::ShiftCaption(int shift)
 {
@@ -358,246 +325,6 @@ void TfrmIndex::BuildIndexPage()
     connect(myPgCtrl, &QTabWidget::currentChanged, this, Command(this, &TfrmIndex::myPgCtrlChange));
 }
 
-void TfrmIndex::BuildPaymentsPage()
-{
-    pgVcrP = new QWidget(myPgCtrl);
-    pgVcrP->setObjectName(QStringLiteral("pgVcrP"));
-    grdVCR_P = NewListGrid(pgVcrP, QStringLiteral("grdVCR_P"), GridColumn(QStringLiteral("LIB_NOM"), QStringLiteral("Pompistes"), 220),
-                           qGrpPpisteModel, grdVCR_PDelegate, &TfrmIndex::qGrpPpisteAfterScroll);
-    // A group with payments on the day is marked yellow (bold yellow text when selected).
-    grdVCR_PDelegate->Cells = [](const DataSet &rows, int visibleRow, const QString &, CellLook &look) {
-        if (rows.fieldAt(visibleRow, QStringLiteral("NB_VRS")).asInteger() > 0) {
-            look.background = TColorToQColor(clYellow);
-            look.selectedText = TColorToQColor(clYellow);
-            look.bold = true;
-        }
-    };
-
-    pnlToolsVCR = new QWidget(pgVcrP);
-    pnlToolsVCR->setObjectName(QStringLiteral("pnlToolsVCR"));
-    auto *tools = new QHBoxLayout(pnlToolsVCR);
-    tools->setContentsMargins(0, 0, 0, 0);
-    btnModif_VCR = NewButton(pnlToolsVCR, QStringLiteral("btnModif_VCR"), QStringLiteral("Modifier"),
-                             QStringLiteral("Ajouter ou Modifier un versement"));
-    btnPost_VCR = NewButton(pnlToolsVCR, QStringLiteral("btnPost_VCR"), QStringLiteral("Valider"),
-                            QStringLiteral("Valider les versements"));
-    btnCancel_VCR = NewButton(pnlToolsVCR, QStringLiteral("btnCancel_VCR"), QStringLiteral("Annuler"),
-                              QStringLiteral("Annuler les modifications"));
-    lTot_Idx_P = NewTotalLabel(pnlToolsVCR, QStringLiteral("lTot_Idx_P"));
-    lTot_VCR_P = NewTotalLabel(pnlToolsVCR, QStringLiteral("lTot_VCR_P"));
-    lDiff_P = NewTotalLabel(pnlToolsVCR, QStringLiteral("lDiff_P"));
-    tools->addWidget(btnModif_VCR, 0, Qt::AlignBottom);
-    tools->addWidget(btnPost_VCR, 0, Qt::AlignBottom);
-    tools->addWidget(btnCancel_VCR, 0, Qt::AlignBottom);
-    tools->addStretch(1);
-    auto *groupTitle = new QLabel(QStringLiteral("Totaux     pompiste : "), pnlToolsVCR);
-    QFont bold = groupTitle->font();
-    bold.setBold(true);
-    groupTitle->setFont(bold);
-    tools->addWidget(groupTitle, 0, Qt::AlignBottom);
-    tools->addLayout(Captioned(pnlToolsVCR, QStringLiteral("Total Index"), lTot_Idx_P));
-    tools->addLayout(Captioned(pnlToolsVCR, QStringLiteral("Total Versements"), lTot_VCR_P));
-    tools->addLayout(Captioned(pnlToolsVCR, QStringLiteral("Différence"), lDiff_P));
-
-    grdVCR_Esp = new QTableWidget(pgVcrP);
-    grdVCR_TPE = new QTableWidget(pgVcrP);
-    grdVCR_Tac = new QTableWidget(pgVcrP);
-    grdVCR_Trm = new QTableWidget(pgVcrP);
-    pgMoneyChq = new QTabWidget(pgVcrP);
-    pgMoneyChq->setObjectName(QStringLiteral("pgMoneyChq"));
-    grdVCR_Chq = new QTableWidget(pgMoneyChq);
-    grdMoney_P = new QTableWidget(pgMoneyChq);
-    BuildPaymentGrid(vtEspeces, grdVCR_Esp, 20, {QStringLiteral("Montant"), QString()}, {1});
-    BuildPaymentGrid(vtTac, grdVCR_Tac, 11,
-                     {QStringLiteral("Désignation"), QString(), QStringLiteral("Nbre"), QStringLiteral("Montant "), QString()},
-                     {1, 4});
-    BuildPaymentGrid(vtTerme, grdVCR_Trm, 19,
-                     {QString(), QString(), QStringLiteral("Désignation"), QStringLiteral("Montant")}, {0, 1});
-    BuildPaymentGrid(vtCheque, grdVCR_Chq, 99,
-                     {QStringLiteral("Montant "), QString(), QStringLiteral("N° Chèque"), QStringLiteral("Banque")}, {1});
-    BuildPaymentGrid(vtTpe, grdVCR_TPE, 99, {QStringLiteral("Montant"), QString()}, {1});
-    Payments[vtTac].amountCol = 3;
-    Payments[vtTerme].amountCol = 3;
-
-    grdMoney_P->setObjectName(QStringLiteral("grdMoney_P"));
-    grdMoney_P->setColumnCount(5);
-    grdMoney_P->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("Désignation"), QStringLiteral("Nombre"),
-                                           QString(), QString()});
-    grdMoney_P->setColumnWidth(0, 24);
-    grdMoney_P->setColumnWidth(1, 200);
-    grdMoney_P->setColumnWidth(2, 60);  // room for its title
-    grdMoney_P->setColumnHidden(3, true);
-    grdMoney_P->setColumnHidden(4, true);
-    grdMoney_P->verticalHeader()->hide();
-    grdMoney_P->verticalHeader()->setDefaultSectionSize(19);
-    grdMoney_P->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdMoney_P->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdMoney_P->setSelectionMode(QAbstractItemView::SingleSelection);
-    pgMoneyChq->addTab(grdMoney_P, QStringLiteral("MONNAIE"));
-    pgMoneyChq->addTab(grdVCR_Chq, QStringLiteral("CHEQUES"));
-
-    // Per kind: its caption, grid and totals.
-    const auto kindBox = [this](const QString &caption, int kind, QWidget *body) {
-        auto *box = new QVBoxLayout;
-        box->setSpacing(1);
-        auto *title = new QLabel(caption, pgVcrP);
-        QFont f = title->font();
-        f.setBold(true);
-        title->setFont(f);
-        auto *head = new QHBoxLayout;
-        head->addWidget(title);
-        head->addStretch(1);
-        if (Payments[kind].lNbre)
-            head->addWidget(Payments[kind].lNbre);
-        head->addWidget(Payments[kind].lTot);
-        box->addLayout(head);
-        box->addWidget(body, 1);
-        return box;
-    };
-    lTotEsp = NewTotalLabel(pgVcrP, QStringLiteral("lTotEsp"));
-    lTotTPE = NewTotalLabel(pgVcrP, QStringLiteral("lTotTPE"));
-    lTotTac = NewTotalLabel(pgVcrP, QStringLiteral("lTotTac"));
-    lTotTrm = NewTotalLabel(pgVcrP, QStringLiteral("lTotTrm"));
-    lTotChq = NewTotalLabel(pgVcrP, QStringLiteral("lTotChq"));
-    lNbreTac = new QLabel(QStringLiteral("0"), pgVcrP);
-    lNbreTac->setObjectName(QStringLiteral("lNbreTac"));
-    lNbreTrm = new QLabel(QStringLiteral("0"), pgVcrP);
-    lNbreTrm->setObjectName(QStringLiteral("lNbreTrm"));
-    lNbreChq = NewTotalLabel(pgVcrP, QStringLiteral("lNbreChq"));
-    lNbreChq->setText(QString());
-    Payments[vtEspeces].lTot = lTotEsp;
-    Payments[vtTpe].lTot = lTotTPE;
-    Payments[vtTac].lTot = lTotTac;
-    Payments[vtTac].lNbre = lNbreTac;
-    Payments[vtTerme].lTot = lTotTrm;
-    Payments[vtTerme].lNbre = lNbreTrm;
-    Payments[vtCheque].lTot = lTotChq;
-    Payments[vtCheque].lNbre = lNbreChq;
-
-    btnMoney = NewButton(pgVcrP, QStringLiteral("btnMoney"), QStringLiteral("Monnaie"),
-                         QStringLiteral("Saisie de la monnaie des pompistes"));
-
-    auto *gridArea = new QGridLayout;
-    gridArea->addLayout(kindBox(QStringLiteral("ESPECES"), vtEspeces, grdVCR_Esp), 0, 0);
-    gridArea->addLayout(kindBox(QStringLiteral("T.P.E"), vtTpe, grdVCR_TPE), 0, 1);
-    gridArea->addLayout(kindBox(QStringLiteral("TERMES"), vtTerme, grdVCR_Trm), 0, 2);
-    gridArea->addLayout(kindBox(QStringLiteral("T A C S"), vtTac, grdVCR_Tac), 1, 0, 1, 2);
-    gridArea->addWidget(pgMoneyChq, 1, 2);
-    auto *moneyRow = new QHBoxLayout;
-    moneyRow->addWidget(btnMoney);
-    moneyRow->addStretch(1);
-    moneyRow->addWidget(lNbreChq);
-    moneyRow->addWidget(lTotChq);
-    gridArea->addLayout(moneyRow, 2, 2);
-    gridArea->setColumnStretch(0, 1);
-    gridArea->setColumnStretch(1, 1);
-    gridArea->setColumnStretch(2, 2);
-
-    auto *right = new QVBoxLayout;
-    right->addWidget(pnlToolsVCR);
-    right->addLayout(gridArea, 1);
-    auto *page = new QHBoxLayout(pgVcrP);
-    page->addWidget(grdVCR_P);
-    page->addLayout(right, 1);
-
-    // The editor panels laid over the selected row of their grid.
-    const auto panel = [](QTableWidget *grid, const QString &name) {
-        auto *p = new QFrame(grid);
-        p->setObjectName(name);
-        p->setFrameShape(QFrame::Box);
-        auto *row = new QHBoxLayout(p);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(1);
-        p->hide();
-        return p;
-    };
-    pnlSaisieEsp = panel(grdVCR_Esp, QStringLiteral("pnlSaisieEsp"));
-    edMtEsp = NewAmountBox(pnlSaisieEsp, QStringLiteral("edMtEsp"), 2);
-    pnlSaisieEsp->layout()->addWidget(edMtEsp);
-    pnlSaisieTPE = panel(grdVCR_TPE, QStringLiteral("pnlSaisieTPE"));
-    edMtTPE = NewAmountBox(pnlSaisieTPE, QStringLiteral("edMtTPE"), 2);
-    pnlSaisieTPE->layout()->addWidget(edMtTPE);
-    pnlSaisieTac = panel(grdVCR_Tac, QStringLiteral("pnlSaisieTac"));
-    cmbTac = new TLookupCombo(pnlSaisieTac);
-    cmbTac->setObjectName(QStringLiteral("cmbTac"));
-    edNbTac = NewAmountBox(pnlSaisieTac, QStringLiteral("edNbTac"), -1);
-    edTotTac = NewAmountBox(pnlSaisieTac, QStringLiteral("edTotTac"), 2);
-    pnlSaisieTac->layout()->addWidget(cmbTac);
-    pnlSaisieTac->layout()->addWidget(edNbTac);
-    pnlSaisieTac->layout()->addWidget(edTotTac);
-    pnlSaisieTrm = panel(grdVCR_Trm, QStringLiteral("pnlSaisieTrm"));
-    cmbTrm = new TLookupCombo(pnlSaisieTrm);
-    cmbTrm->setObjectName(QStringLiteral("cmbTrm"));
-    edMtTrm = NewAmountBox(pnlSaisieTrm, QStringLiteral("edMtTrm"), 2);
-    pnlSaisieTrm->layout()->addWidget(cmbTrm);
-    pnlSaisieTrm->layout()->addWidget(edMtTrm);
-    pnlSaisieChq = panel(grdVCR_Chq, QStringLiteral("pnlSaisieChq"));
-    edMtChq = NewAmountBox(pnlSaisieChq, QStringLiteral("edMtChq"), 2);
-    edNoChq = new QLineEdit(pnlSaisieChq);
-    edNoChq->setObjectName(QStringLiteral("edNoChq"));
-    edBnq = new QLineEdit(pnlSaisieChq);
-    edBnq->setObjectName(QStringLiteral("edBnq"));
-    pnlSaisieChq->layout()->addWidget(edMtChq);
-    pnlSaisieChq->layout()->addWidget(edNoChq);
-    pnlSaisieChq->layout()->addWidget(edBnq);
-    Payments[vtEspeces].panel = pnlSaisieEsp;
-    Payments[vtTpe].panel = pnlSaisieTPE;
-    Payments[vtTac].panel = pnlSaisieTac;
-    Payments[vtTerme].panel = pnlSaisieTrm;
-    Payments[vtCheque].panel = pnlSaisieChq;
-
-    connect(btnModif_VCR, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnModif_VCRClick));
-    connect(btnPost_VCR, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnPost_VCRClick));
-    connect(btnCancel_VCR, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnCancel_VCRClick));
-    connect(btnMoney, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnMoneyClick));
-    connect(cmbTac, qOverload<int>(&QComboBox::activated), this, Command(this, &TfrmIndex::cmbTacCloseUp));
-    connect(edNbTac, &QLineEdit::textChanged, this, Command(this, &TfrmIndex::edNbTacChange));
-}
-
-void TfrmIndex::BuildPaymentGrid(int kind, QTableWidget *grid, int rows, const QStringList &titles, const QList<int> &hidden)
-{
-    static const char *names[5] = {"grdVCR_Esp", "grdVCR_Tac", "grdVCR_Trm", "grdVCR_Chq", "grdVCR_TPE"};
-    grid->setObjectName(QString::fromLatin1(names[kind]));
-    grid->setColumnCount(int(titles.size()));
-    grid->setRowCount(rows);
-    grid->setHorizontalHeaderLabels(titles);
-    for (int c : hidden)
-        grid->setColumnHidden(c, true);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(21);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Cash and card select their one amount cell; the others whole rows.
-    grid->setSelectionBehavior(kind == vtEspeces || kind == vtTpe ? QAbstractItemView::SelectItems
-                                                                  : QAbstractItemView::SelectRows);
-    grid->setTabKeyNavigation(false);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            auto *item = new QTableWidgetItem;
-            const bool amount = (kind == vtTac || kind == vtTerme) ? c == 3 : c == 0;
-            item->setTextAlignment(amount ? (Qt::AlignRight | Qt::AlignVCenter)
-                                   : (kind == vtTac && c == 2) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-            grid->setItem(r, c, item);
-        }
-    if (kind == vtTac) {
-        grid->setColumnWidth(0, 160);
-        grid->setColumnWidth(2, 50);
-    } else if (kind == vtTerme) {
-        grid->setColumnWidth(2, 170);
-    } else if (kind == vtCheque) {
-        grid->setColumnWidth(0, 100);
-        grid->setColumnWidth(2, 100);
-    }
-    Payments[kind].grid = grid;
-    Payments[kind].rows = rows;
-    grid->installEventFilter(this);
-    connect(grid, &QTableWidget::currentCellChanged, this, [this, kind](int row) {
-        if (row >= 0 && (Payments[kind].grid->hasFocus() || Payments[kind].panel->isVisible()))
-            RunCommand([this, kind] { ShowEntryPanel(kind); });
-    });
-}
-
 void TfrmIndex::BuildMenus()
 {
     PopMenu = new QMenu(this);
@@ -764,8 +491,11 @@ void TfrmIndex::PlaceBLButton()
 void TfrmIndex::myPgCtrlChange()
 {
     PlaceBLButton();
-    if (myPgCtrl->currentIndex() == 1 && !m_loading)
+    if (myPgCtrl->currentIndex() == 1 && !m_loading) {
+        // Readings posted meanwhile change the group's sales.
+        ShowGroupTotals();
         LoadAllPayments();
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -816,34 +546,36 @@ void TfrmIndex::EnsureTeamRows(int meter, const QDate &day)
             return;  // a meter deleted meanwhile gets no rows
         tank = ds.field(QStringLiteral("ID_CUVE")).asInteger();
     }
-    for (int shift = 1; shift <= 3; ++shift) {
-        if (!ReadTeamRow(meter, day, shift).eof())
-            continue;
-        DataSet last = Query(DM->db(), QStringLiteral("SELECT MAX(NO_INDEX) AS NEXT_NUM FROM F_INDEX ")).open();
-        last.first();
-        const qint64 number = (last.eof() ? 0 : last.field(QStringLiteral("NEXT_NUM")).asInteger()) + 1;
-        const qint64 id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_INDEX"));
-        Query ins(DM->db(), QStringLiteral("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, DATE_IDX, TIME_IDX, NO_TEAM, "
-                                           "OLD_INDEX, NEW_INDEX, QTE, ID_GRP_POMPISTE, P_UNIT, USERID, DATEC, DATEM) "
-                                           "VALUES (:ID_INDEX, :NO_INDEX, :ID_CPT, :DATE_IDX, :TIME_IDX, :NO_TEAM, "
-                                           ":OLD_INDEX, :NEW_INDEX, :QTE, :ID_GRP_POMPISTE, :P_UNIT, :USERID, :DATEC, :DATEM)"));
-        ins.setParam(QStringLiteral("ID_INDEX"), id);
-        ins.setParam(QStringLiteral("NO_INDEX"), number);
-        ins.setParam(QStringLiteral("ID_CPT"), meter);
-        ins.setParam(QStringLiteral("DATE_IDX"), day);
-        ins.setParam(QStringLiteral("TIME_IDX"), QTime::currentTime());
-        ins.setParam(QStringLiteral("NO_TEAM"), shift);
-        ins.setParam(QStringLiteral("OLD_INDEX"), 0);
-        ins.setParam(QStringLiteral("NEW_INDEX"), 0);
-        ins.setParam(QStringLiteral("QTE"), 0);
-        ins.setParam(QStringLiteral("ID_GRP_POMPISTE"), -1);
-        ins.setParam(QStringLiteral("P_UNIT"), GetFuelPriceTTC(int(tank)));
-        ins.setParam(QStringLiteral("USERID"), CurrentUserName);
-        ins.setParam(QStringLiteral("DATEC"), QDate::currentDate());
-        ins.setParam(QStringLiteral("DATEM"), QDate::currentDate());
-        ins.exec();
-    }
-    DM->CommitOrRollback();
+    // The three rows are made together or not at all.
+    DM->WriteAndCommit([&] {
+        for (int shift = 1; shift <= 3; ++shift) {
+            if (!ReadTeamRow(meter, day, shift).eof())
+                continue;
+            DataSet last = Query(DM->db(), QStringLiteral("SELECT MAX(NO_INDEX) AS NEXT_NUM FROM F_INDEX ")).open();
+            last.first();
+            const qint64 number = (last.eof() ? 0 : last.field(QStringLiteral("NEXT_NUM")).asInteger()) + 1;
+            const qint64 id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_INDEX"));
+            Query ins(DM->db(), QStringLiteral("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, DATE_IDX, TIME_IDX, NO_TEAM, "
+                                               "OLD_INDEX, NEW_INDEX, QTE, ID_GRP_POMPISTE, P_UNIT, USERID, DATEC, DATEM) "
+                                               "VALUES (:ID_INDEX, :NO_INDEX, :ID_CPT, :DATE_IDX, :TIME_IDX, :NO_TEAM, "
+                                               ":OLD_INDEX, :NEW_INDEX, :QTE, :ID_GRP_POMPISTE, :P_UNIT, :USERID, :DATEC, :DATEM)"));
+            ins.setParam(QStringLiteral("ID_INDEX"), id);
+            ins.setParam(QStringLiteral("NO_INDEX"), number);
+            ins.setParam(QStringLiteral("ID_CPT"), meter);
+            ins.setParam(QStringLiteral("DATE_IDX"), day);
+            ins.setParam(QStringLiteral("TIME_IDX"), QTime::currentTime());
+            ins.setParam(QStringLiteral("NO_TEAM"), shift);
+            ins.setParam(QStringLiteral("OLD_INDEX"), 0);
+            ins.setParam(QStringLiteral("NEW_INDEX"), 0);
+            ins.setParam(QStringLiteral("QTE"), 0);
+            ins.setParam(QStringLiteral("ID_GRP_POMPISTE"), -1);
+            ins.setParam(QStringLiteral("P_UNIT"), GetFuelPriceTTC(int(tank)));
+            ins.setParam(QStringLiteral("USERID"), CurrentUserName);
+            ins.setParam(QStringLiteral("DATEC"), QDate::currentDate());
+            ins.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+            ins.exec();
+        }
+    });
 }
 
 qint64 TfrmIndex::GetPreviousIndex(int meter, const QDate &day)
@@ -908,12 +640,15 @@ void TfrmIndex::qCptAfterScroll()
 
 void TfrmIndex::SetDay(const QDate &day)
 {
-    ClearPaymentGrids();
     CurrentDay = day;
     pnlDate->setText(DateToStr(CurrentDay));
     LoadMeterDay(CurrentMeter(), CurrentDay);
-    ShowDayTotals();
     RefreshGroupPaymentCounts();
+    // The payments page shows the new day at once: grids that look empty while the day
+    // has payments would take a second payment beside a hidden one.
+    ShowGroupTotals();
+    LoadAllPayments();
+    ShowDayTotals();
 }
 
 void TfrmIndex::btnPrevDateClick()
@@ -1055,7 +790,9 @@ bool TfrmIndex::btnPostIndexClick()
             return false;
         }
     }
-    if (cmbPpiste[0]->KeyValue() == cmbPpiste[1]->KeyValue() && cmbPpiste[1]->KeyValue() == cmbPpiste[2]->KeyValue()) {
+    // Three shifts without a group are a meter nobody served: nothing to compare.
+    if (cmbPpiste[0]->KeyValue() >= 0 && cmbPpiste[0]->KeyValue() == cmbPpiste[1]->KeyValue()
+        && cmbPpiste[1]->KeyValue() == cmbPpiste[2]->KeyValue()) {
         ShowInfo(QStringLiteral("Vous avez choisi les mêmes pompistes pour les 3 équipes !"));
         cmbPpiste[0]->setFocus();
         return false;
@@ -1065,10 +802,13 @@ bool TfrmIndex::btnPostIndexClick()
         oldIdx[k] = edOldIdx[k]->AsInteger();
         newIdx[k] = edNewIdx[k]->AsInteger();
     }
-    if (newIdx[0] > 0 && newIdx[0] < oldIdx[0]) {
-        ShowInfo(QStringLiteral("Le nouvel index doit être  > ou = à l'ancien index !"));
-        edNewIdx[0]->setFocus();
-        return false;
+    // A meter does not run backwards, on any shift.
+    for (int k = 0; k < 3; ++k) {
+        if (newIdx[k] > 0 && newIdx[k] < oldIdx[k]) {
+            ShowInfo(QStringLiteral("Le nouvel index doit être  > ou = à l'ancien index !"));
+            edNewIdx[k]->setFocus();
+            return false;
+        }
     }
     for (int k = 0; k < 3; ++k) {
         Litres[k] = std::max<qint64>(0, newIdx[k] - oldIdx[k]);
@@ -1138,15 +878,6 @@ void TfrmIndex::mnGrpPpisteClick()
     Modal::exec(&list);
 }
 
-void TfrmIndex::qGrpPpisteAfterScroll()
-{
-    if (m_loading)
-        return;
-    // The group's difference first: the money line below the grids is set against it.
-    ShowGroupTotals();
-    LoadAllPayments();
-}
-
 // ---------------------------------------------------------------------------------------
 // Totals
 
@@ -1160,11 +891,7 @@ void TfrmIndex::ShowDayTotals()
     lTot_Vcr_J->setText(FormatAmount(paid));
     ShowDifference(lDiff_J, sold, paid);
 
-    // The counted money against the group's difference, both read back from their labels.
-    const auto shown = [](QLabel *l) { return Amount::parse(DigitsOnly(l->text())).value_or(Amount()); };
-    const Amount money = shown(lTotChq) - shown(lDiff_P);
-    lNbreChq->setText(FormatAmount(money));
-    SetTextColor(lNbreChq, money.isNegative() ? clRed : clLime);
+    ShowMoneyLine();
 
     ShowDayLitres();
 }
@@ -1173,614 +900,6 @@ void TfrmIndex::ShowDayLitres()
 {
     OpenDayLitres();
     grdIndex->viewport()->update();
-}
-
-void TfrmIndex::ShowGroupTotals()
-{
-    const int group = CurrentGroup();
-    const Amount paid = SumOf(QStringLiteral("SELECT SUM(MONTANT) AS TOT_VCR FROM VCR_P WHERE (ID_GRP_POMPISTE=:ID_GRP) AND "
-                                             "      (DATE_VCR=:DATE_VCR)"),
-                              {{QStringLiteral("ID_GRP"), group}, {QStringLiteral("DATE_VCR"), CurrentDay}});
-    const Amount sold = SumOf(QStringLiteral("SELECT SUM(QTE * P_UNIT) AS TOT_IDX FROM F_INDEX WHERE (ID_GRP_POMPISTE=:ID_GRP) "
-                                             "AND       (DATE_IDX=:DATE_IDX)"),
-                              {{QStringLiteral("ID_GRP"), group}, {QStringLiteral("DATE_IDX"), CurrentDay}});
-    lTot_Idx_P->setText(FormatAmount(sold));
-    lTot_VCR_P->setText(FormatAmount(paid));
-    ShowDifference(lDiff_P, sold, paid);
-}
-
-// ---------------------------------------------------------------------------------------
-// Payments page
-
-QString TfrmIndex::StripBlanks(const QString &text)
-{
-    QString out = text;
-    out.remove(u' ');
-    return out;
-}
-
-QString TfrmIndex::Cell(int kind, int row, int col) const
-{
-    const QTableWidgetItem *item = Payments[kind].grid->item(row - 1, col);
-    return item ? item->text() : QString();
-}
-
-void TfrmIndex::SetCell(int kind, int row, int col, const QString &text)
-{
-    if (row < 1 || row > Payments[kind].rows)
-        return;
-    Payments[kind].grid->item(row - 1, col)->setText(text);
-}
-
-int TfrmIndex::GridRow(int kind) const
-{
-    return std::max(1, Payments[kind].grid->currentRow() + 1);
-}
-
-void TfrmIndex::SetGridRow(int kind, int row, int col)
-{
-    QTableWidget *grid = Payments[kind].grid;
-    grid->setCurrentCell(std::clamp(row, 1, Payments[kind].rows) - 1, col);
-}
-
-void TfrmIndex::EmptyPaymentGrid(int kind)
-{
-    PaymentGrid &g = Payments[kind];
-    for (int r = 1; r <= g.rows; ++r) {
-        for (int c = 0; c < g.grid->columnCount(); ++c)
-            SetCell(kind, r, c, QString());
-        SetCell(kind, r, 1, QStringLiteral("-1"));
-        if (kind == vtTac)
-            SetCell(kind, r, 4, QStringLiteral("-1"));
-        if (kind == vtTerme)
-            SetCell(kind, r, 0, QStringLiteral("-1"));
-    }
-    g.nextRow = 1;
-    g.total = Amount();
-    g.count = 0;
-}
-
-void TfrmIndex::ClearPaymentGrids()
-{
-    for (int kind = 0; kind < 5; ++kind)
-        EmptyPaymentGrid(kind);
-}
-
-void TfrmIndex::ShowPaymentTotals(int kind)
-{
-    const PaymentGrid &g = Payments[kind];
-    g.lTot->setText(FormatAmount(g.total));
-    if (g.lNbre)
-        g.lNbre->setText(QString::number(g.count));
-}
-
-void TfrmIndex::LoadPayments(const QList<int> &kinds)
-{
-    for (int kind : kinds)
-        EmptyPaymentGrid(kind);
-    // A stable order: the group's payments by their number.
-    Query q(DM->db(), QStringLiteral("SELECT ID_VCR, MONTANT, TYPE_VCR, NUM_VCR FROM VCR_P  WHERE (ID_GRP_POMPISTE=:ID_GRP) "
-                                     "AND       (DATE_VCR=:DATE_VCR) ORDER BY NUM_VCR, ID_VCR"));
-    q.setParam(QStringLiteral("ID_GRP"), CurrentGroup());
-    q.setParam(QStringLiteral("DATE_VCR"), CurrentDay);
-    DataSet ds = q.open();
-    for (ds.first(); !ds.eof(); ds.next()) {
-        const int kind = int(ds.field(QStringLiteral("TYPE_VCR")).asInteger());
-        if (kind < 0 || kind > 4 || !kinds.contains(kind))
-            continue;
-        PaymentGrid &g = Payments[kind];
-        const Amount amount = ds.field(QStringLiteral("MONTANT")).asAmount();
-        const qint64 id = ds.field(QStringLiteral("ID_VCR")).asInteger();
-        g.total += amount;
-        if (kind != vtTac)
-            ++g.count;
-        const int row = g.nextRow;
-        if (row > g.rows)
-            continue;  // more payments than rows: counted, not shown
-        ++g.nextRow;
-        SetCell(kind, row, g.amountCol, FormatAmount(amount));
-        SetCell(kind, row, 1, QString::number(id));
-        if (kind == vtEspeces || kind == vtTpe)
-            continue;
-        Query qi(DM->db(), QStringLiteral("SELECT * FROM F_VCR_P_INFOS WHERE (ID_VCR=:ID_VCR)"));
-        qi.setParam(QStringLiteral("ID_VCR"), id);
-        DataSet info = qi.open();
-        info.first();
-        if (info.eof())
-            continue;
-        if (kind == vtCheque) {
-            SetCell(kind, row, 2, info.field(QStringLiteral("NO_CHQ")).asString().trimmed());
-            SetCell(kind, row, 3, info.field(QStringLiteral("BNQ")).asString().trimmed());
-        } else if (kind == vtTerme) {
-            const qint64 account = info.field(QStringLiteral("ID_TERME")).asInteger();
-            SetCell(kind, row, 0, QString::number(account));
-            SetCell(kind, row, 2, DM->TermAccountLabel(int(account)).trimmed());
-        } else {
-            const qint64 voucher = info.field(QStringLiteral("ID_TAC")).asInteger();
-            const qint64 number = info.field(QStringLiteral("NBRE")).asInteger();
-            SetCell(kind, row, 4, QString::number(voucher));
-            SetCell(kind, row, 0, DM->VoucherKindLabel(int(voucher)).trimmed());
-            SetCell(kind, row, 2, QString::number(number));
-            g.count += number;
-        }
-    }
-    for (int kind : kinds) {
-        SetGridRow(kind, 1, 0);
-        ShowPaymentTotals(kind);
-    }
-}
-
-void TfrmIndex::LoadAllPayments()
-{
-    LoadPayments({vtEspeces, vtTac, vtTerme, vtCheque, vtTpe});
-    for (const PaymentGrid &g : Payments)
-        g.panel->hide();
-    LoadGroupMoney(CurrentGroup(), CurrentDay);
-}
-
-void TfrmIndex::LoadPaymentGrid(int kind)
-{
-    LoadPayments({kind});
-}
-
-bool TfrmIndex::CheckPaymentRows(const QList<int> &kinds, bool all)
-{
-    const auto refuse = [this](int kind, int row, int col, const QString &message) {
-        ShowInfo(message);
-        SetGridRow(kind, row, col);
-        Payments[kind].grid->setFocus();
-    };
-    for (int kind : kinds) {
-        for (int r = 1; r <= Payments[kind].rows; ++r) {
-            const QString id = Cell(kind, r, 1);
-            const QString amount = Cell(kind, r, Payments[kind].amountCol);
-            if ((kind == vtEspeces || kind == vtCheque || kind == vtTpe) && id != QLatin1String("-1")
-                && !IsNumeric(StripBlanks(amount))) {
-                refuse(kind, r, 0, QStringLiteral("Valeur non numérique !"));
-                return false;
-            }
-            const bool hasAmount = !amount.isEmpty() && amount != QLatin1String("0");
-            if (kind == vtCheque && hasAmount) {
-                SetCell(kind, r, 2, Cell(kind, r, 2).trimmed());
-                SetCell(kind, r, 3, Cell(kind, r, 3).trimmed());
-                if (Cell(kind, r, 2).isEmpty()) {
-                    refuse(kind, r, 2, QStringLiteral("Le N° de chèque est manquant !"));
-                    return false;
-                }
-                if (Cell(kind, r, 3).isEmpty()) {
-                    refuse(kind, r, 3, QStringLiteral("La banque est manquante !"));
-                    return false;
-                }
-            }
-            if (kind == vtTerme && hasAmount && Cell(kind, r, 0) == QLatin1String("-1")) {
-                refuse(kind, r, 2, all ? QStringLiteral("Le Client est manquant !")
-                                       : QStringLiteral("Le type de versement est manquant !"));
-                Abort();
-            }
-        }
-    }
-    return true;
-}
-
-void TfrmIndex::WritePaymentRows(int kind)
-{
-    const int group = CurrentGroup();
-    if (group < 0)
-        return;  // no payment for a group that does not exist
-    const bool detailed = kind == vtTac || kind == vtTerme || kind == vtCheque;
-    for (int r = 1; r <= Payments[kind].rows; ++r) {
-        const QString id = Cell(kind, r, 1);
-        const QString cell = Cell(kind, r, Payments[kind].amountCol).trimmed();
-        // A minus sign typed before the amount is dropped.
-        const Amount a = cell.isEmpty() ? Amount() : Amount::parse(DigitsOnly(cell)).value_or(Amount());
-        const bool stored = id != QLatin1String("-1") && !id.isEmpty();
-        if (!stored && a <= Amount())
-            continue;
-        const qint64 voucher = Cell(kind, r, 4).toLongLong();
-        const qint64 number = Cell(kind, r, 2).toLongLong();
-        const qint64 account = Cell(kind, r, 0).toLongLong();
-        const QString chequeNo = Cell(kind, r, 2).trimmed();
-        const QString bank = Cell(kind, r, 3).trimmed();
-        DM->WriteAndCommit([&] {
-            if (!stored) {
-                Query qn(DM->db(), QStringLiteral("SELECT MAX(NUM_VCR) AS NEXT_NUM FROM VCR_P WHERE ID_GRP_POMPISTE=:ID_GRP"));
-                qn.setParam(QStringLiteral("ID_GRP"), group);
-                DataSet last = qn.open();
-                last.first();
-                const qint64 num = 1 + (last.eof() ? 0 : last.field(QStringLiteral("NEXT_NUM")).asInteger());
-                const qint64 newId = DM->NextGeneratorValue(QStringLiteral("GEN_ID_VRS"));
-                Query qi(DM->db(), QStringLiteral("INSERT INTO VCR_P       (ID_VCR, NUM_VCR, DATE_VCR, TIME_VCR,        "
-                                                  "ID_GRP_POMPISTE, TYPE_VCR, MONTANT, USERID, DATEM) VALUES(:ID_VCR, "
-                                                  ":NUM_VCR, :DATE_VCR, :TIME_VCR,        :ID_GRP_POMPISTE, :TYPE_VCR, "
-                                                  ":MONTANT, :USERID, :DATEM) "));
-                qi.setParam(QStringLiteral("ID_VCR"), newId);
-                qi.setParam(QStringLiteral("NUM_VCR"), num);
-                qi.setParam(QStringLiteral("DATE_VCR"), CurrentDay);
-                qi.setParam(QStringLiteral("TIME_VCR"), QTime::currentTime());
-                qi.setParam(QStringLiteral("ID_GRP_POMPISTE"), group);
-                qi.setParam(QStringLiteral("TYPE_VCR"), kind);
-                qi.setParam(QStringLiteral("MONTANT"), a);
-                qi.setParam(QStringLiteral("USERID"), CurrentUserName);
-                qi.setParam(QStringLiteral("DATEM"), QDate::currentDate());
-                qi.exec();
-                if (detailed) {
-                    Query qd(DM->db(), QStringLiteral("INSERT INTO F_VCR_P_INFOS       (ID_VCR, ID_TAC, NBRE,        "
-                                                      "ID_TERME, NO_CHQ, BNQ) VALUES(:ID_VCR, :ID_TAC, :NBRE,        "
-                                                      ":ID_TERME, :NO_CHQ, :BNQ) "));
-                    qd.setParam(QStringLiteral("ID_VCR"), newId);
-                    qd.setParam(QStringLiteral("ID_TAC"), kind == vtTac ? voucher : -1);
-                    qd.setParam(QStringLiteral("NBRE"), kind == vtTac ? number : 0);
-                    qd.setParam(QStringLiteral("ID_TERME"), kind == vtTerme ? account : -1);
-                    qd.setParam(QStringLiteral("NO_CHQ"), kind == vtCheque ? chequeNo : QString());
-                    qd.setParam(QStringLiteral("BNQ"), kind == vtCheque ? bank : QString());
-                    qd.exec();
-                }
-            } else if (a > Amount()) {
-                Query qu(DM->db(), QStringLiteral("UPDATE VCR_P SET        MONTANT=:MONTANT WHERE ID_VCR=:ID_VCR"));
-                qu.setParam(QStringLiteral("MONTANT"), a);
-                qu.setParam(QStringLiteral("ID_VCR"), id.toLongLong());
-                qu.exec();
-                if (detailed) {
-                    Query qd(DM->db(), kind == vtCheque
-                                           ? QStringLiteral("UPDATE F_VCR_P_INFOS SET        NO_CHQ=:NO_CHQ,        "
-                                                            "BNQ=:BNQ WHERE ID_VCR=:ID_VCR")
-                                       : kind == vtTerme
-                                           ? QStringLiteral("UPDATE F_VCR_P_INFOS SET        ID_TERME=:ID_TERME WHERE "
-                                                            "ID_VCR=:ID_VCR")
-                                           : QStringLiteral("UPDATE F_VCR_P_INFOS SET        ID_TAC=:ID_TAC,        "
-                                                            "NBRE=:NBRE WHERE ID_VCR=:ID_VCR"));
-                    qd.setParam(QStringLiteral("ID_VCR"), id.toLongLong());
-                    if (kind == vtCheque) {
-                        qd.setParam(QStringLiteral("NO_CHQ"), chequeNo);
-                        qd.setParam(QStringLiteral("BNQ"), bank);
-                    } else if (kind == vtTerme) {
-                        qd.setParam(QStringLiteral("ID_TERME"), account);
-                    } else {
-                        qd.setParam(QStringLiteral("ID_TAC"), voucher);
-                        qd.setParam(QStringLiteral("NBRE"), number);
-                    }
-                    qd.exec();
-                }
-            } else {
-                Query qd(DM->db(), QStringLiteral("DELETE FROM VCR_P WHERE ID_VCR=:ID_VCR"));
-                qd.setParam(QStringLiteral("ID_VCR"), id.toLongLong());
-                qd.exec();
-                if (detailed) {
-                    Query qi(DM->db(), QStringLiteral("DELETE FROM F_VCR_P_INFOS WHERE ID_VCR=:ID_VCR"));
-                    qi.setParam(QStringLiteral("ID_VCR"), id.toLongLong());
-                    qi.exec();
-                }
-            }
-        });
-    }
-}
-
-bool TfrmIndex::SavePaymentGrid(int kind)
-{
-    if (!CheckPaymentRows({kind}, false))
-        return false;
-    WaitCursor wait;
-    WritePaymentRows(kind);
-    ShowDayTotals();
-    ShowGroupTotals();
-    return true;
-}
-
-bool TfrmIndex::SaveAllPayments()
-{
-    const QList<int> kinds = {vtEspeces, vtTac, vtTerme, vtCheque, vtTpe};
-    if (!CheckPaymentRows(kinds, true))
-        return false;
-    for (int kind : kinds)
-        WritePaymentRows(kind);
-    return true;
-}
-
-void TfrmIndex::HideEntryPanels()
-{
-    for (const PaymentGrid &g : Payments) {
-        g.panel->hide();
-        SetControlColor(g.grid, DisabledEditColor);
-    }
-}
-
-void TfrmIndex::RefreshPaymentGrids()
-{
-    for (const PaymentGrid &g : Payments)
-        g.grid->viewport()->update();
-}
-
-void TfrmIndex::RefreshGroupPaymentCounts()
-{
-    Query q(DM->db(), QStringLiteral("SELECT ID_GRP_POMPISTE, COUNT(*) AS NB_VRS FROM VCR_P WHERE DATE_VCR=:DATE_VCR GROUP "
-                                     "BY ID_GRP_POMPISTE"));
-    q.setParam(QStringLiteral("DATE_VCR"), CurrentDay);
-    qVCR_P = q.open();
-    const int group = CurrentGroup();
-    DataSet groups = OpenAttendantGroups();
-    groups.addLookupField(QStringLiteral("NB_VRS"), QStringLiteral("ID_GRP"), qVCR_P, QStringLiteral("ID_GRP_POMPISTE"),
-                          QStringLiteral("NB_VRS"));
-    if (group < 0 || !groups.locate(QStringLiteral("ID_GRP"), group))
-        groups.first();
-    const bool loading = m_loading;
-    m_loading = true;
-    qGrpPpisteModel->setDataSet(std::move(groups));
-    m_loading = loading;
-}
-
-void TfrmIndex::grdVCREnter(int kind)
-{
-    FocusedKind = kind;
-    HideEntryPanels();
-    // Once a click has chosen its row, the panel is laid over it.
-    QTimer::singleShot(0, this, [this, kind] {
-        if (Payments[kind].grid->hasFocus())
-            RunCommand([this, kind] { ShowEntryPanel(kind); });
-    });
-}
-
-void TfrmIndex::ShowEntryPanel(int kind)
-{
-    if (PaymentEditMode == QLatin1String("B"))
-        return;
-    PaymentGrid &g = Payments[kind];
-    const int row = GridRow(kind);
-    const int top = g.grid->horizontalHeader()->height() + g.grid->rowViewportPosition(row - 1) + g.grid->frameWidth() - 1;
-    g.panel->setGeometry(1, top, g.grid->viewport()->width(), g.grid->rowHeight(row - 1) + 2);
-    const auto amountOf = [](const QString &text) {
-        return Amount::parse(StripBlanks(text)).value_or(Amount());
-    };
-    const auto integerOf = [](const QString &text, qint64 otherwise) {
-        bool ok = false;
-        const qint64 v = text.trimmed().toLongLong(&ok);
-        return ok ? v : otherwise;
-    };
-    QWidget *first = nullptr;
-    switch (kind) {
-    case vtEspeces:
-        edMtEsp->setAsCurrency(amountOf(Cell(kind, row, 0)));
-        first = edMtEsp;
-        break;
-    case vtTpe:
-        edMtTPE->setAsCurrency(amountOf(Cell(kind, row, 0)));
-        first = edMtTPE;
-        break;
-    case vtTerme:
-        cmbTrm->setKeyValue(integerOf(Cell(kind, row, 0), -1));
-        edMtTrm->setAsCurrency(amountOf(Cell(kind, row, 3)));
-        first = cmbTrm;
-        break;
-    case vtCheque:
-        edNoChq->setText(Cell(kind, row, 2));
-        edBnq->setText(Cell(kind, row, 3));
-        edMtChq->setAsCurrency(amountOf(Cell(kind, row, 0)));
-        first = edMtChq;
-        break;
-    case vtTac:
-        cmbTac->setKeyValue(integerOf(Cell(kind, row, 4), -1));
-        edNbTac->setAsInteger(integerOf(Cell(kind, row, 2), 0));
-        edTotTac->setAsCurrency(amountOf(Cell(kind, row, 3)));
-        first = cmbTac;
-        break;
-    }
-    g.panel->show();
-    g.panel->raise();
-    // The panel stands for the row: typing goes into it at once.
-    first->setFocus();
-}
-
-void TfrmIndex::EnterPaymentRow(int kind)
-{
-    PaymentGrid &g = Payments[kind];
-    const int row = GridRow(kind);
-    switch (kind) {
-    case vtEspeces:
-        SetCell(kind, row, 0, FormatAmount(edMtEsp->AsCurrency()));
-        break;
-    case vtTpe:
-        SetCell(kind, row, 0, FormatAmount(edMtTPE->AsCurrency()));
-        break;
-    case vtTerme:
-        SetCell(kind, row, 3, FormatAmount(edMtTrm->AsCurrency()));
-        SetCell(kind, row, 0, QString::number(cmbTrm->KeyValue()));
-        SetCell(kind, row, 2, cmbTrm->KeyValue() < 0 ? QString() : cmbTrm->currentText());
-        break;
-    case vtCheque:
-        SetCell(kind, row, 0, FormatAmount(edMtChq->AsCurrency()));
-        SetCell(kind, row, 2, edNoChq->text());
-        SetCell(kind, row, 3, edBnq->text());
-        break;
-    case vtTac:
-        SetCell(kind, row, 4, QString::number(cmbTac->KeyValue()));
-        SetCell(kind, row, 0, cmbTac->KeyValue() < 0 ? QString() : cmbTac->currentText());
-        SetCell(kind, row, 2, QString::number(edNbTac->AsInteger()));
-        SetCell(kind, row, 3, FormatAmount(edTotTac->AsCurrency()));
-        break;
-    }
-    // The last row stays where it is, and is saved all the same.
-    const int reached = std::min(row + 1, g.rows);
-    SavePaymentGrid(kind);
-    LoadPaymentGrid(kind);
-    g.grid->setFocus();
-    SetGridRow(kind, reached, 0);
-    FocusedKind = kind;
-    ShowEntryPanel(kind);
-}
-
-bool TfrmIndex::PaymentKeyPress(QWidget *control)
-{
-    if (control == edMtEsp) {
-        EnterPaymentRow(vtEspeces);
-    } else if (control == edMtTPE) {
-        EnterPaymentRow(vtTpe);
-    } else if (control == cmbTrm) {
-        edMtTrm->setFocus();
-    } else if (control == edMtTrm) {
-        EnterPaymentRow(vtTerme);
-    } else if (control == edMtChq) {
-        edNoChq->setFocus();
-    } else if (control == edNoChq) {
-        edBnq->setFocus();
-    } else if (control == edBnq) {
-        EnterPaymentRow(vtCheque);
-    } else if (control == cmbTac) {
-        edNbTac->setFocus();
-        edNbTac->selectAll();
-    } else if (control == edNbTac) {
-        const qint64 voucher = cmbTac->KeyValue();
-        int first = 0, holders = 0;
-        for (int r = 1; r <= Payments[vtTac].rows; ++r)
-            if (Cell(vtTac, r, 4) == QString::number(voucher) && voucher > 0) {
-                ++holders;
-                if (!first)
-                    first = r;
-            }
-        if (holders >= 2) {
-            ShowInfo(QStringLiteral("Le Tac est déjà dans la grille ! Position : ") + QString::number(first));
-            cmbTac->setKeyValue(-1);
-            return true;
-        }
-        EnterPaymentRow(vtTac);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-void TfrmIndex::cmbTacCloseUp()
-{
-    const qint64 voucher = cmbTac->KeyValue();
-    for (int r = 1; r <= Payments[vtTac].rows; ++r) {
-        if (voucher > 0 && Cell(vtTac, r, 4) == QString::number(voucher)) {
-            ShowInfo(QStringLiteral("Le Tac est déjà dans la grille ! Position : ") + QString::number(r));
-            cmbTac->setKeyValue(-1);
-            return;
-        }
-    }
-    edNbTac->setFocus();
-    edNbTac->selectAll();
-}
-
-void TfrmIndex::edNbTacChange()
-{
-    const qint64 voucher = cmbTac->KeyValue();
-    if (voucher <= 0)
-        return;
-    Amount unit;
-    if (qTac.locate(QStringLiteral("ID_TAC"), voucher)) {
-        const qint64 litres = qTac.field(QStringLiteral("NB_LITRE")).asInteger();
-        const qint64 fuel = qTac.field(QStringLiteral("ID_CARB")).asInteger();
-        if (litres <= 0)
-            unit = qTac.field(QStringLiteral("VALEUR")).asAmount();
-        else if (fuel <= 0)
-            ShowInfo(QStringLiteral("Aucun carburant n'est assigné à ce Tac !"));
-        else
-            unit = Amount(litres) * DM->FuelSalePrice(int(fuel));
-    }
-    qint64 count = 0;
-    try {
-        count = edNbTac->AsInteger();
-    } catch (const ConversionError &) {
-        count = 0;
-    }
-    edTotTac->setAsCurrency(Amount(count) * unit);
-}
-
-void TfrmIndex::btnModif_VCRClick()
-{
-    if (!WriteAllowed)
-        DM->DenyWrite();
-    if (CurrentGroup() < 0)
-        return;
-    for (int kind = 0; kind < 5; ++kind)
-        SetGridRow(kind, 1, 0);
-    RefreshPaymentGrids();
-    PaymentEditMode = QStringLiteral("E");
-    UpdateIndexControls();
-    for (int kind : {vtEspeces, vtTpe, vtTerme, vtCheque})
-        SetControlColor(Payments[kind].grid, EditColor);
-    SetControlColor(grdVCR_Tac, TColorToQColor(clRed));
-    if (myPgCtrl->currentIndex() != 1)
-        myPgCtrl->setCurrentIndex(1);
-    grdVCR_Esp->setFocus();
-    SetGridRow(vtEspeces, 1, 0);
-}
-
-void TfrmIndex::btnPost_VCRClick()
-{
-    if (!WriteAllowed)
-        DM->DenyWrite();
-    struct Finally {
-        TfrmIndex *w;
-        ~Finally()
-        {
-            w->HideEntryPanels();
-            for (const PaymentGrid &g : w->Payments)
-                SetControlColor(g.grid, EditColor);
-        }
-    } finally{this};
-    WaitCursor wait;
-    SaveAllPayments();
-    LoadAllPayments();
-    ShowGroupTotals();
-    ShowDayTotals();
-    PaymentEditMode = QStringLiteral("B");
-    UpdateIndexControls();
-}
-
-void TfrmIndex::btnCancel_VCRClick()
-{
-    LoadAllPayments();
-    PaymentEditMode = QStringLiteral("B");
-    UpdateIndexControls();
-    RefreshPaymentGrids();
-    HideEntryPanels();
-}
-
-// ---------------------------------------------------------------------------------------
-// Money
-
-void TfrmIndex::LoadMoneyGrid()
-{
-    FillMoneyGrid(grdMoney_P);
-    for (int r = 1; r < grdMoney_P->rowCount(); r += 2)
-        for (int c = 0; c < grdMoney_P->columnCount(); ++c)
-            grdMoney_P->item(r, c)->setBackground(QColor(0xE6, 0xE6, 0xE6));
-}
-
-void TfrmIndex::LoadGroupMoney(int group, const QDate &day)
-{
-    const qint64 money = LoadMoneyCounts(grdMoney_P, group, day);
-    lTotChq->setText(FormatAmount(Amount(money)));
-    const Amount difference = Amount::parse(DigitsOnly(lDiff_P->text())).value_or(Amount());
-    const Amount left = Amount(money) - difference;
-    lNbreChq->setText(FormatAmount(left));
-    SetTextColor(lNbreChq, left.isNegative() ? clRed : clLime);
-    if (grdMoney_P->rowCount() > 0)
-        grdMoney_P->setCurrentCell(0, 2);
-}
-
-void TfrmIndex::btnMoneyClick()
-{
-    const int group = CurrentGroup();
-    if (group < 0)
-        return;  // no count for a group that does not exist
-    {
-        TfrmMoney_P money(this);
-        money.GroupId = group;
-        money.Day = CurrentDay;
-        Modal::exec(&money);
-    }
-    LoadGroupMoney(group, CurrentDay);
-}
-
-void TfrmIndex::mnListVCR_PClick()
-{
-    TfrmListVCR_P list(this);
-    list.edDateD->setDate(CurrentDay);
-    list.edDateF->setDate(CurrentDay);
-    list.cmbGrp->setKeyValue(CurrentGroup());
-    Modal::exec(&list);
 }
 
 // ---------------------------------------------------------------------------------------

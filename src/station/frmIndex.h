@@ -4,12 +4,13 @@
 // attendant groups' payments.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
-#include "core/db/DataSet.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
+#include "kernel/db/DataSet.h"
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <array>
 #include <optional>
@@ -69,7 +70,7 @@ public:
     QLabel *lTotIdx_Idx;
     QLabel *lNbLitre_Idx;
 
-    // Page "Versements"
+    // Page "Versements" (its handlers live in IndexPayments.cpp)
     QWidget *pgVcrP;
     QWidget *pnlToolsVCR;
     QTableView *grdVCR_P;
@@ -81,8 +82,11 @@ public:
     QLabel *lTot_Idx_P;
     QLabel *lTot_VCR_P;
     QLabel *lDiff_P;
-    QLabel *lTotChq;
-    QLabel *lNbreChq;
+    QLabel *lTotChq;    // the group's counted money
+    QLabel *lNbreChq;   // counted money minus the group's difference
+    QWidget *pgChq;     // the cheques' tab: their grid under their count and total
+    QLabel *lTotChqVcr;
+    QLabel *lNbreChqVcr;
     QTableWidget *grdVCR_Esp;
     QTableWidget *grdVCR_Tac;
     QTableWidget *grdVCR_Trm;
@@ -120,6 +124,7 @@ public:
         QWidget *panel = nullptr;
         QLabel *lTot = nullptr;
         QLabel *lNbre = nullptr;
+        QList<std::pair<QWidget *, int>> boxes;   // the panel's boxes and the column each covers
         int rows = 0;        // payment rows shown
         int amountCol = 0;
         int nextRow = 1;
@@ -163,6 +168,8 @@ public:
     bool WriteAllowed = true;
     std::array<qint64, 3> TeamIds = {-1, -1, -1};   // ID_INDEX of shift 1..3
     std::array<qint64, 3> Litres = {0, 0, 0};
+    Amount GroupDifference;   // the selected group's sales minus its payments
+    Amount CountedMoney;      // the selected group's counted notes and coins
 
     DataSet &qCpt();
     DataSet &qGrpPpiste();
@@ -182,6 +189,8 @@ public:
     void ShowDayTotals();
     void ShowGroupTotals();
     void LoadGroupMoney(int group, const QDate &day);
+    // The line below the money grid: the counted money minus the group's difference.
+    void ShowMoneyLine();
     void LoadAllPayments();
     void LoadPaymentGrid(int kind);
     // False when a check stopped the save before anything was written.
@@ -271,6 +280,10 @@ private:
     void ShowPaymentTotals(int kind);
     // Writes the panel's row, moves the grid down, saves and reloads its kind.
     void EnterPaymentRow(int kind);
+    // After a refused save: the panel over the faulty row, in the box of the missing value.
+    void ShowRefusedRow();
+    int RefusedKind = -1;
+    int RefusedColumn = 0;
     void LoadMoneyGrid();
     void OpenDayLitres();
     void ShowDayLitres();

@@ -1,21 +1,21 @@
 #include "station/frmInventDet_Carb.h"
 
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/LookupCombo.h"
-#include "core/Messages.h"
-#include "core/Modal.h"
-#include "core/WaitCursor.h"
-#include "core/WindowRegistry.h"
-#include "core/Widgets.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
-#include "core/frmInfos.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "forms/LookupCombo.h"
+#include "kernel/Messages.h"
+#include "kernel/Modal.h"
+#include "kernel/WaitCursor.h"
+#include "forms/WindowRegistry.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+#include "kernel/frmInfos.h"
+#include "patterns/ListWindow.h"
 #include "reports/frmRptInventDet_Carb.h"
-#include "station/StockPeriod.h"
+#include "patterns/StockPeriod.h"
 #include "station/frmMvtStk_Carb.h"
 
 #include <QHBoxLayout>
@@ -396,7 +396,20 @@ void TfrmInventDet_Carb::grdInventDblClick()
         TfrmMvtStk_Carb card(this);
         card.CurrentId = key.toLongLong();
         Modal::exec(&card);
+    } else if (piece.startsWith(u'H')) {
+        Query q(DM->db(), QStringLiteral("SELECT ID_FACT, AVOIR FROM FENT_H WHERE NOFACT=:NOFACT"));
+        q.setParam(QStringLiteral("NOFACT"), key);
+        DataSet invoice = q.open();
+        invoice.first();
+        if (!invoice.eof() && OpenPurchaseInvoice())
+            OpenPurchaseInvoice()(this, invoice.field(QStringLiteral("ID_FACT")).asInteger(),
+                                  int(invoice.field(QStringLiteral("AVOIR")).asInteger()));
     }
-    // "H": the purchase invoice window of the purchases is not part of this build;
     // "V" and the opening row open nothing.
+}
+
+TfrmInventDet_Carb::PurchaseOpener &TfrmInventDet_Carb::OpenPurchaseInvoice()
+{
+    static PurchaseOpener open;
+    return open;
 }

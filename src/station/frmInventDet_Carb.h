@@ -4,10 +4,11 @@
 // T_INVENT, shown with its totals, and opens the adjustment behind a row.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
 
 #include <QDate>
+#include <functional>
 
 class DataSetModel;
 class QLabel;
@@ -54,6 +55,9 @@ public:
     void btnPrintClick();
     // Double-click on a row: the adjustment behind an "S" row is shown.
     void grdInventDblClick();
+    // Shows the purchase invoice of an "H" row; the purchases, which own that window, set it.
+    using PurchaseOpener = std::function<void(QWidget *owner, qint64 invoiceId, int sign)>;
+    static PurchaseOpener &OpenPurchaseInvoice();
 
     // The text of an in or out quantity: " - " for nothing, else the amount.
     static QString QuantityText(Amount litres);

@@ -3,8 +3,8 @@
 // slip number, and the slip window opened on the current slip.
 #pragma once
 
-#include "core/Amount.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Amount.h"
+#include "patterns/ListWindow.h"
 
 #include <QDate>
 #include <QHash>

@@ -2,7 +2,7 @@
 // opens the expense card and deletes an expense.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 class QDateEdit;
 class TLookupCombo;

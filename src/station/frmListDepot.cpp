@@ -1,15 +1,15 @@
 #include "station/frmListDepot.h"
 
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/DeskKeys.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Modal.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/Widgets.h"
-#include "core/db/Query.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "forms/DeskKeys.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Modal.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "forms/Widgets.h"
+#include "kernel/db/Query.h"
 #include "station/frmDepotBnq.h"
 
 #include <QAction>
@@ -119,14 +119,22 @@ void TfrmListDepot::BeforeShow()
 
 void TfrmListDepot::AfterShow()
 {
-    ShowDepositTotals(PeriodCondition);
+    ShowDepositTotals();
 }
 
-void TfrmListDepot::ShowDepositTotals(const QString &condition)
+void TfrmListDepot::ShowDepositTotals()
 {
-    Query q(DM->db(), QStringLiteral("SELECT SUM(MONTANT) AS TOTFACT FROM FDEPOT_BNQ ") + condition);
-    q.setParam(QStringLiteral("DATE_D"), PeriodStart);
-    q.setParam(QStringLiteral("DATE_F"), PeriodEnd);
+    // The total of the deposits the list holds, whatever their date: the list's own
+    // statement, read again, so that a deposit just saved counts at once.
+    QString select = CurrentSql();
+    const int orderAt = select.indexOf(QStringLiteral(" ORDER BY "));
+    if (orderAt >= 0)
+        select = select.left(orderAt);
+    Query q(DM->db(), QStringLiteral("SELECT SUM(MONTANT) AS TOTFACT FROM (") + select + QStringLiteral(")"));
+    if (q.hasParam(QStringLiteral("DATE_D")))
+        q.setParam(QStringLiteral("DATE_D"), PeriodStart);
+    if (q.hasParam(QStringLiteral("DATE_F")))
+        q.setParam(QStringLiteral("DATE_F"), PeriodEnd);
     lTotFact->setText(QStringLiteral("Total :  ") + FormatAmount(q.open().field(QStringLiteral("TOTFACT")).asAmount()));
     UpdateListButtons();
     ShowCount();
@@ -165,7 +173,7 @@ void TfrmListDepot::CancelDepositFilter()
     if (!Rows().locate(d.idField, id))
         Rows().first();
     Model->syncViewToCursor();
-    ShowDepositTotals(PeriodCondition);
+    ShowDepositTotals();
     UpdateListButtons();
 }
 
@@ -179,6 +187,6 @@ qint64 TfrmListDepot::OpenCard(qint64 id)
         changed = card.DepositsChanged;
     }
     if (changed)
-        ShowDepositTotals(QStringLiteral(" WHERE (DATE_DEPOT>=:DATE_D) AND (DATE_DEPOT<=:DATE_F) "));
+        ShowDepositTotals();
     return id;
 }

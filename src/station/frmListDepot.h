@@ -2,7 +2,7 @@
 // was opened; opens the deposit window on the current deposit and finds a receipt number.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 #include <QDate>
 
@@ -26,7 +26,8 @@ public:
     QDate PeriodEnd;
 
     // The total of the deposits `condition` keeps, with the list's period.
-    void ShowDepositTotals(const QString &condition);
+    // The total of the deposits the list holds.
+    void ShowDepositTotals();
     void edSearchChange();
     // "Annuler le filtre": the deposits of the list's period only, in the sort in force.
     void CancelDepositFilter();

@@ -1,10 +1,10 @@
 #include "station/frmListHA_Carb.h"
 
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/Modal.h"
-#include "core/WindowRegistry.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Modal.h"
+#include "forms/WindowRegistry.h"
+#include "patterns/ListWindow.h"
 #include "masterdata/frmFour.h"
 #include "station/frmHA_Carb.h"
 

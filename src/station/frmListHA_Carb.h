@@ -3,7 +3,7 @@
 // the supplier's name typed in the grid; opens an invoice in the fuel purchase window.
 #pragma once
 
-#include "sales/DocumentList.h"
+#include "documents/DocumentList.h"
 
 class TfrmListHA_Carb : public TDocumentList {
     Q_OBJECT

@@ -3,7 +3,7 @@
 // list.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 class QComboBox;
 class QDateEdit;

@@ -1,7 +1,7 @@
 #include "station/frmListMvtStk_Carb.h"
 
-#include "core/Modal.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Modal.h"
+#include "forms/WindowRegistry.h"
 #include "station/frmMvtStk_Carb.h"
 
 

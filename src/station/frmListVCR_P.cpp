@@ -1,15 +1,15 @@
 #include "station/frmListVCR_P.h"
 
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/LookupCombo.h"
-#include "core/StatusPanels.h"
-#include "core/WaitCursor.h"
-#include "core/Widgets.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "forms/LookupCombo.h"
+#include "forms/StatusPanels.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
 #include "station/StationLists.h"
 
 #include <QAction>
@@ -29,6 +29,7 @@ QString TfrmListVCR_P::KindLabel(qint64 kind)
     case 1: return QStringLiteral("T A C");
     case 2: return QStringLiteral("TERME");
     case 3: return QStringLiteral("CHEQUE");
+    case 4: return QStringLiteral("T.P.E");
     default: return QStringLiteral("??");
     }
 }

@@ -2,7 +2,7 @@
 // and count; deletes a payment with its detail row.
 #pragma once
 
-#include "masterdata/ListWindow.h"
+#include "patterns/ListWindow.h"
 
 class QDateEdit;
 class QLabel;

@@ -1,14 +1,14 @@
 #include "station/frmMoney_P.h"
 
-#include "core/Colors.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/LookupCombo.h"
-#include "core/Messages.h"
-#include "core/WaitCursor.h"
-#include "core/Widgets.h"
-#include "core/db/Query.h"
+#include "kernel/Colors.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "forms/LookupCombo.h"
+#include "kernel/Messages.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "kernel/db/Query.h"
 #include "masterdata/frmGetGrpPpiste.h"
 #include "station/MoneyCount.h"
 
@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -34,6 +35,27 @@ bool EditorOpen(const QTableWidget *grid)
             return true;
     return false;
 }
+
+// A count has no leading zero: a digit typed after the cell's "0" (the caret put there by
+// a click) replaces it instead of giving "03".
+class CountDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *box = qobject_cast<QLineEdit *>(editor)) {
+            QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+                QString count = text;
+                while (count.size() > 1 && count.startsWith(u'0') && count.at(1).isDigit())
+                    count.remove(0, 1);
+                if (count != text)
+                    box->setText(count);
+            });
+        }
+        return editor;
+    }
+};
 
 } // namespace
 
@@ -51,6 +73,7 @@ TfrmMoney_P::TfrmMoney_P(QWidget *owner) : TBaseForm(owner)
     cmbDateExp = NewDateBox(this, QStringLiteral("cmbDateExp"));
     cmbDateExp->setReadOnly(true);  // the day saved is always the caller's
     grdMoney_V = NewStringGrid(this, QStringLiteral("grdMoney_V"), {});
+    grdMoney_V->setItemDelegate(new CountDelegate(grdMoney_V));
     lTotal = new QLabel(QStringLiteral("0.00"), this);
     lTotal->setObjectName(QStringLiteral("lTotal"));
     lTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -263,6 +286,8 @@ void TfrmMoney_P::cmbGrpCloseUp()
         return;
     ShowAttendants(int(group), false);
     GroupId = int(group);
+    // The chosen group's own count: a save must not put another group's counts under it.
+    LoadMoneyCounts();
 }
 
 void TfrmMoney_P::FormClose()

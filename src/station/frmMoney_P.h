@@ -2,8 +2,8 @@
 // denomination, saved as a whole for the group and day.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
 
 #include <QDate>
 

@@ -1,17 +1,17 @@
 #include "station/frmMvtStk_Carb.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/BaseForm.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/LookupCombo.h"
-#include "core/Messages.h"
-#include "core/StatusPanels.h"
-#include "core/Widgets.h"
-#include "core/db/Query.h"
-#include "core/frmCalendar.h"
+#include "forms/BaseForm.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "forms/LookupCombo.h"
+#include "kernel/Messages.h"
+#include "forms/StatusPanels.h"
+#include "forms/Widgets.h"
+#include "kernel/db/Query.h"
+#include "forms/frmCalendar.h"
 
 #include <QAction>
 #include <QEvent>

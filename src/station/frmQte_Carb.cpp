@@ -2,15 +2,15 @@
 
 #include "controls/Gradient.h"
 #include "controls/NimraNumEdit.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Documents.h"
-#include "core/Format.h"
-#include "core/LookupCombo.h"
-#include "core/Messages.h"
-#include "core/WaitCursor.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Documents.h"
+#include "kernel/Format.h"
+#include "forms/LookupCombo.h"
+#include "kernel/Messages.h"
+#include "kernel/WaitCursor.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -115,9 +115,9 @@ void TfrmQte_Carb::btnOkClick()
         cmbCuve->setFocus();
         return;
     }
-    // Whole hectolitres only: a fraction of a hectolitre is not weighed against the room left.
-    const qint64 litres = qty.integerPart() * 100 * Sign;
-    if (Amount(TankVolume) < Amount(TankStock) + Amount(litres) - OldQty) {
+    // The quantity is in hectolitres; its fraction counts against the room left too.
+    const Amount litres = qty * Amount(100) * Amount(Sign);
+    if (Amount(TankVolume) < Amount(TankStock) + litres - OldQty) {
         ShowInfo(QStringLiteral("La capacité de la cuve est dépassée !"));
         edQte->setFocus();
         return;

@@ -4,7 +4,7 @@
 // database triggers put its litres into the tank's and the fuel's stock.
 #pragma once
 
-#include "core/frmQte.h"
+#include "patterns/frmQte.h"
 
 class QLabel;
 class TGradient;

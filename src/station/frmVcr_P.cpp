@@ -1,16 +1,16 @@
 #include "station/frmVcr_P.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/IniFile.h"
-#include "core/LookupCombo.h"
-#include "core/Messages.h"
-#include "core/Widgets.h"
-#include "core/db/DbError.h"
-#include "core/db/Query.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "forms/LookupCombo.h"
+#include "kernel/Messages.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DbError.h"
+#include "kernel/db/Query.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -146,27 +146,34 @@ void TfrmVcr_P::btnPostClick()
         } else {
             const bool invoice = LineTable == QLatin1String("FDET");
             Query qu(DM->db(), QStringLiteral("UPDATE ") + LineTable
-                                   + QStringLiteral(" SET ID_ART=:ID_ART, QTE=1, P_UNIT=:P_UNIT")
+                                   + QStringLiteral(" SET ID_ART=:ID_ART, QTE=1, P_UNIT=:P_UNIT, TVA=:TVA")
                                    + (invoice ? QStringLiteral(", DESIG=:DESIG") : QString())
                                    + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND (TYPE_ART=0)"));
             qu.setParam(QStringLiteral("ID_ART"), fuel);
             qu.setParam(QStringLiteral("P_UNIT"), amount);
+            // The line is taxed at the rate of the fuel it now holds.
+            qu.setParam(QStringLiteral("TVA"), r);
             if (invoice)
                 qu.setParam(QStringLiteral("DESIG"), fuelLabel);
             qu.setParam(QStringLiteral("ID_FACT"), doc);
             qu.setParam(QStringLiteral("NUM"), LineNo);
             qu.exec();
         }
-        Query qt(DM->db(), QStringLiteral("SELECT SUM(QTE * P_UNIT) AS TOTAL FROM ") + LineTable
-                               + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+        // Each line is taxed at its own rate: the document's lines may hold different fuels.
+        Query qt(DM->db(), QStringLiteral("SELECT TVA, SUM(QTE * P_UNIT) AS TOTAL FROM ") + LineTable
+                               + QStringLiteral(" WHERE ID_FACT=:ID_FACT GROUP BY TVA"));
         qt.setParam(QStringLiteral("ID_FACT"), doc);
-        DataSet total = qt.open();
-        total.first();
-        const Amount t = total.eof() ? Amount() : total.field(QStringLiteral("TOTAL")).asAmount();
+        DataSet totals = qt.open();
+        Amount t, tax;
+        for (totals.first(); !totals.eof(); totals.next()) {
+            const Amount sum = totals.field(QStringLiteral("TOTAL")).asAmount();
+            t += sum;
+            tax += sum * totals.field(QStringLiteral("TVA")).asAmount() / Amount(100);
+        }
         Query qh(DM->db(), QStringLiteral("UPDATE ") + HeaderTable
                                + QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA WHERE ID_FACT=:ID_FACT"));
         qh.setParam(QStringLiteral("MTHT"), t);
-        qh.setParam(QStringLiteral("MTTVA"), t * r / Amount(100));
+        qh.setParam(QStringLiteral("MTTVA"), tax);
         qh.setParam(QStringLiteral("ID_FACT"), doc);
         qh.exec();
     });

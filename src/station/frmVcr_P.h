@@ -3,8 +3,8 @@
 // document's totals.
 #pragma once
 
-#include "core/Amount.h"
-#include "core/BaseForm.h"
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
 
 #include <QDate>
 

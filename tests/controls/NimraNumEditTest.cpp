@@ -1,8 +1,8 @@
 // The numeric edit box driven by keys: text, caret and beeps after scripts of keystrokes,
 // the clipboard, the range check on leaving, and the typed accessors.
 #include "controls/NimraNumEdit.h"
-#include "core/BaseForm.h"
-#include "core/Beep.h"
+#include "forms/BaseForm.h"
+#include "kernel/Beep.h"
 
 #include <QApplication>
 #include <QClipboard>

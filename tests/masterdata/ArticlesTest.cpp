@@ -3,14 +3,14 @@
 // card's save, price with tax, closing question and delete, and the line picker's
 // type-ahead, marks and lines written through the line editor.
 #include "controls/NimraNumEdit.h"
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/IniFile.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
-#include "core/frmQte.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+#include "patterns/frmQte.h"
 #include "masterdata/frmAddArt.h"
 #include "masterdata/frmArticle.h"
 #include "masterdata/frmListArticle.h"
@@ -67,15 +67,6 @@ TEST(ArticleText, SearchPatternFollowsTheModeOnlyForDesignationReferenceAndBarCo
     EXPECT_TRUE(ArticleSearchCondition("DESIG", "x", ArticleMatch::Contains).condition.contains("UPPER(DESIG)"));
     // A configured column that is no column name never reaches a statement.
     EXPECT_ANY_THROW(ArticleSearchCondition("DESIG) OR (1=1", "x", ArticleMatch::Contains));
-}
-
-TEST(ArticleText, LineRateIsTheNearestWholeRateHalvesToEven)
-{
-    const struct {
-        const char *rate, *expected;
-    } cases[] = {{"17.5", "18"}, {"16.5", "16"}, {"7.5", "8"}, {"8.5", "8"}, {"19", "19"}, {"7.49", "7"}, {"0.5", "0"}};
-    for (const auto &c : cases)
-        EXPECT_EQ(LineTaxRate(amount(c.rate)), amount(c.expected)) << c.rate;
 }
 
 TEST(ArticleText, PriceWithTaxIsCutToTheCent)
@@ -676,7 +667,7 @@ TEST_F(LinePicker, EachArticleTakenBecomesALineAndOneAlreadyThereIsAskedFor)
     EXPECT_EQ(shownMessages(), QStringList{TfrmAddArt::AlreadyInDocument});
     EXPECT_EQ(lines->dataSet().recordCount(), 1);
 
-    // Yes opens the line editor with quantity 1, the sale price and the rate rounded.
+    // Yes opens the line editor with quantity 1, the sale price and the article's own rate, 17.5 %.
     Modal::answer(pressButton("&Oui"));
     Modal::answer(run([](QWidget *w) {
         auto *qte = qobject_cast<TfrmQte *>(w);
@@ -687,7 +678,7 @@ TEST_F(LinePicker, EachArticleTakenBecomesALineAndOneAlreadyThereIsAskedFor)
         EXPECT_EQ(qte->lDesig->text(), QStringLiteral("BOUGIE"));
         EXPECT_EQ(qte->edQte->AsCurrency(), Amount(1));
         EXPECT_EQ(qte->edPU->AsCurrency(), amount("350"));
-        EXPECT_EQ(qte->edTVA->AsCurrency(), amount("18"));
+        EXPECT_EQ(qte->edTVA->AsCurrency(), amount("17.5"));
         EXPECT_EQ(qte->PurchasePrice, amount("200"));
         EXPECT_EQ(qte->PartnerId, 3);
         qte->edQte->setAsCurrency(amount("2"));
@@ -696,13 +687,13 @@ TEST_F(LinePicker, EachArticleTakenBecomesALineAndOneAlreadyThereIsAskedFor)
     QTest::keyClick(picker->Grid, Qt::Key_Return);
     EXPECT_TRUE(picker->isVisible());
 
-    // A double-click on an article not in the note goes straight to the editor.
+    // A double-click on an article not in the note goes straight to the editor, with its 16.5 %.
     picker->Rows().locate("ID_ART", 2);
     picker->Model->syncViewToCursor();
     Modal::answer(run([](QWidget *w) {
         auto *qte = qobject_cast<TfrmQte *>(w);
         ASSERT_NE(qte, nullptr);
-        EXPECT_EQ(qte->edTVA->AsCurrency(), amount("16"));
+        EXPECT_EQ(qte->edTVA->AsCurrency(), amount("16.5"));
         qte->btnOk->click();
     }));
     picker->Grid->doubleClicked(picker->Model->index(picker->Rows().recNo(), 1));
@@ -716,12 +707,12 @@ TEST_F(LinePicker, EachArticleTakenBecomesALineAndOneAlreadyThereIsAskedFor)
     EXPECT_EQ(written.field("ID_ART").asInteger(), 1);
     EXPECT_EQ(written.field("QTE").asAmount(), Amount(2));
     EXPECT_EQ(written.field("P_UNIT").asAmount(), amount("350"));
-    EXPECT_EQ(written.field("TVA").asAmount(), amount("18"));
+    EXPECT_EQ(written.field("TVA").asAmount(), amount("17.5"));
     EXPECT_EQ(written.field("TYPE_ART").asInteger(), 1);
     written.next();
     EXPECT_EQ(written.field("NUM").asInteger(), 3);
     EXPECT_EQ(written.field("ID_ART").asInteger(), 2);
-    EXPECT_EQ(written.field("TVA").asAmount(), amount("16"));
+    EXPECT_EQ(written.field("TVA").asAmount(), amount("16.5"));
     EXPECT_EQ(lines->dataSet().recordCount(), 3);
 }
 

@@ -2,8 +2,8 @@
 // the row chosen; a row saved by New lands in its sorted place, the card stays on it, and
 // the Edit and the Delete that follow reach that row and leave the others as they were.
 #include "controls/NimraNumEdit.h"
-#include "core/LookupCombo.h"
-#include "masterdata/DeleteRule.h"
+#include "forms/LookupCombo.h"
+#include "patterns/DeleteRule.h"
 #include "masterdata/frmCarb.h"
 #include "masterdata/frmCompteur.h"
 #include "masterdata/frmCuve.h"

@@ -3,11 +3,11 @@
 // windows shown offscreen.
 #pragma once
 
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/db/Query.h"
-#include "masterdata/ListWindow.h"
-#include "masterdata/RecordWindow.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "kernel/db/Query.h"
+#include "patterns/ListWindow.h"
+#include "patterns/RecordWindow.h"
 #include "masterdata/frmListFour.h"
 #include "reports/frmPreview.h"
 #include "support/DataModuleDatabase.h"

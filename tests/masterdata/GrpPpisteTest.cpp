@@ -1,10 +1,10 @@
 // The attendant groups' list, card and print dialog on a real database: the numbering of
 // new groups, the one-or-two attendants rules, the picker's result, the usage check
 // before a delete, and the period and group asked before the station reports.
-#include "core/Command.h"
-#include "core/LookupCombo.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Command.h"
+#include "forms/LookupCombo.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
 #include "controls/NimraNumEdit.h"
 #include "masterdata/frmGetGrpPpiste.h"
 #include "masterdata/frmGrpPPiste.h"

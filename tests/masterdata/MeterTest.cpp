@@ -3,8 +3,8 @@
 // the display order offered to a new meter, the save's checks, the card walking the
 // labels, and the delete refused once a reading exists.
 #include "controls/NimraNumEdit.h"
-#include "core/StatusPanels.h"
-#include "core/LookupCombo.h"
+#include "forms/StatusPanels.h"
+#include "forms/LookupCombo.h"
 #include "masterdata/frmCompteur.h"
 #include "masterdata/frmListCompteur.h"
 #include "FuelStationData.h"

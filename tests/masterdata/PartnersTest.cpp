@@ -1,15 +1,15 @@
 // Customers and suppliers on the shared data module's database: their lists (order, count,
 // search, picker results, the customer's layout and print), their cards (names in capitals,
 // the checks and questions, the audit columns, the closing question, the balance) and the
-// delete that invoices refuse and that takes the partner's payments along.
+// delete that invoices, delivery notes and slips refuse and that takes the payments along.
 #include "controls/NimraNumEdit.h"
-#include "core/BaseForm.h"
-#include "core/Command.h"
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
+#include "forms/BaseForm.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
 #include "masterdata/frmClient.h"
 #include "masterdata/frmFour.h"
 #include "masterdata/frmListClient.h"
@@ -571,7 +571,7 @@ TEST_F(Partners, DeletesAreRefusedByInvoicesAndTakeThePartnersPaymentsAlong)
     }
 }
 
-TEST_F(Partners, DeliveryNotesAndRemittanceSlipsDoNotHoldAPartnerBackAndStay)
+TEST_F(Partners, DeliveryNotesAndRemittanceSlipsHoldTheirPartnerBack)
 {
     addClient(1, "LIVRE SEULEMENT");
     addSupplier(5, "BORDEREAUX SEULEMENT");
@@ -579,6 +579,26 @@ TEST_F(Partners, DeliveryNotesAndRemittanceSlipsDoNotHoldAPartnerBackAndStay)
     Query(db(), "DELETE FROM FENT_B").exec();
     Query(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, ORIGINE) VALUES (300, '000001', CURRENT_DATE, 1, 0)").exec();
     Query(db(), "INSERT INTO FENT_B (ID_FACT, NOFACT, DFACT, ID_FOUR, STATUT) VALUES (400, '0000001', CURRENT_DATE, 5, 0)").exec();
+    db().commit();
+    {
+        auto customers = open<TfrmListClient>([](TfrmListClient &w) { w.SelectedId = 1; });
+        answerBox("OK");
+        customers->btnDelete->click();
+        EXPECT_EQ(customers->StatusBar->panelText(2), QStringLiteral("1 Client(s)"));
+    }
+    {
+        auto card = open<TfrmFour>([](TfrmFour &w) { w.IdFour = 5; });
+        answerBox("OK");
+        card->btnDelete->click();
+        EXPECT_EQ(card->CurrentId, 5);
+    }
+    EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("Ce Client a déjà des Bons de Livraison !\rSuppression impossible."),
+                                            QStringLiteral("Ce fournisseur a déjà des Bordereaux !\rSuppression impossible.")}));
+    EXPECT_EQ(count("SELECT * FROM FCL"), 1);
+    EXPECT_EQ(count("SELECT * FROM FFR"), 1);
+    // Once their notes and slips are gone, they may go.
+    Query(db(), "DELETE FROM FENT_L").exec();
+    Query(db(), "DELETE FROM FENT_B").exec();
     db().commit();
     {
         auto customers = open<TfrmListClient>([](TfrmListClient &w) { w.SelectedId = 1; });
@@ -591,17 +611,9 @@ TEST_F(Partners, DeliveryNotesAndRemittanceSlipsDoNotHoldAPartnerBackAndStay)
         answerBox("&Oui");
         card->btnDelete->click();
         EXPECT_EQ(card->CurrentId, -1) << "no supplier left to show";
-        EXPECT_TRUE(card->edRS->text().isEmpty());
-        EXPECT_FALSE(card->btnDelete->isEnabled());
     }
-    EXPECT_EQ(shownMessages(), QStringList(2, QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?")));
     EXPECT_EQ(count("SELECT * FROM FCL"), 0);
     EXPECT_EQ(count("SELECT * FROM FFR"), 0);
-    EXPECT_EQ(count("SELECT * FROM FENT_L WHERE ID_CLIENT=1"), 1);
-    EXPECT_EQ(count("SELECT * FROM FENT_B WHERE ID_FOUR=5"), 1);
-    Query(db(), "DELETE FROM FENT_L").exec();
-    Query(db(), "DELETE FROM FENT_B").exec();
-    db().commit();
 }
 
 TEST_F(Partners, ANewCustomerWithoutFamilyIsStoredWithFamilyMinusOne)

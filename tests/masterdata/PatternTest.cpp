@@ -2,14 +2,14 @@
 // list and card of tanks: picker results, sorting text, type-ahead characters, row
 // painting, the usage check, the card's states, save, navigation and rights.
 #include "controls/NimraNumEdit.h"
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/Modal.h"
-#include "core/Command.h"
-#include "core/StatusPanels.h"
-#include "core/db/Query.h"
-#include "masterdata/ListWindow.h"
-#include "masterdata/RecordWindow.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "kernel/Modal.h"
+#include "kernel/Command.h"
+#include "forms/StatusPanels.h"
+#include "kernel/db/Query.h"
+#include "patterns/ListWindow.h"
+#include "patterns/RecordWindow.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 

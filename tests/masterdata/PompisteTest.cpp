@@ -2,10 +2,10 @@
 // trimmed, the save's warning, the card opened only with the write right (and on an empty
 // list too), an attendant named by a group kept from the list and from the card, and the
 // card's closing question about the "vendeur".
-#include "core/Command.h"
-#include "core/IniFile.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Command.h"
+#include "kernel/IniFile.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
 #include "masterdata/frmListPompiste.h"
 #include "masterdata/frmPompiste.h"
 #include "StaffFixture.h"

@@ -4,9 +4,9 @@
 // TARVIK_SHOTS names a folder.
 #pragma once
 
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "kernel/db/Query.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 

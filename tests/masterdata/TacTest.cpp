@@ -2,11 +2,11 @@
 // its fuel's price, the checks in their order, the display order of new vouchers, the
 // usage check of the list and of the card, and the card's rows kept current after a save.
 #include "controls/NimraNumEdit.h"
-#include "core/Command.h"
-#include "core/LookupCombo.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/frmListTable.h"
+#include "kernel/Command.h"
+#include "forms/LookupCombo.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "patterns/frmListTable.h"
 #include "masterdata/frmListTac.h"
 #include "masterdata/frmTac.h"
 #include "StaffFixture.h"
@@ -124,8 +124,9 @@ TEST_F(Vouchers, ALitreVoucherIsWorthItsLitresAtTheFuelsPriceWhateverWasTyped)
             card.btnPost->click();
             if (*c.message) {
                 EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
-                if (*c.focus)
+                if (*c.focus) {
                     EXPECT_EQ(card.focusWidget()->objectName(), QString::fromUtf8(c.focus));
+                }
             } else {
                 EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
                 EXPECT_EQ(card.edValue->text(), QString::fromUtf8(c.storedValue));

@@ -2,8 +2,8 @@
 // the display order offered to a new tank, the save's checks, the delete refused while a
 // meter draws from the tank, and a change of fuel that moves no litres.
 #include "controls/NimraNumEdit.h"
-#include "core/StatusPanels.h"
-#include "core/LookupCombo.h"
+#include "forms/StatusPanels.h"
+#include "forms/LookupCombo.h"
 #include "masterdata/frmCuve.h"
 #include "masterdata/frmListCuve.h"
 #include "FuelStationData.h"

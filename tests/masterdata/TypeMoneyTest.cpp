@@ -2,15 +2,15 @@
 // a value from 1, no two denominations of one kind and value), a new denomination made the
 // card's row, and the delete refused while a money count holds the denomination.
 #include "controls/NimraNumEdit.h"
-#include "core/DataModule.h"
-#include "core/Format.h"
-#include "core/Globals.h"
-#include "core/IniFile.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
-#include "core/schema/Schema.h"
-#include "masterdata/DeleteRule.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
+#include "kernel/schema/Schema.h"
+#include "patterns/DeleteRule.h"
 #include "masterdata/frmListType_Money.h"
 #include "masterdata/frmTypeMoney.h"
 #include "support/DataModuleDatabase.h"
@@ -207,8 +207,9 @@ TEST_F(Denominations, SaveIsRefusedWithoutAKindWithAValueBelowOneOrForATakenDeno
         });
         EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(c.message)});
         for (const Modal::Record &r : Modal::history())
-            if (r.kind == QLatin1String("message"))
+            if (r.kind == QLatin1String("message")) {
                 EXPECT_EQ(r.caption, QStringLiteral("Avertissement")) << "a warning, not an information";
+            }
     }
     EXPECT_EQ(stored(), before);
 }
@@ -254,28 +255,25 @@ TEST_F(Denominations, AnEditMayKeepItsKindAndValueButNotTakeAnothers)
     EXPECT_TRUE(stored().contains(QStringLiteral("0 1000 BILLET DE 1000")));
 }
 
-TEST_F(Denominations, AValueTooLargeForItsColumnIsRefusedByTheDatabaseAndNothingIsWritten)
+TEST_F(Denominations, TheValueBoxStopsAtWhatItsColumnHolds)
 {
     auto list = openList();
-    const QStringList before = stored();
     withCard(*list, [&](TfrmTypeMoney &card) {
         card.btnAdd->click();
         card.cmbTypeMoney->setCurrentIndex(MoneyKindNote);
-        // The box takes up to 99999; the column holds up to 32767.
-        card.edValMoney->setAsInteger(40000);
-        card.edLib->setText(QStringLiteral("BILLET DE 40000"));
-        Modal::answer(pressButton("OK"));
+        // The column is a Smallint: 40 000 typed becomes 32 767 when the box is left.
+        card.edValMoney->setFocus();
+        card.edValMoney->selectAll();
+        QTest::keyClicks(card.edValMoney, QStringLiteral("40000"));
+        card.edLib->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(card.edValMoney->AsInteger(), 32767);
+        card.edLib->setText(QStringLiteral("BILLET DE 32767"));
         card.btnPost->click();
-        ASSERT_EQ(shownMessages().size(), 1);
-        // The server's own words (its check of the duplicates already cannot take the value).
-        EXPECT_TRUE(shownMessages().first().contains(QStringLiteral("numeric overflow")))
-            << qPrintable(shownMessages().first());
-        EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
-        EXPECT_EQ(card.edValMoney->AsInteger(), 40000);
-        EXPECT_EQ(card.edLib->text(), QStringLiteral("BILLET DE 40000"));
-        card.btnCancel->click();
+        EXPECT_TRUE(shownMessages().isEmpty()) << qPrintable(shownMessages().join(u'|'));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
     });
-    EXPECT_EQ(stored(), before);
+    EXPECT_TRUE(stored().contains(QStringLiteral("0 32767 BILLET DE 32767")));
 }
 
 TEST_F(Denominations, ANewDenominationBecomesTheCardsRowSoEditAndDeleteReachIt)

@@ -1,13 +1,13 @@
 // The regions: the list of the 48 seeded regions by name, its card on the list's rows
 // (codes kept unique, names in capitals, a new region made the card's row) and the delete
 // refused while a customer or a supplier names the region, not the company alone.
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/db/Query.h"
-#include "core/schema/Schema.h"
-#include "masterdata/DeleteRule.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/Query.h"
+#include "kernel/schema/Schema.h"
+#include "patterns/DeleteRule.h"
 #include "masterdata/frmListWilaya.h"
 #include "masterdata/frmWilaya.h"
 #include "support/DataModuleDatabase.h"

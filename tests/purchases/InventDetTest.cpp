@@ -5,9 +5,9 @@
 #include "station/FuelStockData.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Format.h"
-#include "core/LookupCombo.h"
-#include "core/db/DataSetModel.h"
+#include "kernel/Format.h"
+#include "forms/LookupCombo.h"
+#include "kernel/db/DataSetModel.h"
 #include "masterdata/frmListCarb.h"
 #include "purchases/frmInventDet.h"
 #include "station/frmMvtStk_Carb.h"

@@ -4,7 +4,7 @@
 // a figure of exactly 0 leaves its cell empty.
 #include "station/FuelStockData.h"
 
-#include "core/Format.h"
+#include "kernel/Format.h"
 #include "purchases/frmInvent.h"
 
 #include <QHeaderView>

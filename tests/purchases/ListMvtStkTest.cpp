@@ -5,8 +5,8 @@
 #include "ArticleStockData.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Format.h"
-#include "core/StatusPanels.h"
+#include "kernel/Format.h"
+#include "forms/StatusPanels.h"
 #include "purchases/frmListMvtStk.h"
 #include "purchases/frmMvtStk.h"
 #include "reports/frmPreview.h"

@@ -6,10 +6,10 @@
 #include "ArticleStockData.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/BaseForm.h"
-#include "core/Format.h"
-#include "core/StatusPanels.h"
-#include "core/StockRecount.h"
+#include "forms/BaseForm.h"
+#include "kernel/Format.h"
+#include "forms/StatusPanels.h"
+#include "app/StockRecount.h"
 #include "masterdata/frmListArticle.h"
 #include "purchases/frmMvtStk.h"
 

@@ -6,8 +6,8 @@
 #include "support/WorkbookCapture.h"
 #include "support/XlsxReader.h"
 
-#include "core/StatusPanels.h"
-#include "core/frmFindFact.h"
+#include "forms/StatusPanels.h"
+#include "patterns/frmFindFact.h"
 #include "purchases/frmListVFR.h"
 #include "purchases/frmSitFour.h"
 

@@ -4,10 +4,10 @@
 // the purchase window opened from the list refreshing it only after a change.
 #include "PurchaseData.h"
 
-#include "core/DataModule.h"
-#include "core/StatusPanels.h"
-#include "core/frmFilterFact.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/DataModule.h"
+#include "forms/StatusPanels.h"
+#include "documents/frmFilterFact.h"
+#include "patterns/ListWindow.h"
 #include "purchases/frmListHA.h"
 
 #include <QAction>

@@ -4,8 +4,8 @@
 // payment times, the print's own checks, the configuration section, the loop guard).
 #include "sales/StatementData.h"
 
-#include "core/IniFile.h"
-#include "core/WindowRegistry.h"
+#include "kernel/IniFile.h"
+#include "forms/WindowRegistry.h"
 #include "masterdata/frmListFour.h"
 #include "purchases/frmSitFour.h"
 

@@ -3,8 +3,8 @@
 // mode, several days, readings not finished, and the print menu entry.
 #include "StationReportData.h"
 
-#include "core/Format.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Format.h"
+#include "forms/WindowRegistry.h"
 #include "platform/report/ReportPainter.h"
 #include "reports/frmPreview.h"
 #include "reports/frmRptConsCarb.h"

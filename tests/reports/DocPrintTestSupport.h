@@ -4,8 +4,8 @@
 
 #include "ReportsTestSupport.h"
 
-#include "core/DataModule.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/db/Query.h"
 #include "support/DataModuleDatabase.h"
 
 #include <initializer_list>

@@ -3,11 +3,11 @@
 // and the payment windows' commands that open them.
 #include "sales/PaymentFixture.h"
 
-#include "core/Format.h"
+#include "kernel/Format.h"
 #include "platform/report/ReportPainter.h"
 #include "purchases/frmListVFR.h"
 #include "reports/frmPreview.h"
-#include "reports/frmRptListVrsD.h"
+#include "documents/frmRptListVrsD.h"
 #include "reports/frmRptRecuVersement.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmVCR.h"

@@ -2,9 +2,9 @@
 // printing through the print dialog.
 #include "ReportsTestSupport.h"
 
-#include "core/IniFile.h"
+#include "kernel/IniFile.h"
 #include "controls/QRRoundRect.h"
-#include "core/Format.h"
+#include "kernel/Format.h"
 #include "reports/ReportWindow.h"
 #include "reports/frmPreview.h"
 

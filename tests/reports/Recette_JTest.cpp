@@ -2,7 +2,7 @@
 // handed in, the difference, the totals; one day or a period from the print menu.
 #include "StationReportData.h"
 
-#include "core/WindowRegistry.h"
+#include "forms/WindowRegistry.h"
 #include "platform/report/ReportPainter.h"
 #include "reports/frmPreview.h"
 #include "reports/frmRptRecette_J.h"

@@ -2,8 +2,8 @@
 // refused query shown in the error box, and the listing of a data-set grid.
 #include "ReportsTestSupport.h"
 
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
 #include "reports/frmRptDyn_List.h"

@@ -2,7 +2,7 @@
 // report of n rows to preview.
 #pragma once
 
-#include "core/Globals.h"
+#include "kernel/Globals.h"
 #include "platform/report/Report.h"
 #include "support/TestSupport.h"
 

@@ -4,7 +4,7 @@
 // a missing invoice, many lines over several pages, and the PDF read back.
 #include "DocPrintTestSupport.h"
 
-#include "core/Format.h"
+#include "kernel/Format.h"
 #include "platform/report/ReportPainter.h"
 #include "reports/frmRptFact.h"
 #include "reports/frmRptFact_M2.h"

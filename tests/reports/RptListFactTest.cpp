@@ -4,7 +4,7 @@
 // caller's row kept, and the PDF read back.
 #include "DocPrintTestSupport.h"
 
-#include "core/Format.h"
+#include "kernel/Format.h"
 #include "platform/report/ReportPainter.h"
 #include "reports/frmRptListFact.h"
 

@@ -3,7 +3,7 @@
 // expenses without a known family under "???" with their own lines, and an empty period.
 #include "station/CashFixture.h"
 
-#include "core/Format.h"
+#include "kernel/Format.h"
 #include "platform/report/ReportPainter.h"
 #include "reports/frmrptListRD.h"
 

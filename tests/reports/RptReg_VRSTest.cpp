@@ -1,86 +1,59 @@
-// Daily payments register: the pump table grouped by fuel, the work table of the day's
-// lines, each attendant's and customer's cash block with vouchers and deferred payments,
-// expenses numbered through the report, and the day's fuel stock.
-#include "StationReportsTestSupport.h"
+// Daily payments register: the meters grouped by fuel with their day's indexes, the work
+// table of the day's lines, each group's and customer's cash block with vouchers and
+// deferred payments, expenses numbered through the report, and the day's fuel stock as
+// the stock card counts it.
+#include "StationDayData.h"
 
 #include "platform/report/ReportPainter.h"
 #include "reports/frmRptReg_VRS.h"
 
 using namespace reports_test;
 
-class RptReg_VRSTest : public OldLayoutTest {
+class RptReg_VRSTest : public StationDayData {
 protected:
-    const QDate day{2026, 3, 10};
-    int registerRows()
+    static int registerRows()
     {
-        return int(Query(DM->db(), QStringLiteral("SELECT COUNT(*) AS N FROM REG_VRS_MANAGER")).open().field("N").asInteger());
+        return int(Query(db(), QStringLiteral("SELECT COUNT(*) AS N FROM REG_VRS_MANAGER")).open().field("N").asInteger());
     }
 };
 
-TEST_F(RptReg_VRSTest, PumpsLinesBlocksAndStock)
+TEST_F(RptReg_VRSTest, TheStationDay)
 {
-    run({"INSERT INTO T_CARB (QT_ST, ID_CARB, NO_ORD, LIBELLE) VALUES (0, 1, 1, 'Gasoil')",
-         "INSERT INTO T_CARB (QT_ST, ID_CARB, NO_ORD, LIBELLE) VALUES (0, 2, 2, 'Super')",
-         "INSERT INTO T_POMPE (ID_POMPE, ID_CUVE, NO_ORD, LIBELLE, ID_CARB) VALUES (12, 1, 1, 'S1', 2)",
-         "INSERT INTO T_POMPE (ID_POMPE, ID_CUVE, NO_ORD, LIBELLE, ID_CARB) VALUES (11, 1, 2, 'G2', 1)",
-         "INSERT INTO T_POMPE (ID_POMPE, ID_CUVE, NO_ORD, LIBELLE, ID_CARB) VALUES (10, 1, 1, 'G1', 1)",
-         "INSERT INTO VENTE (ID_VENTE, NO_VENTE, ID_POMPE, ID_POMPISTE, OLD_INDEX, NEW_INDEX, DATE_V) VALUES (1, 1, 10, 5, 1000, 1300, '2026-03-10')",
-         "INSERT INTO VENTE (ID_VENTE, NO_VENTE, ID_POMPE, ID_POMPISTE, OLD_INDEX, NEW_INDEX, DATE_V) VALUES (2, 2, 12, 5, 500, 600, '2026-03-10')",
-         "INSERT INTO VENTE (ID_VENTE, NO_VENTE, ID_POMPE, ID_POMPISTE, OLD_INDEX, NEW_INDEX, DATE_V) VALUES (3, 3, 11, 5, 1, 9, '2026-03-09')",
-         "INSERT INTO T_POMPISTE (ID_POMPISTE, NOM, PRENOM) VALUES (5, 'Benali', 'Amine')",
-         "INSERT INTO T_POMPISTE (ID_POMPISTE, NOM, PRENOM) VALUES (6, 'Haddad', 'Karim')",
-         "INSERT INTO VCR_P (ID_VCR, TYPE_VCR, DATE_VCR, MONTANT, ID_POMPISTE) VALUES (1, 0, '2026-03-10', 1000, 5)",
-         "INSERT INTO VCR_P (ID_VCR, TYPE_VCR, DATE_VCR, MONTANT, ID_POMPISTE) VALUES (2, 0, '2026-03-10', 2000, 5)",
-         "INSERT INTO VCR_P (ID_VCR, TYPE_VCR, DATE_VCR, MONTANT, ID_POMPISTE) VALUES (3, 0, '2026-03-10', 3000, 5)",
-         "INSERT INTO VCR_P (ID_VCR, TYPE_VCR, DATE_VCR, MONTANT, ID_POMPISTE) VALUES (4, 0, '2026-03-10', 4000, 5)",
-         "INSERT INTO VCR_P (ID_VCR, TYPE_VCR, DATE_VCR, MONTANT, ID_POMPISTE) VALUES (5, 1, '2026-03-10', 1500, 5)",
-         "INSERT INTO VCR_P (ID_VCR, TYPE_VCR, DATE_VCR, MONTANT, ID_POMPISTE, LIBELLE) VALUES (6, 2, '2026-03-10', 2500, 5, 'Client X')",
-         "INSERT INTO VCR_P (ID_VCR, TYPE_VCR, DATE_VCR, MONTANT, ID_POMPISTE, LIBELLE) VALUES (7, 2, '2026-03-10', 700, 5, 'Client Y')",
-         // Vouchers only: in the table, not printed.
-         "INSERT INTO VCR_P (ID_VCR, TYPE_VCR, DATE_VCR, MONTANT, ID_POMPISTE) VALUES (8, 1, '2026-03-10', 800, 6)",
-         "INSERT INTO VCR_P (ID_VCR, TYPE_VCR, DATE_VCR, MONTANT, ID_POMPISTE) VALUES (9, 0, '2026-03-09', 999, 6)",
-         "INSERT INTO VCR_TAC (ID_VCR, ID_IDX, ID_TAC, NB_TAC, VAL_TAC) VALUES (5, 1, 1, 2, 500)",
-         "INSERT INTO VCR_TAC (ID_VCR, ID_IDX, ID_TAC, NB_TAC, VAL_TAC) VALUES (5, 1, 1, 1, 1000)",
-         "INSERT INTO VCR_TAC (ID_VCR, ID_IDX, ID_TAC, NB_TAC, VAL_TAC) VALUES (8, 1, 1, 1, 800)",
-         "INSERT INTO FCL (ID_CLIENT, NOM) VALUES (1, 'Société Alpha')",
-         "INSERT INTO FCL (ID_CLIENT, NOM) VALUES (2, 'Beta')",
-         "INSERT INTO FVCR (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, MONTANT, CHQ) VALUES (1, 1, -1, '2026-03-10', 600, 0)",
-         "INSERT INTO FVCR (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, MONTANT, CHQ) VALUES (2, 1, -1, '2026-03-10', 400, 1)",
-         "INSERT INTO FVCR (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, MONTANT, CHQ) VALUES (3, 2, -1, '2026-03-10', 900, 1)",
-         "INSERT INTO FDEP (ID_DEP, DATE_DEP, MONTANT, LIBELLE) VALUES (1, '2026-03-10', 300, 'Eau')",
-         "INSERT INTO FDEP (ID_DEP, DATE_DEP, MONTANT, LIBELLE) VALUES (2, '2026-03-10', 200, 'Café')",
-         "INSERT INTO T_STK_INIT (ID_ART, TYPE_ART, QTE, ID_CUVE) VALUES (1, 0, 1000, 1)",
-         "INSERT INTO FENT_H (ID_FACT, NOFACT, DFACT, ID_FOUR, MP, AVOIR, IS_CARB) VALUES (100, '000100', '2026-03-01', 1, 0, 0, 1)",
-         "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, AVOIR, QTE, ID_CARB) VALUES (100, 1, 1, 0, 0, 50, 1)",
-         "INSERT INTO FENT_H (ID_FACT, NOFACT, DFACT, ID_FOUR, MP, AVOIR, IS_CARB) VALUES (101, '000101', '2026-03-10', 1, 0, 0, 1)",
-         "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, AVOIR, QTE, ID_CARB) VALUES (101, 1, 1, 0, 0, 20.555, 1)"});
-    CompanyHeader.STATUT = QStringLiteral("STATION BENALI");
     TfrmRptReg_VRS w;
-    w.DateJ = day;
+    w.DateJ = day(10);
     auto p = w.RptReg_VRS->Prepare();
     ASSERT_GE(p->pageCount(), 1);
     EXPECT_EQ(p->title, QStringLiteral("Registre des Versements"));
-    EXPECT_EQ(p->texts("lTitle"), QStringList{"REGISTRE DES VERSEMENTS"});
-    EXPECT_EQ(p->texts("lPeriode"), QStringList{QStringLiteral("JOURNEE DU 10/03/2026")});
+    expectPrinted(*p, {
+        {"lblStatut", {"STATION NAFTAL EL BAHIA"}},
+        {"lTitle", {"REGISTRE DES VERSEMENTS"}},
+        {"lPeriode", {"JOURNEE DU 10/03/2026"}},
+    });
 
-    // Pumps by fuel, then display order; one fuel's pumps make a group.
-    EXPECT_EQ(p->texts("lCpt_1"), QStringList{"G1"});
-    EXPECT_EQ(p->texts("lCpt_2"), QStringList{"G2"});
-    EXPECT_EQ(p->texts("lCpt_3"), QStringList{"S1"});
-    EXPECT_EQ(p->texts("lOpen_1"), QStringList{"1000"});
-    EXPECT_EQ(p->texts("lClose_1"), QStringList{"1300"});
-    EXPECT_EQ(p->texts("lVente_1"), QStringList{"300"});
-    // No sale that day.
-    EXPECT_EQ(p->texts("lOpen_2"), QStringList{"-"});
-    EXPECT_EQ(p->texts("lClose_2"), QStringList{"-"});
-    EXPECT_EQ(p->texts("lVente_2"), QStringList{"-"});
-    EXPECT_TRUE(p->texts("lVenteT_1").isEmpty());
-    EXPECT_EQ(p->texts("lVenteT_2"), QStringList{"300"});
-    EXPECT_EQ(p->texts("lVenteT_3"), QStringList{"100"});
+    // Meters by fuel (SUPER first), then display order; one fuel's meters make a group.
+    // The opening index is shift 1's, the closing that of the last shift read.
+    expectPrinted(*p, {
+        {"lCpt_1", {"POMPE 3"}},
+        {"lCpt_2", {"POMPE 1"}},
+        {"lCpt_3", {"POMPE 2"}},
+        {"lCpt_4", {}},
+        {"lOpen_1", {"5000"}},
+        {"lClose_1", {"5250"}},
+        {"lVente_1", {"250"}},
+        {"lOpen_2", {"1000"}},
+        {"lClose_2", {"1500"}},
+        {"lVente_2", {"500"}},
+        {"lOpen_3", {"20000"}},
+        {"lClose_3", {"20260"}},
+        {"lVente_3", {"260"}},
+        {"lVenteT_1", {"250"}},
+        {"lVenteT_2", {}},
+        {"lVenteT_3", {"760"}},
+    });
     // Halfway between the group's two rows.
-    EXPECT_DOUBLE_EQ(p->pages[0].find("lVenteT_2")->rect.top(), p->pages[0].find("lVente_1")->rect.top() + 27.0 / 2);
-    const rpt::Item *thin = p->pages[0].find("lH_1");
-    const rpt::Item *thick = p->pages[0].find("lH_2");
+    EXPECT_DOUBLE_EQ(p->pages[0].find("lVenteT_3")->rect.top(), p->pages[0].find("lVente_2")->rect.top() + 27.0 / 2);
+    const rpt::Item *thick = p->pages[0].find("lH_1");
+    const rpt::Item *thin = p->pages[0].find("lH_2");
     ASSERT_TRUE(thin && thick);
     EXPECT_EQ(thin->pen.width(), 1);
     EXPECT_DOUBLE_EQ(thin->rect.width(), 604);
@@ -88,123 +61,159 @@ TEST_F(RptReg_VRSTest, PumpsLinesBlocksAndStock)
     EXPECT_DOUBLE_EQ(thick->rect.width(), 736);
     EXPECT_DOUBLE_EQ(w.bdTitle->height, 3 * 27 + 97);
 
-    // The work table: every line of the day, kept for the user.
-    DataSet rows = Query(DM->db(), QStringLiteral("SELECT ID_POMPISTE, NUM, LIBELLE, MONTANT FROM REG_VRS_MANAGER ORDER BY NUM, ID_POMPISTE")).open();
+    // The work table: every line of the day, kept for the user; a group under its
+    // attendants' names with all it handed in.
+    DataSet rows = Query(db(), QStringLiteral("SELECT ID_POMPISTE, NUM, LIBELLE, MONTANT FROM REG_VRS_MANAGER")).open();
     QStringList table;
     for (rows.first(); !rows.eof(); rows.next())
         table << rows.field("ID_POMPISTE").asString() + '|' + rows.field("NUM").asString() + '|' + rows.field("LIBELLE").asString() + '|'
                      + rows.field("MONTANT").asString();
-    EXPECT_EQ(sorted(table), sorted({"-2|1|VERSEMENTS POMPISTES|0", "5|2|Benali Amine|14700", "6|2|Haddad Karim|800",
-                                  "-2|3|VERSEMENTS CLIENTS|0", "1|4|Société Alpha|1000", "2|4|Beta|900",
-                                  "-2|5|ACOMPTES ET DEPENSES|0", "-1|10|Eau|300", "-1|10|Café|200"}));
+    EXPECT_EQ(sorted(table), sorted({"-2|1|VERSEMENTS POMPISTES|0", "1|2|ALI - OMAR|22400.5", "2|2|KARIM|12000", "3|2|OMAR - KARIM|200",
+                                     "-2|3|VERSEMENTS CLIENTS|0", "1|4|SARL ALPHA|1500", "2|4|SPA BETA|250.25",
+                                     "-2|5|ACOMPTES ET DEPENSES|0", "-1|10|Eau minérale|300", "-1|10|Café|150.5"}));
 
-    // Printed: the headings, the attendant and the customer with cash, the expenses.
+    // Printed: the headings, the groups, the customer who paid cash (not the one who paid
+    // by cheque only), the expenses.
     const QStringList lines = p->texts("dbLibelle");
-    EXPECT_EQ(lines.mid(0, 4), (QStringList{"VERSEMENTS POMPISTES", "Benali Amine", "VERSEMENTS CLIENTS", "Société Alpha"}));
-    EXPECT_EQ(lines[4], QStringLiteral("ACOMPTES ET DEPENSES"));
-    EXPECT_EQ(sorted(lines.mid(5)), (QStringList{"Café", "Eau"}));
-    EXPECT_EQ(p->texts("dbMontant").mid(0, 2), (QStringList{"14 700.00", "1 000.00"}));
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines[0], QStringLiteral("VERSEMENTS POMPISTES"));
+    EXPECT_EQ(sorted(lines.mid(1, 3)), (QStringList{"ALI - OMAR", "KARIM", "OMAR - KARIM"}));
+    EXPECT_EQ(lines.mid(4, 3), (QStringList{"VERSEMENTS CLIENTS", "SARL ALPHA", "ACOMPTES ET DEPENSES"}));
+    EXPECT_EQ(sorted(lines.mid(7)), (QStringList{"Café", "Eau minérale"}));
+    EXPECT_EQ(sorted(p->texts("dbMontant").mid(0, 4)), (QStringList{"1 500.00", "12 000.00", "200.00", "22 400.50"}));
     EXPECT_EQ(p->texts("lNumDep"), (QStringList{"1 - ", "2 - "}));
 
-    // Amine's four cash payments, three per row; Alpha's one.
-    EXPECT_EQ(p->texts("lNum_1"), (QStringList{"1 - ", "1 - "}));
-    EXPECT_EQ(sorted(p->texts("dbMt_1") + p->texts("dbMt_2") + p->texts("dbMt_3") + p->texts("dbMt_4")),
-              (QStringList{"1 000.00", "2 000.00", "3 000.00", "4 000.00", "600.00"}));
-    EXPECT_EQ(p->texts("lNum_4"), QStringList{"4 - "});
-    EXPECT_TRUE(p->texts("lNum_5").isEmpty());
-    const QList<const rpt::Item *> first = p->pages[0].findAll("lNum_1");
-    EXPECT_DOUBLE_EQ(p->pages[0].find("lNum_4")->rect.top(), first[0]->rect.top() + 18);
-    EXPECT_DOUBLE_EQ(p->pages[0].find("lNum_3")->rect.top(), first[0]->rect.top());
-    // Vouchers by value: 2 x 500 and 1 x 1000.
-    EXPECT_EQ(p->texts("lTac_1"), QStringList{"500.00"});
-    EXPECT_EQ(p->texts("dbTac_1"), QStringList{"1 000.00"});
-    EXPECT_EQ(p->texts("lTac_2"), QStringList{"1 000.00"});
-    EXPECT_EQ(p->texts("dbTotalTacs"), QStringList{"2 000.00"});
-    EXPECT_EQ(p->texts("lTotalTacs"), QStringList{"TOTAL TACS "});
-    EXPECT_EQ(p->texts("lTermes"), QStringList{"TERMES"});
-    EXPECT_EQ(p->texts("lNumT"), (QStringList{"1 - ", "2 - "}));
-    EXPECT_EQ(sorted(p->texts("dbLibT")), (QStringList{"Client X", "Client Y"}));
-    EXPECT_EQ(sorted(p->texts("dbMtT")), (QStringList{"2 500.00", "700.00"}));
+    // Cash cells in the order handed in, three per row: group 1's four, group 2's two,
+    // group 3's one, ALPHA's one.
+    const QStringList cash = p->texts("dbMt_1") + p->texts("dbMt_2") + p->texts("dbMt_3") + p->texts("dbMt_4");
+    EXPECT_EQ(sorted(cash), sorted({"10 000.00", "5 000.00", "2 500.50", "1 000.00", "9 000.00", "2 500.00", "200.00", "1 500.00"}));
+    EXPECT_TRUE(p->texts("dbMt_1").contains(QStringLiteral("10 000.00")));
+    expectPrinted(*p, {
+        {"dbMt_4", {"1 000.00"}},
+        {"lNum_4", {"4 - "}},
+        {"lNum_5", {}},
+    });
+    const rpt::Item *fourth = p->pages[0].find("lNum_4");
+    const rpt::Item *third = p->pages[0].find("lNum_3");
+    ASSERT_TRUE(fourth && third);
+    EXPECT_DOUBLE_EQ(fourth->rect.top(), third->rect.top() + 18);
 
-    // Stock: 1000 opening + 50 hl bought before the day; 20.555 hl that day, cut; 300 sold.
-    EXPECT_EQ(p->texts("lCarb_1"), QStringList{"Gasoil"});
-    EXPECT_EQ(p->texts("lSI_1"), QStringList{"6000"});
-    EXPECT_EQ(p->texts("lAppro_1"), QStringList{"2055"});
-    EXPECT_EQ(p->texts("lOut_1"), QStringList{"300"});
-    EXPECT_EQ(p->texts("lSF_1"), QStringList{"7755"});
-    EXPECT_EQ(p->texts("lSF_2"), QStringList{"-100"});
-    EXPECT_TRUE(p->texts("lCarb_3").isEmpty());
+    // Vouchers by kind at the amounts recorded: group 1 2 x 500 and 1 x 1000, group 2 1 x 500.
+    EXPECT_EQ(sorted(p->texts("lTac_1")), (QStringList{"500.00", "500.00"}));
+    EXPECT_EQ(sorted(p->texts("dbTac_1")), (QStringList{"1 000.00", "500.00"}));
+    EXPECT_EQ(p->texts("lTac_2"), QStringList{"1 000.00"});
+    EXPECT_EQ(p->texts("dbTac_2"), QStringList{"1 000.00"});
+    EXPECT_EQ(sorted(p->texts("dbTotalTacs")), (QStringList{"2 000.00", "500.00"}));
+    // Group 1's deferred payment, named after its account.
+    expectPrinted(*p, {
+        {"lTermes", {"TERMES"}},
+        {"lNumT", {"1 - "}},
+        {"dbLibT", {"DEBITS"}},
+        {"dbMtT", {"1 200.00"}},
+    });
+
+    // Stock: SUPER 10 325 at the end of 09/03, 2 000 in, 250 out, 12 075; GASOIL 13 800,
+    // 5 050 in, 760 out and 40 adjusted away: 18 050, as the stock card counts it.
+    expectPrinted(*p, {
+        {"lCarb_1", {"SUPER"}},
+        {"lSI_1", {"10325"}},
+        {"lAppro_1", {"2000"}},
+        {"lOut_1", {"250"}},
+        {"lSF_1", {"12075"}},
+        {"lCarb_2", {"GASOIL"}},
+        {"lSI_2", {"13800"}},
+        {"lAppro_2", {"5050"}},
+        {"lOut_2", {"760"}},
+        {"lSF_2", {"18050"}},
+        {"lSF_2", {QString::number(DM->FuelStockWithOpening(2, day(10)))}},
+        {"lCarb_3", {}},
+    });
     EXPECT_NE(p->pages.last().find("hStock_1"), nullptr);
     EXPECT_EQ(p->pages.last().find("hStock_2"), nullptr);
 
-    const QString pdf = folder.file(QStringLiteral("registre.pdf"));
+    const QString pdf = file(QStringLiteral("registre.pdf"));
     ASSERT_TRUE(rpt::exportPdf(*p, pdf));
     const QString text = pdfText(pdf);
     for (const char *s : {"REGISTRE DES VERSEMENTS", "OUVERTURE", "VERSEMENTS POMPISTES", "ESPECES", "TOTAL TACS", "TERMES",
-                          "STOCK CARBURANTS", "Benali Amine", "7755"})
+                          "STOCK CARBURANTS", "ALI - OMAR", "18050", "DEBITS"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
     test::pdfShot(pdf, QStringLiteral("registre_versements"), 80);
 
     // A second run of the same window reuses its table; the counters restart.
-    run({"INSERT INTO FDEP (ID_DEP, DATE_DEP, MONTANT, LIBELLE) VALUES (3, '2026-03-10', 50, 'Pain')"});
+    exec(QStringLiteral("INSERT INTO FDEP (ID_DEP, DATE_DEP, MONTANT, LIBELLE) VALUES (3, '2026-03-10', 50, 'Pain')"));
     auto again = w.RptReg_VRS->Prepare();
     EXPECT_EQ(again->texts("lNumDep"), (QStringList{"1 - ", "2 - "}));
-    EXPECT_EQ(registerRows(), 9);
+    EXPECT_EQ(again->texts("lNumT"), QStringList{"1 - "});
+    EXPECT_EQ(registerRows(), 10);
+}
+
+TEST_F(RptReg_VRSTest, AMeterRollingOverKeepsItsShiftsInOrder)
+{
+    // 12/03, POMPE 2 rolls over during shift 2: 99950 -> 99990, 99990 -> 40, 40 -> 100.
+    reading(40, 12, day(12), 1, 99950, 99990, "29.01", 1);
+    reading(41, 12, day(12), 2, 99990, 40, "29.01", 2);
+    reading(42, 12, day(12), 3, 40, 100, "29.01", 1);
+    TfrmRptReg_VRS w;
+    w.DateJ = day(12);
+    auto p = w.RptReg_VRS->Prepare();
+    expectPrinted(*p, {
+        {"lCpt_3", {"POMPE 2"}},
+        {"lOpen_3", {"99950"}},
+        {"lClose_3", {"100"}},
+        {"lVente_3", {"100"}},
+    });
+    // Meters not read that day.
+    expectPrinted(*p, {
+        {"lOpen_1", {"-"}},
+        {"lClose_1", {"-"}},
+        {"lVente_1", {"-"}},
+        {"lVenteT_1", {"0"}},
+    });
 }
 
 TEST_F(RptReg_VRSTest, NamesLongerThanTheRegisterColumnAreCut)
 {
-    run({"INSERT INTO T_POMPISTE (ID_POMPISTE, NOM, PRENOM) VALUES (5, 'Abdelkader Benmohamed Ould Sidi', 'Mohamed Amine')",
-         "INSERT INTO VCR_P (ID_VCR, TYPE_VCR, DATE_VCR, MONTANT, ID_POMPISTE) VALUES (1, 0, '2026-03-10', 1000, 5)"});
+    attendant(7, QStringLiteral("Abdelkader Benmohamed Ould Sidi"));
+    attendant(8, QStringLiteral("Mohamed Amine"));
+    group(7, 7, 8);
+    groupPayment(30, 7, 1, Cash, day(12), "1000.00");
     TfrmRptReg_VRS w;
-    w.DateJ = day;
+    w.DateJ = day(12);
     auto p = w.RptReg_VRS->Prepare();
     EXPECT_TRUE(test::shownMessages().isEmpty());
-    EXPECT_EQ(p->texts("dbLibelle")[1], QStringLiteral("Abdelkader Benmohamed Ould Sidi Mohamed"));
+    EXPECT_EQ(p->texts("dbLibelle")[1], QStringLiteral("Abdelkader Benmohamed Ould Sidi - Mohame"));
 }
 
 TEST_F(RptReg_VRSTest, AFailedFillLeavesNothingPending)
 {
-    // Without the attendants' first names the fill fails after its first line.
-    run({"ALTER TABLE T_POMPISTE DROP PRENOM", "INSERT INTO FDEP (ID_DEP, DATE_DEP, MONTANT, LIBELLE) VALUES (1, '2026-03-09', 300, 'Eau')"});
+    // The register refuses expense lines: the fill fails after its first lines.
+    exec(QStringLiteral("ALTER TABLE REG_VRS_MANAGER ADD CONSTRAINT CHK_NO_EXPENSE CHECK (NUM <> 10)"));
     TfrmRptReg_VRS w;
-    w.DateJ = day;
-    const QStringList shown = refusedPreview(*w.RptReg_VRS);
-    run({"ALTER TABLE T_POMPISTE ADD PRENOM CHAR(60)"});
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("PRENOM"))) << shown[0].toStdString();
-    EXPECT_EQ(registerRows(), 0);
+    w.DateJ = day(10);
+    const QString shown = refusedPreview(*w.RptReg_VRS);
+    const int left = registerRows();
+    exec(QStringLiteral("ALTER TABLE REG_VRS_MANAGER DROP CONSTRAINT CHK_NO_EXPENSE"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("CHK_NO_EXPENSE"))) << shown.toStdString();
+    EXPECT_EQ(left, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-TEST_F(RptReg_VRSTest, ScriptDatabaseFailsBeforeTheWorkTable)
-{
-    useScriptDatabase();
-    run({"INSERT INTO REG_VRS_MANAGER (ID_POMPISTE, NUM, LIBELLE, MONTANT) VALUES (9, 2, 'Ligne précédente', 10)"});
-    TfrmRptReg_VRS w;
-    w.DateJ = day;
-    const QStringList shown = refusedPreview(*w.RptReg_VRS);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("ID_CARB"))) << shown[0].toStdString();
-    EXPECT_EQ(registerRows(), 1);
-    run({"DELETE FROM REG_VRS_MANAGER"});
 }
 
 TEST_F(RptReg_VRSTest, TenPumpRowsAtMost)
 {
-    for (int pmp = 1; pmp <= 11; ++pmp)
-        Query(DM->db(), QStringLiteral("INSERT INTO T_POMPE (ID_POMPE, ID_CUVE, NO_ORD, LIBELLE, ID_CARB) VALUES (%1, 1, %1, 'P%1', 1)").arg(pmp)).exec();
-    run({"INSERT INTO VENTE (ID_VENTE, NO_VENTE, ID_POMPE, ID_POMPISTE, OLD_INDEX, NEW_INDEX, DATE_V) VALUES (1, 1, 10, 5, 0, 40, '2026-03-10')"});
+    for (int m = 4; m <= 11; ++m)
+        meter(20 + m, 100 + m, QStringLiteral("P%1").arg(m), 5);
+    reading(40, 30, day(12), 1, 0, 40, "29.01", 1);
     TfrmRptReg_VRS w;
-    w.DateJ = day;
+    w.DateJ = day(12);
     auto p = w.RptReg_VRS->Prepare();
+    // SUPER's POMPE 3 first, then the gasoil meters: the tenth row is P10.
     EXPECT_EQ(p->texts("lCpt_10"), QStringList{"P10"});
     EXPECT_EQ(p->texts("lVente_10"), QStringList{"40"});
     EXPECT_FALSE(p->allTexts().contains("P11"));
     EXPECT_NE(p->pages[0].find("lH_9"), nullptr);
     EXPECT_EQ(p->pages[0].find("lH_10"), nullptr);
-    // One fuel: its total stands on its last row, the eleventh, which has no place.
-    for (int i = 1; i <= 10; ++i)
+    // The gasoil group's total stands on its last row, the eleventh, which has no place.
+    for (int i = 2; i <= 10; ++i)
         EXPECT_TRUE(p->texts(QStringLiteral("lVenteT_%1").arg(i)).isEmpty()) << i;
 }
 
@@ -212,10 +221,9 @@ TEST_F(RptReg_VRSTest, AUserNameThatCannotNameATableIsRefused)
 {
     CurrentUserName = QStringLiteral("X; DROP TABLE FCL");
     TfrmRptReg_VRS w;
-    w.DateJ = day;
-    const QStringList shown = refusedPreview(*w.RptReg_VRS);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("ne peut pas nommer une table"))) << shown[0].toStdString();
+    w.DateJ = day(10);
+    const QString shown = refusedPreview(*w.RptReg_VRS);
+    EXPECT_TRUE(shown.contains(QStringLiteral("ne peut pas nommer une table"))) << shown.toStdString();
     // Nothing was run with the name.
-    EXPECT_NO_THROW(Query(DM->db(), QStringLiteral("SELECT COUNT(*) FROM FCL")).open());
+    EXPECT_NO_THROW(Query(db(), QStringLiteral("SELECT COUNT(*) FROM FCL")).open());
 }

@@ -5,8 +5,8 @@
 #include "sales/StatementData.h"
 
 #include "purchases/frmSitFour.h"
-#include "reports/frmRptSitClient.h"
-#include "reports/frmRptSitFour.h"
+#include "documents/frmRptSitClient.h"
+#include "documents/frmRptSitFour.h"
 #include "sales/frmSitClient.h"
 
 #include "platform/report/ReportPainter.h"

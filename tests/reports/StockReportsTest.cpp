@@ -3,8 +3,8 @@
 // the stock card's lines and final stock, and the stock by fuel and tank at a date.
 #include "station/FuelStockData.h"
 
-#include "core/Format.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Format.h"
+#include "forms/WindowRegistry.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportView.h"
 #include "reports/frmPreview.h"

@@ -4,7 +4,7 @@
 // header and totals, and every pick cleared after each import.
 #include "DeliveryNoteData.h"
 
-#include "core/StatusPanels.h"
+#include "forms/StatusPanels.h"
 #include "sales/frmGet_BL.h"
 
 #include "sales/frmBL.h"

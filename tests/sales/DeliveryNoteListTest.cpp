@@ -2,9 +2,9 @@
 // or of one, their number and total; a note opened, changed or deleted in its window.
 #include "DeliveryNoteData.h"
 
-#include "core/LookupCombo.h"
-#include "core/StatusPanels.h"
-#include "masterdata/ListWindow.h"
+#include "forms/LookupCombo.h"
+#include "forms/StatusPanels.h"
+#include "patterns/ListWindow.h"
 #include "sales/frmBL.h"
 #include "sales/frmListBL.h"
 

@@ -3,7 +3,7 @@
 // fuel lines that can be neither deleted nor changed, deleting notes and lines.
 #include "DeliveryNoteData.h"
 
-#include "core/StatusPanels.h"
+#include "forms/StatusPanels.h"
 #include "support/WorkbookCapture.h"
 #include "support/XlsxReader.h"
 #include "sales/frmBL.h"

@@ -7,7 +7,7 @@
 
 #include "platform/ExcelSheet.h"
 #include "support/WorkbookCapture.h"
-#include "sales/DocumentExcel.h"
+#include "documents/DocumentExcel.h"
 
 
 using namespace test;
@@ -237,8 +237,9 @@ TEST_F(InvoiceExport, TheTotalsBlockStandsAtFortyOrBelowTheLines)
             label.insert(label.size() - 6, QLatin1Char(' '));
         EXPECT_EQ(b.text(QStringLiteral("I%1").arg(c.totalsRow + 1 + int(c.captions.size()))), label);
         EXPECT_EQ(b.text(QStringLiteral("B%1").arg(c.totalsRow + 1)), toPay.isZero() ? QString() : AmountInWords(toPay));
-        if (c.mode == 0)
+        if (c.mode == 0) {
             EXPECT_EQ(b.text(QStringLiteral("I%1").arg(c.totalsRow + 4)), QStringLiteral("10"));
+        }
     }
 }
 

@@ -4,9 +4,9 @@
 // from the list.
 #include "SalesData.h"
 
-#include "core/StatusPanels.h"
-#include "core/frmFilterFact.h"
-#include "masterdata/ListWindow.h"
+#include "forms/StatusPanels.h"
+#include "documents/frmFilterFact.h"
+#include "patterns/ListWindow.h"
 #include "sales/frmListFact.h"
 #include "reports/frmPreview.h"
 

@@ -5,7 +5,7 @@
 
 #include "station/CashFixture.h"
 
-#include "core/db/Query.h"
+#include "kernel/db/Query.h"
 
 #include <QDate>
 #include <QTime>

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "controls/NimraNumEdit.h"
-#include "core/Format.h"
-#include "core/db/DataSetModel.h"
-#include "core/frmQte.h"
+#include "kernel/Format.h"
+#include "kernel/db/DataSetModel.h"
+#include "patterns/frmQte.h"
 #include "masterdata/FuelStationData.h"
 #include "masterdata/frmAddArt.h"
 #include "masterdata/frmListClient.h"

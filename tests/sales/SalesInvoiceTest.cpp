@@ -4,9 +4,9 @@
 // line deletes and moves, the own-latest rule, find, keys and the closing question.
 #include "SalesData.h"
 
-#include "core/Messages.h"
-#include "core/StatusPanels.h"
-#include "core/frmFindFact.h"
+#include "kernel/Messages.h"
+#include "forms/StatusPanels.h"
+#include "patterns/frmFindFact.h"
 #include "reports/frmPreview.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
@@ -143,8 +143,10 @@ TEST_F(SalesInvoice, TotalsCutEachLineAndEachRatesTax)
         ++id;
         invoice(id, QStringLiteral("%1").arg(id * 10, 6, 10, QLatin1Char('0')), day(2, 1), 3, 1, c.sign);
         int num = 0;
-        for (const Line &l : c.lines)
-            line(id, ++num, num, l.qty, l.price, l.rate, l.ctl);
+        for (const Line &l : c.lines) {
+            ++num;  // line n carries article n
+            line(id, num, num, l.qty, l.price, l.rate, l.ctl);
+        }
         Modal::clearHistory();
         if (c.overflows)
             Modal::answer(pressButton(QStringLiteral("OK")));

@@ -4,10 +4,10 @@
 // that hand on to other windows; the print of the statement built.
 #include "StatementData.h"
 
-#include "core/Format.h"
-#include "core/IniFile.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
+#include "kernel/Format.h"
+#include "kernel/IniFile.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
 #include "masterdata/frmListClient.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"

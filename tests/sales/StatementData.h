@@ -3,13 +3,13 @@
 // the statement windows shown offscreen, and the print caught as the preview shows it.
 #pragma once
 
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/db/DataSetModel.h"
-#include "core/db/Query.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
 #include "reports/frmPreview.h"
-#include "sales/AccountStatement.h"
-#include "station/StockPeriod.h"
+#include "documents/AccountStatement.h"
+#include "patterns/StockPeriod.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 

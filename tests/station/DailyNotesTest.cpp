@@ -5,11 +5,11 @@
 // window's button. Every figure is computed by hand from the lines.
 #include "IndexFixture.h"
 
-#include "core/Format.h"
-#include "core/Messages.h"
-#include "core/StatusPanels.h"
-#include "core/frmQte.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Format.h"
+#include "kernel/Messages.h"
+#include "forms/StatusPanels.h"
+#include "patterns/frmQte.h"
+#include "patterns/ListWindow.h"
 #include "masterdata/frmAddArt.h"
 #include "masterdata/frmListClient.h"
 #include "station/frmBL_Glob.h"

@@ -1,19 +1,19 @@
-// The bank deposits: the list of every deposit, newest first, whose total stops at the day
-// it was opened; the deposit window's receipt numbers padded to 6 characters and unique,
+// The bank deposits: the list of every deposit, newest first, with the total of the rows it
+// shows; the deposit window's receipt numbers padded to 6 characters and unique,
 // its checks in their order, the chronology question, paging in receipt-number order, the
 // find by number as typed, the twice-asked delete and the closing question.
 #include "CashFixture.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Command.h"
-#include "core/LookupCombo.h"
-#include "core/Modal.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/Format.h"
-#include "core/frmCalendar.h"
-#include "core/frmFindFact.h"
-#include "core/frmListTable.h"
+#include "kernel/Command.h"
+#include "forms/LookupCombo.h"
+#include "kernel/Modal.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/Format.h"
+#include "forms/frmCalendar.h"
+#include "patterns/frmFindFact.h"
+#include "patterns/frmListTable.h"
 #include "station/frmDepotBnq.h"
 #include "station/frmListDepot.h"
 
@@ -89,10 +89,10 @@ protected:
     qint64 firstNewId = 0;
 };
 
-TEST_F(Deposits, ListShowsEveryDepositNewestFirstAndTotalsThoseUpToTheDayItOpened)
+TEST_F(Deposits, ListShowsEveryDepositNewestFirstAndTotalsTheRowsItShows)
 {
     standardRows();
-    // Dated after the day the list opens: listed, not counted.
+    // Dated after the day the list opens: listed, and counted with the others.
     deposit(4, "000131", QDate::currentDate().addDays(1), "99.00", 2, "TARDIF");
     ASSERT_TRUE(WindowRegistry::IsRegistered(QStringLiteral("mnListDepot")));
     auto list = showList<TfrmListDepot>();
@@ -103,8 +103,8 @@ TEST_F(Deposits, ListShowsEveryDepositNewestFirstAndTotalsThoseUpToTheDayItOpene
                                          dayText(3, 9) + "|SAIDI|000130|BNA AGENCE 12|700.00",
                                          dayText(3, 4) + "|BOUZID|000127|CPA BLIDA|2 500.50",
                                          dayText(3, 1) + "|SAIDI|000125|BNA AGENCE 12|10 000.00"}));
-    // 10000.00 + 2500.50 + 700.00
-    EXPECT_EQ(list->lTotFact->text(), QStringLiteral("Total :  13 200.50"));
+    // 99.00 + 700.00 + 2 500.50 + 10 000.00
+    EXPECT_EQ(list->lTotFact->text(), QStringLiteral("Total :  13 299.50"));
     EXPECT_EQ(list->StatusBar->panelText(0), CurrentUserName);
     EXPECT_EQ(list->StatusBar->panelText(1), QStringLiteral("4 Bords."));
     EXPECT_EQ(list->StatusBar->panelText(2), QString::number(ExerciseYear));
@@ -126,7 +126,8 @@ TEST_F(Deposits, ListShowsEveryDepositNewestFirstAndTotalsThoseUpToTheDayItOpene
     EXPECT_TRUE(list->isVisible()) << "Esc first empties the typed text";
     EXPECT_EQ(shown(*list).size(), 4);
 
-    // "Annuler le filtre": only the deposits of the list's period, the total unchanged.
+    // "Annuler le filtre": only the deposits of the list's period, and their total:
+    // 700.00 + 2 500.50 + 10 000.00.
     list->mnCancelFilter->trigger();
     EXPECT_EQ(shown(*list).size(), 3);
     EXPECT_EQ(list->lTotFact->text(), QStringLiteral("Total :  13 200.50"));

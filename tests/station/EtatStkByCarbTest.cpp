@@ -3,7 +3,7 @@
 // the padding of the node texts, and the drawing of the two levels.
 #include "FuelStockData.h"
 
-#include "core/Format.h"
+#include "kernel/Format.h"
 #include "reports/frmPreview.h"
 #include "platform/report/ReportView.h"
 #include "station/frmEtatStkByCarb.h"

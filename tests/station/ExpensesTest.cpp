@@ -4,12 +4,12 @@
 #include "CashFixture.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Command.h"
-#include "core/LookupCombo.h"
-#include "core/Modal.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/Format.h"
+#include "kernel/Command.h"
+#include "forms/LookupCombo.h"
+#include "kernel/Modal.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/Format.h"
 #include "platform/report/ReportView.h"
 #include "reports/frmPreview.h"
 #include "station/frmDep.h"
@@ -56,6 +56,33 @@ protected:
 };
 
 } // namespace
+
+TEST_F(Expenses, AFamilyClickedInTheDroppedListReloadsTheListAndItsTotal)
+{
+    standardRows();
+    auto list = showList<TfrmListDep>();
+    ASSERT_EQ(list->lTot->text(), QStringLiteral("13 600.50"));
+    // The list dropped down and a family clicked, as with the mouse.
+    for (const char *key : {"mouse", "keyboard"}) {
+        SCOPED_TRACE(key);
+        list->cmbFam->showPopup();
+        QAbstractItemView *view = list->cmbFam->view();
+        const QModelIndex item = view->model()->index(list->cmbFam->findText(QStringLiteral("ENTRETIEN")), 0);
+        if (QLatin1String(key) == QLatin1String("mouse")) {
+            const QPoint at = view->visualRect(item).center();
+            QTest::mouseMove(view->viewport(), at);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            view->setCurrentIndex(item);
+            QTest::keyClick(view, Qt::Key_Return);
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(list->cmbFam->KeyValue(), 1);
+        // VIDANGE 1 500.00 and LAVAGE 12 000.00, as the print of that family gives.
+        EXPECT_EQ(shown(*list), (QStringList{dayText(7, 1) + "|LAVAGE|12 000.00", dayText(3, 10) + "|VIDANGE|1 500.00"}));
+        EXPECT_EQ(list->lTot->text(), QStringLiteral("13 500.00"));
+    }
+}
 
 TEST_F(Expenses, ListShowsThePeriodNewestFirstWithItsTotalPerFamily)
 {

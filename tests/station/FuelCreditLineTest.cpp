@@ -1,11 +1,11 @@
 // The fuel credit line dialog on a real database: the day's delivery note made for the
-// customer's first line, line numbers, the document's totals from all its lines and the
-// rate of the fuel just written, a changed line keeping its rate, the checks, the fuel
+// customer's first line, line numbers, the document's totals from all its lines each taxed
+// at its own rate, a changed line taking its new fuel's rate, the checks, the fuel
 // remembered for the next line, and Esc writing nothing.
 #include "IndexFixture.h"
 
-#include "core/Format.h"
-#include "core/IniFile.h"
+#include "kernel/Format.h"
+#include "kernel/IniFile.h"
 #include "station/frmVcr_P.h"
 
 using namespace test;
@@ -63,8 +63,8 @@ TEST_F(FuelCreditLine, TheFirstLineMakesTheDaysNoteAndTheNextOnesAddUp)
               QStringList{"000001|" + DateToStr(day) + "|5|1|1000|100|0"});
     EXPECT_EQ(rows("SELECT NUM, ID_ART, QTE, P_UNIT, TVA, CTL, TYPE_ART FROM FDET_L"), QStringList{"1|1|1|1000|10|1|0"});
 
-    // A second line of fuel 2 (19 %): the header's total covers both lines, its tax is that
-    // total at the rate of the line just written: 1 500.00 x 19 % = 285.00.
+    // A second line of fuel 2 (19 %): the header's total covers both lines, each taxed at its
+    // own rate: 1 000.00 x 10 % + 500.00 x 19 % = 100.00 + 95.00 = 195.00.
     runDialog([&](TfrmVcr_P &d) { newLine(d, doc, day); },
               [](TfrmVcr_P &d) {
                   // The fuel used last is proposed.
@@ -73,10 +73,10 @@ TEST_F(FuelCreditLine, TheFirstLineMakesTheDaysNoteAndTheNextOnesAddUp)
                   d.btnPost->click();
               });
     EXPECT_EQ(rows("SELECT NUM, ID_ART, P_UNIT, TVA FROM FDET_L ORDER BY NUM"), (QStringList{"1|1|1000|10", "2|2|500|19"}));
-    EXPECT_EQ(rows("SELECT MTHT, MTTVA FROM FENT_L"), QStringList{"1500|285"});
+    EXPECT_EQ(rows("SELECT MTHT, MTTVA FROM FENT_L"), QStringList{"1500|195"});
 }
 
-TEST_F(FuelCreditLine, NumbersFollowTheHighestNoteAndAChangedLineKeepsItsRate)
+TEST_F(FuelCreditLine, NumbersFollowTheHighestNoteAndAChangedLineTakesItsNewFuelsRate)
 {
     exec("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, ORIGINE) VALUES (-5, '000020', CURRENT_DATE, 9, 0, 0, 0)");
     const qint64 doc = runDialog([&](TfrmVcr_P &d) { newLine(d, 0, today); },
@@ -85,7 +85,8 @@ TEST_F(FuelCreditLine, NumbersFollowTheHighestNoteAndAChangedLineKeepsItsRate)
                                      d.btnPost->click();
                                  });
     EXPECT_EQ(rows(("SELECT NOFACT FROM FENT_L WHERE ID_FACT=" + QByteArray::number(doc)).constData()), QStringList{"000030"});
-    // The line's amount from 1 000.00 to 1 500.00 and its fuel changed: the rate stays 10.
+    // The line's amount from 1 000.00 to 1 500.00 and its fuel changed: the line now holds
+    // fuel 2 and is taxed at its 19 %.
     runDialog(
         [&](TfrmVcr_P &d) {
             d.EditMode = QStringLiteral("E");
@@ -100,10 +101,20 @@ TEST_F(FuelCreditLine, NumbersFollowTheHighestNoteAndAChangedLineKeepsItsRate)
             type(d, 2, "1500");
             d.btnPost->click();
         });
-    EXPECT_EQ(rows("SELECT NUM, ID_ART, P_UNIT, TVA FROM FDET_L"), QStringList{"1|2|1500|10"});
-    // 1 500.00 at the rate of the fuel now on the line, 19 %: 285.00.
+    EXPECT_EQ(rows("SELECT NUM, ID_ART, P_UNIT, TVA FROM FDET_L"), QStringList{"1|2|1500|19"});
+    // 1 500.00 x 19 % = 285.00.
     EXPECT_EQ(rows(("SELECT MTHT, MTTVA FROM FENT_L WHERE ID_FACT=" + QByteArray::number(doc)).constData()),
               QStringList{"1500|285"});
+    // A second line of fuel 1 is taxed at its 10 %, the first keeps its 19 %:
+    // 285.00 + 1 000.00 x 10 % = 385.00 on 2 500.00.
+    runDialog([&](TfrmVcr_P &d) { newLine(d, doc, today); },
+              [](TfrmVcr_P &d) {
+                  type(d, 1, "1000");
+                  d.btnPost->click();
+              });
+    EXPECT_EQ(rows("SELECT NUM, ID_ART, P_UNIT, TVA FROM FDET_L ORDER BY NUM"), (QStringList{"1|2|1500|19", "2|1|1000|10"}));
+    EXPECT_EQ(rows(("SELECT MTHT, MTTVA FROM FENT_L WHERE ID_FACT=" + QByteArray::number(doc)).constData()),
+              QStringList{"2500|385"});
 }
 
 TEST_F(FuelCreditLine, AnInvoiceLineTakesTheFuelsLabel)
@@ -125,7 +136,7 @@ TEST_F(FuelCreditLine, AnInvoiceLineTakesTheFuelsLabel)
             type(d, 2, "200");
             d.btnPost->click();
         });
-    EXPECT_EQ(rows("SELECT ID_ART, P_UNIT, TVA, DESIG FROM FDET"), QStringList{"2|200|10|SUPER"});
+    EXPECT_EQ(rows("SELECT ID_ART, P_UNIT, TVA, DESIG FROM FDET"), QStringList{"2|200|19|SUPER"});
     EXPECT_EQ(rows("SELECT MTHT, MTTVA FROM FENT"), QStringList{"200|38"});
 }
 

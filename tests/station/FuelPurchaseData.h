@@ -4,9 +4,9 @@
 #pragma once
 
 #include "controls/NimraNumEdit.h"
-#include "core/Format.h"
-#include "core/LookupCombo.h"
-#include "core/db/DataSetModel.h"
+#include "kernel/Format.h"
+#include "forms/LookupCombo.h"
+#include "kernel/db/DataSetModel.h"
 #include "masterdata/FuelStationData.h"
 #include "masterdata/frmListFour.h"
 #include "station/frmAddArt_Quick.h"

@@ -4,9 +4,9 @@
 // payment mode, the save's checks, line deletes and moves, the invoice's delete and find.
 #include "FuelPurchaseData.h"
 
-#include "core/Messages.h"
-#include "core/StatusPanels.h"
-#include "core/frmQte.h"
+#include "kernel/Messages.h"
+#include "forms/StatusPanels.h"
+#include "patterns/frmQte.h"
 #include "masterdata/frmListTaxes.h"
 #include "purchases/frmSitFour.h"
 
@@ -340,7 +340,9 @@ TEST_F(FuelPurchase, LineDialogProposesThePriceAndRateAndKeepsTheTankFromOverflo
         {"5", 0, "La cuve est manquante !", 12000},
         {"181", 8, "La capacité de la cuve est dépassée !", 12000},
         {"0", 8, nullptr, 12000},
-        {"180.5", 8, nullptr, 30050},
+        // 18 050 l would leave 30 050 l in the tank: the half hectolitre counts.
+        {"180.5", 8, "La capacité de la cuve est dépassée !", 12000},
+        {"179.5", 8, nullptr, 29950},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.qty);
@@ -361,14 +363,15 @@ TEST_F(FuelPurchase, LineDialogProposesThePriceAndRateAndKeepsTheTankFromOverflo
         }));
         w->btnAddLine->click();
         EXPECT_EQ(tankStock(8), c.stockAfter);
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(shownMessages().contains(QString::fromUtf8(c.message))) << shownMessages().join('|').toStdString();
+        }
     }
-    EXPECT_EQ(lineNumbers(1), (QStringList{"1:0.0000", "2:180.5000"}));
+    EXPECT_EQ(lineNumbers(1), (QStringList{"1:0.0000", "2:179.5000"}));
     EXPECT_EQ(integer("SELECT ID_CUVE FROM FDET_H WHERE NUM=2"), 8);
     EXPECT_EQ(integer("SELECT TYPE_ART FROM FDET_H WHERE NUM=2"), 0);
     // The fuel's stock had no opening rows: it holds the delivery alone.
-    EXPECT_EQ(fuelStock(2), 18050);
+    EXPECT_EQ(fuelStock(2), 17950);
 
     // A 180 hl delivery fills a 30 000 l tank holding 12 000 l exactly.
     exec("UPDATE T_CUVE SET QT_ST=12000 WHERE ID_CUVE=8");
@@ -471,8 +474,9 @@ TEST_F(FuelPurchase, FindTakesTheNumberAsTypedAndOnlyFuelPurchasesOfTheWindowsSi
             Modal::answer(pressButton(QStringLiteral("OK")));
         w->btnFind->click();
         EXPECT_EQ(w->edNoFact->text(), QString::fromLatin1(c.shown));
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(shownMessages().value(0), QString::fromUtf8(c.message));
+        }
     }
 }
 

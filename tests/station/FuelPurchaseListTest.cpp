@@ -4,9 +4,9 @@
 // and the invoice window opened from the list.
 #include "FuelPurchaseData.h"
 
-#include "core/StatusPanels.h"
-#include "core/frmFilterFact.h"
-#include "masterdata/ListWindow.h"
+#include "forms/StatusPanels.h"
+#include "documents/frmFilterFact.h"
+#include "patterns/ListWindow.h"
 #include "station/frmListHA_Carb.h"
 #include "reports/frmPreview.h"
 

@@ -5,7 +5,7 @@
 
 #include "masterdata/FuelStationData.h"
 
-#include "station/StockPeriod.h"
+#include "patterns/StockPeriod.h"
 
 #include <QDate>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "controls/NimraNumEdit.h"
-#include "core/LookupCombo.h"
+#include "forms/LookupCombo.h"
 #include "masterdata/StaffFixture.h"
 #include "station/frmIndex.h"
 

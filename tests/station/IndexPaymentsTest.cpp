@@ -4,9 +4,9 @@
 // voucher amounts; loading a group's payments; the money grid and the line below it.
 #include "IndexFixture.h"
 
-#include "core/Colors.h"
-#include "core/Format.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Colors.h"
+#include "kernel/Format.h"
+#include "patterns/ListWindow.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -112,10 +112,10 @@ TEST_F(IndexPayments, CashRowsAreWrittenOneByOneNumberedPerGroupOverAllDays)
     EXPECT_EQ(w->lTotTPE->text(), QStringLiteral("99.00"));
 }
 
-TEST_F(IndexPayments, ChequesNeedANumberAndABank)
+TEST_F(IndexPayments, ChequesNeedANumberAndABankAndARefusedRowKeepsWhatWasTyped)
 {
     auto w = editPayments();
-    w->pgMoneyChq->setCurrentWidget(w->grdVCR_Chq);
+    w->pgMoneyChq->setCurrentWidget(w->pgChq);
     w->grdVCR_Chq->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(w->focusWidget(), w->edMtChq);
@@ -128,22 +128,41 @@ TEST_F(IndexPayments, ChequesNeedANumberAndABank)
     Modal::answer(pressButton("OK"));
     enter(w->edBnq);
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le N° de chèque est manquant !")});
-    // Nothing written; the grid reloaded from the database lost the row.
+    // Nothing written; the row keeps what was typed and the number box waits for it.
     EXPECT_TRUE(payments().isEmpty());
-    EXPECT_EQ(w->grdVCR_Chq->item(0, 0)->text(), QString());
+    EXPECT_EQ(w->grdVCR_Chq->item(0, 0)->text(), QStringLiteral("12 000.00"));
+    EXPECT_EQ(w->grdVCR_Chq->item(0, 3)->text(), QStringLiteral("BNA"));
+    EXPECT_EQ(w->grdVCR_Chq->currentRow(), 0);
+    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_TRUE(w->pnlSaisieChq->isVisible());
+    EXPECT_EQ(w->edMtChq->AsCurrency(), Amount(12000));
+    EXPECT_EQ(w->edBnq->text(), QStringLiteral("BNA"));
+    EXPECT_EQ(w->focusWidget(), w->edNoChq);
+    shot(w.get(), "index_payments_cheque_refused.png");
+    // Each box of the editor lies over its own column.
+    const struct {
+        QWidget *box;
+        int column;
+    } boxes[] = {{w->edMtChq, 0}, {w->edNoChq, 2}, {w->edBnq, 3}};
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(b.column);
+        QTableWidget *grid = w->grdVCR_Chq;
+        const int columnLeft = grid->viewport()->mapTo(grid, QPoint(grid->columnViewportPosition(b.column), 0)).x();
+        EXPECT_NEAR(b.box->mapTo(grid, QPoint(0, 0)).x(), columnLeft, 2);
+        EXPECT_NEAR(b.box->width(), grid->columnWidth(b.column), 2);
+    }
 
-    w->grdVCR_Chq->setFocus();
-    w->grdVCR_Chq->setCurrentCell(0, 0);
-    QApplication::processEvents();
-    typeText(w->edMtChq, QStringLiteral("12000"));
     typeText(w->edNoChq, QStringLiteral(" 0012345 "));
-    typeText(w->edBnq, QStringLiteral("BNA"));
+    enter(w->edNoChq);
     enter(w->edBnq);
     EXPECT_EQ(payments(), (QStringList{"1|3|12000|1"}));
     EXPECT_EQ(details(), (QStringList{"-1|0|-1|0012345|BNA"}));
-    // After the cheque grid alone was reloaded, the labels below it show the cheques.
-    EXPECT_EQ(w->lTotChq->text(), QStringLiteral("12 000.00"));
-    EXPECT_EQ(w->lNbreChq->text(), QStringLiteral("1"));
+    // The cheques' own total and count; the money labels keep the money count.
+    EXPECT_EQ(w->lTotChqVcr->text(), QStringLiteral("12 000.00"));
+    EXPECT_EQ(w->lNbreChqVcr->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->lTotChq->text(), QStringLiteral("0.00"));
+    // No money counted against the group's difference of 0.00 - 12 000.00.
+    EXPECT_EQ(w->lNbreChq->text(), QStringLiteral("12 000.00"));
 }
 
 TEST_F(IndexPayments, ADeferredPaymentNeedsItsAccount)
@@ -259,7 +278,7 @@ TEST_F(IndexPayments, LoadingAGroupShowsItsPaymentsDetailsAndTotalsAndCancelKeep
     EXPECT_EQ(payments(), (QStringList{"1|0|40|3"}));
     EXPECT_EQ(column(w->grdVCR_Esp, 0, 2), (QStringList{"40.00", ""}));
 
-    // A day change empties the grids until the group or the page changes.
+    // A day change shows that day's payments: yesterday has none.
     w->btnPrevDate->click();
     EXPECT_EQ(w->grdVCR_Esp->item(0, 0)->text(), QString());
     EXPECT_EQ(w->grdVCR_PDelegate->LookOf(0, 0).background, QColor());
@@ -280,6 +299,112 @@ TEST_F(IndexPayments, ValiderWritesEveryGridAndReturnsToBrowse)
     EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("1 500.00"));
     EXPECT_FALSE(w->pnlSaisieEsp->isVisible());
     EXPECT_FALSE(w->grdVCR_Esp->isEnabled());
+}
+
+TEST_F(IndexPayments, ARefusedValiderKeepsEveryTypedCellAndStaysInEditOnTheFaultyRow)
+{
+    auto w = editPayments(1);
+    w->grdVCR_Esp->item(0, 0)->setText(QStringLiteral("1 000.00"));
+    w->grdVCR_Chq->item(0, 0)->setText(QStringLiteral("300.00"));
+    w->grdVCR_Chq->item(1, 0)->setText(QStringLiteral("450.00"));
+    w->grdVCR_Chq->item(1, 3)->setText(QStringLiteral("CPA"));
+    w->grdVCR_Chq->item(0, 2)->setText(QStringLiteral("77"));
+    w->grdVCR_Chq->item(0, 3)->setText(QStringLiteral("BEA"));
+    Modal::answer(pressButton("OK"));
+    w->btnPost_VCR->click();
+    QApplication::processEvents();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le N° de chèque est manquant !")});
+    EXPECT_TRUE(payments().isEmpty());
+    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_EQ(w->grdVCR_Esp->item(0, 0)->text(), QStringLiteral("1 000.00"));
+    EXPECT_EQ(w->grdVCR_Chq->item(1, 0)->text(), QStringLiteral("450.00"));
+    EXPECT_EQ(w->grdVCR_Chq->currentRow(), 1);
+    EXPECT_TRUE(w->btnPost_VCR->isEnabled());
+
+    // The number given, "Valider" writes it all.
+    w->grdVCR_Chq->item(1, 2)->setText(QStringLiteral("78"));
+    w->btnPost_VCR->click();
+    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("B"));
+    EXPECT_EQ(payments(), (QStringList{"1|0|1000|2", "2|3|300|2", "3|3|450|2"}));
+}
+
+TEST_F(IndexPayments, TheMoneyLineCountsTheSignOfTheGroupsDifference)
+{
+    exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (1, 1, 10, 'Pièce de 10')");
+    exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (3, 0, 2000, 'Billet de 2000')");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, CURRENT_DATE, 3, 3)");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, CURRENT_DATE, 1, 5)");
+    // Group 1 sold 100 litres at 22.00 = 2 200.00 and paid 3 000.00: its difference is -800.00.
+    reading(1, 11, today, 1, 0, 100, 1);
+    payment(1, 1, today, "3000");
+    auto w = showIndex();
+    w->myPgCtrl->setCurrentIndex(1);
+    EXPECT_EQ(w->lDiff_P->text(), QStringLiteral("-800.00"));
+    // 6 050.00 counted - (-800.00) = 6 850.00.
+    EXPECT_EQ(w->lTotChq->text(), QStringLiteral("6 050.00"));
+    EXPECT_EQ(w->lNbreChq->text(), QStringLiteral("6 850.00"));
+    // The day's totals run again after a save: the line stays the same.
+    w->ShowDayTotals();
+    EXPECT_EQ(w->lNbreChq->text(), QStringLiteral("6 850.00"));
+}
+
+TEST_F(IndexPayments, TheGroupsFiguresFollowReadingsJustPosted)
+{
+    auto w = showIndex();
+    w->myPgCtrl->setCurrentIndex(0);
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[0], 100);
+    chooseGroups(*w, 1, -1, -1);
+    w->btnPostIndex->click();
+    ASSERT_EQ(w->SharedEditMode, QStringLiteral("B"));
+    w->myPgCtrl->setCurrentIndex(1);
+    ASSERT_EQ(w->CurrentGroup(), 1);
+    // 100 litres at 22.00, nothing paid.
+    EXPECT_EQ(w->lTot_Idx_P->text(), QStringLiteral("2 200.00"));
+    EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->lDiff_P->text(), QStringLiteral("2 200.00"));
+    EXPECT_EQ(w->lNbreChq->text(), QStringLiteral("-2 200.00"));
+}
+
+TEST_F(IndexPayments, AChangeOfDayShowsThatDaysPaymentsAndFiguresOnThePage)
+{
+    exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (3, 0, 2000, 'Billet de 2000')");
+    const QDate yesterday = today.addDays(-1);
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, :D, 3, 1)", {{"D", yesterday.toString(Qt::ISODate)}});
+    // Yesterday group 1 sold 100 litres at 22.00 = 2 200.00, paid 500.00 cash and 300.00 of
+    // deferred payments; today it paid 40.00.
+    reading(1, 11, yesterday, 1, 0, 100, 1);
+    payment(1, 1, yesterday, "500");
+    payment(2, 1, yesterday, "300", 2);
+    exec("INSERT INTO F_VCR_P_INFOS (ID_VCR, ID_TAC, NBRE, ID_TERME, NO_CHQ, BNQ) VALUES (900002, -1, 0, 1, '', '')");
+    payment(3, 1, today, "40");
+    auto w = showIndex();
+    w->myPgCtrl->setCurrentIndex(1);
+    ASSERT_EQ(w->CurrentGroup(), 1);
+    EXPECT_EQ(w->lTotEsp->text(), QStringLiteral("40.00"));
+
+    w->btnPrevDate->click();
+    EXPECT_EQ(column(w->grdVCR_Esp, 0, 2), (QStringList{"500.00", ""}));
+    EXPECT_EQ(w->grdVCR_Trm->item(0, 2)->text(), QStringLiteral("SONATRACH"));
+    EXPECT_EQ(w->lTotEsp->text(), QStringLiteral("500.00"));
+    EXPECT_EQ(w->lTotTrm->text(), QStringLiteral("300.00"));
+    EXPECT_EQ(w->lTot_Idx_P->text(), QStringLiteral("2 200.00"));
+    EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("800.00"));
+    EXPECT_EQ(w->lDiff_P->text(), QStringLiteral("1 400.00"));
+    // One note of 2 000 counted: 2 000.00 - 1 400.00.
+    EXPECT_EQ(w->grdMoney_P->item(0, 2)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->lTotChq->text(), QStringLiteral("2 000.00"));
+    EXPECT_EQ(w->lNbreChq->text(), QStringLiteral("600.00"));
+
+    // Back to today, on the other page: the page shows today's again.
+    w->myPgCtrl->setCurrentIndex(0);
+    w->btnNextDate->click();
+    EXPECT_EQ(column(w->grdVCR_Esp, 0, 2), (QStringList{"40.00", ""}));
+    EXPECT_EQ(w->grdVCR_Trm->item(0, 2)->text(), QString());
+    EXPECT_EQ(w->lTotTrm->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("40.00"));
+    EXPECT_EQ(w->grdMoney_P->item(0, 2)->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->lTotChq->text(), QStringLiteral("0.00"));
 }
 
 TEST_F(IndexPayments, MoneyGridShowsTheGroupsCountAgainstItsDifference)

@@ -2,15 +2,16 @@
 // the typing rules, the posting's checks and writes, the day's figures, the meters marked
 // in red, the Enter chain, the day buttons, the closing question and the write right.
 // Every figure below is computed by hand from the readings: litres = new - old (0 when the
-// new reading is 0 or below the old one), priced at the fuel's price with its tax.
+// new reading is 0; a new reading below the old one is refused), priced at the fuel's price
+// with its tax.
 #include "IndexFixture.h"
 
-#include "core/Colors.h"
-#include "core/Format.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/frmCalendar.h"
-#include "masterdata/ListWindow.h"
+#include "kernel/Colors.h"
+#include "kernel/Format.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "forms/frmCalendar.h"
+#include "patterns/ListWindow.h"
 #include "masterdata/frmListGrpPpiste.h"
 #include "station/frmListIndex.h"
 
@@ -124,7 +125,7 @@ TEST_F(Index, TypedReadingsGiveLitresAndCarryIntoTheNextShiftAndPostingStoresThe
     EXPECT_EQ(dayRows(11, today).value(1), QStringLiteral("2|1250|1600|350|2|22"));
 }
 
-TEST_F(Index, ZeroOrLowerReadingsGiveNoLitresAndNoEarlierReadingLeavesTheOldOneAtZero)
+TEST_F(Index, AZeroReadingGivesNoLitresALowerOneIsRefusedOnEveryShiftAndNoEarlierReadingLeavesTheOldOneAtZero)
 {
     auto w = showIndex();
     w->btnModifIndex->click();
@@ -132,16 +133,26 @@ TEST_F(Index, ZeroOrLowerReadingsGiveNoLitresAndNoEarlierReadingLeavesTheOldOneA
     typeInto(w->edNewIdx[0], 800);
     EXPECT_EQ(w->edOldIdx[0]->AsInteger(), 0);
     EXPECT_EQ(w->lDif[0]->text(), QStringLiteral("800"));
-    // Shift 2 below its old reading, shift 3 at 0: no litres and no message.
+    // Shift 2 below its old reading of 800: no litres while typing, refused when posted.
     typeInto(w->edNewIdx[1], 700);
     EXPECT_EQ(w->lDif[1]->text(), QStringLiteral("0"));
     typeInto(w->edOldIdx[2], 650);
     typeInto(w->edNewIdx[2], 0);
     EXPECT_EQ(w->lDif[2]->text(), QStringLiteral("0"));
     chooseGroups(*w, 2, -1, -1);
+    Modal::answer(pressButton("OK"));
     w->btnPostIndex->click();
-    EXPECT_TRUE(shownMessages().isEmpty());
-    EXPECT_EQ(dayRows(11, today), (QStringList{"1|0|800|800|2|22", "2|800|700|0|-1|22", "3|650|0|0|-1|22"}));
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le nouvel index doit être  > ou = à l'ancien index !")});
+    EXPECT_EQ(w->focusWidget(), w->edNewIdx[1]);
+    EXPECT_EQ(w->SharedEditMode, QStringLiteral("E"));
+    EXPECT_EQ(dayRows(11, today), (QStringList{"1|0|0|0|-1|22", "2|0|0|0|-1|22", "3|0|0|0|-1|22"}));
+
+    // Shift 2 at 0, as a shift nobody worked: it sells nothing and posts, as does shift 3's 0.
+    typeInto(w->edNewIdx[1], 0);
+    typeInto(w->edOldIdx[2], 650);
+    w->btnPostIndex->click();
+    EXPECT_EQ(shownMessages().size(), 1);
+    EXPECT_EQ(dayRows(11, today), (QStringList{"1|0|800|800|2|22", "2|800|0|0|-1|22", "3|650|0|0|-1|22"}));
 }
 
 TEST_F(Index, ShiftOneTakesTheLastTypedReadingNotAnUntypedLastShift)
@@ -170,7 +181,7 @@ struct PostCheck {
     const char *focus;
 };
 
-TEST_F(Index, PostingChecksGroupsAndShiftOneReadingInOrderAndWritesNothingWhenRefused)
+TEST_F(Index, PostingChecksGroupsAndReadingsInOrderAndWritesNothingWhenRefused)
 {
     const PostCheck cases[] = {
         {"shift 2 sold without a group", {0, 100, 0}, {100, 200, 0}, {1, -1, 3},
@@ -181,10 +192,12 @@ TEST_F(Index, PostingChecksGroupsAndShiftOneReadingInOrderAndWritesNothingWhenRe
          "Les pompistes de la 3ème équipe sont manquants !", "cmbPpiste_3"},
         {"the same group three times", {0, 100, 200}, {100, 200, 300}, {2, 2, 2},
          "Vous avez choisi les mêmes pompistes pour les 3 équipes !", "cmbPpiste_1"},
-        {"no group at all and nothing sold", {0, 0, 0}, {0, 0, 0}, {-1, -1, -1},
-         "Vous avez choisi les mêmes pompistes pour les 3 équipes !", "cmbPpiste_1"},
         {"shift 1's new reading below its old one", {500, 0, 0}, {400, 0, 0}, {1, 2, -1},
          "Le nouvel index doit être  > ou = à l'ancien index !", "edNewIdx_1"},
+        {"shift 2's new reading below its old one", {0, 500, 0}, {500, 450, 0}, {1, 2, -1},
+         "Le nouvel index doit être  > ou = à l'ancien index !", "edNewIdx_2"},
+        {"shift 3's new reading below its old one", {0, 500, 600}, {500, 600, 599}, {1, 2, 3},
+         "Le nouvel index doit être  > ou = à l'ancien index !", "edNewIdx_3"},
     };
     auto w = showIndex();
     for (const PostCheck &c : cases) {
@@ -208,6 +221,81 @@ TEST_F(Index, PostingChecksGroupsAndShiftOneReadingInOrderAndWritesNothingWhenRe
         w->btnCancelIndex->click();
         EXPECT_EQ(w->SharedEditMode, QStringLiteral("B"));
     }
+}
+
+TEST_F(Index, AMeterNobodyServedPostsQuietlyAndTheEnterChainGoesOn)
+{
+    // No group on any shift and nothing sold: nothing to compare, the post goes through.
+    auto w = showIndex();
+    w->btnModifIndex->click();
+    w->cmbPpiste[2]->setFocus();
+    QTest::keyClick(w->cmbPpiste[2], Qt::Key_Return);
+    EXPECT_TRUE(shownMessages().isEmpty());
+    // The chain moved to the second meter and edits it.
+    EXPECT_EQ(w->CurrentMeter(), 12);
+    EXPECT_EQ(w->SharedEditMode, QStringLiteral("E"));
+    EXPECT_EQ(dayRows(11, today), (QStringList{"1|0|0|0|-1|22", "2|0|0|0|-1|22", "3|0|0|0|-1|22"}));
+}
+
+TEST_F(Index, TheDaysThreeShiftRowsAreMadeTogetherOrNotAtAll)
+{
+    // The running number is at its column's limit: shift 1 would take the last one, and
+    // shift 2's row cannot be made.
+    exec("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, DATE_IDX, NO_TEAM, OLD_INDEX, NEW_INDEX, QTE, "
+         "ID_GRP_POMPISTE, P_UNIT) VALUES (900001, 2147483646, 12, '2020-01-01', 1, 0, 0, 0, -1, 22)");
+    Modal::answer(pressButton("OK"));
+    auto w = showIndex();
+    ASSERT_EQ(shownMessages().size(), 1);
+    EXPECT_TRUE(shownMessages().at(0).contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
+    // No shift left pending for the next commit.
+    dm->CommitOrRollback();
+    EXPECT_TRUE(dayRows(11, today).isEmpty());
+    exec("DELETE FROM F_INDEX");
+}
+
+TEST_F(Index, ASecondDayFollowsTheFirstThroughTheWindow)
+{
+    const QDate yesterday = today.addDays(-1);
+    auto w = showIndex();
+    w->myPgCtrl->setCurrentIndex(0);
+    // The first day: meter 11 read at 1 000, then 1 200, 1 500 and 1 600: 600 litres.
+    w->btnPrevDate->click();
+    w->btnModifIndex->click();
+    typeInto(w->edOldIdx[0], 1000);
+    typeInto(w->edNewIdx[0], 1200);
+    typeInto(w->edNewIdx[1], 1500);
+    typeInto(w->edNewIdx[2], 1600);
+    chooseGroups(*w, 1, 2, 3);
+    w->btnPostIndex->click();
+    ASSERT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(dayRows(11, yesterday), (QStringList{"1|1000|1200|200|1|22", "2|1200|1500|300|2|22", "3|1500|1600|100|3|22"}));
+    // 600 litres out of the tank's 10 000 and the fuel's 50 000; 600 x 22.00 sold.
+    EXPECT_EQ(rows("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=1"), QStringList{"9400"});
+    EXPECT_EQ(rows("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), QStringList{"49400"});
+    EXPECT_EQ(w->lTot_Idx_J->text(), QStringLiteral("13 200.00"));
+
+    // The second day: shift 1 starts from the first day's last reading.
+    w->btnNextDate->click();
+    ASSERT_EQ(w->CurrentDay, today);
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[0], 1700);
+    EXPECT_EQ(w->edOldIdx[0]->AsInteger(), 1600);
+    EXPECT_EQ(w->lDif[0]->text(), QStringLiteral("100"));
+    typeInto(w->edNewIdx[1], 1900);
+    typeInto(w->edNewIdx[2], 2000);
+    chooseGroups(*w, 2, 3, 1);
+    w->btnPostIndex->click();
+    ASSERT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(dayRows(11, today), (QStringList{"1|1600|1700|100|2|22", "2|1700|1900|200|3|22", "3|1900|2000|100|1|22"}));
+    // 400 more litres: 9 400 - 400 and 49 400 - 400; 400 x 22.00 sold on the day.
+    EXPECT_EQ(rows("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=1"), QStringList{"9000"});
+    EXPECT_EQ(rows("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), QStringList{"49000"});
+    EXPECT_EQ(w->lNbLitre_Idx->text(), QStringLiteral("400"));
+    EXPECT_EQ(w->lTot_Idx_J->text(), QStringLiteral("8 800.00"));
+    // The first day is as it was posted.
+    EXPECT_EQ(dayRows(11, yesterday).value(2), QStringLiteral("3|1500|1600|100|3|22"));
+    // The other fuel's stock did not move.
+    EXPECT_EQ(rows("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=2"), QStringList{"10000"});
 }
 
 TEST_F(Index, PostedRowsAllTakeShiftOnesPrice)

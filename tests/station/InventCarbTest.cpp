@@ -4,13 +4,13 @@
 // period checks; a build stopped between two fuels; Esc while building and after.
 #include "FuelStockData.h"
 
-#include "core/Format.h"
-#include "core/StatusPanels.h"
-#include "core/frmCalendar.h"
-#include "core/frmInfos.h"
+#include "kernel/Format.h"
+#include "forms/StatusPanels.h"
+#include "forms/frmCalendar.h"
+#include "kernel/frmInfos.h"
 #include "platform/report/ReportView.h"
 #include "reports/frmPreview.h"
-#include "station/StockPeriod.h"
+#include "patterns/StockPeriod.h"
 #include "station/frmInvent_Carb.h"
 
 #include <QHeaderView>

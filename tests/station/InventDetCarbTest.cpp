@@ -1,16 +1,17 @@
 // The fuel stock card on a real database: the opening stock, adjustments, purchase lines
 // (hectolitres) and meter readings of one fuel over a period in time order with their
 // running balance and totals, worked out by hand; the period checks; the rows that open
-// their adjustment; labels too long for the work table; readings without a time.
+// their adjustment or purchase; labels too long for the work table; readings without a time.
 #include "FuelStockData.h"
 
-#include "core/Format.h"
-#include "core/LookupCombo.h"
-#include "core/db/DataSetModel.h"
-#include "core/frmCalendar.h"
-#include "masterdata/ListWindow.h"
-#include "station/StockPeriod.h"
+#include "kernel/Format.h"
+#include "forms/LookupCombo.h"
+#include "kernel/db/DataSetModel.h"
+#include "forms/frmCalendar.h"
+#include "patterns/ListWindow.h"
+#include "patterns/StockPeriod.h"
 #include "platform/report/ReportView.h"
+#include "purchases/frmHA.h"
 #include "reports/frmPreview.h"
 #include "station/frmInventDet_Carb.h"
 #include "station/frmMvtStk_Carb.h"
@@ -188,23 +189,37 @@ TEST_F(StockCard, ThePeriodAndTheFuelAreChecked)
     EXPECT_EQ(w->grdInvent->model()->rowCount(), 1);
 }
 
-TEST_F(StockCard, AnAdjustmentRowOpensItsCardOtherRowsNothing)
+TEST_F(StockCard, AdjustmentAndPurchaseRowsOpenTheirWindowsOtherRowsNothing)
 {
     adjustment(1, 5, day(3, 2), "-15", "FUITE");
+    supplier(7, "NAFTAL");
+    purchase(40, "000040", 7, day(3, 3), "09:00:00", 2, 5, "10");
     readingOn(1, 11, day(3, 4), "10:00:00", 30, 4);
     auto w = shownCard();
     build(*w, 2, day(3, 1), day(3, 31));
-    ASSERT_EQ(w->grdInvent->model()->rowCount(), 2);
+    ASSERT_EQ(w->grdInvent->model()->rowCount(), 3);
+    const auto openRow = [&](int row) {
+        w->grdInvent->setCurrentIndex(w->grdInvent->model()->index(row, 0));
+        w->grdInventDblClick();
+    };
     Modal::answer(onWindow<TfrmMvtStk_Carb>([](TfrmMvtStk_Carb &card) {
         EXPECT_EQ(card.CurrentId, 1);
         EXPECT_EQ(card.edLibelle->text(), QStringLiteral("FUITE"));
     }));
-    w->grdInvent->setCurrentIndex(w->grdInvent->model()->index(0, 0));
-    w->grdInventDblClick();
+    openRow(0);
+    EXPECT_EQ(Modal::pendingAnswers(), 0);
+    // The purchase row "H000040" shows its invoice in the purchase window.
+    Modal::answer(onWindow<TfrmHA>([](TfrmHA &invoice) {
+        EXPECT_EQ(invoice.InvoiceId, 40);
+        EXPECT_EQ(invoice.HeaderTableName, QStringLiteral("FENT_H"));
+        EXPECT_EQ(invoice.LineTableName, QStringLiteral("FDET_H"));
+        EXPECT_EQ(invoice.InvoiceSign, 1);
+        invoice.close();
+    }));
+    openRow(1);
     EXPECT_EQ(Modal::pendingAnswers(), 0);
     const auto shown = Modal::history().size();
-    w->grdInvent->setCurrentIndex(w->grdInvent->model()->index(1, 0));
-    w->grdInventDblClick();
+    openRow(2);
     EXPECT_EQ(Modal::history().size(), shown);
 }
 

@@ -3,8 +3,8 @@
 // total, the delete (committed, the stock given back) and the buttons of an empty list.
 #include "IndexFixture.h"
 
-#include "core/Format.h"
-#include "core/StatusPanels.h"
+#include "kernel/Format.h"
+#include "forms/StatusPanels.h"
 #include "reports/frmPreview.h"
 #include "station/frmListIndex.h"
 

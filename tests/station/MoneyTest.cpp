@@ -3,12 +3,14 @@
 // the save replacing the group's count of the day, and the change of group.
 #include "IndexFixture.h"
 
-#include "core/Colors.h"
-#include "core/Format.h"
+#include "kernel/Colors.h"
+#include "kernel/Format.h"
 #include "station/frmMoney_P.h"
 
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace test;
 
@@ -117,23 +119,58 @@ TEST_F(Money, WrongCountsWriteNothing)
     });
 }
 
-TEST_F(Money, AnotherGroupChosenStoresTheCountsShownUnderIt)
+TEST_F(Money, AnotherGroupChosenShowsItsOwnCountsAndSavesThemUnderIt)
 {
     exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, CURRENT_DATE, 3, 2)");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (3, CURRENT_DATE, 2, 7)");
     auto w = showIndex();
     withMoney(*w, 0, [&](TfrmMoney_P &m) {
+        EXPECT_EQ(counts(m.grdMoney_V), (QStringList{"2", "0", "0"}));
         const int index = m.cmbGrp->findData(3);
         m.cmbGrp->setCurrentIndex(index);
         emit m.cmbGrp->activated(index);
         EXPECT_EQ(m.GroupId, 3);
         EXPECT_EQ(m.lPpiste_1->text(), QStringLiteral("DRISS"));
-        // The counts are not reloaded.
-        EXPECT_EQ(counts(m.grdMoney_V), (QStringList{"2", "0", "0"}));
+        // DRISS's own 7 notes of 1 000.
+        EXPECT_EQ(counts(m.grdMoney_V), (QStringList{"0", "7", "0"}));
+        EXPECT_EQ(m.lTotal->text(), QStringLiteral("7 000.00"));
         m.btnEdit->click();
+        m.grdMoney_V->item(2, 2)->setText(QStringLiteral("4"));
+        m.btnPost->click();
+    });
+    // Group 1's count untouched; DRISS's is what was shown plus the 4 coins.
+    const QString d = DateToStr(today);
+    EXPECT_EQ(stored(), (QStringList{"1|" + d + "|3|2", "3|" + d + "|1|4", "3|" + d + "|2|7"}));
+}
+
+TEST_F(Money, ATypedCountReplacesTheZeroOfItsCell)
+{
+    auto w = showIndex();
+    withMoney(*w, 0, [&](TfrmMoney_P &m) {
+        m.btnEdit->click();
+        QApplication::processEvents();
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(qobject_cast<QLineEdit *>(editor), nullptr);
+        EXPECT_EQ(qobject_cast<QLineEdit *>(editor)->text(), QStringLiteral("0"));
+        // A click into the cell puts the caret after its "0".
+        QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
+        QTest::keyClicks(editor, QStringLiteral("3"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(m.grdMoney_V->item(0, 2)->text(), QStringLiteral("3"));
+        // The next row's editor opens on its own "0", which the typing replaces too.
+        QApplication::processEvents();
+        editor = QApplication::focusWidget();
+        ASSERT_NE(qobject_cast<QLineEdit *>(editor), nullptr);
+        QTest::keyClicks(editor, QStringLiteral("12"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(m.grdMoney_V->item(1, 2)->text(), QStringLiteral("12"));
+        // 3 x 2 000 + 12 x 1 000.
+        EXPECT_EQ(m.lTotal->text(), QStringLiteral("18 000.00"));
+        shot(&m, "money_count_typed.png");
         m.btnPost->click();
     });
     const QString d = DateToStr(today);
-    EXPECT_EQ(stored(), (QStringList{"1|" + d + "|3|2", "3|" + d + "|3|2"}));
+    EXPECT_EQ(stored(), (QStringList{"1|" + d + "|2|12", "1|" + d + "|3|3"}));
 }
 
 } // namespace

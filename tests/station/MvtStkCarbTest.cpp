@@ -5,10 +5,10 @@
 #include "FuelStockData.h"
 
 #include "controls/NimraNumEdit.h"
-#include "core/Format.h"
-#include "core/LookupCombo.h"
-#include "core/StatusPanels.h"
-#include "core/frmCalendar.h"
+#include "kernel/Format.h"
+#include "forms/LookupCombo.h"
+#include "forms/StatusPanels.h"
+#include "forms/frmCalendar.h"
 #include "station/frmListMvtStk_Carb.h"
 #include "station/frmMvtStk_Carb.h"
 

@@ -3,15 +3,15 @@
 // commands and their totals, delete and find, the rights, and the list with its filter,
 // supplier-name type-ahead, totals and colours.
 #include "controls/NimraNumEdit.h"
-#include "core/Colors.h"
-#include "core/Format.h"
-#include "core/StatusPanels.h"
-#include "core/WindowRegistry.h"
-#include "core/db/DataSetModel.h"
-#include "core/frmCalendar.h"
-#include "core/frmFilterFact.h"
-#include "core/frmFindFact.h"
-#include "core/frmQte.h"
+#include "kernel/Colors.h"
+#include "kernel/Format.h"
+#include "forms/StatusPanels.h"
+#include "forms/WindowRegistry.h"
+#include "kernel/db/DataSetModel.h"
+#include "forms/frmCalendar.h"
+#include "documents/frmFilterFact.h"
+#include "patterns/frmFindFact.h"
+#include "patterns/frmQte.h"
 #include "masterdata/StaffFixture.h"
 #include "masterdata/frmFour.h"
 #include "masterdata/frmListFour.h"
@@ -413,6 +413,17 @@ TEST_F(Slips, LinesAreTheVouchersOfThePeriodByKindAndTheirTotal)
     ASSERT_TRUE(w->btnSaveClick());
     EXPECT_EQ(lines(), QStringList{id + "|3|4|500.00|1"});
     EXPECT_EQ(w->lTotal->text(), QStringLiteral("2 000.00"));
+
+    // An edit over a period without any voucher leaves the slip without lines, at 0.
+    w->btnEditClick();
+    w->edDateD->setText(QStringLiteral("01/06/2026"));
+    w->edDateF->setText(QStringLiteral("30/06/2026"));
+    Modal::answer(pressButton("&Oui"));
+    ASSERT_TRUE(w->btnSaveClick());
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(rows("SELECT CAST(MONTANT AS VARCHAR(20)) FROM FENT_B"), QStringList{"0.00"});
+    EXPECT_EQ(w->lTotal->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->LineCount, 0);
 
     // A new slip whose period ends before it starts finds no voucher: no line, total 0.
     typeNew(*w, 2, "21/03/2026", "30/04/2026", "01/04/2026");

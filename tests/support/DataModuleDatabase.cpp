@@ -1,8 +1,8 @@
 #include "support/DataModuleDatabase.h"
 
-#include "core/DataModule.h"
-#include "core/Globals.h"
-#include "core/schema/Schema.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "kernel/schema/Schema.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "support/TestDatabase.h"
 
-#include "core/db/ScriptProcessor.h"
+#include "kernel/db/ScriptProcessor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

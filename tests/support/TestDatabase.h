@@ -2,7 +2,7 @@
 // connection to it (another station), for tests of anything that reads or writes.
 #pragma once
 
-#include "core/db/Database.h"
+#include "kernel/db/Database.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // Entry point of every test executable: an offscreen application (the program's own, so
 // exceptions and keys are handled as in the program) with the program's formats,
 // and the modal seam scripted so that no window waits for a person.
-#include "core/Application.h"
-#include "core/Format.h"
-#include "core/Modal.h"
+#include "app/Application.h"
+#include "kernel/Format.h"
+#include "kernel/Modal.h"
 
 #include <QApplication>
 #include <cstdio>

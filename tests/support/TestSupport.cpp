@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "core/frmInfos.h"
+#include "kernel/frmInfos.h"
 
 #include <QAbstractButton>
 #include <QApplication>

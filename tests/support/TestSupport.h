@@ -2,7 +2,7 @@
 // the windows shown through the modal seam, and small ways to drive widgets.
 #pragma once
 
-#include "core/Modal.h"
+#include "kernel/Modal.h"
 
 #include <QString>
 #include <functional>

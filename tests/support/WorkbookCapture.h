@@ -2,7 +2,7 @@
 // the workbooks the exports open, caught instead of opening them and removed at the end.
 #pragma once
 
-#include "core/Globals.h"
+#include "kernel/Globals.h"
 #include "platform/ExcelSheet.h"
 
 #include <QFile>

@@ -6,7 +6,7 @@
 //   report->dataSource = &qDet;
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "kernel/db/DataSet.h"
 #include "platform/report/ReportData.h"
 
 namespace rpt {

@@ -1,7 +1,7 @@
 #include "platform/report/Report.h"
 
-#include "core/Messages.h"
-#include "core/db/DbError.h"
+#include "kernel/Messages.h"
+#include "kernel/db/DbError.h"
 #include "platform/report/ReportFormat.h"
 
 #include <QFontMetricsF>

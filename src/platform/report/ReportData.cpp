@@ -1,6 +1,6 @@
 #include "platform/report/ReportData.h"
 
-#include "core/Format.h"
+#include "kernel/Format.h"
 
 #include <QAbstractItemModel>
 

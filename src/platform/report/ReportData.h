@@ -2,7 +2,7 @@
 // name. Any result set, item model or list of rows can feed a report through it.
 #pragma once
 
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 
 #include <QDate>
 #include <QList>

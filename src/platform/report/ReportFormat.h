@@ -3,7 +3,7 @@
 // characters printed as they stand) and dates through "dd/mm/yyyy"-style masks.
 #pragma once
 
-#include "core/Amount.h"
+#include "kernel/Amount.h"
 
 #include <QDate>
 #include <QString>

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Lists the includes that cross the floors of src/ and fails on any that scripts/floors.txt
+# does not allow: a floor includes from itself and from the floors it stands on, directly or
+# further down, and from nothing else. With --list it prints, for each pair of floors, how
+# many includes cross from one to the other.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+table=scripts/floors.txt
+
+declare -A reach  # a floor -> " itself and every floor below it "
+fail=0
+while read -r floor rest; do
+  [[ -z "$floor" || "$floor" == \#* ]] && continue
+  rest=${rest%%#*}
+  allowed=" $floor "
+  for b in $rest; do
+    if [[ -z "${reach[$b]+x}" ]]; then
+      echo "$table: $floor stands on $b, which is not a floor of an earlier line"
+      fail=1
+      continue
+    fi
+    for f in ${reach[$b]}; do
+      [[ "$allowed" == *" $f "* ]] || allowed+="$f "
+    done
+  done
+  reach[$floor]=$allowed
+done <"$table"
+
+for dir in src/*/; do
+  dir=${dir#src/}
+  dir=${dir%/}
+  if [[ -z "${reach[$dir]+x}" ]]; then
+    echo "src/$dir: a folder that is no floor of $table"
+    fail=1
+  fi
+done
+
+declare -A crossing
+include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
+while IFS=: read -r file line text; do
+  [[ "$text" =~ $include ]] || continue
+  target=${BASH_REMATCH[1]}
+  [[ "$target" == */* ]] || continue  # beside the including file
+  from=${file#src/}
+  from=${from%%/*}
+  to=${target%%/*}
+  if [[ -z "${reach[$to]+x}" ]]; then
+    echo "$file:$line: includes \"$target\", which is in no floor"
+    fail=1
+  elif [[ -n "${reach[$from]+x}" && "${reach[$from]}" != *" $to "* ]]; then
+    echo "$file:$line: the floor $from includes \"$target\" from $to, which it does not stand on"
+    fail=1
+  elif [[ "$from" != "$to" ]]; then
+    crossing["$from -> $to"]=$((${crossing["$from -> $to"]:-0} + 1))
+  fi
+done < <(grep -rnE "$include" src --include='*.h' --include='*.cpp')
+
+if [[ "${1:-}" == --list ]]; then
+  for pair in "${!crossing[@]}"; do
+    printf '%-26s %4d\n' "$pair" "${crossing[$pair]}"
+  done | sort
+fi
+
+if [[ $fail -ne 0 ]]; then
+  echo "Includes across floors: refused (see $table)."
+  exit 1
+fi
+echo "Includes across floors: every one allowed by $table."

@@ -1,0 +1,22 @@
+#include "app/Application.h"
+
+#include "forms/BaseForm.h"
+#include "kernel/Command.h"
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    InstallWindowKeys();
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        try {
+            ShowCurrentException();
+        } catch (...) {
+        }
+        return true;  // handled: the user has been told
+    }
+}

@@ -1,0 +1,53 @@
+#include "app/StartUp.h"
+
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+TfrmMain *StartProgram(const StartUpOptions &options)
+{
+    SetFrenchFormats();
+    AppTitle = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(" v. ")
+               + FileVersionText(QCoreApplication::applicationFilePath(), QStringLiteral("%d.%d.%d.%d"));
+
+    if (options.splashMs > 0) {
+        auto *splash = new TfrmSplash;
+        splash->show();
+        splash->repaint();
+        QApplication::processEvents();
+        QThread::msleep(options.splashMs);
+        delete splash;
+        QApplication::processEvents();
+    }
+
+    // The application title ("Gestion de la station service") is what the message boxes
+    // of the custom type show; Qt would append a display name to every window title, so
+    // it is kept as a constant rather than set on the application.
+
+    auto *main = new TfrmMain;
+    if (!main->Prepared()) {
+        delete main;
+        return nullptr;
+    }
+    auto *dm = new TDM(main);
+    // A forced log-off closes the main window 3000 ms after the user was warned.
+    QObject::connect(dm, &TDM::DisconnectRequested, main->Disconnect_Timer, qOverload<>(&QTimer::start));
+    if (options.openDatabase)
+        dm->DataModuleCreate();
+    if (options.showMain) {
+        // Without a window manager (a bare X server) maximising does nothing: start at the
+        // screen's size so the window fills it either way.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            main->setGeometry(screen->availableGeometry());
+        main->showMaximized();
+    }
+    return main;
+}

@@ -1,0 +1,304 @@
+#include "app/frmSaveRestore.h"
+
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "app/Gbak.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "kernel/Modal.h"
+#include "kernel/WaitCursor.h"
+#include "forms/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryFile>
+#include <QThread>
+#include <optional>
+
+REGISTER_OPENER("mnSave", [](QWidget *owner) {
+    TfrmSaveRestore w(owner);
+    w.btnRestore->hide();
+    Modal::exec(&w);
+});
+REGISTER_OPENER("mnRestore", [](QWidget *owner) {
+    TfrmSaveRestore w(owner);
+    w.btnSave->hide();
+    Modal::exec(&w);
+});
+
+namespace {
+
+// While the database is closed for a run, the buttons that could start another one or
+// leave the window are off; they come back whatever happens.
+class Busy {
+public:
+    Busy(bool *running, std::initializer_list<QWidget *> off) : m_running(running), m_off(off)
+    {
+        *m_running = true;
+        for (QWidget *w : m_off)
+            w->setEnabled(false);
+    }
+    ~Busy()
+    {
+        for (QWidget *w : m_off)
+            w->setEnabled(true);
+        *m_running = false;
+    }
+private:
+    bool *m_running;
+    QList<QWidget *> m_off;
+    WaitCursor m_wait;
+};
+
+// The platform's information box with OK and Cancel; true for OK.
+bool askOkCancel(const QString &message)
+{
+    QMessageBox box(QMessageBox::Information, QString::fromLatin1(ApplicationTitle), message,
+                    QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("SystemInfoBox"));
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annuler"));
+    const int result = Modal::exec(&box);
+    Modal::record({QStringLiteral("system"), box.windowTitle(), message, box.objectName(), result, true});
+    return result == QMessageBox::Ok;
+}
+
+// A folder that takes a new file.
+bool writable(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("XXXXXX.tmp")));
+    return probe.open();
+}
+
+} // namespace
+
+TfrmSaveRestore::TfrmSaveRestore(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmSaveRestore"));
+    setWindowTitle(QStringLiteral("Sauvegarde/restaure"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(281, 160);
+
+    QFont bold = font();
+    bold.setBold(true);
+    btnSave = new QPushButton(QStringLiteral("&Sauvegarder"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setToolTip(QStringLiteral("Préparer la sauvegarde"));
+    btnRestore = new QPushButton(QStringLiteral("&Restaurer"), this);
+    btnRestore->setObjectName(QStringLiteral("btnRestore"));
+    btnRestore->setToolTip(QStringLiteral("Préparer la restauration"));
+    // At the same place: the main window hides the one it does not want.
+    for (QPushButton *b : {btnSave, btnRestore}) {
+        b->setGeometry(40, 20, 201, 41);
+        b->setFont(bold);
+        b->setIcon(style()->standardIcon(b == btnSave ? QStyle::SP_DialogSaveButton : QStyle::SP_BrowserReload));
+    }
+    btnClose = new QPushButton(QStringLiteral("&Fermer"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setToolTip(QStringLiteral("Fermer cet écran"));
+    btnClose->setGeometry(40, 78, 201, 33);
+    btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, 160 - 22, 281, 22);
+    pBar = new QProgressBar(StatusBar1);
+    pBar->setObjectName(QStringLiteral("pBar"));
+    pBar->setTextVisible(false);
+    StatusBar1->addWidget(pBar, 1);
+    pBar->hide();
+
+    connect(btnSave, &QPushButton::clicked, this, &TfrmSaveRestore::btnSaveClick);
+    connect(btnRestore, &QPushButton::clicked, this, &TfrmSaveRestore::btnRestoreClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmSaveRestore::reject);
+}
+
+void TfrmSaveRestore::reject()
+{
+    // Not while gbak runs with the database closed.
+    if (!m_running)
+        QDialog::reject();
+}
+
+void TfrmSaveRestore::LeadIn(QProgressBar *bar, int maximum, int steps)
+{
+    bar->setRange(0, maximum);
+    bar->setValue(0);
+    QApplication::processEvents();
+    bar->show();
+    for (int i = 0; i < steps; ++i) {
+        QApplication::processEvents();
+        bar->setValue(bar->value() + 1);
+        Pause(StepPauseMs);
+    }
+    QApplication::processEvents();
+}
+
+void TfrmSaveRestore::Pause(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    QApplication::processEvents();
+    while (t.elapsed() < ms) {
+        QThread::msleep(std::min<qint64>(20, ms - t.elapsed()));
+        QApplication::processEvents();
+    }
+}
+
+QString TfrmSaveRestore::BackupFileName(const QString &folder, const QDate &day)
+{
+    return QDir(folder).filePath(QStringLiteral("Tarvik_DB_") + day.toString(QStringLiteral("yyyyMMdd"))
+                                 + QStringLiteral(".Fbk"));
+}
+
+QString TfrmSaveRestore::PreviousDatabaseName()
+{
+    return DbPath + QStringLiteral(".old");
+}
+
+bool TfrmSaveRestore::RunGbak(const QString &switches, const QString &source, const QString &destination,
+                              QString *failure, const ClosedStep &whileClosed)
+{
+    if (DM)
+        DM->CloseDatabase();
+    Gbak::Result result = Gbak::Run(switches, source, destination);
+    if (result.ok && whileClosed)
+        result.ok = whileClosed(&result.logTail);
+    if (DM) {
+        try {
+            DM->OpenDatabase();
+        } catch (const DbError &e) {
+            ShowError(e.message());
+        }
+    }
+    if (!result.ok && failure)
+        *failure = result.logTail;
+    return result.ok;
+}
+
+bool TfrmSaveRestore::ChooseBackupFolder(QString *folder)
+{
+    QFileDialog dlg(this, QStringLiteral("Choisir l'endroit où sauvegarder."));
+    dlg.setObjectName(QStringLiteral("FolderDialog"));
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    if (Modal::exec(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    *folder = dlg.selectedFiles().constFirst();
+    // A removable disk that is not there, or a folder that takes no file: ask until it
+    // does or the user gives up.
+    while (!writable(*folder)) {
+        QApplication::beep();
+        if (!askOkCancel(QStringLiteral("Insérer une disquette dans le lecteur SVP.")))
+            return false;
+        QApplication::processEvents();
+    }
+    return true;
+}
+
+void TfrmSaveRestore::btnSaveClick()
+{
+    if (!ServerAddress.isEmpty()) {
+        ShowInfo(QStringLiteral("La sauvegarde de la base de données ne se fait que sur le serveur !"));
+        return;
+    }
+    QString folder;
+    if (!ChooseBackupFolder(&folder))
+        return;
+    BackupTo(BackupFileName(folder, QDate::currentDate()));
+}
+
+bool TfrmSaveRestore::BackupTo(const QString &fileName)
+{
+    QString failure;
+    bool ok = false;
+    {
+        Busy busy(&m_running, {btnSave, btnClose});
+        LeadIn(pBar, 5, 4);
+        ok = RunGbak(QStringLiteral("-b"), DbPath, fileName, &failure);
+        pBar->setValue(pBar->value() + 1);
+        Pause(StepPauseMs / 5);
+        pBar->hide();
+    }
+    if (!ok)
+        ShowMessageBox(QStringLiteral("La sauvegarde a échoué !\r\r") + failure, mtError, mbOK);
+    return ok;
+}
+
+void TfrmSaveRestore::btnRestoreClick()
+{
+    if (!ServerAddress.isEmpty()) {
+        ShowInfo(QStringLiteral("La restauration de la base de données ne se fait que sur le serveur !"));
+        return;
+    }
+    if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir procéder à la restauration ?"), mtConfirmation,
+                       mbYes | mbNo) != mrYes)
+        return;
+    QFileDialog OpenDialog1(this);
+    OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1.setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1.setNameFilters({QStringLiteral("Fichiers Backup FB (*.fbk *.FBK *.Fbk)"),
+                                QStringLiteral("Fichiers zip (*.zip)"), QStringLiteral("Tous (*)")});
+    if (Modal::exec(&OpenDialog1) != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
+        return;
+    const QString file = OpenDialog1.selectedFiles().constFirst();
+    // Only gbak backups can be restored; anything else is ignored.
+    if (QFileInfo(file).suffix().toUpper() != QLatin1String("FBK"))
+        return;
+    RestoreFrom(file);
+}
+
+bool TfrmSaveRestore::RestoreFrom(const QString &fileName)
+{
+    if (ShowMessageBox(QStringLiteral("La base de données ne doit pas être en utilisation pendant la restauration.\r\r"
+                                      "Etes-vous sûr de vouloir procéder à la restauration ?"),
+                       mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    if (ShowMessageBox(QStringLiteral("Toutes les données actuelles seront remplacées par celles contenues dans le "
+                                      "fichier sélectionné !\r\rProcéder à la restauration ?"),
+                       mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+
+    QString failure;
+    bool ok = false;
+    {
+        Busy busy(&m_running, {btnRestore, btnClose});
+        LeadIn(pBar, 7, 5);
+        // Restored beside the database first: the database is replaced only by a complete
+        // restore, and the one it replaces is kept.
+        const QString restored = DbPath + QStringLiteral(".restore");
+        QFile::remove(restored);
+        ok = RunGbak(QStringLiteral("-r o -v"), fileName, restored, &failure, [&restored](QString *why) {
+            const QString previous = PreviousDatabaseName();
+            QFile::remove(previous);
+            if (!QFile::rename(DbPath, previous)) {
+                *why = QStringLiteral("Impossible de renommer ") + DbPath;
+                return false;
+            }
+            if (!QFile::rename(restored, DbPath)) {
+                QFile::rename(previous, DbPath);
+                *why = QStringLiteral("Impossible de remplacer ") + DbPath;
+                return false;
+            }
+            return true;
+        });
+        QFile::remove(restored);
+        pBar->setValue(pBar->value() + 1);
+        Pause(StepPauseMs);
+        pBar->setValue(pBar->value() + 1);
+        Pause(StepPauseMs / 5);
+        pBar->hide();
+    }
+    QApplication::processEvents();
+    if (!ok)
+        ShowMessageBox(QStringLiteral("La restauration a échoué ! La base de données n'a pas été modifiée.\r\r") + failure,
+                       mtError, mbOK);
+    return ok;
+}

@@ -1,0 +1,502 @@
+#include "documents/AccountStatement.h"
+
+#include "kernel/Command.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "kernel/Messages.h"
+#include "forms/StatusPanels.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+#include "patterns/ListWindow.h"
+#include "masterdata/Partners.h"
+#include "reports/RptAccountStatement.h"
+#include "patterns/StockPeriod.h"
+
+#include <QHash>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+const QString TAccountStatement::RowOrder = QStringLiteral(" ORDER BY DATE_SIT, TIME_SIT, TYPE_REC, NUM");
+
+namespace {
+
+QHash<QString, StatementMaker> &StatementMakers()
+{
+    static QHash<QString, StatementMaker> makers;
+    return makers;
+}
+
+} // namespace
+
+bool RegisterStatement(const QString &command, StatementMaker make)
+{
+    StatementMakers().insert(command, make);
+    return true;
+}
+
+std::unique_ptr<TAccountStatement> NewStatement(const QString &command, QWidget *owner)
+{
+    const StatementMaker make = StatementMakers().value(command);
+    return make ? make(owner) : nullptr;
+}
+
+void OpenRegisteredStatementOfPartner(const QString &command, bool paymentsOff, QWidget *owner, int partnerId,
+                                      const QString &partnerName)
+{
+    const std::unique_ptr<TAccountStatement> w = NewStatement(command, owner);
+    if (!w)
+        return;
+    w->ShowPartner(partnerId, partnerName);
+    w->FromPayments = paymentsOff;
+    Modal::exec(w.get());
+}
+
+namespace {
+
+// What the grid's other columns and borders take from the window's width.
+constexpr int OtherColumnsWidth = 490;
+// 1/680 of a day.
+constexpr int PaymentShiftMs = 127059;
+
+QLabel *TotalLabel(QWidget *parent, const QString &name)
+{
+    auto *l = new QLabel(QStringLiteral("0.00"), parent);
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumWidth(130);
+    l->setMargin(3);
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    return l;
+}
+
+QString Latin(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+} // namespace
+
+TAccountStatement::TAccountStatement(QWidget *owner, const StatementSide &side, StatementTotals &totals)
+    : TBaseForm(owner), Side(side), Totals(totals)
+{
+    setObjectName(Latin(side.windowName));
+    setWindowTitle(Latin(side.caption));
+    resize(860, 540);
+    setSizeGripEnabled(true);
+
+    auto *top = new QWidget(this);
+    top->setObjectName(QStringLiteral("pnlTop"));
+    auto *row = new QHBoxLayout(top);
+    row->setContentsMargins(6, 6, 6, 4);
+    row->addWidget(new QLabel(Latin(side.partnerCaption) + QStringLiteral(" :"), top));
+    edCode = new QLineEdit(top);
+    edCode->setObjectName(Latin(side.codeBox));
+    edCode->setReadOnly(true);
+    edCode->setFocusPolicy(Qt::ClickFocus);
+    edCode->setFixedWidth(60);
+    row->addWidget(edCode);
+    btnFind = NewButton(top, Latin(side.findButton), QStringLiteral("..."), Latin(side.findCaption));
+    btnFind->setFixedWidth(28);
+    row->addWidget(btnFind);
+    lName = new QLabel(top);
+    lName->setObjectName(Latin(side.nameLabel));
+    QFont bold = lName->font();
+    bold.setBold(true);
+    lName->setFont(bold);
+    lName->setMinimumWidth(160);
+    row->addWidget(lName, 1);
+    row->addWidget(new QLabel(QStringLiteral("Du :"), top));
+    DateDeb = new TPeriodDateBox(top, QStringLiteral("DateDeb"));
+    row->addWidget(DateDeb);
+    row->addWidget(new QLabel(QStringLiteral("Au :"), top));
+    DateFin = new TPeriodDateBox(top, QStringLiteral("DateFin"));
+    row->addWidget(DateFin);
+    btnOk = NewButton(top, QStringLiteral("btnOk"), QStringLiteral("OK"), QStringLiteral("Afficher la situation"));
+    btnVerse = NewButton(top, QStringLiteral("btnVerse"), QStringLiteral("Vers."), QStringLiteral("Versements"));
+    btnPrint = NewButton(top, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), QStringLiteral("Imprimer la situation"));
+    btnClose = NewButton(top, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer"));
+    for (QPushButton *b : {btnOk, btnVerse, btnPrint, btnClose})
+        row->addWidget(b);
+
+    grdSit = new QTableView(this);
+    grdSit->setObjectName(QStringLiteral("grdSit"));
+    grdSit->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdSit->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdSit->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdSit->setTabKeyNavigation(false);
+    grdSit->setWordWrap(false);
+    grdSit->verticalHeader()->hide();
+    grdSit->verticalHeader()->setDefaultSectionSize(19);
+    grdSit->horizontalHeader()->setHighlightSections(false);
+    qSit = new DataSetModel(this);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    qSit->setColumns({GridColumn(QStringLiteral("DATE_SIT"), QStringLiteral("Date"), 80, Qt::AlignCenter,
+                                 [](const Field &f) { return f.isNull() ? QString() : DateToStr(f.asDate()); }),
+                      GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), width() - OtherColumnsWidth),
+                      GridColumn(QStringLiteral("MT_DB"), QStringLiteral("Débit"), 120, right, AmountCellText),
+                      GridColumn(QStringLiteral("MT_CR"), QStringLiteral("Crédit"), 120, right, AmountCellText),
+                      GridColumn(QStringLiteral("MT_SLD"), QStringLiteral("Solde"), 130, right, AmountCellText)});
+    qSit->attachView(grdSit);
+    Delegate = new RowDelegate(grdSit, qSit);
+    Delegate->Cells = [](const DataSet &rows, int visibleRow, const QString &field, CellLook &look) {
+        const bool opening = rows.fieldAt(visibleRow, QStringLiteral("DATE_SIT")).isNull();
+        if (opening)
+            look.background = Qt::white;
+        else if (rows.fieldAt(visibleRow, QStringLiteral("MT_DB")).asAmount() > Amount())
+            look.background = QColor(0xF5, 0xF5, 0xF5);
+        look.bold = opening || field == QLatin1String("MT_SLD");
+    };
+    grdSit->setItemDelegate(Delegate);
+
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("pnlBottom"));
+    auto *sums = new QHBoxLayout(bottom);
+    sums->setContentsMargins(6, 4, 6, 4);
+    lDB = TotalLabel(bottom, QStringLiteral("lDB"));
+    lCr = TotalLabel(bottom, QStringLiteral("lCr"));
+    lSolde = TotalLabel(bottom, QStringLiteral("lSolde"));
+    sums->addStretch(1);
+    sums->addWidget(new QLabel(QStringLiteral("Total débit :"), bottom));
+    sums->addWidget(lDB);
+    sums->addWidget(new QLabel(QStringLiteral("Total crédit :"), bottom));
+    sums->addWidget(lCr);
+    sums->addWidget(new QLabel(QStringLiteral("Solde :"), bottom));
+    sums->addWidget(lSolde);
+
+    StatusBar = new TStatusPanels(this, {160, 100, 0});
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+
+    StackPanels(this, {top, grdSit, bottom, StatusBar}, grdSit);
+
+    PopMenu = new QMenu(this);
+    PopMenu->setObjectName(QStringLiteral("PopMenu"));
+    mnFind = NewMenuItem(PopMenu, Latin(side.findItem), Latin(side.findCaption));
+    mnDisplay = NewMenuItem(PopMenu, QStringLiteral("mnDisplay"), QStringLiteral("Afficher la situation"));
+    mnVCR = NewMenuItem(PopMenu, QStringLiteral("mnVCR"), QStringLiteral("Versements"));
+    mnDetail = NewMenuItem(PopMenu, QStringLiteral("mnDetail"), Latin(side.detailCaption));
+    PopMenu->addSeparator();
+    mnPrintSit1 = NewMenuItem(PopMenu, Latin(side.printItem1), QStringLiteral("Imprimer la situation"));
+    mnPrintSit_D1 = NewMenuItem(PopMenu, Latin(side.printDetailItem1), QStringLiteral("Imprimer la situation - avec le détail"));
+    PopMenu->addSeparator();
+    mnClose = NewMenuItem(PopMenu, QStringLiteral("mnClose"), QStringLiteral("Fermer"));
+    AttachPopupMenu(this, PopMenu);
+
+    PopMnPrint = new QMenu(this);
+    PopMnPrint->setObjectName(QStringLiteral("PopMnPrint"));
+    mnPrintSit = NewMenuItem(PopMnPrint, Latin(side.printItem), QStringLiteral("Imprimer la situation"));
+    mnPrintSit_D = NewMenuItem(PopMnPrint, Latin(side.printDetailItem), QStringLiteral("Imprimer la situation - avec le détail"));
+
+    connect(btnFind, &QPushButton::clicked, this, Command(this, &TAccountStatement::btnFindClick));
+    connect(mnFind, &QAction::triggered, this, Command(this, &TAccountStatement::btnFindClick));
+    connect(btnOk, &QPushButton::clicked, this, Command(this, &TAccountStatement::btnOkClick));
+    connect(mnDisplay, &QAction::triggered, this, Command(this, &TAccountStatement::btnOkClick));
+    connect(btnVerse, &QPushButton::clicked, this, Command(this, &TAccountStatement::btnVerseClick));
+    connect(mnVCR, &QAction::triggered, this, Command(this, &TAccountStatement::btnVerseClick));
+    connect(grdSit, &QAbstractItemView::doubleClicked, this, Command(this, &TAccountStatement::grdSitDblClick));
+    connect(mnDetail, &QAction::triggered, this, Command(this, &TAccountStatement::grdSitDblClick));
+    connect(btnPrint, &QPushButton::clicked, this, Command(this, &TAccountStatement::btnPrintClick));
+    for (QAction *plain : {mnPrintSit, mnPrintSit1})
+        connect(plain, &QAction::triggered, this, Command([this] { PrintStatement(false); }));
+    for (QAction *detail : {mnPrintSit_D, mnPrintSit_D1})
+        connect(detail, &QAction::triggered, this, Command([this] { PrintStatement(true); }));
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(mnClose, &QAction::triggered, this, &QWidget::close);
+    Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->formClose = [this] { FormClose(); };
+    BindCalculatorAndCalendarKeys(Behaviour);
+
+    // What the last closing of the window remembered.
+    const IniFile ini(IniFileName);
+    const QString section = Latin(side.iniSection);
+    QString from = ini.readString(section, QStringLiteral("DEB"));
+    QString to = ini.readString(section, QStringLiteral("FIN"));
+    if (side.trimIniDates) {
+        from = from.trimmed();
+        to = to.trimmed();
+    }
+    DateDeb->setText(from);
+    DateFin->setText(to);
+    edCode->setText(ini.readString(section, Latin(side.codeKey)));
+    lName->setText(ini.readString(section, Latin(side.nameKey)));
+    PartnerId = IsNumeric(edCode->text()) ? int(edCode->text().trimmed().toDouble()) : -1;
+    if (DateDeb->text().isEmpty())
+        DateDeb->setText(QStringLiteral("01/01/") + QString::number(ExerciseYear));
+    if (DateFin->text().isEmpty())
+        DateFin->setDate(QDate::currentDate());
+}
+
+TAccountStatement::~TAccountStatement() = default;
+
+void TAccountStatement::resizeEvent(QResizeEvent *e)
+{
+    TBaseForm::resizeEvent(e);
+    qSit->setColumnWidth(1, std::max(80, width() - OtherColumnsWidth));
+}
+
+QTime TAccountStatement::ShiftedPaymentTime(const QTime &t)
+{
+    if (!t.isValid())
+        return t;
+    const int ms = t.msecsSinceStartOfDay() + PaymentShiftMs;
+    return ms >= 24 * 3600 * 1000 ? QTime(23, 59, 59, 999) : QTime::fromMSecsSinceStartOfDay(ms);
+}
+
+void TAccountStatement::ForgetPartner()
+{
+    PartnerId = -1;
+    edCode->clear();
+    lName->clear();
+}
+
+void TAccountStatement::ShowPartner(int partnerId, const QString &partnerName)
+{
+    PartnerId = partnerId;
+    edCode->setText(QString::number(partnerId));
+    lName->setText(partnerName);
+}
+
+void TAccountStatement::UpdateOkButton()
+{
+    btnOk->setEnabled(PartnerId != -1 && !DateDeb->text().isEmpty() && !DateFin->text().isEmpty());
+}
+
+void TAccountStatement::FormShow()
+{
+    WriteAllowed = DM->HasWriteAccess(Latin(Side.rightsKey), CurrentUserId);
+    UpdateOkButton();
+    const bool payments = bool(paymentsOpener()) && !FromPayments;
+    btnVerse->setEnabled(payments);
+    mnVCR->setEnabled(payments);
+    mnDetail->setEnabled(bool(invoiceOpener()));
+    StatusBar->setPanel(0, CurrentUserName);
+    StatusBar->setPanel(1, QString::number(ExerciseYear));
+    (btnOk->isEnabled() ? btnOk : btnFind)->setFocus();
+}
+
+void TAccountStatement::FormClose()
+{
+    IniFile ini(IniFileName);
+    const QString section = Latin(Side.iniSection);
+    ini.writeString(section, QStringLiteral("DEB"), DateDeb->text());
+    ini.writeString(section, QStringLiteral("FIN"), DateFin->text());
+    ini.writeString(section, Latin(Side.codeKey), edCode->text());
+    ini.writeString(section, Latin(Side.nameKey), lName->text());
+    qSit->dataSet().close();
+}
+
+void TAccountStatement::btnFindClick()
+{
+    const std::unique_ptr<TPartnerList> picker = newPicker();
+    picker->PickMode = true;
+    picker->SelectedId = PartnerId;
+    if (Modal::exec(picker.get()) != QDialog::Accepted || picker->SelectedId < 0)
+        return;
+    PartnerId = int(picker->SelectedId);
+    lName->setText(picker->SelectedName);
+    edCode->setText(QString::number(PartnerId));
+    UpdateOkButton();
+    qSit->setDataSet(DataSet());
+    m_built = false;
+}
+
+bool TAccountStatement::CheckPeriod(bool exercise)
+{
+    if (!::CheckPeriod(DateDeb, DateFin, PeriodRefusal::Info))
+        return false;
+    if (exercise && DateDeb->date().year() != ExerciseYear && DateFin->date().year() != ExerciseYear) {
+        ShowInfo(QStringLiteral("La période est hors exercice !"));
+        DateDeb->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TAccountStatement::btnOkClick()
+{
+    if (!WriteAllowed)
+        DM->DenyWrite();
+    WaitCursor wait;
+    if (!BuildStatement())
+        return;
+    ShowStatement();
+}
+
+void TAccountStatement::WriteRow(int id, int num, const QDate &date, const QTime &time, const QString &kind,
+                                 const QString &label, Amount debit, Amount credit, Amount balance)
+{
+    Query q(DM->db(), QStringLiteral("INSERT INTO ") + WorkTable
+                          + QStringLiteral(" (ID_FACT, NUM, DATE_SIT, TIME_SIT, TYPE_REC, LIBELLE, MT_DB, MT_CR, MT_SLD) "
+                                           "VALUES (:ID_FACT, :NUM, :DATE_SIT, :TIME_SIT, :TYPE_REC, :LIBELLE, :MT_DB, "
+                                           ":MT_CR, :MT_SLD)"));
+    q.setParam(QStringLiteral("ID_FACT"), id);
+    q.setParam(QStringLiteral("NUM"), num);
+    q.setValue(QStringLiteral("DATE_SIT"), date.isValid() ? QVariant(date) : QVariant());
+    q.setValue(QStringLiteral("TIME_SIT"), time.isValid() ? QVariant(time) : QVariant());
+    q.setParam(QStringLiteral("TYPE_REC"), kind);
+    q.setParam(QStringLiteral("LIBELLE"), label.left(40));
+    q.setParam(QStringLiteral("MT_DB"), debit);
+    q.setParam(QStringLiteral("MT_CR"), credit);
+    q.setParam(QStringLiteral("MT_SLD"), balance);
+    q.exec();
+}
+
+bool TAccountStatement::BuildStatement()
+{
+    if (!CheckPeriod(true))
+        return false;
+    const QDate from = DateDeb->date();
+    const QDate to = DateFin->date();
+    WaitCursor wait;
+    m_built = false;
+    qSit->setDataSet(DataSet());
+
+    if (!DM->WriteAndCommit([this] { WorkTable = DM->PrepareStatementTable(); }))
+        Abort();
+
+    const bool written = DM->WriteAndCommit([&] {
+        const QDate dayBefore = from.addDays(-1);
+        Amount balance = (DM->*Side.balanceAt)(PartnerId, dayBefore, QTime(0, 0));
+        Totals.balance = balance;
+        int n = 1;
+        if (!balance.isZero()) {
+            WriteRow(-1, 1, QDate(), QTime(), QString(),
+                     QStringLiteral("Situation au ") + DateToStr(dayBefore) + QStringLiteral(" ..."),
+                     balance.isNegative() ? Amount() : balance, balance.isNegative() ? -balance : Amount(), balance);
+            n = 2;
+        }
+
+        Query invoices(DM->db(), Latin(Side.invoicesSql));
+        invoices.setParam(Latin(Side.idParam), PartnerId);
+        invoices.setParam(QStringLiteral("DATED"), from);
+        invoices.setParam(QStringLiteral("DATEF"), to);
+        DataSet docs = invoices.open();
+        for (docs.first(); !docs.eof(); docs.next()) {
+            const auto amount = [&](const char *f) { return docs.field(QString::fromLatin1(f)).asAmount(); };
+            const Amount a = amount("MTHT") - amount("MTREMISE") + amount("MTTVA") + amount("MTTMB");
+            const bool creditNote = docs.field(QStringLiteral("AVOIR")).asInteger() == -1;
+            balance += a;
+            // The column follows the total's sign, so that the statement's balance stays the
+            // account's whatever sign an invoice or credit note was stored with.
+            WriteRow(int(docs.field(QStringLiteral("ID_FACT")).asInteger()), n, docs.field(QStringLiteral("DFACT")).asDate(),
+                     docs.field(QStringLiteral("HFACT")).asTime(), QStringLiteral("F"),
+                     (creditNote ? QStringLiteral("AVOIR N° ") : QStringLiteral("FACTURE N° "))
+                         + docs.field(QStringLiteral("NOFACT")).asString(),
+                     a.isNegative() ? Amount() : a, a.isNegative() ? -a : Amount(), balance);
+            n += 2;
+        }
+
+        Query payments(DM->db(), Latin(Side.paymentsSql));
+        payments.setParam(Latin(Side.idParam), PartnerId);
+        payments.setParam(QStringLiteral("DATED"), from);
+        payments.setParam(QStringLiteral("DATEF"), to);
+        DataSet paid = payments.open();
+        for (paid.first(); !paid.eof(); paid.next()) {
+            const Amount m = paid.field(QStringLiteral("MONTANT")).asAmount();
+            const QTime time = paid.field(Latin(Side.paymentTime)).asTime();
+            balance -= m;
+            WriteRow(-1, n, paid.field(Latin(Side.paymentDate)).asDate(), Side.shiftPayments ? ShiftedPaymentTime(time) : time,
+                     QStringLiteral("V"), paid.field(QStringLiteral("LIBELLE")).asString(),
+                     m > Amount() ? Amount() : -m, m > Amount() ? m : Amount(), balance);
+            ++n;
+        }
+        Totals.balance = balance;
+    });
+    if (!written)
+        Abort();
+    if (!DM->WriteAndCommit([this] { RunBalance(); }))
+        Abort();
+    m_built = true;
+    return true;
+}
+
+void TAccountStatement::RunBalance()
+{
+    Totals.debit = Totals.credit = Amount();
+    DataSet rows = Query(DM->db(), QStringLiteral("SELECT NUM, MT_DB, MT_CR FROM ") + WorkTable + RowOrder).open();
+    Query update(DM->db(), QStringLiteral("UPDATE ") + WorkTable + QStringLiteral(" SET MT_SLD=:MT_SLD WHERE NUM=:NUM"));
+    Amount running;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const Amount debit = rows.field(QStringLiteral("MT_DB")).asAmount();
+        const Amount credit = rows.field(QStringLiteral("MT_CR")).asAmount();
+        Totals.debit += debit;
+        Totals.credit += credit;
+        running += debit - credit;
+        update.setParam(QStringLiteral("MT_SLD"), running);
+        update.setParam(QStringLiteral("NUM"), rows.field(QStringLiteral("NUM")).asInteger());
+        update.exec();
+    }
+}
+
+void TAccountStatement::ShowStatement()
+{
+    qSit->setDataSet(Query(DM->db(), QStringLiteral("SELECT * FROM ") + WorkTable + RowOrder).open());
+    qSit->dataSet().first();
+    qSit->syncViewToCursor();
+    lDB->setText(FormatAmount(Totals.debit));
+    lCr->setText(FormatAmount(Totals.credit));
+    lSolde->setText(FormatAmount(Totals.debit - Totals.credit));
+    btnPrint->setEnabled(qSit->dataSet().recordCount() > 1);
+    grdSit->setFocus();
+}
+
+void TAccountStatement::btnVerseClick()
+{
+    const PaymentsOpener open = paymentsOpener();
+    if (!open || FromPayments || !IsNumeric(edCode->text()))
+        return;
+    open(this, int(edCode->text().trimmed().toDouble()), lName->text());
+}
+
+void TAccountStatement::grdSitDblClick()
+{
+    const InvoiceOpener open = invoiceOpener();
+    const QModelIndex current = grdSit->currentIndex();
+    if (!open || !current.isValid() || qSit->dataSet().isEmpty())
+        return;
+    const qint64 id = qSit->dataSet().fieldAt(current.row(), QStringLiteral("ID_FACT")).asInteger();
+    if (id == -1)
+        return;
+    Query sign(DM->db(), QStringLiteral("SELECT AVOIR FROM ") + Latin(Side.invoiceTable) + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+    sign.setParam(QStringLiteral("ID_FACT"), id);
+    const DataSet s = sign.open();
+    // An invoice deleted since the build has nothing to show.
+    if (s.isEmpty())
+        return;
+    open(this, int(id), int(s.field(0).asInteger()));
+}
+
+void TAccountStatement::btnPrintClick()
+{
+    PopUpUnder(btnPrint, PopMnPrint);
+}
+
+void TAccountStatement::PrintStatement(bool withDetail)
+{
+    if (Side.printNeedsWriteRight && !WriteAllowed)
+        DM->DenyWrite();
+    if (!CheckPeriod(Side.printChecksExercise))
+        return;
+    showPrint(withDetail, DateDeb->date(), DateFin->date());
+}
+
+void TAccountStatement::PreviewPrint(TRptAccountStatement &report, bool withDetail, const QDate &from, const QDate &to)
+{
+    report.ClosingBalance = m_built ? Totals.balance : Amount();
+    report.WithDetail = withDetail;
+    report.lPartner->caption = Latin(Side.printPartnerPrefix) + edCode->text() + QStringLiteral(" - ") + lName->text();
+    report.lblMois->caption = PeriodLine(from, to);
+    report.Report->Preview();
+}

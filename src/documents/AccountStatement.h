@@ -1,0 +1,182 @@
+// The partner account statement, one design for customers and suppliers: an opening balance
+// at the day before the period, then the partner's invoices, credit notes and payments of
+// the period in time order with their running balance and the period's totals. It is
+// built into the user's work table SIT_TIERS_<user>, shown in a grid, opens the invoice
+// behind a row and the partner's payments list, and prints with or without invoice lines.
+// TfrmSitClient and TfrmSitFour configure it with their side (StatementSide).
+#pragma once
+
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
+#include "kernel/DataModule.h"
+#include "kernel/Modal.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class DataSetModel;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class RowDelegate;
+class TPeriodDateBox;
+class TPartnerList;
+class TRptAccountStatement;
+class TStatusPanels;
+
+// What a statement window hands on elsewhere: the partner's payments list (id, name) and
+// the invoice of a row (id, its AVOIR). Empty while the window behind it is not part of
+// the program: the command is then off.
+using PaymentsOpener = std::function<void(QWidget *owner, int partnerId, const QString &partnerName)>;
+using InvoiceOpener = std::function<void(QWidget *owner, int invoiceId, int invoiceSign)>;
+
+// The sums of the last statement built on one side, kept from one window to the next.
+struct StatementTotals {
+    Amount debit, credit;
+    Amount balance;  // the closing balance handed to the print
+};
+
+// Everything the customer and supplier statements do apart.
+struct StatementSide {
+    const char *windowName, *caption;
+    const char *rightsKey;              // the main-menu item whose write right counts
+    const char *iniSection, *codeKey, *nameKey;
+    bool trimIniDates;
+    const char *codeBox, *nameLabel, *partnerCaption;
+    const char *findButton, *findItem, *findCaption;
+    const char *detailCaption;
+    const char *invoiceTable;           // the header table whose AVOIR a row's invoice opens with
+    const char *printItem, *printItem1, *printDetailItem, *printDetailItem1;
+    const char *printPartnerPrefix;     // before the partner's code on the print
+    Amount (TDM::*balanceAt)(int, const QDate &, const QTime &);
+    const char *invoicesSql, *paymentsSql, *idParam;
+    const char *paymentDate, *paymentTime;
+    bool shiftPayments;                 // payments listed after invoices of about the same time
+    bool printNeedsWriteRight, printChecksExercise;
+};
+
+class TAccountStatement;
+// The main menu's opening of a statement window: no partner, whatever was remembered.
+template <typename W>
+void OpenStatementWithoutPartner(QWidget *owner)
+{
+    W w(owner);
+    w.ForgetPartner();
+    Modal::exec(&w);
+}
+
+// A statement opened on one partner (from its payments list or a document). Opened from the
+// payments list, the supplier's keeps its own payments command off; the customer's payments
+// list keeps its statement item off instead, once opened from a statement.
+template <typename W, bool paymentsOff>
+void OpenStatementOfPartner(QWidget *owner, int partnerId, const QString &partnerName)
+{
+    W w(owner);
+    w.ShowPartner(partnerId, partnerName);
+    w.FromPayments = paymentsOff;
+    Modal::exec(&w);
+}
+
+// The statement windows stand on their subsystems' floors, above the payments lists and the
+// documents of other subsystems that open them: each registers, from its own file, how it is
+// made, under its main-menu command ("mnSitClient", "mnSitFour").
+using StatementMaker = std::unique_ptr<TAccountStatement> (*)(QWidget *owner);
+bool RegisterStatement(const QString &command, StatementMaker make);
+// A new statement window of the command; null while none is registered.
+std::unique_ptr<TAccountStatement> NewStatement(const QString &command, QWidget *owner);
+// OpenStatementOfPartner, for the statement window registered under the command.
+void OpenRegisteredStatementOfPartner(const QString &command, bool paymentsOff, QWidget *owner, int partnerId,
+                                      const QString &partnerName);
+
+class TAccountStatement : public TBaseForm {
+    Q_OBJECT
+public:
+    TAccountStatement(QWidget *owner, const StatementSide &side, StatementTotals &totals);
+    ~TAccountStatement() override;
+
+    const StatementSide &Side;
+    int PartnerId = -1;
+
+    TPeriodDateBox *DateDeb;
+    TPeriodDateBox *DateFin;
+    QLineEdit *edCode;       // edCd_client / edCd_Four
+    QLabel *lName;           // lClient / lFour
+    QPushButton *btnFind;    // btnFindClient / btnFindFour
+    QPushButton *btnOk;
+    QPushButton *btnVerse;
+    QPushButton *btnPrint;
+    QPushButton *btnClose;
+    QTableView *grdSit;
+    DataSetModel *qSit;
+    RowDelegate *Delegate;
+    QLabel *lDB;
+    QLabel *lCr;
+    QLabel *lSolde;
+    TStatusPanels *StatusBar;
+    QMenu *PopMenu;
+    QMenu *PopMnPrint;
+    QAction *mnFind, *mnDisplay, *mnVCR, *mnDetail, *mnPrintSit1, *mnPrintSit_D1, *mnClose;
+    QAction *mnPrintSit, *mnPrintSit_D;  // the items of PopMnPrint
+
+    // The statement's sums, shared by the windows of this side.
+    StatementTotals &Totals;
+    // The work table's name, once this window built a statement.
+    QString WorkTable;
+    // Set by the supplier payments list that opens the window: its payments command is off,
+    // so the two windows do not open each other in a loop.
+    bool FromPayments = false;
+    bool WriteAllowed = false;
+    // Whether the grid shows a statement this window built.
+    bool Built() const { return m_built; }
+
+    // The rows' order, one for the running balance, the grid and the print: the opening
+    // row (no date) first, then by date, time of day (none first) and kind ("F" before
+    // "V"), rows that tie in the order they were written.
+    static const QString RowOrder;
+    // A payment's time in the statement: on the customer side 1/680 of a day later, so
+    // that it follows an invoice made at about the same time; never past the day's end.
+    static QTime ShiftedPaymentTime(const QTime &t);
+
+    void FormShow();
+    void FormClose();
+    void btnFindClick();
+    void btnOkClick();
+    // Fills the work table from the period boxes and the partner; false when the period
+    // was refused (the user has been told).
+    bool BuildStatement();
+    void btnVerseClick();
+    void grdSitDblClick();
+    void btnPrintClick();
+    void PrintStatement(bool withDetail);
+    // No partner (the main menu's opening): the remembered one is forgotten.
+    void ForgetPartner();
+    void ShowPartner(int partnerId, const QString &partnerName);
+    // Enables OK when a partner is chosen and both period boxes hold something.
+    void UpdateOkButton();
+
+protected:
+    // The partner's payments list and invoice window; empty when not part of the program.
+    virtual PaymentsOpener paymentsOpener() const = 0;
+    virtual InvoiceOpener invoiceOpener() const = 0;
+    // The partner picker of this side.
+    virtual std::unique_ptr<TPartnerList> newPicker() = 0;
+    // Shows the print of the statement this window built (rows and closing balance).
+    virtual void showPrint(bool withDetail, const QDate &from, const QDate &to) = 0;
+    // Gives the print what every statement print takes, then previews it.
+    void PreviewPrint(TRptAccountStatement &report, bool withDetail, const QDate &from, const QDate &to);
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    bool CheckPeriod(bool exercise);
+    void WriteRow(int id, int num, const QDate &date, const QTime &time, const QString &kind, const QString &label,
+                  Amount debit, Amount credit, Amount balance);
+    void RunBalance();
+    void ShowStatement();
+
+    bool m_built = false;
+};

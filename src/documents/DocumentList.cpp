@@ -1,0 +1,390 @@
+#include "documents/DocumentList.h"
+
+#include "kernel/Colors.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "reports/frmRptListFact.h"
+#include "kernel/Globals.h"
+#include "forms/GridLayouts.h"
+#include "kernel/Modal.h"
+#include "forms/StatusPanels.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+#include "documents/frmFilterFact.h"
+#include "patterns/ListWindow.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DataSetColumn DocumentTotalColumn(const QTableView *grid, int width)
+{
+    DataSetColumn total = GridColumn(QStringLiteral("TOT"), QStringLiteral("Total T.T.C"), width,
+                                     Qt::AlignRight | Qt::AlignVCenter, AmountCellText);
+    QFont bold = grid->font();
+    bold.setBold(true);
+    total.font = bold;
+    return total;
+}
+
+void PaintNegativeTotalRow(const DataSet &rows, int row, CellLook &look)
+{
+    if (rows.fieldAt(row, QStringLiteral("TOT")).asAmount() < Amount()) {
+        look.text = TColorToQColor(clWindowText);
+        look.background = QColor(251, 231, 170);
+    }
+}
+
+TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBaseForm(owner), m_kind(kind)
+{
+    setMinimumWidth(440);
+    resize(720, 480);
+    PeriodEnd = QDate::currentDate();
+
+    auto *top = new QWidget(this);
+    auto *tools = new QHBoxLayout(top);
+    tools->setContentsMargins(2, 2, 2, 2);
+    edSearch = new QLineEdit(top);
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    edSearch->setFixedWidth(80);
+    lTotFact = new QLabel(top);
+    lTotFact->setObjectName(QStringLiteral("lTotFact"));
+    lTotFact->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
+    QFont totalFont = lTotFact->font();
+    totalFont.setBold(true);
+    // Room for the largest period total.
+    lTotFact->setMinimumWidth(QFontMetrics(totalFont).horizontalAdvance(QStringLiteral("Total :  999 999 999.99")) + 8);
+    btnMenu = NewButton(top, QStringLiteral("btnMenu"), QStringLiteral("Menu"));
+    btnFilter = NewButton(top, QStringLiteral("btnFilter"), QStringLiteral("Filtrer"));
+    btnPrint = NewButton(top, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), QStringLiteral("Imprimer le listing"));
+    btnEdit = NewButton(top, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
+    btnClose = NewButton(top, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
+    tools->addWidget(new QLabel(QStringLiteral("Chercher"), top));
+    tools->addWidget(edSearch);
+    tools->addWidget(lTotFact, 1);
+    for (QPushButton *b : {btnMenu, btnFilter, btnPrint, btnEdit, btnClose})
+        tools->addWidget(b);
+
+    Grid = new TListGrid(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    qFent = new DataSetModel(this);
+    const DataSetColumn total = DocumentTotalColumn(Grid, 130);
+    qFent->setColumns({GridColumn(QStringLiteral("NOFACT"), QStringLiteral("No Fact."), 80, Qt::AlignCenter),
+                       GridColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 90),
+                       GridColumn(QStringLiteral("NOM"), m_kind.partnerTitle, 222), total,
+                       GridColumn(QStringLiteral("LMP"), QStringLiteral("Paiement"), 90)});
+    Grid->setModel(qFent);
+    qFent->attachView(Grid);
+    Painter = new RowDelegate(Grid, qFent);
+    Painter->Cells = [](const DataSet &rows, int row, const QString &, CellLook &look) {
+        const QString mode = rows.hasField(QStringLiteral("MP")) ? rows.fieldAt(row, QStringLiteral("MP")).asString()
+                                                                  : QStringLiteral("0");
+        look.text = mode == QLatin1String("0")                                   ? QColor(Qt::black)
+                    : (mode == QLatin1String("1") || mode == QLatin1String("3")) ? TColorToQColor(clGreen)
+                                                                                 : QColor(Qt::red);
+        PaintNegativeTotalRow(rows, row, look);
+    };
+    Grid->setItemDelegate(Painter);
+
+    PopMenu = new QMenu(this);
+    mnEdit = NewMenuItem(PopMenu, QStringLiteral("mnEdit"), m_kind.editCaption);
+    mnPartner = NewMenuItem(PopMenu, QStringLiteral("mnPartner"), m_kind.partnerCaption);
+    mnFilter = NewMenuItem(PopMenu, QStringLiteral("mnFilter"), QStringLiteral("Filtrer"));
+    mnCancelFilter = NewMenuItem(PopMenu, QStringLiteral("mnCancelFilter"), QStringLiteral("Annuler le filtre"));
+    mnPrint = NewMenuItem(PopMenu, QStringLiteral("mnPrint"), QStringLiteral("&Imprimer"));
+    PopMenu->addSeparator();
+    Fermer1 = NewMenuItem(PopMenu, QStringLiteral("Fermer1"), QStringLiteral("Fermer"));
+    AttachPopupMenu(Grid, PopMenu);
+
+    stBar = new TStatusPanels(this, {120, 110, 60, 150});
+    stBar->setObjectName(QStringLiteral("stBar"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->addWidget(top);
+    layout->addWidget(Grid, 1);
+    layout->addWidget(stBar);
+
+    connect(btnMenu, &QPushButton::clicked, this, [this] { PopUpUnder(btnMenu, PopMenu); });
+    connect(btnFilter, &QPushButton::clicked, this, Command(this, &TDocumentList::btnFilterClick));
+    connect(mnFilter, &QAction::triggered, this, Command(this, &TDocumentList::btnFilterClick));
+    connect(mnCancelFilter, &QAction::triggered, this, Command(this, &TDocumentList::mnCancelFilterClick));
+    connect(btnEdit, &QPushButton::clicked, this, Command(this, &TDocumentList::btnEditClick));
+    connect(mnEdit, &QAction::triggered, this, Command(this, &TDocumentList::btnEditClick));
+    connect(Grid, &QAbstractItemView::doubleClicked, this, Command(this, &TDocumentList::btnEditClick));
+    connect(Grid, &TListGrid::enterPressed, this, Command(this, &TDocumentList::btnEditClick));
+    connect(Grid, &TListGrid::charTyped, this,
+            [this](QChar ch) { RunCommand([&] { GridKeyPress(ch); }); });
+    connect(Grid, &TListGrid::backspacePressed, this, Command(this, &TDocumentList::TypeAheadBackspace));
+    connect(mnPartner, &QAction::triggered, this, Command(this, &TDocumentList::mnPartnerClick));
+    connect(btnPrint, &QPushButton::clicked, this, Command(this, &TDocumentList::btnPrintClick));
+    connect(mnPrint, &QAction::triggered, this, Command(this, &TDocumentList::btnPrintClick));
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(Fermer1, &QAction::triggered, this, &QWidget::close);
+    connect(edSearch, &QLineEdit::textChanged, this, Command(this, &TDocumentList::edSearchChange));
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { RunCommand([&] { GridTitleClick(column); }); });
+
+    btnPrint->setEnabled(!m_kind.listingTitle.isEmpty());
+
+    Behaviour->escapeCloses = false;
+    Behaviour->bindKey(QKeySequence(Qt::Key_Escape), [this] {
+        if (TypeAheadText.isEmpty()) {
+            close();
+            return;
+        }
+        TypeAheadText.clear();
+        ApplyFilter();
+        stBar->setPanel(3, QString());
+    });
+    BindCalculatorAndCalendarKeys(Behaviour);
+    Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->formClose = [this] {
+        SaveFormPosition(this);
+        RunCommand([this] { DM->SaveGridLayout(CurrentUserName, Grid); });
+        qFent->setDataSet(DataSet());
+    };
+}
+
+void TDocumentList::FormShow()
+{
+    WriteAllowed = DM->HasWriteAccess(m_kind.rightsKey, CurrentUserId);
+    m_params.clear();
+    m_condition = PeriodCondition();
+    QString columns = m_kind.columns;
+    columns.replace(QStringLiteral("ID_CLIENT"), m_kind.partnerColumn);
+    Reopen(QStringLiteral("SELECT ") + columns + m_kind.total + QStringLiteral(" AS TOT FROM ") + m_kind.headerTable + OpeningCondition() + QStringLiteral(" ORDER BY NOFACT DESC"));
+    ShowTotal(m_condition);
+    stBar->setPanel(0, CurrentUserName);
+    stBar->setPanel(2, QString::number(ExerciseYear));
+}
+
+void TDocumentList::Reopen(const QString &sql)
+{
+    WaitCursor wait;
+    m_sql = sql;
+    Query q(DM->db(), sql);
+    if (q.hasParam(QStringLiteral("DATE_D"))) {
+        q.setParam(QStringLiteral("DATE_D"), PeriodStart);
+        q.setParam(QStringLiteral("DATE_F"), PeriodEnd);
+    }
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        if (q.hasParam(it.key()))
+            q.setValue(it.key(), it.value());
+    DataSet rows = q.open();
+    rows.setKeyFields(QStringLiteral("ID_FACT"));
+    const DataSet partners = Query(DM->db(), QStringLiteral("SELECT ") + m_kind.partnerColumn + QStringLiteral(",  NOM FROM ")
+                                                 + m_kind.partnerTable).open();
+    rows.addLookupField(QStringLiteral("NOM"), m_kind.partnerColumn, partners, m_kind.partnerColumn,
+                        QStringLiteral("NOM"));
+    if (rows.hasField(QStringLiteral("MP"))) {
+        rows.addCalculatedField(QStringLiteral("LMP"), FieldKind::Text, [](const RowRef &r) {
+            const QString mode = r.field(QStringLiteral("MP")).asString();
+            const int index = mode.toInt();
+            return QVariant(IsNumeric(mode) && index >= 0 && index < PaymentModeNames.size() ? PaymentModeNames[index]
+                                                                                            : QStringLiteral("???"));
+        });
+    }
+    qFent->setDataSet(std::move(rows));
+    qFent->dataSet().first();
+    qFent->syncViewToCursor();
+}
+
+void TDocumentList::UpdateCommands()
+{
+    const bool rows = !qFent->dataSet().isEmpty();
+    stBar->setPanel(1, QString::number(qFent->dataSet().recordCount()) + m_kind.countWord);
+    mnFilter->setEnabled(rows);
+    // A print submenu holds its own commands, each enabled or not.
+    mnPrint->setEnabled(rows && (btnPrint->isEnabled() || mnPrint->menu()));
+}
+
+QString TDocumentList::Head() const
+{
+    // The statement without its condition and order: before its first "WHERE ", or, for a
+    // list opened without a condition, before its "ORDER BY ".
+    int where = m_sql.indexOf(QLatin1String("WHERE "));
+    if (where < 0)
+        where = m_sql.indexOf(QLatin1String("ORDER BY "));
+    QString head = (where < 0 ? m_sql : m_sql.left(where)).trimmed();
+    // A FIRST clause would cut the filtered list short.
+    const int first = head.indexOf(QLatin1String("FIRST"), 0, Qt::CaseInsensitive);
+    if (first >= 0) {
+        const int id = head.indexOf(QLatin1String("ID_FACT"), first);
+        if (id > first)
+            head.remove(first, id - first);
+    }
+    return head;
+}
+
+QString TDocumentList::Order() const
+{
+    const int order = m_sql.indexOf(QLatin1String("ORDER BY "));
+    return order < 0 ? QStringLiteral(" ORDER BY DFACT DESC ") : m_sql.mid(order, 60).trimmed();
+}
+
+void TDocumentList::ApplyFilter()
+{
+    WaitCursor wait;
+    lTotFact->clear();
+    m_params.clear();
+    QString w = PeriodCondition();
+    if (FilterPartnerId != -1)
+        w += QStringLiteral("AND (") + m_kind.partnerColumn + QStringLiteral("=") + QString::number(FilterPartnerId) + QStringLiteral(")  ");
+    if (FilterMode != 255) {
+        if (FilterMode > 3)
+            w += QStringLiteral("AND (AVOIR=") + QStringLiteral("-1") + QStringLiteral(")  ");
+        else
+            w += QStringLiteral("AND (MP='") + QString::number(FilterMode) + QStringLiteral("')  ");
+    }
+    if (FilterAmountMin > Amount())
+        w += QStringLiteral("AND ( ") + FilteredTotal() + QStringLiteral(">=") + FilterAmountMin.toString() + QStringLiteral(")  ");
+    if (FilterAmountMax > Amount())
+        w += QStringLiteral("AND ( ") + FilteredTotal() + QStringLiteral("<=") + FilterAmountMax.toString() + QStringLiteral(")  ");
+    if (!TypeAheadText.isEmpty()) {
+        // The typed text goes to the server as values, never into the statement.
+        w += QStringLiteral(" AND ") + m_kind.partnerColumn + QStringLiteral(" IN (SELECT ") + m_kind.partnerColumn
+             + QStringLiteral(" FROM ") + m_kind.partnerTable
+             + QStringLiteral("      WHERE NOM STARTING WITH :NOM_TYPED      OR NOM STARTING WITH :NOM_UPPER)");
+        m_params.insert(QStringLiteral("NOM_TYPED"), TypeAheadText);
+        m_params.insert(QStringLiteral("NOM_UPPER"), TypeAheadText.toUpper());
+    }
+    m_condition = w;
+    Reopen(Head() + QLatin1Char(' ') + w + QLatin1Char(' ') + Order() + QLatin1Char(' '));
+    ShowTotal(w);
+}
+
+void TDocumentList::ShowTotal(const QString &condition)
+{
+    Query q(DM->db(), QStringLiteral("SELECT SUM") + m_kind.total + QStringLiteral(" AS TOTFACT FROM ") + m_kind.headerTable + QLatin1Char(' ') + condition);
+    if (q.hasParam(QStringLiteral("DATE_D"))) {
+        q.setParam(QStringLiteral("DATE_D"), PeriodStart);
+        q.setParam(QStringLiteral("DATE_F"), PeriodEnd);
+    }
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        if (q.hasParam(it.key()))
+            q.setValue(it.key(), it.value());
+    const DataSet sum = q.open();
+    lTotFact->setText(QStringLiteral("Total :  ") + FormatAmount(sum.field(QStringLiteral("TOTFACT")).asAmount()).trimmed());
+    UpdateCommands();
+}
+
+void TDocumentList::btnFilterClick()
+{
+    TfrmFilterFact filter(this);
+    filter.DocKind = m_kind.filterKind;
+    filter.PartnerId = FilterPartnerId;
+    filter.PartnerName = FilterPartnerName;
+    filter.PayModeIndex = FilterMode;
+    filter.AmountMin = FilterAmountMin;
+    filter.AmountMax = FilterAmountMax;
+    filter.DateFrom = FilterDialogStart();
+    filter.DateTo = PeriodEnd;
+    if (Modal::exec(&filter) != QDialog::Accepted)
+        return;
+    FilterPartnerId = filter.PartnerId;
+    FilterPartnerName = filter.PartnerName;
+    FilterMode = filter.PayModeIndex;
+    FilterAmountMin = filter.AmountMin;
+    FilterAmountMax = filter.AmountMax;
+    PeriodStart = filter.DateFrom;
+    PeriodEnd = filter.DateTo;
+    ApplyFilter();
+}
+
+void TDocumentList::mnCancelFilterClick()
+{
+    m_params.clear();
+    m_condition = PeriodCondition();
+    Reopen(Head() + QLatin1Char(' ') + m_condition + QLatin1Char(' ') + Order() + QLatin1Char(' '));
+    ShowTotal(m_condition);
+}
+
+void TDocumentList::btnEditClick()
+{
+    DataSet &rows = qFent->dataSet();
+    const qint64 id = rows.isEmpty() ? -1 : rows.field(QStringLiteral("ID_FACT")).asInteger();
+    const bool signed_ = !rows.isEmpty() && rows.hasField(QStringLiteral("AVOIR"));
+    if (!OpenDocument(id, signed_ ? int(rows.field(QStringLiteral("AVOIR")).asInteger()) : 1))
+        return;
+    Grid->setUpdatesEnabled(false);
+    Reopen(m_sql);
+    qFent->dataSet().locate(QStringLiteral("ID_FACT"), id);
+    qFent->syncViewToCursor();
+    Grid->setUpdatesEnabled(true);
+    ShowTotal(TotalAfterEditCondition());
+}
+
+void TDocumentList::mnPartnerClick()
+{
+    if (qFent->dataSet().isEmpty())
+        return;
+    OpenPartnerCard(qFent->dataSet().field(m_kind.partnerColumn).asInteger());
+}
+
+void TDocumentList::btnPrintClick()
+{
+    if (m_kind.listingTitle.isEmpty() || qFent->dataSet().isEmpty())
+        return;
+    // The list as shown, in its order and under its filter.
+    TfrmRptListFact report;
+    report.lTitle->caption = m_kind.listingTitle;
+    report.InvoiceData = &qFent->dataSet();
+    report.LinesTable = m_kind.linesTable;
+    report.FirstDay = PeriodStart;
+    report.LastDay = PeriodEnd;
+    report.PeriodText = QStringLiteral("Période du ") + DateToStr(PeriodStart) + QStringLiteral("  au ") + DateToStr(PeriodEnd);
+    report.RptListFact->Preview();
+}
+
+void TDocumentList::edSearchChange()
+{
+    if (edSearch->text().isEmpty())
+        return;
+    edSearch->setReadOnly(true);
+    qFent->dataSet().locate(QStringLiteral("NOFACT"), edSearch->text(), LocatePartialKey);
+    qFent->syncViewToCursor();
+    edSearch->setReadOnly(false);
+    edSearch->setFocus();
+}
+
+void TDocumentList::GridKeyPress(QChar ch)
+{
+    if (!(ch == QLatin1Char('.') || ch == QLatin1Char('*') || ch == QLatin1Char(' ') || ch >= QLatin1Char('0')))
+        return;
+    TypeAheadText += ch;
+    ApplyFilter();
+    stBar->setPanel(3, TypeAheadText);
+}
+
+void TDocumentList::TypeAheadBackspace()
+{
+    if (TypeAheadText.isEmpty())
+        return;
+    TypeAheadText.chop(1);
+    ApplyFilter();
+    stBar->setPanel(3, TypeAheadText);
+}
+
+void TDocumentList::GridTitleClick(int column)
+{
+    if (column < 0 || column >= qFent->columnCount())
+        return;
+    QString term = qFent->visibleColumn(column).field.toUpper();
+    if (term == QLatin1String("NOM"))
+        term = m_kind.partnerColumn;
+    else if (term == QLatin1String("LMP"))
+        term = QStringLiteral("MP");
+    const qint64 id = qFent->dataSet().isEmpty() ? -1 : qFent->dataSet().field(QStringLiteral("ID_FACT")).asInteger();
+    Reopen(SortedSql(m_sql, term));
+    qFent->dataSet().locate(QStringLiteral("ID_FACT"), id);
+    qFent->syncViewToCursor();
+}

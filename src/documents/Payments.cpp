@@ -1,0 +1,680 @@
+#include "documents/Payments.h"
+
+#include "documents/AccountStatement.h"
+
+#include "controls/NimraNumEdit.h"
+#include "kernel/Colors.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "kernel/Modal.h"
+#include "forms/StatusPanels.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "kernel/db/Query.h"
+#include "forms/frmCalendar.h"
+#include "masterdata/frmListClient.h"
+#include "masterdata/frmListFour.h"
+#include "documents/frmRptListVrsD.h"
+#include "reports/frmRptRecuVersement.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString CashLabel = QStringLiteral("VERS. ESPECE");
+const QString ChequeLabel = QStringLiteral("CHQ N° ");
+
+bool InvoiceMarked(const Field &idFact)
+{
+    return !idFact.isNull() && idFact.asInteger() >= 0;
+}
+
+bool TextMarked(const Field &id)
+{
+    return !id.asString().trimmed().isEmpty();
+}
+
+template <typename Picker>
+bool PickWith(QWidget *owner, qint64 &id, QString &name)
+{
+    Picker picker(owner);
+    picker.PickMode = true;
+    picker.SelectedId = id;
+    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
+        return false;
+    id = picker.SelectedId;
+    name = picker.SelectedName;
+    return true;
+}
+
+PaymentKind MakeCustomerPayments()
+{
+    PaymentKind k;
+    k.table = QStringLiteral("FVCR");
+    k.idField = QStringLiteral("ID_VCR");
+    k.partnerField = QStringLiteral("ID_CLIENT");
+    k.dateField = QStringLiteral("DATE_VCR");
+    k.timeField = QStringLiteral("TIME_VCR");
+    k.rightsKey = QStringLiteral("mnListVCR");
+    k.insertSql = QStringLiteral("INSERT INTO FVCR       (ID_VCR, ID_CLIENT, DATE_VCR,        TIME_VCR, NO_CHQ, BNQ,        "
+                                 "ID_FACT, LIBELLE, MONTANT, CHQ,        USERID, DATEM) VALUES(:ID_VCR, :ID_CLIENT, "
+                                 ":DATE_VCR,         :TIME_VCR, :NO_CHQ, :BNQ,        :ID_FACT, :LIBELLE, :MONTANT, :CHQ,  "
+                                 "      :USERID, :DATEM) ");
+    k.updateSql = QStringLiteral("UPDATE FVCR SET        DATE_VCR=:DATE_VCR,        LIBELLE=:LIBELLE,        "
+                                 "TIME_VCR=:TIME_VCR,        MONTANT=:MONTANT,        CHQ=:CHQ,        NO_CHQ=:NO_CHQ,  "
+                                 "      BNQ=:BNQ,        USERID=:USERID, DATEM=:DATEM WHERE ID_VCR=:ID_VCR");
+    k.markField = QStringLiteral("ID_FACT");
+    k.generated = &InvoiceMarked;
+    k.manualMark = qint64(-1);
+    k.chequeDetails = true;
+    k.mayChange = &CanDeletePayments;
+    k.cardButtonsFollowOption = true;
+    k.generatedEditMessage = QStringLiteral("Ce versement est généré automatiquement ! \rModification impossible.");
+    k.generatedDeleteMessage = QStringLiteral(
+        "Ce versement est généré automatiquement ! \r\rSuppression impossible.\rSi vous voulez le supprimer, changer le "
+        "mode de paiement à Terme de la facture qui l'a généré et enregistrer.");
+    k.listName = QStringLiteral("frmListVCR");
+    k.listCaption = QStringLiteral("Versements Client");
+    k.findHint = QStringLiteral("Sélectionner un client");
+    k.statementCaption = QStringLiteral("Situation Client");
+    k.openStatement = [](QWidget *owner, int partnerId, const QString &partnerName) {
+        OpenRegisteredStatementOfPartner(QStringLiteral("mnSitClient"), false, owner, partnerId, partnerName);
+    };
+    k.balanceCaption = QStringLiteral("Solde Client");
+    k.turnoverCaption = QStringLiteral("Chiffre d'affaire");
+    k.printHint = QStringLiteral("Imprimer des documents");
+    k.balanceAt = &TDM::ClientBalanceAt;
+    k.turnoverTo = &TDM::ClientTurnoverTo;
+    k.pickPartner = &PickWith<TfrmListClient>;
+    return k;
+}
+
+PaymentKind MakeSupplierPayments()
+{
+    PaymentKind k;
+    k.table = QStringLiteral("FVFR");
+    k.idField = QStringLiteral("ID_VFR");
+    k.partnerField = QStringLiteral("ID_FOUR");
+    k.dateField = QStringLiteral("DATE_VFR");
+    k.timeField = QStringLiteral("TIME_VFR");
+    k.rightsKey = QStringLiteral("mnListVFR");
+    k.insertSql = QStringLiteral("INSERT INTO FVFR     (ID_VFR, ID_FOUR, DATE_VFR, TIME_VFR,      ID, LIBELLE, MONTANT, CHQ, "
+                                 "USERID, DATEM) VALUES(:ID_VFR, :ID_FOUR, :DATE_VFR, :TIME_VFR,        :ID, :LIBELLE, "
+                                 ":MONTANT, :CHQ, :USERID, :DATEM) ");
+    k.updateSql = QStringLiteral("UPDATE FVFR SET DATE_VFR=:DATE_VFR, LIBELLE=:LIBELLE, TIME_VFR=:TIME_VFR, MONTANT=:MONTANT, "
+                                 "CHQ=:CHQ, USERID=:USERID, DATEM=:DATEM WHERE ID_VFR=:ID_VFR");
+    k.markField = QStringLiteral("ID");
+    k.generated = &TextMarked;
+    k.manualMark = QStringLiteral("");
+    k.chequeDetails = false;
+    k.mayChange = &CanEditSupplierPayments;
+    k.cardButtonsFollowOption = false;
+    k.generatedEditMessage = QStringLiteral("Ce versement est généré automatiquement ! \rModification impossible.");
+    k.generatedDeleteMessage = QStringLiteral("Ce versement est généré automatiquement ! \rSuppression impossible.");
+    k.listName = QStringLiteral("frmListVFR");
+    k.listCaption = QStringLiteral("Versements au fournisseur");
+    k.findHint = QStringLiteral("Sélectionner un fournisseur");
+    k.statementCaption = QStringLiteral("Situation Fournisseur");
+    k.openStatement = [](QWidget *owner, int partnerId, const QString &partnerName) {
+        OpenRegisteredStatementOfPartner(QStringLiteral("mnSitFour"), true, owner, partnerId, partnerName);
+    };
+    k.balanceCaption = QStringLiteral("Solde Fournisseur");
+    k.turnoverCaption = QStringLiteral("Chiffre d'affaire Fournisseur");
+    k.printHint = QStringLiteral("Imprimer le listing des versements");
+    k.balanceAt = &TDM::SupplierBalanceAt;
+    k.turnoverTo = &TDM::SupplierTurnoverTo;
+    k.pickPartner = &PickWith<TfrmListFour>;
+    return k;
+}
+
+// The partner's name over the window's fields or grid.
+QLabel *PartnerNameCaption(QWidget *window)
+{
+    QLabel *name = NewCaption(window, QStringLiteral("lNom"), QString());
+    QFont bold = name->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    name->setFont(bold);
+    name->setContentsMargins(10, 6, 10, 4);
+    return name;
+}
+
+const QString CannotModify = QStringLiteral("Le Versement ne peut pas être modifié !");
+const QString CannotDelete = QStringLiteral("Le Versement ne peut pas être supprimé !");
+
+} // namespace
+
+const PaymentKind CustomerPayments = MakeCustomerPayments();
+const PaymentKind SupplierPayments = MakeSupplierPayments();
+
+QString NotADateMessage(const QString &text)
+{
+    return QStringLiteral("'%1' n'est pas une date correcte").arg(text);
+}
+
+// ---------------------------------------------------------------------------------------
+
+const QColor TPaymentCard::LockedChequeColor = QColor(0xE6, 0xE6, 0xE6);
+
+static CardDescription PaymentCardDescription(const PaymentKind &kind, const QString &name)
+{
+    CardDescription d;
+    d.name = name;
+    d.caption = QStringLiteral("Versements");
+    d.rightsKey = kind.rightsKey;
+    d.sql = QStringLiteral("SELECT * FROM %1 WHERE %2=:%2").arg(kind.table, kind.partnerField);
+    d.idField = kind.idField;
+    d.generator = QStringLiteral("GEN_ID_VRS");
+    d.size = QSize(520, kind.chequeDetails ? 275 : 210);
+    d.closeQuestion = DefaultCloseQuestion;
+    d.closeAfterSave = false;
+    d.rightAskedByCommands = true;
+    d.addCaption = QStringLiteral("Nouveau");
+    d.deleteRule.statements = {QStringLiteral("DELETE FROM %1 WHERE %2=:%2").arg(kind.table, kind.idField)};
+    return d;
+}
+
+TPaymentCard::TPaymentCard(QWidget *owner, const PaymentKind &kind)
+    : TRecordWindow(owner, PaymentCardDescription(kind, kind.chequeDetails ? QStringLiteral("frmVCR") : QStringLiteral("frmVFR")),
+                    nullptr, &SharedEditMode),
+      Kind(kind)
+{
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    btnModif->setObjectName(QStringLiteral("btnModif"));
+    btnPrior->setToolTip(QStringLiteral("Enregistrement précédent"));
+    btnNext->setToolTip(QStringLiteral("Enregistrement suivant"));
+    btnAdd->setToolTip(QStringLiteral("Ajouter un nouveau versement"));
+    btnDelete->setToolTip(QStringLiteral("Supprimer le versement"));
+    btnClose->setToolTip(QStringLiteral("Fermer"));
+    btnMenu->hide();
+    mnEdit->setText(QStringLiteral("Modifier"));
+    mnDelete->setText(QStringLiteral("Supprimer"));
+    mnPost->setText(QStringLiteral("Enregistrer"));
+    mnCancel->setText(QStringLiteral("Annuler"));
+    mnClose->setObjectName(QStringLiteral("Quitter1"));
+    mnClose->setText(QStringLiteral("Quitter"));
+
+    // The partner's name above the entry panel, which is locked while browsing.
+    lNom = PartnerNameCaption(this);
+    auto *outer = qobject_cast<QVBoxLayout *>(layout());
+    outer->insertWidget(outer->indexOf(pnlMain), lNom);
+
+    edDate = new QLineEdit(pnlMain);
+    edDate->setObjectName(QStringLiteral("edDate"));
+    edDate->setMaxLength(10);
+    edDate->setFixedWidth(100);
+    btnDate = NewSmallButton(pnlMain, QStringLiteral("btnDate"), QStringLiteral("Afficher le calendrier"));
+    edLibelle = new QLineEdit(pnlMain);
+    edLibelle->setObjectName(QStringLiteral("edLibelle"));
+    // The table holds 40 characters on both sides.
+    edLibelle->setMaxLength(LabelLength);
+    TypeInCapitals(edLibelle);
+    edMontant = NewAmountBox(pnlMain, QStringLiteral("edMontant"));
+    edMontant->setFixedWidth(160);
+    QFont amountFont = edMontant->font();
+    amountFont.setBold(true);
+    edMontant->setFont(amountFont);
+    chkChq = new QCheckBox(pnlMain);
+    chkChq->setObjectName(QStringLiteral("chkChq"));
+    lChq = NewCaption(pnlMain, QStringLiteral("lChq"), QStringLiteral("Chèque"));
+    lChq->installEventFilter(this);
+
+    AddShortField(QStringLiteral("Date : "), edDate, btnDate);
+    AddField(QStringLiteral("Libellé : "), edLibelle);
+    AddField(QStringLiteral("Montant : "), edMontant);
+    auto *chequeRow = new QHBoxLayout;
+    chequeRow->setSpacing(4);
+    chequeRow->addWidget(chkChq);
+    chequeRow->addWidget(lChq);
+    chequeRow->addStretch(1);
+    Fields->addRow(QString(), chequeRow);
+    if (Kind.chequeDetails) {
+        edChq = new QLineEdit(pnlMain);
+        edChq->setObjectName(QStringLiteral("edChq"));
+        edChq->setMaxLength(ChequeLength);
+        edChq->setFixedWidth(200);
+        edBnq = new QLineEdit(pnlMain);
+        edBnq->setObjectName(QStringLiteral("edBnq"));
+        edBnq->setMaxLength(BankLength);
+        TypeInCapitals(edBnq);
+        AddField(QStringLiteral("N° Chèque : "), edChq);
+        AddField(QStringLiteral("Banque : "), edBnq);
+    }
+    setTabOrder(edDate, edLibelle);
+    setTabOrder(edLibelle, edMontant);
+    setTabOrder(edMontant, chkChq);
+    if (edChq) {
+        setTabOrder(chkChq, edChq);
+        setTabOrder(edChq, edBnq);
+    }
+
+    StatusBar->setPanel(0, DbUser);
+    StatusBar->setPanel(1, QString::number(ExerciseYear));
+
+    connect(btnDate, &QPushButton::clicked, this, Command(this, &TPaymentCard::btnDateClick));
+    connect(chkChq, &QCheckBox::clicked, this, Command(this, &TPaymentCard::chkChqClick));
+}
+
+void TPaymentCard::BeforeShow()
+{
+    SqlParams = {{Kind.partnerField, PartnerId}};
+}
+
+bool TPaymentCard::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == lChq && e->type() == QEvent::MouseButtonRelease && lChq->isEnabled()) {
+        RunCommand([this] { lChqClick(); });
+        return true;
+    }
+    return TRecordWindow::eventFilter(o, e);
+}
+
+void TPaymentCard::btnDateClick()
+{
+    TfrmCalendar::PickInto(edDate, this);
+}
+
+void TPaymentCard::chkChqClick()
+{
+    ApplyChequeState();
+}
+
+void TPaymentCard::lChqClick()
+{
+    ApplyChequeState();
+}
+
+void TPaymentCard::ApplyChequeState()
+{
+    edLibelle->setText(chkChq->isChecked() ? ChequeLabel : CashLabel);
+    ColorChequeBoxes();
+}
+
+void TPaymentCard::ColorChequeBoxes()
+{
+    const bool open = EditMode() != QLatin1String("B") && chkChq->isChecked();
+    for (QLineEdit *box : {edChq, edBnq})
+        if (box)
+            SetControlColor(box, open ? EditColor : LockedChequeColor);
+}
+
+void TPaymentCard::UpdateCardButtons()
+{
+    TRecordWindow::UpdateCardButtons();
+    if (Kind.cardButtonsFollowOption && !*Kind.mayChange) {
+        for (QPushButton *b : {btnEdit, btnDelete})
+            b->setEnabled(false);
+        mnEdit->setEnabled(false);
+        mnDelete->setEnabled(false);
+    }
+}
+
+void TPaymentCard::SetCardEditable(bool on)
+{
+    TRecordWindow::SetCardEditable(on);
+    btnDate->setEnabled(on);
+    ColorChequeBoxes();
+}
+
+void TPaymentCard::ShowFields(bool hasRow)
+{
+    const DataSet &r = Rows();
+    auto text = [&](const char *field) {
+        return hasRow ? r.field(QString::fromLatin1(field)).asString().trimmed() : QString();
+    };
+    chkChq->setChecked(hasRow && r.field(QStringLiteral("CHQ")).asInteger() == 1);
+    edDate->setText(hasRow ? DateToStr(r.field(Kind.dateField).asDate()) : QString());
+    edLibelle->setText(text("LIBELLE"));
+    edMontant->setAsCurrency(hasRow ? r.field(QStringLiteral("MONTANT")).asAmount() : Amount());
+    if (Kind.chequeDetails) {
+        edChq->setText(text("NO_CHQ"));
+        edBnq->setText(text("BNQ"));
+    }
+}
+
+void TPaymentCard::ClearFields()
+{
+    CurrentId = -1;
+    chkChq->setChecked(false);
+    edDate->setText(DateToStr(QDate::currentDate()));
+    edLibelle->setText(CashLabel);
+    edMontant->setAsCurrency(Amount());
+    for (QLineEdit *box : {edChq, edBnq})
+        if (box)
+            box->clear();
+    ColorChequeBoxes();
+}
+
+QWidget *TPaymentCard::FirstField()
+{
+    return edMontant;
+}
+
+QWidget *TPaymentCard::EditField()
+{
+    return edDate;
+}
+
+bool TPaymentCard::RowMayChange(bool deleting)
+{
+    if (!*Kind.mayChange) {
+        ShowInfo(deleting ? CannotDelete : CannotModify);
+        return false;
+    }
+    if (Kind.generated(Rows().field(Kind.markField))) {
+        ShowInfo(deleting ? Kind.generatedDeleteMessage : Kind.generatedEditMessage);
+        return false;
+    }
+    return true;
+}
+
+bool TPaymentCard::CheckFields()
+{
+    const QString dateText = edDate->text().trimmed();
+    const QDate date = StrToDate(dateText);
+    if (!date.isValid()) {
+        ShowError(NotADateMessage(dateText));
+        edDate->setFocus();
+        return false;
+    }
+    if (date.year() != ExerciseYear)
+        return RefuseSave(QStringLiteral("La date du versement ne correspond pas à l'exercice en cours !"), edDate);
+    if (edMontant->AsCurrency().isZero())
+        return RefuseSave(QStringLiteral("Le montant doit être <> 0 !"), edMontant);
+    if (Kind.chequeDetails) {
+        if (chkChq->isChecked()) {
+            if (edChq->text().trimmed().isEmpty())
+                return RefuseSave(QStringLiteral("Le N° de chèque est manquant !"), edChq);
+            if (edBnq->text().trimmed().isEmpty())
+                return RefuseSave(QStringLiteral("La banque est manquante !"), edBnq);
+        } else {
+            edChq->clear();
+            edBnq->clear();
+        }
+    }
+    return true;
+}
+
+qint64 TPaymentCard::WriteRow(bool insert, qint64 id)
+{
+    Query q(DM->db(), insert ? Kind.insertSql : Kind.updateSql);
+    q.setParam(Kind.idField, id);
+    q.setParam(Kind.dateField, StrToDate(edDate->text().trimmed()));
+    q.setParam(Kind.timeField, QTime::currentTime());
+    q.setParam(QStringLiteral("LIBELLE"), edLibelle->text().trimmed());
+    q.setParam(QStringLiteral("MONTANT"), TruncDecimals(2, edMontant->AsCurrency()));
+    q.setParam(QStringLiteral("CHQ"), qint64(chkChq->isChecked() ? 1 : 0));
+    if (Kind.chequeDetails) {
+        q.setParam(QStringLiteral("NO_CHQ"), edChq->text().trimmed());
+        q.setParam(QStringLiteral("BNQ"), edBnq->text().trimmed());
+    }
+    q.setParam(QStringLiteral("USERID"), CurrentUserName);
+    q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+    if (insert) {
+        q.setParam(Kind.partnerField, PartnerId);
+        q.setValue(Kind.markField, Kind.manualMark);
+    }
+    q.exec();
+    return id;
+}
+
+// ---------------------------------------------------------------------------------------
+
+ListDescription TPaymentList::PaymentDescription(const PaymentKind &kind)
+{
+    ListDescription d;
+    d.name = kind.listName;
+    d.caption = kind.listCaption;
+    d.rightsKey = kind.rightsKey;
+    d.sql = QStringLiteral("SELECT * FROM %1 WHERE %2=:%2 AND       %3>=:DATE_D AND       %3<=:DATE_F ORDER BY %3 "
+                           "DESCENDING ")
+                .arg(kind.table, kind.partnerField, kind.dateField);
+    d.idField = kind.idField;
+    d.labelField = QStringLiteral("LIBELLE");
+    d.gridName = QStringLiteral("grdVrs");
+    d.columns = {GridColumn(kind.dateField, QStringLiteral("Date"), 90, Qt::AlignCenter),
+                 GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), 365),
+                 GridColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant"), 130, Qt::AlignRight | Qt::AlignVCenter,
+                            AmountCellText)};
+    d.size = QSize(620, 480);
+    // The position is read back when shown, never written.
+    d.keepsPosition = false;
+    d.panelWidths = {120, 80, 100, 120};
+    d.countPanel = 3;
+    d.countText = QStringLiteral(" Versements");
+    d.yearInPanel1 = true;
+    d.sortable = false;
+    d.selectionText = Qt::white;
+    d.editCaption = QStringLiteral("Modifier");
+    const QString markField = kind.markField;
+    const auto generated = kind.generated;
+    d.cells = [markField, generated](const DataSet &rows, int row, const QString &, CellLook &look) {
+        if (rows.fieldAt(row, QStringLiteral("CHQ")).asInteger() == 1)
+            look.background = QColor(0xF5, 0xFE, 0xE2);
+        if (generated(rows.fieldAt(row, markField)))
+            look.text = QColor(0x80, 0x80, 0x80);
+    };
+    d.deleteRule.statements = {QStringLiteral("DELETE FROM %1 WHERE %2=:%2").arg(kind.table, kind.idField)};
+    return d;
+}
+
+TPaymentList::TPaymentList(QWidget *owner, const PaymentKind &kind) : TListWindow(owner, PaymentDescription(kind)), Kind(kind)
+{
+    grdVrs = Grid;
+    btnEdit->setText(QStringLiteral("Modifier"));
+    btnDelete->setToolTip(QStringLiteral("Supprimer le versement"));
+    btnMenu->setToolTip(QStringLiteral("Afficher un menu contextuel"));
+    btnClose->setToolTip(QStringLiteral("Fermer"));
+    btnPrint->setToolTip(Kind.printHint);
+    mnModif->setText(QStringLiteral("Modifier"));
+    mnDelete->setText(QStringLiteral("Supprimer l'enregistrement"));
+
+    auto *buttons = qobject_cast<QHBoxLayout *>(pnlButtons->layout());
+    btnFind = NewButton(pnlButtons, QStringLiteral("btnFind"), QStringLiteral("Choisir..."), Kind.findHint);
+    buttons->insertWidget(0, btnFind);
+
+    // The popup: open, delete, the partner's statement, balance and turnover, printing.
+    mnSitClt = new QAction(Kind.statementCaption, PopMenu);
+    mnSitClt->setObjectName(QStringLiteral("mnSitClt"));
+    mnSolde = new QAction(Kind.balanceCaption, PopMenu);
+    mnSolde->setObjectName(QStringLiteral("mnSolde"));
+    mnCA = new QAction(Kind.turnoverCaption, PopMenu);
+    mnCA->setObjectName(QStringLiteral("mnCA"));
+    PopMenu->insertActions(mnCancelFilter, {mnSitClt, mnSolde, mnCA});
+    PopMenu->removeAction(mnPrintList);
+    if (Kind.chequeDetails) {
+        PopMnPrint = new QMenu(QStringLiteral("Imprimer ..."), PopMenu);
+        PopMnPrint->setObjectName(QStringLiteral("PopMnPrint"));
+        mnPrintListVrs = PopMnPrint->menuAction();
+        mnPrintRecu = NewMenuItem(PopMnPrint, QStringLiteral("mnPrintRecu"), QStringLiteral("Reçu de versement"));
+        mnPrintList->setText(QStringLiteral("Listing des versements"));
+        mnPrintList->setVisible(true);
+        PopMnPrint->addAction(mnPrintList);
+        connect(mnPrintRecu, &QAction::triggered, this, Command(this, &TPaymentList::mnPrintRecuClick));
+    } else {
+        mnPrintListVrs = new QAction(QStringLiteral("Imprimer le Listing des versements"), PopMenu);
+    }
+    mnPrintListVrs->setObjectName(QStringLiteral("mnPrintListVrs"));
+    PopMenu->insertAction(mnCancelFilter, mnPrintListVrs);
+
+    // Top: the partner's name; bottom: the period, its button and the total.
+    lNom = PartnerNameCaption(this);
+    auto *outer = qobject_cast<QVBoxLayout *>(layout());
+    outer->insertWidget(outer->indexOf(Grid), lNom);
+
+    btnPost = NewButton(this, QStringLiteral("btnPost"), QStringLiteral("Afficher"), QStringLiteral("Afficher les versements"));
+    lTotal = AddPeriodPanel(edDateD, edDateF, btnPost, QStringLiteral("lTotal"));
+    edDateD->setDate(QDate(ExerciseYear, 1, 1));
+    edDateF->setDate(QDate(ExerciseYear, 12, 31));
+
+    disconnect(btnPrint, &QPushButton::clicked, nullptr, nullptr);
+    connect(btnPrint, &QPushButton::clicked, this, Command(this, &TPaymentList::btnPrintClick));
+    if (!PopMnPrint)
+        connect(mnPrintListVrs, &QAction::triggered, this, Command(this, &TPaymentList::mnPrintListClick));
+    connect(btnFind, &QPushButton::clicked, this, Command(this, &TPaymentList::btnFindClick));
+    connect(btnPost, &QPushButton::clicked, this, Command(this, &TPaymentList::ReloadPaymentList));
+    connect(mnSitClt, &QAction::triggered, this, Command(this, &TPaymentList::mnSitCltClick));
+    connect(mnSolde, &QAction::triggered, this, Command(this, &TPaymentList::mnSoldeClick));
+    connect(mnCA, &QAction::triggered, this, Command(this, &TPaymentList::mnCAClick));
+}
+
+void TPaymentList::BeforeShow()
+{
+    RestoreFormPosition(this);
+    SqlParams = {{Kind.partnerField, PartnerId}, {QStringLiteral("DATE_D"), edDateD->date()},
+                 {QStringLiteral("DATE_F"), edDateF->date()}};
+}
+
+void TPaymentList::AfterShow()
+{
+    btnPrint->show();
+    ShowTotal();
+}
+
+void TPaymentList::ReloadPaymentList()
+{
+    SqlParams = {{Kind.partnerField, PartnerId}, {QStringLiteral("DATE_D"), edDateD->date()},
+                 {QStringLiteral("DATE_F"), edDateF->date()}};
+    OpenSql(d.sql);
+    Rows().first();
+    Model->syncViewToCursor();
+    UpdateListButtons();
+}
+
+void TPaymentList::ShowTotal()
+{
+    Amount total;
+    const DataSet &rows = Rows();
+    for (int r = 0; r < rows.recordCount(); ++r)
+        total = total + rows.fieldAt(r, QStringLiteral("MONTANT")).asAmount();
+    lTotal->setText(FormatAmount(total));
+}
+
+void TPaymentList::UpdateListButtons()
+{
+    TListWindow::UpdateListButtons();
+    const bool partner = PartnerId != -1;
+    const bool hasRows = !Rows().isEmpty();
+    btnModif->setEnabled(partner);
+    mnModif->setEnabled(partner);
+    // The delete asks the write right itself.
+    btnDelete->setEnabled(hasRows);
+    mnDelete->setEnabled(hasRows);
+    mnSolde->setEnabled(partner);
+    mnCA->setEnabled(partner);
+    mnSitClt->setEnabled(partner && Kind.openStatement && !FromStatement);
+    btnPrint->setEnabled(partner);
+    mnPrintListVrs->setEnabled(partner);
+    mnPrintList->setEnabled(partner);
+    if (mnPrintRecu)
+        mnPrintRecu->setEnabled(hasRows);
+    // Every reload and refresh: the count and the total are those of the rows listed.
+    ShowTotal();
+}
+
+void TPaymentList::btnFindClick()
+{
+    qint64 id = PartnerId;
+    QString name;
+    if (!Kind.pickPartner(this, id, name))
+        return;
+    PartnerId = id;
+    lNom->setText(name);
+    ReloadPaymentList();
+}
+
+qint64 TPaymentList::OpenCard(qint64 id)
+{
+    // No partner chosen: a payment typed there would belong to nobody.
+    if (PartnerId == -1)
+        return id;
+    return ShowPaymentCard(id);
+}
+
+QString TPaymentList::UsageMessage(qint64)
+{
+    // Both lists ask the option: a payment the option keeps from being deleted in the
+    // payment window is not deleted from the list either.
+    if (!*Kind.mayChange)
+        return CannotDelete;
+    if (Kind.generated(Rows().field(Kind.markField)))
+        return Kind.generatedDeleteMessage;
+    return QString();
+}
+
+void TPaymentList::TellAmount(const QString &what, Amount amount)
+{
+    ShowInfo(what + QStringLiteral(" de M. ") + lNom->text() + QStringLiteral(", au ") + DateToStr(QDate::currentDate())
+             + QStringLiteral(", est de : ") + QStringLiteral("\r") + FormatAmount(amount));
+}
+
+void TPaymentList::mnSitCltClick()
+{
+    if (PartnerId == -1 || !Kind.openStatement || FromStatement)
+        return;
+    Kind.openStatement(this, int(PartnerId), lNom->text());
+}
+
+void TPaymentList::mnSoldeClick()
+{
+    if (PartnerId == -1)
+        return;
+    Amount balance;
+    {
+        WaitCursor wait;
+        balance = (DM->*Kind.balanceAt)(int(PartnerId), QDate::currentDate(), QTime(0, 0));
+    }
+    TellAmount(QStringLiteral("Le solde"), balance);
+}
+
+void TPaymentList::mnCAClick()
+{
+    if (PartnerId == -1)
+        return;
+    Amount turnover;
+    {
+        WaitCursor wait;
+        turnover = (DM->*Kind.turnoverTo)(int(PartnerId), QDate::currentDate());
+    }
+    TellAmount(QStringLiteral("Le Chiffre d'affaire"), turnover);
+}
+
+void TPaymentList::btnPrintClick()
+{
+    if (PopMnPrint)
+        PopUpUnder(btnPrint, PopMnPrint);
+    else
+        mnPrintListClick();
+}
+
+void TPaymentList::mnPrintListClick()
+{
+    if (PartnerId == -1)
+        return;
+    TfrmRptListVrsD report;
+    report.FirstDay = edDateD->date();
+    report.LastDay = edDateF->date();
+    report.PartnerId = int(PartnerId);
+    report.PartnerKind = Kind.chequeDetails ? QStringLiteral("C") : QStringLiteral("F");
+    report.PartnerName = lNom->text();
+    report.ManualOnly = false;
+    report.RptListVrsD->Preview();
+}
+
+void TPaymentList::mnPrintRecuClick()
+{
+    TfrmRptRecuVersement::PrintReceipt(Rows(), lNom->text());
+}

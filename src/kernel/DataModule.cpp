@@ -1,0 +1,400 @@
+#include "kernel/DataModule.h"
+
+#include "kernel/Command.h"
+
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/MenuNames.h"
+#include "kernel/Messages.h"
+#include "kernel/WaitCursor.h"
+#include "kernel/db/Query.h"
+#include "kernel/frmInfos.h"
+#include "kernel/schema/Schema.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <memory>
+
+TDM *DM = nullptr;
+
+namespace {
+
+// This program in T_LOGGING and T_LOG_OFF.
+const QString ProgramCode = QStringLiteral("F");
+
+// The longest name Firebird 3 takes for a table.
+constexpr int MaxIdentifierLength = 31;
+
+// A server's answer to a second document with a number already taken.
+constexpr int DuplicateKeySqlCode = -803;
+
+void processMessages()
+{
+    QApplication::processEvents();
+}
+
+// Waits `ms` while window messages keep running, as the warning's pauses do.
+void pauseWithMessages(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (t.elapsed() < ms)
+            QThread::msleep(qMin<qint64>(10, ms - t.elapsed()));
+    } while (t.elapsed() < ms);
+}
+
+} // namespace
+
+void CheckIdentifier(const QString &name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!identifier.match(name).hasMatch() || name.size() > MaxIdentifierLength)
+        throw DbError(QStringLiteral("Nom d'objet de la base incorrect : ") + name);
+}
+
+TDM::TDM(QObject *parent)
+    : QObject(parent),
+      ZIBEventAlerter1(MAIN_DB, {QStringLiteral("DISCONNECT")}),
+      ZIBEventAlerter2(MAIN_DB, {QStringLiteral("FENT_CS UPDATED")})
+{
+    setObjectName(QStringLiteral("DM"));
+    DM = this;
+    MAIN_DB.setBeforeDisconnect([this] { MAIN_DBBeforeDisconnect(); });
+    connect(&ZIBEventAlerter1, &EventAlerter::eventAlert, this, &TDM::ZIBEventAlerter1EventAlert);
+}
+
+TDM::~TDM()
+{
+    // The last disconnect of the run still stamps the log-off.
+    ZIBEventAlerter1.unregisterEvents();
+    ZIBEventAlerter2.unregisterEvents();
+    MAIN_DB.disconnect();
+    if (DM == this)
+        DM = nullptr;
+}
+
+void TDM::DataModuleCreate()
+{
+    try {
+        OpenDatabase();
+    } catch (const DbError &e) {
+        ShowError(e.message());
+    }
+}
+
+bool TDM::OpenDatabase()
+{
+    MAIN_DB.setPath(DbPath);
+    MAIN_DB.setUser(DbUser);
+    MAIN_DB.setPassword(DbPassword);
+    if (!QFile::exists(DbPath) && ServerAddress.isEmpty())
+        Schema::CreateDatabase(MAIN_DB, DbPath);
+    try {
+        MAIN_DB.connect();
+    } catch (const DbError &) {
+        // Told by the first statement that needs the connection.
+    }
+    if (MAIN_DB.connected())
+        Schema::UpgradeSchema(MAIN_DB);
+    IsConnected = MAIN_DB.connected();
+
+    try {
+        Schema::SeedDefaults(MAIN_DB);
+        Query secur(MAIN_DB, QStringLiteral("SELECT * FROM T_SECUR WHERE ID_USER=:ID_USER"));
+        qSecur = secur.open();  // ID_USER left unset: no row, every right granted
+        ZIBEventAlerter1.registerEvents();
+        ZIBEventAlerter2.registerEvents();
+    } catch (const DbError &) {
+        Rollback();
+        throw;
+    }
+    processMessages();
+    return MAIN_DB.connected();
+}
+
+void TDM::CloseDatabase()
+{
+    ZIBEventAlerter1.unregisterEvents();
+    ZIBEventAlerter2.unregisterEvents();
+    MAIN_DB.disconnect();
+    processMessages();
+}
+
+void TDM::MAIN_DBBeforeDisconnect()
+{
+    if (m_inBeforeDisconnect)
+        return;
+    m_inBeforeDisconnect = true;
+    LogOff(CurrentUserId);
+    try {
+        MAIN_DB.commit();
+    } catch (const DbError &) {
+        MAIN_DB.rollback();
+    }
+    processMessages();
+    m_inBeforeDisconnect = false;
+}
+
+bool TDM::CommitOrRollback()
+{
+    bool committed = true;
+    try {
+        MAIN_DB.commit();
+    } catch (const DbError &e) {
+        committed = false;
+        ShowNotSaved(e.message());
+        Rollback();
+    }
+    processMessages();
+    return committed;
+}
+
+bool TDM::WriteAndCommit(const std::function<void()> &writes)
+{
+    try {
+        writes();
+    } catch (const DbError &e) {
+        Rollback();
+        ShowNotSaved(e.message());
+        processMessages();
+        return false;
+    }
+    return CommitOrRollback();
+}
+
+void TDM::Rollback()
+{
+    try {
+        MAIN_DB.rollback();
+    } catch (const DbError &) {
+        // No transaction could start again: the next access reconnects or tells.
+    }
+}
+
+qint64 TDM::NextGeneratorValue(const QString &generator)
+{
+    CheckIdentifier(generator);
+    Query dmQuery(MAIN_DB, QStringLiteral(" SELECT GEN_ID(") + generator + QStringLiteral(", 1) AS NUM FROM  RDB$DATABASE"));
+    return dmQuery.open().field(QStringLiteral("NUM")).asInteger();
+}
+
+QDateTime TDM::ServerDateTime()
+{
+    Query dmQuery(MAIN_DB, QStringLiteral("SELECT (CAST('NOW' AS TIMESTAMP)) AS FB_DATE FROM RDB$DATABASE "));
+    return dmQuery.open().field(QStringLiteral("FB_DATE")).asDateTime();
+}
+
+QString TDM::ServerNow()
+{
+    Query dmQuery(MAIN_DB, QStringLiteral("SELECT (CAST('NOW' AS TIMESTAMP)) AS FB_DATE FROM RDB$DATABASE "));
+    return dmQuery.open().field(QStringLiteral("FB_DATE")).asString();
+}
+
+qint64 TDM::NextNumber(const QString &table, const QString &column)
+{
+    CheckIdentifier(table);
+    CheckIdentifier(column);
+    Query dmQuery(MAIN_DB, QStringLiteral("SELECT MAX(") + column + QStringLiteral(") AS NEXT_NUM FROM ") + table);
+    const DataSet ds = dmQuery.open();
+    if (ds.isEmpty())
+        return 1;
+    const Field next = ds.field(QStringLiteral("NEXT_NUM"));
+    if (!IsNumeric(next.asString()))
+        return 1;
+    return next.asInteger() + 10;
+}
+
+qint64 TDM::InsertWithNextNumber(const QString &table, const QString &column,
+                                 const std::function<void(qint64)> &insert)
+{
+    for (int attempt = 1;; ++attempt) {
+        const qint64 number = NextNumber(table, column);
+        try {
+            insert(number);
+            return number;
+        } catch (const DbError &e) {
+            // The failed statement changed nothing; another station's document holds the
+            // number, and is committed now (the insert waited for it): take the next one.
+            // Any other duplicate (an identifier) would fail again with every number.
+            const bool numberTaken = e.sqlCode() == DuplicateKeySqlCode
+                                     && e.message().contains(u'"' + column.toUpper() + QStringLiteral("\" ="));
+            if (!numberTaken || attempt >= 20)
+                throw;
+        }
+    }
+}
+
+bool TDM::IsMainMenuItem(const QString &name) const
+{
+    return IsMainMenuName(name);
+}
+
+bool TDM::HasWriteAccess(const QString &menuItemName, int userId)
+{
+    if (!menuItemName.startsWith(QLatin1String("REP")) && !IsMainMenuItem(menuItemName))
+        ShowInfo(QStringLiteral("Menu inconnu ... ") + menuItemName);
+    if (AllRights)
+        return true;
+    if (!qSecur.isOpen())
+        qSecur = Query(MAIN_DB, QStringLiteral("SELECT * FROM T_SECUR WHERE ID_USER=:ID_USER")).open();
+    const QString key = menuItemName.toUpper();
+    for (qSecur.first(); !qSecur.eof(); qSecur.next()) {
+        if (qSecur.field(QStringLiteral("OBJECT_NAME")).asString() == key
+            && qSecur.field(QStringLiteral("ID_USER")).asInteger() == userId)
+            return qSecur.field(QStringLiteral("TYPE_ACCES")).asInteger() == 2;
+    }
+    return true;
+}
+
+void TDM::DenyWrite()
+{
+    ShowMessageBox(QStringLiteral("Alerte de sécurité : Ecriture non autorisée !"), mtError, mbOK);
+    // Commands run guarded (kernel/Command.h): this ends the calling action without a
+    // further message.
+    Abort();
+}
+
+bool TDM::LogOff(int userId)
+{
+    bool done = true;
+    {
+        WaitCursor wait;
+        QDateTime when;
+        try {
+            when = ServerDateTime();
+        } catch (const DbError &) {
+        }
+        if (!when.isValid())
+            when = QDateTime::currentDateTime();
+        try {
+            Query q(MAIN_DB, QStringLiteral("UPDATE T_LOGGING SET        DATE_LOG_OFF=:DATE_LOG_OFF,        "
+                                            "TIME_LOG_OFF=:TIME_LOG_OFF WHERE ID_USER=:ID_USER AND PGM=:PGM AND       "
+                                            "DATE_LOG_OFF IS NULL"));
+            q.setParam(QStringLiteral("DATE_LOG_OFF"), when.date());
+            q.setParam(QStringLiteral("TIME_LOG_OFF"), QTime(when.time().hour(), when.time().minute(), when.time().second()));
+            q.setParam(QStringLiteral("ID_USER"), userId);
+            q.setParam(QStringLiteral("PGM"), ProgramCode);
+            q.exec();
+            done = CommitOrRollback();
+        } catch (const DbError &) {
+            Rollback();
+            done = false;
+        }
+    }
+    processMessages();
+    return done;
+}
+
+QString TDM::UserWorkTableName(const QString &prefix, const QString &userName)
+{
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_]+$"));
+    const QString name = (prefix + userName).toUpper();
+    if (!allowed.match(userName).hasMatch())
+        throw DbError(QStringLiteral("Le nom d'utilisateur \"%1\" ne peut pas nommer une table de travail : "
+                                     "seuls les lettres sans accent, les chiffres et \"_\" sont admis.")
+                          .arg(userName));
+    if (name.size() > MaxIdentifierLength)
+        throw DbError(QStringLiteral("Le nom d'utilisateur \"%1\" est trop long pour nommer une table de travail : "
+                                     "%2 caractères au plus.")
+                          .arg(userName)
+                          .arg(MaxIdentifierLength - prefix.size()));
+    return name;
+}
+
+QString TDM::PrepareUserWorkTable(const QString &prefix, const QString &columns)
+{
+    const QString table = UserWorkTableName(prefix, CurrentUserName);
+    Query exists(MAIN_DB, QStringLiteral("SELECT 1 FROM rdb$relations WHERE rdb$relation_name=:Table"));
+    exists.setParam(QStringLiteral("Table"), table);
+    if (exists.open().isEmpty()) {
+        try {
+            Query(MAIN_DB, QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" ( ") + columns + u')').exec();
+            MAIN_DB.commit();
+        } catch (const DbError &) {
+            Rollback();
+            throw;
+        }
+    }
+    Query(MAIN_DB, QStringLiteral("DELETE FROM ") + table).exec();
+    return table;
+}
+
+QString TDM::PrepareStatementTable()
+{
+    return PrepareUserWorkTable(QStringLiteral("SIT_TIERS_"),
+                                QStringLiteral("ID_FACT ID_INTEGER, NUM ID_INTEGER, DATE_SIT DATE_1, TIME_SIT HOUR_1, "
+                                               "TYPE_REC CHAR_1, LIBELLE CHAR_40, MT_DB DEC_15_2, MT_CR DEC_15_2, "
+                                               "MT_SLD DEC_15_2"));
+}
+
+QString TDM::PrepareRegisterTable()
+{
+    return PrepareUserWorkTable(QStringLiteral("REG_VRS_"),
+                                QStringLiteral("ID_POMPISTE ID_INTEGER, NUM ID_SMALLINT, LIBELLE CHAR_40, MONTANT DEC_15_2"));
+}
+
+void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
+{
+    bool found = false;
+    QString requester;
+    try {
+        Query q(MAIN_DB, QStringLiteral("SELECT ID_USER FROM T_LOG_OFF WHERE (PGM=:PGM) AND       "
+                                        "(ID_USER_LOGGED_OFF=:ID_USER)"));
+        q.setParam(QStringLiteral("ID_USER"), CurrentUserId);
+        q.setParam(QStringLiteral("PGM"), ProgramCode);
+        const DataSet requests = q.open();
+        found = !requests.isEmpty();
+        if (found) {
+            Query user(MAIN_DB, QStringLiteral("SELECT NOM, PRENOM FROM T_USERS WHERE ID_USER=:ID_USER"));
+            user.setParam(QStringLiteral("ID_USER"), requests.field(QStringLiteral("ID_USER")).asInteger());
+            const DataSet u = user.open();
+            requester = u.field(QStringLiteral("NOM")).asString() + QStringLiteral("  ")
+                        + u.field(QStringLiteral("PRENOM")).asString();
+            Query del(MAIN_DB, QStringLiteral("DELETE FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF=:ID_USER AND PGM=:PGM"));
+            del.setParam(QStringLiteral("ID_USER"), CurrentUserId);
+            del.setParam(QStringLiteral("PGM"), ProgramCode);
+            del.exec();
+            CommitOrRollback();
+        }
+    } catch (const DbError &e) {
+        // An event arrives outside any window's action: tell, and drop what was pending.
+        Rollback();
+        ShowError(e.message());
+        return;
+    }
+    if (!found)
+        return;
+
+    {
+        auto infos = std::make_unique<TfrmInfos>();
+        infos->lInfos->setText(QStringLiteral("Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : ")
+                               + requester);
+        infos->pBar->hide();
+        infos->show();
+        const QPalette normal = infos->lInfos->palette();
+        QPalette red = normal;
+        red.setColor(QPalette::WindowText, Qt::red);
+        for (int i = 0; i < 9; ++i) {
+            infos->lInfos->setPalette(red);
+            processMessages();
+            pauseWithMessages(BlinkOnMs);
+            infos->lInfos->setPalette(normal);
+            processMessages();
+            pauseWithMessages(BlinkOffMs);
+        }
+    }
+
+    if (MAIN_DB.connected()) {
+        try {
+            MAIN_DB.commit();
+        } catch (const DbError &) {
+            Rollback();
+        }
+    }
+    emit DisconnectRequested();
+}

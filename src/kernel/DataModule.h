@@ -1,0 +1,169 @@
+// The data module: owns the program's one database connection (MAIN_DB) and the services
+// every window calls around it — opening and closing, the commit that ends every write,
+// generators, document numbers, the server's clock, write rights, the log-off stamp, the
+// per-user work tables and the forced log-off that another program requests through the
+// "DISCONNECT" event.
+//
+//   Query q(DM->db(), "UPDATE FCL SET NOM=:NOM WHERE ID_CLIENT=:ID");
+//   q.setParam("NOM", name); q.setParam("ID", id);
+//   q.exec();                         // a DbError goes to the caller's catch
+//   DM->CommitOrRollback();           // commits, or tells the user and rolls back
+//   DM->WriteAndCommit([&] { q1.exec(); q2.exec(); });   // all of it or nothing
+//   const qint64 id = DM->NextGeneratorValue("GEN_ID_CLIENT");
+#pragma once
+
+#include "kernel/db/DataSet.h"
+#include "kernel/db/Database.h"
+#include "kernel/db/EventAlerter.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+
+class QTableView;
+
+class TDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TDM(QObject *parent = nullptr);
+    ~TDM() override;
+
+    Database MAIN_DB;
+    EventAlerter ZIBEventAlerter1;   // "DISCONNECT"
+    EventAlerter ZIBEventAlerter2;   // "FENT_CS UPDATED", received and ignored
+    DataSet qSecur;                  // the write rights of CurrentUserId
+
+    Database &db() { return MAIN_DB; }
+
+    // The connected state noted by the last OpenDatabase (CloseDatabase leaves it).
+    bool IsConnected = false;
+
+    // Pauses of the forced log-off warning (tests shorten them).
+    static inline int BlinkOnMs = 800;
+    static inline int BlinkOffMs = 900;
+
+    // The creation handler: OpenDatabase, with a failure shown in an error box.
+    void DataModuleCreate();
+
+    // Creates the file when it is missing and no server is configured, connects (a failure
+    // is kept quiet here), upgrades the schema, seeds what is missing, loads the rights and
+    // listens for the events. Throws DbError when the seeds fail (a connection that could
+    // not be made fails there), after rolling back. Returns the connected state.
+    bool OpenDatabase();
+    // Stops listening, disconnects (stamping the log-off first) and lets messages run.
+    void CloseDatabase();
+
+    // Commits; on failure shows the server's message and "Les informations n'ont pas été
+    // enregistrées ! Elles ont été restaurées." and rolls back. Returns whether it committed.
+    bool CommitOrRollback();
+    // Rolls back what is pending (failure paths).
+    void Rollback();
+    // One save: runs `writes`, then CommitOrRollback. When a statement of `writes` fails
+    // (DbError), the user sees the server's message with the same French lines and
+    // everything written so far is rolled back, so no later commit can store half of it.
+    // Returns whether the save was stored.
+    bool WriteAndCommit(const std::function<void()> &writes);
+
+    // The next value of a generator (each call takes one, committed or not).
+    qint64 NextGeneratorValue(const QString &generator);
+    // The server's date and time as "DD/MM/YYYY HH:MM:SS".
+    QString ServerNow();
+    QDateTime ServerDateTime();
+    // The highest value of `column` in `table` plus 10; 1 for an empty table or a highest
+    // value that is no number.
+    qint64 NextNumber(const QString &table, const QString &column);
+    // Runs `insert` with NextNumber(table, column), and again with a fresh number as long
+    // as the server refuses it as a duplicate (another station saved a document with it
+    // meanwhile; the document numbers are unique keys). Returns the number used. `insert`
+    // must write nothing else before the statement that can collide.
+    qint64 InsertWithNextNumber(const QString &table, const QString &column,
+                                const std::function<void(qint64 number)> &insert);
+
+    // The write right of `userId` in the windows of a main-menu item. A name that neither
+    // starts with "REP" nor names a main-menu item is reported ("Menu inconnu ... ").
+    bool HasWriteAccess(const QString &menuItemName, int userId);
+    bool IsMainMenuItem(const QString &name) const;
+    // Shows "Alerte de sécurité : Ecriture non autorisée !" and ends the calling command
+    // silently (AbortCommand, caught by the command guard).
+    [[noreturn]] void DenyWrite();
+    // Stamps the end of the user's open log-on rows of this program. False when the
+    // database refused (nothing is left pending then).
+    bool LogOff(int userId);
+
+    // The user's work table `prefix` + CurrentUserName (upper case), created with `columns`
+    // when missing (and committed, as a new table must be before rows go in), then emptied.
+    // Returns its name. Throws DbError when the user name cannot name a table.
+    QString PrepareUserWorkTable(const QString &prefix, const QString &columns);
+    // The account statement table SIT_TIERS_ + user and the payments register table
+    // REG_VRS_ + user, ready and empty.
+    QString PrepareStatementTable();
+    QString PrepareRegisterTable();
+    // The name of the user's work table, or DbError with the reason it cannot be one.
+    static QString UserWorkTableName(const QString &prefix, const QString &userName);
+
+    // Handlers.
+    void MAIN_DBBeforeDisconnect();
+    void ZIBEventAlerter1EventAlert(const QString &eventName, int eventCount);
+
+    // Lookups, balances and stock at a date
+    // Read-only services over the reference rows and the documents. Labels give "???"
+    // ("????" where said) for a missing row and empty text for a NULL column. A null date
+    // (or 30/12/1899) stands for "none"; the balances and stocks take 31/12 of ExerciseYear
+    // for it.
+    QString TaxLabel(int id);
+    QString MeterLabel(int id);
+    QString FuelLabel(int id);
+    QString FuelTypeLabel(int id);
+    QString VoucherKindLabel(int id);
+    QString AttendantName(int id);
+    QString AttendantNameOrEmpty(int id);        // empty text for a missing attendant
+    QString TermAccountLabel(int id);            // "????" when missing
+    QString ArticleDesignation(int id);          // "????" when missing
+    // "first - second", or the first attendant's name alone when the group has one.
+    QString AttendantGroupLabel(int id);
+    // The fuel of the meter's tank; -1 when the meter or its tank is missing.
+    int FuelOfMeter(int meterId);
+    // The price before tax; 0 when the fuel is missing or has no price.
+    Amount FuelSalePrice(int fuelId);
+    // Opening balance plus documents minus payments dated strictly before the moment; a
+    // time of 00:00:00 (or a null one) means 23:59:59.
+    Amount ClientBalanceAt(int clientId, const QDate &date, const QTime &time);
+    Amount SupplierBalanceAt(int supplierId, const QDate &date, const QTime &time);
+    // The total of the partner's documents dated on or before the day.
+    Amount ClientTurnoverTo(int clientId, const QDate &date);
+    Amount SupplierTurnoverTo(int supplierId, const QDate &date);
+    // Whole litres at the end of the day from adjustments, purchases and meter sales.
+    qint64 FuelStockAt(int fuelId, const QDate &date);
+    // FuelStockAt plus the fuel's opening stock rows.
+    qint64 FuelStockWithOpening(int fuelId, const QDate &date);
+    // Whether a document line or a stock adjustment still names the article (asked before
+    // deleting it).
+    bool IsFuelReferenced(int articleId);
+
+    // Grid layouts
+    // Each user's columns of a grid (order, titles, widths, alignment, colours, fonts),
+    // kept in T_GRID under the user's name and the grid's objectName, both in upper case.
+    // The grid's model is a DataSetModel; GridFieldNames/GridFieldTitles carry the choice.
+    bool HasGridLayout(const QString &user, const QTableView *grid);
+    // Applies the stored layout and refills the shared lists; no stored row leaves the
+    // grid (and the lists, emptied) as they are.
+    void LoadGridLayout(const QString &user, QTableView *grid);
+    // Replaces the stored layout by the grid's visible columns.
+    void SaveGridLayout(const QString &user, const QTableView *grid);
+    // Replaces the stored layout by the fields of the shared lists (nothing when empty).
+    void SaveGridLayoutFromLists(const QString &user, const QTableView *grid);
+
+signals:
+    // A forced log-off was requested and the user warned: the main window starts its
+    // Disconnect_Timer (3000 ms), then closes as a forced close.
+    void DisconnectRequested();
+
+private:
+    bool m_inBeforeDisconnect = false;
+};
+
+// The data module of the run, created after the main window (nullptr before).
+extern TDM *DM;
+
+// Table and column names go into statement text, never user input: refuse anything else.
+void CheckIdentifier(const QString &name);

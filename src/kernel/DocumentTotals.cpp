@@ -1,0 +1,97 @@
+#include "kernel/DocumentTotals.h"
+
+#include "kernel/Documents.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "kernel/db/DataSet.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace {
+
+QLabel *totalLabel(QWidget *parent, const QString &name)
+{
+    auto *l = new QLabel(QStringLiteral("0.00"), parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(110);
+    l->setStyleSheet(QStringLiteral("font-weight: bold; background: white; padding: 1px 4px;"));
+    return l;
+}
+
+QString Money(Amount a)
+{
+    return FormatAmount(a).trimmed();
+}
+
+} // namespace
+
+void DocumentTotalLabels::Clear()
+{
+    for (QLabel *l : {lblHTBrut, lblRem, lblHT, lblTVA, lblTTC, lblTimbre, lblTotAPayer})
+        l->setText(QStringLiteral("0.00"));
+}
+
+DocumentTotalLabels NewDocumentTotals(QWidget *parent)
+{
+    DocumentTotalLabels t;
+    t.layout = new QGridLayout;
+    t.lblHTBrut = totalLabel(parent, QStringLiteral("lblHTBrut"));
+    t.lblRem = totalLabel(parent, QStringLiteral("lblRem"));
+    t.lblHT = totalLabel(parent, QStringLiteral("lblHT"));
+    t.lblTVA = totalLabel(parent, QStringLiteral("lblTVA"));
+    t.lblTTC = totalLabel(parent, QStringLiteral("lblTTC"));
+    t.lblTimbre = totalLabel(parent, QStringLiteral("lblTimbre"));
+    t.lblTotAPayer = totalLabel(parent, QStringLiteral("lblTotAPayer"));
+    t.lblTotAPayer->setStyleSheet(QStringLiteral("font-weight: bold; color: red; background: white; padding: 1px 4px;"));
+    const struct {
+        const char *caption;
+        QLabel *value;
+    } cells[] = {{"Total H.T Brut ", t.lblHTBrut}, {"Remise", t.lblRem},      {"Total H.T ", t.lblHT},
+                 {"Total T.V.A ", t.lblTVA},      {"Total T.T.C", t.lblTTC}, {"Timbre", t.lblTimbre},
+                 {"Total à Payer", t.lblTotAPayer}};
+    int col = 0;
+    for (const auto &c : cells) {
+        auto *caption = new QLabel(QString::fromUtf8(c.caption), parent);
+        caption->setAlignment(Qt::AlignCenter);
+        t.layout->addWidget(caption, 0, col);
+        t.layout->addWidget(c.value, 1, col);
+        if (c.value == t.lblRem) {
+            caption->hide();
+            t.lblRem->hide();
+        }
+        ++col;
+    }
+    return t;
+}
+
+Amount ComputeDocumentTotals(const DataSet &lines, int paymentMode, const DocumentTotalLabels &labels)
+{
+    DocTotalHT = DocDiscount = DocTotalTVA = DocStamp = Amount();
+    QList<PricedLine> priced;
+    for (int row = 0; row < lines.recordCount(); ++row)
+        priced.append({lines.fieldAt(row, QStringLiteral("QTE")).asAmount(),
+                       lines.fieldAt(row, QStringLiteral("P_UNIT")).asAmount(),
+                       lines.fieldAt(row, QStringLiteral("TVA")).asAmount()});
+    const DocumentVat vat = ComputeDocumentVat(priced);
+    DocTotalHT = vat.totalHT;
+    DocTotalTVA = vat.totalTVA;
+    if (vat.overflow)
+        ShowMessageBox(VatOverflowMessage(), mtError, mbOK);
+    const Amount ttc = DocTotalHT + DocTotalTVA;
+    if (paymentMode == 0)
+        DocStamp = StampDuty();
+    const Amount toPay = ttc + DocStamp - DocDiscount;
+    labels.lblHTBrut->setText(Money(DocTotalHT));
+    labels.lblRem->setText(Money(DocDiscount));
+    labels.lblHT->setText(Money(DocTotalHT - DocDiscount));
+    labels.lblTVA->setText(Money(DocTotalTVA));
+    labels.lblTTC->setText(Money(ttc - DocDiscount));
+    labels.lblTimbre->setText(Money(DocStamp));
+    labels.lblTotAPayer->setText(Money(toPay));
+    return toPay;
+}

@@ -1,0 +1,262 @@
+#include "kernel/Documents.h"
+
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/db/DataSet.h"
+#include "kernel/db/Query.h"
+
+#include <algorithm>
+
+Amount SubtotalAbove(Database &db, const QString &lineTable, int documentId, int lineNumber)
+{
+    CheckIdentifier(lineTable);
+    // Only the columns every line table has: delivery-note lines carry no discount.
+    Query q(db, QStringLiteral("SELECT NUM, QTE, P_UNIT, CTL FROM ") + lineTable +
+                    QStringLiteral(" WHERE ID_FACT=:ID_FACT AND NUM<:NUM ORDER BY NUM DESC"));
+    q.setParam(QStringLiteral("ID_FACT"), documentId);
+    q.setParam(QStringLiteral("NUM"), lineNumber);
+    DataSet lines = q.open();
+    Amount total;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        if (lines.field(QStringLiteral("CTL")).asString() == QLatin1String("5"))
+            break;
+        total += lines.field(QStringLiteral("QTE")).asAmount() * lines.field(QStringLiteral("P_UNIT")).asAmount();
+    }
+    return total;
+}
+
+int FindNeighbourDocument(Database &db, const QString &headerTable, const QString &number, const QString &direction)
+{
+    if (headerTable.isEmpty())
+        return 0;
+    CheckIdentifier(headerTable);
+    const bool previous = direction == QLatin1String("P");
+    Query q(db, QStringLiteral("SELECT FIRST 1 ID_FACT FROM ") + headerTable +
+                    (previous ? QStringLiteral(" WHERE NOFACT<:NOFACT ORDER BY NOFACT DESC")
+                              : QStringLiteral(" WHERE NOFACT>:NOFACT ORDER BY NOFACT")));
+    q.setParam(QStringLiteral("NOFACT"), number);
+    const DataSet ds = q.open();
+    return ds.isEmpty() ? 0 : int(ds.field(0).asInteger());
+}
+
+DocumentVat ComputeDocumentVat(const QList<PricedLine> &lines)
+{
+    struct Slot {
+        Amount base, rate;
+    };
+    constexpr int MaxRates = 5;
+    QList<Slot> rates;
+    DocumentVat vat;
+    for (const PricedLine &line : lines) {
+        const Amount ht = TruncDecimals(2, line.qty * line.price);
+        vat.totalHT += ht;
+        auto it = std::find_if(rates.begin(), rates.end(), [&](const Slot &s) { return s.rate == line.rate; });
+        if (it != rates.end())
+            it->base += ht;
+        else if (rates.size() < MaxRates)
+            rates.append({ht, line.rate});
+        else
+            vat.overflow = true;
+    }
+    for (const Slot &s : rates)
+        vat.totalTVA += TruncDecimals(2, s.base * s.rate / Amount(100));
+    return vat;
+}
+
+QString VatOverflowMessage()
+{
+    return QStringLiteral("Le Nombre de taux de TVA dépasse le maximum de 5 !\rLe Montant de la TVA ne devrait pas être "
+                          "correct. ");
+}
+
+void DeleteDocumentLine(Database &db, const QString &lineTable, qint64 documentId, int lineNumber)
+{
+    CheckIdentifier(lineTable);
+    Query del(db, QStringLiteral("DELETE FROM ") + lineTable + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM)"));
+    del.setParam(QStringLiteral("ID_FACT"), documentId);
+    del.setParam(QStringLiteral("NUM"), lineNumber);
+    del.exec();
+    Query renumber(db, QStringLiteral("UPDATE ") + lineTable
+                           + QStringLiteral(" SET NUM=NUM - 1 WHERE ID_FACT=:ID_FACT AND NUM>:NUM "));
+    renumber.setParam(QStringLiteral("ID_FACT"), documentId);
+    renumber.setParam(QStringLiteral("NUM"), lineNumber);
+    renumber.exec();
+}
+
+void MoveDocumentLine(Database &db, const QString &lineTable, qint64 documentId, int lineNumber, bool up)
+{
+    CheckIdentifier(lineTable);
+    // The neighbour waits under a number no line has while the moved line takes its place.
+    const int parking = up ? 3917 : 23917;
+    const int neighbour = up ? lineNumber - 1 : lineNumber + 1;
+    const auto run = [&](const QString &set, const QString &where, int num) {
+        Query q(db, QStringLiteral("UPDATE ") + lineTable + set + where);
+        q.setParam(QStringLiteral("ID_FACT"), documentId);
+        if (q.hasParam(QStringLiteral("NUM")))
+            q.setParam(QStringLiteral("NUM"), num);
+        q.exec();
+    };
+    run(QStringLiteral(" SET NUM=%1 ").arg(parking), QStringLiteral("WHERE ID_FACT=:ID_FACT AND NUM=:NUM "), neighbour);
+    run(up ? QStringLiteral(" SET NUM=NUM - 1 ") : QStringLiteral(" SET NUM=NUM + 1 "),
+        QStringLiteral("WHERE ID_FACT=:ID_FACT AND NUM=:NUM "), lineNumber);
+    run(QStringLiteral(" SET NUM=:NUM "), QStringLiteral("WHERE ID_FACT=:ID_FACT AND NUM=%1").arg(parking), lineNumber);
+}
+
+int NextLineNumber(Database &db, const QString &lineTable, qint64 documentId)
+{
+    CheckIdentifier(lineTable);
+    Query last(db, QStringLiteral("SELECT MAX(NUM) AS LAST_NUM FROM ") + lineTable + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+    last.setParam(QStringLiteral("ID_FACT"), documentId);
+    const DataSet rows = last.open();
+    const QString lastNum = rows.isEmpty() ? QString() : rows.field(QStringLiteral("LAST_NUM")).asString();
+    return IsNumeric(lastNum) ? int(rows.field(QStringLiteral("LAST_NUM")).asInteger()) + 1 : 1;
+}
+
+QString AutomaticPaymentId(const QString &invoiceNumber)
+{
+    return QStringLiteral("H") + invoiceNumber;
+}
+
+AutomaticPayment AutomaticPaymentFor(int paymentMode, const QString &invoiceNumber, const QString &bank,
+                                     const QString &cheque, Amount paid, Amount totalToPay)
+{
+    AutomaticPayment p{totalToPay, QString()};
+    switch (paymentMode) {
+    case 2:
+        p.amount = paid;
+        if (!p.amount.isZero())
+            p.label = QStringLiteral("Vers. Espèces");
+        break;
+    case 0:
+        p.label = QStringLiteral("Pmt Fact. N° ") + invoiceNumber + QStringLiteral(" du ") + DateToStr(QDate::currentDate());
+        break;
+    case 1:
+        p.label = QStringLiteral("Chq ") + bank + QStringLiteral(" N° ") + cheque;
+        break;
+    case 3:
+        p.label = QStringLiteral("Vir. ") + bank + QStringLiteral(" N° ") + cheque;
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+
+void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &source, const QString &formerNumber)
+{
+    QStringList numbers{source.invoiceNumber};
+    if (!formerNumber.isEmpty() && formerNumber != source.invoiceNumber)
+        numbers << formerNumber;
+    for (const QString &number : numbers) {
+        Query del(db, QStringLiteral("DELETE FROM FVFR WHERE ID=:ID"));
+        del.setParam(QStringLiteral("ID"), AutomaticPaymentId(number));
+        del.exec();
+    }
+    const AutomaticPayment payment = AutomaticPaymentFor(source.paymentMode, source.invoiceNumber, source.bank,
+                                                         source.cheque, source.paid, source.totalToPay);
+    const Amount amount = payment.amount;
+    const QString label = payment.label;
+    if (amount.isZero())
+        return;
+    Query ins(db, QStringLiteral("INSERT INTO FVFR        (ID_VFR, ID_FOUR, ID, DATE_VFR, TIME_VFR,         LIBELLE, "
+                                 "MONTANT, CHQ, USERID, DATEM ) VALUES (:ID_VFR, :ID_FOUR, :ID, :DATE_VFR, :TIME_VFR,  "
+                                 "       :LIBELLE, :MONTANT, :CHQ, :USERID, :DATEM)"));
+    ins.setParam(QStringLiteral("ID_VFR"), DM->NextGeneratorValue(QStringLiteral("GEN_ID_VRS")));
+    ins.setParam(QStringLiteral("ID_FOUR"), source.supplierId);
+    ins.setParam(QStringLiteral("ID"), AutomaticPaymentId(source.invoiceNumber));
+    ins.setParam(QStringLiteral("DATE_VFR"), source.invoiceDate);
+    ins.setParam(QStringLiteral("TIME_VFR"), QTime::currentTime().addSecs(1));
+    // The column holds 40 characters: a long bank name and number must not refuse the payment.
+    ins.setParam(QStringLiteral("LIBELLE"), label.left(40));
+    ins.setParam(QStringLiteral("MONTANT"), amount);
+    ins.setParam(QStringLiteral("CHQ"), source.paymentMode == 1 ? 1 : 0);
+    ins.setParam(QStringLiteral("USERID"), CurrentUserName);
+    ins.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+    ins.exec();
+}
+
+void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &source)
+{
+    Query del(db, QStringLiteral("DELETE FROM FVCR WHERE ID_FACT=:ID_FACT"));
+    del.setParam(QStringLiteral("ID_FACT"), source.invoiceId);
+    del.exec();
+    const AutomaticPayment payment = AutomaticPaymentFor(source.paymentMode, source.invoiceNumber, source.bank,
+                                                         source.cheque, source.paid, source.totalToPay);
+    if (payment.amount.isZero())
+        return;
+    Query ins(db, QStringLiteral("INSERT INTO FVCR        (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, TIME_VCR,         LIBELLE, "
+                                 "MONTANT, CHQ, USERID, DATEM ) VALUES (:ID_VCR, :ID_CLIENT, :ID_FACT, :DATE_VCR, :TIME_VCR,  "
+                                 "       :LIBELLE, :MONTANT, :CHQ, :USERID, :DATEM)"));
+    ins.setParam(QStringLiteral("ID_VCR"), DM->NextGeneratorValue(QStringLiteral("GEN_ID_VRS")));
+    ins.setParam(QStringLiteral("ID_CLIENT"), source.clientId);
+    ins.setParam(QStringLiteral("ID_FACT"), source.invoiceId);
+    ins.setParam(QStringLiteral("DATE_VCR"), source.invoiceDate);
+    ins.setParam(QStringLiteral("TIME_VCR"), QTime::currentTime().addSecs(1));
+    // The column holds 40 characters: a long bank name and number must not refuse the payment.
+    ins.setParam(QStringLiteral("LIBELLE"), payment.label.left(40));
+    ins.setParam(QStringLiteral("MONTANT"), payment.amount);
+    ins.setParam(QStringLiteral("CHQ"), source.paymentMode == 1 ? 1 : 0);
+    ins.setParam(QStringLiteral("USERID"), CurrentUserName);
+    ins.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+    ins.exec();
+}
+
+void AddDocumentLineColumns(DataSet &lines, const QString &lineTable)
+{
+    const auto kind = [](const RowRef &r) { return r.field(QStringLiteral("CTL")).asString(); };
+    const auto money = [](Amount a) { return FormatAmount(a).trimmed(); };
+    const QString dashes = QStringLiteral("-----------------");
+    lines.addCalculatedField(QStringLiteral("TOT_HT"), FieldKind::Numeric, [kind](const RowRef &r) {
+        if (kind(r) != QLatin1String("1"))
+            return QVariant::fromValue(Amount());
+        return QVariant::fromValue(
+            TruncDecimals(2, r.field(QStringLiteral("P_UNIT")).asAmount() * r.field(QStringLiteral("QTE")).asAmount()));
+    });
+    // A priced line's text, dashes on a subtotal, nothing on other kinds.
+    const auto text = [kind, dashes](std::function<QString(const RowRef &)> priced) {
+        return [kind, dashes, priced](const RowRef &r) {
+            const QString k = kind(r);
+            return QVariant(k == QLatin1String("1") ? priced(r) : k == QLatin1String("5") ? dashes : QString());
+        };
+    };
+    lines.addCalculatedField(QStringLiteral("LIB_ID_ART"), FieldKind::Text,
+                             text([](const RowRef &r) { return r.field(QStringLiteral("ID_ART")).asString(); }));
+    lines.addCalculatedField(QStringLiteral("LIB_QTE"), FieldKind::Text,
+                             text([](const RowRef &r) { return FormatAmount(r.field(QStringLiteral("QTE")).asAmount()); }));
+    lines.addCalculatedField(QStringLiteral("LIB_PU"), FieldKind::Text,
+                             text([money](const RowRef &r) { return money(r.field(QStringLiteral("P_UNIT")).asAmount()); }));
+    lines.addCalculatedField(QStringLiteral("LIB_TVA"), FieldKind::Text,
+                             text([money](const RowRef &r) { return money(r.field(QStringLiteral("TVA")).asAmount()); }));
+    lines.addCalculatedField(QStringLiteral("LIB_TOTAL"), FieldKind::Text, [kind, money, lineTable](const RowRef &r) {
+        const QString k = kind(r);
+        if (k == QLatin1String("1"))
+            return QVariant(money(r.field(QStringLiteral("TOT_HT")).asAmount()));
+        if (k == QLatin1String("5"))
+            return QVariant(money(SubtotalAbove(DM->db(), lineTable, int(r.field(QStringLiteral("ID_FACT")).asInteger()),
+                                                int(r.field(QStringLiteral("NUM")).asInteger()))));
+        return QVariant(QString());
+    });
+}
+
+void AddLineDesignationColumn(DataSet &lines)
+{
+    lines.addCalculatedField(QStringLiteral("LIB_DESIG"), FieldKind::Text, [](const RowRef &r) {
+        const QString k = r.field(QStringLiteral("CTL")).asString();
+        if (k == QLatin1String("5"))
+            return QVariant(QStringLiteral("            S/TOTAL"));
+        if (k != QLatin1String("1"))
+            return QVariant(QString());
+        const int id = int(r.field(QStringLiteral("ID_ART")).asInteger());
+        switch (r.field(QStringLiteral("TYPE_ART")).asInteger()) {
+        case 0:
+            return QVariant(DM->FuelLabel(id));
+        case 1:
+            return QVariant(DM->ArticleDesignation(id));
+        case 2:
+            return QVariant(DM->TaxLabel(id));
+        default:
+            return QVariant(QStringLiteral("????"));
+        }
+    });
+}

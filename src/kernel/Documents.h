@@ -1,0 +1,106 @@
+// Routines over any document's header or line table that the document windows share:
+// the amount of a subtotal line and the document before or after a number.
+#pragma once
+
+#include "kernel/Amount.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class DataSet;
+class Database;
+
+// The sum of quantity x unit price of the lines above `lineNumber` of the document, back
+// to the previous subtotal line (kind "5"), which is not counted; each product is kept to
+// four decimals and the sum is neither cut nor rounded. `lineTable` is FDET, FDET_L or
+// FDET_H.
+Amount SubtotalAbove(Database &db, const QString &lineTable, int documentId, int lineNumber);
+
+// The identifier of the document numbered just before `number` (direction "P") or just
+// after it (any other direction) in `headerTable`; 0 when there is none or no table is
+// given. Numbers compare as text: they are padded to one width.
+int FindNeighbourDocument(Database &db, const QString &headerTable, const QString &number, const QString &direction);
+
+// One priced line as the totals see it: quantity, unit price, VAT rate.
+struct PricedLine {
+    Amount qty, price, rate;
+};
+
+// A document's amounts before tax and its tax, computed per rate in at most five rates:
+// each line's quantity x price cut to 2 decimals; each rate's tax taken once from the
+// rate's whole base and cut to 2 decimals. A sixth distinct rate leaves its tax out
+// (its amount still counts before tax) and sets `overflow`.
+struct DocumentVat {
+    Amount totalHT;
+    Amount totalTVA;
+    bool overflow = false;
+};
+DocumentVat ComputeDocumentVat(const QList<PricedLine> &lines);
+// "Le Nombre de taux de TVA dépasse le maximum de 5 !" + line break + "Le Montant de la
+// TVA ne devrait pas être correct. "
+QString VatOverflowMessage();
+
+// Deletes line `lineNumber` of the document and closes the gap in the numbers below it;
+// no commit (the caller ends the write).
+void DeleteDocumentLine(Database &db, const QString &lineTable, qint64 documentId, int lineNumber);
+// Swaps line `lineNumber` with the line above (up) or below it through a parking number;
+// no commit. The caller checks that the neighbour exists.
+void MoveDocumentLine(Database &db, const QString &lineTable, qint64 documentId, int lineNumber, bool up);
+
+// The number of a new line of the document: the highest NUM plus 1, or 1 when the
+// document has no line yet.
+int NextLineNumber(Database &db, const QString &lineTable, qint64 documentId);
+
+// What a purchase invoice's automatic supplier payment is made from.
+struct SupplierPaymentSource {
+    qint64 supplierId = -1;
+    QString invoiceNumber;   // the invoice's NOFACT; the payment's ID is "H" + it
+    QDate invoiceDate;
+    int paymentMode = 2;     // 0 "Espèce" ... 4 "Versement"
+    QString bank, cheque;
+    Amount paid;             // the instalment typed on an invoice on account ("Terme")
+    Amount totalToPay;       // taken as paid in full by any other mode
+};
+// The amount and label of an invoice's automatic payment by its payment mode: the
+// instalment for "Terme" (labelled only when not 0), the whole total to pay otherwise.
+struct AutomaticPayment {
+    Amount amount;
+    QString label;
+};
+AutomaticPayment AutomaticPaymentFor(int paymentMode, const QString &invoiceNumber, const QString &bank,
+                                     const QString &cheque, Amount paid, Amount totalToPay);
+
+// Replaces the automatic payment of the invoice: the old row (under `formerNumber` too,
+// when the invoice was renumbered) is deleted and a new one written when its amount is not
+// 0. No commit.
+void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &source,
+                                     const QString &formerNumber = QString());
+// "H" + the invoice number: the mark of a purchase invoice's automatic payment.
+QString AutomaticPaymentId(const QString &invoiceNumber);
+
+// What a sales invoice's automatic customer payment is made from.
+struct CustomerPaymentSource {
+    qint64 invoiceId = -1;   // the payment's ID_FACT
+    qint64 clientId = -1;
+    QString invoiceNumber;
+    QDate invoiceDate;
+    int paymentMode = 2;
+    QString bank, cheque;
+    Amount paid;
+    Amount totalToPay;
+};
+// Replaces the automatic customer payment of the invoice (the FVCR row carrying its id):
+// the old row is deleted and a new one written when its amount is not 0. No commit.
+void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &source);
+
+// The calculated columns of a document's lines grid, by line kind (CTL): a priced line
+// ("1") shows its code, quantity, price, rate and TOT_HT = quantity x price cut to 2
+// decimals; a subtotal ("5") dashes and the sum of the priced lines above it; any other
+// kind nothing. Columns TOT_HT, LIB_ID_ART, LIB_QTE, LIB_PU, LIB_TVA, LIB_TOTAL.
+void AddDocumentLineColumns(DataSet &lines, const QString &lineTable);
+
+// The designation of each line of a purchase, whose lines carry none (column LIB_DESIG): a
+// priced line's fuel (type 0 or none), article (1) or tax (2) looked up by its code, "????"
+// for any other type; a subtotal "            S/TOTAL"; any other kind nothing.
+void AddLineDesignationColumn(DataSet &lines);

@@ -1,0 +1,52 @@
+// Shared routines every window uses: amounts as text, cutting decimals, padding, number
+// checks, dates as text, report period headings, amounts in French words, the stamp duty
+// and its formula, window positions and the colours of edit controls.
+#pragma once
+
+#include "kernel/Amount.h"
+
+#include <QDate>
+#include <QFontMetrics>
+#include <QSize>
+#include <QString>
+#include <QTime>
+
+class QWidget;
+
+// Process-wide formats: "." before decimals, blanks between thousands, dates DD/MM/YYYY.
+// Also pins the C library's numeric locale, which Qt takes from the environment on Unix.
+void SetFrenchFormats();
+
+QString FormatAmount(Amount amount);      // "-1 234 567.89": blanks between thousands, 2 decimals, cut
+QString FormatIntAmount(long long value); // "1 234 567"
+// A number's text with a blank between every group of three digits of its integer part.
+QString GroupThousands(const QString &integerDigits);
+
+Amount TruncDecimals(int n, Amount x);    // cut after n decimals
+
+QString PadLeft(const QString &s, const QString &pad, int length);
+QString PadRight(const QString &s, const QString &pad, int length);
+bool IsNumeric(const QString &s);
+QString DigitsOnly(const QString &s);
+int YearOfDate(const QDate &d);
+
+// Dates and times as the program reads and prints them.
+QString DateToStr(const QDate &d);        // "DD/MM/YYYY"
+QString TimeToStr(const QTime &t);        // "HH:MM"
+QDate StrToDate(const QString &s);        // invalid date when the text is not DD/MM/YYYY
+
+QString PeriodCaption(const QDate &from, const QDate &to);
+
+QString HundredsToWords(const QString &s);
+// Throws std::out_of_range for one billion and above, which the words cannot express.
+QString AmountInWords(Amount amount);
+
+Amount StampDuty();
+QString EvalFormula(const QString &formula);          // result text, or "E"
+QString EvalFlatExpression(const QString &expression); // result text, or "E"
+
+void SaveFormPosition(QWidget *window);
+void RestoreFormPosition(QWidget *window);
+void ColorEditControls(QWidget *panel, bool enabled);
+// Average width of the 52 letters and the height of the text.
+QSize AverageCharSize(const QFontMetrics &fm);

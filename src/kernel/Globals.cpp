@@ -1,0 +1,109 @@
+#include "kernel/Globals.h"
+
+#include <QApplication>
+#include <QPalette>
+
+QString AppPath;
+QString DataDir;
+QString TempDir;
+QString AppTitle;
+QString IniFileName;
+int ExerciseYear = 0;
+
+bool NetworkMode = false;
+QString DbWorkDir;
+QString ServerAddress;
+QString DbPath;
+QString DbUser = QStringLiteral("SYSDBA");
+QString DbPassword = QStringLiteral("fuelgauge");
+QString DbFileName = QStringLiteral("Tarvik_DB.DAT");
+QString DbProtocol = QStringLiteral("firebird-2.5");
+QString LocalAddress;
+QStringList LocalAddresses;
+
+QString CurrentUserName = QStringLiteral("MANAGER");
+int CurrentUserId = 0;
+bool AllRights = false;
+
+int DecimalsCount = 2;
+QColor EditColor = QColor(255, 255, 255);
+QColor DisabledEditColor = QColor(0xDF, 0xDF, 0xDF);
+
+bool CanDeletePayments = true;
+bool CanModifyDocuments = true;
+bool CanDeleteDocuments = true;
+bool CanEditSupplierPayments = true;
+bool AmountsIncludeMtTh = true;
+bool PrintHorizontalRules = true;
+bool PrintVerticalRules = true;
+bool PrintReceiptBalances = true;
+bool ForcedClose = false;
+
+Amount DocTotalHT;
+Amount DocTotalTVA;
+Amount DocDiscount;
+Amount DocStamp;
+QString StampFormula;
+int StampDecimals = 2;
+
+QPoint PopupPoint;
+QString SharedEditMode = QStringLiteral("B");
+
+TCompanyHeader CompanyHeader;
+
+QStringList GridFieldNames;
+QStringList GridFieldTitles;
+
+const QStringList DayNames = {
+    QStringLiteral("Lundi"), QStringLiteral("Mardi"), QStringLiteral("Mercredi"), QStringLiteral("Jeudi"),
+    QStringLiteral("Vendredi"), QStringLiteral("Samedi"), QStringLiteral("Dimanche")};
+
+const QStringList MonthNames = {
+    QStringLiteral("Janvier"), QStringLiteral("Fevrier"), QStringLiteral("M a r s"), QStringLiteral("A v r i l"),
+    QStringLiteral("M a i"), QStringLiteral("J u i n"), QStringLiteral("Juillet"), QStringLiteral("A o u t"),
+    QStringLiteral("Septembre"), QStringLiteral("Octobre"), QStringLiteral("Novembre"), QStringLiteral("Decembre")};
+
+const QStringList PaymentModeNames = {
+    QStringLiteral("Espèce"), QStringLiteral("Chèque"), QStringLiteral("Terme"), QStringLiteral("Virement"),
+    QStringLiteral("Versement")};
+
+const QStringList ShiftNames = {
+    QStringLiteral("Brigade 1 - (Soir)"), QStringLiteral("Brigade 2 - (Nuit)"), QStringLiteral("Brigade 3 - (Matin) ")};
+
+void ResetGlobals()
+{
+    AppPath.clear();
+    DataDir.clear();
+    TempDir.clear();
+    AppTitle.clear();
+    IniFileName.clear();
+    ExerciseYear = 0;
+    NetworkMode = false;
+    DbWorkDir.clear();
+    ServerAddress.clear();
+    DbPath.clear();
+    DbUser = QStringLiteral("SYSDBA");
+    DbPassword = QStringLiteral("fuelgauge");
+    DbFileName = QStringLiteral("Tarvik_DB.DAT");
+    DbProtocol = QStringLiteral("firebird-2.5");
+    LocalAddress.clear();
+    LocalAddresses.clear();
+    CurrentUserName = QStringLiteral("MANAGER");
+    CurrentUserId = 0;
+    AllRights = false;
+    DecimalsCount = 2;
+    EditColor = qApp ? QApplication::palette().color(QPalette::Base) : QColor(255, 255, 255);
+    DisabledEditColor = QColor(0xDF, 0xDF, 0xDF);
+    CanDeletePayments = CanModifyDocuments = CanDeleteDocuments = CanEditSupplierPayments = true;
+    AmountsIncludeMtTh = true;
+    PrintHorizontalRules = PrintVerticalRules = PrintReceiptBalances = true;
+    ForcedClose = false;
+    DocTotalHT = DocTotalTVA = DocDiscount = DocStamp = Amount();
+    StampFormula.clear();
+    StampDecimals = 2;
+    PopupPoint = QPoint();
+    SharedEditMode = QStringLiteral("B");
+    CompanyHeader = TCompanyHeader();
+    GridFieldNames.clear();
+    GridFieldTitles.clear();
+}

@@ -1,0 +1,179 @@
+#include "kernel/db/DataSetModel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent)
+{
+}
+
+void DataSetModel::setDataSet(DataSet ds)
+{
+    beginResetModel();
+    m_ds = std::move(ds);
+    if (m_columns.isEmpty()) {
+        for (int i = 0; i < m_ds.fieldCount(); ++i) {
+            const FieldDef &f = m_ds.fieldDef(i);
+            DataSetColumn c;
+            c.field = f.name;
+            c.title = f.name;
+            const bool number = f.kind == FieldKind::Integer || f.kind == FieldKind::Numeric || f.kind == FieldKind::Float;
+            c.alignment = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            m_columns << c;
+        }
+    }
+    rebuildVisible();
+    endResetModel();
+    applyWidths();
+    syncViewToCursor();
+}
+
+void DataSetModel::setColumns(const QList<DataSetColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    rebuildVisible();
+    endResetModel();
+    applyWidths();
+    syncViewToCursor();
+}
+
+void DataSetModel::rebuildVisible()
+{
+    m_visible.clear();
+    m_fieldOf.clear();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!m_columns[i].visible)
+            continue;
+        m_visible << i;
+        m_fieldOf << m_ds.fieldIndex(m_columns[i].field);
+    }
+}
+
+int DataSetModel::visibleColumnOf(const QString &field) const
+{
+    for (int i = 0; i < m_visible.size(); ++i)
+        if (m_columns[m_visible[i]].field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const DataSetColumn &DataSetModel::visibleColumn(int modelColumn) const
+{
+    return m_columns.at(m_visible.at(modelColumn));
+}
+
+void DataSetModel::refresh()
+{
+    beginResetModel();
+    m_ds.refresh();
+    rebuildVisible();
+    endResetModel();
+    syncViewToCursor();
+}
+
+void DataSetModel::setFilter(DataSet::Filter filter)
+{
+    beginResetModel();
+    if (filter)
+        m_ds.setFilter(std::move(filter));
+    else
+        m_ds.clearFilter();
+    endResetModel();
+    syncViewToCursor();
+}
+
+int DataSetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_ds.recordCount();
+}
+
+int DataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_visible.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.column() >= m_visible.size())
+        return {};
+    const DataSetColumn &c = visibleColumn(index.column());
+    switch (role) {
+    case Qt::DisplayRole: {
+        const int f = m_fieldOf.at(index.column());
+        if (f < 0)
+            return QString();
+        const Field field = m_ds.fieldAt(index.row(), m_ds.fieldDef(f).name);
+        return c.format ? c.format(field) : field.asString();
+    }
+    case Qt::TextAlignmentRole: return int(c.alignment);
+    case Qt::BackgroundRole: return c.color.isValid() ? QVariant(c.color) : QVariant();
+    case Qt::ForegroundRole: return c.fontColor.isValid() ? QVariant(c.fontColor) : QVariant();
+    case Qt::FontRole: return c.font ? QVariant(*c.font) : QVariant();
+    default: return {};
+    }
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_visible.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const DataSetColumn &c = visibleColumn(section);
+    if (role == Qt::DisplayRole)
+        return c.title;
+    if (role == Qt::TextAlignmentRole)
+        return int(c.alignment);
+    return {};
+}
+
+void DataSetModel::attachView(QTableView *view)
+{
+    m_view = view;
+    if (view->model() != this)
+        view->setModel(this);
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    m_ds.setRecNo(current.row());
+            });
+    // A reset gives the view a fresh selection model only when the model changes; ours
+    // stays, so the connection above survives refreshes.
+    // A column the user widens keeps its width in the layout a window stores.
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        // A hidden column reports a width of 0 and keeps its own.
+        if (size > 0 && logical >= 0 && logical < m_visible.size())
+            m_columns[m_visible[logical]].width = size;
+    });
+    applyWidths();
+    syncViewToCursor();
+}
+
+void DataSetModel::setColumnWidth(int modelColumn, int width)
+{
+    if (modelColumn < 0 || modelColumn >= m_visible.size())
+        return;
+    m_columns[m_visible[modelColumn]].width = width;
+    if (m_view)
+        m_view->setColumnWidth(modelColumn, width);
+}
+
+void DataSetModel::applyWidths()
+{
+    if (!m_view)
+        return;
+    for (int i = 0; i < m_visible.size(); ++i)
+        m_view->setColumnWidth(i, visibleColumn(i).width);
+}
+
+void DataSetModel::syncViewToCursor()
+{
+    if (!m_view || !m_view->selectionModel() || m_ds.recNo() < 0)
+        return;
+    const int row = m_ds.recNo();
+    const QModelIndex current = m_view->currentIndex();
+    const QModelIndex target = index(row, current.isValid() ? qMin(current.column(), columnCount() - 1) : 0);
+    if (target.isValid())
+        m_view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // Setting the view's row moved the cursor back to the same row: nothing changed.
+}

@@ -1,0 +1,82 @@
+// The grids' table model over a DataSet. Each column shows one field with its title,
+// width, alignment, colours, font and visibility (what a grid layout stores); only the
+// visible columns are the model's columns, in the order of the list. A view attached with
+// attachView() moves the data set's cursor with its current row, so a window reads the
+// selected row through dataSet().field(...).
+//
+//   auto *model = new DataSetModel(this);
+//   model->setDataSet(Query(DM->db(), "SELECT ...").open());
+//   model->setColumns({{"NOFACT", "N° Facture", 80}, {"MTTTC", "Montant", 100, Qt::AlignRight}});
+//   model->attachView(grid);      // widths and the cursor follow the grid
+//   model->refresh();             // after a write: same row stays current
+#pragma once
+
+#include "kernel/db/DataSet.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class QTableView;
+
+struct DataSetColumn {
+    QString field;
+    QString title;
+    int width = 64;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QColor color{};                // background; invalid: the grid's own
+    QColor fontColor{};            // invalid: the grid's own
+    std::optional<QFont> font{};   // none: the grid's own
+    bool visible = true;
+    // The cell's text; by default the field's asString().
+    std::function<QString(const Field &)> format{};
+};
+
+class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSetModel(QObject *parent = nullptr);
+
+    // Takes the rows; columns that name no field of the new data show empty cells. With
+    // no columns declared yet, every field gets one (numbers right-aligned).
+    void setDataSet(DataSet ds);
+    DataSet &dataSet() { return m_ds; }
+    const DataSet &dataSet() const { return m_ds; }
+
+    void setColumns(const QList<DataSetColumn> &columns);
+    QList<DataSetColumn> columns() const { return m_columns; }  // all, hidden ones included
+    // The model column of a field among the visible ones, -1 when hidden or missing.
+    int visibleColumnOf(const QString &field) const;
+    const DataSetColumn &visibleColumn(int modelColumn) const;
+    // Gives a shown column a width of its own, kept through requeries and stored layouts.
+    void setColumnWidth(int modelColumn, int width);
+
+    // Runs the query again; the same row stays current (see DataSet::refresh).
+    void refresh();
+    // Filter of the data set, with the view told.
+    void setFilter(DataSet::Filter filter);
+
+    // Applies widths to the view and follows its current row with the cursor.
+    void attachView(QTableView *view);
+    // Makes the data set's current row the view's current row.
+    void syncViewToCursor();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    void rebuildVisible();
+    void applyWidths();
+
+    DataSet m_ds;
+    QList<DataSetColumn> m_columns;
+    QList<int> m_visible;  // indexes into m_columns
+    QList<int> m_fieldOf;  // field index of each visible column (-1 none)
+    QPointer<QTableView> m_view;
+};

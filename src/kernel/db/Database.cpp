@@ -1,0 +1,284 @@
+#include "kernel/db/Database.h"
+
+#include "kernel/db/DbNative.h"
+#include "kernel/db/EventAlerter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <mutex>
+#include <type_traits>
+#include <unistd.h>
+
+static_assert(std::is_same_v<FB_API_HANDLE, unsigned int>, "handle type of the client library");
+
+using namespace db::native;
+
+namespace {
+
+// A database parameter block.
+class Dpb {
+public:
+    Dpb() { m_bytes.append(char(isc_dpb_version1)); }
+    void add(char item, const QByteArray &value)
+    {
+        m_bytes.append(item);
+        m_bytes.append(char(value.size()));
+        m_bytes.append(value);
+    }
+    void addInt(char item, int value)
+    {
+        m_bytes.append(item);
+        m_bytes.append(char(4));
+        for (int i = 0; i < 4; ++i)
+            m_bytes.append(char((value >> (8 * i)) & 0xff));
+    }
+    short size() const { return short(m_bytes.size()); }
+    const char *data() const { return m_bytes.constData(); }
+private:
+    QByteArray m_bytes;
+};
+
+Dpb connectionDpb(const QString &user, const QString &password)
+{
+    Dpb dpb;
+    if (!user.isEmpty())
+        dpb.add(isc_dpb_user_name, user.toUtf8());
+    if (!password.isEmpty())
+        dpb.add(isc_dpb_password, password.toUtf8());
+    dpb.add(isc_dpb_lc_ctype, "UTF8");
+    dpb.add(isc_dpb_utf8_filename, QByteArray());
+    return dpb;
+}
+
+QString findEngineFile(const QString &relative)
+{
+    const QStringList roots = {QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"),
+                               QStringLiteral("/usr/lib/aarch64-linux-gnu/firebird/3.0"),
+                               QStringLiteral("/usr/lib/firebird/3.0"), QStringLiteral("/opt/firebird")};
+    for (const QString &root : roots)
+        if (QFileInfo::exists(root + u'/' + relative))
+            return root + u'/' + relative;
+    return {};
+}
+
+// The embedded engine in its default mode (Super) holds a database file for its process
+// alone, so no other local program could open it to post a forced log-off. In SuperClassic
+// mode several processes share the file. The mode is a setting of the engine's
+// firebird.conf only (the attachment's isc_dpb_config does not reach it: measured), read
+// from the folder that FIREBIRD names before the library's first call. That folder also
+// has to hold the character-set module, which the engine loads from there and refuses
+// through a symbolic link.
+void prepareEmbeddedEngine()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!qEnvironmentVariableIsEmpty("FIREBIRD"))
+            return;  // an installation that sets up its own engine folder
+        const QString intl = findEngineFile(QStringLiteral("intl/libfbintl.so"));
+        if (intl.isEmpty())
+            return;
+        const QString root = QDir::tempPath() + QStringLiteral("/tarvik-firebird-%1").arg(getuid());
+        const QString conf = root + QStringLiteral("/firebird.conf");
+        const QString module = root + QStringLiteral("/intl/libfbintl.so");
+        const QByteArray settings = "# Written by the program: shared local database files.\nServerMode = SuperClassic\n";
+        QDir().mkpath(root + QStringLiteral("/intl"));
+        auto writeAtomically = [](const QString &target, const std::function<bool(const QString &)> &make) {
+            const QString temp = target + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+            QFile::remove(temp);
+            if (make(temp)) {
+                QFile::remove(target);
+                if (!QFile::rename(temp, target))
+                    QFile::remove(temp);
+            }
+        };
+        QFile current(conf);
+        if (!current.open(QIODevice::ReadOnly) || current.readAll() != settings)
+            writeAtomically(conf, [&](const QString &temp) {
+                QFile f(temp);
+                return f.open(QIODevice::WriteOnly) && f.write(settings) == settings.size();
+            });
+        if (QFileInfo(module).size() != QFileInfo(intl).size())
+            writeAtomically(module, [&](const QString &temp) { return QFile::copy(intl, temp); });
+        if (QFileInfo::exists(conf) && QFileInfo::exists(module))
+            qputenv("FIREBIRD", QFile::encodeName(root));
+    });
+}
+
+void (*forwardedSignal)() = nullptr;
+
+int refuseSignalShutdown(const int reason, const int, void *)
+{
+    if (reason != fb_shutrsn_signal)
+        return 0;
+    if (forwardedSignal)
+        forwardedSignal();
+    return 1;  // not now: the program closes its connection itself
+}
+
+// Registered with the library's first use, not before: the first call reads the engine's
+// configuration, which prepareEmbeddedEngine() has to have set up.
+void armSignalForwarding()
+{
+    static bool armed = false;
+    if (armed || !forwardedSignal)
+        return;
+    armed = true;
+    ISC_STATUS_ARRAY status;
+    fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr);
+}
+
+} // namespace
+
+void Database::forwardShutdownSignals(void (*onSignal)())
+{
+    forwardedSignal = onSignal;
+}
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    disconnect();
+}
+
+bool Database::isRemotePath(const QString &path)
+{
+    // "host:/path", "host/3051:path", "192.168.1.2:C:\..." but not "C:\path" or "/path".
+    static const QRegularExpression remote(QStringLiteral("^[^:/\\\\]{2,}(/\\w+)?:"));
+    return remote.match(path).hasMatch();
+}
+
+void Database::connect()
+{
+    if (connected())
+        return;
+    if (m_closedForGood)
+        throw DbError(QStringLiteral("La connexion à la base de données est fermée : le programme se termine."));
+    prepareEmbeddedEngine();
+    armSignalForwarding();
+    ISC_STATUS_ARRAY status;
+    const Dpb dpb = connectionDpb(m_user, m_password);
+    const QByteArray file = m_path.toUtf8();
+    isc_attach_database(status, short(file.size()), file.constData(), &m_db, dpb.size(), dpb.data());
+    if (failed(status)) {
+        m_db = 0;
+        check(status);
+    }
+    ++m_generation;
+    try {
+        startTransaction();
+    } catch (...) {
+        ISC_STATUS_ARRAY ignored;
+        isc_detach_database(ignored, &m_db);
+        m_db = 0;
+        throw;
+    }
+}
+
+void Database::ensureConnected()
+{
+    if (!connected())
+        connect();
+    else if (!inTransaction())
+        startTransaction();
+}
+
+void Database::startTransaction()
+{
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                               isc_tpb_wait};
+    ISC_STATUS_ARRAY status;
+    m_tr = 0;
+    isc_start_transaction(status, &m_tr, 1, &m_db, short(sizeof tpb), tpb);
+    if (failed(status)) {
+        m_tr = 0;
+        check(status);
+    }
+}
+
+void Database::commit()
+{
+    ensureConnected();
+    ISC_STATUS_ARRAY status;
+    isc_commit_transaction(status, &m_tr);
+    check(status);  // the transaction is still open with its work on failure
+    m_tr = 0;
+    startTransaction();
+}
+
+void Database::rollback()
+{
+    if (!connected())
+        return;
+    if (m_tr != 0) {
+        ISC_STATUS_ARRAY status;
+        isc_rollback_transaction(status, &m_tr);
+        // A rollback that fails (a lost connection) leaves nothing worth keeping.
+        m_tr = 0;
+    }
+    startTransaction();
+}
+
+void Database::disconnect()
+{
+    if (!connected() || m_disconnecting)
+        return;
+    m_disconnecting = true;
+    if (m_beforeDisconnect) {
+        try {
+            m_beforeDisconnect();
+        } catch (...) {
+            // Closing goes on whatever the hook met.
+        }
+    }
+    for (EventAlerter *a : QList<EventAlerter *>(m_alerters))
+        a->unregisterEvents();
+    ISC_STATUS_ARRAY status;
+    if (m_tr != 0)
+        isc_rollback_transaction(status, &m_tr);
+    m_tr = 0;
+    isc_detach_database(status, &m_db);
+    m_db = 0;
+    m_disconnecting = false;
+}
+
+void Database::closeForGood()
+{
+    m_closedForGood = true;
+    disconnect();
+}
+
+void Database::createDatabase(const QString &path, const QString &user, const QString &password)
+{
+    Dpb dpb;
+    if (!user.isEmpty())
+        dpb.add(isc_dpb_user_name, user.toUtf8());
+    if (!password.isEmpty())
+        dpb.add(isc_dpb_password, password.toUtf8());
+    dpb.addInt(isc_dpb_page_size, 4096);
+    dpb.addInt(isc_dpb_sql_dialect, 3);
+    dpb.add(isc_dpb_utf8_filename, QByteArray());
+    prepareEmbeddedEngine();
+    armSignalForwarding();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    const QByteArray file = path.toUtf8();
+    isc_create_database(status, short(file.size()), file.constData(), &handle, dpb.size(), dpb.data(), 0);
+    check(status);
+    isc_detach_database(status, &handle);
+    check(status);
+}
+
+void Database::addEventAlerter(EventAlerter *a)
+{
+    if (!m_alerters.contains(a))
+        m_alerters.append(a);
+}
+
+void Database::removeEventAlerter(EventAlerter *a)
+{
+    m_alerters.removeAll(a);
+}

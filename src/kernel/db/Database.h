@@ -1,0 +1,98 @@
+// The database connection: one attachment (embedded engine for a local path, the server
+// for "host:path") with exactly one transaction always open — read committed, record
+// version, wait — that only commit() and rollback() end, each starting the next one at
+// once. The connection character set is UTF8. Closed connections reopen on the next
+// access (Query::exec/open call ensureConnected()).
+//
+//   Database db;
+//   db.setPath(DbPath); db.setUser(DbUser); db.setPassword(DbPassword);
+//   db.connect();                 // throws DbError with the server's message
+//   ... Query q(db, "...") ... db.commit();
+//   db.disconnect();              // runs the before-disconnect hook, rolls back the rest
+//
+// Local files are opened by the embedded engine in SuperClassic mode (set up on first use
+// in a folder of its own that FIREBIRD names, unless FIREBIRD is already set), so other
+// local programs — isql-fb, gbak, a second copy of this program — can open the same file.
+// Writes made in one transaction become visible to other connections at commit only; a
+// table created in a transaction takes rows only after that transaction is committed.
+#pragma once
+
+#include "kernel/db/DbError.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class EventAlerter;
+
+class Database {
+public:
+    Database();
+    ~Database();  // disconnects
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    void setPath(const QString &path) { m_path = path; }
+    QString path() const { return m_path; }
+    void setUser(const QString &user) { m_user = user; }
+    QString user() const { return m_user; }
+    void setPassword(const QString &password) { m_password = password; }
+
+    // Attaches and starts the transaction. Does nothing when already connected.
+    void connect();
+    // Runs the before-disconnect hook (still connected), cancels the event registrations,
+    // rolls back what is left uncommitted and detaches. Never throws.
+    void disconnect();
+    bool connected() const { return m_db != 0; }
+    // Disconnects for the rest of the run: a later access fails instead of reconnecting
+    // (the program is ending and must write nothing more).
+    void closeForGood();
+    // Reconnects after a close; throws DbError when that fails.
+    void ensureConnected();
+
+    // Commits; on success a new transaction is open. On failure the transaction stays
+    // open with its work (the caller rolls back) and DbError is thrown.
+    void commit();
+    // Rolls back and starts a new transaction. Throws DbError only when no transaction
+    // could be started again.
+    void rollback();
+    // Always true while connected; false once a commit or rollback failed to restart.
+    bool inTransaction() const { return m_tr != 0; }
+
+    // Runs first in every disconnect(), while the connection is still usable.
+    void setBeforeDisconnect(std::function<void()> hook) { m_beforeDisconnect = std::move(hook); }
+
+    // Creates the database file (page size 4096, dialect 3, no default character set).
+    // Fails when the file exists, the folder is not writable or the server refuses.
+    static void createDatabase(const QString &path, const QString &user, const QString &password);
+
+    // The client library ends every connection of the process by itself on SIGINT and
+    // SIGTERM. From this call on it refuses to and calls `onSignal` instead, from a thread
+    // of its own (only async-signal-safe work there).
+    static void forwardShutdownSignals(void (*onSignal)());
+
+    // A path with "host:" in front goes to a server; anything else opens the file with the
+    // embedded engine ("C:\..." is a local path).
+    static bool isRemotePath(const QString &path);
+
+    // Counts connects: statements prepared under an older value are void.
+    quint64 generation() const { return m_generation; }
+
+    // For the rest of the data-access layer (Firebird handles).
+    unsigned int *nativeDb() { return &m_db; }
+    unsigned int *nativeTr() { return &m_tr; }
+    void addEventAlerter(EventAlerter *a);
+    void removeEventAlerter(EventAlerter *a);
+
+private:
+    void startTransaction();
+
+    QString m_path, m_user, m_password;
+    unsigned int m_db = 0;
+    unsigned int m_tr = 0;
+    quint64 m_generation = 0;
+    bool m_disconnecting = false;
+    bool m_closedForGood = false;
+    std::function<void()> m_beforeDisconnect;
+    QList<EventAlerter *> m_alerters;
+};

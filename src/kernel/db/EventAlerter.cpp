@@ -1,0 +1,129 @@
+#include "kernel/db/EventAlerter.h"
+
+#include "kernel/db/Database.h"
+#include "kernel/db/DbNative.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+
+using namespace db::native;
+
+// The part of a registration that the library's thread touches. It is never freed: the
+// library may still call back after a cancel, and a registration costs a few bytes once
+// per opening of the database.
+struct EventAlerter::Shared {
+    QMutex mutex;
+    QPointer<EventAlerter> target;
+    QByteArray updated;
+    bool live = true;
+    int serial = 0;
+};
+
+namespace {
+
+void eventCallback(void *arg, ISC_USHORT length, const ISC_UCHAR *updated)
+{
+    auto *shared = static_cast<EventAlerter::Shared *>(arg);
+    QMutexLocker lock(&shared->mutex);
+    if (!shared->live || !updated || length == 0 || !shared->target)
+        return;
+    shared->updated = QByteArray(reinterpret_cast<const char *>(updated), length);
+    EventAlerter *target = shared->target.data();
+    const int serial = shared->serial;
+    QMetaObject::invokeMethod(target, [target, serial] { target->deliver(serial); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+EventAlerter::EventAlerter(Database &db, const QStringList &names, QObject *parent)
+    : QObject(parent), m_db(db), m_names(names.mid(0, 15))
+{
+}
+
+EventAlerter::~EventAlerter()
+{
+    unregisterEvents();
+}
+
+void EventAlerter::registerEvents()
+{
+    if (m_registered)
+        return;
+    m_db.ensureConnected();
+    QList<QByteArray> n;
+    for (const QString &name : m_names)
+        n << name.toUtf8();
+    while (n.size() < 15)
+        n << QByteArray();
+    auto p = [&](int i) { return n[i].isNull() ? nullptr : n[i].constData(); };
+    m_length = isc_event_block(&m_eventBuffer, &m_resultBuffer, ISC_USHORT(m_names.size()), p(0), p(1), p(2), p(3),
+                               p(4), p(5), p(6), p(7), p(8), p(9), p(10), p(11), p(12), p(13), p(14));
+    m_shared = new Shared;
+    m_shared->target = this;
+    m_shared->serial = ++m_serial;
+    m_first = true;
+    m_generation = m_db.generation();
+    m_registered = true;
+    m_db.addEventAlerter(this);
+    try {
+        queue();
+    } catch (...) {
+        unregisterEvents();
+        throw;
+    }
+}
+
+void EventAlerter::queue()
+{
+    ISC_STATUS_ARRAY status;
+    isc_que_events(status, m_db.nativeDb(), &m_eventId, ISC_USHORT(m_length), m_eventBuffer, eventCallback, m_shared);
+    check(status);
+}
+
+void EventAlerter::unregisterEvents()
+{
+    if (!m_registered)
+        return;
+    m_registered = false;
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->live = false;
+    }
+    if (m_db.connected() && m_db.generation() == m_generation) {
+        ISC_STATUS_ARRAY status;
+        isc_cancel_events(status, m_db.nativeDb(), &m_eventId);
+    }
+    m_db.removeEventAlerter(this);
+    m_shared = nullptr;
+    isc_free(reinterpret_cast<ISC_SCHAR *>(m_eventBuffer));
+    isc_free(reinterpret_cast<ISC_SCHAR *>(m_resultBuffer));
+    m_eventBuffer = m_resultBuffer = nullptr;
+}
+
+void EventAlerter::deliver(int serial)
+{
+    if (!m_registered || serial != m_serial)
+        return;
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        const qsizetype n = qMin<qsizetype>(m_shared->updated.size(), m_length);
+        memcpy(m_resultBuffer, m_shared->updated.constData(), size_t(n));
+    }
+    ISC_ULONG counts[20] = {};
+    isc_event_counts(counts, short(m_length), m_eventBuffer, m_resultBuffer);
+    const bool first = m_first;
+    m_first = false;
+    // Listen again before telling: a handler may take long, or close the connection.
+    try {
+        queue();
+    } catch (const DbError &) {
+        unregisterEvents();
+    }
+    if (first)
+        return;
+    QPointer<EventAlerter> self(this);
+    for (int i = 0; i < m_names.size() && self; ++i)
+        if (counts[i] > 0)
+            emit eventAlert(m_names[i], int(counts[i]));
+}

@@ -1,0 +1,597 @@
+#include "kernel/db/Query.h"
+
+#include "kernel/db/Database.h"
+#include "kernel/db/DbNative.h"
+#include "kernel/db/SqlText.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace db::native;
+
+namespace {
+
+constexpr int UTF8_CHARSET = 4;
+constexpr int OCTETS_CHARSET = 1;
+constexpr int ISC_DATE_BASE = 2400001;  // Julian day of 17 November 1858, Firebird's day 0
+
+struct SqldaDeleter {
+    void operator()(XSQLDA *p) const { std::free(p); }
+};
+using SqldaPtr = std::unique_ptr<XSQLDA, SqldaDeleter>;
+
+SqldaPtr newSqlda(int n)
+{
+    n = qMax(n, 1);
+    auto *p = static_cast<XSQLDA *>(std::calloc(1, XSQLDA_LENGTH(n)));
+    p->version = SQLDA_VERSION1;
+    p->sqln = short(n);
+    return SqldaPtr(p);
+}
+
+bool isIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+int baseType(const XSQLVAR &v)
+{
+    return v.sqltype & ~1;
+}
+
+qint64 readInt(const XSQLVAR &v)
+{
+    switch (baseType(v)) {
+    case SQL_SHORT: { ISC_SHORT x; std::memcpy(&x, v.sqldata, sizeof x); return x; }
+    case SQL_LONG: { ISC_LONG x; std::memcpy(&x, v.sqldata, sizeof x); return x; }
+    default: { ISC_INT64 x; std::memcpy(&x, v.sqldata, sizeof x); return x; }
+    }
+}
+
+QTime timeOf(ISC_TIME t)
+{
+    return QTime::fromMSecsSinceStartOfDay(int(t / 10));
+}
+
+QDate dateOf(ISC_DATE d)
+{
+    return QDate::fromJulianDay(qint64(d) + ISC_DATE_BASE);
+}
+
+QByteArray readBlob(Database &db, const ISC_QUAD &id)
+{
+    ISC_STATUS_ARRAY status;
+    isc_blob_handle blob = 0;
+    ISC_QUAD blobId = id;
+    isc_open_blob2(status, db.nativeDb(), db.nativeTr(), &blob, &blobId, 0, nullptr);
+    check(status);
+    QByteArray data;
+    char segment[16384];
+    for (;;) {
+        unsigned short got = 0;
+        const ISC_STATUS rc = isc_get_segment(status, &blob, &got, sizeof segment, segment);
+        if (rc != 0 && rc != isc_segment)
+            break;
+        data.append(segment, got);
+    }
+    const bool ended = status[1] == isc_segstr_eof;
+    ISC_STATUS_ARRAY closing;
+    isc_close_blob(closing, &blob);
+    if (!ended)
+        check(status);
+    return data;
+}
+
+FieldDef fieldDefOf(const XSQLVAR &v)
+{
+    FieldDef f;
+    f.name = QString::fromUtf8(v.aliasname, v.aliasname_length);
+    if (f.name.isEmpty())
+        f.name = QString::fromUtf8(v.sqlname, v.sqlname_length);
+    switch (baseType(v)) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        f.kind = v.sqlscale < 0 ? FieldKind::Numeric : FieldKind::Integer;
+        f.scale = -v.sqlscale;
+        break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: f.kind = FieldKind::Float; break;
+    case SQL_TYPE_DATE: f.kind = FieldKind::Date; break;
+    case SQL_TYPE_TIME: f.kind = FieldKind::Time; break;
+    case SQL_TIMESTAMP: f.kind = FieldKind::DateTime; break;
+    case SQL_BOOLEAN: f.kind = FieldKind::Boolean; break;
+    case SQL_BLOB: f.kind = v.sqlsubtype == 1 ? FieldKind::Text : FieldKind::Binary; break;
+    case SQL_TEXT:
+    case SQL_VARYING:
+        f.kind = (v.sqlsubtype & 0xff) == OCTETS_CHARSET ? FieldKind::Binary : FieldKind::Text;
+        // Lengths come in bytes of the connection's character set (UTF8: 4 a character).
+        f.size = (v.sqlsubtype & 0xff) == UTF8_CHARSET ? v.sqllen / 4 : v.sqllen;
+        break;
+    default: f.kind = FieldKind::Binary; break;
+    }
+    return f;
+}
+
+QVariant readValue(Database &db, const XSQLVAR &v)
+{
+    if ((v.sqltype & 1) && *v.sqlind < 0)
+        return {};
+    switch (baseType(v)) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+        const qint64 x = readInt(v);
+        if (v.sqlscale < 0)
+            return QVariant::fromValue(Amount::fromScaled(x, -v.sqlscale));
+        return QVariant(qlonglong(x));
+    }
+    case SQL_FLOAT: { float x; std::memcpy(&x, v.sqldata, sizeof x); return double(x); }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: { double x; std::memcpy(&x, v.sqldata, sizeof x); return x; }
+    case SQL_TYPE_DATE: { ISC_DATE d; std::memcpy(&d, v.sqldata, sizeof d); return dateOf(d); }
+    case SQL_TYPE_TIME: { ISC_TIME t; std::memcpy(&t, v.sqldata, sizeof t); return timeOf(t); }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, v.sqldata, sizeof ts);
+        return QDateTime(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time));
+    }
+    case SQL_BOOLEAN: return bool(*reinterpret_cast<const unsigned char *>(v.sqldata));
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, v.sqldata, sizeof id);
+        const QByteArray data = readBlob(db, id);
+        if (v.sqlsubtype == 1)
+            return QString::fromUtf8(data);
+        return data;
+    }
+    case SQL_VARYING: {
+        unsigned short len;
+        std::memcpy(&len, v.sqldata, sizeof len);
+        const QByteArray bytes(v.sqldata + 2, len);
+        if ((v.sqlsubtype & 0xff) == OCTETS_CHARSET)
+            return bytes;
+        return QString::fromUtf8(bytes);
+    }
+    case SQL_TEXT: {
+        QByteArray bytes(v.sqldata, v.sqllen);
+        if ((v.sqlsubtype & 0xff) == OCTETS_CHARSET)
+            return bytes;
+        // CHAR columns come padded with blanks to their full length.
+        int n = int(bytes.size());
+        while (n > 0 && bytes.at(n - 1) == ' ')
+            --n;
+        bytes.truncate(n);
+        return QString::fromUtf8(bytes);
+    }
+    default: return {};
+    }
+}
+
+// Buffers of one described row.
+struct RowBuffers {
+    std::vector<QByteArray> data;
+    std::vector<short> ind;
+    void attach(XSQLDA *da)
+    {
+        data.resize(size_t(da->sqld));
+        ind.assign(size_t(da->sqld), 0);
+        for (int i = 0; i < da->sqld; ++i) {
+            XSQLVAR &v = da->sqlvar[i];
+            int size = v.sqllen;
+            if (baseType(v) == SQL_VARYING)
+                size += 2;
+            data[size_t(i)] = QByteArray(qMax(size, 8), '\0');
+            v.sqldata = data[size_t(i)].data();
+            v.sqlind = &ind[size_t(i)];
+            v.sqltype |= 1;  // every column reports NULL through its indicator
+        }
+    }
+};
+
+struct StatementInfo {
+    int type = 0;
+    qint64 changed = 0;
+};
+
+int infoInt(const char *p, int len)
+{
+    return int(isc_vax_integer(p, short(len)));
+}
+
+StatementInfo statementInfo(isc_stmt_handle *stmt, bool counts)
+{
+    StatementInfo info;
+    const char items[] = {isc_info_sql_stmt_type, isc_info_sql_records};
+    char buffer[256];
+    ISC_STATUS_ARRAY status;
+    isc_dsql_sql_info(status, stmt, counts ? 2 : 1, items, sizeof buffer, buffer);
+    check(status);
+    const char *p = buffer;
+    const char *end = buffer + sizeof buffer;
+    while (p < end && *p != isc_info_end) {
+        const char item = *p++;
+        const int len = infoInt(p, 2);
+        p += 2;
+        if (item == isc_info_sql_stmt_type) {
+            info.type = infoInt(p, len);
+        } else if (item == isc_info_sql_records) {
+            const char *q = p;
+            while (q < p + len && *q != isc_info_end) {
+                const char sub = *q++;
+                const int sublen = infoInt(q, 2);
+                q += 2;
+                const int count = infoInt(q, sublen);
+                q += sublen;
+                if (sub == isc_info_req_insert_count || sub == isc_info_req_update_count
+                    || sub == isc_info_req_delete_count)
+                    info.changed += count;
+            }
+        } else if (item == isc_info_truncated) {
+            break;
+        }
+        p += len;
+    }
+    return info;
+}
+
+} // namespace
+
+QString ParseParams(const QString &sql, QStringList *markers)
+{
+    QString out;
+    out.reserve(sql.size());
+    const int n = int(sql.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        int j = -1;
+        if (c == u'\'' || c == u'"')
+            j = db::sql::quotedEnd(sql, i);
+        else if (db::sql::startsLineComment(sql, i))
+            j = db::sql::lineCommentEnd(sql, i);
+        else if (db::sql::startsBlockComment(sql, i))
+            j = db::sql::blockCommentEnd(sql, i);
+        if (j >= 0) {
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == u':' && i + 1 < n && isIdentChar(sql.at(i + 1))) {
+            int end = i + 1;
+            while (end < n && isIdentChar(sql.at(end)))
+                ++end;
+            markers->append(sql.mid(i + 1, end - i - 1).toUpper());
+            out += u'?';
+            i = end;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+struct Query::Prepared {
+    isc_stmt_handle stmt = 0;
+    quint64 generation = 0;
+    SqldaPtr out;
+    SqldaPtr in;
+    int type = 0;
+};
+
+Query::Query(Database &db, const QString &sql) : m_db(db)
+{
+    setSQL(sql);
+}
+
+Query::~Query()
+{
+    release();
+}
+
+void Query::release()
+{
+    if (!m_prepared)
+        return;
+    if (m_prepared->stmt && m_prepared->generation == m_db.generation() && m_db.connected()) {
+        ISC_STATUS_ARRAY status;
+        isc_dsql_free_statement(status, &m_prepared->stmt, DSQL_drop);
+    }
+    delete m_prepared;
+    m_prepared = nullptr;
+}
+
+void Query::setSQL(const QString &sql)
+{
+    release();
+    m_sql = sql;
+    m_values.clear();
+    m_markers.clear();
+    m_names.clear();
+    if (m_paramCheck) {
+        m_nativeSql = ParseParams(sql, &m_markers).toUtf8();
+        for (const QString &m : std::as_const(m_markers))
+            if (!m_names.contains(m))
+                m_names << m;
+    } else {
+        m_nativeSql = sql.toUtf8();
+    }
+}
+
+void Query::setParamCheck(bool on)
+{
+    if (on == m_paramCheck)
+        return;
+    m_paramCheck = on;
+    const QHash<QString, QVariant> values = m_values;
+    setSQL(m_sql);
+    m_values = values;
+}
+
+bool Query::hasParam(const QString &name) const
+{
+    return m_names.contains(name.toUpper());
+}
+
+void Query::bind(const QString &name, const QVariant &value)
+{
+    const QString key = name.toUpper();
+    if (!m_names.contains(key))
+        throw DbError(QStringLiteral("Paramètre inconnu : %1\n%2").arg(name, m_sql));
+    m_values.insert(key, value);
+}
+
+void Query::clearParams()
+{
+    m_values.clear();
+}
+
+void Query::prepare()
+{
+    m_db.ensureConnected();
+    if (m_prepared && m_prepared->generation == m_db.generation())
+        return;
+    if (m_prepared) {
+        // Prepared on a connection since closed: its handle went with it.
+        delete m_prepared;
+        m_prepared = nullptr;
+    }
+    auto p = std::make_unique<Prepared>();
+    p->generation = m_db.generation();
+    ISC_STATUS_ARRAY status;
+    isc_dsql_allocate_statement(status, m_db.nativeDb(), &p->stmt);
+    check(status);
+    auto dropOnError = [&] {
+        ISC_STATUS_ARRAY ignored;
+        isc_dsql_free_statement(ignored, &p->stmt, DSQL_drop);
+    };
+    p->out = newSqlda(16);
+    isc_dsql_prepare(status, m_db.nativeTr(), &p->stmt, 0, m_nativeSql.constData(), 3, p->out.get());
+    if (failed(status)) {
+        const DbError e(statusText(status), int(isc_sqlcode(status)), long(status[1]));
+        dropOnError();
+        throw e;
+    }
+    if (p->out->sqld > p->out->sqln) {
+        p->out = newSqlda(p->out->sqld);
+        isc_dsql_describe(status, &p->stmt, 1, p->out.get());
+    }
+    if (!failed(status)) {
+        p->in = newSqlda(16);
+        isc_dsql_describe_bind(status, &p->stmt, 1, p->in.get());
+        if (!failed(status) && p->in->sqld > p->in->sqln) {
+            p->in = newSqlda(p->in->sqld);
+            isc_dsql_describe_bind(status, &p->stmt, 1, p->in.get());
+        }
+    }
+    if (failed(status)) {
+        const DbError e(statusText(status), int(isc_sqlcode(status)), long(status[1]));
+        dropOnError();
+        throw e;
+    }
+    try {
+        p->type = statementInfo(&p->stmt, false).type;
+    } catch (...) {
+        dropOnError();
+        throw;
+    }
+    m_prepared = p.release();
+}
+
+namespace {
+
+// The input row: each marker's value converted to a type the server takes and converts.
+struct InputRow {
+    SqldaPtr da;
+    std::vector<QByteArray> data;
+    std::vector<short> ind;
+
+    void build(const XSQLDA *described, const QStringList &markers, const QHash<QString, QVariant> &values)
+    {
+        const int n = described->sqld;
+        da = newSqlda(n);
+        da->sqld = short(n);
+        data.resize(size_t(n));
+        ind.assign(size_t(n), 0);
+        for (int i = 0; i < n; ++i) {
+            XSQLVAR &v = da->sqlvar[i];
+            v = described->sqlvar[i];
+            const QVariant value = values.value(markers.value(i));
+            setValue(v, size_t(i), value);
+            v.sqldata = data[size_t(i)].data();
+            v.sqlind = &ind[size_t(i)];
+            v.sqltype |= 1;
+        }
+    }
+
+    template <typename T>
+    void put(size_t i, XSQLVAR &v, int type, T x, int scale = 0)
+    {
+        v.sqltype = short(type);
+        v.sqlscale = short(scale);
+        v.sqlsubtype = 0;
+        v.sqllen = short(sizeof x);
+        data[i] = QByteArray(reinterpret_cast<const char *>(&x), sizeof x);
+    }
+
+    void setValue(XSQLVAR &v, size_t i, const QVariant &value)
+    {
+        if (!value.isValid() || value.isNull()) {
+            ind[i] = -1;
+            int size = v.sqllen + (baseType(v) == SQL_VARYING ? 2 : 0);
+            data[i] = QByteArray(qMax(size, 8), '\0');
+            return;
+        }
+        if (value.userType() == qMetaTypeId<Amount>()) {
+            put<ISC_INT64>(i, v, SQL_INT64, value.value<Amount>().raw(), -Amount::Decimals);
+            return;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            if (baseType(v) == SQL_BOOLEAN)
+                put<unsigned char>(i, v, SQL_BOOLEAN, value.toBool() ? 1 : 0);
+            else
+                put<ISC_INT64>(i, v, SQL_INT64, value.toBool() ? 1 : 0);
+            return;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+            put<ISC_INT64>(i, v, SQL_INT64, ISC_INT64(value.toLongLong()));
+            return;
+        case QMetaType::Double: put<double>(i, v, SQL_DOUBLE, value.toDouble()); return;
+        case QMetaType::QDate:
+            put<ISC_DATE>(i, v, SQL_TYPE_DATE, ISC_DATE(value.toDate().toJulianDay() - ISC_DATE_BASE));
+            return;
+        case QMetaType::QTime:
+            put<ISC_TIME>(i, v, SQL_TYPE_TIME, ISC_TIME(value.toTime().msecsSinceStartOfDay()) * 10);
+            return;
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            ISC_TIMESTAMP ts;
+            ts.timestamp_date = ISC_DATE(dt.date().toJulianDay() - ISC_DATE_BASE);
+            ts.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
+            put<ISC_TIMESTAMP>(i, v, SQL_TIMESTAMP, ts);
+            return;
+        }
+        case QMetaType::QByteArray: setText(v, i, value.toByteArray(), OCTETS_CHARSET); return;
+        default: break;
+        }
+        const int described = baseType(v);
+        const bool textTarget = described == SQL_TEXT || described == SQL_VARYING;
+        int charset = textTarget ? (v.sqlsubtype & 0xff) : UTF8_CHARSET;
+        if (charset != OCTETS_CHARSET)
+            charset = UTF8_CHARSET;
+        setText(v, i, value.toString().toUtf8(), charset);
+    }
+
+    void setText(XSQLVAR &v, size_t i, const QByteArray &bytes, int charset)
+    {
+        if (bytes.size() > 32765)
+            throw DbError(QStringLiteral("Texte trop long pour un paramètre (%1 octets)").arg(bytes.size()));
+        v.sqltype = SQL_TEXT;
+        v.sqlsubtype = short(charset);
+        v.sqlscale = 0;
+        v.sqllen = short(bytes.size());
+        data[i] = bytes;
+        if (data[i].isEmpty())
+            data[i] = QByteArray(1, '\0');  // a buffer even for an empty text
+    }
+};
+
+} // namespace
+
+qint64 Query::exec()
+{
+    prepare();
+    Prepared &p = *m_prepared;
+    ISC_STATUS_ARRAY status;
+    if (p.type == isc_info_sql_stmt_commit) {
+        m_db.commit();
+        return 0;
+    }
+    if (p.type == isc_info_sql_stmt_rollback) {
+        m_db.rollback();
+        return 0;
+    }
+    InputRow input;
+    input.build(p.in.get(), m_markers, m_values);
+    if (p.type == isc_info_sql_stmt_exec_procedure) {
+        RowBuffers outBuf;
+        outBuf.attach(p.out.get());
+        isc_dsql_execute2(status, m_db.nativeTr(), &p.stmt, 3, input.da.get(), p.out->sqld ? p.out.get() : nullptr);
+    } else {
+        isc_dsql_execute(status, m_db.nativeTr(), &p.stmt, 3, input.da.get());
+    }
+    check(status);
+    const qint64 changed = statementInfo(&p.stmt, true).changed;
+    if (p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd) {
+        isc_dsql_free_statement(status, &p.stmt, DSQL_close);
+        check(status);
+    }
+    return changed;
+}
+
+DataSet Query::open()
+{
+    prepare();
+    Prepared &p = *m_prepared;
+    const bool select = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
+    if (!select && p.type != isc_info_sql_stmt_exec_procedure)
+        throw DbError(QStringLiteral("La requête ne renvoie aucun résultat :\n") + m_sql);
+
+    InputRow input;
+    input.build(p.in.get(), m_markers, m_values);
+    RowBuffers outBuf;
+    outBuf.attach(p.out.get());
+    QVector<FieldDef> fields;
+    for (int i = 0; i < p.out->sqld; ++i)
+        fields.append(fieldDefOf(p.out->sqlvar[i]));
+
+    QVector<QVector<QVariant>> rows;
+    ISC_STATUS_ARRAY status;
+    auto readRow = [&] {
+        QVector<QVariant> row;
+        row.reserve(p.out->sqld);
+        for (int i = 0; i < p.out->sqld; ++i)
+            row.append(readValue(m_db, p.out->sqlvar[i]));
+        rows.append(std::move(row));
+    };
+    if (select) {
+        isc_dsql_execute(status, m_db.nativeTr(), &p.stmt, 3, input.da.get());
+        check(status);
+        try {
+            for (;;) {
+                const ISC_STATUS rc = isc_dsql_fetch(status, &p.stmt, 3, p.out.get());
+                if (rc == 100)
+                    break;
+                check(status);
+                readRow();
+            }
+        } catch (...) {
+            ISC_STATUS_ARRAY ignored;
+            isc_dsql_free_statement(ignored, &p.stmt, DSQL_close);
+            throw;
+        }
+        isc_dsql_free_statement(status, &p.stmt, DSQL_close);
+        check(status);
+    } else {
+        isc_dsql_execute2(status, m_db.nativeTr(), &p.stmt, 3, input.da.get(), p.out->sqld ? p.out.get() : nullptr);
+        check(status);
+        if (p.out->sqld)
+            readRow();
+    }
+
+    DataSet ds(fields, std::move(rows));
+    ds.first();
+    ds.setRequery([db = &m_db, sql = m_sql, check = m_paramCheck, values = m_values] {
+        Query again(*db, sql);
+        again.setParamCheck(check);
+        again.m_values = values;
+        return again.open();
+    });
+    return ds;
+}

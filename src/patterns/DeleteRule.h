@@ -1,0 +1,41 @@
+// How a row of a reference table is deleted, told once and used by its list and its card:
+// what refuses the delete (a row that uses it), the questions asked, the statements run.
+#pragma once
+
+#include "kernel/Messages.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// "Cet élement est déjà utilisé !" + line break + "Suppression impossible."
+extern const QString InUseMessage;
+extern const QString DeleteQuestion;        // "Etes-vous sûr de vouloir supprimer cet enregistrement ?"
+extern const QString DeleteConfirmation;    // "Confirmez la suppression définitive de cet enregistrement ?"
+
+struct DeleteQuestionBox {
+    QString text;
+    MsgDlgType type = mtConfirmation;
+};
+
+struct DeleteRule {
+    // A row of usageSql (":ID" the key) refuses the delete with usageMessage.
+    QString usageSql;
+    // Or, when set, whether anything uses the key (a check of several tables).
+    std::function<bool(qint64 id)> inUse;
+    QString usageMessage = InUseMessage;
+    // Further checks after it, in order: a row of the statement refuses with its message.
+    QList<std::pair<QString, QString>> moreUsage;
+    // Asked in turn (Yes and No); every answer must be Yes.
+    QList<DeleteQuestionBox> questions = {{DeleteQuestion}};
+    // Run in order with ":ID" the key (or the statement's one parameter, whatever its
+    // name), as one unit: all of it or nothing.
+    QStringList statements;
+
+    // The refusal's message, empty when nothing uses the row.
+    QString UsageMessage(qint64 id) const;
+    bool Confirm() const;
+    // Runs the statements and commits; false when nothing was stored (the user was told).
+    bool Delete(qint64 id) const;
+};

@@ -1,0 +1,378 @@
+#include "patterns/RecordWindow.h"
+
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/Messages.h"
+#include "forms/StatusPanels.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+const QString RecordCloseQuestion = QStringLiteral("Voulez-vous enregistrer les modifications apportées à cet élément ?");
+
+qint64 InsertReturningKey(Query &insert, const QString &keyField)
+{
+    DataSet stored = insert.open();
+    return stored.isEmpty() ? -1 : stored.field(keyField).asInteger();
+}
+
+void TypeInCapitals(QLineEdit *box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int caret = box->cursorPosition();
+        box->setText(upper);
+        box->setCursorPosition(caret);
+    });
+}
+
+bool RefuseField(QWidget *field, const QString &message, MsgDlgType type)
+{
+    ShowMessageBox(message, type, mbOK);
+    if (field)
+        field->setFocus();
+    return false;
+}
+
+TRecordWindow::TRecordWindow(QWidget *owner, CardDescription description, DataSetModel *rows, QString *editMode)
+    : TBaseForm(owner), d(std::move(description)), m_rows(rows ? rows : new DataSetModel(this)), m_ownRows(!rows),
+      m_mode(editMode ? editMode : &m_ownMode)
+{
+    setObjectName(d.name);
+    setWindowTitle(d.caption);
+    resize(d.size);
+
+    pnlTools = new QWidget(this);
+    pnlTools->setObjectName(QStringLiteral("pnlTools"));
+    auto *tools = new QHBoxLayout(pnlTools);
+    tools->setContentsMargins(4, 4, 4, 4);
+    tools->setSpacing(2);
+    btnAdd = NewButton(pnlTools, QStringLiteral("btnAdd"), QStringLiteral("Nouveau"), QStringLiteral("Saisir un nouvel enregistrement"));
+    btnEdit = NewButton(pnlTools, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
+    btnDelete = NewButton(pnlTools, QStringLiteral("btnDelete"), QStringLiteral("Supprimer"), QStringLiteral("Supprimer l'enregistrement"));
+    btnPost = NewButton(pnlTools, QStringLiteral("btnPost"), QStringLiteral("Valider"), QStringLiteral("Valider les informations"));
+    btnCancel = NewButton(pnlTools, QStringLiteral("btnCancel"), QStringLiteral("Annuler"), QStringLiteral("Annuler les modifications"));
+    btnPrior = NewButton(pnlTools, QStringLiteral("btnPrior"), QStringLiteral("<"), QStringLiteral("Précédent"));
+    btnNext = NewButton(pnlTools, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Suivant"));
+    btnMenu = NewButton(pnlTools, QStringLiteral("btnMenu"), QStringLiteral("&Menu"), QString());
+    btnClose = NewButton(pnlTools, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran"));
+    for (QPushButton *b : {btnAdd, btnEdit, btnDelete, btnPost, btnCancel, btnPrior, btnNext, btnMenu})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    tools->addWidget(btnClose);
+    // Tool-bar buttons: the focus stays in the fields.
+    for (QPushButton *b : pnlTools->findChildren<QPushButton *>())
+        b->setFocusPolicy(Qt::NoFocus);
+    btnDelete->setVisible(d.hasDelete);
+    btnPrior->setVisible(d.hasNavigation);
+    btnNext->setVisible(d.hasNavigation);
+
+    pnlMain = new QWidget(this);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    Fields = new QFormLayout(pnlMain);
+    Fields->setContentsMargins(12, 12, 12, 12);
+    Fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    PopMenu = new QMenu(this);
+    PopMenu->setObjectName(QStringLiteral("PopMenu"));
+    mnAdd = NewMenuItem(PopMenu, QStringLiteral("mnAdd"), d.addCaption, QKeySequence(Qt::Key_Insert));
+    mnEdit = NewMenuItem(PopMenu, QStringLiteral("mnEdit"), QStringLiteral("Modifier"), QKeySequence(Qt::Key_F2));
+    mnDelete = NewMenuItem(PopMenu, QStringLiteral("mnDelete"), QStringLiteral("&Supprimer"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    mnPost = NewMenuItem(PopMenu, QStringLiteral("mnPost"), QStringLiteral("&Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnCancel = NewMenuItem(PopMenu, QStringLiteral("mnCancel"), QStringLiteral("&Annuler"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    PopMenu->addSeparator();
+    mnClose = NewMenuItem(PopMenu, QStringLiteral("mnClose"), QStringLiteral("&Fermer"));
+    mnDelete->setVisible(d.hasDelete);
+    AttachPopupMenu(this, PopMenu);
+
+    StatusBar = new TStatusPanels(this, {120, 80, 80, 80});
+    StatusBar->setPanel(0, CurrentUserName);
+
+    StackPanels(this, {pnlTools, pnlMain, StatusBar}, pnlMain);
+
+    connect(btnAdd, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnAddClick));
+    connect(btnEdit, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnEditClick));
+    connect(btnDelete, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnDeleteClick));
+    connect(btnPost, &QPushButton::clicked, this, Command([this] { btnPostClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnCancelClick));
+    connect(btnPrior, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnPriorClick));
+    connect(btnNext, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnNextClick));
+    connect(btnMenu, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnMenuClick));
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(mnAdd, &QAction::triggered, this, Command(this, &TRecordWindow::btnAddClick));
+    connect(mnEdit, &QAction::triggered, this, Command(this, &TRecordWindow::btnEditClick));
+    connect(mnDelete, &QAction::triggered, this, Command(this, &TRecordWindow::btnDeleteClick));
+    connect(mnPost, &QAction::triggered, this, Command([this] { btnPostClick(); }));
+    connect(mnCancel, &QAction::triggered, this, Command(this, &TRecordWindow::btnCancelClick));
+    connect(mnClose, &QAction::triggered, this, &QDialog::close);
+
+    Behaviour->bindEditMode(m_mode);
+    Behaviour->closeQuestion = d.closeQuestion;
+    Behaviour->closeAfterSave = d.closeAfterSave;
+    Behaviour->cancelOnNo = d.cancelOnNo;
+    Behaviour->save = [this] { return btnPostClick(); };
+    Behaviour->cancelEdit = [this] { btnCancelClick(); };
+    Behaviour->formClose = [this] {
+        if (m_ownRows)
+            Rows().close();
+    };
+}
+
+TRecordWindow::~TRecordWindow() = default;
+
+DataSet &TRecordWindow::Rows()
+{
+    return m_rows->dataSet();
+}
+
+bool TRecordWindow::HasRow()
+{
+    return !Rows().isEmpty() && Rows().recNo() >= 0;
+}
+
+void TRecordWindow::AddField(const QString &caption, QWidget *control)
+{
+    auto *label = new QLabel(caption, pnlMain);
+    label->setBuddy(control);
+    Fields->addRow(label, control);
+}
+
+void TRecordWindow::AddField(const QString &caption, QWidget *control, QWidget *beside)
+{
+    // A row layout, not a panel: both stay children of pnlMain and take its edit colours.
+    auto *row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(control, 1);
+    row->addWidget(beside);
+    auto *label = new QLabel(caption, pnlMain);
+    label->setBuddy(control);
+    Fields->addRow(label, row);
+}
+
+void TRecordWindow::AddShortField(const QString &caption, QWidget *control, QWidget *beside)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(control);
+    row->addWidget(beside);
+    row->addStretch(1);
+    auto *label = new QLabel(caption, pnlMain);
+    label->setBuddy(control);
+    Fields->addRow(label, row);
+}
+
+void TRecordWindow::showEvent(QShowEvent *e)
+{
+    TBaseForm::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        RunCommand([this] { FormShow(); });
+    }
+}
+
+void TRecordWindow::FormShow()
+{
+    BeforeShow();
+    setObjectName(d.name);
+    setWindowTitle(d.caption);
+    WriteAllowed = d.rightsKey.isEmpty() || DM->HasWriteAccess(d.rightsKey, CurrentUserId);
+    OpenLookups();
+    if (m_ownRows) {
+        Query q(DM->db(), d.sql);
+        for (auto it = SqlParams.cbegin(); it != SqlParams.cend(); ++it)
+            if (q.hasParam(it.key()))
+                q.setValue(it.key(), it.value());
+        DataSet rows = q.open();
+        rows.setKeyFields(d.idField);
+        m_rows->setDataSet(std::move(rows));
+    }
+    if (CurrentId < 0 || !Rows().locate(d.idField, CurrentId)) {
+        if (d.startOnLastRow)
+            Rows().last();
+        else
+            Rows().first();
+    }
+    ShowCurrentRecord();
+}
+
+void TRecordWindow::ShowCurrentRecord()
+{
+    const bool hasRow = HasRow();
+    CurrentId = hasRow ? Rows().field(d.idField).asInteger() : -1;
+    ShowFields(hasRow);
+    EditMode() = QStringLiteral("B");
+    UpdateCardButtons();
+}
+
+void TRecordWindow::UpdateCardButtons()
+{
+    const bool browsing = EditMode() == QLatin1String("B");
+    const bool right = WriteAllowed || d.rightAskedByCommands;
+    btnAdd->setEnabled(right && browsing);
+    btnEdit->setEnabled(right && browsing && HasRow());
+    btnDelete->setEnabled(btnEdit->isEnabled());
+    btnPost->setEnabled(!browsing);
+    btnCancel->setEnabled(!browsing);
+    mnAdd->setEnabled(btnAdd->isEnabled());
+    mnEdit->setEnabled(btnEdit->isEnabled());
+    mnDelete->setEnabled(btnDelete->isEnabled());
+    mnPost->setEnabled(btnPost->isEnabled());
+    mnCancel->setEnabled(btnCancel->isEnabled());
+    SetCardEditable(!browsing);
+    const QString m = EditMode();
+    StatusBar->setPanel(3, m == QLatin1String("I")   ? QStringLiteral("Insertion")
+                           : m == QLatin1String("E") ? QStringLiteral("Edition")
+                                                     : QStringLiteral("Affichage"));
+}
+
+void TRecordWindow::SetCardEditable(bool on)
+{
+    pnlMain->setEnabled(on);
+    ColorEditControls(pnlMain, on);
+}
+
+void TRecordWindow::btnAddClick()
+{
+    if (!WriteAllowed) {
+        DM->DenyWrite();
+        return;
+    }
+    EditMode() = QStringLiteral("I");
+    UpdateCardButtons();
+    ClearFields();
+    if (QWidget *first = FirstField())
+        first->setFocus();
+}
+
+void TRecordWindow::btnEditClick()
+{
+    if (!WriteAllowed) {
+        DM->DenyWrite();
+        return;
+    }
+    if (!HasRow() || !RowMayChange(false))
+        return;
+    EditMode() = QStringLiteral("E");
+    UpdateCardButtons();
+    if (QWidget *field = EditField())
+        field->setFocus();
+}
+
+void TRecordWindow::btnCancelClick()
+{
+    ShowCurrentRecord();
+}
+
+bool TRecordWindow::btnPostClick()
+{
+    if (EditMode() == QLatin1String("B"))
+        return false;
+    if (!WriteAllowed) {
+        DM->DenyWrite();
+        return false;
+    }
+    if (!CheckFields())
+        return false;
+    const bool insert = EditMode() == QLatin1String("I");
+    qint64 id = insert ? -1 : CurrentId;
+    bool stored = false;
+    {
+        WaitCursor wait;
+        if (insert && !d.generator.isEmpty())
+            id = DM->NextGeneratorValue(d.generator);
+        stored = DM->WriteAndCommit([&] { id = WriteRow(insert, id); });
+    }
+    if (!stored) {
+        // The user was told; unless the card says otherwise it keeps its state and what
+        // was typed.
+        if (d.browseAfterFailedSave)
+            AfterSave();
+        return false;
+    }
+    CurrentId = id;
+    AfterSave();
+    return true;
+}
+
+void TRecordWindow::AfterSave()
+{
+    WaitCursor wait;
+    m_rows->refresh();
+    if (!Rows().locate(d.idField, CurrentId))
+        Rows().first();
+    m_rows->syncViewToCursor();
+    ShowCurrentRecord();
+}
+
+void TRecordWindow::btnDeleteClick()
+{
+    if (!WriteAllowed) {
+        DM->DenyWrite();
+        return;
+    }
+    if (!HasRow() || !RowMayChange(true))
+        return;
+    QString inUse;
+    {
+        WaitCursor wait;
+        inUse = d.deleteRule.UsageMessage(CurrentId);
+    }
+    bool deleted = false;
+    if (!inUse.isEmpty()) {
+        ShowInfo(inUse);
+    } else if (d.deleteRule.Confirm()) {
+        WaitCursor wait;
+        deleted = d.deleteRule.Delete(CurrentId);
+    }
+    AfterDelete(deleted);
+}
+
+void TRecordWindow::AfterDelete(bool)
+{
+    WaitCursor wait;
+    m_rows->refresh();
+    m_rows->syncViewToCursor();
+    ShowCurrentRecord();
+}
+
+bool TRecordWindow::RefuseSave(const QString &message, QWidget *field)
+{
+    return RefuseField(field, message, d.warnOnRefusal ? mtWarning : mtInformation);
+}
+
+void TRecordWindow::btnNextClick()
+{
+    Rows().next();
+    if (Rows().eof())
+        Rows().last();
+    m_rows->syncViewToCursor();
+    ShowCurrentRecord();
+}
+
+void TRecordWindow::btnPriorClick()
+{
+    Rows().prior();
+    if (Rows().bof())
+        Rows().first();
+    m_rows->syncViewToCursor();
+    ShowCurrentRecord();
+}
+
+void TRecordWindow::btnMenuClick()
+{
+    PopUpUnder(btnMenu, PopMenu);
+}

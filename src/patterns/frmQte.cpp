@@ -1,0 +1,270 @@
+#include "patterns/frmQte.h"
+
+#include "controls/NimraNumEdit.h"
+#include "controls/RzLabel.h"
+#include "kernel/Colors.h"
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Documents.h"
+#include "kernel/Format.h"
+#include "kernel/Messages.h"
+#include "kernel/WaitCursor.h"
+#include "forms/Widgets.h"
+#include "kernel/db/DataSetModel.h"
+#include "kernel/db/Query.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr TColor EnteredBoxColor = 6217213;
+
+TNimraNumEdit *amountBox(QWidget *parent, const QString &name)
+{
+    TNimraNumEdit *box = NewAmountBox(parent, name);
+    QFont f = box->font();
+    f.setBold(true);
+    box->setFont(f);
+    return box;
+}
+
+} // namespace
+
+TfrmQte::TfrmQte(QWidget *owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmQte"));
+    setWindowTitle(QStringLiteral("Quantité"));
+    setFixedSize(420, 215);
+
+    Shape2 = new QLabel(this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setStyleSheet(QStringLiteral("background: black; border-radius: 8px;"));
+    lDesig = new QLabel(Shape2);
+    lDesig->setObjectName(QStringLiteral("lDesig"));
+    lDesig->setAlignment(Qt::AlignCenter);
+    lDesig->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background: transparent;"));
+    auto *band = new QHBoxLayout(Shape2);
+    band->setContentsMargins(8, 4, 8, 4);
+    band->addWidget(lDesig);
+    Shape2->setMinimumHeight(30);
+
+    lQte = new QLabel(QStringLiteral("Quantité : "), this);
+    lQte->setObjectName(QStringLiteral("lQte"));
+    lPU = new QLabel(QStringLiteral("Prix Unit.: "), this);
+    lPU->setObjectName(QStringLiteral("lPU"));
+    lTva = new QLabel(QStringLiteral("T.V.A : "), this);
+    lTva->setObjectName(QStringLiteral("lTva"));
+    edQte = amountBox(this, QStringLiteral("edQte"));
+    edPU = amountBox(this, QStringLiteral("edPU"));
+    edTVA = amountBox(this, QStringLiteral("edTVA"));
+
+    RzLabel2 = new TRzLabel(QStringLiteral("Total TTC"), this);
+    RzLabel2->setObjectName(QStringLiteral("RzLabel2"));
+    RzLabel2->setAlignment(Qt::AlignHCenter);
+    RzLabel2->setTextStyle(tsRaised);
+    QFont titleFont = RzLabel2->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(titleFont.pointSize() + 2);
+    RzLabel2->setFont(titleFont);
+    lTotTTC = new QLabel(QStringLiteral("99 999 999.99"), this);
+    lTotTTC->setObjectName(QStringLiteral("lTotTTC"));
+    lTotTTC->setAlignment(Qt::AlignCenter);
+    lTotTTC->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 14pt;"));
+    // Wide enough for the largest total the boxes allow.
+    lTotTTC->setMinimumWidth(lTotTTC->sizeHint().width());
+
+    QHBoxLayout *buttons = NewOkCancelRow(this, btnOk, btnCancel);
+
+    auto *fields = new QGridLayout;
+    fields->addWidget(lQte, 0, 0);
+    fields->addWidget(edQte, 0, 1);
+    fields->addWidget(lPU, 1, 0);
+    fields->addWidget(edPU, 1, 1);
+    fields->addWidget(lTva, 2, 0);
+    fields->addWidget(edTVA, 2, 1);
+    auto *total = new QVBoxLayout;
+    total->addWidget(RzLabel2);
+    total->addWidget(lTotTTC);
+    total->addStretch(1);
+    fields->addLayout(total, 0, 2, 3, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Shape2);
+    layout->addLayout(fields);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+    layout->addWidget(new QStatusBar(this));
+    setTabOrder(edQte, edPU);
+    setTabOrder(edPU, edTVA);
+    setTabOrder(edTVA, btnOk);
+    setTabOrder(btnOk, btnCancel);
+
+    connect(btnOk, &QPushButton::clicked, this, Command(this, &TfrmQte::btnOkClick));
+    for (TNimraNumEdit *box : {edQte, edPU, edTVA}) {
+        connect(box, &TNimraNumEdit::Enter, this, [box] { SetControlColor(box, TColorToQColor(EnteredBoxColor)); });
+        connect(box, &TNimraNumEdit::Exit, this, [this, box] {
+            SetControlColor(box, TColorToQColor(clWindow));
+            ComputeTotal();
+        });
+    }
+    Behaviour->enterMovesFocus = true;
+    Behaviour->bindKey(QKeySequence(Qt::Key_F10), [this] { btnOkClick(); });
+    Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->formClose = [this] { SaveFormPosition(this); };
+    RestoreFormPosition(this);
+}
+
+void TfrmQte::FormShow()
+{
+    if (Sign != 1 && Sign != -1)
+        Sign = 1;
+    edQte->setAsCurrency(Qty);
+    edPU->setAsCurrency(Price);
+    edTVA->setAsCurrency(TvaRate);
+    ComputeTotal();
+    // Filling the boxes above must not run their handlers: they are attached only now.
+    connect(edQte, &QLineEdit::textChanged, this, Command(this, &TfrmQte::edQteChange));
+    connect(edPU, &QLineEdit::textChanged, this, Command(this, &TfrmQte::cmbPrixChange));
+    connect(edTVA, &QLineEdit::textChanged, this, Command(this, &TfrmQte::edTVAChange));
+    edQte->setFocus();
+}
+
+Amount TfrmQte::LineTotal(Amount qty, Amount price, Amount rate)
+{
+    const Amount net = TruncDecimals(2, qty * price);
+    return TruncDecimals(2, (rate / Amount(100) + Amount(1)) * net);
+}
+
+void TfrmQte::ComputeTotal()
+{
+    try {
+        lTotTTC->setText(FormatAmount(LineTotal(edQte->AsCurrency(), edPU->AsCurrency(), edTVA->AsCurrency())).trimmed());
+    } catch (const std::exception &) {
+        lTotTTC->setText(QStringLiteral("0.00"));
+    }
+    Changed = true;
+}
+
+void TfrmQte::edQteChange()
+{
+    try {
+        Qty = edQte->AsCurrency();
+    } catch (const std::exception &) {
+    }
+    ComputeTotal();
+}
+
+void TfrmQte::cmbPrixChange()
+{
+    try {
+        Price = edPU->AsCurrency();
+    } catch (const std::exception &) {
+    }
+    ComputeTotal();
+}
+
+void TfrmQte::edTVAChange()
+{
+    Amount rate;
+    try {
+        rate = edTVA->AsCurrency();
+    } catch (const std::exception &) {
+        ComputeTotal();
+        return;
+    }
+    if (rate < Amount()) {
+        ShowMessageBox(QStringLiteral("La T.V.A est incorrecte !"), mtError, mbOK);
+        edTVA->setFocus();
+        return;
+    }
+    TvaRate = rate;
+    ComputeTotal();
+}
+
+bool TfrmQte::ReadQuantity(Amount &qty)
+{
+    bool readable = true;
+    try {
+        qty = edQte->AsCurrency();
+    } catch (const std::exception &) {
+        readable = false;
+    }
+    if (!readable || qty < Amount()) {
+        ShowMessageBox(QStringLiteral("La Valeur de la quantité est incorrecte !"), mtError, mbOK);
+        edQte->setFocus();
+        return false;
+    }
+    return true;
+}
+
+TfrmQte::LinesRefresh::~LinesRefresh()
+{
+    if (lines)
+        lines->refresh();
+}
+
+void TfrmQte::btnOkClick()
+{
+    Amount qty;
+    if (!ReadQuantity(qty))
+        return;
+    if (DocKind == QLatin1String("B")) {
+        accept();
+        return;
+    }
+    WriteLine(qty);
+    accept();
+}
+
+void TfrmQte::WriteLine(Amount qty)
+{
+    CheckIdentifier(LineTable);
+    WaitCursor wait;
+    LinesRefresh refresh{LinesDataset};
+
+    const bool insert = EditMode == QLatin1String("I");
+    int num = LineNum;
+    if (insert) {
+        num = NextLineNumber(DM->db(), LineTable, IdFact);
+    }
+    const Amount price = edPU->AsCurrency();
+    const Amount rate = edTVA->AsCurrency();
+    const Amount signedQty = DocKind == QLatin1String("L") ? qty : qty * Amount(Sign);
+    QString sql;
+    if (DocKind == QLatin1String("V")) {
+        sql = insert ? QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, QTE, P_HA, DESIG, TYPE_ART, P_UNIT, TVA, AVOIR, CTL) "
+                                      "VALUES (:ID_FACT, :NUM, :ID_ART, :QTE, :P_HA, :DESIG, 1, :P_UNIT, :TVA, 1, '1')")
+                     : QStringLiteral("UPDATE %1 SET QTE=:QTE, P_UNIT=:P_UNIT, TVA=:TVA "
+                                      "WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART");
+    } else if (DocKind == QLatin1String("L")) {
+        sql = insert ? QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, TYPE_ART, CTL) "
+                                      "VALUES (:ID_FACT, :NUM, :ID_ART, :QTE, :P_UNIT, :TVA, 1, '1')")
+                     : QStringLiteral("UPDATE %1 SET QTE=:QTE, P_UNIT=:P_UNIT, TVA=:TVA "
+                                      "WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART AND TYPE_ART=1");
+    } else {
+        sql = insert ? QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, P_UNIT, TVA, AVOIR, CTL) "
+                                      "VALUES (:ID_FACT, :NUM, :ID_ART, :TYPE_ART, -1, :QTE, :P_UNIT, :TVA, 1, '1')")
+                     : QStringLiteral("UPDATE %1 SET QTE=:QTE, ID_CUVE=:ID_CUVE, P_UNIT=:P_UNIT, TVA=:TVA "
+                                      "WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART");
+    }
+    Query q(DM->db(), sql.arg(LineTable));
+    q.setParam(QStringLiteral("ID_FACT"), IdFact);
+    q.setParam(QStringLiteral("NUM"), num);
+    q.setParam(QStringLiteral("ID_ART"), IdArt);
+    q.setParam(QStringLiteral("QTE"), signedQty);
+    q.setParam(QStringLiteral("P_UNIT"), price);
+    q.setParam(QStringLiteral("TVA"), rate);
+    if (q.hasParam(QStringLiteral("P_HA")))
+        q.setParam(QStringLiteral("P_HA"), PurchasePrice);
+    if (q.hasParam(QStringLiteral("DESIG")))
+        q.setParam(QStringLiteral("DESIG"), lDesig->text());
+    if (q.hasParam(QStringLiteral("TYPE_ART")))
+        q.setParam(QStringLiteral("TYPE_ART"), TypeArt);
+    if (q.hasParam(QStringLiteral("ID_CUVE")))
+        q.setParam(QStringLiteral("ID_CUVE"), IdCuve);
+    // A statement the server refuses is shown by the command and keeps the dialog open.
+    q.exec();
+    DM->CommitOrRollback();
+}

@@ -1,0 +1,87 @@
+// The document line editor: quantity, unit price and VAT rate of a priced line, with the
+// line's total; OK writes the line into the document's line table and commits. The caller
+// fills the fields (the document's sign and, for purchase lines, the article type), shows
+// it and then looks at Changed.
+#pragma once
+
+#include "kernel/Amount.h"
+#include "forms/BaseForm.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+class DataSetModel;
+class TNimraNumEdit;
+class TRzLabel;
+
+// TYPE_ART of a purchase line: what its ID_ART names.
+enum ArticleType { ArticleTypeFuel = 0, ArticleTypeArticle = 1, ArticleTypeTax = 2 };
+
+class TfrmQte : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmQte(QWidget *owner = nullptr);
+
+    QString EditMode = QStringLiteral("I");  // "I" a new line, "E" the line LineNum
+    QString DocKind;                          // "V", "L", "H" or "B"
+    QString LineTable;                        // FDET, FDET_L or FDET_H
+    DataSetModel *LinesDataset = nullptr;     // refreshed after the write
+    qint64 IdFact = 0;
+    int LineNum = 0;
+    qint64 IdArt = 0;
+    int IdCuve = 0;
+    int TypeArt = ArticleTypeArticle;         // a new purchase line's TYPE_ART
+    Amount Qty;
+    Amount Price;
+    Amount TvaRate;
+    Amount PurchasePrice;
+    int Sign = 1;                             // 1 invoice, -1 credit note
+    bool Changed = false;
+
+    // Context the callers hand over and the dialog keeps.
+    Amount OldQty;
+    qint64 PartnerId = -1;
+    QString PartnerName;
+    QString Designation;
+    int PaymentMode = 0;
+    Amount CreditLimit;
+    Amount StockQty;
+    bool CheckStock = false;
+
+    QLabel *Shape2;
+    QLabel *lDesig;
+    QLabel *lQte;
+    QLabel *lPU;
+    QLabel *lTva;
+    TNimraNumEdit *edQte;
+    TNimraNumEdit *edPU;
+    TNimraNumEdit *edTVA;
+    TRzLabel *RzLabel2;
+    QLabel *lTotTTC;
+    QPushButton *btnOk;
+    QPushButton *btnCancel;
+
+    void FormShow();
+    void ComputeTotal();
+    void edQteChange();
+    void cmbPrixChange();
+    void edTVAChange();
+    // Validates and writes the line; the fuel purchase dialog has its own checks and write.
+    virtual void btnOkClick();
+
+    // Net = quantity x price cut to 2 decimals; total = net x (1 + rate / 100) cut to 2.
+    static Amount LineTotal(Amount qty, Amount price, Amount rate);
+
+protected:
+    // The quantity typed; false, with the quantity error shown, when it is unreadable or
+    // below 0.
+    bool ReadQuantity(Amount &qty);
+    // Refreshes the caller's lines when it goes out of scope, whatever the write did.
+    struct LinesRefresh {
+        DataSetModel *lines;
+        ~LinesRefresh();
+    };
+
+private:
+    void WriteLine(Amount qty);
+};

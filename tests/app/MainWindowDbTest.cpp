@@ -1,0 +1,873 @@
+// The main window over a real database made by the program: the closing sequence, the
+// stock recounts, backup and restore.
+#include "kernel/DataModule.h"
+#include "app/Gbak.h"
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "app/StartUp.h"
+#include "app/StockRecount.h"
+#include "kernel/db/Query.h"
+#include "app/frmAutoSave.h"
+#include "patterns/frmGetDateDF.h"
+#include "kernel/frmInfos.h"
+#include "patterns/frmListTable.h"
+#include "kernel/MenuNames.h"
+#include "forms/WindowRegistry.h"
+#include "app/frmMain.h"
+#include "app/frmSaveRestore.h"
+#include "kernel/schema/Schema.h"
+#include "support/TestDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+using namespace test;
+
+namespace {
+
+// One program folder, and so one database made by the program, for the whole suite; each
+// case starts the program on it and removes the rows it wrote.
+class ProgramDbTest : public WindowTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new TempProgramFolder;
+        Schema::CreationPauseMs = 0;
+        TDM::BlinkOnMs = TDM::BlinkOffMs = 5;
+        StockRecount::PauseMs = 0;
+        TfrmSaveRestore::StepPauseMs = 0;
+        Gbak::PollMs = 20;
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        start();
+    }
+    void TearDown() override
+    {
+        if (!DM)
+            start();
+        if (DM) {
+            DM->Rollback();
+            for (const char *table : {"F_INDEX", "FENT_H", "FDET_H", "MVT_STK_CARB", "T_CPT", "T_CUVE", "T_CARB", "FART",
+                                      "T_STK_INIT", "FENT", "FDET", "MVT_STK", "T_LOGGING", "T_LOG_OFF", "T_TAXES", "FFR", "T_FAM_CARB"})
+                exec(QStringLiteral("DELETE FROM ") + table);
+        }
+        main.reset();
+        ResetGlobals();
+        WindowTest::TearDown();
+    }
+    void start()
+    {
+        main.reset();
+        ResetGlobals();
+        // What an earlier case's closing wrote back (a server address) is not this one's.
+        QFile::remove(folder->file("Tarvik.INI"));
+        main.reset(StartProgram({0, true, true}));
+        ASSERT_TRUE(main);
+        ASSERT_NE(DM, nullptr);
+        ASSERT_TRUE(DM->IsConnected);
+    }
+    static void exec(const QString &sql)
+    {
+        Query q(DM->db(), sql);
+        q.exec();
+        DM->db().commit();
+    }
+    static void execAll(std::initializer_list<const char *> statements)
+    {
+        for (const char *s : statements)
+            exec(QString::fromUtf8(s));
+    }
+    static QString value(const QString &sql)
+    {
+        DataSet ds = Query(DM->db(), sql).open();
+        return ds.isEmpty() ? QStringLiteral("<none>") : ds.field(0).asString();
+    }
+    static qint64 count(const QString &table)
+    {
+        return value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+    }
+
+    static TempProgramFolder *folder;
+    std::unique_ptr<TfrmMain> main;
+};
+
+TempProgramFolder *ProgramDbTest::folder = nullptr;
+
+// Answers a file dialog as the user would: the name typed in, then Open.
+Modal::Answer typeFileName(const QString &name)
+{
+    return run([name](QWidget *w) {
+        auto *d = qobject_cast<QFileDialog *>(w);
+        ASSERT_NE(d, nullptr);
+        auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+        static_cast<QDialog *>(d)->accept();
+    });
+}
+
+} // namespace
+
+// --- closing ---------------------------------------------------------------------------
+
+TEST_F(ProgramDbTest, ClosingStampsTheLogOffAndAsksForABackup_No)
+{
+    exec("INSERT INTO T_LOGGING (ID_USER, DATE_LOG_ON, PGM) VALUES (0, '2026-01-02', 'F')");
+    exec("INSERT INTO T_LOGGING (ID_USER, DATE_LOG_ON, PGM) VALUES (0, '2026-01-02', 'X')");
+    Modal::answer(pressButton("&Non"));
+    EXPECT_TRUE(main->close());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Voulez-vous faire une sauvegarde ?")});
+    EXPECT_EQ(IniFile(folder->file("Tarvik.INI")).readString("PARAM", "DB_PATH"), DbPath);
+    // Read through a connection of its own: the program's is closed.
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.connect();
+    DataSet rows = Query(other, "SELECT PGM, DATE_LOG_OFF FROM T_LOGGING ORDER BY PGM").open();
+    ASSERT_EQ(rows.recordCount(), 2);
+    EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), QDate::currentDate());  // F
+    rows.next();
+    EXPECT_TRUE(rows.field("DATE_LOG_OFF").isNull());                       // another program's
+    other.disconnect();
+    EXPECT_FALSE(DM->db().connected());
+    EXPECT_FALSE(QDir(TfrmAutoSave::WeekdayFolder(QDate::currentDate())).exists());
+}
+
+TEST_F(ProgramDbTest, ClosingAnsweredYesBacksUpIntoTheWeekdayFolderThenCloses)
+{
+    Modal::answer(pressButton("&Oui"));
+    EXPECT_TRUE(main->close());
+    const QString made = TfrmAutoSave::WeekdayFolder(QDate::currentDate())
+                         + QStringLiteral("Tarvik_%1_0.fbk").arg(QDate::currentDate().year());
+    EXPECT_TRUE(QFile::exists(made)) << made.toStdString();
+    EXPECT_GT(QFileInfo(made).size(), 1000);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Voulez-vous faire une sauvegarde ?")});
+    QDir(TfrmAutoSave::WeekdayFolder(QDate::currentDate())).removeRecursively();
+}
+
+TEST_F(ProgramDbTest, AFailedBackupAtClosingIsToldAndKeepsTheWindowOpen)
+{
+    QTemporaryDir emptyBin;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(emptyBin.path()));  // no gbak anywhere
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("OK"));
+    const bool closed = main->close();
+    qputenv("PATH", oldPath);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_EQ(shownMessages().size(), 2);
+    EXPECT_TRUE(shownMessages()[1].startsWith(QStringLiteral("La sauvegarde a échoué !")));
+    EXPECT_TRUE(DM->db().connected());
+    QDir(TfrmAutoSave::WeekdayFolder(QDate::currentDate())).removeRecursively();
+}
+
+TEST_F(ProgramDbTest, AWeekdayFolderThatCannotBeMadeStopsTheClosing)
+{
+    const QString folder = TfrmAutoSave::WeekdayFolder(QDate::currentDate());
+    // A file where the folder should go.
+    QFile blocker(folder.chopped(1));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(main->close());
+    blocker.remove();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("Voulez-vous faire une sauvegarde ?"),
+                                            QStringLiteral("Impossible de créer le répertoire : ") + folder + u'\r'}));
+    EXPECT_EQ(Modal::history().last().caption, QStringLiteral("Erreur"));
+    // Still working, and still listening.
+    EXPECT_TRUE(DM->db().connected());
+    EXPECT_TRUE(DM->ZIBEventAlerter1.isRegistered());
+}
+
+TEST_F(ProgramDbTest, CancelKeepsTheWindowWithAConnectionThatStillObeysAForcedLogOff)
+{
+    Modal::answer(pressButton("Annuler"));
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(DM->IsConnected);
+    EXPECT_TRUE(DM->db().connected());
+    EXPECT_TRUE(DM->ZIBEventAlerter1.isRegistered());
+
+    // Another program asks this user to leave.
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.connect();
+    Query(other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')").exec();
+    other.commit();
+    Query post(other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END");
+    post.setParamCheck(false);
+    post.exec();
+    other.commit();
+    other.disconnect();
+    ASSERT_TRUE(waitFor([&] { return main->Disconnect_Timer->isActive(); }, 10000));
+    EXPECT_EQ(main->Disconnect_Timer->interval(), 3000);
+    // When the timer fires the window closes without asking.
+    Modal::clearHistory();
+    main->Disconnect_TimerTimer();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(shownMessages().isEmpty());
+}
+
+TEST_F(ProgramDbTest, AfterCancelClosingAgainLogsOffAndAsksAgain)
+{
+    Modal::answer(pressButton("Annuler"));
+    EXPECT_FALSE(main->close());
+    exec("INSERT INTO T_LOGGING (ID_USER, DATE_LOG_ON, PGM) VALUES (0, '2026-01-03', 'F')");
+    Modal::answer(pressButton("&Non"));
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(shownMessages(), QStringList(2, QStringLiteral("Voulez-vous faire une sauvegarde ?")));
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.connect();
+    EXPECT_EQ(Query(other, "SELECT COUNT(*) FROM T_LOGGING WHERE DATE_LOG_OFF IS NULL").open().field(0).asInteger(), 0);
+}
+
+TEST_F(ProgramDbTest, NoQuestionWithAServerOrWithoutConnection)
+{
+    ServerAddress = QStringLiteral("192.0.2.1");
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(shownMessages().isEmpty());
+
+    start();
+    DM->IsConnected = false;
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(shownMessages().isEmpty());
+    DM->IsConnected = true;
+}
+
+TEST_F(ProgramDbTest, CompanyHeaderIsLoadedWhenShown)
+{
+    exec("UPDATE FDOS SET STATUT='SARL Station El Baraka', VILLE='Blida'");
+    start();
+    EXPECT_EQ(CompanyHeader.STATUT, QStringLiteral("SARL Station El Baraka"));
+    EXPECT_EQ(CompanyHeader.VILLE, QStringLiteral("Blida"));
+    EXPECT_EQ(CompanyHeader.RC, QStringLiteral("R.C : "));
+    exec("UPDATE FDOS SET STATUT='', VILLE=NULL");
+}
+
+// --- what each command opens -------------------------------------------------------------
+
+namespace {
+
+// The window each command of the main window opens, and for the code tables what the list
+// is given: table, key column, caption, rights key and whether it follows NO_ORD.
+struct Dispatch {
+    const char *command, *windowClass;
+    const char *table = nullptr, *idColumn = nullptr, *caption = nullptr;
+    bool noOrd = false;
+};
+
+const Dispatch kDispatch[] = {
+    {"mnListCarb", "TfrmListCarb"},
+    {"mnFamCarb", "TfrmListTable", "T_FAM_CARB", "ID_FAM", "Familles Carburants"},
+    {"mnTypeCarb", "TfrmListTable", "T_TYPE_CARB", "ID_TYPE", "Types de Carburants", true},
+    {"mnTaxes", "TfrmListTable", "T_TAXES", "ID_TAXE", "Taxes"},
+    {"mnListCuve", "TfrmListCuve"},
+    {"mnListCompteur", "TfrmListCompteur"},
+    {"mnPompiste", "TfrmListPompiste"},
+    {"mnGrpPpiste", "TfrmListGrpPpiste"},
+    {"mnTac", "TfrmListTac"},
+    {"mnType_Tac", "TfrmListTable", "T_FAM_TAC", "ID_FAM", "Familles Tacs"},
+    {"mnTypeMoney", "TfrmListType_Money"},
+    {"mnListArt", "TfrmListArticle"},
+    {"mnFamille", "TfrmListTable", "FFAM", "ID_FAM", "Familles Articles"},
+    {"mnComptes", "TfrmListTable", "T_BNQ", "ID_BNQ", "Comptes Bancaires"},
+    {"mnWilaya", "TfrmListWilaya"},
+    {"mnDossier", "TfrmDossier"},
+    {"mnIndex", "TfrmIndex"},
+    {"mnListIndex", "TfrmListIndex"},
+    {"mnListVcr_P", "TfrmListVCR_P"},
+    {"Achatdecarburant1", "TfrmHA_Carb"},
+    {"ListingdesBLs1", "TfrmListHA_Carb"},
+    {"mnListBL", "TfrmListBL"},
+    {"mnListDep", "TfrmListDep"},
+    {"mnFam_Dep", "TfrmListTable", "FFAM_DEP", "ID_FAM", "Familles Dépenses"},
+    {"mnListDepot", "TfrmListDepot"},
+    {"mnListBord", "TfrmListBord"},
+    {"mnmvt_Stk_Carb", "TfrmListMvtStk_Carb"},
+    {"mnInventDet_Carb", "TfrmInventDet_Carb"},
+    {"mnInventGen_Carb", "TfrmInvent_Carb"},
+    {"mnEtatStkByCarb", "TfrmEtatStkByCarb"},
+    {"mnRegulStock", "TfrmListMvtStk"},
+    {"mnInventG", "TfrmInvent"},
+    {"mnInventDet", "TfrmInventDet"},
+    {"mnListFact", "TfrmListFact"},
+    {"mnListVCR", "TfrmListVCR"},
+    {"mnSitClient", "TfrmSitClient"},
+    {"mnListClient", "TfrmListClient"},
+    {"mnFam_Fcl", "TfrmListTable", "T_FAM_CL", "ID_FAM", "Familles Clients"},
+    {"mnListHA", "TfrmListHA"},
+    {"mnListVFR", "TfrmListVFR"},
+    {"mnSitFour", "TfrmSitFour"},
+    {"mnFournisseur", "TfrmListFour"},
+    {"mnSave", "TfrmSaveRestore"},
+    {"mnRestore", "TfrmSaveRestore"},
+    {"mnUsers", "TfrmListUsers"},
+    {"APropos2", "TfrmSplashEx"},
+};
+
+} // namespace
+
+TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
+{
+    QStringList opened;
+    for (const Dispatch &d : kDispatch) {
+        SCOPED_TRACE(d.command);
+        QAction *item = main->MenuItem(d.command);
+        ASSERT_NE(item, nullptr);
+        // A hidden item cannot be chosen (Qt turns it off): its command is run as the
+        // windows that reach it would.
+        const bool hidden = !item->isVisible();
+        if (hidden ? !main->CommandAvailable(d.command) : !item->isEnabled()) {
+            // Not built yet: nothing behind it, and the item says so.
+            EXPECT_FALSE(WindowRegistry::IsRegistered(d.command));
+            continue;
+        }
+        QString shownClass;
+        Modal::answer(run([&](QWidget *w) {
+            shownClass = QString::fromLatin1(w->metaObject()->className());
+            EXPECT_EQ(w->parentWidget(), main.get());
+            if (auto *list = qobject_cast<TfrmListTable *>(w); list && d.table) {
+                EXPECT_EQ(list->TableName, QString::fromLatin1(d.table));
+                EXPECT_EQ(list->IdColumn, QString::fromLatin1(d.idColumn));
+                EXPECT_EQ(list->LabelColumn, QStringLiteral("LIBELLE"));
+                EXPECT_EQ(list->ListCaption, QString::fromUtf8(d.caption));
+                EXPECT_EQ(list->RightsKey, QString::fromLatin1(d.command));
+                EXPECT_EQ(list->NoOrdMode, d.noOrd);
+            }
+            if (auto *list = qobject_cast<TListWindow *>(w)) {
+                EXPECT_FALSE(list->PickerMode);
+            }
+            if (auto *backup = qobject_cast<TfrmSaveRestore *>(w)) {
+                const bool saving = QLatin1String(d.command) == QLatin1String("mnSave");
+                EXPECT_EQ(backup->btnSave->isVisible(), saving);
+                EXPECT_EQ(backup->btnRestore->isVisible(), !saving);
+            }
+            w->close();
+        }));
+        if (hidden)
+            main->RunCommand(d.command);
+        else
+            item->trigger();
+        EXPECT_EQ(shownClass, QString::fromLatin1(d.windowClass));
+        opened << d.command;
+        // Opening a window asks no question and shows no message (an unknown rights key
+        // would).
+        EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+        Modal::clearHistory();
+    }
+    // The toolbar's buttons: the sales invoice window itself, the rest as their items.
+    const struct {
+        const char *button, *windowClass;
+    } buttons[] = {{"btnIndex", "TfrmIndex"},         {"btnBon", "TfrmListFact"},        {"btnFact", "TFrmFact"},
+                   {"btnClient", "TfrmListClient"},   {"btnArticle", "TfrmListArticle"}, {"btnHA", "TfrmListHA_Carb"}};
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.button);
+        auto *button = child<QToolButton>(main.get(), b.button);
+        ASSERT_NE(button, nullptr);
+        if (!button->isEnabled())
+            continue;
+        QString shownClass;
+        Modal::answer(run([&](QWidget *w) {
+            shownClass = QString::fromLatin1(w->metaObject()->className());
+            if (auto *list = qobject_cast<TListWindow *>(w)) {
+                EXPECT_FALSE(list->PickerMode);
+            }
+            w->close();
+        }));
+        button->click();
+        EXPECT_EQ(shownClass, QString::fromLatin1(b.windowClass));
+        opened << b.button;
+    }
+    EXPECT_TRUE(opened.contains(QLatin1String("btnClient")));
+    EXPECT_TRUE(opened.contains(QLatin1String("btnArticle")));
+    EXPECT_TRUE(opened.contains(QLatin1String("btnHA")));
+    EXPECT_TRUE(opened.contains(QLatin1String("btnFact")));
+    EXPECT_TRUE(opened.contains(QLatin1String("btnBon")));
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+
+    // What this build holds behind the menu at least.
+    for (const char *built : {"mnListCarb", "mnFamCarb", "mnListArt", "mnListClient", "mnFournisseur", "mnDossier",
+                              "mnSave", "mnRestore", "APropos2", "mnListDep", "mnFam_Dep", "mnListDepot",
+                              "mnmvt_Stk_Carb", "mnInventDet_Carb", "mnInventGen_Carb", "mnEtatStkByCarb",
+                              "Achatdecarburant1", "ListingdesBLs1", "mnListVCR", "mnListVFR", "mnSitClient",
+                              "mnSitFour", "mnListFact", "mnListHA", "mnListBL"})
+        EXPECT_TRUE(opened.contains(QLatin1String(built))) << built;
+    // Every item of the menu that opens a window is in the table above.
+    for (const MainMenuEntry &e : MainMenuEntries()) {
+        if (!e.hasAction || !main->CommandAvailable(e.name) || main->TopMenu(e.name)
+            || QLatin1String(e.parent ? e.parent : "") == QLatin1String("Imprimer1"))
+            continue;
+        const bool inPlace = QStringList{"Quitter1", "Configurationdelimprimante1", "mnChangerImage", "mnRestaurerImage",
+                                         "mnUpdStk_Carb", "mnMajQteStk"}
+                                 .contains(QLatin1String(e.name));
+        bool listed = false;
+        for (const Dispatch &d : kDispatch)
+            listed = listed || QLatin1String(d.command) == QLatin1String(e.name);
+        EXPECT_TRUE(inPlace || listed) << e.name;
+    }
+    // The stock menu's windows.
+    for (const char *built : {"mnRegulStock", "mnInventG", "mnInventDet"})
+        EXPECT_TRUE(opened.contains(QLatin1String(built))) << built;
+}
+
+TEST_F(ProgramDbTest, PrintItemsAskTheirPeriodThenShowTheirReport)
+{
+    execAll({"INSERT INTO FFR (ID_FOUR, NOM) VALUES (1, 'Naftal')", "INSERT INTO FFR (ID_FOUR, NOM) VALUES (2, 'Sonatrach')",
+             "INSERT INTO T_FAM_CARB (ID_FAM, LIBELLE) VALUES (4, 'Gasoil')"});
+    const struct {
+        const char *item, *caption;
+        bool startDate, fuelFamily, supplier;
+    } cases[] = {
+        {"mnPrintRecap_J", "Récap. Journalière", false, false, false},
+        {"mnPrintReg_VRS", "Registre des Versements", false, false, false},
+        {"mnPrintFicheStock", "Fiche de Stock", true, false, false},
+        {"mnPrintConsCarb", "Etat de consommation de carburant", true, true, false},
+        {"mnPrintChifAff", "Chiffre d'affaires", true, false, false},
+        {"mnPrintSit_Livraison", "Situation des livraisons", true, false, true},
+        {"mnPrintRecette_J", "Recette journalière", true, false, false},
+    };
+    // Every report of the menu stands behind its item; each is put back after the test.
+    const QStringList built{"mnPrintConsCarb",  "mnPrintRecette_J", "mnPrintFicheStock", "mnPrintChifAff",
+                            "mnPrintSit_Livraison", "mnPrintRecap_J", "mnPrintReg_VRS"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        const WindowRegistry::ReportOpener registered = WindowRegistry::FindReport(c.item);
+        EXPECT_EQ(bool(registered), built.contains(QLatin1String(c.item)));
+        // Nothing behind the item: off.
+        WindowRegistry::UnregisterReport(c.item);
+        main->UpdateCommands();
+        EXPECT_FALSE(main->CommandAvailable(c.item));
+        EXPECT_FALSE(main->RunCommand(c.item));
+
+        int shown = 0;
+        WindowRegistry::ReportRequest got;
+        WindowRegistry::RegisterReport(c.item, [&](QWidget *owner, const WindowRegistry::ReportRequest &r) {
+            EXPECT_EQ(owner, main.get());
+            // The period dialog is gone before the report shows.
+            EXPECT_EQ(main->findChild<TfrmGetDateDF *>(), nullptr);
+            got = r;
+            ++shown;
+        });
+        main->UpdateCommands();
+        EXPECT_TRUE(main->MenuItem(c.item)->isEnabled());
+
+        // Cancelled: no report.
+        Modal::answer(pressKey(Qt::Key_Escape));
+        main->MenuItem(c.item)->trigger();
+        EXPECT_EQ(shown, 0);
+
+        Modal::answer(onWindow<TfrmGetDateDF>([&](TfrmGetDateDF &dlg) {
+            EXPECT_EQ(dlg.lReport->text(), QString::fromUtf8(c.caption));
+            EXPECT_EQ(dlg.edDateD->date(), QDate::currentDate());
+            EXPECT_EQ(dlg.edDateF->date(), QDate::currentDate());
+            EXPECT_EQ(dlg.edDateD->isEnabled(), c.startDate);
+            EXPECT_EQ(dlg.cmbCarb->isEnabled(), c.fuelFamily);
+            EXPECT_EQ(dlg.cmbFour->isEnabled(), c.supplier);
+            dlg.edDateD->setDate(QDate(2026, 3, 1));
+            dlg.edDateF->setDate(QDate(2026, 3, 31));
+            if (c.fuelFamily)
+                dlg.cmbCarb->setCurrentIndex(dlg.cmbCarb->findText("Gasoil"));
+            if (c.supplier) {
+                dlg.cmbFour->setCurrentIndex(dlg.cmbFour->findText("Sonatrach"));
+                emit dlg.cmbFour->activated(dlg.cmbFour->currentIndex());
+            }
+            dlg.btnOk->click();
+        }));
+        main->MenuItem(c.item)->trigger();
+        ASSERT_EQ(shown, 1);
+        EXPECT_EQ(got.to, QDate(2026, 3, 31));
+        // A report of one day takes the end date only.
+        EXPECT_EQ(got.from, c.startDate ? QDate(2026, 3, 1) : QDate(2026, 3, 31));
+        EXPECT_EQ(got.supplierId, c.supplier ? 2 : -1);
+        EXPECT_EQ(got.supplierName, c.supplier ? QStringLiteral("Sonatrach") : QString());
+        EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+
+        WindowRegistry::UnregisterReport(c.item);
+        if (registered)
+            WindowRegistry::RegisterReport(c.item, registered);
+        main->UpdateCommands();
+        EXPECT_EQ(main->MenuItem(c.item)->isEnabled(), bool(registered));
+    }
+    // The print menu itself stays hidden.
+    EXPECT_FALSE(main->TopMenu("Imprimer1")->menuAction()->isVisible());
+}
+
+// --- stock recounts --------------------------------------------------------------------
+
+TEST_F(ProgramDbTest, FuelRecountFromPurchasesAdjustmentsAndReadings)
+{
+    execAll({
+        "INSERT INTO T_CARB (ID_CARB, LIBELLE, QT_ST) VALUES (1, 'Gasoil', 999)",
+        "INSERT INTO T_CARB (ID_CARB, LIBELLE, QT_ST) VALUES (2, 'Essence', 55)",
+        "INSERT INTO T_CARB (ID_CARB, LIBELLE, QT_ST) VALUES (3, 'GPL', 77)",
+        "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST) VALUES (10, 1, 'Cuve A', 20000, 5)",
+        "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST) VALUES (11, 1, 'Cuve B', 20000, 8)",
+        "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST) VALUES (12, 2, 'Cuve C', 10000, 123)",
+        "INSERT INTO T_CPT (ID_CPT, ID_CUVE, LIBELLE) VALUES (100, 10, 'Pompe 1')",
+        "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE) VALUES (1, 1, 100, 0, 600, 600)",
+        "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE) VALUES (2, 2, 100, 600, 1000, 400)",
+        "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE) VALUES (-5, 3, 100, 1000, 1050, 50)",
+        "INSERT INTO FENT_H (ID_FACT, NOFACT, ID_FOUR, MP, IS_CARB, AVOIR) VALUES (1, '000001', 1, 0, 1, 0)",
+        "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, ID_CUVE, QTE, AVOIR) VALUES (1, 1, 1, 10, 12.5, 0)",
+        "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, ID_CUVE, QTE, AVOIR) VALUES (99, 1, 1, 11, 5, 0)",
+        "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, SENS, QTE) VALUES (1, 10, -1, -30)",
+        "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, SENS, QTE) VALUES (2, 11, 1, 40)",
+    });
+    // Triggers have moved the stocks meanwhile; the recount sets them from the documents.
+    EXPECT_TRUE(main->CommandAvailable("mnUpdStk_Carb"));
+    EXPECT_TRUE(main->MenuItem("mnUpdStk_Carb")->isEnabled());
+    main->MenuItem("mnUpdStk_Carb")->trigger();
+
+    // 12.5 hl bought, -30 l adjusted, 1000 l read (the abandoned reading of 50 l is gone).
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=10"), "220");
+    // A purchase line whose invoice is missing is deleted first: only the adjustment stays.
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=11"), "40");
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=12"), "0");
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), "260");
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CARB WHERE ID_CARB=2"), "0");
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CARB WHERE ID_CARB=3"), "77");  // no tank: kept
+    EXPECT_EQ(count("F_INDEX"), 2);
+    EXPECT_EQ(count("FDET_H"), 1);
+    EXPECT_TRUE(shownMessages().isEmpty());
+    // Committed: another connection sees it.
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.connect();
+    EXPECT_EQ(Query(other, "SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=10").open().field(0).asInteger(), 220);
+}
+
+TEST_F(ProgramDbTest, EscStopsTheRecountAndLeavesTheStocksAsTheyWere)
+{
+    execAll({
+        "INSERT INTO T_CARB (ID_CARB, LIBELLE, QT_ST) VALUES (1, 'Gasoil', 999)",
+        "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST) VALUES (10, 1, 'Cuve A', 20000, 5)",
+        "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, SENS, QTE) VALUES (1, 10, 1, 300)",
+        "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE) VALUES (-5, 3, 100, 1000, 1050, 50)",
+    });
+    exec("UPDATE T_CUVE SET QT_ST=5");
+    exec("UPDATE T_CARB SET QT_ST=999");
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+        if (TfrmInfos *infos = visibleInfos()) {
+            QTest::keyClick(infos, Qt::Key_Escape);
+            pressed = true;
+        }
+    });
+    EXPECT_FALSE(StockRecount::RecountFuelStock(main.get()));
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=10"), "5");
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), "999");
+    // The clean-up was committed before the loop.
+    EXPECT_EQ(count("F_INDEX"), 0);
+}
+
+TEST_F(ProgramDbTest, ArticleRecountOnADatabaseMadeByTheScript)
+{
+    execAll({
+        "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (1, 'Huile moteur', 0)",
+        "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (2, 'Filtre', 42)",
+        "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (3, 'Lave-glace', 0)",
+        "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (4, 'Bougie', 9)",
+        "INSERT INTO T_STK_INIT (ID_ART, QTE, ID_CUVE) VALUES (1, 10, 0)",
+        "INSERT INTO T_STK_INIT (ID_ART, QTE, ID_CUVE) VALUES (4, -5, 0)",
+        "INSERT INTO FENT (ID_FACT, NOFACT, ID_CLIENT, MP, AVOIR) VALUES (1, '000001', 1, 0, 0)",
+        "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, AVOIR) VALUES (1, 1, 1, 3, 0)",
+        "INSERT INTO FENT (ID_FACT, NOFACT, ID_CLIENT, MP, AVOIR) VALUES (2, '000002', 1, 0, 1)",
+        "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, AVOIR) VALUES (2, 1, 3, -2, 1)",
+        "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, AVOIR) VALUES (-1, 1, 2, 7, 0)",
+        "INSERT INTO FENT_H (ID_FACT, NOFACT, ID_FOUR, MP, IS_CARB, AVOIR) VALUES (2, '000002', 1, 0, 0, 0)",
+        "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, QTE, AVOIR) VALUES (2, 1, 1, 5, 0)",
+        "INSERT INTO FENT_H (ID_FACT, NOFACT, ID_FOUR, MP, IS_CARB, AVOIR) VALUES (3, '000003', 1, 0, 1, 0)",
+        "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, QTE, AVOIR) VALUES (3, 1, 3, 100, 0)",
+        "INSERT INTO MVT_STK (ID_MVT, ID_ART, SENS, QTE) VALUES (1, 1, -1, -1)",
+    });
+    main->MenuItem("mnMajQteStk")->trigger();
+    EXPECT_TRUE(shownMessages().isEmpty());
+    // 10 opening - 3 sold + 5 bought - 1 adjusted.
+    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=1"), "11");
+    // Named by no document (its draft line is gone first).
+    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=2"), "0");
+    // A credit note's return adds back; a fuel purchase line does not count.
+    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=3"), "2");
+    // A negative opening stock counts as 0.
+    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=4"), "0");
+    EXPECT_EQ(value("SELECT QTE FROM T_STK_INIT WHERE ID_ART=4"), "0");
+    EXPECT_EQ(count("FDET"), 2);
+}
+
+TEST_F(ProgramDbTest, AFailingRecountIsShownAndRolledBack)
+{
+    execAll({"INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (1, 'Huile moteur', 5)",
+             "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (2, 'Filtre', 5)",
+             "INSERT INTO MVT_STK (ID_MVT, ID_ART, SENS, QTE) VALUES (1, 1, 1, 3)"});
+    // The server refuses the second article's new stock.
+    auto ddl = [](const char *sql) {
+        Query q(DM->db(), QString::fromUtf8(sql));
+        q.setParamCheck(false);
+        q.exec();
+        DM->db().commit();
+    };
+    ddl("CREATE EXCEPTION E_TEST_REFUSED 'refusé pour le test'");
+    ddl("CREATE TRIGGER FART_TEST_REFUSE FOR FART ACTIVE BEFORE UPDATE AS "
+        "BEGIN IF (NEW.ID_ART = 2) THEN EXCEPTION E_TEST_REFUSED; END");
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(StockRecount::RecountArticleStock(main.get()));
+    ddl("DROP TRIGGER FART_TEST_REFUSE");
+    ddl("DROP EXCEPTION E_TEST_REFUSED");
+    ASSERT_EQ(shownMessages().size(), 1);
+    EXPECT_TRUE(shownMessages()[0].contains(QStringLiteral("refusé pour le test")));
+    // The first article's new stock went with the rest.
+    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=1"), "5");
+    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=2"), "5");
+}
+
+// --- backup and restore ----------------------------------------------------------------
+
+TEST_F(ProgramDbTest, BackupThenRestoreGivesBackEveryRow)
+{
+    execAll({"INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (1, 'Huile moteur', 12.5)",
+             "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (2, 'Pièce accentuée éàç', 3)"});
+    QTemporaryDir target;
+    const qint64 logBefore = QFileInfo(Gbak::LogFileName()).size();
+
+    // From the window: the folder is chosen, the file named after today.
+    Modal::answer(run([&](QWidget *w) {
+        auto *dlg = static_cast<TfrmSaveRestore *>(w);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Sauvegarde/restaure"));
+        EXPECT_EQ(dlg->size(), QSize(281, 160));
+        EXPECT_EQ(dlg->btnSave->text(), QStringLiteral("&Sauvegarder"));
+        EXPECT_EQ(dlg->btnSave->toolTip(), QStringLiteral("Préparer la sauvegarde"));
+        EXPECT_EQ(dlg->btnRestore->text(), QStringLiteral("&Restaurer"));
+        EXPECT_EQ(dlg->btnRestore->toolTip(), QStringLiteral("Préparer la restauration"));
+        EXPECT_EQ(dlg->btnClose->toolTip(), QStringLiteral("Fermer cet écran"));
+        // The button left visible sits at the top.
+        EXPECT_EQ(dlg->btnSave->geometry(), dlg->btnRestore->geometry());
+        EXPECT_LT(dlg->btnSave->y(), dlg->btnClose->y());
+        EXPECT_FALSE(dlg->pBar->isVisible());
+        EXPECT_FALSE(dlg->btnRestore->isVisible());
+        Modal::answer(run([&](QWidget *picker) {
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Choisir l'endroit où sauvegarder."));
+            typeFileName(target.path())(picker);
+        }));
+        dlg->btnSave->click();
+        dlg->btnClose->click();
+    }));
+    EXPECT_TRUE(main->RunCommand("mnSave"));
+    const QString file = TfrmSaveRestore::BackupFileName(target.path(), QDate::currentDate());
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/Tarvik_DB_") + QDate::currentDate().toString("yyyyMMdd") + ".Fbk"));
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_GT(QFileInfo(Gbak::LogFileName()).size(), logBefore);
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+    EXPECT_TRUE(DM->db().connected());
+
+    // The rows change after the backup.
+    exec("DELETE FROM FART");
+    exec("INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (9, 'Après', 1)");
+
+    // Restore from the window: three questions, the file chosen (any case of extension).
+    QFile::rename(file, target.path() + "/copie.FBK");
+    Modal::answer(run([&](QWidget *w) {
+        auto *dlg = static_cast<TfrmSaveRestore *>(w);
+        EXPECT_FALSE(dlg->btnSave->isVisible());
+        Modal::answer(pressButton("&Oui"));
+        Modal::answer(typeFileName(target.path() + "/copie.FBK"));
+        Modal::answer(pressButton("&Oui"));
+        Modal::answer(pressButton("&Oui"));
+        dlg->btnRestore->click();
+        dlg->btnClose->click();
+    }));
+    EXPECT_TRUE(main->RunCommand("mnRestore"));
+    EXPECT_EQ(shownMessages(),
+              (QStringList{QStringLiteral("Etes-vous sûr de vouloir procéder à la restauration ?"),
+                           QStringLiteral("La base de données ne doit pas être en utilisation pendant la restauration.\r\r"
+                                          "Etes-vous sûr de vouloir procéder à la restauration ?"),
+                           QStringLiteral("Toutes les données actuelles seront remplacées par celles contenues dans le "
+                                          "fichier sélectionné !\r\rProcéder à la restauration ?")}));
+    for (const Modal::Record &r : Modal::history())
+        if (r.kind == QLatin1String("message")) {
+            EXPECT_EQ(r.caption, QStringLiteral("Confirmation"));
+        }
+    EXPECT_TRUE(DM->db().connected());
+    EXPECT_EQ(count("FART"), 2);
+    EXPECT_EQ(value("SELECT DESIG FROM FART WHERE ID_ART=2"), QStringLiteral("Pièce accentuée éàç"));
+    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=1"), "12.5");
+    // The replaced database is kept beside it.
+    EXPECT_TRUE(QFile::exists(TfrmSaveRestore::PreviousDatabaseName()));
+    EXPECT_FALSE(QFile::exists(DbPath + ".restore"));
+}
+
+TEST_F(ProgramDbTest, AFailingBackupIsReportedAsFailed)
+{
+    TfrmSaveRestore dlg(main.get());
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(dlg.BackupTo("/nonexistent-folder/x.fbk"));
+    ASSERT_EQ(shownMessages().size(), 1);
+    EXPECT_TRUE(shownMessages()[0].startsWith(QStringLiteral("La sauvegarde a échoué !")));
+    EXPECT_GT(shownMessages()[0].size(), QStringLiteral("La sauvegarde a échoué !\r\r").size());
+    EXPECT_TRUE(DM->db().connected());
+    EXPECT_TRUE(dlg.btnSave->isEnabled());
+    EXPECT_TRUE(dlg.btnClose->isEnabled());
+    EXPECT_FALSE(dlg.pBar->isVisible());
+}
+
+TEST_F(ProgramDbTest, ATruncatedBackupLeavesTheLiveDatabaseUntouched)
+{
+    exec("INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (1, 'Huile moteur', 4)");
+    QTemporaryDir target;
+    const QString full = target.path() + "/full.fbk";
+    TfrmSaveRestore dlg(main.get());
+    ASSERT_TRUE(dlg.BackupTo(full));
+    exec("INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (2, 'Depuis', 1)");
+    QFile in(full);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray half = in.read(in.size() / 2);
+    QFile out(target.path() + "/half.fbk");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(half);
+    out.close();
+    QFile::remove(TfrmSaveRestore::PreviousDatabaseName());
+
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(dlg.RestoreFrom(target.path() + "/half.fbk"));
+    ASSERT_EQ(shownMessages().size(), 3);
+    EXPECT_TRUE(shownMessages()[2].startsWith(QStringLiteral("La restauration a échoué !")));
+    EXPECT_TRUE(DM->db().connected());
+    EXPECT_EQ(count("FART"), 2);
+    EXPECT_FALSE(QFile::exists(TfrmSaveRestore::PreviousDatabaseName()));
+    EXPECT_FALSE(QFile::exists(DbPath + ".restore"));
+}
+
+TEST_F(ProgramDbTest, RestoreRefusesOtherFilesAndStopsAtNo)
+{
+    TfrmSaveRestore dlg(main.get());
+    QTemporaryDir target;
+    QFile zip(target.path() + "/old.zip");
+    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+    zip.write("PK");
+    zip.close();
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(typeFileName(target.path() + "/old.zip"));
+    dlg.btnRestoreClick();
+    EXPECT_EQ(shownMessages().size(), 1);  // only the first question
+
+    Modal::clearHistory();
+    Modal::answer(pressButton("&Oui"));
+    Modal::answer(pressButton("&Non"));
+    EXPECT_FALSE(dlg.RestoreFrom(target.path() + "/any.fbk"));
+    EXPECT_EQ(shownMessages().size(), 2);
+    EXPECT_TRUE(DM->db().connected());
+
+    // A station that uses a server does neither.
+    ServerAddress = QStringLiteral("192.0.2.1");
+    Modal::clearHistory();
+    Modal::answer(pressButton("OK"));
+    Modal::answer(pressButton("OK"));
+    dlg.btnSaveClick();
+    dlg.btnRestoreClick();
+    EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("La sauvegarde de la base de données ne se fait que sur le serveur !"),
+                                            QStringLiteral("La restauration de la base de données ne se fait que sur le serveur !")}));
+    ServerAddress.clear();
+}
+
+TEST_F(ProgramDbTest, AFolderThatTakesNoFileIsAskedForAgain)
+{
+    TfrmSaveRestore dlg(main.get());
+    Modal::answer(typeFileName("/proc"));
+    Modal::answer(pressButton("OK"));
+    Modal::answer(pressButton("Annuler"));
+    dlg.btnSaveClick();
+    EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("Insérer une disquette dans le lecteur SVP."),
+                                            QStringLiteral("Insérer une disquette dans le lecteur SVP.")}));
+}
+
+TEST_F(ProgramDbTest, ExitBackupsOverwriteTheOldestOfAFullRing)
+{
+    const QString folder = TfrmAutoSave::WeekdayFolder(QDate::currentDate());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto file = [&](int n) { return folder + QStringLiteral("Tarvik_%1_%2.fbk").arg(ExerciseYear).arg(n); };
+    // Ten backups of earlier weeks, _0 written first.
+    QDateTime written = QDateTime::currentDateTime().addDays(-70);
+    for (int n = 0; n <= 9; ++n) {
+        QFile f(file(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.flush();
+        f.setFileTime(written.addSecs(60 * n), QFileDevice::FileModificationTime);
+    }
+    TfrmAutoSave saving(main.get());
+    EXPECT_EQ(saving.windowTitle(), QStringLiteral("Sauvegarde"));
+    EXPECT_EQ(saving.size(), QSize(392, 70));
+    EXPECT_EQ(saving.lPbar->text(), QStringLiteral("Sauvegarde en cours... Patientez"));
+    ASSERT_TRUE(saving.RunAutoBackup());
+    EXPECT_GT(QFileInfo(file(0)).size(), 1000);
+    EXPECT_EQ(QFileInfo(file(1)).size(), 3);
+    // Now _1 is the oldest.
+    ASSERT_TRUE(saving.RunAutoBackup());
+    EXPECT_GT(QFileInfo(file(1)).size(), 1000);
+    for (int n = 2; n <= 9; ++n)
+        EXPECT_EQ(QFileInfo(file(n)).size(), 3) << n;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 10);
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+    EXPECT_TRUE(DM->db().connected());
+    QDir(folder).removeRecursively();
+}
+
+TEST(BackupNameTest, AWindowBackupIsNamedAfterTheDay)
+{
+    EXPECT_EQ(TfrmSaveRestore::BackupFileName("/media/cle", QDate(2026, 3, 5)),
+              QStringLiteral("/media/cle/Tarvik_DB_20260305.Fbk"));
+    EXPECT_EQ(TfrmSaveRestore::BackupFileName("/media/cle/", QDate(2026, 11, 25)),
+              QStringLiteral("/media/cle/Tarvik_DB_20261125.Fbk"));
+}
+
+TEST(AutoSaveRingTest, TenNamesThenTheOldestInTurn)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    ResetGlobals();
+    ExerciseYear = 2026;
+    auto name = [](int n) { return QStringLiteral("Tarvik_2026_%1.fbk").arg(n); };
+    QDateTime clock(QDate(2026, 3, 2), QTime(20, 0));
+    auto write = [&](const QString &file) {
+        QFile f(folder + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.flush();  // before the time is set: a later write would set it to now
+        clock = clock.addSecs(60);
+        f.setFileTime(clock, QFileDevice::FileModificationTime);
+    };
+    // An empty folder starts at _0; then _1, _2 ...
+    for (int n = 0; n < 10; ++n) {
+        ASSERT_EQ(TfrmAutoSave::NextBackupName(folder, true), name(n));
+        write(name(n));
+    }
+    // All ten there, _0 the oldest: _0, then _1 ... _9, then _0 again.
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1}) {
+        ASSERT_EQ(TfrmAutoSave::NextBackupName(folder, true), name(n));
+        write(name(n));
+    }
+    EXPECT_EQ(TfrmAutoSave::NextBackupName(dir.path() + "/empty/", false), QStringLiteral("Tarvik_2026_0.zip"));
+    EXPECT_EQ(TfrmAutoSave::WeekdayFolder(QDate(2026, 3, 2)), AppPath + "Lundi/");
+    EXPECT_EQ(TfrmAutoSave::WeekdayFolder(QDate(2026, 3, 8)), AppPath + "Dimanche/");
+    ResetGlobals();
+}

@@ -1,0 +1,510 @@
+#include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "app/StartUp.h"
+#include "kernel/db/Query.h"
+#include "kernel/frmInfos.h"
+#include "app/frmMain.h"
+#include "kernel/schema/Schema.h"
+#include "support/TestDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+using namespace test;
+
+namespace {
+
+qint64 scalar(Database &db, const QString &sql)
+{
+    DataSet ds = Query(db, sql).open();
+    return ds.isEmpty() ? -1 : ds.field(0).asInteger();
+}
+
+void run(Database &db, const QString &sql)
+{
+    Query q(db, sql);
+    q.setParamCheck(false);
+    q.exec();
+}
+
+// One data module on one database made by it, for the whole suite (making a database
+// takes a while); each case rolls back and removes the rows it wrote.
+class DataModuleTest : public WindowTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        useGlobals(dir->path() + QStringLiteral("/Tarvik_DB.DAT"));
+        dm = new TDM;
+        TDM::BlinkOnMs = TDM::BlinkOffMs = 5;
+        dm->OpenDatabase();
+        other = new Database;
+        other->setPath(DbPath);
+        other->setUser(DbUser);
+        other->setPassword(DbPassword);
+        other->connect();
+    }
+    static void TearDownTestSuite()
+    {
+        delete other;
+        delete dm;
+        delete dir;
+        ResetGlobals();
+    }
+    static void useGlobals(const QString &path)
+    {
+        ResetGlobals();
+        Schema::CreationPauseMs = 0;
+        DbPath = path;
+        DbUser = QStringLiteral("SYSDBA");
+        DbPassword = QStringLiteral("masterkey");
+        CurrentUserName = QStringLiteral("MANAGER");
+    }
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        DM = dm;
+        CurrentUserName = QStringLiteral("MANAGER");
+    }
+    void TearDown() override
+    {
+        dm->Rollback();
+        for (const char *table : {"FENT_B", "FDEP", "T_LOGGING", "T_LOG_OFF", "T_USERS", "T_SECUR"})
+            run(db(), QStringLiteral("DELETE FROM ") + table);
+        db().commit();
+        other->rollback();
+        WindowTest::TearDown();
+    }
+    static Database &db() { return dm->MAIN_DB; }
+
+    static QTemporaryDir *dir;
+    static TDM *dm;
+    static Database *other;  // another station
+};
+
+QTemporaryDir *DataModuleTest::dir = nullptr;
+TDM *DataModuleTest::dm = nullptr;
+Database *DataModuleTest::other = nullptr;
+
+} // namespace
+
+TEST_F(DataModuleTest, OpeningMakesTheMissingFileAndStartsIt)
+{
+    EXPECT_TRUE(QFile::exists(DbPath));
+    EXPECT_TRUE(dm->IsConnected);
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM T_WIL"), 48);
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM FDOS"), 1);
+    EXPECT_TRUE(dm->qSecur.isOpen());
+    EXPECT_TRUE(dm->qSecur.isEmpty());
+    EXPECT_TRUE(dm->ZIBEventAlerter1.isRegistered());
+    EXPECT_TRUE(dm->ZIBEventAlerter2.isRegistered());
+}
+
+TEST_F(DataModuleTest, NextNumberIsTheHighestPlusTenOrOne)
+{
+    struct Case {
+        QStringList numbers;
+        qint64 next;
+    };
+    const Case cases[] = {
+        {{}, 1},
+        {{"000120"}, 130},
+        {{"000009", "000120"}, 130},
+        {{"ABC"}, 1},
+        {{"000120", "X1"}, 1},  // the greatest text is not a number: numbering starts again
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.numbers.join(',').toStdString());
+        run(db(), "DELETE FROM FENT_B");
+        int id = 0;
+        for (const QString &n : c.numbers) {
+            Query q(db(), "INSERT INTO FENT_B (ID_FACT, NOFACT, ID_FOUR, STATUT) VALUES (:ID, :N, 1, 1)");
+            q.setParam("ID", ++id);
+            q.setParam("N", n);
+            q.exec();
+        }
+        EXPECT_EQ(dm->NextNumber("FENT_B", "NOFACT"), c.next);
+    }
+    EXPECT_EQ(dm->NextNumber("T_CUVE", "ID_CUVE"), 1);
+    EXPECT_THROW(dm->NextNumber("FENT_B; DELETE FROM FCL", "NOFACT"), DbError);
+}
+
+TEST_F(DataModuleTest, TwoStationsNumberingAtOnceGetTwoNumbers)
+{
+    // Another station saves a slip with the number we were about to take; ours goes to
+    // the next number instead of failing or doubling it.
+    QList<qint64> tried;
+    const qint64 used = dm->InsertWithNextNumber("FENT_B", "NOFACT", [&](qint64 number) {
+        tried << number;
+        if (tried.size() == 1) {
+            Query theirs(*other, "INSERT INTO FENT_B (ID_FACT, NOFACT, ID_FOUR, STATUT) VALUES (100, :N, 1, 1)");
+            theirs.setParam("N", PadLeft(QString::number(number), "0", 7));
+            theirs.exec();
+            other->commit();
+        }
+        Query ours(db(), "INSERT INTO FENT_B (ID_FACT, NOFACT, ID_FOUR, STATUT) VALUES (:ID, :N, 1, 1)");
+        ours.setParam("ID", int(200 + tried.size()));
+        ours.setParam("N", PadLeft(QString::number(number), "0", 7));
+        ours.exec();
+    });
+    EXPECT_EQ(tried, (QList<qint64>{1, 11}));
+    EXPECT_EQ(used, 11);
+    dm->CommitOrRollback();
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FENT_B"), 2);
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(DISTINCT NOFACT) FROM FENT_B"), 2);
+
+    // Any other failure goes to the caller at once, a taken identifier too.
+    EXPECT_THROW(dm->InsertWithNextNumber("FENT_B", "NOFACT", [&](qint64) { run(db(), "INSERT INTO NO_SUCH VALUES (1)"); }),
+                 DbError);
+    run(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, ID_CLIENT) VALUES (1, '000001', 1)");
+    int tries = 0;
+    EXPECT_THROW(dm->InsertWithNextNumber("FENT_L", "NOFACT",
+                                          [&](qint64 number) {
+                                              ++tries;
+                                              Query q(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, ID_CLIENT) VALUES (1, :N, 1)");
+                                              q.setParam("N", PadLeft(QString::number(number), "0", 6));
+                                              q.exec();
+                                          }),
+                 DbError);
+    EXPECT_EQ(tries, 1);
+    dm->Rollback();
+}
+
+TEST_F(DataModuleTest, GeneratorsAndServerClock)
+{
+    const qint64 first = dm->NextGeneratorValue("GEN_ID_DEP");
+    EXPECT_EQ(dm->NextGeneratorValue("GEN_ID_DEP"), first + 1);
+    EXPECT_THROW(dm->NextGeneratorValue("NO_SUCH_GEN"), DbError);
+    EXPECT_THROW(dm->NextGeneratorValue("GEN_ID_DEP, 1) FROM RDB$DATABASE --"), DbError);
+
+    const QString now = dm->ServerNow();
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$").match(now).hasMatch()) << now.toStdString();
+    EXPECT_EQ(now.left(10), DateToStr(QDate::currentDate()));
+    EXPECT_LT(qAbs(dm->ServerDateTime().secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST_F(DataModuleTest, ACommitTheServerRefusesIsToldAndRolledBack)
+{
+    run(db(), "CREATE EXCEPTION E_REFUS 'Refusé par le serveur'");
+    run(db(), "CREATE TRIGGER TR_REFUS ON TRANSACTION COMMIT AS BEGIN "
+              "IF (EXISTS(SELECT 1 FROM FDEP WHERE LIBELLE = 'REFUS')) THEN EXCEPTION E_REFUS; END");
+    db().commit();
+
+    run(db(), "INSERT INTO FDEP (ID_DEP, LIBELLE) VALUES (1, 'accepté')");
+    EXPECT_TRUE(dm->CommitOrRollback());
+
+    run(db(), "INSERT INTO FDEP (ID_DEP, LIBELLE) VALUES (2, 'REFUS')");
+    run(db(), "UPDATE FDEP SET LIBELLE = 'changé' WHERE ID_DEP = 1");
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(dm->CommitOrRollback());
+    const QStringList shown = shownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Refusé par le serveur"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\rLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
+        << shown[0].toStdString();
+    EXPECT_EQ(Modal::history().value(0).caption, QStringLiteral("Erreur"));
+
+    // As it was before the refused commit, and the next commit works.
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM FDEP"), 1);
+    EXPECT_EQ(Query(db(), "SELECT LIBELLE FROM FDEP").open().field(0).asString(), QStringLiteral("accepté"));
+    run(db(), "DROP TRIGGER TR_REFUS");
+    EXPECT_TRUE(dm->CommitOrRollback());
+    run(db(), "DROP EXCEPTION E_REFUS");
+    EXPECT_TRUE(dm->CommitOrRollback());
+}
+
+TEST_F(DataModuleTest, ASaveIsStoredWholeOrNotAtAll)
+{
+    EXPECT_TRUE(dm->WriteAndCommit([] {
+        run(db(), "INSERT INTO FDEP (ID_DEP, LIBELLE, MONTANT) VALUES (1, 'Café', 12.5)");
+    }));
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FDEP"), 1);
+
+    // The second statement is refused: the first one's row must not wait in the shared
+    // transaction for some other window's commit.
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(dm->WriteAndCommit([] {
+        run(db(), "INSERT INTO FDEP (ID_DEP, LIBELLE) VALUES (2, 'Eau')");
+        Query q(db(), "INSERT INTO FDEP (ID_DEP, LIBELLE) VALUES (3, :L)");
+        q.setParam("L", QString(41, u'x'));
+        q.exec();
+    }));
+    const QStringList shown = shownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("string right truncation"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("Elles ont été restaurées.")));
+    EXPECT_TRUE(dm->CommitOrRollback());
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FDEP"), 1);
+}
+
+TEST_F(DataModuleTest, BadInputIsToldWithTheServersMessageAndNothingOfTheSaveStaysPending)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> bad;
+        const char *server;   // what the server says, as it says it
+    };
+    const Case cases[] = {
+        {"missing table", [] { run(db(), "INSERT INTO FDEP_ARCHIVE (ID_DEP) VALUES (1)"); }, "Table unknown"},
+        {"text for a number",
+         [] {
+             Query q(db(), "UPDATE FDEP SET MONTANT=:MONTANT WHERE ID_DEP=1");
+             q.setParam("MONTANT", QStringLiteral("douze dinars"));
+             q.exec();
+         },
+         "conversion error"},
+        {"text longer than its column",
+         [] {
+             Query q(db(), "UPDATE FDEP SET LIBELLE=:LIBELLE WHERE ID_DEP=1");
+             q.setParam("LIBELLE", QString(41, QChar(u'é')));
+             q.exec();
+         },
+         "string right truncation"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Modal::clearHistory();
+        Modal::answer(pressButton("OK"));
+        // A save of two rows whose last statement is refused.
+        EXPECT_FALSE(dm->WriteAndCommit([&] {
+            run(db(), "INSERT INTO FDEP (ID_DEP, LIBELLE, MONTANT) VALUES (1, 'Café', 12.5)");
+            run(db(), "INSERT INTO FDEP (ID_DEP, LIBELLE, MONTANT) VALUES (2, 'Eau', 3)");
+            c.bad();
+        }));
+        const QStringList shown = shownMessages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QLatin1String(c.server), Qt::CaseInsensitive)) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\rLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
+            << shown[0].toStdString();
+        // Nothing waits in the shared transaction: the next commit of any window stores nothing.
+        EXPECT_TRUE(db().inTransaction());
+        EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM FDEP"), 0);
+        EXPECT_TRUE(dm->CommitOrRollback());
+        EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FDEP"), 0);
+    }
+}
+
+TEST_F(DataModuleTest, WriteRightsAndTheirRefusal)
+{
+    EXPECT_TRUE(dm->IsMainMenuItem("mnListFact"));
+    EXPECT_TRUE(dm->IsMainMenuItem("MNINDEX"));
+    EXPECT_TRUE(dm->IsMainMenuItem("Distribution1"));   // top items count
+    EXPECT_FALSE(dm->IsMainMenuItem("btnIndex"));        // toolbar buttons do not
+
+    EXPECT_TRUE(dm->HasWriteAccess("REPRINT_ANY", 0));
+    EXPECT_TRUE(dm->HasWriteAccess("mnListFact", 0));
+    EXPECT_TRUE(shownMessages().isEmpty());
+    Modal::answer(pressButton("OK"));
+    EXPECT_TRUE(dm->HasWriteAccess("mnInconnu", 0));
+    EXPECT_EQ(shownMessages(), QStringList{"Menu inconnu ... mnInconnu"});
+
+    // A rule reaches the check only through the rights query, which never loads one.
+    run(db(), "INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
+              "VALUES (1, 0, 'MNLISTFACT', 1, 0, 0, 0)");
+    run(db(), "INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
+              "VALUES (2, 0, 'MNLISTBL', 2, 0, 0, 0)");
+    EXPECT_TRUE(dm->HasWriteAccess("mnListFact", 0));
+    const DataSet kept = dm->qSecur;
+    dm->qSecur = Query(db(), "SELECT * FROM T_SECUR").open();
+    EXPECT_FALSE(dm->HasWriteAccess("mnListFact", 0));
+    EXPECT_TRUE(dm->HasWriteAccess("mnListBL", 0));
+    EXPECT_TRUE(dm->HasWriteAccess("mnListFact", 3));
+    AllRights = true;
+    EXPECT_TRUE(dm->HasWriteAccess("mnListFact", 0));
+    AllRights = false;
+    dm->qSecur = kept;
+
+    Modal::clearHistory();
+    Modal::answer(pressButton("OK"));
+    // Inside a guarded command the refusal ends the action, with no second message.
+    bool reachedAfterRefusal = false;
+    EXPECT_FALSE(RunCommand([&] {
+        dm->DenyWrite();
+        reachedAfterRefusal = true;
+    }));
+    EXPECT_FALSE(reachedAfterRefusal);
+    EXPECT_EQ(shownMessages(), QStringList{"Alerte de sécurité : Ecriture non autorisée !"});
+}
+
+TEST_F(DataModuleTest, LogOffStampsOnlyThisUsersOpenRowsOfThisProgram)
+{
+    run(db(), "INSERT INTO T_LOGGING (ID_USER, DATE_LOG_ON, PGM) VALUES (0, '2026-01-02', 'F')");
+    run(db(), "INSERT INTO T_LOGGING (ID_USER, DATE_LOG_ON, PGM) VALUES (0, '2026-01-02', 'X')");
+    run(db(), "INSERT INTO T_LOGGING (ID_USER, DATE_LOG_ON, DATE_LOG_OFF, TIME_LOG_OFF, PGM) "
+              "VALUES (0, '2020-01-01', '2020-01-01', '10:00:00', 'F')");
+    run(db(), "INSERT INTO T_LOGGING (ID_USER, DATE_LOG_ON, PGM) VALUES (5, '2026-01-02', 'F')");
+    EXPECT_TRUE(dm->LogOff(0));
+    // Committed: another station sees it.
+    DataSet rows = Query(*other, "SELECT ID_USER, PGM, DATE_LOG_ON, DATE_LOG_OFF, TIME_LOG_OFF FROM T_LOGGING "
+                                 "ORDER BY ID_USER, PGM, DATE_LOG_ON").open();
+    ASSERT_EQ(rows.recordCount(), 4);
+    EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), QDate(2020, 1, 1));
+    rows.next();
+    EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), QDate::currentDate());
+    EXPECT_FALSE(rows.field("TIME_LOG_OFF").isNull());
+    EXPECT_EQ(rows.field("TIME_LOG_OFF").asTime().msec(), 0);
+    rows.next();
+    EXPECT_EQ(rows.field("PGM").asString(), QStringLiteral("X"));
+    EXPECT_TRUE(rows.field("DATE_LOG_OFF").isNull());
+    rows.next();
+    EXPECT_TRUE(rows.field("DATE_LOG_OFF").isNull());
+}
+
+TEST_F(DataModuleTest, AForcedLogOffWarnsDeletesTheRequestsAndArmsTheClose)
+{
+    run(*other, "INSERT INTO T_USERS (ID_USER, ACCESS, NOM, PRENOM) VALUES (7, 0, 'Admin', 'Chef')");
+    run(*other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')");
+    run(*other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')");
+    run(*other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 3, 'F')");
+    run(*other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'X')");
+    other->commit();
+
+    int requested = 0;
+    QObject::connect(dm, &TDM::DisconnectRequested, dm, [&] { ++requested; });
+    InfosWatch watch;
+
+    auto post = [] {
+        run(*other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END");
+        other->commit();
+    };
+    post();
+    ASSERT_TRUE(waitFor([&] { return requested == 1; }));
+    EXPECT_EQ(watch.texts, QStringList{"Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : Admin  Chef"});
+    EXPECT_TRUE(watch.redSeen);
+    EXPECT_FALSE(watch.barShown);
+    // Every request for this user and program went; the others stay.
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF"), 2);
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF = 0 AND PGM = 'F'"), 0);
+
+    // A second event finds no request: nothing happens. The request and event that follow
+    // bring the second warning, and only that one.
+    post();
+    // A requester that is no user of the program: the name is left blank.
+    run(*other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (55, 0, 'F')");
+    other->commit();
+    post();
+    ASSERT_TRUE(waitFor([&] { return requested == 2; }, 30000));
+    EXPECT_EQ(watch.texts, (QStringList{"Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : Admin  Chef",
+                                        "Vous serez déconnecté dans quelques secondes !\nAction déclenchée par :   "}));
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF = 0 AND PGM = 'F'"), 0);
+    QObject::disconnect(dm, &TDM::DisconnectRequested, dm, nullptr);
+}
+
+TEST_F(DataModuleTest, PerUserWorkTablesAreMadeWhenMissingAndEmptied)
+{
+    EXPECT_EQ(dm->PrepareStatementTable(), QStringLiteral("SIT_TIERS_MANAGER"));
+    run(db(), "INSERT INTO SIT_TIERS_MANAGER (ID_FACT, NUM) VALUES (1, 1)");
+    EXPECT_EQ(dm->PrepareStatementTable(), QStringLiteral("SIT_TIERS_MANAGER"));
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM SIT_TIERS_MANAGER"), 0);
+
+    CurrentUserName = QStringLiteral("caisse_2");
+    EXPECT_EQ(dm->PrepareStatementTable(), QStringLiteral("SIT_TIERS_CAISSE_2"));
+    EXPECT_EQ(dm->PrepareRegisterTable(), QStringLiteral("REG_VRS_CAISSE_2"));
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'SIT_TIERS_CAISSE_2'"), 9);
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'REG_VRS_CAISSE_2'"), 4);
+    run(db(), "INSERT INTO REG_VRS_CAISSE_2 (ID_POMPISTE, NUM, LIBELLE, MONTANT) VALUES (1, 2, 'Espèces', 10.5)");
+    CurrentUserName = QStringLiteral("Caisse_2");  // the same table whatever the case
+    EXPECT_EQ(dm->PrepareRegisterTable(), QStringLiteral("REG_VRS_CAISSE_2"));
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM REG_VRS_CAISSE_2"), 0);
+
+    EXPECT_EQ(TDM::UserWorkTableName("SIT_TIERS_", QString(21, 'A')), QStringLiteral("SIT_TIERS_") + QString(21, 'A'));
+    for (const QString &bad : {QStringLiteral("Jean Pierre"), QStringLiteral("Amélie"), QStringLiteral("X';DROP"),
+                               QString(22, 'A'), QString()}) {
+        SCOPED_TRACE(bad.toStdString());
+        CurrentUserName = bad;
+        try {
+            dm->PrepareStatementTable();
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("table de travail"))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(DataModuleTest, ClosingStampsTheLogOffAndTheNextAccessReopens)
+{
+    run(db(), "INSERT INTO T_LOGGING (ID_USER, DATE_LOG_ON, PGM) VALUES (0, '2026-01-02', 'F')");
+    dm->CloseDatabase();
+    EXPECT_FALSE(db().connected());
+    EXPECT_FALSE(dm->ZIBEventAlerter1.isRegistered());
+    EXPECT_TRUE(dm->IsConnected);  // what the last opening found
+    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOGGING WHERE DATE_LOG_OFF IS NOT NULL"), 1);
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM T_LOGGING"), 1);
+    EXPECT_TRUE(db().connected());
+    EXPECT_TRUE(dm->OpenDatabase());
+    EXPECT_TRUE(dm->ZIBEventAlerter1.isRegistered());
+}
+
+// Cases with a data module of their own; the suite's one comes back after them.
+class DataModuleOwnTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        kept = DM;
+    }
+    void TearDown() override
+    {
+        ResetGlobals();
+        DM = kept;
+        WindowTest::TearDown();
+    }
+    TDM *kept = nullptr;
+};
+
+TEST_F(DataModuleOwnTest, AMissingServerDatabaseIsNotMadeAndTheErrorIsShownOnce)
+{
+    QTemporaryDir dir;
+    ResetGlobals();
+    DbPath = dir.path() + QStringLiteral("/absent/Tarvik_DB.DAT");
+    ServerAddress = QStringLiteral("192.0.2.1");  // a server is configured: never created here
+    DbUser = QStringLiteral("SYSDBA");
+    DbPassword = QStringLiteral("masterkey");
+    {
+        TDM dm;
+        Modal::clearHistory();
+        Modal::answer(pressButton("OK"));
+        dm.DataModuleCreate();
+        EXPECT_FALSE(dm.IsConnected);
+        EXPECT_FALSE(QFile::exists(DbPath));
+        ASSERT_EQ(Modal::history().size(), 1);
+        EXPECT_FALSE(Modal::history()[0].text.isEmpty());
+        EXPECT_FALSE(dm.ZIBEventAlerter1.isRegistered());
+        // Every later access tries again and says why it fails.
+        EXPECT_THROW(dm.NextGeneratorValue("GEN_ID_DEP"), DbError);
+    }
+}
+
+TEST_F(DataModuleOwnTest, TheFirstStartMakesTheDatabaseBesideTheProgram)
+{
+    {
+        TempProgramFolder folder;
+        ResetGlobals();
+        Schema::CreationPauseMs = 0;
+        std::unique_ptr<TfrmMain> main(StartProgram({0, false, true}));
+        ASSERT_TRUE(main);
+        ASSERT_NE(DM, nullptr);
+        EXPECT_TRUE(DM->IsConnected);
+        EXPECT_EQ(DbPath, folder.file("Data/Tarvik_DB.DAT"));
+        EXPECT_TRUE(QFile::exists(DbPath));
+        EXPECT_EQ(scalar(DM->db(), "SELECT COUNT(*) FROM T_WIL"), 48);
+        EXPECT_EQ(scalar(DM->db(), "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0 AND RDB$VIEW_SOURCE IS NULL"), 59);
+        EXPECT_EQ(scalar(DM->db(), "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG=0"), 16);
+        EXPECT_EQ(scalar(DM->db(), "SELECT GEN_ID(GEN_ID_WIL, 0) + 1 FROM RDB$DATABASE"), 49);
+        EXPECT_EQ(scalar(DM->db(), "SELECT COUNT(*) FROM FDOS WHERE RC='R.C : ' AND NIS='N.I.S : '"), 1);
+        EXPECT_EQ(scalar(DM->db(), "SELECT COUNT(*) FROM FDOS"), 1);
+        // The forced log-off's request arms the main window's close.
+        EXPECT_FALSE(main->Disconnect_Timer->isActive());
+        emit DM->DisconnectRequested();
+        EXPECT_TRUE(main->Disconnect_Timer->isActive());
+        EXPECT_EQ(main->Disconnect_Timer->interval(), 3000);
+        main->Disconnect_Timer->stop();
+    }
+}

@@ -1,0 +1,456 @@
+#include "kernel/db/Database.h"
+#include "kernel/db/DbError.h"
+#include "kernel/db/EventAlerter.h"
+#include "kernel/db/Query.h"
+#include "kernel/db/ScriptProcessor.h"
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+
+using test::TempDatabase;
+using test::waitFor;
+
+namespace {
+
+class DbLayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        tdb = new TempDatabase;
+        tdb->run(QStringLiteral(
+            "CREATE TABLE T_NUM (ID INTEGER NOT NULL, M NUMERIC(15,2), Q NUMERIC(15,4), D DECIMAL(15,2),"
+            " S SMALLINT, I INTEGER, B BIGINT);"
+            "CREATE TABLE T_TXT (ID INTEGER, L VARCHAR(40) CHARACTER SET WIN1252 COLLATE WIN1252,"
+            " C CHAR(5) CHARACTER SET WIN1252, SHORTT VARCHAR(5) CHARACTER SET WIN1252);"
+            "CREATE TABLE T_DT (ID INTEGER, D DATE, T TIME, TS TIMESTAMP);"
+            "CREATE GENERATOR GEN_T;"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete tdb;
+        tdb = nullptr;
+    }
+    void TearDown() override
+    {
+        db().rollback();
+        Query(db(), "DELETE FROM T_NUM").exec();
+        Query(db(), "DELETE FROM T_TXT").exec();
+        Query(db(), "DELETE FROM T_DT").exec();
+        db().commit();
+    }
+    static Database &db() { return tdb->db; }
+    static qint64 count(Database &d, const QString &table)
+    {
+        return Query(d, "SELECT COUNT(*) AS N FROM " + table).open().field("N").asInteger();
+    }
+    // The DbError that `f` throws (the test fails when it throws none).
+    template <typename F>
+    static DbError errorOf(F f)
+    {
+        try {
+            f();
+        } catch (const DbError &e) {
+            return e;
+        }
+        ADD_FAILURE() << "no DbError";
+        return DbError(QString());
+    }
+
+    static TempDatabase *tdb;
+};
+
+TempDatabase *DbLayerTest::tdb = nullptr;
+
+} // namespace
+
+TEST_F(DbLayerTest, NumericColumnsRoundTripExactlyThroughAmount)
+{
+    struct Case {
+        const char *m;   // NUMERIC(15,2)
+        const char *q;   // NUMERIC(15,4)
+    };
+    const Case cases[] = {
+        {"0", "0"},
+        {"0.01", "0.0001"},
+        {"-0.01", "-0.0001"},
+        {"0.1", "0.3"},
+        {"1234567890123.45", "12345678901.2345"},
+        {"-9999999999999.99", "-99999999999.9999"},
+    };
+    int id = 0;
+    Query ins(db(), "INSERT INTO T_NUM (ID, M, Q, D) VALUES (:ID, :M, :Q, :M)");
+    for (const Case &c : cases) {
+        ins.setParam("ID", ++id);
+        ins.setParam("M", Amount::fromText(QString::fromLatin1(c.m)));
+        ins.setParam("Q", Amount::fromText(QString::fromLatin1(c.q)));
+        EXPECT_EQ(ins.exec(), 1);
+    }
+    db().commit();
+    DataSet ds = Query(db(), "SELECT ID, M, Q, D FROM T_NUM ORDER BY ID").open();
+    ASSERT_EQ(ds.recordCount(), int(std::size(cases)));
+    EXPECT_EQ(ds.fieldDef(1).kind, FieldKind::Numeric);
+    EXPECT_EQ(ds.fieldDef(1).scale, 2);
+    EXPECT_EQ(ds.fieldDef(2).scale, 4);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.m);
+        EXPECT_EQ(ds.field("M").asAmount(), Amount::fromText(QString::fromLatin1(c.m)));
+        EXPECT_EQ(ds.field("D").asAmount(), Amount::fromText(QString::fromLatin1(c.m)));
+        EXPECT_EQ(ds.field("Q").asAmount(), Amount::fromText(QString::fromLatin1(c.q)));
+        EXPECT_EQ(ds.field("Q").asString(), QString::fromLatin1(c.q));
+        ds.next();
+    }
+    EXPECT_TRUE(ds.eof());
+
+    // Sums are exact too: ten times 0.1 is 1, not 0.9999999.
+    DataSet sum = Query(db(), "SELECT SUM(M) AS S FROM T_NUM WHERE ID = 4").open();
+    EXPECT_EQ(sum.field("S").asAmount(), Amount::fromText(u"0.1"));
+}
+
+TEST_F(DbLayerTest, IntegersDatesTimesAndNullsRoundTrip)
+{
+    const QDate day(2026, 2, 28);
+    const QTime time(23, 59, 59);
+    const QDateTime stamp(QDate(1999, 12, 31), QTime(7, 8, 9, 120));
+    Query ins(db(), "INSERT INTO T_NUM (ID, S, I, B, M) VALUES (:ID, :S, :I, :B, :M)");
+    ins.setParam("ID", 1);
+    ins.setParam("S", -32768);
+    ins.setParam("I", 2147483647);
+    ins.setParam("B", qint64(9000000000000000000LL));
+    // M left unset: NULL.
+    ins.exec();
+    Query insDt(db(), "INSERT INTO T_DT (ID, D, T, TS) VALUES (:ID, :D, :T, :TS)");
+    insDt.setParam("ID", 1);
+    insDt.setParam("D", day);
+    insDt.setParam("T", time);
+    insDt.setParam("TS", stamp);
+    insDt.exec();
+    insDt.clearParams();
+    insDt.setParam("ID", 2);
+    insDt.exec();
+
+    DataSet n = Query(db(), "SELECT * FROM T_NUM").open();
+    EXPECT_EQ(n.field("S").asInteger(), -32768);
+    EXPECT_EQ(n.field("I").asInteger(), 2147483647);
+    EXPECT_EQ(n.field("B").asInteger(), 9000000000000000000LL);
+    EXPECT_EQ(n.fieldDef(n.fieldIndex("I")).kind, FieldKind::Integer);
+    EXPECT_TRUE(n.field("M").isNull());
+    EXPECT_EQ(n.field("M").asAmount(), Amount());
+    EXPECT_EQ(n.field("M").asString(), QString());
+
+    // A name used twice is one value; dates come back as they went.
+    Query sel(db(), "SELECT ID, D, T, TS FROM T_DT WHERE D = :D OR (:D IS NULL AND D IS NULL) ORDER BY ID");
+    sel.setParam("D", day);
+    DataSet d = sel.open();
+    ASSERT_EQ(d.recordCount(), 1);
+    EXPECT_EQ(d.field("D").asDate(), day);
+    EXPECT_EQ(d.field("T").asTime(), time);
+    EXPECT_EQ(d.field("TS").asDateTime(), stamp);
+    EXPECT_EQ(d.field("D").asString(), QStringLiteral("28/02/2026"));
+    EXPECT_EQ(d.field("T").asString(), QStringLiteral("23:59:59"));
+    EXPECT_EQ(d.field("TS").asString(), QStringLiteral("31/12/1999 07:08:09"));
+    sel.setNull("D");
+    DataSet nulls = sel.open();
+    ASSERT_EQ(nulls.recordCount(), 1);
+    EXPECT_EQ(nulls.field("ID").asInteger(), 2);
+    EXPECT_FALSE(nulls.field("D").asDate().isValid());
+}
+
+TEST_F(DbLayerTest, AccentedTextRoundTripsThroughWin1252Columns)
+{
+    const QStringList texts = {QStringLiteral("Espèce"), QStringLiteral("Chèque"), QStringLiteral("Pièce de … DA"),
+                               QStringLiteral("Vers. Espèces"), QStringLiteral("Pmt Fact. N° 000120"),
+                               QStringLiteral("Dépenses"), QString()};
+    Query ins(db(), "INSERT INTO T_TXT (ID, L, C) VALUES (:ID, :L, :C)");
+    for (int i = 0; i < texts.size(); ++i) {
+        ins.setParam("ID", i);
+        ins.setParam("L", texts[i]);
+        ins.setParam("C", QStringLiteral("ab"));
+        ins.exec();
+    }
+    db().commit();
+    DataSet ds = Query(db(), "SELECT ID, L, C, CHAR_LENGTH(L) AS LEN FROM T_TXT ORDER BY ID").open();
+    for (const QString &t : texts) {
+        EXPECT_EQ(ds.field("L").asString(), t);
+        EXPECT_EQ(ds.field("LEN").asInteger(), t.size());
+        EXPECT_EQ(ds.field("C").asString(), QStringLiteral("ab"));  // CHAR blanks trimmed
+        ds.next();
+    }
+    EXPECT_EQ(ds.fieldDef(1).size, 40);
+    Query like(db(), "SELECT ID FROM T_TXT WHERE L LIKE :P");
+    like.setParam("P", QStringLiteral("Chè%"));
+    EXPECT_EQ(like.open().field("ID").asInteger(), 1);
+}
+
+TEST_F(DbLayerTest, ExecCountsTheRowsItChanged)
+{
+    Query ins(db(), "INSERT INTO T_NUM (ID, S) VALUES (:ID, :S)");
+    for (int i = 1; i <= 3; ++i) {
+        ins.setParam("ID", i);
+        ins.setParam("S", i * 10);
+        EXPECT_EQ(ins.exec(), 1);
+    }
+    Query upd(db(), "UPDATE T_NUM SET S = S + 1 WHERE ID >= :FROM");
+    upd.setParam("FROM", 2);
+    EXPECT_EQ(upd.exec(), 2);
+    EXPECT_EQ(Query(db(), "DELETE FROM T_NUM WHERE ID = 99").exec(), 0);
+    EXPECT_EQ(Query(db(), "DELETE FROM T_NUM").exec(), 3);
+    Query gen(db(), "SELECT GEN_ID(GEN_T, 1) AS NUM FROM RDB$DATABASE");
+    const qint64 first = gen.open().field("NUM").asInteger();
+    EXPECT_EQ(gen.open().field("NUM").asInteger(), first + 1);
+}
+
+TEST_F(DbLayerTest, AnotherStationsCommitIsSeenBeforeWeCommit)
+{
+    Database &other = tdb->other();
+    Query(other, "INSERT INTO T_TXT (ID, L) VALUES (1, 'autre poste')").exec();
+    EXPECT_EQ(count(db(), "T_TXT"), 0);  // not committed yet
+    other.commit();
+    EXPECT_EQ(count(db(), "T_TXT"), 1);  // read committed, though our transaction is older
+
+    Query(db(), "INSERT INTO T_TXT (ID) VALUES (2)").exec();
+    EXPECT_EQ(count(other, "T_TXT"), 1);
+    db().commit();
+    EXPECT_EQ(count(other, "T_TXT"), 2);
+    EXPECT_TRUE(db().inTransaction());
+
+    Query(db(), "INSERT INTO T_TXT (ID) VALUES (3)").exec();
+    db().rollback();
+    EXPECT_TRUE(db().inTransaction());
+    EXPECT_EQ(count(db(), "T_TXT"), 2);
+}
+
+TEST_F(DbLayerTest, BadStatementsGiveTheServersMessageAndLeaveNothingBehind)
+{
+    Query(db(), "INSERT INTO T_NUM (ID, S) VALUES (1, 1)").exec();
+    Query(db(), "INSERT INTO T_NUM (ID, S) VALUES (2, 100)").exec();
+    db().commit();
+
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+        const char *message;
+        int sqlCode;
+    };
+    const Case cases[] = {
+        {"missing table", [] { Query(db(), "SELECT * FROM NO_SUCH_TABLE").open(); }, "Table unknown", -204},
+        {"text for an integer",
+         [] {
+             Query q(db(), "INSERT INTO T_NUM (ID) VALUES (:ID)");
+             q.setParam("ID", "abc");
+             q.exec();
+         },
+         "conversion error", -303},
+        {"text longer than its column",
+         [] {
+             Query q(db(), "INSERT INTO T_TXT (ID, SHORTT) VALUES (5, :S)");
+             q.setParam("S", QStringLiteral("Espèces"));
+             q.exec();
+         },
+         "string right truncation", -303},
+        // The second row overflows: the first one's change must be undone with it.
+        {"statement failing half-way", [] { Query(db(), "UPDATE T_NUM SET S = S * 1000").exec(); }, "overflow",
+         -802},
+        {"unknown parameter",
+         [] {
+             Query q(db(), "SELECT * FROM T_NUM WHERE ID = :ID");
+             q.setParam("IDX", 1);
+         },
+         "IDX", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DbError e = errorOf(c.run);
+        EXPECT_TRUE(e.message().contains(QLatin1String(c.message), Qt::CaseInsensitive)) << e.message().toStdString();
+        EXPECT_EQ(e.sqlCode(), c.sqlCode);
+        EXPECT_TRUE(db().inTransaction());
+        DataSet rows = Query(db(), "SELECT S FROM T_NUM ORDER BY ID").open();
+        ASSERT_EQ(rows.recordCount(), 2);
+        EXPECT_EQ(rows.field("S").asInteger(), 1);
+        rows.next();
+        EXPECT_EQ(rows.field("S").asInteger(), 100);
+        EXPECT_EQ(count(db(), "T_TXT"), 0);
+    }
+}
+
+TEST_F(DbLayerTest, DisconnectRunsTheHookFirstAndTheNextAccessReconnects)
+{
+    TempDatabase own;
+    own.run("CREATE TABLE LOG (WHAT VARCHAR(20))");
+    int hookRuns = 0;
+    own.db.setBeforeDisconnect([&] {
+        ++hookRuns;
+        Query(own.db, "INSERT INTO LOG VALUES ('bye')").exec();
+        own.db.commit();
+    });
+    Query(own.db, "INSERT INTO LOG VALUES ('uncommitted')").exec();
+    const quint64 generation = own.db.generation();
+    own.db.disconnect();
+    EXPECT_FALSE(own.db.connected());
+    EXPECT_EQ(hookRuns, 1);
+    own.db.disconnect();
+    EXPECT_EQ(hookRuns, 1);
+
+    // The hook's commit took what was pending with it, as the shared transaction does.
+    DataSet ds = Query(own.db, "SELECT WHAT FROM LOG ORDER BY WHAT").open();
+    EXPECT_TRUE(own.db.connected());
+    EXPECT_GT(own.db.generation(), generation);
+    ASSERT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.field("WHAT").asString(), QStringLiteral("bye"));
+}
+
+TEST_F(DbLayerTest, CreatingOverAnExistingFileFailsAndLeavesItAlone)
+{
+    const qint64 size = QFileInfo(tdb->path()).size();
+    const DbError e = errorOf([] { Database::createDatabase(tdb->path(), test::TestDbUser, test::TestDbPassword); });
+    EXPECT_FALSE(e.message().isEmpty());
+    EXPECT_EQ(QFileInfo(tdb->path()).size(), size);
+    EXPECT_EQ(count(db(), "T_NUM"), 0);
+    EXPECT_TRUE(Database::isRemotePath("server:/data/x.fdb"));
+    EXPECT_TRUE(Database::isRemotePath("192.168.1.10:C:\\Data\\X.DAT"));
+    EXPECT_TRUE(Database::isRemotePath("server/3051:/data/x.fdb"));
+    EXPECT_FALSE(Database::isRemotePath("C:\\Data\\X.DAT"));
+    EXPECT_FALSE(Database::isRemotePath("/tmp/x.fdb"));
+}
+
+TEST(ScriptSplit, TerminatorsCommentsQuotesAndSetTerm)
+{
+    struct Case {
+        const char *script;
+        QStringList statements;
+    };
+    const Case cases[] = {
+        {"A;B; ;C", {"A", "B", "C"}},
+        {"/* head; */ A; -- tail; \nB;", {"A", "B"}},
+        {"INSERT INTO X VALUES ('a;b', '--c', 'it''s; :P');", {"INSERT INTO X VALUES ('a;b', '--c', 'it''s; :P')"}},
+        {"SET TERM ^ ;\nCREATE TRIGGER T FOR X ACTIVE BEFORE INSERT AS BEGIN NEW.A = 1; END^\nSET TERM ; ^\nC;",
+         {"CREATE TRIGGER T FOR X ACTIVE BEFORE INSERT AS BEGIN NEW.A = 1; END", "C"}},
+        {"set term !! ;\nA; B!!\nset term ; !!\nC;", {"A; B", "C"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ScriptProcessor::split(QString::fromUtf8(c.script)), c.statements) << c.script;
+}
+
+TEST_F(DbLayerTest, ScriptRunsTriggersAndStopsAtTheFirstError)
+{
+    ScriptProcessor ok(db(), QStringLiteral(
+                                 "/* a trigger whose body holds the old terminator */\n"
+                                 "SET TERM ^ ;\n"
+                                 "CREATE TRIGGER T_NUM_BI FOR T_NUM ACTIVE BEFORE INSERT POSITION 0 AS\n"
+                                 "BEGIN\n"
+                                 "  IF (NEW.S IS NULL) THEN NEW.S = 7;\n"
+                                 "END^\n"
+                                 "SET TERM ; ^\n"
+                                 "COMMIT WORK;\n"
+                                 "INSERT INTO T_NUM (ID) VALUES (1);\n"
+                                 "INSERT INTO T_TXT (ID, L) VALUES (1, 'x:y; -- pas un commentaire');\n"));
+    EXPECT_EQ(ok.execute(), 4);
+    EXPECT_EQ(Query(db(), "SELECT S FROM T_NUM").open().field("S").asInteger(), 7);
+    EXPECT_EQ(Query(db(), "SELECT L FROM T_TXT").open().field("L").asString(),
+              QStringLiteral("x:y; -- pas un commentaire"));
+    db().rollback();
+
+    ScriptProcessor bad(db(), QStringLiteral("INSERT INTO T_NUM (ID) VALUES (2);\n"
+                                             "INSERT INTO NO_SUCH (ID) VALUES (3);\n"
+                                             "INSERT INTO T_NUM (ID) VALUES (4);\n"));
+    const DbError e = errorOf([&] { bad.execute(); });
+    EXPECT_EQ(bad.executedCount(), 1);
+    EXPECT_EQ(e.statement(), QStringLiteral("INSERT INTO NO_SUCH (ID) VALUES (3)"));
+    EXPECT_TRUE(e.message().contains(QLatin1String("NO_SUCH")));
+    EXPECT_EQ(count(db(), "T_NUM"), 1);  // the caller decides: here it rolls back
+    db().rollback();
+    EXPECT_EQ(count(db(), "T_NUM"), 0);
+    Query(db(), "DROP TRIGGER T_NUM_BI").exec();
+    db().commit();
+}
+
+TEST_F(DbLayerTest, EventsArriveOnTheUiThreadOncePerPost)
+{
+    EventAlerter alerter(db(), {"DISCONNECT", "FENT_CS UPDATED"});
+    QStringList received;
+    QObject::connect(&alerter, &EventAlerter::eventAlert, [&](const QString &name, int count) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        EXPECT_GE(count, 1);
+        received << name;
+    });
+    alerter.registerEvents();
+
+    // Posted, not committed: nothing yet. A post committed afterwards by a third
+    // connection arrives first, and alone: neither the registering nor the uncommitted
+    // post delivered anything before it.
+    Database &other = tdb->other();
+    Query(other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END").exec();
+    Database third;
+    third.setPath(tdb->path());
+    third.setUser(QString::fromLatin1(test::TestDbUser));
+    third.setPassword(QString::fromLatin1(test::TestDbPassword));
+    third.connect();
+    Query(third, "EXECUTE BLOCK AS BEGIN POST_EVENT 'FENT_CS UPDATED'; END").exec();
+    third.commit();
+    ASSERT_TRUE(waitFor([&] { return !received.isEmpty(); }, 30000));
+    EXPECT_EQ(received, QStringList{"FENT_CS UPDATED"});
+
+    // Committed: it arrives, once; the marker posted after it comes next.
+    other.commit();
+    ASSERT_TRUE(waitFor([&] { return received.size() == 2; }, 30000));
+    Query(third, "EXECUTE BLOCK AS BEGIN POST_EVENT 'FENT_CS UPDATED'; END").exec();
+    third.commit();
+    ASSERT_TRUE(waitFor([&] { return received.size() >= 3 && received.last() == "FENT_CS UPDATED"; }, 30000));
+    EXPECT_EQ(received, (QStringList{"FENT_CS UPDATED", "DISCONNECT", "FENT_CS UPDATED"}));
+
+    // Another program on this machine shares the file and can post to us.
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    if (!isql.isEmpty()) {
+        QProcess p;
+        p.start(isql, {"-user", test::TestDbUser, "-password", test::TestDbPassword, tdb->path()});
+        p.write("SET TERM ^ ;\nEXECUTE BLOCK AS BEGIN POST_EVENT 'FENT_CS UPDATED'; END^\nSET TERM ; ^\nCOMMIT;\n");
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        ASSERT_TRUE(waitFor([&] { return received.size() == 4; }, 30000));
+        EXPECT_EQ(received.value(3), QStringLiteral("FENT_CS UPDATED"));
+    }
+    const int before = int(received.size());
+
+    // Unregistered: a post reaches a listener still registered, and not this one.
+    alerter.unregisterEvents();
+    EventAlerter witness(db(), {"DISCONNECT"});
+    bool witnessed = false;
+    QObject::connect(&witness, &EventAlerter::eventAlert, [&](const QString &, int) { witnessed = true; });
+    witness.registerEvents();
+    Query(other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END").exec();
+    other.commit();
+    ASSERT_TRUE(waitFor([&] { return witnessed; }, 30000));
+    EXPECT_EQ(received.size(), before);
+    witness.unregisterEvents();
+    third.disconnect();
+}
+
+TEST(ParamParse, NamesOutsideQuotesAndCommentsBecomeMarkers)
+{
+    QStringList markers;
+    const QString sql = ParseParams(QStringLiteral("SELECT ':X', \"A:B\" FROM T WHERE A=:p -- :C\n"
+                                                   "/* :D */ AND B=:P AND C=:q_1"),
+                                    &markers);
+    EXPECT_EQ(sql, QStringLiteral("SELECT ':X', \"A:B\" FROM T WHERE A=? -- :C\n/* :D */ AND B=? AND C=?"));
+    EXPECT_EQ(markers, (QStringList{"P", "P", "Q_1"}));
+}
+
+TEST_F(DbLayerTest, ReturningGivesTheRowItWrote)
+{
+    Query q(db(), "INSERT INTO T_NUM (ID, M) VALUES (GEN_ID(GEN_T, 1), :M) RETURNING ID, M");
+    q.setParam("M", Amount::fromText(u"5.25"));
+    const DataSet row = q.open();
+    ASSERT_EQ(row.recordCount(), 1);
+    EXPECT_EQ(row.field("M").asAmount(), Amount::fromText(u"5.25"));
+    EXPECT_EQ(count(db(), "T_NUM"), 1);
+    EXPECT_EQ(Query(db(), "SELECT ID FROM T_NUM").open().field("ID").asInteger(), row.field("ID").asInteger());
+    // Without a result set there is nothing to open.
+    EXPECT_THROW(Query(db(), "DELETE FROM T_NUM").open(), DbError);
+    EXPECT_EQ(count(db(), "T_NUM"), 1);
+}
