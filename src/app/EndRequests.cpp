@@ -37,10 +37,15 @@ void wake() noexcept
     errno = saved;
 }
 
-void onSignal(int)
+void request()
 {
     requested.store(true);
     wake();
+}
+
+void onSignal(int)
+{
+    request();
 }
 
 // A stuck user interface thread (a statement waiting on a lock, a frozen dialog) must not
@@ -119,7 +124,7 @@ void Install()
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         // The session manager expects the data kept by the time this returns.
         QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, [](QSessionManager &) {
-            Request();
+            request();
             runHandler();
         }, Qt::DirectConnection);
 }
@@ -129,17 +134,6 @@ void SetHandler(std::function<void()> end)
     handler = std::move(end);
     if (requested.load())
         QTimer::singleShot(0, QCoreApplication::instance(), [] { runHandler(); });
-}
-
-void Request()
-{
-    requested.store(true);
-    wake();
-}
-
-bool Requested()
-{
-    return requested.load();
 }
 
 } // namespace EndRequests

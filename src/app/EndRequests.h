@@ -16,9 +16,4 @@ void Install();
 // that arrived before the handler was set runs as soon as the event loop runs.
 void SetHandler(std::function<void()> end);
 
-// Asks for the end as a signal would (the desktop session's end comes this way).
-void Request();
-
-bool Requested();
-
 } // namespace EndRequests
