@@ -21,8 +21,8 @@ namespace {
 int uiPipe[2] = {-1, -1};
 int watchdogPipe[2] = {-1, -1};
 std::atomic<bool> requested{false};
-std::atomic<bool> ending{false};   // the handler has started
-std::atomic<bool> ended{false};    // the handler returned: only the unwinding is left
+std::atomic<bool> answered{false};  // the user interface thread took the request up
+std::atomic<bool> ended{false};     // the handler returned: only the unwinding is left
 std::function<void()> handler;
 bool handlerRan = false;
 
@@ -49,8 +49,9 @@ void onSignal(int)
 }
 
 // A stuck user interface thread (a statement waiting on a lock, a frozen dialog) must not
-// keep a logout waiting: two seconds after the request the process goes. An end already
-// under way gets a few seconds more to stamp the log-off and disconnect.
+// keep a logout waiting: two seconds after the request the process goes. A thread that
+// took the request up (still starting, or closing on a loaded machine) gets a few seconds
+// more to write the configuration, stamp the log-off and disconnect.
 void watchdog()
 {
     char byte;
@@ -65,9 +66,9 @@ void watchdog()
         const auto now = steady_clock::now();
         if (now < deadline)
             continue;
-        if (ending.load() && !ended.load() && !extended) {
+        if (answered.load() && !ended.load() && !extended) {
             extended = true;
-            deadline = now + seconds(5);
+            deadline = now + seconds(13);
             continue;
         }
         _exit(0);
@@ -76,6 +77,7 @@ void watchdog()
 
 void runHandler()
 {
+    answered.store(true);
     if (handlerRan)
         return;
     if (!handler) {
@@ -85,7 +87,6 @@ void runHandler()
         return;
     }
     handlerRan = true;
-    ending.store(true);
     handler();
     ended.store(true);
 }
