@@ -1,5 +1,6 @@
 #include "app/frmSaveRestore.h"
 
+#include "kernel/RestoreRecovery.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "app/Gbak.h"
@@ -160,7 +161,7 @@ QString TfrmSaveRestore::BackupFileName(const QString &folder, const QDate &day)
 
 QString TfrmSaveRestore::PreviousDatabaseName()
 {
-    return DbPath + QStringLiteral(".old");
+    return RestoreRecovery::PreviousName(DbPath);
 }
 
 bool TfrmSaveRestore::RunGbak(const QString &switches, const QString &source, const QString &destination,
@@ -271,12 +272,19 @@ bool TfrmSaveRestore::RestoreFrom(const QString &fileName)
     {
         Busy busy(&m_running, {btnRestore, btnClose});
         LeadIn(pBar, 7, 5);
-        // Restored beside the database first: the database is replaced only by a complete
-        // restore, and the one it replaces is kept.
-        const QString restored = DbPath + QStringLiteral(".restore");
+        // Restored beside the database first, under a name that says it is not complete
+        // yet: the database is replaced only by a complete restore, and the one it replaces
+        // is kept. A crash between the renames is put right at the next start.
+        const QString restoring = RestoreRecovery::RestoringName(DbPath);
+        const QString restored = RestoreRecovery::RestoredName(DbPath);
+        QFile::remove(restoring);
         QFile::remove(restored);
-        ok = RunGbak(QStringLiteral("-r o -v"), fileName, restored, &failure, [&restored](QString *why) {
+        ok = RunGbak(QStringLiteral("-r o -v"), fileName, restoring, &failure, [&restoring, &restored](QString *why) {
             const QString previous = PreviousDatabaseName();
+            if (!QFile::rename(restoring, restored)) {
+                *why = QStringLiteral("Impossible de renommer ") + restoring;
+                return false;
+            }
             QFile::remove(previous);
             if (!QFile::rename(DbPath, previous)) {
                 *why = QStringLiteral("Impossible de renommer ") + DbPath;
@@ -289,6 +297,7 @@ bool TfrmSaveRestore::RestoreFrom(const QString &fileName)
             }
             return true;
         });
+        QFile::remove(restoring);
         QFile::remove(restored);
         pBar->setValue(pBar->value() + 1);
         Pause(StepPauseMs);

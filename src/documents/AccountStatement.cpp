@@ -99,8 +99,11 @@ TAccountStatement::TAccountStatement(QWidget *owner, const StatementSide &side, 
 
     auto *top = new QWidget(this);
     top->setObjectName(QStringLiteral("pnlTop"));
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(6, 6, 6, 4);
+    // The partner on a row of its own, so that a long name is never cut by the period.
+    auto *rows = new QVBoxLayout(top);
+    rows->setContentsMargins(6, 6, 6, 4);
+    auto *row = new QHBoxLayout;
+    rows->addLayout(row);
     row->addWidget(new QLabel(Latin(side.partnerCaption) + QStringLiteral(" :"), top));
     edCode = new QLineEdit(top);
     edCode->setObjectName(Latin(side.codeBox));
@@ -118,6 +121,8 @@ TAccountStatement::TAccountStatement(QWidget *owner, const StatementSide &side, 
     lName->setFont(bold);
     lName->setMinimumWidth(160);
     row->addWidget(lName, 1);
+    row = new QHBoxLayout;
+    rows->addLayout(row);
     row->addWidget(new QLabel(QStringLiteral("Du :"), top));
     DateDeb = new TPeriodDateBox(top, QStringLiteral("DateDeb"));
     row->addWidget(DateDeb);
@@ -128,6 +133,7 @@ TAccountStatement::TAccountStatement(QWidget *owner, const StatementSide &side, 
     btnVerse = NewButton(top, QStringLiteral("btnVerse"), QStringLiteral("Vers."), QStringLiteral("Versements"));
     btnPrint = NewButton(top, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), QStringLiteral("Imprimer la situation"));
     btnClose = NewButton(top, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer"));
+    row->addStretch(1);
     for (QPushButton *b : {btnOk, btnVerse, btnPrint, btnClose})
         row->addWidget(b);
 

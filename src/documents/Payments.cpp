@@ -541,6 +541,10 @@ void TPaymentList::BeforeShow()
 void TPaymentList::AfterShow()
 {
     btnPrint->show();
+    // The list's own print item serves here as the listing under "Imprimer ...": the
+    // list's showing hid it, having no listing title of its own.
+    if (PopMnPrint)
+        mnPrintList->setVisible(true);
     ShowTotal();
 }
 

@@ -1,5 +1,6 @@
 #include "forms/BaseForm.h"
 
+#include "forms/TextGuard.h"
 #include "kernel/Command.h"
 #include "kernel/Messages.h"
 
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -94,6 +96,11 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
         const bool press = e->type() == QEvent::KeyPress;
+        // A text box made after its window showed (a grid's cell editor) is guarded as it
+        // takes the focus or its first key.
+        if ((press || e->type() == QEvent::FocusIn) && o->isWidgetType())
+            if (auto *box = qobject_cast<QLineEdit *>(o))
+                TextGuard::Attach(box);
         if (!press && e->type() != QEvent::ShortcutOverride)
             return false;
         if (!o->isWidgetType())
@@ -311,6 +318,7 @@ bool FormBehaviour::eventFilter(QObject *o, QEvent *e)
         for (QPushButton *b : m_window->findChildren<QPushButton *>())
             if (!b->isDefault())
                 b->setAutoDefault(false);
+        TextGuard::AttachAll(m_window);
         if (!m_shown) {
             m_shown = true;
             if (formShow)

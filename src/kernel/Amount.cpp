@@ -9,7 +9,20 @@ ConversionError::ConversionError(const QString &text)
 {
 }
 
+AmountOverflow::AmountOverflow()
+    : std::overflow_error("Le montant calculé est trop grand : l'opération est abandonnée.")
+{
+}
+
 namespace {
+
+// A wide result brought back to an amount's range, or the overflow told.
+int64_t narrowed(__int128 x)
+{
+    if (x > INT64_MAX || x < INT64_MIN)
+        throw AmountOverflow();
+    return int64_t(x);
+}
 
 constexpr int64_t pow10(int n)
 {
@@ -34,7 +47,7 @@ int64_t divideHalfEven(__int128 num, __int128 den)
         if (away)
             q += (num < 0) ? -1 : 1;
     }
-    return int64_t(q);
+    return narrowed(q);
 }
 
 } // namespace
@@ -44,14 +57,14 @@ Amount Amount::fromScaled(int64_t value, int scale)
     if (scale == Decimals)
         return fromRaw(value);
     if (scale < Decimals)
-        return fromRaw(value * pow10(Decimals - scale));
+        return fromRaw(narrowed(__int128(value) * pow10(Decimals - scale)));
     return fromRaw(value / pow10(scale - Decimals));
 }
 
 int64_t Amount::toScaled(int scale) const
 {
     if (scale >= Decimals)
-        return m_raw * pow10(scale - Decimals);
+        return narrowed(__int128(m_raw) * pow10(scale - Decimals));
     return m_raw / pow10(Decimals - scale);
 }
 
@@ -194,7 +207,7 @@ Amount Amount::rounded(int decimals) const
     int64_t r = m_raw % unit;
     if (2 * (r < 0 ? -r : r) >= unit)
         q += m_raw < 0 ? -1 : 1;
-    return fromRaw(q * unit);
+    return fromRaw(narrowed(__int128(q) * unit));
 }
 
 int64_t Amount::wholeHalfEven() const

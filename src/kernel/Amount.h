@@ -20,6 +20,13 @@ private:
     QString m_text;
 };
 
+// Thrown when a computation would leave the range of amounts (about 9.2 x 10^14): the
+// result would wrap into a wrong figure, so the action stops and the user is told.
+class AmountOverflow : public std::overflow_error {
+public:
+    AmountOverflow();
+};
+
 class Amount {
 public:
     static constexpr int64_t Scale = 10000;
@@ -27,8 +34,8 @@ public:
 
     constexpr Amount() = default;
     constexpr Amount(int units) : m_raw(int64_t(units) * Scale) {}
-    constexpr Amount(long units) : m_raw(int64_t(units) * Scale) {}
-    constexpr Amount(long long units) : m_raw(int64_t(units) * Scale) {}
+    constexpr Amount(long units) : m_raw(scaledUnits(units)) {}
+    constexpr Amount(long long units) : m_raw(scaledUnits(units)) {}
     Amount(double) = delete;
     Amount(float) = delete;
 
@@ -60,13 +67,26 @@ public:
 
     constexpr bool isZero() const { return m_raw == 0; }
     constexpr bool isNegative() const { return m_raw < 0; }
-    constexpr Amount abs() const { return fromRaw(m_raw < 0 ? -m_raw : m_raw); }
+    constexpr Amount abs() const { return m_raw < 0 ? -*this : *this; }
 
-    constexpr Amount operator-() const { return fromRaw(-m_raw); }
-    constexpr Amount operator+(Amount o) const { return fromRaw(m_raw + o.m_raw); }
-    constexpr Amount operator-(Amount o) const { return fromRaw(m_raw - o.m_raw); }
-    Amount &operator+=(Amount o) { m_raw += o.m_raw; return *this; }
-    Amount &operator-=(Amount o) { m_raw -= o.m_raw; return *this; }
+    // Every operation is checked: a result out of range raises AmountOverflow, never wraps.
+    constexpr Amount operator-() const { return Amount() - *this; }
+    constexpr Amount operator+(Amount o) const
+    {
+        int64_t r = 0;
+        if (__builtin_add_overflow(m_raw, o.m_raw, &r))
+            throw AmountOverflow();
+        return fromRaw(r);
+    }
+    constexpr Amount operator-(Amount o) const
+    {
+        int64_t r = 0;
+        if (__builtin_sub_overflow(m_raw, o.m_raw, &r))
+            throw AmountOverflow();
+        return fromRaw(r);
+    }
+    Amount &operator+=(Amount o) { return *this = *this + o; }
+    Amount &operator-=(Amount o) { return *this = *this - o; }
     // Products and quotients are brought back to four decimals to the nearest,
     // ties to even, as the money arithmetic of the stored documents always did.
     Amount operator*(Amount o) const;
@@ -77,6 +97,13 @@ public:
     constexpr bool operator==(const Amount &) const = default;
 
 private:
+    static constexpr int64_t scaledUnits(long long units)
+    {
+        int64_t r = 0;
+        if (__builtin_mul_overflow(int64_t(units), Scale, &r))
+            throw AmountOverflow();
+        return r;
+    }
     int64_t m_raw = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "kernel/Command.h"
 
+#include "kernel/RestoreRecovery.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/MenuNames.h"
@@ -12,6 +13,7 @@
 #include "kernel/schema/Schema.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -92,8 +94,15 @@ bool TDM::OpenDatabase()
     MAIN_DB.setPath(DbPath);
     MAIN_DB.setUser(DbUser);
     MAIN_DB.setPassword(DbPassword);
-    if (!QFile::exists(DbPath) && ServerAddress.isEmpty())
-        Schema::CreateDatabase(MAIN_DB, DbPath);
+    // A missing file may be a restore cut off half-way: that is put right first, and a new
+    // database never replaces what it left without the user's word.
+    if (!QFile::exists(DbPath) && ServerAddress.isEmpty()) {
+        if (!RestoreRecovery::RecoverMissingDatabase(DbPath))
+            throw DbError(QStringLiteral("Base de données introuvable : ") + QDir::toNativeSeparators(DbPath)
+                          + QStringLiteral("\rAucune base de données n'a été créée."));
+        if (!QFile::exists(DbPath))
+            Schema::CreateDatabase(MAIN_DB, DbPath);
+    }
     try {
         MAIN_DB.connect();
     } catch (const DbError &) {

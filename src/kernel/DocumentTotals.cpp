@@ -72,12 +72,7 @@ DocumentTotalLabels NewDocumentTotals(QWidget *parent)
 Amount ComputeDocumentTotals(const DataSet &lines, int paymentMode, const DocumentTotalLabels &labels)
 {
     DocTotalHT = DocDiscount = DocTotalTVA = DocStamp = Amount();
-    QList<PricedLine> priced;
-    for (int row = 0; row < lines.recordCount(); ++row)
-        priced.append({lines.fieldAt(row, QStringLiteral("QTE")).asAmount(),
-                       lines.fieldAt(row, QStringLiteral("P_UNIT")).asAmount(),
-                       lines.fieldAt(row, QStringLiteral("TVA")).asAmount()});
-    const DocumentVat vat = ComputeDocumentVat(priced);
+    const DocumentVat vat = ComputeDocumentVat(PricedLinesOf(lines));
     DocTotalHT = vat.totalHT;
     DocTotalTVA = vat.totalTVA;
     if (vat.overflow)

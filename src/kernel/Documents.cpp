@@ -3,6 +3,8 @@
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
+#include "kernel/Command.h"
+#include "kernel/Messages.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
 
@@ -62,6 +64,75 @@ DocumentVat ComputeDocumentVat(const QList<PricedLine> &lines)
     for (const Slot &s : rates)
         vat.totalTVA += TruncDecimals(2, s.base * s.rate / Amount(100));
     return vat;
+}
+
+QList<PricedLine> PricedLinesOf(const DataSet &lines, int exceptNumber)
+{
+    const bool kinds = lines.hasField(QStringLiteral("CTL"));
+    const bool numbered = exceptNumber != 0 && lines.hasField(QStringLiteral("NUM"));
+    QList<PricedLine> priced;
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        if (kinds) {
+            const QString kind = lines.fieldAt(row, QStringLiteral("CTL")).asString();
+            if (kind == QLatin1String("2") || kind == QLatin1String("5"))
+                continue;
+        }
+        if (numbered && lines.fieldAt(row, QStringLiteral("NUM")).asInteger() == exceptNumber)
+            continue;
+        priced.append({lines.fieldAt(row, QStringLiteral("QTE")).asAmount(),
+                       lines.fieldAt(row, QStringLiteral("P_UNIT")).asAmount(),
+                       lines.fieldAt(row, QStringLiteral("TVA")).asAmount()});
+    }
+    return priced;
+}
+
+QList<PricedLine> StoredPricedLines(Database &db, const QString &lineTable, qint64 documentId, int exceptNumber)
+{
+    CheckIdentifier(lineTable);
+    Query q(db, QStringLiteral("SELECT NUM, QTE, P_UNIT, TVA, CTL FROM ") + lineTable
+                    + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM"));
+    q.setParam(QStringLiteral("ID_FACT"), documentId);
+    return PricedLinesOf(q.open(), exceptNumber);
+}
+
+DocumentVat StoredDocumentVat(Database &db, const QString &lineTable, qint64 documentId)
+{
+    return ComputeDocumentVat(StoredPricedLines(db, lineTable, documentId));
+}
+
+Amount StorableAmountMax()
+{
+    return Amount::fromText(u"9999999999999.99");
+}
+
+QString DocumentTooLargeMessage()
+{
+    return QStringLiteral("Le montant de la ligne ou le total du document est trop grand !\rIl ne peut pas dépasser "
+                          "9 999 999 999 999.99.");
+}
+
+void CheckDocumentFits(const QList<PricedLine> &lines)
+{
+    const Amount max = StorableAmountMax();
+    bool fits = true;
+    try {
+        for (const PricedLine &line : lines)
+            fits = fits && TruncDecimals(2, line.qty * line.price).abs() <= max;
+        const DocumentVat vat = ComputeDocumentVat(lines);
+        fits = fits && vat.totalHT.abs() <= max && vat.totalTVA.abs() <= max && (vat.totalHT + vat.totalTVA).abs() <= max;
+    } catch (const AmountOverflow &) {
+        fits = false;
+    }
+    if (!fits) {
+        ShowInfo(DocumentTooLargeMessage());
+        Abort();
+    }
+}
+
+QTime AutomaticPaymentTime(const QTime &now)
+{
+    const QTime last(23, 59, 59);
+    return now >= last ? last : now.addSecs(1);
 }
 
 QString VatOverflowMessage()
@@ -166,7 +237,7 @@ void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &
     ins.setParam(QStringLiteral("ID_FOUR"), source.supplierId);
     ins.setParam(QStringLiteral("ID"), AutomaticPaymentId(source.invoiceNumber));
     ins.setParam(QStringLiteral("DATE_VFR"), source.invoiceDate);
-    ins.setParam(QStringLiteral("TIME_VFR"), QTime::currentTime().addSecs(1));
+    ins.setParam(QStringLiteral("TIME_VFR"), AutomaticPaymentTime(QTime::currentTime()));
     // The column holds 40 characters: a long bank name and number must not refuse the payment.
     ins.setParam(QStringLiteral("LIBELLE"), label.left(40));
     ins.setParam(QStringLiteral("MONTANT"), amount);
@@ -192,7 +263,7 @@ void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &
     ins.setParam(QStringLiteral("ID_CLIENT"), source.clientId);
     ins.setParam(QStringLiteral("ID_FACT"), source.invoiceId);
     ins.setParam(QStringLiteral("DATE_VCR"), source.invoiceDate);
-    ins.setParam(QStringLiteral("TIME_VCR"), QTime::currentTime().addSecs(1));
+    ins.setParam(QStringLiteral("TIME_VCR"), AutomaticPaymentTime(QTime::currentTime()));
     // The column holds 40 characters: a long bank name and number must not refuse the payment.
     ins.setParam(QStringLiteral("LIBELLE"), payment.label.left(40));
     ins.setParam(QStringLiteral("MONTANT"), payment.amount);

@@ -5,6 +5,7 @@
 #include "kernel/Amount.h"
 
 #include <QDate>
+#include <QTime>
 #include <QList>
 #include <QString>
 
@@ -37,6 +38,25 @@ struct DocumentVat {
     bool overflow = false;
 };
 DocumentVat ComputeDocumentVat(const QList<PricedLine> &lines);
+// The lines of a document as its totals see them (QTE, P_UNIT, TVA; null counts as 0):
+// every row but the text ("2") and subtotal ("5") lines, which carry no amount and must
+// not take a rate of their own.
+// `exceptNumber`, when not 0, leaves out the line of that number (NUM): the line being
+// rewritten.
+QList<PricedLine> PricedLinesOf(const DataSet &lines, int exceptNumber = 0);
+// The priced lines of a stored document as they stand in the database.
+QList<PricedLine> StoredPricedLines(Database &db, const QString &lineTable, qint64 documentId, int exceptNumber = 0);
+// The totals of a stored document from its lines as they stand in the database: what its
+// window shows, for the writers of header totals that have no window.
+DocumentVat StoredDocumentVat(Database &db, const QString &lineTable, qint64 documentId);
+
+// The largest amount the money columns hold (DECIMAL(15,2)): 9 999 999 999 999.99.
+Amount StorableAmountMax();
+// Refuses a document whose line amounts or totals (before tax, tax, with tax) the money
+// columns cannot hold, or which cannot even be computed: shows DocumentTooLargeMessage()
+// and aborts the command. Called before a line is written, so that nothing is.
+void CheckDocumentFits(const QList<PricedLine> &lines);
+QString DocumentTooLargeMessage();
 // "Le Nombre de taux de TVA dépasse le maximum de 5 !" + line break + "Le Montant de la
 // TVA ne devrait pas être correct. "
 QString VatOverflowMessage();
@@ -76,6 +96,10 @@ AutomaticPayment AutomaticPaymentFor(int paymentMode, const QString &invoiceNumb
 // 0. No commit.
 void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &source,
                                      const QString &formerNumber = QString());
+// The time an automatic payment written at `now` carries: one second after it, so that it
+// sorts after its invoice, but never past the day's last second, which would carry it to
+// the start of the day, before its invoice.
+QTime AutomaticPaymentTime(const QTime &now);
 // "H" + the invoice number: the mark of a purchase invoice's automatic payment.
 QString AutomaticPaymentId(const QString &invoiceNumber);
 

@@ -1,5 +1,7 @@
 #include "kernel/IniFile.h"
 
+#include "kernel/CodePage.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -9,15 +11,28 @@ IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
 QStringList IniFile::load() const
 {
+    m_encoding = Encoding::Utf8;
     QFile f(m_fileName);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QByteArray bytes = f.readAll();
-    // Files written by older installations are in the Windows code page; ours are UTF-8.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
+    const QByteArray bytes = f.readAll();
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        m_encoding = Encoding::Utf8Bom;
+        text = QString::fromUtf8(bytes.mid(3));
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool little = bytes.startsWith("\xFF\xFE");
+        m_encoding = little ? Encoding::Utf16Le : Encoding::Utf16Be;
+        QStringDecoder utf16(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = utf16.decode(bytes.mid(2));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) {
+            m_encoding = Encoding::Windows1252;
+            text = CodePage::FromWindows1252(bytes);
+        }
+    }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     QStringList lines = text.split(u'\n');
@@ -31,9 +46,10 @@ bool IniFile::sectionHeader(const QString &line, QString *name)
     QString t = line.trimmed();
     if (t.size() < 2 || !t.startsWith(u'['))
         return false;
-    int close = t.indexOf(u']');
+    const int close = t.lastIndexOf(u']');
     if (close < 0)
         return false;
+    // "[PARAM]]" names a section of its own ("PARAM]"), never the section PARAM.
     *name = t.mid(1, close - 1).trimmed();
     return true;
 }
@@ -136,8 +152,20 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     QSaveFile f(m_fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    QByteArray out = lines.join(QStringLiteral("\r\n")).toUtf8();
-    out += "\r\n";
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    QByteArray out;
+    switch (m_encoding) {
+    case Encoding::Utf8: out = text.toUtf8(); break;
+    case Encoding::Utf8Bom: out = "\xEF\xBB\xBF" + text.toUtf8(); break;
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be: {
+        const bool little = m_encoding == Encoding::Utf16Le;
+        QStringEncoder utf16(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        out = QByteArray(little ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(utf16.encode(text));
+        break;
+    }
+    case Encoding::Windows1252: out = CodePage::ToWindows1252(text); break;
+    }
     f.write(out);
     return f.commit();
 }

@@ -2,6 +2,9 @@
 // sections in brackets, key=value lines, names compared without regard to case, every
 // other line of the file kept where it stands, and the file, section or key created on
 // the first write. Each write goes to disk at once, so no caller keeps the file open.
+// A file is written back in the encoding it was read in: one with a byte-order mark in
+// that encoding (UTF-8, UTF-16), a valid UTF-8 file as UTF-8, any other file in the
+// Windows code page older installations wrote; a new file is UTF-8.
 #pragma once
 
 #include <QString>
@@ -25,6 +28,7 @@ public:
     bool writeBool(const QString &section, const QString &key, bool value);
 
 private:
+    enum class Encoding { Utf8, Utf8Bom, Utf16Le, Utf16Be, Windows1252 };
     struct Location {
         int sectionLine = -1;  // index of the "[section]" line, -1 when absent
         int keyLine = -1;      // index of the key's line, -1 when absent
@@ -36,4 +40,5 @@ private:
     static bool keyLine(const QString &line, QString *key, QString *value);
 
     QString m_fileName;
+    mutable Encoding m_encoding = Encoding::Utf8;  // of the file as last read
 };

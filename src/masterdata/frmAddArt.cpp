@@ -156,7 +156,8 @@ void TfrmAddArt::btnOkClick()
         qte.Designation = Rows().field(QStringLiteral("DESIG")).asString();
         qte.lDesig->setText(qte.Designation);
         qte.Qty = Amount(1);
-        qte.Price = Rows().field(QStringLiteral("P_VENTE")).asAmount();
+        // A purchase is booked at what the article costs, a sale at what it sells for.
+        qte.Price = Rows().field(DocKind == QLatin1String("H") ? QStringLiteral("P_HA") : QStringLiteral("P_VENTE")).asAmount();
         qte.PurchasePrice = Rows().field(QStringLiteral("P_HA")).asAmount();
         // The article's rate as it stands: 17.5 % is no 18 %.
         qte.TvaRate = Rows().field(QStringLiteral("TVA")).asAmount();

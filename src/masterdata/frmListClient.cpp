@@ -78,6 +78,8 @@ TfrmListClient::TfrmListClient(QWidget *owner) : TPartnerList(owner, CustomerKin
     connect(mnConfigGrid, &QAction::triggered, this, Command(this, &TfrmListClient::mnConfigGridClick));
     connect(mnSelectFields, &QAction::triggered, this, Command(this, &TfrmListClient::mnSelectFieldsClick));
     connect(mnDefaultGrid, &QAction::triggered, this, Command(this, &TfrmListClient::mnDefaultGridClick));
+    // The name holds 300 characters, and the search pattern adds a "%" at each end.
+    edSearch->setMaxLength(298);
     connect(edSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
         RunCommand([&] { edSearchChange(text); });
     });

@@ -1,5 +1,6 @@
 #include "patterns/RecordWindow.h"
 
+#include "kernel/CodePage.h"
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -31,7 +32,13 @@ qint64 InsertReturningKey(Query &insert, const QString &keyField)
 void TypeInCapitals(QLineEdit *box)
 {
     QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
-        const QString upper = text.toUpper();
+        // A letter whose capital the database cannot store ("µ") stays as typed.
+        QString upper = text;
+        for (QChar &c : upper) {
+            const QChar capital = c.toUpper();
+            if (CodePage::Storable(capital))
+                c = capital;
+        }
         if (upper == text)
             return;
         const int caret = box->cursorPosition();

@@ -218,6 +218,15 @@ void TfrmQte::btnOkClick()
     accept();
 }
 
+void TfrmQte::CheckLineFits(int replacedNumber, Amount signedQty, Amount price, Amount rate) const
+{
+    QList<PricedLine> document;
+    if (LinesDataset && LinesDataset->dataSet().isOpen())
+        document = PricedLinesOf(LinesDataset->dataSet(), replacedNumber);
+    document.append({signedQty, price, rate});
+    CheckDocumentFits(document);
+}
+
 void TfrmQte::WriteLine(Amount qty)
 {
     CheckIdentifier(LineTable);
@@ -232,6 +241,7 @@ void TfrmQte::WriteLine(Amount qty)
     const Amount price = edPU->AsCurrency();
     const Amount rate = edTVA->AsCurrency();
     const Amount signedQty = DocKind == QLatin1String("L") ? qty : qty * Amount(Sign);
+    CheckLineFits(insert ? 0 : num, signedQty, price, rate);
     QString sql;
     if (DocKind == QLatin1String("V")) {
         sql = insert ? QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, QTE, P_HA, DESIG, TYPE_ART, P_UNIT, TVA, AVOIR, CTL) "

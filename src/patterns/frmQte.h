@@ -73,6 +73,10 @@ public:
     static Amount LineTotal(Amount qty, Amount price, Amount rate);
 
 protected:
+    // Refuses (told, the command aborted) a line that would leave the document's amounts
+    // beyond what the money columns hold: the shown lines, the line numbered
+    // `replacedNumber` (0: none) replaced by this one. Runs before anything is written.
+    void CheckLineFits(int replacedNumber, Amount signedQty, Amount price, Amount rate) const;
     // The quantity typed; false, with the quantity error shown, when it is unreadable or
     // below 0.
     bool ReadQuantity(Amount &qty);

@@ -1,6 +1,7 @@
 #include "reports/RptAccountStatement.h"
 
 #include "kernel/DataModule.h"
+#include "kernel/Format.h"
 #include "kernel/db/Query.h"
 
 namespace {
@@ -194,7 +195,8 @@ void TRptAccountStatement::DetailBeforePrint()
 TRptAccountStatement::PrintedLine TRptAccountStatement::LineFigures(int articleKind, Amount quantity, Amount unitPrice) const
 {
     const Amount units = Side.fuelInHectolitres && articleKind == 0 ? quantity * Amount(100) : quantity;
-    return {QString::number(units.integerPart()), MoneyText(units * unitPrice)};
+    // The quantity as sold, decimals included; the amount cut as the documents cut it.
+    return {units.toString(), MoneyText(TruncDecimals(2, units * unitPrice))};
 }
 
 void TRptAccountStatement::SubDetailBeforePrint()

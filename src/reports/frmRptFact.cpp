@@ -133,7 +133,8 @@ void TfrmRptFact::DetailBandBeforePrint()
     lDesig->caption = p.designation;
     lDesig->font = Arial(9, p.kind == DocumentLines::Priced, p.kind == DocumentLines::Text);
     lDesig->alignment = subtotal ? Qt::AlignRight : Qt::AlignLeft;
-    lQte->caption = p.kind == DocumentLines::Priced ? QString::number(p.quantity.integerPart()) : QString();
+    // What was sold, decimals included (1.5 is not 1), without trailing zeros.
+    lQte->caption = p.kind == DocumentLines::Priced ? p.quantity.toString() : QString();
     lPU->caption = p.unitPrice;
     lMontant->caption = p.amount;
     lMontant->font = Arial(9, subtotal);

@@ -27,6 +27,7 @@
 #include "reports/frmRptBL.h"
 #include "reports/frmRptFact.h"
 #include "reports/frmRptFact_M2.h"
+#include "documents/FuelLineEditor.h"
 #include "documents/DocumentExcel.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentWindow.h"
@@ -812,12 +813,12 @@ void TFrmFact::btnModifLineClick()
             w->UpdateInvoiceCommands();
         }
     } release{this, num};
-    // Only a priced article line has an editor here; the fuel line dialog of the station
-    // is not built, so a fuel line is left as it is.
-    if (lines.field(QStringLiteral("CTL")).asString() != QLatin1String("1")
-        || (!EditsFuelLines() && lines.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel))
+    // Only a priced line has an editor; a fuel line's is the station's fuel line dialog,
+    // unless the window edits its fuels as quantities.
+    if (lines.field(QStringLiteral("CTL")).asString() != QLatin1String("1"))
         return;
-    const bool changed = RunLineEditor(DesignationColumn());
+    const bool fuel = lines.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel;
+    const bool changed = fuel && !EditsFuelLines() ? RunFuelLineDialog() : RunLineEditor(DesignationColumn());
     qDet->refresh();
     if (changed)
         RunTotalsSequence();
@@ -853,6 +854,20 @@ bool TFrmFact::RunLineEditor(const QString &designationField)
     qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
                         + lines.field(designationField).asString());
     return Modal::exec(&qte) == QDialog::Accepted && qte.Changed;
+}
+
+bool TFrmFact::RunFuelLineDialog()
+{
+    const DataSet &lines = qDet->dataSet();
+    FuelLineEdit line;
+    line.documentId = InvoiceId;
+    line.headerTable = HeaderTableName;
+    line.lineTable = LineTableName;
+    line.clientId = edCdClient->text().trimmed().toLongLong();
+    line.amount = lines.field(QStringLiteral("TOT_HT")).asAmount();
+    line.fuelId = lines.field(QStringLiteral("ID_ART")).asInteger();
+    line.lineNumber = int(lines.field(QStringLiteral("NUM")).asInteger());
+    return EditFuelLine(this, line);
 }
 
 void TFrmFact::btnDelLineClick()

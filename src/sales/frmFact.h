@@ -175,7 +175,7 @@ protected:
     virtual Amount PartnerBalanceAt(int id, const QDate &day, const QTime &time);
     virtual Amount PartnerTurnoverTo(int id, const QDate &day);
     virtual QString PartnerWord() const { return QStringLiteral("client"); }
-    // Whether a fuel line opens the quantity editor too.
+    // Whether a fuel line opens the quantity editor too, in place of the fuel line dialog.
     virtual bool EditsFuelLines() const { return false; }
 
     // The write right's menu name and the kind handed to the line dialogs ("V", "L", "H").
@@ -243,6 +243,8 @@ protected:
     // The line editor on the current line, its designation read from `designationField`;
     // true when it changed the line.
     bool RunLineEditor(const QString &designationField);
+    // The fuel line dialog on the current fuel line; true when it rewrote the line.
+    bool RunFuelLineDialog();
     void AfterLinesChanged();
     void RunTotalsSequence();
     QString m_detSql;

@@ -372,7 +372,6 @@ bool TfrmGet_BL::BeginImport()
         return false;
     CreatedInvoiceId = DM->NextGeneratorValue(QStringLiteral("GEN_ID_FENT"));
     m_num = 0;
-    m_ht = m_tva = Amount();
     return true;
 }
 
@@ -399,12 +398,12 @@ void TfrmGet_BL::WriteLine(const QString &desig, qint64 article, const QVariant 
 void TfrmGet_BL::WritePricedLine(const QString &desig, qint64 article, qint64 type, Amount qty, Amount price, Amount rate)
 {
     WriteLine(desig, article, qlonglong(type), qty, price, rate, QStringLiteral("1"));
-    m_ht += qty * price;
-    m_tva += qty * price * rate / Amount::fromText(u"100");
 }
 
 void TfrmGet_BL::WriteInvoiceHeader()
 {
+    // The totals the invoice window will show for these lines, cut as it cuts them.
+    const DocumentVat vat = StoredDocumentVat(DM->db(), QStringLiteral("FDET"), CreatedInvoiceId);
     Query q(DM->db(), QStringLiteral("INSERT INTO FENT        (ID_FACT, NOFACT, DFACT, HFACT, REMISE,        ID_CLIENT, MP, BNQ, "
                                      "CHQ, NB, AVOIR,        MTHT, MTTVA, MTREMISE, MTTMB, MT_VERSE,        DATEM, USERID ) "
                                      "VALUES(:ID_FACT, :NOFACT, :DFACT, :HFACT, :REMISE,        :ID_CLIENT, :MP, :BNQ, :CHQ, "
@@ -421,8 +420,8 @@ void TfrmGet_BL::WriteInvoiceHeader()
     for (const char *empty : {"BNQ", "CHQ", "NB"})
         q.setParam(QString::fromLatin1(empty), QString());
     q.setParam(QStringLiteral("AVOIR"), 1);
-    q.setParam(QStringLiteral("MTHT"), m_ht);
-    q.setParam(QStringLiteral("MTTVA"), m_tva);
+    q.setParam(QStringLiteral("MTHT"), vat.totalHT);
+    q.setParam(QStringLiteral("MTTVA"), vat.totalTVA);
     q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
     q.setParam(QStringLiteral("USERID"), CurrentUserName);
     q.exec();
@@ -453,17 +452,19 @@ void TfrmGet_BL::ImportMergedDeliveryNotes()
             heading += QStringLiteral(" AU ") + last;
         WriteLine(heading, -1, QVariant(), Amount(), Amount(), Amount(), QStringLiteral("2"));
 
-        Query fuels(DM->db(), QStringLiteral("SELECT ID_ART, SUM(P_UNIT) AS TOTAL FROM FDET_L WHERE (TYPE_ART=:TYPE_ART) AND "
+        // One line per fuel and rate: the fuel keeps the rate its notes carry, as in the
+        // note by note import, so that the same notes make the same invoice either way.
+        Query fuels(DM->db(), QStringLiteral("SELECT ID_ART, TVA, SUM(P_UNIT) AS TOTAL FROM FDET_L WHERE (TYPE_ART=:TYPE_ART) AND "
                                              "      (ID_FACT IN          ")
-                                  + PickedNotes + QStringLiteral(" )GROUP BY ID_ART ORDER BY ID_ART "));
+                                  + PickedNotes + QStringLiteral(" )GROUP BY ID_ART, TVA ORDER BY ID_ART, TVA "));
         bindPicked(fuels);
         fuels.setParam(QStringLiteral("TYPE_ART"), 0);
         DataSet f = fuels.open();
         for (f.first(); !f.eof(); f.next()) {
             const int fuel = int(f.field(QStringLiteral("ID_ART")).asInteger());
             const Amount total = f.field(QStringLiteral("TOTAL")).asAmount();
-            // The merged fuel line carries no VAT.
-            WritePricedLine(DM->FuelLabel(fuel), fuel, ArticleTypeFuel, Amount::fromText(u"1"), total, Amount());
+            WritePricedLine(DM->FuelLabel(fuel), fuel, ArticleTypeFuel, Amount(1), total,
+                            f.field(QStringLiteral("TVA")).asAmount());
         }
 
         Query articles(DM->db(), QStringLiteral("SELECT ID_ART, P_UNIT, TVA, SUM(QTE) AS TOT_QTE FROM FDET_L WHERE (TYPE_ART=1) "

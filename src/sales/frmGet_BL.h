@@ -59,10 +59,9 @@ private:
     bool BeginImport();
     void WriteLine(const QString &desig, qint64 article, const QVariant &type, Amount qty, Amount price, Amount rate,
                    const QString &ctl);
-    // A priced line, its amount and tax added to the running totals (kept to 4 decimals).
+    // A priced line (kind "1"); the header takes its totals from the lines written.
     void WritePricedLine(const QString &desig, qint64 article, qint64 type, Amount qty, Amount price, Amount rate);
     void WriteInvoiceHeader();
     int m_num = 0;
-    Amount m_ht, m_tva;
     QString m_fentSql, m_toImportSql;
 };

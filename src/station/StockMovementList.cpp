@@ -86,6 +86,11 @@ QString TStockMovementList::SearchSql(const QString &text, QVariantHash &params)
 void TStockMovementList::AfterShow()
 {
     mnCancelFilter->setVisible(true);
+    // A typed text longer than the searched column could never match, and the server
+    // refuses it: the box stops at the column's length.
+    const int field = Rows().fieldIndex(m_searchField.section(u'.', -1));
+    if (field >= 0 && Rows().fieldDef(field).kind == FieldKind::Text && Rows().fieldDef(field).size > 0)
+        edSearch->setMaxLength(Rows().fieldDef(field).size);
 }
 
 void TStockMovementList::edSearchChange()

@@ -369,14 +369,8 @@ QString TfrmBL_Glob::SortedLinesSql() const
 
 void TfrmBL_Glob::ComputeNoteTotals()
 {
-    QList<PricedLine> lines;
-    if (qDetBL->dataSet().isOpen()) {
-        const DataSet &rows = qDetBL->dataSet();
-        for (int r = 0; r < rows.recordCount(); ++r)
-            lines.append({rows.fieldAt(r, QStringLiteral("QTE")).asAmount(), rows.fieldAt(r, QStringLiteral("P_UNIT")).asAmount(),
-                          rows.fieldAt(r, QStringLiteral("TVA")).asAmount()});
-    }
-    const DocumentVat vat = ComputeDocumentVat(lines);
+    const DocumentVat vat =
+        ComputeDocumentVat(qDetBL->dataSet().isOpen() ? PricedLinesOf(qDetBL->dataSet()) : QList<PricedLine>());
     DocTotalHT = vat.totalHT;
     DocTotalTVA = vat.totalTVA;
     if (vat.overflow)

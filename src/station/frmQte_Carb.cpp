@@ -131,6 +131,7 @@ void TfrmQte_Carb::WriteFuelLine(Amount qty)
     CheckIdentifier(LineTable);
     WaitCursor wait;
     LinesRefresh refresh{LinesDataset};
+    CheckLineFits(0, qty * Amount(Sign), edPU->AsCurrency(), edTVA->AsCurrency());
     const int num = NextLineNumber(DM->db(), LineTable, IdFact);
     Query q(DM->db(), QStringLiteral("INSERT INTO ") + LineTable
                           + QStringLiteral("        (ID_FACT, NUM, ID_ART, TYPE_ART, REMISE,        ID_CUVE, QTE, P_UNIT, "

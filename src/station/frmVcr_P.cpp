@@ -1,13 +1,17 @@
 #include "station/frmVcr_P.h"
 
+#include "documents/FuelLineEditor.h"
+
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
+#include "kernel/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
 #include "forms/LookupCombo.h"
 #include "kernel/Messages.h"
+#include "kernel/Modal.h"
 #include "forms/Widgets.h"
 #include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
@@ -26,6 +30,23 @@ bool KnownDocumentTables(const QString &header, const QString &lines)
     return (header == QLatin1String("FENT_L") && lines == QLatin1String("FDET_L"))
            || (header == QLatin1String("FENT") && lines == QLatin1String("FDET"));
 }
+
+// Correcting a fuel line of a document: the dialog in its change mode.
+bool RunOnLine(QWidget *owner, const FuelLineEdit &line)
+{
+    TfrmVcr_P dialog(owner);
+    dialog.EditMode = QStringLiteral("E");
+    dialog.DocId = line.documentId;
+    dialog.HeaderTable = line.headerTable;
+    dialog.LineTable = line.lineTable;
+    dialog.ClientId = line.clientId;
+    dialog.LineAmount = line.amount;
+    dialog.FuelId = line.fuelId;
+    dialog.LineNo = line.lineNumber;
+    return Modal::exec(&dialog) == QDialog::Accepted;
+}
+
+const bool registeredFuelLineEditor = RegisterFuelLineEditor(&RunOnLine);
 
 } // namespace
 
@@ -107,6 +128,13 @@ void TfrmVcr_P::btnPostClick()
     const Amount r = rate.eof() ? Amount() : rate.field(QStringLiteral("TVA")).asAmount();
     const QString fuelLabel = cmbCarb->currentText();
 
+    // The document with this line must fit the money columns, or nothing is written.
+    QList<PricedLine> document;
+    if (DocId > 0)
+        document = StoredPricedLines(DM->db(), LineTable, DocId, EditMode == QLatin1String("E") ? int(LineNo) : 0);
+    document.append({Amount(1), amount, r});
+    CheckDocumentFits(document);
+
     qint64 doc = DocId;
     const bool stored = DM->WriteAndCommit([&] {
         if (doc <= 0) {
@@ -159,21 +187,12 @@ void TfrmVcr_P::btnPostClick()
             qu.setParam(QStringLiteral("NUM"), LineNo);
             qu.exec();
         }
-        // Each line is taxed at its own rate: the document's lines may hold different fuels.
-        Query qt(DM->db(), QStringLiteral("SELECT TVA, SUM(QTE * P_UNIT) AS TOTAL FROM ") + LineTable
-                               + QStringLiteral(" WHERE ID_FACT=:ID_FACT GROUP BY TVA"));
-        qt.setParam(QStringLiteral("ID_FACT"), doc);
-        DataSet totals = qt.open();
-        Amount t, tax;
-        for (totals.first(); !totals.eof(); totals.next()) {
-            const Amount sum = totals.field(QStringLiteral("TOTAL")).asAmount();
-            t += sum;
-            tax += sum * totals.field(QStringLiteral("TVA")).asAmount() / Amount(100);
-        }
+        // The document's totals as its window computes them, over all its lines.
+        const DocumentVat vat = StoredDocumentVat(DM->db(), LineTable, doc);
         Query qh(DM->db(), QStringLiteral("UPDATE ") + HeaderTable
                                + QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA WHERE ID_FACT=:ID_FACT"));
-        qh.setParam(QStringLiteral("MTHT"), t);
-        qh.setParam(QStringLiteral("MTTVA"), tax);
+        qh.setParam(QStringLiteral("MTHT"), vat.totalHT);
+        qh.setParam(QStringLiteral("MTTVA"), vat.totalTVA);
         qh.setParam(QStringLiteral("ID_FACT"), doc);
         qh.exec();
     });

@@ -250,7 +250,7 @@ TEST_F(Dossier, TownTooLongIsRefusedWithTheServersMessage)
     w.btnPost->click();
     const QStringList shown = shownMessages();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("truncation"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Texte trop long : 20 caractères au plus.\r"))) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("Les informations n'ont pas été enregistrées ! ")));
     // The typing stays on screen to be put right.
     EXPECT_EQ(w.EditMode, QStringLiteral("E"));

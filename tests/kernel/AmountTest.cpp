@@ -75,3 +75,37 @@ TEST(Amount, ScaledStorage)
     EXPECT_EQ(Amount::fromText(u"-12.3456").toScaled(2), -1234);
     EXPECT_EQ(Amount::fromText(u"12.3456").toScaled(6), 12345600);
 }
+
+TEST(Amount, EveryOperationOutOfRangeRaisesInsteadOfWrapping)
+{
+    const Amount max = Amount::fromRaw(INT64_MAX);
+    const Amount min = Amount::fromRaw(INT64_MIN);
+    const Amount billion = Amount(1000000000);
+    const Amount million = Amount(1000000);
+    const Amount tiny = Amount::fromRaw(1);
+    // A quantity of 1 000 000 000 at 1 000 000 is 10^15: beyond the range (about 9.2 x 10^14).
+    EXPECT_THROW(billion * million, AmountOverflow);
+    EXPECT_THROW(max + tiny, AmountOverflow);
+    EXPECT_THROW(min - tiny, AmountOverflow);
+    EXPECT_THROW(-min, AmountOverflow);
+    EXPECT_THROW(min.abs(), AmountOverflow);
+    EXPECT_THROW(Amount(100000000000000LL) / Amount::fromText(u"0.01"), AmountOverflow);
+    EXPECT_THROW(Amount(1000000000000000LL), AmountOverflow);
+    EXPECT_THROW(Amount::fromScaled(INT64_MAX / 10, 2), AmountOverflow);
+    EXPECT_THROW(max.toScaled(6), AmountOverflow);
+    EXPECT_THROW(max.rounded(0), AmountOverflow);
+    Amount sum = max;
+    EXPECT_THROW(sum += tiny, AmountOverflow);
+    EXPECT_EQ(sum, max);   // left as it was
+    // Up to the edge every result is exact.
+    EXPECT_EQ((max - tiny) + tiny, max);
+    EXPECT_EQ(-max, Amount::fromRaw(-INT64_MAX));
+    EXPECT_EQ(Amount(100000000) * million, Amount(100000000000000LL));
+    EXPECT_EQ(Amount::fromScaled(-12345, 2), Amount::fromText(u"-123.45"));
+    // The message the user sees.
+    try {
+        (void)(billion * million);
+    } catch (const AmountOverflow &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Le montant calculé est trop grand : l'opération est abandonnée."));
+    }
+}

@@ -238,7 +238,7 @@ TEST_F(DataModuleTest, ASaveIsStoredWholeOrNotAtAll)
     }));
     const QStringList shown = shownMessages();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("string right truncation"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Texte trop long : 40 caractères au plus.\r"))) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].endsWith(QStringLiteral("Elles ont été restaurées.")));
     EXPECT_TRUE(dm->CommitOrRollback());
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FDEP"), 1);
@@ -266,7 +266,7 @@ TEST_F(DataModuleTest, BadInputIsToldWithTheServersMessageAndNothingOfTheSaveSta
              q.setParam("LIBELLE", QString(41, QChar(u'é')));
              q.exec();
          },
-         "string right truncation"},
+         "Texte trop long : 40 caractères au plus."},  // a typing mistake is told in French
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,7 +280,7 @@ TEST_F(DataModuleTest, BadInputIsToldWithTheServersMessageAndNothingOfTheSaveSta
         }));
         const QStringList shown = shownMessages();
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown[0].contains(QLatin1String(c.server), Qt::CaseInsensitive)) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(QString::fromUtf8(c.server), Qt::CaseInsensitive)) << shown[0].toStdString();
         EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\rLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
             << shown[0].toStdString();
         // Nothing waits in the shared transaction: the next commit of any window stores nothing.

@@ -112,6 +112,29 @@ TEST_F(DbLayerTest, NumericColumnsRoundTripExactlyThroughAmount)
     EXPECT_EQ(sum.field("S").asAmount(), Amount::fromText(u"0.1"));
 }
 
+TEST_F(DbLayerTest, AnAmountBeyondTheColumnsFifteenDigitsIsRefusedBeforeTheStatementRuns)
+{
+    const struct {
+        const char *column, *value;
+        int wholeDigits;
+    } cases[] = {
+        {"M", "10000000000000", 13},
+        {"D", "-10000000000000", 13},
+        {"Q", "100000000000", 11},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        Query ins(db(), QStringLiteral("INSERT INTO T_NUM (ID, %1) VALUES (1, :V)").arg(QLatin1String(c.column)));
+        ins.setParam("V", Amount::fromText(QString::fromLatin1(c.value)));
+        const DbError e = errorOf([&] { ins.exec(); });
+        EXPECT_EQ(e.message(), QStringLiteral("Le montant %1 est trop grand pour être enregistré : au plus %2 chiffres avant "
+                                              "le point décimal.")
+                                   .arg(QLatin1String(c.value))
+                                   .arg(c.wholeDigits));
+    }
+    EXPECT_EQ(count(db(), "T_NUM"), 0);
+}
+
 TEST_F(DbLayerTest, IntegersDatesTimesAndNullsRoundTrip)
 {
     const QDate day(2026, 2, 28);
@@ -252,7 +275,14 @@ TEST_F(DbLayerTest, BadStatementsGiveTheServersMessageAndLeaveNothingBehind)
              q.setParam("S", QStringLiteral("Espèces"));
              q.exec();
          },
-         "string right truncation", -303},
+         "Texte trop long : 5 caractères au plus.", -303},
+        {"text outside the columns' code page",
+         [] {
+             Query q(db(), "INSERT INTO T_TXT (ID, L) VALUES (6, :L)");
+             q.setParam("L", QStringLiteral("محطة"));
+             q.exec();
+         },
+         "Le texte contient un caractère que la base de données ne peut pas enregistrer", -802},
         // The second row overflows: the first one's change must be undone with it.
         {"statement failing half-way", [] { Query(db(), "UPDATE T_NUM SET S = S * 1000").exec(); }, "overflow",
          -802},
@@ -266,7 +296,7 @@ TEST_F(DbLayerTest, BadStatementsGiveTheServersMessageAndLeaveNothingBehind)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const DbError e = errorOf(c.run);
-        EXPECT_TRUE(e.message().contains(QLatin1String(c.message), Qt::CaseInsensitive)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message), Qt::CaseInsensitive)) << e.message().toStdString();
         EXPECT_EQ(e.sqlCode(), c.sqlCode);
         EXPECT_TRUE(db().inTransaction());
         DataSet rows = Query(db(), "SELECT S FROM T_NUM ORDER BY ID").open();

@@ -77,3 +77,53 @@ TEST_F(IniFileTest, LatinFilesOfOlderInstallationsReadBack)
     write("[SITCLIENT]\nCLIENT=Soci\xe9t\xe9\n");
     EXPECT_EQ(IniFile(path()).readString("SITCLIENT", "CLIENT"), QStringLiteral("Société"));
 }
+
+// Each encoding a configuration file comes in: the text read, and the file written back in
+// the same encoding with the file's other lines unchanged.
+TEST_F(IniFileTest, EachEncodingIsReadAndWrittenBackInItsOwn)
+{
+    struct Case {
+        const char *name;
+        QByteArray file;          // [P] K=<euro>uvre <OE>il
+        QByteArray afterWrite;    // ... with N=Hélène added
+    };
+    const QString value = QStringLiteral("€uvre Œil");
+    auto utf16 = [](const QString &s, bool little) {
+        QByteArray b(little ? "\xFF\xFE" : "\xFE\xFF");
+        for (QChar c : s) {
+            const char lo = char(c.unicode() & 0xff), hi = char(c.unicode() >> 8);
+            b += little ? QByteArray() + lo + hi : QByteArray() + hi + lo;
+        }
+        return b;
+    };
+    const QString before = QStringLiteral("[P]\r\nK=€uvre Œil\r\n");
+    const QString after = QStringLiteral("[P]\r\nK=€uvre Œil\r\nN=Hélène\r\n");
+    const Case cases[] = {
+        {"Windows-1252", QByteArray("[P]\r\nK=\x80uvre \x8Cil\r\n"), QByteArray("[P]\r\nK=\x80uvre \x8Cil\r\nN=H\xE9l\xE8ne\r\n")},
+        {"UTF-8", before.toUtf8(), after.toUtf8()},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + before.toUtf8(), "\xEF\xBB\xBF" + after.toUtf8()},
+        {"UTF-16 LE", utf16(before, true), utf16(after, true)},
+        {"UTF-16 BE", utf16(before, false), utf16(after, false)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.file);
+        IniFile ini(path());
+        EXPECT_EQ(ini.readString("P", "K"), value);
+        ASSERT_TRUE(ini.writeString("P", "N", QStringLiteral("Hélène")));
+        EXPECT_EQ(read(), c.afterWrite);
+        EXPECT_EQ(IniFile(path()).readString("P", "N"), QStringLiteral("Hélène"));
+    }
+}
+
+TEST_F(IniFileTest, AMalformedSectionLineIsNotTakenForAnotherSection)
+{
+    write("[PARAM]]\r\nUSERID=INTRUS\r\n[PARAM]\r\nUSERID=ALI\r\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString("PARAM", "USERID"), QStringLiteral("ALI"));
+    ASSERT_TRUE(ini.writeString("PARAM", "USERID", QStringLiteral("OMAR")));
+    EXPECT_EQ(read(), QByteArray("[PARAM]]\r\nUSERID=INTRUS\r\n[PARAM]\r\nUSERID=OMAR\r\n"));
+
+    write("[PARAM]]\r\nUSERID=INTRUS\r\n");
+    EXPECT_EQ(IniFile(path()).readString("PARAM", "USERID", QStringLiteral("MANAGER")), QStringLiteral("MANAGER"));
+}

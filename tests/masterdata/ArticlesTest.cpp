@@ -495,6 +495,9 @@ TEST_F(Articles, CardSaveTheDatabaseRefusesKeepsWhatWasTyped)
     Modal::answer(run([&](QWidget *) {
         card.btnAdd->click();
         // A character the database's character set does not have.
+        // Typed, it is refused as it comes; a text put there all the same is refused by the
+        // database at the save.
+        Modal::answer(pressButton("OK"));
         card.edDesig->setText(QStringLiteral("TROP CHER \u4E2D"));
         card.SetFamilyId(1);
         Modal::answer(pressButton("OK"));
@@ -506,8 +509,11 @@ TEST_F(Articles, CardSaveTheDatabaseRefusesKeepsWhatWasTyped)
         card.close();
     }));
     Modal::exec(&card);
-    ASSERT_EQ(shownMessages().size(), 1);
-    EXPECT_TRUE(shownMessages()[0].contains(QStringLiteral("Les informations n'ont pas été enregistrées")));
+    ASSERT_EQ(shownMessages().size(), 2);
+    EXPECT_TRUE(shownMessages()[0].startsWith(QStringLiteral("Le caractère « \u4E2D » ne peut pas être enregistré")));
+    EXPECT_TRUE(shownMessages()[1].startsWith(
+        QStringLiteral("Le texte contient un caractère que la base de données ne peut pas enregistrer")));
+    EXPECT_TRUE(shownMessages()[1].contains(QStringLiteral("Les informations n'ont pas été enregistrées")));
     EXPECT_TRUE(designations().isEmpty());
 }
 

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -500,7 +501,9 @@ TEST_F(Partners, ATooLongSupplierTextIsRefusedByTheDatabaseAndTheCardKeepsWhatWa
     card->edTel->setText(QString(40, u'9'));
     Modal::answer(pressButton("OK"));
     card->btnPost->click();
-    EXPECT_EQ(Modal::history().size(), 1);
+    ASSERT_EQ(Modal::history().size(), 1);
+    // Told in French, with the column's length, not in the engine's words.
+    EXPECT_TRUE(Modal::history().first().text.startsWith(QStringLiteral("Texte trop long : 30 caractères au plus.\r")));
     EXPECT_EQ(SharedEditMode, QStringLiteral("E"));
     EXPECT_EQ(card->edTel->text(), QString(40, u'9'));
     EXPECT_EQ(row("SELECT TEL FROM FFR WHERE ID_FOUR=5", {"TEL"}), QStringLiteral("<null>"));
@@ -910,4 +913,107 @@ TEST_F(Partners, WithoutTheWriteRightTheListsAndTheRegionCardRefuseTheirWrites)
     EXPECT_EQ(count("SELECT * FROM FART WHERE ID_ART=7"), 1);
     Query(db(), "DELETE FROM FART").exec();
     db().commit();
+}
+
+// What a clerk may paste or type into a card: what the database's code page holds is stored
+// and read back exactly; anything else is refused as it comes, with one message, and the box
+// keeps what it had.
+TEST_F(Partners, TextsOutsideTheCodePageAreRefusedAsTypedAndTheOthersStoredExactly)
+{
+    addClient(1, "BENALI", "ALGER");
+    struct Case {
+        const char *label;
+        QString text;
+        QString refused;  // the character told, empty when the text is stored
+    };
+    const Case cases[] = {
+        {"French letters and signs", QStringLiteral("Société Œuvre — 12 € « café » ÿ"), {}},
+        {"quotes and SQL", QStringLiteral("O'Brien \"le\" ' OR 1=1 --"), {}},
+        {"Arabic", QStringLiteral("محطة الوقود"), QStringLiteral("م")},
+        {"Chinese", QStringLiteral("加油站"), QStringLiteral("加")},
+        {"emoji", QStringLiteral("Station 😀"), QStringLiteral("😀")},
+        {"Cyrillic after Latin", QStringLiteral("Rue Станция"), QStringLiteral("С")},
+        {"control character", QStringLiteral("A\tB"), QStringLiteral("\\x09")},
+    };
+    auto card = showCard(true, 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Modal::clearHistory();
+        QApplication::setActiveWindow(card.get());
+        card->btnModif->click();
+        card->edAdr->setFocus();
+        card->edAdr->selectAll();
+        if (!c.refused.isEmpty())
+            Modal::answer(pressButton("OK"));
+        card->edAdr->insert(c.text);
+        if (!c.refused.isEmpty()) {
+            EXPECT_EQ(card->edAdr->text(), QStringLiteral("ALGER"));
+            ASSERT_EQ(Modal::history().size(), 1);
+            EXPECT_EQ(Modal::history().first().text,
+                      QStringLiteral("Le caractère « %1 » ne peut pas être enregistré : seuls les caractères de l'alphabet "
+                                     "latin sont acceptés.").arg(c.refused));
+            card->btnCancel->click();
+            continue;
+        }
+        card->btnPost->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(Modal::history().isEmpty());
+        EXPECT_EQ(row("SELECT ADR FROM FCL WHERE ID_CLIENT=1", {"ADR"}), c.text);
+        card->btnModif->click();
+        card->edAdr->setText(QStringLiteral("ALGER"));
+        card->btnPost->click();
+    }
+    // Past its column's length, a box takes no more and says why.
+    QApplication::setActiveWindow(card.get());
+    card->btnModif->click();
+    card->edAdr->clear();
+    card->edAdr->setFocus();
+    QTest::keyClicks(card->edAdr, QString(59, u'X'));
+    Modal::clearHistory();
+    Modal::answer(pressButton("OK"));
+    QTest::keyClicks(card->edAdr, QStringLiteral("Y"));
+    EXPECT_EQ(Modal::history().size(), 1);
+    EXPECT_EQ(Modal::history().first().text, QStringLiteral("Texte trop long : 59 caractères au plus."));
+    EXPECT_EQ(card->edAdr->text(), QString(59, u'X'));
+    card->btnCancel->click();
+}
+
+namespace {
+
+// Types `text` as a keyboard of any layout does: one key event carrying each character.
+void typeText(QWidget *box, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &release);
+    }
+}
+
+} // namespace
+
+// The customer search goes to the server at each key: a refused character never reaches
+// it, and the box stops at what the name's column can match.
+TEST_F(Partners, TheCustomerSearchRefusesWhatTheDatabaseCannotCompare)
+{
+    addClient(1, "BENALI");
+    auto list = open<TfrmListClient>();
+    QTest::keyClick(list.get(), Qt::Key_F3);
+    Modal::answer(pressButton("OK"));
+    list->edSearch->setFocus();
+    typeText(list->edSearch, QStringLiteral("بن"));
+    ASSERT_EQ(Modal::history().size(), 1);
+    EXPECT_EQ(Modal::history().first().kind, QStringLiteral("message"));
+    EXPECT_TRUE(Modal::history().first().text.startsWith(QStringLiteral("Le caractère « ب »")));
+    EXPECT_TRUE(list->edSearch->text().isEmpty());
+    EXPECT_EQ(shown(*list, 1), QStringList{"BENALI"});
+
+    Modal::clearHistory();
+    Modal::answer(pressButton("OK"));
+    QTest::keyClicks(list->edSearch, QString(299, u'A'));
+    ASSERT_EQ(Modal::history().size(), 1);
+    EXPECT_EQ(Modal::history().first().text, QStringLiteral("Texte trop long : 298 caractères au plus."));
+    EXPECT_EQ(list->edSearch->text(), QString(298, u'A'));
+    EXPECT_TRUE(shown(*list, 1).isEmpty());
 }

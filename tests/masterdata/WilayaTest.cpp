@@ -191,7 +191,7 @@ TEST_F(Regions, ACodeLongerThanItsColumnIsRefusedByTheDatabaseAndNothingStored)
     });
     const QStringList shown = shownMessages();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("string right truncation"))) << "the server's reason";
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Texte trop long : 2 caractères au plus.\r"))) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
     EXPECT_EQ(regionCount(), 48);
 }

@@ -573,6 +573,9 @@ TEST_F(DocumentDialogs, AskNumberGivesTheTrimmedNumberOnlyOnOk)
             EXPECT_FALSE(dlg->edNoFactFour->isEnabled());
             EXPECT_FALSE(dlg->lNoFactFour->isEnabled());
             EXPECT_TRUE(dlg->edNoFact->text().isEmpty());
+            // The box holds 7 digits: an eighth is refused and said.
+            if (strlen(c.typed) > 7)
+                Modal::answer(pressButton(QStringLiteral("OK")));
             QTest::keyClicks(dlg->edNoFact, QString::fromLatin1(c.typed));
             EXPECT_FALSE(dlg->edNoFactFour->isEnabled()) << "only our number is asked";
             (c.ok ? dlg->btnOk : dlg->btnCancel)->click();

@@ -176,6 +176,28 @@ TEST_F(PurchaseInvoice, ArticleLinesMakeTheTotalsAndTheCashPaymentAndTheDeletion
     EXPECT_TRUE(w->btnNew->isEnabled());
 }
 
+TEST_F(PurchaseInvoice, TheLineEditorProposesTheArticlesPurchasePrice)
+{
+    exec("INSERT INTO FART (ID_ART, DESIG, P_VENTE, P_HA, TVA, QT_ST) VALUES (1, 'BATTERIE', 2500, 2000, 19, 10)");
+    purchase(5, "000060", day(2, 1), 7, 2);
+    auto w = shownPurchase(5);
+    Amount proposed;
+    Modal::answer(onWindow<TfrmAddArt>([&proposed](TfrmAddArt &picker) {
+        ASSERT_TRUE(picker.Rows().locate(QStringLiteral("ID_ART"), 1));
+        picker.Model->syncViewToCursor();
+        Modal::answer(onWindow<TfrmQte>([&proposed](TfrmQte &q) {
+            proposed = q.edPU->AsCurrency();
+            q.btnOk->click();   // the clerk takes what is proposed
+        }));
+        QTest::keyClick(picker.Grid, Qt::Key_Return);
+    }));
+    w->btnAddLine->click();
+    EXPECT_EQ(proposed, Amount(2000));
+    EXPECT_EQ(amount("SELECT P_UNIT FROM FDET_H WHERE ID_FACT=5 AND NUM=1"), Amount(2000));
+    // 2 000.00 + 19 %.
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("2 380.00"));
+}
+
 TEST_F(PurchaseInvoice, TheSavedHeaderReplacesThePaymentByModeAndCarriesItOverARenumbering)
 {
     article(1, "FILTRE A HUILE", "0.33", "19");

@@ -10,6 +10,9 @@
 #include "purchases/frmSitFour.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
 
 using namespace test;
 
@@ -185,6 +188,28 @@ TEST_F(SitFour, PickingASupplier)
     w->DateFin->setDate(day(3, 31));
     w->btnOk->click();
     EXPECT_EQ(gridRows(*w), QStringList{"12/03/2026 | FACTURE N° 000024 | 999.00 | 0.00 | 999.00"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SitFour, ALongSupplierNameIsShownWholeBesideThePeriod)
+{
+    auto w = shown();
+    const QString name = QStringLiteral("LUBRIFIANTS DU CENTRE ET DES HAUTS PLATEAUX");
+    w->lFour->setText(name);
+    w->layout()->activate();
+    QApplication::processEvents();
+    const int needed = QFontMetrics(w->lFour->font()).horizontalAdvance(name);
+    EXPECT_GE(w->lFour->contentsRect().width(), needed);
+    // The period's caption stands clear of the name.
+    for (QLabel *caption : w->findChildren<QLabel *>()) {
+        if (caption->text() == QStringLiteral("Du :")) {
+            EXPECT_FALSE(caption->geometry().intersects(w->lFour->geometry())) << "Du :";
+        }
+    }
+    shot(w.get(), "supplier_statement_long_name");
 }
 
 } // namespace

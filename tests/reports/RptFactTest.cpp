@@ -1,5 +1,5 @@
 // The two sales invoice layouts over an invoice put in by hand: the company and customer
-// blocks, the lines by kind (numbered or not, quantities cut or to two decimals, amounts
+// blocks, the lines by kind (numbered or not, quantities as sold or to two decimals, amounts
 // cut), subtotals, the total to pay in figures and words, credit notes, payment modes,
 // a missing invoice, many lines over several pages, and the PDF read back.
 #include "DocPrintTestSupport.h"
@@ -85,11 +85,12 @@ TEST_F(RptFactTest, Layout2PrintsTheInvoice)
     EXPECT_TRUE(p->texts("lRc").isEmpty());
     EXPECT_TRUE(p->texts("lCliRc").isEmpty());
     EXPECT_EQ(p->texts("lCliAi"), QStringList{"TIN12345678"});
-    // Lines: text and subtotal take no number; quantities print their whole part.
+    // Lines: text and subtotal take no number; quantities print what was sold, decimals
+    // included and trailing zeros dropped.
     EXPECT_EQ(p->texts("lNum"), (QStringList{"1", "2", "", "3", "", "4"}));
     EXPECT_EQ(p->texts("lDesig"),
               (QStringList{"Huile moteur 5L", "Filtre à huile", "Livraison du 05/03", "Liquide de frein", "Sous-total", ""}));
-    EXPECT_EQ(p->texts("lQte"), (QStringList{"2", "3", "", "1", "", "1"}));
+    EXPECT_EQ(p->texts("lQte"), (QStringList{"2.75", "3", "", "1.5", "", "1"}));
     EXPECT_EQ(p->texts("lPU"), (QStringList{"333.33", "0.33", "", "10.99", "", "100.00"}));
     EXPECT_EQ(p->texts("lMontant"), (QStringList{"916.65", "0.99", "", "16.48", "934.13", "100.00"}));
     const QList<const rpt::Item *> desig = p->pages[0].findAll(QStringLiteral("lDesig"));
@@ -165,7 +166,7 @@ TEST_F(RptFactTest, CreditNotes)
         EXPECT_TRUE(p->texts("lRefPmt").isEmpty());
         // A remark of blanks is not printed.
         EXPECT_TRUE(p->texts("lNb").isEmpty());
-        EXPECT_EQ(p->texts("lQte"), QStringList{"-1"});
+        EXPECT_EQ(p->texts("lQte"), QStringList{"-1.5"});
         EXPECT_EQ(p->texts("lMontant"), QStringList{"-1.99"});
         EXPECT_EQ(p->texts("lblAPayer"), QStringList{"-2.36"});
         EXPECT_EQ(p->texts("lblMtLettre"), QStringList{"Deux Dinars et 36 Cts"});

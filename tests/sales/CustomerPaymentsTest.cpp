@@ -11,6 +11,7 @@
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmListClient.h"
+#include "reports/frmPreview.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmVCR.h"
 
@@ -152,6 +153,26 @@ TEST_F(CustomerPaymentsTest, ListIsEmptyUntilACustomerIsPickedThenShowsThePeriod
     EXPECT_TRUE(shownMessages().isEmpty());
     QTest::keyClick(list->grdVrs, Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(CustomerPaymentsTest, ThePrintMenuOffersTheReceiptAndTheListing)
+{
+    standardRows();
+    auto list = listOf(1);
+    QStringList offered;
+    for (QAction *a : list->PopMnPrint->actions())
+        if (a->isVisible())
+            offered << a->text();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Reçu de versement"), QStringLiteral("Listing des versements")}));
+    ASSERT_TRUE(list->mnPrintList->isEnabled());
+    QStringList titles, partners;
+    Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
+        titles = preview.QRPreview->QRPrinter()->texts(QStringLiteral("lTitre"));
+        partners = preview.QRPreview->QRPrinter()->texts(QStringLiteral("lClFr"));
+    }));
+    list->mnPrintList->trigger();
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Listing des Versements Clients")});
+    EXPECT_EQ(partners, QStringList{QStringLiteral("Versements de : ALPHA TRANSPORT")});
 }
 
 TEST_F(CustomerPaymentsTest, BalanceAndTurnoverAtToday)

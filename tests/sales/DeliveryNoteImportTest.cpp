@@ -139,12 +139,14 @@ TEST_F(DeliveryNoteImport, MergedNotesMakeOneLinePerFuelAndPerArticlePriceAndRat
     EXPECT_EQ(invoiceLines(id),
               (QList<InvoiceLine>{
                   {QStringLiteral("3 B.Ls DU 02/03/") + y + QStringLiteral(" AU 28/03/") + y, -1, "", a("0"), a("0"), a("0"), "2"},
-                  {"GASOIL", 1, "0", a("1"), a("150.50"), a("0"), "1"},
-                  {"ESSENCE", 2, "0", a("1"), a("30"), a("0"), "1"},
+                  {"GASOIL", 1, "0", a("1"), a("150.50"), a("19"), "1"},
+                  {"ESSENCE", 2, "0", a("1"), a("30"), a("19"), "1"},
                   {"FILTRE A HUILE", 1, "1", a("5"), a("10"), a("19"), "1"},
                   {"FILTRE A HUILE", 1, "1", a("1"), a("12"), a("19"), "1"},
                   {"BOUGIE", 2, "1", a("1.5"), a("5.50"), a("9"), "1"}}));
-    // HT 150.50 + 30 + 50 + 12 + 8.25 = 250.75; TVA 9.50 + 2.28 + 0.7425 (the fuel carries none).
+    // The fuels keep their notes' 19 %, as a note by note import keeps it.
+    // HT 150.50 + 30 + 50 + 12 + 8.25 = 250.75; TVA: 19 % of 242.50 = 46.075 -> 46.07,
+    // 9 % of 8.25 = 0.7425 -> 0.74; 46.81.
     DataSet head = Query(db(), QStringLiteral("SELECT * FROM FENT WHERE ID_FACT=%1").arg(id)).open();
     ASSERT_EQ(head.recordCount(), 1);
     EXPECT_EQ(head.field("NOFACT").asString(), QStringLiteral("000020"));
@@ -153,7 +155,7 @@ TEST_F(DeliveryNoteImport, MergedNotesMakeOneLinePerFuelAndPerArticlePriceAndRat
     EXPECT_EQ(head.field("MP").asInteger(), 2);
     EXPECT_EQ(head.field("AVOIR").asInteger(), 1);
     EXPECT_EQ(head.field("MTHT").asAmount(), Amount::fromText(u"250.75"));
-    EXPECT_EQ(head.field("MTTVA").asAmount(), Amount::fromText(u"12.52"));
+    EXPECT_EQ(head.field("MTTVA").asAmount(), Amount::fromText(u"46.81"));
     EXPECT_EQ(head.field("MT_VERSE").asAmount(), Amount());
     EXPECT_EQ(head.field("USERID").asString(), CurrentUserName);
     EXPECT_EQ(integer("SELECT COUNT(*) FROM FVCR"), 0);
@@ -188,7 +190,45 @@ TEST_F(DeliveryNoteImport, TwoNotesOfOneDayMergedHaveAHeadingWithoutItsEnd)
     const QList<InvoiceLine> lines = invoiceLines(w->CreatedInvoiceId);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].desig, QStringLiteral("2 B.Ls DU ") + DateToStr(day(3, 5)));
-    EXPECT_EQ(lines[1], (InvoiceLine{"GASOIL", 1, "0", a("1"), a("30"), a("0"), "1"}));
+    EXPECT_EQ(lines[1], (InvoiceLine{"GASOIL", 1, "0", a("1"), a("30"), a("19"), "1"}));
+}
+
+TEST_F(DeliveryNoteImport, BothImportsStoreTheTotalsTheInvoiceWindowShows)
+{
+    article(1, "FILTRE A HUILE", "0.33", "19");
+    for (int n : {1, 2}) {
+        note(n, QStringLiteral("0000%1").arg(n * 10), day(2, n), 3, "10.49", "1.99");
+        noteLine(n, 1, 1, "1.5", "0.33", "19");
+        fuelLine(n, 2, 1, "10.00", "19");
+    }
+    const struct {
+        const char *name;
+        const char *merge;
+        const char *ht, *tva;
+    } cases[] = {
+        // One line of 3 x 0.33 = 0.99 and one fuel line of 20.00, both at 19 %:
+        // 19 % of 20.99 = 3.9881 -> 3.98.
+        {"merged", "&Oui", "20.99", "3.98"},
+        // Each 1.5 x 0.33 = 0.495 is cut to 0.49: 0.49 + 10 + 0.49 + 10 = 20.98;
+        // 19 % of 20.98 = 3.9862 -> 3.98.
+        {"note by note", "&Non", "20.98", "3.98"},
+    };
+    auto w = shownPicking();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Modal::answer(pressButton(QStringLiteral("&Oui")));
+        w->btnAddAll->click();
+        for (const char *b : {c.merge, "&Oui", "OK"})
+            Modal::answer(pressButton(QString::fromUtf8(b)));
+        w->btnImporte->click();
+        const qint64 id = w->CreatedInvoiceId;
+        EXPECT_EQ(amount(QStringLiteral("SELECT MTHT FROM FENT WHERE ID_FACT=%1").arg(id)), Amount::fromText(QString::fromLatin1(c.ht)));
+        EXPECT_EQ(amount(QStringLiteral("SELECT MTTVA FROM FENT WHERE ID_FACT=%1").arg(id)), Amount::fromText(QString::fromLatin1(c.tva)));
+        auto invoice = shownInvoice(id);
+        EXPECT_EQ(invoice->lblHT->text(), QString::fromLatin1(c.ht));
+        EXPECT_EQ(invoice->lblTVA->text(), QString::fromLatin1(c.tva));
+        invoice->close();
+    }
 }
 
 TEST_F(DeliveryNoteImport, NoteByNoteEachNotesLinesFollowTheirHeadingInTheListsOrder)

@@ -157,6 +157,18 @@ TEST_F(InvoiceExport, AnInvoiceWithTextAndSubtotalLinesAndTwoRates)
     EXPECT_EQ(opened().size(), 2);
 }
 
+TEST_F(InvoiceExport, AFuelLineTakesNoUnitFromTheArticleOfItsNumber)
+{
+    fuel(1, 1, "GASOIL");
+    invoice(1, "000010", day(3, 5));
+    // Fuel 1 and article 1 share their number; only the article line is in "BIDON".
+    line(1, 1, 1, "1", "500", "19", "1", ArticleTypeFuel);
+    line(1, 2, 1, "2", "1250.50", "19");
+    auto w = shownInvoice(1);
+    const XlsxWorkbook b = exported(*w);
+    EXPECT_EQ(ColumnTexts(b, "E", 18, 20), (QStringList{"U.Mesure", "", "BIDON"}));
+}
+
 TEST_F(InvoiceExport, ACreditNoteHasNegativeAmountsAndTheWordsOfItsSize)
 {
     invoice(1, "000003", day(4, 2), 4, 0, -1);

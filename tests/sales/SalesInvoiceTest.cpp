@@ -10,6 +10,9 @@
 #include "reports/frmPreview.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
+#include "station/frmVcr_P.h"
+
+#include "forms/LookupCombo.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -118,15 +121,16 @@ TEST_F(SalesInvoice, TotalsCutEachLineAndEachRatesTax)
          false},
         // A credit-note line: -1.5 x 1.33 = -1.995 cut towards zero; its tax -0.3781 -> -0.37.
         {"credit note", -1, {{"-1.5", "1.33", "19", "1"}}, "-1.99", "-0.37", "-2.36", false},
-        // A text line takes a slot at rate 0 of its own; with five priced rates it is a sixth.
-        {"text line as sixth rate",
+        // Text and subtotal lines carry no rate: before, between and after five priced
+        // rates they take no slot, so every rate keeps its tax: 1 + 2 + 3 + 4 + 5.
+        {"text and subtotal lines beside five rates",
          1,
-         {{"1", "100", "1", "1"}, {"1", "100", "2", "1"}, {"1", "100", "3", "1"}, {"1", "100", "4", "1"}, {"1", "100", "5", "1"},
-          {"0", "0", "0", "2"}},
+         {{"0", "0", "0", "2"}, {"1", "100", "1", "1"}, {"1", "100", "2", "1"}, {"0", "0", "0", "5"}, {"1", "100", "3", "1"},
+          {"1", "100", "4", "1"}, {"1", "100", "5", "1"}, {"0", "0", "0", "2"}},
          "500.00",
          "15.00",
          "515.00",
-         true},
+         false},
         // The sixth rate's amount stays before tax, its tax is left out.
         {"sixth priced rate",
          1,
@@ -160,6 +164,28 @@ TEST_F(SalesInvoice, TotalsCutEachLineAndEachRatesTax)
         EXPECT_EQ(shownMessages(), c.overflows ? QStringList{overflow} : QStringList{});
         w->close();
     }
+}
+
+TEST_F(SalesInvoice, AHeadingLineTakesNoRateFromTheTaxThatIsStored)
+{
+    invoice(1, "000010", day(2, 1), 3, 2);
+    line(1, 1, 0, "0", "0", "0", "2");
+    int num = 1;
+    for (const char *rate : {"1", "2", "3", "4", "5", "5"}) {
+        ++num;
+        line(1, num, num, "1", "100", rate);
+    }
+    Modal::clearHistory();
+    auto w = shownInvoice(1);
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join(" / ").toStdString();
+    // Deleting the last line stores the totals: 500.00 before tax, 1 + 2 + 3 + 4 + 5 of tax.
+    w->qDet->dataSet().locate(QStringLiteral("NUM"), 7);
+    w->qDet->syncViewToCursor();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    w->btnDelLine->click();
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(500));
+    EXPECT_EQ(amount("SELECT MTTVA FROM FENT WHERE ID_FACT=1"), Amount(15));
+    EXPECT_EQ(shownMessages().size(), 1);   // the deletion's question alone
 }
 
 TEST_F(SalesInvoice, EachPaymentModeReplacesTheInvoicesAutomaticPayment)
@@ -340,6 +366,113 @@ TEST_F(SalesInvoice, BothEnterKeysOpenTheLineEditorFromTheLinesGrid)
         ASSERT_TRUE(QTest::qWaitFor([&] { return w->grdFact->hasFocus(); }, 10000));
         QTest::keyClick(w->grdFact, k.key, k.mods);
         EXPECT_EQ(opened, 1);
+    }
+}
+
+TEST_F(SalesInvoice, AFuelLineIsCorrectedInTheFuelLineDialogAndTheTotalsAndPaymentFollow)
+{
+    fuel(1, 1, "GASOIL", "10.00", "19.00");
+    fuel(2, 2, "ESSENCE", "10.00", "9.00");
+    invoice(1, "000010", day(3, 5), 3, 0);
+    line(1, 1, 1, "1", "100", "19", "1", ArticleTypeFuel);
+    line(1, 2, 5, "2", "10", "19");
+    auto w = shownInvoice(1);
+    // 100 + 20 at 19 %: 22.80.
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("142.80"));
+    w->qDet->dataSet().locate(QStringLiteral("NUM"), 1);
+    w->qDet->syncViewToCursor();
+
+    // An amount of 0 is refused and the dialog closed: the line stays as it was.
+    Modal::clearHistory();
+    Modal::answer(onWindow<TfrmVcr_P>([](TfrmVcr_P &d) {
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        d.edMtTrm->setAsCurrency(Amount());
+        d.btnPost->click();
+        d.btnClose->click();
+    }));
+    w->btnModifLine->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le montant du versement doit être supérieur à zéro !")});
+    EXPECT_EQ(amount("SELECT P_UNIT FROM FDET WHERE ID_FACT=1 AND NUM=1"), Amount(100));
+
+    // The dialog opens on the line's fuel and amount; another fuel and amount rewrite it.
+    Modal::answer(onWindow<TfrmVcr_P>([](TfrmVcr_P &d) {
+        EXPECT_EQ(d.EditMode, QStringLiteral("E"));
+        EXPECT_EQ(d.HeaderTable, QStringLiteral("FENT"));
+        EXPECT_EQ(d.LineTable, QStringLiteral("FDET"));
+        EXPECT_EQ(d.ClientId, 3);
+        EXPECT_EQ(d.LineNo, 1);
+        EXPECT_EQ(d.cmbCarb->KeyValue(), 1);
+        EXPECT_EQ(d.edMtTrm->AsCurrency(), Amount(100));
+        d.cmbCarb->setKeyValue(2);
+        d.edMtTrm->setAsCurrency(Amount::fromText(u"150.55"));
+        d.btnPost->click();
+    }));
+    w->btnModifLine->click();
+    DataSet l = Query(db(), "SELECT * FROM FDET WHERE ID_FACT=1 AND NUM=1").open();
+    EXPECT_EQ(l.field("ID_ART").asInteger(), 2);
+    EXPECT_EQ(l.field("TYPE_ART").asInteger(), ArticleTypeFuel);
+    EXPECT_EQ(l.field("QTE").asAmount(), Amount(1));
+    EXPECT_EQ(l.field("P_UNIT").asAmount(), Amount::fromText(u"150.55"));
+    EXPECT_EQ(l.field("TVA").asAmount(), Amount(9));
+    EXPECT_EQ(l.field("DESIG").asString().trimmed(), QStringLiteral("ESSENCE"));
+    // HT 150.55 + 20 = 170.55; TVA 9 % of 150.55 = 13.5495 -> 13.54, 19 % of 20 = 3.80.
+    EXPECT_EQ(w->lblHT->text(), QStringLiteral("170.55"));
+    EXPECT_EQ(w->lblTVA->text(), QStringLiteral("17.34"));
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("187.89"));
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount::fromText(u"170.55"));
+    EXPECT_EQ(amount("SELECT MTTVA FROM FENT WHERE ID_FACT=1"), Amount::fromText(u"17.34"));
+    const auto p = payments(1);
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].amount, Amount::fromText(u"187.89"));
+    EXPECT_EQ(w->qDet->dataSet().field(QStringLiteral("NUM")).asInteger(), 1);
+}
+
+TEST_F(SalesInvoice, ALineOrATotalTheAmountColumnsCannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    const QString tooLarge = QStringLiteral("Le montant de la ligne ou le total du document est trop grand !\rIl ne peut "
+                                            "pas dépasser 9 999 999 999 999.99.");
+    article(1, "CITERNE", "1", "0");
+    invoice(1, "000010", day(3, 5), 3, 0);
+    line(1, 1, 2, "1", "6000000000000", "0");
+    auto w = shownInvoice(1);
+    ASSERT_EQ(w->lblTotAPayer->text(), QStringLiteral("6 000 000 000 000.00"));
+    const struct {
+        const char *name, *qty, *price;
+    } cases[] = {
+        // 10^9 x 10^6 = 10^15 would wrap to a negative amount.
+        {"beyond any amount", "1000000000", "1000000"},
+        // 10^8 x 10^6 = 10^14: 15 whole digits where the columns hold 13.
+        {"beyond the columns", "100000000", "1000000"},
+        // Each line fits, the total does not: 6 x 10^12 + 4 x 10^12.
+        {"the total beyond", "1", "4000000000000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Modal::clearHistory();
+        Modal::answer(onWindow<TfrmAddArt>([c](TfrmAddArt &picker) {
+            ASSERT_TRUE(picker.Rows().locate(QStringLiteral("ID_ART"), 1));
+            picker.Model->syncViewToCursor();
+            Modal::answer(onWindow<TfrmQte>([c](TfrmQte &q) {
+                q.edQte->setAsCurrency(Amount::fromText(QString::fromLatin1(c.qty)));
+                q.edPU->setAsCurrency(Amount::fromText(QString::fromLatin1(c.price)));
+                Modal::answer(pressButton(QStringLiteral("OK")));
+                q.btnOk->click();
+                // Refused: the editor stays open with what was typed.
+                EXPECT_TRUE(q.isVisible());
+                q.btnCancel->click();
+            }));
+            QTest::keyClick(picker.Grid, Qt::Key_Return);
+            picker.close();
+        }));
+        w->btnAddLine->click();
+        EXPECT_TRUE(shownMessages().contains(tooLarge)) << shownMessages().join(" / ").toStdString();
+        EXPECT_EQ(integer("SELECT COUNT(*) FROM FDET WHERE ID_FACT=1"), 1);
+        // The invoice keeps its one line, its totals and its payment.
+        EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(6000000000000LL));
+        EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("6 000 000 000 000.00"));
+        const auto p = payments(1);
+        ASSERT_EQ(p.size(), 1);
+        EXPECT_EQ(p[0].amount, Amount(6000000000000LL));
     }
 }
 

@@ -1,7 +1,7 @@
 // The fuel credit line dialog on a real database: the day's delivery note made for the
 // customer's first line, line numbers, the document's totals from all its lines each taxed
-// at its own rate, a changed line taking its new fuel's rate, the checks, the fuel
-// remembered for the next line, and Esc writing nothing.
+// at its own rate and cut as the document windows cut them, a changed line taking its new
+// fuel's rate, the checks, the fuel remembered for the next line, and Esc writing nothing.
 #include "IndexFixture.h"
 
 #include "kernel/Format.h"
@@ -115,6 +115,47 @@ TEST_F(FuelCreditLine, NumbersFollowTheHighestNoteAndAChangedLineTakesItsNewFuel
     EXPECT_EQ(rows("SELECT NUM, ID_ART, P_UNIT, TVA FROM FDET_L ORDER BY NUM"), (QStringList{"1|2|1500|19", "2|1|1000|10"}));
     EXPECT_EQ(rows(("SELECT MTHT, MTTVA FROM FENT_L WHERE ID_FACT=" + QByteArray::number(doc)).constData()),
               QStringList{"2500|385"});
+}
+
+TEST_F(FuelCreditLine, TheNotesTaxIsCutOnceOnItsRatesBaseAsTheWindowsCutIt)
+{
+    const QDate day = today.addDays(-1);
+    const qint64 doc = runDialog([&](TfrmVcr_P &d) { newLine(d, -1, day); },
+                                 [](TfrmVcr_P &d) {
+                                     type(d, 2, "10.05");
+                                     d.btnPost->click();
+                                 });
+    runDialog([&](TfrmVcr_P &d) { newLine(d, doc, day); },
+              [](TfrmVcr_P &d) {
+                  type(d, 2, "10.05");
+                  d.btnPost->click();
+              });
+    // 19 % of 20.10 = 3.819, cut to 3.81 (not rounded to 3.82).
+    EXPECT_EQ(rows("SELECT MTHT, MTTVA FROM FENT_L"), QStringList{"20.1|3.81"});
+}
+
+TEST_F(FuelCreditLine, AnAmountTheNotesColumnsCannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    const QString tooLarge = QStringLiteral("Le montant de la ligne ou le total du document est trop grand !\rIl ne peut "
+                                            "pas dépasser 9 999 999 999 999.99.");
+    const qint64 doc = runDialog([&](TfrmVcr_P &d) { newLine(d, -1, today); },
+                                 [](TfrmVcr_P &d) {
+                                     type(d, 1, "6000000000000");
+                                     d.btnPost->click();
+                                 });
+    // Each amount fits, the note's total would not: 6 x 10^12 + 4 x 10^12 before tax.
+    Modal::clearHistory();
+    runDialog([&](TfrmVcr_P &d) { newLine(d, doc, today); },
+              [](TfrmVcr_P &d) {
+                  type(d, 1, "4000000000000");
+                  Modal::answer(pressButton("OK"));
+                  d.btnPost->click();
+                  EXPECT_TRUE(d.isVisible());
+                  d.close();
+              });
+    EXPECT_EQ(shownMessages(), QStringList{tooLarge});
+    EXPECT_EQ(rows("SELECT NUM, P_UNIT FROM FDET_L"), QStringList{"1|6000000000000"});
+    EXPECT_EQ(rows("SELECT MTHT FROM FENT_L"), QStringList{"6000000000000"});
 }
 
 TEST_F(FuelCreditLine, AnInvoiceLineTakesTheFuelsLabel)

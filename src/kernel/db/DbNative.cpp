@@ -1,5 +1,7 @@
 #include "kernel/db/DbNative.h"
 
+#include <QList>
+
 namespace db::native {
 
 QString statusText(const ISC_STATUS *status)
@@ -12,11 +14,63 @@ QString statusText(const ISC_STATUS *status)
     return lines.join(u'\n');
 }
 
+namespace {
+
+// The codes of the status vector in order, each with its numeric arguments.
+struct StatusCode {
+    ISC_STATUS code;
+    QList<ISC_STATUS> numbers;
+};
+
+QList<StatusCode> statusCodes(const ISC_STATUS *status)
+{
+    QList<StatusCode> codes;
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        switch (*p) {
+        case isc_arg_gds: codes.append(StatusCode{p[1], {}}); p += 2; break;
+        case isc_arg_number:
+            if (!codes.isEmpty())
+                codes.last().numbers.append(p[1]);
+            p += 2;
+            break;
+        case isc_arg_cstring: p += 3; break;
+        default: p += 2; break;  // strings, interpreted texts, SQL states, warnings
+        }
+    }
+    return codes;
+}
+
+// What a user meets while typing: a text the code page of the columns cannot hold, or
+// longer than its column. Told in the program's language, not the engine's.
+QString typingMessage(const ISC_STATUS *status)
+{
+    const QList<StatusCode> codes = statusCodes(status);
+    for (const StatusCode &c : codes)
+        if (c.code == isc_transliteration_failed)
+            return QStringLiteral("Le texte contient un caractère que la base de données ne peut pas enregistrer : "
+                                  "seuls les caractères de l'alphabet latin sont acceptés.");
+    bool truncated = false;
+    for (const StatusCode &c : codes) {
+        if (c.code == isc_string_truncation)
+            truncated = true;
+        if (truncated && c.code == isc_trunc_limits && !c.numbers.isEmpty())
+            return QStringLiteral("Texte trop long : %1 caractères au plus.").arg(c.numbers.first());
+    }
+    if (truncated)
+        return QStringLiteral("Texte trop long pour la zone où il doit être enregistré.");
+    return {};
+}
+
+} // namespace
+
 void check(const ISC_STATUS *status)
 {
     if (!failed(status))
         return;
-    throw DbError(statusText(status), int(isc_sqlcode(status)), long(status[1]));
+    QString message = typingMessage(status);
+    if (message.isEmpty())
+        message = statusText(status);
+    throw DbError(message, int(isc_sqlcode(status)), long(status[1]));
 }
 
 } // namespace db::native

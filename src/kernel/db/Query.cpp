@@ -402,6 +402,27 @@ void Query::prepare()
 
 namespace {
 
+// Every scaled column of the database is declared with 15 digits (DECIMAL(15,2),
+// DECIMAL(15,4)), which the server does not enforce: a larger amount would be stored
+// beyond what the column promises to every program that reads it. It is refused before
+// the statement runs.
+void CheckDeclaredDigits(const XSQLVAR &v, Amount amount)
+{
+    if (baseType(v) != SQL_INT64 || v.sqlscale >= 0 || v.sqlscale < -Amount::Decimals)
+        return;
+    const int decimals = -v.sqlscale;
+    const int wholeDigits = 15 - decimals;
+    int64_t limit = Amount::Scale;
+    for (int d = 0; d < wholeDigits; ++d)
+        limit *= 10;
+    const int64_t raw = amount.truncated(decimals).raw();
+    if (raw >= limit || raw <= -limit)
+        throw DbError(QStringLiteral("Le montant %1 est trop grand pour être enregistré : au plus %2 chiffres avant le point "
+                                     "décimal.")
+                          .arg(amount.toString())
+                          .arg(wholeDigits));
+}
+
 // The input row: each marker's value converted to a type the server takes and converts.
 struct InputRow {
     SqldaPtr da;
@@ -445,7 +466,9 @@ struct InputRow {
             return;
         }
         if (value.userType() == qMetaTypeId<Amount>()) {
-            put<ISC_INT64>(i, v, SQL_INT64, value.value<Amount>().raw(), -Amount::Decimals);
+            const Amount amount = value.value<Amount>();
+            CheckDeclaredDigits(v, amount);
+            put<ISC_INT64>(i, v, SQL_INT64, amount.raw(), -Amount::Decimals);
             return;
         }
         switch (value.typeId()) {
