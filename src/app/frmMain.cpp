@@ -17,6 +17,7 @@
 #include "forms/WindowRegistry.h"
 #include "patterns/frmGetDateDF.h"
 #include "platform/KeyboardSides.h"
+#include "platform/report/ReportPainter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -450,8 +451,8 @@ void TfrmMain::mnRestaurerImageClick()
 
 void TfrmMain::Configurationdelimprimante1Click()
 {
-    QPrinter printer;
-    QPrintDialog PrintDial(&printer, this);
+    // The choice is the program's printer for the rest of the run.
+    QPrintDialog PrintDial(&rpt::programPrinter(), this);
     PrintDial.setObjectName(QStringLiteral("PrintDial"));
     Modal::exec(&PrintDial);
 }
@@ -460,6 +461,18 @@ void TfrmMain::Disconnect_TimerTimer()
 {
     ForcedClose = true;
     close();
+}
+
+void TfrmMain::EndNow()
+{
+    ForcedClose = true;
+    // What was typed and not saved is dropped: only the log-off stamp is committed.
+    if (DM && DM->MAIN_DB.connected())
+        DM->Rollback();
+    close();
+    if (DM)
+        DM->MAIN_DB.closeForGood();
+    QCoreApplication::exit(0);
 }
 
 void TfrmMain::SetPanelText(int index, const QString &text)
@@ -550,10 +563,9 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::WriteEngineConfiguration()
 {
-    IniFile conf(AppPath + QStringLiteral("firebird.conf"));
-    conf.writeString(QStringLiteral("#FB"), QStringLiteral("RootDirectory"), AppPath);
-    conf.writeString(QStringLiteral("#FB"), QStringLiteral("TempDirectories"), TempDir);
-    // The embedded engine reads its temporary folder from the environment.
+    // The embedded engine's settings are its own firebird.conf, set up by the data layer in
+    // the engine's folder (FIREBIRD); beside the program it would be read by nothing. Its
+    // sort and temporary files go to the program's Temp folder.
     qputenv("FIREBIRD_TMP", QFile::encodeName(TempDir));
 }
 

@@ -67,6 +67,9 @@ public:
     void mnRestaurerImageClick();
     void Configurationdelimprimante1Click();
     void Disconnect_TimerTimer();
+    // Ends the program now, as a forced close does, whatever windows are open: asked from
+    // outside (a logout, a shutdown, Ctrl+C). Ends the event loops with exit code 0.
+    void EndNow();
 
     // False when a folder could not be created: the program then stops.
     bool Prepared() const { return m_prepared; }

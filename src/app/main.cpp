@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/EndRequests.h"
 #include "app/StartUp.h"
 #include "app/frmMain.h"
 
@@ -7,8 +8,10 @@
 int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
+    EndRequests::Install();
     std::unique_ptr<TfrmMain> main(StartProgram());
     if (!main)
         return 1;
+    EndRequests::SetHandler([&main] { main->EndNow(); });
     return app.exec();
 }

@@ -425,8 +425,7 @@ void BindDocumentKeys(FormBehaviour *behaviour, const QList<DocumentKey> &keys, 
         });
     }
     behaviour->shortCut = [grid, modifyLine](QKeyEvent *e) {
-        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-        if (enter && e->modifiers() == Qt::NoModifier) {
+        if (IsEnterKey(e)) {
             if (grid->hasFocus())
                 RunCommand(modifyLine);
             return true;

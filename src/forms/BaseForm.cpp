@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 
 const QString DefaultCloseQuestion =
@@ -264,7 +265,7 @@ bool FormBehaviour::handleKey(QKeyEvent *e)
             m_window->close();
         return true;
     }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier && enterMovesFocus
+    if (IsEnterKey(e) && enterMovesFocus
         && focus && !qobject_cast<QAbstractButton *>(focus) && !qobject_cast<QTextEdit *>(focus)
         && !qobject_cast<QPlainTextEdit *>(focus) && !isCellEditor(focus)) {
         moveToNextField();
@@ -287,6 +288,26 @@ void FormBehaviour::moveToNextField()
     }
 }
 
+// A dialog is centred before its layout has given it its final size, and the show handler
+// may resize it again: a window with no place of its own is centred once more on the size
+// it opens with, over its parent window or else on the screen.
+void FormBehaviour::CentreIfUnplaced()
+{
+    if (!qobject_cast<QDialog *>(m_window) || m_window->testAttribute(Qt::WA_Moved) || !m_window->isWindow())
+        return;
+    QRect area;
+    if (QWidget *parent = m_window->parentWidget(); parent && parent->window()->isVisible())
+        area = parent->window()->frameGeometry();
+    else if (QScreen *screen = m_window->screen())
+        area = screen->availableGeometry();
+    if (area.isEmpty())
+        return;
+    const QRect frame = m_window->frameGeometry();
+    m_window->move(m_window->pos() + area.center() - frame.center());
+    // Still no place of the user's: a later show centres it again.
+    m_window->setAttribute(Qt::WA_Moved, false);
+}
+
 bool FormBehaviour::eventFilter(QObject *o, QEvent *e)
 {
     if (o != m_window)
@@ -302,6 +323,7 @@ bool FormBehaviour::eventFilter(QObject *o, QEvent *e)
             m_shown = true;
             if (formShow)
                 RunCommand(formShow);
+            CentreIfUnplaced();
         }
     } else if (e->type() == QEvent::Close && !qobject_cast<TBaseForm *>(m_window)) {
         // Dialogs of ours take every way of closing in done(); other windows here.
@@ -313,6 +335,12 @@ bool FormBehaviour::eventFilter(QObject *o, QEvent *e)
             RunCommand(formClose);
     }
     return false;
+}
+
+bool IsEnterKey(const QKeyEvent *e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+           && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 // ---------------------------------------------------------------------------------------

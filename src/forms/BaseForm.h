@@ -80,6 +80,7 @@ protected:
 private:
     bool askToClose();
     void moveToNextField();
+    void CentreIfUnplaced();
 
     QWidget *m_window;
     QString *m_mode = nullptr;
@@ -108,6 +109,10 @@ public:
 // shortcuts work while the focus is on the control or on any control inside it.
 void AttachPopupMenu(QWidget *control, QMenu *menu);
 QMenu *AttachedPopupMenu(const QWidget *control);
+
+// Return, or Enter on the keypad (which comes with the keypad's modifier), with no other
+// modifier: the two Enter keys act the same everywhere.
+bool IsEnterKey(const QKeyEvent *e);
 
 // Installs the application-wide key handling (popup shortcuts, windows' keys). Done by
 // TApplication; harmless to call again.

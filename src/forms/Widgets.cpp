@@ -8,7 +8,10 @@
 #include "forms/frmCalendar.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -77,12 +80,40 @@ QTableWidget *NewStringGrid(QWidget *parent, const QString &name, const QStringL
     return g;
 }
 
+namespace {
+
+// A click into a date box picks the day, the month or the year under the mouse whole, so
+// that what is typed next replaces it: typed into the middle of "12", a "13" made "1132"
+// and was refused without a sign.
+class DateSectionPicker : public QObject {
+public:
+    explicit DateSectionPicker(QDateEdit *box) : QObject(box), m_box(box) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        // The press has placed the cursor by now.
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton)
+            m_box->setSelectedSection(m_box->currentSection());
+        return false;
+    }
+private:
+    QDateEdit *m_box;
+};
+
+} // namespace
+
 QDateEdit *NewDateBox(QWidget *parent, const QString &name)
 {
     auto *box = new QDateEdit(QDate::currentDate(), parent);
     box->setObjectName(name);
     box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     box->setCalendarPopup(true);
+    // The program speaks French: so do its calendars.
+    const QLocale french(QLocale::French, QLocale::France);
+    box->setLocale(french);
+    box->calendarWidget()->setLocale(french);
+    box->calendarWidget()->setFirstDayOfWeek(french.firstDayOfWeek());
+    if (QLineEdit *edit = box->findChild<QLineEdit *>())
+        edit->installEventFilter(new DateSectionPicker(box));
     return box;
 }
 

@@ -401,31 +401,41 @@ Amount StampDuty()
     return value.isNegative() ? Amount() : value;
 }
 
+// The place kept is the client area's, on saving and on restoring alike: the frame around
+// it is the window manager's, unknown until the window is on screen, and mixing the two
+// moved a window by its title bar at every opening.
 void SaveFormPosition(QWidget *window)
 {
     IniFile ini(IniFileName);
     const QString section = window->objectName();
-    const QPoint pos = window->pos();
-    ini.writeInteger(section, QStringLiteral("TOP"), pos.y());
-    ini.writeInteger(section, QStringLiteral("LEFT"), pos.x());
-    ini.writeInteger(section, QStringLiteral("WIDTH"), window->width());
-    ini.writeInteger(section, QStringLiteral("HEIGHT"), window->height());
+    const QRect place = window->geometry();
+    ini.writeInteger(section, QStringLiteral("TOP"), place.y());
+    ini.writeInteger(section, QStringLiteral("LEFT"), place.x());
+    ini.writeInteger(section, QStringLiteral("WIDTH"), place.width());
+    ini.writeInteger(section, QStringLiteral("HEIGHT"), place.height());
 }
 
 void RestoreFormPosition(QWidget *window)
 {
     IniFile ini(IniFileName);
     const QString section = window->objectName();
-    const int top = ini.readInteger(section, QStringLiteral("TOP"), window->pos().y());
-    const int left = ini.readInteger(section, QStringLiteral("LEFT"), window->pos().x());
-    window->move(left, top);
+    QRect place = window->geometry();
+    // Nothing kept yet: the window opens where it would (a dialog centred), not at the
+    // screen's corner.
+    const bool kept = !ini.readString(section, QStringLiteral("TOP")).isEmpty()
+                      && !ini.readString(section, QStringLiteral("LEFT")).isEmpty();
+    if (kept)
+        place.moveTopLeft(QPoint(ini.readInteger(section, QStringLiteral("LEFT"), place.x()),
+                                 ini.readInteger(section, QStringLiteral("TOP"), place.y())));
     // A fixed-size dialog keeps its size; other windows get theirs back.
     const bool fixedSize = window->minimumSize() == window->maximumSize();
-    if (!fixedSize) {
-        const int width = ini.readInteger(section, QStringLiteral("WIDTH"), window->width());
-        const int height = ini.readInteger(section, QStringLiteral("HEIGHT"), window->height());
-        window->resize(width, height);
-    }
+    if (!fixedSize)
+        place.setSize(QSize(ini.readInteger(section, QStringLiteral("WIDTH"), place.width()),
+                            ini.readInteger(section, QStringLiteral("HEIGHT"), place.height())));
+    if (kept)
+        window->setGeometry(place);
+    else if (place.size() != window->size())
+        window->resize(place.size());
 }
 
 // A record panel is disabled to lock its input, not to grey its contents out: the values

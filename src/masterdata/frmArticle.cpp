@@ -167,8 +167,7 @@ TfrmArticle::TfrmArticle(QWidget *owner) : TRecordWindow(owner, ArticleCard(), n
     connect(btnFam, &QPushButton::clicked, this, Command(this, &TfrmArticle::btnFamClick));
     // Enter in the designation, the unit or the family goes to the family box.
     Behaviour->shortCut = [this](QKeyEvent *e) {
-        const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-                           && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool enter = IsEnterKey(e);
         QWidget *focus = focusWidget();
         if (enter && (focus == edDesig || focus == edUM || focus == cmbFamille)) {
             cmbFamille->setFocus();

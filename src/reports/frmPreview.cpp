@@ -69,6 +69,30 @@ QLabel *caption(QWidget *parent, const QString &text, QWidget *buddy)
     return l;
 }
 
+// The page box takes any number typed: past the last page it shows the last, below the
+// first the first, instead of refusing the keystroke.
+class PageBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+protected:
+    QValidator::State validate(QString &text, int &pos) const override
+    {
+        const QString digits = text.trimmed();
+        if (digits.isEmpty())
+            return QValidator::Intermediate;
+        bool ok = false;
+        digits.toLongLong(&ok);
+        return ok && !digits.startsWith(u'-') && !digits.startsWith(u'+') ? QValidator::Acceptable
+                                                                          : QSpinBox::validate(text, pos);
+    }
+    int valueFromText(const QString &text) const override
+    {
+        bool ok = false;
+        const qlonglong typed = text.trimmed().toLongLong(&ok);
+        return ok ? int(std::clamp<qlonglong>(typed, minimum(), maximum())) : QSpinBox::valueFromText(text);
+    }
+};
+
 } // namespace
 
 TfrmPreview::TfrmPreview(QWidget *owner)
@@ -90,7 +114,7 @@ TfrmPreview::TfrmPreview(QWidget *owner)
     sbNextPage = pictureButton(ToolBar, "sbNextPage", QStyle::SP_MediaSeekForward, QStringLiteral("page suivante"));
     sbLastPage = pictureButton(ToolBar, "sbLastPage", QStyle::SP_MediaSkipForward, QStringLiteral("derniére page"));
 
-    sePage = new QSpinBox(ToolBar);
+    sePage = new PageBox(ToolBar);
     sePage->setObjectName(QStringLiteral("sePage"));
     sePage->setToolTip(QStringLiteral("aller à cette page"));
     sePage->setRange(1, 1);
@@ -287,7 +311,9 @@ void TfrmPreview::PrintClick()
     const int n = pageCount();
     if (!pages || n == 0)
         return;
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter &printer = rpt::programPrinter();
+    // The printer chosen last is kept; the pages and copies are this print's own.
+    printer.setPrintRange(QPrinter::AllPages);
     printer.setDocName(pages->title);
     printer.setCopyCount(SpinEditCopies->value());
     QPrintDialog dlg(&printer, this);

@@ -5,7 +5,9 @@
 #include "kernel/db/DataSetModel.h"
 
 #include <QHeaderView>
+#include <QFontMetricsF>
 #include <QInputDialog>
+#include <QRegularExpression>
 
 namespace {
 
@@ -166,49 +168,140 @@ void TfrmRptDyn_List::pgHeaderBeforePrint()
     lStatut->caption = CompanyName();
 }
 
+namespace {
+
+// Whether every value of a column reads as a number (an amount, a quantity): such a
+// column is never printed narrower than its widest value.
+bool numericColumn(const QAbstractItemModel *model, int column)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9\\s\\x{00A0}]*([.,][0-9]+)?$"));
+    bool any = false;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString text = model->index(r, column).data(Qt::DisplayRole).toString().trimmed();
+        if (text.isEmpty())
+            continue;
+        if (!number.match(text).hasMatch())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+qreal widestText(const QAbstractItemModel *model, int column, const QFont &font)
+{
+    const QFontMetricsF fm(font);
+    qreal widest = 0;
+    for (int r = 0; r < model->rowCount(); ++r)
+        widest = std::max(widest, fm.horizontalAdvance(model->index(r, column).data(Qt::DisplayRole).toString().trimmed()));
+    return widest;
+}
+
+QFont scaledFont(QFont f, qreal factor)
+{
+    if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(5, int(f.pixelSize() * factor)));
+    else
+        f.setPointSizeF(std::max(4.0, f.pointSizeF() * factor));
+    return f;
+}
+
+} // namespace
+
 void TfrmRptDyn_List::BuildColumnsFromGrid()
 {
     ColumnsBuilt = true;
     const QList<GridColumn> columns = visibleColumns(SourceGrid);
+    const QAbstractItemModel *model = SourceGrid ? SourceGrid->model() : nullptr;
+
+    // The columns as they will print: the grid's widths, numbers never narrower than their
+    // widest value.
+    struct Printed {
+        qreal width;
+        QFont font;
+        bool numeric;
+    };
+    QList<Printed> printed;
+    for (const GridColumn &c : columns) {
+        Printed p{qreal(c.width), c.font, model && numericColumn(model, c.modelColumn)};
+        if (p.numeric)
+            p.width = std::max(p.width, widestText(model, c.modelColumn, p.font) + 4);
+        printed.append(p);
+    }
+    const qreal left = 12;
+    qreal gap = 10;
+    QFont titleFont = arial(8, true);
+    auto wholeWidth = [&] {
+        qreal w = left + (printed.isEmpty() ? 0 : gap * (printed.size() - 1));
+        for (const Printed &p : printed)
+            w += p.width;
+        return w;
+    };
+
+    // The whole printed width decides: offset, columns and the gaps between them.
+    RptDyn_List->orientation = QPageLayout::Portrait;
+    if (wholeWidth() > RptDyn_List->printableWidth())
+        RptDyn_List->orientation = QPageLayout::Landscape;
+    const qreal available = RptDyn_List->printableWidth();
+
+    // Wider than landscape: text columns give up to half their width first (their values
+    // wrap onto more lines), then every font gets smaller with the widths.
+    if (wholeWidth() > available) {
+        qreal spare = 0;
+        for (const Printed &p : printed)
+            if (!p.numeric)
+                spare += p.width / 2;
+        const qreal take = std::min(spare, wholeWidth() - available);
+        if (spare > 0)
+            for (Printed &p : printed)
+                if (!p.numeric)
+                    p.width -= (p.width / 2) * take / spare;
+    }
+    for (int round = 0; round < 8 && wholeWidth() > available; ++round) {
+        const qreal factor = (available - left) / (wholeWidth() - left);
+        gap *= factor;
+        titleFont = scaledFont(titleFont, factor);
+        for (int i = 0; i < printed.size(); ++i) {
+            Printed &p = printed[i];
+            p.font = scaledFont(p.font, factor);
+            p.width *= factor;
+            if (p.numeric)
+                p.width = std::max(p.width, widestText(model, columns[i].modelColumn, p.font) + 4);
+        }
+    }
 
     const qreal titleY = HeaderShape->rect.top() + 3;
-    const int gap = 10;
-    int x = 12;
-    for (const GridColumn &c : columns) {
-        rpt::Label *t = pgHeader->addLabel(QStringLiteral("QRLabel%1").arg(c.index), {qreal(x), titleY, qreal(c.width), 14}, c.title);
+    qreal x = left;
+    for (int i = 0; i < columns.size(); ++i) {
+        const GridColumn &c = columns[i];
+        rpt::Label *t = pgHeader->addLabel(QStringLiteral("QRLabel%1").arg(c.index), {x, titleY, printed[i].width, 14}, c.title);
         t->alignment = c.alignment;
-        t->font = arial(8, true);
+        t->font = titleFont;
         t->color = Qt::black;
         t->background = Qt::white;
         t->transparent = true;
-        x += c.width + gap;
+        x += printed[i].width + gap;
     }
 
     const QColor gridColor = SourceGrid ? SourceGrid->palette().color(QPalette::Base) : QColor(Qt::white);
-    x = 12;
-    int total = 0;
+    x = left;
     int tallest = 0;
-    for (const GridColumn &c : columns) {
-        rpt::DBText *d = DetBand->addDBText(QStringLiteral("QRDBText%1").arg(c.index), {qreal(x), 2, qreal(c.width), 0},
+    for (int i = 0; i < columns.size(); ++i) {
+        const GridColumn &c = columns[i];
+        rpt::DBText *d = DetBand->addDBText(QStringLiteral("QRDBText%1").arg(c.index), {x, 2, printed[i].width, 0},
                                             rpt::ModelDataSource::columnField(c.modelColumn));
-        d->font = c.font;
+        d->font = printed[i].font;
         d->color = c.textColor;
         // A column coloured apart from the grid prints its colour behind its values.
         d->background = c.color;
         d->transparent = !c.color.isValid() || c.color == gridColor;
         d->alignment = c.alignment;
-        d->wordWrap = true;
+        d->wordWrap = !printed[i].numeric;
         d->autoStretch = true;
-        total += c.width;
-        tallest = std::max(tallest, std::abs(fontPixelHeight(c.font)));
-        x += c.width + gap;
+        tallest = std::max(tallest, std::abs(fontPixelHeight(printed[i].font)));
+        x += printed[i].width + gap;
     }
     for (const auto &e : DetBand->elements())
         e->rect.setHeight(tallest);
-
-    // Only the columns' own widths count, not the offset or the gaps.
-    if (DetBand->width() < total)
-        RptDyn_List->orientation = QPageLayout::Landscape;
     DetBand->color = gridColor;
     DetBand->height = tallest + 10;
 

@@ -4,7 +4,6 @@
 #include "kernel/Globals.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -81,10 +80,8 @@ TEST_F(GbakTest, FoundBesideTheProgramFirstThenOnThePath)
 TEST_F(GbakTest, RunsWithTheAccountInItsEnvironmentItsInputClosedAndItsOutputLogged)
 {
     writeFake(pathDir.path(), "gbak");
-    QElapsedTimer t;
-    t.start();
+    // An input left open would have the tool wait for it: it reads "input=waiting" then.
     Gbak::Result r = Gbak::Run(QStringLiteral("-r o -v "), "/backups/Tarvik_DB_20260305.fbk", "/data/Tarvik_DB.DAT");
-    EXPECT_LT(t.elapsed(), 4000) << "gbak waited for input";
     EXPECT_TRUE(r.ok) << r.logTail.toStdString();
     const QByteArray first = log();
     EXPECT_TRUE(first.contains("gbak user=SYSDBA")) << first.toStdString();

@@ -8,14 +8,22 @@
 #include "app/frmMain.h"
 #include "app/frmSplashEx.h"
 #include "platform/KeyboardSides.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPainter.h"
+#include "reports/frmPreview.h"
 #include "support/TestSupport.h"
 
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace test;
 
@@ -433,21 +441,28 @@ TEST_F(MainWindowTest, F5StartsTheFirstCalculatorOnThePathOrSaysItIsMissing)
     ASSERT_EQ(shownMessages(), QStringList{QStringLiteral("Le fichier : 'Calc.exe' est introuvable.")});
     EXPECT_EQ(Modal::history().last().name, QStringLiteral("SystemErrorBox"));
 
-    // A calculator on the path is started and not waited for.
-    const QString marker = bin.path() + "/started";
+    // A calculator on the path is started and not waited for: it is still running, held
+    // on a pipe the test opens only once the key has returned.
+    const QString started = bin.path() + "/started", ended = bin.path() + "/ended", hold = bin.path() + "/hold";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(hold).constData(), 0600), 0);
     QFile script(bin.path() + "/xcalc");
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\n/usr/bin/touch '%1'\n/bin/sleep 5\n").arg(marker).toUtf8());
+    script.write(QStringLiteral("#!/bin/bash\nexec 3<>'%2'\n/usr/bin/touch '%1'\nread -t 60 line <&3\n/usr/bin/touch '%3'\n")
+                     .arg(started, hold, ended)
+                     .toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Modal::clearHistory();
     activate(main.get());
-    QElapsedTimer t;
-    t.start();
     QTest::keyClick(main.get(), Qt::Key_F5);
-    EXPECT_LT(t.elapsed(), 3000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(started); }, 30000));
+    EXPECT_FALSE(QFile::exists(ended));
     EXPECT_TRUE(shownMessages().isEmpty());
+    const int release = ::open(QFile::encodeName(hold).constData(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(release, 0);
+    EXPECT_EQ(::write(release, "go\n", 3), 3);
+    ::close(release);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ended); }, 30000));
     qputenv("PATH", oldPath);
 }
 
@@ -637,4 +652,44 @@ TEST_F(CalendarPickTest, ModalPickWritesTheDateIntoTheBoxOnOkOnly)
     }));
     EXPECT_TRUE(TfrmCalendar::Pick(d));
     EXPECT_EQ(d, QDate(2026, 3, 9));
+}
+
+TEST_F(MainWindowTest, ThePrinterSetUpIsTheOneTheProgramPrintsOn)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + QStringLiteral("/chosen.pdf");
+    // "Configuration de l'imprimante": the user picks a printer (here: a PDF file).
+    Modal::answer(run([&](QWidget *w) {
+        auto *dlg = qobject_cast<QPrintDialog *>(w);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->objectName(), QStringLiteral("PrintDial"));
+        dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dlg->printer()->setOutputFileName(pdf);
+        dlg->done(QDialog::Accepted);
+    }));
+    main->MenuItem("Configurationdelimprimante1")->trigger();
+
+    // A report printed later from its preview goes to that printer, the dialog left as it
+    // opens.
+    rpt::Report report;
+    report.OnPreview = &ShowPreview;
+    rpt::MemoryDataSource rows{{QStringLiteral("N")}};
+    rows.append({QStringLiteral("Ligne imprimée")});
+    report.dataSource = &rows;
+    report.addBand(rpt::BandKind::Detail, QStringLiteral("DetBand"), 30)->addDBText(QStringLiteral("dbN"), {0, 0, 300, 20}, QStringLiteral("N"));
+    Modal::answer(run([&](QWidget *w) {
+        auto *preview = qobject_cast<TfrmPreview *>(w);
+        ASSERT_NE(preview, nullptr);
+        Modal::answer(run([&](QWidget *d) {
+            auto *dlg = qobject_cast<QPrintDialog *>(d);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->printer()->outputFileName(), pdf);
+            dlg->done(QDialog::Accepted);
+        }));
+        preview->Print->click();
+        preview->close();
+    }));
+    report.Preview();
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Ligne imprimée")));
+    rpt::forgetProgramPrinter();
 }

@@ -91,17 +91,22 @@ TEST_F(StartUpTest, EmptyFolderMakesFoldersShowsStatusAndWritesTheIniAtClose)
     EXPECT_LT(text.indexOf("[WINDOW]"), text.indexOf("[PARAM]\r"));
 }
 
-TEST_F(StartUpTest, SingleStationWritesTheEngineConfigurationAndKeepsTheRest)
+TEST_F(StartUpTest, SingleStationSendsTheEnginesTemporaryFilesToTempAndWritesNoSecondEngineConfiguration)
 {
+    // A firebird.conf left beside the program by an older version stays as it was; the
+    // engine reads only the one in its own folder.
     folder.write("firebird.conf", "# mine\nDefaultDbCachePages = 2048\n");
     start();
     ASSERT_TRUE(main);
-    const QByteArray conf = folder.read("firebird.conf");
-    EXPECT_TRUE(conf.startsWith("# mine\r\nDefaultDbCachePages = 2048\r\n"));
-    IniFile f(folder.file("firebird.conf"));
-    EXPECT_EQ(f.readString("#FB", "RootDirectory"), folder.path());
-    EXPECT_EQ(f.readString("#FB", "TempDirectories"), folder.path() + "Temp/");
+    EXPECT_EQ(folder.read("firebird.conf"), QByteArray("# mine\nDefaultDbCachePages = 2048\n"));
     EXPECT_EQ(qEnvironmentVariable("FIREBIRD_TMP"), folder.path() + "Temp/");
+    closeMain();
+    main.reset();
+
+    TempProgramFolder fresh;
+    start();
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(QFile::exists(fresh.file("firebird.conf")));
 }
 
 TEST_F(StartUpTest, UserNameAndAHandEditedPathComeFromTheIni)

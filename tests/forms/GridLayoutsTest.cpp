@@ -627,13 +627,13 @@ TEST_F(GridDialogs, AppearanceEditorKeepsItsPlaceAndOpensEmptyWithoutColumns)
     w.Grid = grid.get();
     w.show();
     QApplication::processEvents();
-    EXPECT_EQ(w.pos(), QPoint(140, 120));
+    EXPECT_EQ(w.geometry().topLeft(), QPoint(140, 120));
     // No listed column: nothing to change.
     EXPECT_EQ(w.grdCols->rowCount(), 0);
     EXPECT_FALSE(w.edTitle->isEnabled());
     EXPECT_FALSE(w.btnGetColor->isEnabled());
     EXPECT_FALSE(w.BitBtn2->isEnabled());
-    w.move(200, 90);
+    w.setGeometry(QRect(QPoint(200, 90), w.size()));
     w.btnClose->click();
     IniFile ini(IniFileName);
     EXPECT_EQ(ini.readInteger(QStringLiteral("frmConfig_Fact_Grid"), QStringLiteral("TOP")), 90);

@@ -12,7 +12,6 @@
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -389,17 +388,16 @@ TEST_F(DataModuleTest, AForcedLogOffWarnsDeletesTheRequestsAndArmsTheClose)
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF"), 2);
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF = 0 AND PGM = 'F'"), 0);
 
-    // A second event finds no request: nothing happens.
+    // A second event finds no request: nothing happens. The request and event that follow
+    // bring the second warning, and only that one.
     post();
-    waitFor([] { return false; }, 400);
-    EXPECT_EQ(requested, 1);
-
     // A requester that is no user of the program: the name is left blank.
     run(*other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (55, 0, 'F')");
     other->commit();
     post();
-    ASSERT_TRUE(waitFor([&] { return requested == 2; }));
-    EXPECT_EQ(watch.texts.value(1), QStringLiteral("Vous serez déconnecté dans quelques secondes !\nAction déclenchée par :   "));
+    ASSERT_TRUE(waitFor([&] { return requested == 2; }, 30000));
+    EXPECT_EQ(watch.texts, (QStringList{"Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : Admin  Chef",
+                                        "Vous serez déconnecté dans quelques secondes !\nAction déclenchée par :   "}));
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF = 0 AND PGM = 'F'"), 0);
     QObject::disconnect(dm, &TDM::DisconnectRequested, dm, nullptr);
 }

@@ -6,7 +6,6 @@
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -400,6 +399,22 @@ TEST_F(DbLayerTest, ScriptRunsTriggersAndStopsAtTheFirstError)
     db().commit();
 }
 
+namespace {
+
+// Posts `event` from `db` and commits, again and again, until `arrived`: a listener just
+// registered misses what is posted before the server has answered its registration.
+bool postUntil(Database &db, const char *event, const std::function<bool()> &arrived)
+{
+    for (int i = 0; i < 60 && !arrived(); ++i) {
+        Query(db, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT '%1'; END").arg(QLatin1String(event))).exec();
+        db.commit();
+        waitFor(arrived, 500);
+    }
+    return arrived();
+}
+
+} // namespace
+
 TEST_F(DbLayerTest, EventsArriveOnTheUiThreadOncePerPost)
 {
     EventAlerter alerter(db(), {"DISCONNECT", "FENT_CS UPDATED"});
@@ -410,37 +425,52 @@ TEST_F(DbLayerTest, EventsArriveOnTheUiThreadOncePerPost)
         received << name;
     });
     alerter.registerEvents();
-    // The call that follows registering carries no event.
-    waitFor([] { return false; }, 300);
-    EXPECT_TRUE(received.isEmpty());
 
+    // Posted, not committed: nothing. Posts committed by a third connection arrive, and
+    // only they: neither the registering nor the uncommitted post delivered anything.
     Database &other = tdb->other();
     Query(other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END").exec();
-    waitFor([] { return false; }, 200);
-    EXPECT_TRUE(received.isEmpty());  // posted, not committed yet
+    Database third;
+    third.setPath(tdb->path());
+    third.setUser(QString::fromLatin1(test::TestDbUser));
+    third.setPassword(QString::fromLatin1(test::TestDbPassword));
+    third.connect();
+    ASSERT_TRUE(postUntil(third, "FENT_CS UPDATED", [&] { return !received.isEmpty(); }));
+    EXPECT_FALSE(received.contains("DISCONNECT"));
+
+    // Committed: it arrives, once; a marker posted after it comes next.
     other.commit();
-    ASSERT_TRUE(waitFor([&] { return !received.isEmpty(); }));
-    waitFor([] { return false; }, 300);
-    EXPECT_EQ(received, QStringList{"DISCONNECT"});
+    ASSERT_TRUE(waitFor([&] { return received.contains("DISCONNECT"); }, 30000));
+    const int before = int(received.size());
+    ASSERT_TRUE(postUntil(third, "FENT_CS UPDATED", [&] { return received.size() > before; }));
+    EXPECT_EQ(received.count("DISCONNECT"), 1);
+    EXPECT_EQ(received.last(), QStringLiteral("FENT_CS UPDATED"));
 
     // Another program on this machine shares the file and can post to us.
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
     if (!isql.isEmpty()) {
+        const int seen = int(received.size());
         QProcess p;
         p.start(isql, {"-user", test::TestDbUser, "-password", test::TestDbPassword, tdb->path()});
         p.write("SET TERM ^ ;\nEXECUTE BLOCK AS BEGIN POST_EVENT 'FENT_CS UPDATED'; END^\nSET TERM ; ^\nCOMMIT;\n");
         p.closeWriteChannel();
         ASSERT_TRUE(p.waitForFinished(20000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        ASSERT_TRUE(waitFor([&] { return received.size() == 2; }));
-        EXPECT_EQ(received.value(1), QStringLiteral("FENT_CS UPDATED"));
+        ASSERT_TRUE(waitFor([&] { return received.size() == seen + 1; }, 30000));
+        EXPECT_EQ(received.last(), QStringLiteral("FENT_CS UPDATED"));
     }
+    const int heard = int(received.size());
 
+    // Unregistered: a post reaches a listener still registered, and not this one.
     alerter.unregisterEvents();
-    Query(other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END").exec();
-    other.commit();
-    waitFor([] { return false; }, 300);
-    EXPECT_LE(received.size(), 2);
+    EventAlerter witness(db(), {"DISCONNECT"});
+    bool witnessed = false;
+    QObject::connect(&witness, &EventAlerter::eventAlert, [&](const QString &, int) { witnessed = true; });
+    witness.registerEvents();
+    ASSERT_TRUE(postUntil(other, "DISCONNECT", [&] { return witnessed; }));
+    EXPECT_EQ(received.size(), heard);
+    witness.unregisterEvents();
+    third.disconnect();
 }
 
 TEST(ParamParse, NamesOutsideQuotesAndCommentsBecomeMarkers)

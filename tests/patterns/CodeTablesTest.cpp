@@ -405,23 +405,48 @@ TEST_F(CodeTables, MenuItemsOpenTheirTables)
     WindowRegistry::Open(QStringLiteral("mnFam_Dep"), nullptr);
 }
 
-TEST_F(CodeTables, PicturesOfTheListAndTheCard)
+TEST_F(CodeTables, TheListAndTheCardShowWhatTheUserWorksOn)
 {
     seed("FFAM", "ID_FAM", {{1, "ESSENCE"}, {2, "GAZ"}, {3, "HUILES ET LUBRIFIANTS"}, {4, "PNEUMATIQUES"}});
     auto list = openList("FFAM", "ID_FAM", "Familles Articles", "mnFamille");
+    EXPECT_EQ(list->Model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Code"));
+    EXPECT_EQ(list->Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Libellé"));
+    // Typing filters the rows, and the status bar says so.
+    list->Grid->setFocus();
     QTest::keyClicks(list->Grid, QStringLiteral("h"));
+    EXPECT_EQ(shownLabels(*list), QStringList{"HUILES ET LUBRIFIANTS"});
+    EXPECT_EQ(list->StatusBar->panelText(3), QStringLiteral("Filtre ..."));
+    EXPECT_EQ(list->StatusBar->panelText(2), QStringLiteral("1 Enregs"));
     shot(list.get(), QStringLiteral("listtable_filtered.png"));
     QTest::keyClick(list->Grid, Qt::Key_Escape);
+    EXPECT_EQ(shownLabels(*list), (QStringList{"ESSENCE", "GAZ", "HUILES ET LUBRIFIANTS", "PNEUMATIQUES"}));
     shot(list.get(), QStringLiteral("listtable.png"));
+
     withCard(*list, [&](TfrmTable &card) {
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Fiche Familles Articles"));
+        // Browsed: the label shows, locked yet as readable as when it is edited.
+        EXPECT_EQ(card.edLib->text(), QStringLiteral("ESSENCE"));
+        EXPECT_FALSE(card.edLib->isEnabled());
+        const QPalette locked = card.edLib->palette();
+        EXPECT_EQ(locked.color(QPalette::Disabled, QPalette::Text), locked.color(QPalette::Active, QPalette::Text));
+        EXPECT_TRUE(card.edLib->isVisible());
+        EXPECT_FALSE(card.edNoOrd->isVisible());
         shot(&card, QStringLiteral("table_browse.png"));
         card.btnEdit->click();
+        EXPECT_TRUE(card.edLib->isEnabled());
+        EXPECT_EQ(card.StatusBar->panelText(3), QStringLiteral("Edition"));
         shot(&card, QStringLiteral("table_edit.png"));
         card.btnCancel->click();
+        EXPECT_EQ(card.StatusBar->panelText(3), QStringLiteral("Affichage"));
     });
+    // A table kept in a display order: a new row offers order 10 and an empty label.
     auto types = openList("T_TYPE_CARB", "ID_TYPE", "Types de Carburants", "mnTypeCarb", true);
     withCard(*types, [&](TfrmTable &card) {
         card.btnAdd->click();
+        EXPECT_TRUE(card.edNoOrd->isVisible());
+        EXPECT_EQ(card.edNoOrd->AsInteger(), 10);
+        EXPECT_TRUE(card.edLib->text().isEmpty());
+        EXPECT_EQ(card.StatusBar->panelText(3), QStringLiteral("Insertion"));
         shot(&card, QStringLiteral("table_noord_insert.png"));
         card.btnCancel->click();
     });

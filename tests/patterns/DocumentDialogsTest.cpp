@@ -683,7 +683,17 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Pictures of the dialogs, saved when TARVIK_SHOTS names a folder.
 
-TEST_F(DocumentDialogs, PicturesOfTheDialogs)
+namespace {
+
+// Whether `w` shows its whole text: a box or label too narrow cuts an amount.
+bool showsWhole(const QWidget *w, const QString &text)
+{
+    return w->fontMetrics().horizontalAdvance(text) <= w->contentsRect().width();
+}
+
+} // namespace
+
+TEST_F(DocumentDialogs, WhatTheDialogsShow)
 {
     {
         TfrmQte dlg;
@@ -694,9 +704,21 @@ TEST_F(DocumentDialogs, PicturesOfTheDialogs)
         dlg.TvaRate = Amount(19);
         dlg.lDesig->setText(QStringLiteral("12 - HUILE MOTEUR 5L"));
         Modal::answer(run([&](QWidget *) {
+            // 2.5 x 10.01 = 25.025, cut to 25.02; with 19 % 29.7738, cut to 29.77.
+            EXPECT_EQ(dlg.edQte->text(), QStringLiteral("2.50"));
+            EXPECT_EQ(dlg.edPU->text(), QStringLiteral("10.01"));
+            EXPECT_EQ(dlg.lTotTTC->text(), QStringLiteral("29.77"));
+            EXPECT_TRUE(dlg.lDesig->isVisible());
+            EXPECT_TRUE(showsWhole(dlg.lDesig, dlg.lDesig->text()));
             shot(&dlg, QStringLiteral("qte.png"));
+            // The largest line a station writes still shows whole: 9 999 x 8 400 = 83 991 600,
+            // with 19 % 99 950 004.
             dlg.edQte->setAsCurrency(Amount(9999));
             dlg.edPU->setAsCurrency(Amount(8400));
+            EXPECT_EQ(dlg.lTotTTC->text(), QStringLiteral("99 950 004.00"));
+            for (const QWidget *w : {static_cast<QWidget *>(dlg.edQte), static_cast<QWidget *>(dlg.edPU)})
+                EXPECT_TRUE(showsWhole(w, static_cast<const QLineEdit *>(w)->text())) << w->objectName().toStdString();
+            EXPECT_TRUE(showsWhole(dlg.lTotTTC, dlg.lTotTTC->text()));
             shot(&dlg, QStringLiteral("qte_large.png"));
             dlg.reject();
         }));
@@ -707,6 +729,9 @@ TEST_F(DocumentDialogs, PicturesOfTheDialogs)
         dlg.LineTable = QStringLiteral("FDET");
         dlg.mmLib->setPlainText(QStringLiteral("LIVRAISON DU MOIS DE MARS"));
         Modal::answer(run([&](QWidget *) {
+            EXPECT_TRUE(dlg.mmLib->isVisible());
+            EXPECT_TRUE(dlg.mmLib->isEnabled());
+            EXPECT_EQ(dlg.mmLib->toPlainText(), QStringLiteral("LIVRAISON DU MOIS DE MARS"));
             shot(&dlg, QStringLiteral("insertlib.png"));
             dlg.reject();
         }));
@@ -714,7 +739,12 @@ TEST_F(DocumentDialogs, PicturesOfTheDialogs)
     }
     {
         Modal::answer(run([&](QWidget *w) {
-            QTest::keyClicks(static_cast<TfrmFindFact *>(w)->edNoFact, QStringLiteral("000042"));
+            auto *find = static_cast<TfrmFindFact *>(w);
+            EXPECT_EQ(find->lTypeFact->text(), QStringLiteral("Chercher une facture de vente ..."));
+            EXPECT_TRUE(showsWhole(find->lTypeFact, find->lTypeFact->text()));
+            QTest::keyClicks(find->edNoFact, QStringLiteral("000042"));
+            EXPECT_EQ(find->edNoFact->text(), QStringLiteral("000042"));
+            EXPECT_FALSE(find->edNoFactFour->isEnabled());
             shot(w, QStringLiteral("findfact.png"));
             static_cast<QDialog *>(w)->reject();
         }));
@@ -725,6 +755,11 @@ TEST_F(DocumentDialogs, PicturesOfTheDialogs)
         dlg.lReport->setText(QStringLiteral("Consommation de carburant"));
         dlg.AskFuelFamily = true;
         Modal::answer(run([&](QWidget *) {
+            EXPECT_TRUE(showsWhole(dlg.lReport, dlg.lReport->text()));
+            // The fuel family is asked for, the supplier is not.
+            EXPECT_TRUE(dlg.cmbCarb->isEnabled());
+            EXPECT_FALSE(dlg.cmbFour->isEnabled());
+            EXPECT_EQ(dlg.edDateD->text().size(), 10);
             shot(&dlg, QStringLiteral("getdatedf.png"));
             dlg.reject();
         }));
@@ -735,6 +770,11 @@ TEST_F(DocumentDialogs, PicturesOfTheDialogs)
         dlg.SetDate(QDate(2026, 1, 31));
         dlg.btnNextMonth->click();
         Modal::answer(run([&](QWidget *) {
+            // February has no 31st: its last day. The month and days read in French,
+            // weeks from Saturday.
+            EXPECT_EQ(dlg.myCalend->selectedDate(), QDate(2026, 2, 28));
+            EXPECT_EQ(dlg.myCalend->locale().standaloneMonthName(2), QStringLiteral("février"));
+            EXPECT_EQ(dlg.myCalend->firstDayOfWeek(), Qt::Saturday);
             shot(&dlg, QStringLiteral("calendar.png"));
             dlg.reject();
         }));

@@ -95,6 +95,16 @@ TEST_F(PreviewTest, PagesAndNavigation)
         f->sePage->setValue(2);
         EXPECT_EQ(f->QRPreview->PageNumber(), 2);
 
+        // Typed: a number past the last page shows the last one, 0 the first one.
+        struct Typed { const char *text; int page; };
+        for (const Typed t : {Typed{"9", 3}, Typed{"0", 1}, Typed{"2", 2}, Typed{"45", 3}}) {
+            SCOPED_TRACE(t.text);
+            f->sePage->selectAll();
+            QTest::keyClicks(f->sePage, QString::fromLatin1(t.text));
+            EXPECT_EQ(f->sePage->value(), t.page);
+            EXPECT_EQ(f->QRPreview->PageNumber(), t.page);
+        }
+
         EXPECT_EQ(f->SpinEditCopies->minimum(), 1);
         EXPECT_EQ(f->SpinEditCopies->maximum(), 99);
         f->btnClose->click();

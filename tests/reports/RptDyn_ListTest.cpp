@@ -105,12 +105,15 @@ TEST_F(RptDyn_ListTest, PrintsTheVisibleColumnsInGridOrder)
     EXPECT_EQ(itemsStartingWith(p->pages[0], QStringLiteral("QRLabel")).size(), 4);
 }
 
-TEST_F(RptDyn_ListTest, TurnsLandscapeWhenTheColumnsPassTheBand)
+TEST_F(RptDyn_ListTest, TurnsLandscapeWhenTheWholePrintedWidthPassesTheBand)
 {
+    // The 737 pixels of the band hold the 12-pixel offset, the columns and the 10 pixels
+    // between each two of them: 12 + 695 + 3 x 10.
     struct Case { QList<int> widths; QPageLayout::Orientation expected; };
     const Case cases[] = {
-        {{200, 200, 200, 137}, QPageLayout::Portrait},   // exactly the 737 pixels of the band
-        {{200, 200, 200, 138}, QPageLayout::Landscape},
+        {{200, 200, 200, 95}, QPageLayout::Portrait},
+        {{200, 200, 200, 96}, QPageLayout::Landscape},
+        {{200, 200, 200, 137}, QPageLayout::Landscape},  // the columns alone would fit
     };
     for (const Case &c : cases) {
         Grid g(2, c.widths);
@@ -123,6 +126,80 @@ TEST_F(RptDyn_ListTest, TurnsLandscapeWhenTheColumnsPassTheBand)
         const qreal band = c.expected == QPageLayout::Portrait ? rpt::mmToPixels(195) : rpt::mmToPixels(282);
         EXPECT_NEAR(p->pages[0].find(QStringLiteral("HeaderShape"))->rect.width(), band, 0.01);
         EXPECT_NEAR(p->pages[0].find(QStringLiteral("lTitle"))->rect.center().x(), rpt::mmToPixels(10) + band / 2, 0.01);
+    }
+}
+
+namespace {
+
+// A grid of `columns` columns: text columns ("Nom 3") and amount columns ("1 234 567.89")
+// in turn, each `width` pixels wide, as the console shows a wide table.
+struct WideGrid {
+    QStandardItemModel model;
+    QTableView view;
+    WideGrid(int columns, int width, int rows)
+    {
+        QStringList titles;
+        for (int c = 0; c < columns; ++c)
+            titles << (c % 2 ? QStringLiteral("Montant %1").arg(c) : QStringLiteral("Libellé %1").arg(c));
+        model.setHorizontalHeaderLabels(titles);
+        for (int r = 0; r < rows; ++r) {
+            QList<QStandardItem *> items;
+            for (int c = 0; c < columns; ++c) {
+                auto *item = new QStandardItem(c % 2 ? amount(r, c) : QStringLiteral("Station de service %1").arg(r + 1));
+                if (c % 2)
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                items << item;
+            }
+            model.appendRow(items);
+        }
+        view.setModel(&model);
+        for (int c = 0; c < columns; ++c)
+            view.setColumnWidth(c, width);
+    }
+    static QString amount(int row, int column) { return QStringLiteral("%1 %2 572.50").arg(row + 1).arg(column * 37 % 1000, 3, 10, QChar('0')); }
+};
+
+// What the prepared page holds past the band's right edge, by element name.
+QStringList pastTheBand(const rpt::Page &page, qreal band)
+{
+    QStringList out;
+    for (const rpt::Item &it : page.items)
+        if (it.kind == rpt::Item::Text && it.rect.right() > rpt::mmToPixels(10) + band + 0.5)
+            out << it.element;
+    return out;
+}
+
+} // namespace
+
+TEST_F(RptDyn_ListTest, AListWiderThanLandscapeFitsAndItsAmountsPrintWhole)
+{
+    // The index list's columns (730 pixels) turn the page; a table of the console's width
+    // (14 columns of 150 pixels) is made to fit the landscape page.
+    struct Case { int columns, width; QList<int> widths; };
+    const Case cases[] = {{7, 0, {80, 200, 60, 100, 100, 80, 110}}, {14, 150, {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.columns);
+        WideGrid g(c.columns, c.width, 3);
+        for (int i = 0; i < c.widths.size(); ++i)
+            g.view.setColumnWidth(i, c.widths[i]);
+        TfrmRptDyn_List w;
+        w.lTitle->caption = QStringLiteral("Listing des index");
+        w.SourceGrid = &g.view;
+        auto p = w.RptDyn_List->Prepare();
+        ASSERT_EQ(p->pageCount(), 1);
+        EXPECT_EQ(p->pages[0].orientation, QPageLayout::Landscape);
+        EXPECT_EQ(pastTheBand(p->pages[0], rpt::mmToPixels(282)), QStringList());
+
+        const QString pdf = folder.file(QStringLiteral("wide%1.pdf").arg(c.columns));
+        ASSERT_TRUE(rpt::exportPdf(*p, pdf));
+        const QString text = pdfText(pdf);
+        for (int r = 0; r < 3; ++r)
+            for (int col = 1; col < c.columns; col += 2)
+                EXPECT_TRUE(text.contains(WideGrid::amount(r, col))) << WideGrid::amount(r, col).toStdString() << "\n"
+                                                                     << text.toStdString();
+        // The last column's title is there too.
+        EXPECT_TRUE(text.contains(g.model.horizontalHeaderItem(c.columns - 1)->text())) << text.toStdString();
+        test::pdfShot(pdf, QStringLiteral("wide%1").arg(c.columns));
     }
 }
 

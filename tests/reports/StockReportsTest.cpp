@@ -15,6 +15,7 @@
 
 #include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 
 using namespace test;
 
@@ -46,13 +47,15 @@ protected:
         w.DateTo = to;
         return w.RptFicheStock->Prepare();
     }
-    static QString pdfOf(const rpt::PreparedReport &p, const QString &name)
+    // In a folder of the test's own: suites run side by side must not share the file.
+    QString pdfOf(const rpt::PreparedReport &p, const QString &name)
     {
-        const QString file = QDir::tempPath() + "/" + name + ".pdf";
+        const QString file = pdfFolder.path() + "/" + name + ".pdf";
         EXPECT_TRUE(rpt::exportPdf(p, file));
         pdfShot(file, name);
         return file;
     }
+    QTemporaryDir pdfFolder;
 };
 
 TEST_F(StockReports, StockSheetGivesEachDayTheStockBeforeItAndItsDeliveries)

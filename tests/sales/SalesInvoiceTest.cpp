@@ -448,6 +448,28 @@ TEST_F(SalesInvoice, ALineItsTotalsAndItsPaymentAreStoredTogetherOrNotAtAll)
     EXPECT_EQ(payments(1).value(0).amount, Amount(100));
 }
 
+TEST_F(SalesInvoice, BothEnterKeysOpenTheLineEditorFromTheLinesGrid)
+{
+    invoice(1, "000010", day(3, 5), 3);
+    line(1, 1, 1, "2", "100", "19");
+    auto w = shownInvoice(1, -1);
+    struct Key { Qt::Key key; Qt::KeyboardModifiers mods; };
+    for (const Key k : {Key{Qt::Key_Return, Qt::NoModifier}, Key{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(int(k.key));
+        int opened = 0;
+        Modal::answer(onWindow<TfrmQte>([&](TfrmQte &q) {
+            ++opened;
+            EXPECT_EQ(q.LineNum, 1);
+            q.reject();
+        }));
+        QApplication::setActiveWindow(w.get());
+        w->grdFact->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->grdFact->hasFocus(); }, 10000));
+        QTest::keyClick(w->grdFact, k.key, k.mods);
+        EXPECT_EQ(opened, 1);
+    }
+}
+
 TEST_F(SalesInvoice, AFuelLineIsCorrectedInTheFuelLineDialogAndTheTotalsAndPaymentFollow)
 {
     fuel(1, 1, "GASOIL", "10.00", "19.00");

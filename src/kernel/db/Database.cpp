@@ -108,7 +108,35 @@ void prepareEmbeddedEngine()
     });
 }
 
+void (*forwardedSignal)() = nullptr;
+
+int refuseSignalShutdown(const int reason, const int, void *)
+{
+    if (reason != fb_shutrsn_signal)
+        return 0;
+    if (forwardedSignal)
+        forwardedSignal();
+    return 1;  // not now: the program closes its connection itself
+}
+
+// Registered with the library's first use, not before: the first call reads the engine's
+// configuration, which prepareEmbeddedEngine() has to have set up.
+void armSignalForwarding()
+{
+    static bool armed = false;
+    if (armed || !forwardedSignal)
+        return;
+    armed = true;
+    ISC_STATUS_ARRAY status;
+    fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr);
+}
+
 } // namespace
+
+void Database::forwardShutdownSignals(void (*onSignal)())
+{
+    forwardedSignal = onSignal;
+}
 
 Database::Database() = default;
 
@@ -128,7 +156,10 @@ void Database::connect()
 {
     if (connected())
         return;
+    if (m_closedForGood)
+        throw DbError(QStringLiteral("La connexion à la base de données est fermée : le programme se termine."));
     prepareEmbeddedEngine();
+    armSignalForwarding();
     ISC_STATUS_ARRAY status;
     const Dpb dpb = connectionDpb(m_user, m_password);
     const QByteArray file = m_path.toUtf8();
@@ -362,6 +393,12 @@ void Database::disconnect()
     m_disconnecting = false;
 }
 
+void Database::closeForGood()
+{
+    m_closedForGood = true;
+    disconnect();
+}
+
 void Database::createDatabase(const QString &path, const QString &user, const QString &password)
 {
     Dpb dpb;
@@ -373,6 +410,7 @@ void Database::createDatabase(const QString &path, const QString &user, const QS
     dpb.addInt(isc_dpb_sql_dialect, 3);
     dpb.add(isc_dpb_utf8_filename, QByteArray());
     prepareEmbeddedEngine();
+    armSignalForwarding();
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;
     const QByteArray file = path.toUtf8();

@@ -52,6 +52,9 @@ public:
     // rolls back what is left uncommitted and detaches. Never throws.
     void disconnect();
     bool connected() const { return m_db != 0; }
+    // Disconnects for the rest of the run: a later access fails instead of reconnecting
+    // (the program is ending and must write nothing more).
+    void closeForGood();
     // Reconnects after a close; throws DbError when that fails.
     void ensureConnected();
 
@@ -81,6 +84,11 @@ public:
     // Creates the database file (page size 4096, dialect 3, no default character set).
     // Fails when the file exists, the folder is not writable or the server refuses.
     static void createDatabase(const QString &path, const QString &user, const QString &password);
+
+    // The client library ends every connection of the process by itself on SIGINT and
+    // SIGTERM. From this call on it refuses to and calls `onSignal` instead, from a thread
+    // of its own (only async-signal-safe work there).
+    static void forwardShutdownSignals(void (*onSignal)());
 
     // A path with "host:" in front goes to a server; anything else opens the file with the
     // embedded engine ("C:\..." is a local path).
@@ -131,6 +139,7 @@ private:
     unsigned int m_tr = 0;
     quint64 m_generation = 0;
     bool m_disconnecting = false;
+    bool m_closedForGood = false;
     std::function<void()> m_beforeDisconnect;
     std::function<void()> m_writeObserver;
     QList<EventAlerter *> m_alerters;

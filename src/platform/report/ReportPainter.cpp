@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPdfWriter>
+#include <QCoreApplication>
 #include <QPrinter>
 
 namespace rpt {
@@ -104,6 +105,32 @@ bool printPages(const PreparedReport &pages, QPrinter &printer, const PrinterSet
         for (int p = from; p <= to; ++p)
             list.append(&pages.pages[p - 1]);
     return paintAll(printer, list);
+}
+
+namespace {
+QPrinter *g_programPrinter = nullptr;
+void deleteProgramPrinter()
+{
+    delete g_programPrinter;
+    g_programPrinter = nullptr;
+}
+} // namespace
+
+QPrinter &programPrinter()
+{
+    if (!g_programPrinter) {
+        g_programPrinter = new QPrinter(QPrinter::HighResolution);
+        qAddPostRoutine(deleteProgramPrinter);
+    }
+    return *g_programPrinter;
+}
+
+void forgetProgramPrinter()
+{
+    if (!g_programPrinter)
+        return;
+    delete g_programPrinter;
+    g_programPrinter = new QPrinter(QPrinter::HighResolution);
 }
 
 bool exportPdf(const PreparedReport &pages, const QString &fileName)

@@ -19,6 +19,13 @@ void paintPage(QPainter &painter, const Page &page, qreal scaleX, qreal scaleY);
 // Returns false when the printer could not be started.
 bool printPages(const PreparedReport &pages, QPrinter &printer, const PrinterSettings &settings);
 
+// The printer of the program's prints: "Configuration de l'imprimante" and every print
+// dialog set it up, and each print starts from the choice made last (at first, the
+// system's default printer). Lives until the application ends.
+QPrinter &programPrinter();
+// Back to the system's default printer (tests).
+void forgetProgramPrinter();
+
 // Writes every page to a PDF file. Returns false when the file cannot be written.
 bool exportPdf(const PreparedReport &pages, const QString &fileName);
 

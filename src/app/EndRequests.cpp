@@ -1,0 +1,140 @@
+#include "app/EndRequests.h"
+
+#include "kernel/db/Database.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// One pipe wakes the user interface thread, the other the watchdog: a signal handler may
+// only write to a file descriptor.
+int uiPipe[2] = {-1, -1};
+int watchdogPipe[2] = {-1, -1};
+std::atomic<bool> requested{false};
+std::atomic<bool> answered{false};  // the user interface thread took the request up
+std::atomic<bool> ended{false};     // the handler returned: only the unwinding is left
+std::function<void()> handler;
+bool handlerRan = false;
+
+void wake() noexcept
+{
+    const char byte = 1;
+    const int saved = errno;
+    if (uiPipe[1] >= 0)
+        [[maybe_unused]] auto n = ::write(uiPipe[1], &byte, 1);
+    if (watchdogPipe[1] >= 0)
+        [[maybe_unused]] auto n = ::write(watchdogPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void request()
+{
+    requested.store(true);
+    wake();
+}
+
+void onSignal(int)
+{
+    request();
+}
+
+// A stuck user interface thread (a statement waiting on a lock, a frozen dialog) must not
+// keep a logout waiting: two seconds after the request the process goes. A thread that
+// took the request up (still starting, or closing on a loaded machine) gets a few seconds
+// more to write the configuration, stamp the log-off and disconnect.
+void watchdog()
+{
+    char byte;
+    while (::read(watchdogPipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    auto deadline = start + seconds(2);
+    bool extended = false;
+    for (;;) {
+        std::this_thread::sleep_for(milliseconds(50));
+        const auto now = steady_clock::now();
+        if (now < deadline)
+            continue;
+        if (answered.load() && !ended.load() && !extended) {
+            extended = true;
+            deadline = now + seconds(13);
+            continue;
+        }
+        _exit(0);
+    }
+}
+
+void runHandler()
+{
+    answered.store(true);
+    if (handlerRan)
+        return;
+    if (!handler) {
+        // Still starting: the message boxes of the start go without an answer, and the end
+        // comes once the main window is there.
+        QCoreApplication::exit(0);
+        return;
+    }
+    handlerRan = true;
+    handler();
+    ended.store(true);
+}
+
+} // namespace
+
+namespace EndRequests {
+
+void Install()
+{
+    if (uiPipe[0] >= 0)
+        return;
+    if (::pipe2(uiPipe, O_CLOEXEC | O_NONBLOCK) != 0 || ::pipe2(watchdogPipe, O_CLOEXEC) != 0)
+        return;
+    ::fcntl(watchdogPipe[1], F_SETFL, O_NONBLOCK);
+    std::thread(watchdog).detach();
+
+    auto *notifier = new QSocketNotifier(uiPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char buffer[16];
+        while (::read(uiPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        runHandler();
+    });
+
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &action, nullptr);
+    // The database client library catches SIGINT and SIGTERM as well, to close every
+    // connection under the program's feet; it is told to leave that to us.
+    Database::forwardShutdownSignals([] { onSignal(0); });
+
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        // The session manager expects the data kept by the time this returns.
+        QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, [](QSessionManager &) {
+            request();
+            runHandler();
+        }, Qt::DirectConnection);
+}
+
+void SetHandler(std::function<void()> end)
+{
+    handler = std::move(end);
+    if (requested.load())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { runHandler(); });
+}
+
+} // namespace EndRequests

@@ -1,0 +1,19 @@
+// Requests from outside to end the program now: SIGTERM (a desktop logout, a shutdown),
+// SIGINT (Ctrl+C in a terminal), SIGHUP (its terminal went away) and the end of the desktop
+// session. Each is answered once, on the user interface thread, by the handler set here,
+// however deep in modal windows the program is. Should that thread be stuck, the process
+// still ends within a few seconds, with exit code 0.
+#pragma once
+
+#include <functional>
+
+namespace EndRequests {
+
+// Catches the signals. Call once, as early as possible, after the application object exists.
+void Install();
+
+// What ends the program; it must end the event loops (QCoreApplication::exit). A request
+// that arrived before the handler was set runs as soon as the event loop runs.
+void SetHandler(std::function<void()> end);
+
+} // namespace EndRequests

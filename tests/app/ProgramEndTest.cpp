@@ -1,0 +1,123 @@
+// The program run as its own process and asked to end from outside (a logout, a shutdown,
+// Ctrl+C): it closes as a forced close does, with exit code 0, its configuration written
+// and the log-off stamped, also while a message box waits for an answer.
+#include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "kernel/db/DataSet.h"
+#include "kernel/db/Query.h"
+#include "kernel/schema/Schema.h"
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace test;
+
+namespace {
+
+struct EndCase {
+    const char *name;
+    int signal;
+    bool boxOpen;  // a message box waits for an answer when the signal comes
+};
+
+class ProgramEnd : public ::testing::TestWithParam<EndCase> {
+protected:
+    void SetUp() override
+    {
+        home = QDir(dir.path()).absolutePath() + u'/';
+        ASSERT_TRUE(QDir().mkpath(home + "Data"));
+        dbPath = home + "Data/Tarvik_DB.DAT";
+        Schema::CreationPauseMs = 0;
+        db.setUser(QStringLiteral("SYSDBA"));
+        db.setPassword(QString::fromLatin1(TestDbPassword));
+        Schema::CreateDatabase(db, dbPath);
+        db.setPath(dbPath);
+        db.connect();
+        // This program's user (0) opened a session; another program's stays open.
+        Query(db, "INSERT INTO T_LOGGING (ID_USER, DATE_LOG_ON, TIME_LOG_ON, PGM) VALUES (0, '2026-03-02', '08:00:00', 'F')").exec();
+        Query(db, "INSERT INTO T_LOGGING (ID_USER, DATE_LOG_ON, TIME_LOG_ON, PGM) VALUES (0, '2026-03-02', '08:00:00', 'X')").exec();
+        db.commit();
+    }
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(30000);
+        }
+        db.disconnect();
+    }
+
+    void start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TARVIK_HOME", home);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QCoreApplication::applicationDirPath() + "/Tarvik", {});
+        ASSERT_TRUE(program.waitForStarted(30000));
+    }
+    // The program's own connection is there (this test holds the other one).
+    bool programAttached()
+    {
+        db.commit();
+        return Query(db, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                         "AND MON$SYSTEM_FLAG = 0").open().field(0).asInteger() > 0;
+    }
+    QVariant logOffDate(const char *pgm)
+    {
+        db.commit();
+        Query q(db, "SELECT DATE_LOG_OFF FROM T_LOGGING WHERE ID_USER = 0 AND PGM = :PGM");
+        q.setParam("PGM", QString::fromLatin1(pgm));
+        DataSet rows = q.open();
+        return rows.field("DATE_LOG_OFF").isNull() ? QVariant() : QVariant(rows.field("DATE_LOG_OFF").asDate());
+    }
+
+    QTemporaryDir dir;
+    QString home, dbPath;
+    Database db;
+    QProcess program;
+};
+
+} // namespace
+
+TEST_P(ProgramEnd, ClosesAsAForcedCloseDoes)
+{
+    const EndCase c = GetParam();
+    if (c.boxOpen) {
+        // A background picture that cannot be loaded: start-up says so in a box and waits.
+        QFile ini(home + "Tarvik.INI");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[PARAMS]\r\nIMAGE=missing.bmp\r\n");
+    }
+    start();
+    if (c.boxOpen)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(home + "Temp").exists(); }, 60000));
+    else
+        ASSERT_TRUE(QTest::qWaitFor([&] { return programAttached(); }, 60000));
+    ::kill(pid_t(program.processId()), c.signal);
+
+    ASSERT_TRUE(program.waitForFinished(60000)) << "still running";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    IniFile ini(home + "Tarvik.INI");
+    EXPECT_EQ(ini.readString("PARAM", "DB_PATH"), dbPath);
+    EXPECT_EQ(ini.readString("PARAM", "USERID"), QStringLiteral("MANAGER"));
+    EXPECT_EQ(ini.readString("PARAMS", "EXER"), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(logOffDate("F"), QVariant(QDate::currentDate()));
+    EXPECT_EQ(logOffDate("X"), QVariant());
+    EXPECT_FALSE(programAttached());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramEnd,
+                         ::testing::Values(EndCase{"Term", SIGTERM, false}, EndCase{"Int", SIGINT, false},
+                                           EndCase{"TermWithABoxOpen", SIGTERM, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
