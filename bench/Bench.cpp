@@ -315,11 +315,14 @@ QString indexDaySql(const QDate &day)
     return sql;
 }
 
+// A window opened is a window drawn: each operation lets the window paint once, as the
+// event loop does before the user sees it.
 void openIndex(const QDate &day)
 {
     TfrmIndex w;
     w.show();
     w.SetDay(day);
+    QApplication::processEvents();
     w.close();
 }
 
@@ -329,6 +332,7 @@ void openInvoice()
     w.InvoiceSign = 1;
     w.InvoiceId = -1;
     w.show();
+    QApplication::processEvents();
     w.close();
 }
 
@@ -336,6 +340,7 @@ void openInvoiceList()
 {
     TfrmListFact w;
     w.show();
+    QApplication::processEvents();
     w.close();
 }
 

@@ -8,6 +8,7 @@
 #include "patterns/frmGetDateDF.h"
 
 #include <QDateEdit>
+#include <QHash>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,11 +69,17 @@ DataSet OpenAttendantGroups()
                                                     "ORDER BY NOM"))
                          .open();
     groups.setKeyFields(QStringLiteral("ID_GRP"));
-    groups.addCalculatedField(QStringLiteral("LIB_NOM"), FieldKind::Text, [](const RowRef &row) {
+    // The second attendants' names are read with the groups, not once per label shown.
+    QHash<qint64, QString> names;
+    const DataSet attendants = Query(DM->db(), QStringLiteral("SELECT ID_POMPISTE, NOM FROM T_POMPISTE")).open();
+    for (int r = 0; r < attendants.recordCount(); ++r)
+        names.insert(attendants.fieldAt(r, QStringLiteral("ID_POMPISTE")).asInteger(),
+                     attendants.fieldAt(r, QStringLiteral("NOM")).asString());
+    groups.addCalculatedField(QStringLiteral("LIB_NOM"), FieldKind::Text, [names](const RowRef &row) {
         QString text = row.field(QStringLiteral("NOM")).asString().trimmed();
         const qint64 second = row.field(QStringLiteral("ID_POMPISTE_2")).asInteger();
         if (second >= 1)
-            text += QStringLiteral(" - ") + DM->AttendantName(int(second)).trimmed();
+            text += QStringLiteral(" - ") + names.value(second, QStringLiteral("???")).trimmed();
         return QVariant(text);
     });
     return groups;

@@ -19,6 +19,13 @@ inline const QString DayPaymentCounts = QStringLiteral(
     "SELECT ID_GRP_POMPISTE+0 AS ID_GRP_POMPISTE, COUNT(*) AS NB_VRS FROM VCR_P WHERE DATE_VCR=:DATE_VCR "
     "GROUP BY ID_GRP_POMPISTE+0");
 
+// The particulars (cheque, deferred account, vouchers) of a group's payments of a day.
+// The outer join has the server start from the day's payments, never from all the
+// particulars of the years; a payment without particulars gives a row of NULLs.
+inline const QString PaymentInfos = QStringLiteral(
+    "SELECT I.* FROM VCR_P V LEFT JOIN F_VCR_P_INFOS I ON I.ID_VCR=V.ID_VCR "
+    "WHERE (V.ID_GRP_POMPISTE=:ID_GRP) AND (V.DATE_VCR=:DATE_VCR)");
+
 // A meter's last reading typed before a day: the meter's readings walked backwards from
 // the day (the meter's column leads the order so that its descending index serves it).
 inline const QString LastReading = QStringLiteral(

@@ -43,6 +43,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -456,6 +457,22 @@ void TfrmIndex::LoadPayments(const QList<int> &kinds)
     q.setParam(QStringLiteral("ID_GRP"), CurrentGroup());
     q.setParam(QStringLiteral("DATE_VCR"), CurrentDay);
     DataSet ds = q.open();
+    // The payments' particulars come in one read, and each label is looked up once.
+    Query qi(DM->db(), IndexDaySql::PaymentInfos);
+    qi.setParam(QStringLiteral("ID_GRP"), CurrentGroup());
+    qi.setParam(QStringLiteral("DATE_VCR"), CurrentDay);
+    const DataSet infos = qi.open();
+    QHash<qint64, int> infoRow;
+    for (int r = infos.recordCount() - 1; r >= 0; --r)
+        if (!infos.fieldAt(r, QStringLiteral("ID_VCR")).isNull())
+            infoRow.insert(infos.fieldAt(r, QStringLiteral("ID_VCR")).asInteger(), r);
+    QHash<qint64, QString> termLabels, voucherLabels;
+    const auto label = [](QHash<qint64, QString> &cache, qint64 id, QString (TDM::*lookup)(int)) {
+        auto it = cache.find(id);
+        if (it == cache.end())
+            it = cache.insert(id, (DM->*lookup)(int(id)).trimmed());
+        return *it;
+    };
     for (ds.first(); !ds.eof(); ds.next()) {
         const int kind = int(ds.field(QStringLiteral("TYPE_VCR")).asInteger());
         if (kind < 0 || kind > 4 || !kinds.contains(kind))
@@ -474,24 +491,22 @@ void TfrmIndex::LoadPayments(const QList<int> &kinds)
         SetCell(kind, row, 1, QString::number(id));
         if (kind == vtEspeces || kind == vtTpe)
             continue;
-        Query qi(DM->db(), QStringLiteral("SELECT * FROM F_VCR_P_INFOS WHERE (ID_VCR=:ID_VCR)"));
-        qi.setParam(QStringLiteral("ID_VCR"), id);
-        DataSet info = qi.open();
-        info.first();
-        if (info.eof())
+        const auto info = infoRow.constFind(id);
+        if (info == infoRow.cend())
             continue;
+        const auto infoField = [&](const char *name) { return infos.fieldAt(*info, QString::fromLatin1(name)); };
         if (kind == vtCheque) {
-            SetCell(kind, row, 2, info.field(QStringLiteral("NO_CHQ")).asString().trimmed());
-            SetCell(kind, row, 3, info.field(QStringLiteral("BNQ")).asString().trimmed());
+            SetCell(kind, row, 2, infoField("NO_CHQ").asString().trimmed());
+            SetCell(kind, row, 3, infoField("BNQ").asString().trimmed());
         } else if (kind == vtTerme) {
-            const qint64 account = info.field(QStringLiteral("ID_TERME")).asInteger();
+            const qint64 account = infoField("ID_TERME").asInteger();
             SetCell(kind, row, 0, QString::number(account));
-            SetCell(kind, row, 2, DM->TermAccountLabel(int(account)).trimmed());
+            SetCell(kind, row, 2, label(termLabels, account, &TDM::TermAccountLabel));
         } else {
-            const qint64 voucher = info.field(QStringLiteral("ID_TAC")).asInteger();
-            const qint64 number = info.field(QStringLiteral("NBRE")).asInteger();
+            const qint64 voucher = infoField("ID_TAC").asInteger();
+            const qint64 number = infoField("NBRE").asInteger();
             SetCell(kind, row, 4, QString::number(voucher));
-            SetCell(kind, row, 0, DM->VoucherKindLabel(int(voucher)).trimmed());
+            SetCell(kind, row, 0, label(voucherLabels, voucher, &TDM::VoucherKindLabel));
             SetCell(kind, row, 2, QString::number(number));
             g.count += number;
         }

@@ -53,6 +53,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <array>
+
 REGISTER_WINDOW("mnIndex", TfrmIndex);
 
 using namespace IndexWindow;
@@ -592,7 +594,21 @@ void TfrmIndex::ShowDiff(int shift, qint64 litres)
 void TfrmIndex::LoadMeterDay(int meter, const QDate &day)
 {
     m_meterShown = meter;
-    EnsureTeamRows(meter, day);
+    // A day already begun is only read: the rows are made, and committed, only when one
+    // is missing.
+    std::array<DataSet, 3> rows;
+    const auto readRows = [&] {
+        bool all = true;
+        for (int k = 0; k < 3; ++k) {
+            rows[k] = meter < 0 ? DataSet() : ReadTeamRow(meter, day, k + 1);
+            all = all && rows[k].isOpen() && !rows[k].eof();
+        }
+        return all;
+    };
+    if (!readRows() && meter >= 0) {
+        EnsureTeamRows(meter, day);
+        readRows();
+    }
     lNbLitre_Idx->setText(QStringLiteral("0"));
     // The stored values are shown as they are: the typing rules do not run on them.
     m_loading = true;
@@ -602,7 +618,7 @@ void TfrmIndex::LoadMeterDay(int meter, const QDate &day)
     } done{m_loading};
     qint64 total = 0;
     for (int k = 0; k < 3; ++k) {
-        DataSet row = meter < 0 ? DataSet() : ReadTeamRow(meter, day, k + 1);
+        const DataSet &row = rows[k];
         const bool found = row.isOpen() && !row.eof();
         TeamIds[k] = found ? row.field(QStringLiteral("ID_INDEX")).asInteger() : -1;
         edOldIdx[k]->setAsInteger(found ? row.field(QStringLiteral("OLD_INDEX")).asInteger() : 0);

@@ -496,3 +496,64 @@ TEST_F(DbLayerTest, ReturningGivesTheRowItWrote)
     EXPECT_THROW(Query(db(), "DELETE FROM T_NUM").open(), DbError);
     EXPECT_EQ(count(db(), "T_NUM"), 1);
 }
+
+// Statements stay prepared between runs. Each run binds its own values and reads the data
+// as it is now; a run that failed leaves the statement fit for the next; and changing or
+// dropping the tables they read is never refused because of them.
+TEST_F(DbLayerTest, StatementsKeptPreparedRunAgainAndNeverHoldTheTablesTheyRead)
+{
+    TempDatabase own;
+    Database &d = own.db;
+    own.run("CREATE TABLE W (ID INTEGER NOT NULL PRIMARY KEY, L VARCHAR(10))");
+    const QString insert = QStringLiteral("INSERT INTO W (ID, L) VALUES (:ID, :L)");
+    const QString read = QStringLiteral("SELECT ID, L, 12 / (ID - 3) AS Q FROM W WHERE ID >= :ID ORDER BY ID");
+    const auto put = [&](int id) {
+        Query q(d, insert);
+        q.setParam("ID", id);
+        q.setParam("L", QStringLiteral("r%1").arg(id));
+        q.exec();
+    };
+    const auto rows = [&](int from) {
+        Query q(d, read);
+        q.setParam("ID", from);
+        return q.open().recordCount();
+    };
+    put(4);
+    put(5);
+    EXPECT_THROW(put(4), DbError);  // the key is taken
+    put(6);
+    d.commit();
+    EXPECT_EQ(rows(4), 3);
+    EXPECT_EQ(rows(6), 1);
+    put(7);
+    EXPECT_EQ(rows(6), 2);  // the new row, not the last run's result
+    put(3);
+    EXPECT_THROW(rows(3), DbError);  // 12 / 0 on the first row: the read stops
+    EXPECT_EQ(rows(4), 4);           // and runs again
+    {
+        // Two queries of one text at once, one of them still reading.
+        Query a(d, read);
+        a.setParam("ID", 4);
+        DataSet blocks = a.openInBlocks(1);
+        EXPECT_EQ(rows(5), 3);
+        blocks.last();
+        EXPECT_EQ(blocks.recordCount(), 4);
+    }
+    d.commit();
+
+    // The table goes and comes back with other columns: the statements kept on it let it.
+    Query(d, "DROP TABLE W").exec();
+    EXPECT_NO_THROW(d.commit());
+    Query(d, "CREATE TABLE W (ID INTEGER NOT NULL PRIMARY KEY, L VARCHAR(10), EXTRA INTEGER)").exec();
+    d.commit();
+    put(8);
+    d.commit();
+    const DataSet all = Query(d, "SELECT * FROM W").open();
+    ASSERT_EQ(all.recordCount(), 1);
+    EXPECT_TRUE(all.field("EXTRA").isNull());
+
+    // And on a new connection.
+    d.disconnect();
+    put(9);
+    EXPECT_EQ(rows(8), 2);
+}

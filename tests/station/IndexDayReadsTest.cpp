@@ -81,6 +81,14 @@ TEST_F(IndexDayReads, PlansFindTheDayAndSortItsFewRows)
     }
 }
 
+TEST_F(IndexDayReads, ThePaymentsParticularsAreReachedThroughTheGroupsDay)
+{
+    const QString plan = QueryPlan(dm->db(), IndexDaySql::PaymentInfos);
+    EXPECT_TRUE(plan.contains(QLatin1String("IDX_VCR_P_GRP"))) << plan.toStdString();
+    EXPECT_TRUE(plan.contains(QLatin1String("IDX_F_VCR_P_INFOS_VCR"))) << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QLatin1String("NATURAL"))) << plan.toStdString();
+}
+
 TEST_F(IndexDayReads, TheLastReadingBeforeADayWalksTheMetersReadingsBackwards)
 {
     const QString plan = QueryPlan(dm->db(), IndexDaySql::LastReading);

@@ -57,6 +57,19 @@ TEST_F(Index, OpensOnTodayAndTheFirstMeterAndMakesItsThreeShiftRowsOnce)
     EXPECT_EQ(dayRows(11, today).size(), 3);
     EXPECT_EQ(dayRows(12, today).size(), 3);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM F_INDEX"), 7);
+
+    // A day already begun is only read: no statement writes and nothing is committed.
+    int writes = 0;
+    db().setWriteObserver([&] { ++writes; });
+    w->grdIndex->selectRow(1);
+    w->grdIndex->selectRow(0);
+    db().setWriteObserver({});
+    EXPECT_EQ(writes, 0);
+    // A day that lost one of its shifts gets that one back, and only that one.
+    exec("DELETE FROM F_INDEX WHERE ID_CPT=12 AND NO_TEAM=2");
+    db().commit();
+    w->grdIndex->selectRow(1);
+    EXPECT_EQ(dayRows(12, today), (QStringList{"1|0|0|0|-1|49.94", "2|0|0|0|-1|49.94", "3|0|0|0|-1|49.94"}));
     shot(w.get(), "index_window.png");
 }
 

@@ -2,6 +2,7 @@
 
 #include "kernel/db/DbNative.h"
 #include "kernel/db/EventAlerter.h"
+#include "kernel/db/StatementCache.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,7 +139,7 @@ void Database::forwardShutdownSignals(void (*onSignal)())
     forwardedSignal = onSignal;
 }
 
-Database::Database() = default;
+Database::Database() : m_statements(std::make_unique<StatementCache>()) {}
 
 Database::~Database()
 {
@@ -232,6 +233,7 @@ void Database::forgetLostConnection()
     isc_tr_handle tr = m_tr;
     m_db = 0;
     m_tr = 0;
+    m_statements->clear(*this);  // their handles went with the connection
     QList<EventAlerter *> listening;
     for (EventAlerter *a : QList<EventAlerter *>(m_alerters)) {
         if (a->isRegistered())
@@ -380,6 +382,7 @@ void Database::disconnect()
     } catch (...) {
         // Closing goes on: what could not be read is lost with the connection.
     }
+    m_statements->clear(*this);
     ISC_STATUS_ARRAY status;
     if (m_tr != 0)
         isc_rollback_transaction(status, &m_tr);

@@ -22,8 +22,10 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class EventAlerter;
+class StatementCache;
 
 // A statement whose rows are still being read (a data set read in blocks). Ending the
 // transaction would close its cursor, so a commit or a rollback first has it read the rest.
@@ -127,6 +129,8 @@ public:
     void removeEventAlerter(EventAlerter *a);
     void addOpenStatement(OpenStatement *s) { m_openStatements.append(s); }
     void removeOpenStatement(OpenStatement *s) { m_openStatements.removeAll(s); }
+    // The statements prepared lately, kept for their next run.
+    StatementCache &statements() { return *m_statements; }
 
 private:
     void startTransaction();
@@ -148,4 +152,5 @@ private:
     bool m_lost = false;
     bool m_lostWrites = false;         // lost with uncommitted writes, not yet ended by the caller
     QList<OpenStatement *> m_openStatements;
+    std::unique_ptr<StatementCache> m_statements;
 };

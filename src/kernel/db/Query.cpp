@@ -3,10 +3,12 @@
 #include "kernel/db/Database.h"
 #include "kernel/db/DbNative.h"
 #include "kernel/db/SqlText.h"
+#include "kernel/db/StatementCache.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace db::native;
@@ -16,11 +18,6 @@ namespace {
 constexpr int UTF8_CHARSET = 4;
 constexpr int OCTETS_CHARSET = 1;
 constexpr int ISC_DATE_BASE = 2400001;  // Julian day of 17 November 1858, Firebird's day 0
-
-struct SqldaDeleter {
-    void operator()(XSQLDA *p) const { std::free(p); }
-};
-using SqldaPtr = std::unique_ptr<XSQLDA, SqldaDeleter>;
 
 SqldaPtr newSqlda(int n)
 {
@@ -273,14 +270,6 @@ QString ParseParams(const QString &sql, QStringList *markers)
     return out;
 }
 
-struct Query::Prepared {
-    isc_stmt_handle stmt = 0;
-    quint64 generation = 0;
-    SqldaPtr out;
-    SqldaPtr in;
-    int type = 0;
-};
-
 Query::Query(Database &db, const QString &sql) : m_db(db)
 {
     setSQL(sql);
@@ -295,12 +284,8 @@ void Query::release()
 {
     if (!m_prepared)
         return;
-    if (m_prepared->stmt && m_prepared->generation == m_db.generation() && m_db.connected()) {
-        ISC_STATUS_ARRAY status;
-        isc_dsql_free_statement(status, &m_prepared->stmt, DSQL_drop);
-    }
-    delete m_prepared;
-    m_prepared = nullptr;
+    std::unique_ptr<PreparedStatement> p(std::exchange(m_prepared, nullptr));
+    m_db.statements().keep(m_db, m_nativeSql, std::move(p));
 }
 
 void Query::setSQL(const QString &sql)
@@ -358,7 +343,11 @@ void Query::prepare()
         delete m_prepared;
         m_prepared = nullptr;
     }
-    auto p = std::make_unique<Prepared>();
+    if (std::unique_ptr<PreparedStatement> kept = m_db.statements().take(m_db, m_nativeSql)) {
+        m_prepared = kept.release();
+        return;
+    }
+    auto p = std::make_unique<PreparedStatement>();
     p->generation = m_db.generation();
     ISC_STATUS_ARRAY status;
     isc_dsql_allocate_statement(status, m_db.nativeDb(), &p->stmt);
@@ -554,8 +543,12 @@ DataSet Query::open()
 qint64 Query::execOnce()
 {
     prepare();
-    Prepared &p = *m_prepared;
+    PreparedStatement &p = *m_prepared;
     ISC_STATUS_ARRAY status;
+    if (p.type == isc_info_sql_stmt_ddl) {
+        // A kept statement would hold the objects it reads in use.
+        m_db.statements().clear(m_db);
+    }
     if (p.type == isc_info_sql_stmt_commit) {
         m_db.commit();
         return 0;
@@ -575,6 +568,7 @@ qint64 Query::execOnce()
     }
     check(status);
     const bool select = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
+    p.cursorOpen = select;
     if (!select)
         m_db.noteWrite();
     m_db.notifyWrite();
@@ -582,6 +576,7 @@ qint64 Query::execOnce()
     if (select) {
         isc_dsql_free_statement(status, &p.stmt, DSQL_close);
         check(status);
+        p.cursorOpen = false;
     }
     return changed;
 }
@@ -589,7 +584,7 @@ qint64 Query::execOnce()
 // The rows of an executed SELECT, fetched on request; its statement handle is its own.
 class StatementCursor : public RowSource, public OpenStatement {
 public:
-    StatementCursor(Database &db, Query::Prepared *prepared) : m_db(db), m_p(prepared)
+    StatementCursor(Database &db, PreparedStatement *prepared) : m_db(db), m_p(prepared)
     {
         m_out.attach(m_p->out.get());
         m_db.addOpenStatement(this);
@@ -653,16 +648,13 @@ private:
         if (!m_p)
             return;
         m_db.removeOpenStatement(this);
-        if (m_p->stmt && m_p->generation == m_db.generation() && m_db.connected()) {
-            ISC_STATUS_ARRAY status;
-            isc_dsql_free_statement(status, &m_p->stmt, DSQL_drop);
-        }
+        FreePreparedStatement(m_db, *m_p);
         delete m_p;
         m_p = nullptr;
     }
 
     Database &m_db;
-    Query::Prepared *m_p;
+    PreparedStatement *m_p;
     RowBuffers m_out;
     QVector<QVector<QVariant>> m_read;   // read ahead of a commit, not yet handed out
     int m_next = 0;
@@ -673,7 +665,7 @@ DataSet Query::openInBlocks(int rowsPerBlock, bool fromEnd)
     prepare();
     if (m_prepared->type != isc_info_sql_stmt_select && m_prepared->type != isc_info_sql_stmt_select_for_upd)
         return open();
-    Prepared &p = *m_prepared;
+    PreparedStatement &p = *m_prepared;
     InputRow input;
     input.build(p.in.get(), m_markers, m_values);
     QVector<FieldDef> fields;
@@ -697,7 +689,7 @@ DataSet Query::openInBlocks(int rowsPerBlock, bool fromEnd)
 DataSet Query::openOnce()
 {
     prepare();
-    Prepared &p = *m_prepared;
+    PreparedStatement &p = *m_prepared;
     const bool select = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
     if (!select && p.type != isc_info_sql_stmt_exec_procedure)
         throw DbError(QStringLiteral("La requête ne renvoie aucun résultat :\n") + m_sql);
@@ -722,6 +714,7 @@ DataSet Query::openOnce()
     if (select) {
         isc_dsql_execute(status, m_db.nativeTr(), &p.stmt, 3, input.da.get());
         check(status);
+        p.cursorOpen = true;
         try {
             for (;;) {
                 const ISC_STATUS rc = isc_dsql_fetch(status, &p.stmt, 3, p.out.get());
@@ -737,6 +730,7 @@ DataSet Query::openOnce()
         }
         isc_dsql_free_statement(status, &p.stmt, DSQL_close);
         check(status);
+        p.cursorOpen = false;
     } else {
         isc_dsql_execute2(status, m_db.nativeTr(), &p.stmt, 3, input.da.get(), p.out->sqld ? p.out.get() : nullptr);
         check(status);

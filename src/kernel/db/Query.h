@@ -32,6 +32,7 @@
 
 class Database;
 class StatementCursor;
+struct PreparedStatement;
 
 class Query {
 public:
@@ -74,7 +75,6 @@ public:
 
 private:
     friend class StatementCursor;
-    struct Prepared;
     qint64 execOnce();
     DataSet openOnce();
     void bind(const QString &name, const QVariant &value);
@@ -88,7 +88,7 @@ private:
     QStringList m_names;              // distinct names
     QStringList m_markers;            // the name of each "?" in order
     QHash<QString, QVariant> m_values;
-    Prepared *m_prepared = nullptr;
+    PreparedStatement *m_prepared = nullptr;
 };
 
 // Splits ":NAME" parameters out of a statement: the text with "?" markers and the name of
