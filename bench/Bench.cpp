@@ -375,8 +375,11 @@ bool makeStation(Station &s, const QString &folder, const QString &generator, bo
     DbUser = QStringLiteral("SYSDBA");
     DbPassword = QStringLiteral("masterkey");
     s.path = DbPath;
-    const int days = int(QDate(2022, 1, 1).daysTo(QDate(2022 + s.years, 1, 1)));
-    s.first = QDate(2022, 1, 1);
+    // Every station's history runs to the end of this year, so that the windows that open
+    // on today find a busy day on each.
+    const int firstYear = QDate::currentDate().year() - s.years + 1;
+    s.first = QDate(firstYear, 1, 1);
+    const int days = int(s.first.daysTo(QDate(firstYear + s.years, 1, 1)));
     s.last = s.first.addDays(days - 1);
     ExerciseYear = s.last.year();
     if (reuse && QFile::exists(DbPath)) {
@@ -397,7 +400,7 @@ bool makeStation(Station &s, const QString &folder, const QString &generator, bo
     QElapsedTimer t;
     t.start();
     gen.start(QStringLiteral("python3"), {generator, QStringLiteral("--db"), DbPath, QStringLiteral("--days"), QString::number(days),
-                                          QStringLiteral("--start"), QStringLiteral("2022-01-01"),
+                                          QStringLiteral("--start"), s.first.toString(Qt::ISODate),
                                           QStringLiteral("--skip-first-start-rows")});
     gen.waitForFinished(-1);
     if (gen.exitCode() != 0) {
