@@ -72,7 +72,9 @@ QString findEngineFile(const QString &relative)
 // firebird.conf only (the attachment's isc_dpb_config does not reach it: measured), read
 // from the folder that FIREBIRD names before the library's first call. That folder also
 // has to hold the character-set module, which the engine loads from there and refuses
-// through a symbolic link.
+// through a symbolic link. The same file gives each connection a cache of 2048 pages
+// (8 MB) instead of SuperClassic's 256: a list that counts and totals years of invoices
+// then reads them from memory, not page by page from the system.
 void prepareEmbeddedEngine()
 {
     static std::once_flag once;
@@ -85,7 +87,7 @@ void prepareEmbeddedEngine()
         const QString root = QDir::tempPath() + QStringLiteral("/tarvik-firebird-%1").arg(getuid());
         const QString conf = root + QStringLiteral("/firebird.conf");
         const QString module = root + QStringLiteral("/intl/libfbintl.so");
-        const QByteArray settings = "# Written by the program: shared local database files.\nServerMode = SuperClassic\n";
+        const QByteArray settings = "# Written by the program: shared local database files.\nServerMode = SuperClassic\nDefaultDbCachePages = 2048\n";
         QDir().mkpath(root + QStringLiteral("/intl"));
         auto writeAtomically = [](const QString &target, const std::function<bool(const QString &)> &make) {
             const QString temp = target + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
