@@ -457,10 +457,11 @@ void runStation(Station &s, int rounds, const QString &only)
                        "SELECT MAX(ID_FACT) FROM FENT WHERE USERID='MANAGER';\n"),
         rounds);
     add(QStringLiteral("Sales invoice list"), openInvoiceList,
-        // The list reads its first block, and counts and totals every invoice.
+        // The list reads its first block, and in one pass counts every invoice and totals those up to today.
         QStringLiteral("SELECT FIRST 100 ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, MTTMB, MTREMISE, "
-                       "(MTHT+MTTVA+MTTMB-MTREMISE) AS TOT FROM FENT ORDER BY NOFACT DESC;\nSELECT COUNT(*) FROM FENT;\n"
-                       "SELECT SUM(MTHT+MTTVA+MTTMB-MTREMISE) FROM FENT;\n"),
+                       "(MTHT+MTTVA+MTTMB-MTREMISE) AS TOT FROM FENT ORDER BY NOFACT DESC;\n"
+                       "SELECT SUM(CASE WHEN DFACT BETWEEN DATE '1899-12-30' AND CURRENT_DATE THEN MTHT+MTTVA+MTTMB-MTREMISE END), "
+                       "COUNT(*) FROM FENT;\n"),
         rounds);
     printTable(QStringLiteral("%1 years").arg(s.years), rows);
 }

@@ -179,19 +179,21 @@ void TDocumentList::BindListParams(Query &q) const
             q.setValue(it.key(), it.value());
 }
 
-void TDocumentList::Reopen(const QString &sql)
+void TDocumentList::Reopen(const QString &sql, RowCount rowCount)
 {
     WaitCursor wait;
     m_sql = sql;
     Query q(DM->db(), sql);
     BindListParams(q);
-    // The grid reads the rows as it scrolls; the server counts them for the status bar.
+    // The grid reads the rows as it scrolls. The server counts them for the status bar,
+    // in the total's pass over the table when the total covers the same rows.
     DataSet rows = q.openInBlocks();
-    const int from = int(sql.indexOf(QLatin1String(" FROM ")));
-    const int order = int(sql.lastIndexOf(QLatin1String("ORDER BY ")));
-    Query count(DM->db(), QStringLiteral("SELECT COUNT(*) AS N") + sql.mid(from, order > from ? order - from : -1));
-    BindListParams(count);
-    m_rowCount = int(count.open().field(QStringLiteral("N")).asInteger());
+    if (rowCount == RowCount::Recount) {
+        const int from = int(sql.indexOf(QLatin1String(" FROM ")));
+        const int order = int(sql.lastIndexOf(QLatin1String("ORDER BY ")));
+        m_countedFrom = sql.mid(from, order > from ? order - from : -1).simplified();
+        m_rowCountKnown = false;
+    }
     rows.setKeyFields(QStringLiteral("ID_FACT"));
     const DataSet partners = Query(DM->db(), QStringLiteral("SELECT ") + m_kind.partnerColumn + QStringLiteral(",  NOM FROM ")
                                                  + m_kind.partnerTable).open();
@@ -213,6 +215,8 @@ void TDocumentList::Reopen(const QString &sql)
 void TDocumentList::UpdateCommands()
 {
     const bool rows = !qFent->dataSet().isEmpty();
+    if (!m_rowCountKnown)
+        CountRows();
     stBar->setPanel(1, QString::number(m_rowCount) + m_kind.countWord);
     mnFilter->setEnabled(rows);
     // A print submenu holds its own commands, each enabled or not.
@@ -274,11 +278,41 @@ void TDocumentList::ApplyFilter()
     ShowTotal(w);
 }
 
+void TDocumentList::CountRows()
+{
+    Query count(DM->db(), QStringLiteral("SELECT COUNT(*) AS N ") + m_countedFrom);
+    BindListParams(count);
+    m_rowCount = int(count.open().field(QStringLiteral("N")).asInteger());
+    m_rowCountKnown = true;
+}
+
 void TDocumentList::ShowTotal(const QString &condition)
 {
-    Query q(DM->db(), QStringLiteral("SELECT SUM") + m_kind.total + QStringLiteral(" AS TOTFACT FROM ") + m_kind.headerTable + QLatin1Char(' ') + condition);
+    // One pass over the invoices gives the total and, when the list's rows are still to be
+    // counted, their count: the list holds the rows of the total, or every row of the table.
+    const QString table = QStringLiteral("FROM ") + m_kind.headerTable;
+    const QString from = (table + QLatin1Char(' ') + condition).simplified();
+    const QString where = condition.simplified();
+    const QString predicate = where.startsWith(QLatin1String("WHERE ")) ? where.mid(6) : QString();
+    enum { Separate, SameRows, WholeTable } count = Separate;
+    if (!m_rowCountKnown && from == m_countedFrom)
+        count = SameRows;
+    else if (!m_rowCountKnown && m_countedFrom == table && !predicate.isEmpty())
+        count = WholeTable;
+    QString sql;
+    if (count == WholeTable)
+        sql = QStringLiteral("SELECT SUM(CASE WHEN ") + predicate + QStringLiteral(" THEN ") + m_kind.total
+              + QStringLiteral(" END) AS TOTFACT, COUNT(*) AS N ") + table;
+    else
+        sql = QStringLiteral("SELECT SUM") + m_kind.total + QStringLiteral(" AS TOTFACT")
+              + (count == SameRows ? QStringLiteral(", COUNT(*) AS N ") : QStringLiteral(" ")) + from;
+    Query q(DM->db(), sql);
     BindListParams(q);
     const DataSet sum = q.open();
+    if (count != Separate) {
+        m_rowCount = int(sum.field(QStringLiteral("N")).asInteger());
+        m_rowCountKnown = true;
+    }
     lTotFact->setText(QStringLiteral("Total :  ") + FormatAmount(sum.field(QStringLiteral("TOTFACT")).asAmount()).trimmed());
     UpdateCommands();
 }
@@ -390,7 +424,7 @@ void TDocumentList::GridTitleClick(int column)
     else if (term == QLatin1String("LMP"))
         term = QStringLiteral("MP");
     const qint64 id = qFent->dataSet().isEmpty() ? -1 : qFent->dataSet().field(QStringLiteral("ID_FACT")).asInteger();
-    Reopen(SortedSql(m_sql, term));
+    Reopen(SortedSql(m_sql, term), RowCount::Keep);
     qFent->dataSet().locate(QStringLiteral("ID_FACT"), id);
     qFent->syncViewToCursor();
 }

@@ -107,7 +107,10 @@ protected:
     virtual void OpenPartnerCard(qint64 id) = 0;
 
 private:
-    void Reopen(const QString &sql);
+    // Whether the rows differ from those counted last (a new order only keeps them).
+    enum class RowCount { Recount, Keep };
+    void Reopen(const QString &sql, RowCount rowCount = RowCount::Recount);
+    void CountRows();
     void BindListParams(Query &q) const;
     void UpdateCommands();
     QString Head() const;
@@ -117,4 +120,6 @@ private:
     QString m_condition;
     QHash<QString, QVariant> m_params;
     int m_rowCount = 0;   // the rows of the list's statement
+    bool m_rowCountKnown = false;
+    QString m_countedFrom;   // the list's FROM and condition, blanks collapsed
 };

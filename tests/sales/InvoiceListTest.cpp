@@ -108,10 +108,13 @@ TEST_F(InvoiceList, ShowsEveryInvoiceNewestFirstAndTheTotalOfThoseUpToToday)
     EXPECT_EQ(numbers(*w), (QStringList{"000010", "000050", "000020", "000030", "000040"}));
     emit w->grdListFact->horizontalHeader()->sectionClicked(clientColumn);
     EXPECT_EQ(numbers(*w), (QStringList{"000040", "000030", "000020", "000050", "000010"}));
+    EXPECT_EQ(w->stBar->panelText(1), QStringLiteral("5 Factures"));
     w->mnCancelFilter->trigger();
     EXPECT_TRUE(w->CurrentSql().contains(QStringLiteral("ID_CLIENT DESCENDING")));
     // Cancelling the filter restricts the list to the period, up to today.
     EXPECT_EQ(numbers(*w), (QStringList{"000040", "000030", "000020", "000010"}));
+    EXPECT_EQ(w->stBar->panelText(1), QStringLiteral("4 Factures"));
+    EXPECT_EQ(w->lTotFact->text(), QStringLiteral("Total :  30 690.50"));
 }
 
 TEST_F(InvoiceList, TheFilterKeepsCreditNotesOrAnAmountRange)
@@ -162,6 +165,9 @@ TEST_F(InvoiceList, OpeningAnInvoiceShowsItAndAnEmptyListOpensAnEmptyWindow)
     }));
     w->btnEdit->click();
     EXPECT_EQ(w->qFent->dataSet().field(QStringLiteral("ID_FACT")).asInteger(), 3);
+    // Read again, the list still holds every invoice, and its total those up to today.
+    EXPECT_EQ(w->stBar->panelText(1), QStringLiteral("5 Factures"));
+    EXPECT_EQ(w->lTotFact->text(), QStringLiteral("Total :  30 690.50"));
     w->close();
 
     exec("DELETE FROM FENT");
