@@ -16,6 +16,7 @@
 #include "app/StockRecount.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
+#include "kernel/schema/InvoiceDayTotals.h"
 #include "kernel/schema/Schema.h"
 #include "platform/report/Report.h"
 #include "purchases/frmSitFour.h"
@@ -408,6 +409,9 @@ bool makeStation(Station &s, const QString &folder, const QString &generator, bo
         return false;
     }
     out << s.years << " years generated in " << QString::number(t.elapsed() / 1000.0, 'f', 1) << " s" << Qt::endl;
+    // The program then starts on the station as a user's would.
+    if (!DM->OpenDatabase())
+        return false;
     return pickPartners(s);
 }
 
@@ -457,11 +461,16 @@ void runStation(Station &s, int rounds, const QString &only)
                        "SELECT MAX(ID_FACT) FROM FENT WHERE USERID='MANAGER';\n"),
         rounds);
     add(QStringLiteral("Sales invoice list"), openInvoiceList,
-        // The list reads its first block, and in one pass counts every invoice and totals those up to today.
+        // The list reads its first block, and counts every invoice and totals those up to
+        // today: from the totals by day where the station keeps them, else in one pass.
         QStringLiteral("SELECT FIRST 100 ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, MTTMB, MTREMISE, "
-                       "(MTHT+MTTVA+MTTMB-MTREMISE) AS TOT FROM FENT ORDER BY NOFACT DESC;\n"
-                       "SELECT SUM(CASE WHEN DFACT BETWEEN DATE '1899-12-30' AND CURRENT_DATE THEN MTHT+MTTVA+MTTMB-MTREMISE END), "
-                       "COUNT(*) FROM FENT;\n"),
+                       "(MTHT+MTTVA+MTTMB-MTREMISE) AS TOT FROM FENT ORDER BY NOFACT DESC;\n")
+            + (DM->InvoiceDayTotals
+                   ? QStringLiteral("SELECT SUM(CASE WHEN DFACT BETWEEN DATE '1899-12-30' AND CURRENT_DATE THEN TOT END), "
+                                    "SUM(NB) FROM %1;\n")
+                         .arg(QLatin1String(Schema::InvoiceDayTotalsTable))
+                   : QStringLiteral("SELECT SUM(CASE WHEN DFACT BETWEEN DATE '1899-12-30' AND CURRENT_DATE THEN "
+                                    "MTHT+MTTVA+MTTMB-MTREMISE END), COUNT(*) FROM FENT;\n")),
         rounds);
     printTable(QStringLiteral("%1 years").arg(s.years), rows);
 }

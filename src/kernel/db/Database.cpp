@@ -332,6 +332,53 @@ void Database::commit()
     startTransaction();
 }
 
+void Database::runInOwnTransaction(const QString &setTransaction, const std::function<void()> &work)
+{
+    ensureConnected();
+    // A cursor left open on the connection's transaction would be read under the other.
+    readOpenStatements();
+    const isc_tr_handle connectionTr = m_tr;
+    const bool connectionWritten = m_written;
+    const quint64 generation = m_generation;
+    isc_tr_handle own = 0;
+    ISC_STATUS_ARRAY status;
+    const QByteArray sql = setTransaction.toUtf8();
+    isc_dsql_execute_immediate(status, &m_db, &own, 0, sql.constData(), 3, nullptr);
+    check(status);
+    m_tr = own;
+    m_written = false;
+    const auto backToTheConnectionsTransaction = [&] {
+        m_tr = connectionTr;
+        m_written = connectionWritten;
+    };
+    try {
+        work();
+        if (m_generation != generation || !connected())
+            throw DbError(unreachableMessage(), 0, isc_lost_db_connection);
+        readOpenStatements();
+        isc_commit_transaction(status, &m_tr);
+        check(status);
+    } catch (...) {
+        if (m_generation == generation && connected()) {
+            try {
+                readOpenStatements();
+            } catch (...) {
+                // Lost with the transaction.
+            }
+            ISC_STATUS_ARRAY ignored;
+            if (m_tr != 0)
+                isc_rollback_transaction(ignored, &m_tr);
+            backToTheConnectionsTransaction();
+        } else if (connected()) {
+            // Lost and made again on the way: what ran since belongs to a new transaction
+            // of the connection, which must not keep it.
+            rollback();
+        }
+        throw;
+    }
+    backToTheConnectionsTransaction();
+}
+
 void Database::rollback()
 {
     m_lostWrites = false;

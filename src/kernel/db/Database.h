@@ -71,6 +71,14 @@ public:
     // Always true while connected; false once a commit or rollback failed to restart.
     bool inTransaction() const { return m_tr != 0; }
 
+    // Runs `work` in a transaction of its own, started by `setTransaction` (a SET
+    // TRANSACTION statement: its isolation, lock timeout and table reservations), and
+    // commits it. Every statement `work` runs belongs to it; the connection's transaction
+    // waits untouched and is the current one again afterwards. On any failure the own
+    // transaction is rolled back and DbError is thrown; a connection lost on the way also
+    // ends the connection's transaction (the next access connects again).
+    void runInOwnTransaction(const QString &setTransaction, const std::function<void()> &work);
+
     // Runs after every statement Query::exec ran and every commit: a watcher follows the
     // program's writes one by one (a crash test stops the program between any two).
     void setWriteObserver(std::function<void()> observer) { m_writeObserver = std::move(observer); }
