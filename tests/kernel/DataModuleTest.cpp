@@ -23,19 +23,6 @@ using namespace test;
 
 namespace {
 
-qint64 scalar(Database &db, const QString &sql)
-{
-    DataSet ds = Query(db, sql).open();
-    return ds.isEmpty() ? -1 : ds.field(0).asInteger();
-}
-
-void run(Database &db, const QString &sql)
-{
-    Query q(db, sql);
-    q.setParamCheck(false);
-    q.exec();
-}
-
 // One data module on one database made by it, for the whole suite (making a database
 // takes a while); each case rolls back and removes the rows it wrote.
 class DataModuleTest : public WindowTest {

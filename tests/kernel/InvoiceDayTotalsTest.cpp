@@ -9,6 +9,7 @@
 #include "kernel/db/Query.h"
 #include "kernel/schema/InvoiceDayTotals.h"
 #include "kernel/schema/Schema.h"
+#include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
 #include <QDate>
@@ -16,22 +17,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using test::run;
+using test::scalar;
+
 namespace {
 
 const QDate Day1(2024, 3, 1), Day2(2024, 3, 2), Day3(2024, 3, 3);
-
-qint64 scalar(Database &db, const QString &sql)
-{
-    DataSet ds = Query(db, sql).open();
-    return ds.isEmpty() ? -1 : ds.field(0).asInteger();
-}
-
-void run(Database &db, const QString &sql)
-{
-    Query q(db, sql);
-    q.setParamCheck(false);
-    q.exec();
-}
 
 // What a list shows: how many invoices there are, and what those of a period add up to.
 struct Figures {

@@ -5,6 +5,7 @@
 #include "kernel/db/QueryPlan.h"
 #include "kernel/db/ScriptProcessor.h"
 #include "kernel/schema/Schema.h"
+#include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 #include "SchemaLayout.h"
 
@@ -15,25 +16,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+using test::run;
+using test::scalar;
 
-qint64 scalar(Database &db, const QString &sql)
-{
-    DataSet ds = Query(db, sql).open();
-    return ds.isEmpty() ? -1 : ds.field(0).asInteger();
-}
+namespace {
 
 QString text(Database &db, const QString &sql)
 {
     DataSet ds = Query(db, sql).open();
     return ds.isEmpty() ? QStringLiteral("<no row>") : ds.field(0).asString();
-}
-
-void run(Database &db, const QString &sql)
-{
-    Query q(db, sql);
-    q.setParamCheck(false);
-    q.exec();
 }
 
 // Counts as the system tables give them, apart from the engine's own objects.

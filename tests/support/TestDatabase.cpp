@@ -1,5 +1,6 @@
 #include "support/TestDatabase.h"
 
+#include "kernel/db/Query.h"
 #include "kernel/db/ScriptProcessor.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,19 @@ TempDatabase::~TempDatabase()
 {
     m_other.reset();
     db.disconnect();
+}
+
+qint64 scalar(Database &db, const QString &sql)
+{
+    DataSet ds = Query(db, sql).open();
+    return ds.isEmpty() ? -1 : ds.field(0).asInteger();
+}
+
+void run(Database &db, const QString &sql)
+{
+    Query q(db, sql);
+    q.setParamCheck(false);
+    q.exec();
 }
 
 Database &TempDatabase::other()

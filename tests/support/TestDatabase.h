@@ -28,6 +28,11 @@ private:
     std::unique_ptr<Database> m_other;
 };
 
+// The first column of the first row as an integer, -1 when there is no row.
+qint64 scalar(Database &db, const QString &sql);
+// Runs one statement whose ":" are no parameters, without committing.
+void run(Database &db, const QString &sql);
+
 // Lets queued calls (database events among them) run until `done` or `ms` have passed;
 // returns `done()`.
 bool waitFor(const std::function<bool()> &done, int ms = 5000);

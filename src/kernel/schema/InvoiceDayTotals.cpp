@@ -3,6 +3,7 @@
 #include "kernel/Amount.h"
 #include "kernel/db/Database.h"
 #include "kernel/db/Query.h"
+#include "kernel/schema/SchemaStatements.h"
 
 #include <QDate>
 #include <QMap>
@@ -12,22 +13,12 @@ namespace Schema {
 
 namespace {
 
+using namespace Statements;
+
 const char *const Trigger = "FENT_JOUR_AIUD";
 
 // A day's count and total; the invoices with no date make a day of their own.
 using DayTotals = QMap<QDate, std::pair<qint64, Amount>>;
-
-void exec(Database &db, const QString &sql)
-{
-    Query q(db, sql);
-    q.setParamCheck(false);
-    q.exec();
-}
-
-bool hasRow(Database &db, const QString &sql)
-{
-    return !Query(db, sql).open().isEmpty();
-}
 
 bool triggerActive(Database &db)
 {
@@ -188,11 +179,7 @@ bool KeepInvoiceDayTotals(Database &db)
         }
         return checkAndFold(db) == Check::Agrees || makeAgain(db, false);
     } catch (const DbError &) {
-        try {
-            db.rollback();
-        } catch (const DbError &) {
-            // The connection is gone; nothing is pending on it any more.
-        }
+        rollbackQuietly(db);
         return false;
     }
 }

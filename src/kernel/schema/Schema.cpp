@@ -1,4 +1,5 @@
 #include "kernel/schema/Schema.h"
+#include "kernel/schema/SchemaStatements.h"
 
 #include "kernel/Globals.h"
 #include "kernel/ServerLocation.h"
@@ -25,16 +26,7 @@ static void initSchemaResources()
 
 namespace Schema {
 
-namespace {
-
-QString resourceText(const QString &name)
-{
-    initSchemaResources();
-    QFile f(QStringLiteral(":/schema/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("Script introuvable : %1").arg(name));
-    return QString::fromUtf8(f.readAll());
-}
+namespace Statements {
 
 void exec(Database &db, const QString &sql)
 {
@@ -48,13 +40,6 @@ bool hasRow(Database &db, const QString &sql)
     return !Query(db, sql).open().isEmpty();
 }
 
-int nextGeneratorValue(Database &db, const char *generator)
-{
-    DataSet ds = Query(db, QStringLiteral(" SELECT GEN_ID(%1, 1) AS NUM FROM  RDB$DATABASE")
-                               .arg(QLatin1String(generator))).open();
-    return int(ds.field(QStringLiteral("NUM")).asInteger());
-}
-
 void rollbackQuietly(Database &db)
 {
     try {
@@ -62,6 +47,28 @@ void rollbackQuietly(Database &db)
     } catch (const DbError &) {
         // The connection is gone; nothing is pending on it any more.
     }
+}
+
+} // namespace Statements
+
+namespace {
+
+using namespace Statements;
+
+QString resourceText(const QString &name)
+{
+    initSchemaResources();
+    QFile f(QStringLiteral(":/schema/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("Script introuvable : %1").arg(name));
+    return QString::fromUtf8(f.readAll());
+}
+
+int nextGeneratorValue(Database &db, const char *generator)
+{
+    DataSet ds = Query(db, QStringLiteral(" SELECT GEN_ID(%1, 1) AS NUM FROM  RDB$DATABASE")
+                               .arg(QLatin1String(generator))).open();
+    return int(ds.field(QStringLiteral("NUM")).asInteger());
 }
 
 // A commit the server refuses is told as every commit of the program tells it; the work
