@@ -8,6 +8,7 @@
 //
 // Not a test: it prints figures for a person to read (README, developer section).
 #include "app/Application.h"
+#include "kernel/Clock.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
@@ -378,7 +379,7 @@ bool makeStation(Station &s, const QString &folder, const QString &generator, bo
     s.path = DbPath;
     // Every station's history runs to the end of this year, so that the windows that open
     // on today find a busy day on each.
-    const int firstYear = QDate::currentDate().year() - s.years + 1;
+    const int firstYear = Today().year() - s.years + 1;
     s.first = QDate(firstYear, 1, 1);
     const int days = int(s.first.daysTo(QDate(firstYear + s.years, 1, 1)));
     s.last = s.first.addDays(days - 1);

@@ -3,14 +3,19 @@
 #include "kernel/db/Database.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -23,8 +28,12 @@ int watchdogPipe[2] = {-1, -1};
 std::atomic<bool> requested{false};
 std::atomic<bool> answered{false};  // the user interface thread took the request up
 std::atomic<bool> ended{false};     // the handler returned: only the unwinding is left
+std::atomic<int> lastSignal{0};    // 0: the desktop session ended, or the engine's forward
 std::function<void()> handler;
 bool handlerRan = false;
+// Where the watchdog leaves its line; set once, before any request can be answered by it.
+std::string endLogPath;
+std::atomic<bool> endLogSet{false};
 
 void wake() noexcept
 {
@@ -43,9 +52,48 @@ void request()
     wake();
 }
 
-void onSignal(int)
+void onSignal(int sig)
 {
+    if (sig)
+        lastSignal.store(sig);
     request();
+}
+
+const char *signalName(int sig)
+{
+    switch (sig) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "fin de session";
+    }
+}
+
+// The watchdog's exit must not look like a clean end: one line says when and why it came.
+// The user interface thread may hold any lock, so the line is formatted on the stack and
+// written with write(2).
+void writeEndLine(long waitedMs, bool handlerReturned)
+{
+    if (!endLogSet.load())
+        return;
+    const int fd = ::open(endLogPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    char stamp[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    if (::localtime_r(&now, &local))
+        std::strftime(stamp, sizeof stamp, "%d/%m/%Y %H:%M:%S", &local);
+    char line[256];
+    const int n = std::snprintf(line, sizeof line,
+                                "%s Fin forcée par le programme de garde : %s, %ld ms après la demande (%s).\n",
+                                stamp,
+                                handlerReturned ? "la fermeture n'était pas terminée"
+                                                : "le programme ne répondait plus",
+                                waitedMs, signalName(lastSignal.load()));
+    if (n > 0)
+        [[maybe_unused]] auto written = ::write(fd, line, std::size_t(std::min(n, int(sizeof line) - 1)));
+    ::close(fd);
 }
 
 // A stuck user interface thread (a statement waiting on a lock, a frozen dialog) must not
@@ -71,6 +119,7 @@ void watchdog()
             deadline = now + seconds(13);
             continue;
         }
+        writeEndLine(long(duration_cast<milliseconds>(now - start).count()), ended.load());
         _exit(0);
     }
 }
@@ -128,6 +177,14 @@ void Install()
             request();
             runHandler();
         }, Qt::DirectConnection);
+}
+
+void SetLogFolder(const QString &folder)
+{
+    if (endLogSet.load())
+        return;
+    endLogPath = QFile::encodeName(folder + QStringLiteral("FIN_FORCEE.TXT")).toStdString();
+    endLogSet.store(true);
 }
 
 void SetHandler(std::function<void()> end)

@@ -1,4 +1,5 @@
 #include "app/Gbak.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Globals.h"
 
@@ -60,7 +61,7 @@ Result Run(const QString &switches, const QString &source, const QString &destin
         // echo it (the account is in the environment, never here).
         QFile f(log);
         if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-            f.write((QStringLiteral("\n") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+            f.write((QStringLiteral("\n") + Now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
                      + QStringLiteral(" > ") + program + u' ' + arguments.join(u' ') + u'\n').toLocal8Bit());
     }
 

@@ -1,4 +1,5 @@
 #include "app/frmAutoSave.h"
+#include "kernel/Clock.h"
 
 #include "app/Gbak.h"
 #include "kernel/Globals.h"
@@ -55,7 +56,7 @@ QString TfrmAutoSave::NextBackupName(const QString &folder, bool gbakFound)
 
 bool TfrmAutoSave::RunAutoBackup()
 {
-    const QString folder = WeekdayFolder(QDate::currentDate());
+    const QString folder = WeekdayFolder(Today());
     if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
         ShowMessageBox(QStringLiteral("Impossible de créer le répertoire : ") + folder + u'\r', mtError, mbOK);
         return false;

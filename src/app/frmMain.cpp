@@ -1,4 +1,5 @@
 #include "app/frmMain.h"
+#include "kernel/Clock.h"
 
 #include "kernel/DataModule.h"
 #include "forms/DeskKeys.h"
@@ -357,7 +358,7 @@ void TfrmMain::PrintItemClick(const QString &item)
             if (item == QLatin1String(e.name))
                 caption = QString::fromUtf8(e.caption);
         dlg.lReport->setText(caption);
-        const QDate today = QDate::currentDate();
+        const QDate today = Today();
         dlg.edDateD->setDate(today);
         dlg.edDateF->setDate(today);
         dlg.edDateD->setEnabled(p->startDate);
@@ -505,13 +506,13 @@ void TfrmMain::FormCreate()
     ForcedClose = false;
     NetworkMode = QFileInfo::exists(AppPath + QString::fromLatin1(NetworkModeFileName));
 
-    ExerciseYear = QDate::currentDate().year();
+    ExerciseYear = Today().year();
     IniFileName = AppPath + QStringLiteral("Tarvik.INI");
     IniFile ini(IniFileName);
     const QString image = ini.readString(QStringLiteral("PARAMS"), QStringLiteral("IMAGE"));
 
     setWindowTitle(QStringLiteral("Gestion de la Station service - ") + AppTitle);
-    SetPanelText(0, DateToStr(QDate::currentDate()));
+    SetPanelText(0, DateToStr(Today()));
     SetPanelText(1, QString::number(ExerciseYear));
     SetPanelText(2, AppTitle);
 

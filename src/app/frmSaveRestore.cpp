@@ -1,4 +1,5 @@
 #include "app/frmSaveRestore.h"
+#include "kernel/Clock.h"
 
 #include "kernel/RestoreRecovery.h"
 #include "kernel/DataModule.h"
@@ -284,7 +285,7 @@ void TfrmSaveRestore::btnSaveClick()
     QString folder;
     if (!ChooseBackupFolder(&folder))
         return;
-    BackupTo(BackupFileName(folder, QDate::currentDate()));
+    BackupTo(BackupFileName(folder, Today()));
 }
 
 bool TfrmSaveRestore::BackupTo(const QString &fileName)

@@ -1,4 +1,5 @@
 #include "app/frmSql.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Colors.h"
 #include "kernel/Command.h"
@@ -273,11 +274,11 @@ void TfrmSql::CloseQuery()
 
 void TfrmSql::Timed(bool clearsCount, const std::function<void()> &step)
 {
-    const QTime start = QTime::currentTime();
+    const QTime start = TimeNow();
     stBar->setPanel(1, clockText(start));
     QApplication::processEvents();
     auto finish = [&] {
-        const QTime end = QTime::currentTime();
+        const QTime end = TimeNow();
         if (clearsCount)
             stBar->setPanel(0, QString());
         stBar->setPanel(2, clockText(end));

@@ -2,6 +2,7 @@
 #include "app/EndRequests.h"
 #include "app/StartUp.h"
 #include "app/frmMain.h"
+#include "kernel/Globals.h"
 
 #include <memory>
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<TfrmMain> main(StartProgram());
     if (!main)
         return 1;
+    EndRequests::SetLogFolder(TempDir);
     EndRequests::SetHandler([&main] { main->EndNow(); });
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "documents/AccountStatement.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Command.h"
 #include "kernel/Format.h"
@@ -244,7 +245,7 @@ TAccountStatement::TAccountStatement(QWidget *owner, const StatementSide &side, 
     if (DateDeb->text().isEmpty())
         DateDeb->setText(QStringLiteral("01/01/") + QString::number(ExerciseYear));
     if (DateFin->text().isEmpty())
-        DateFin->setDate(QDate::currentDate());
+        DateFin->setDate(Today());
 }
 
 TAccountStatement::~TAccountStatement() = default;

@@ -1,4 +1,5 @@
 #include "documents/DocumentList.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Colors.h"
 #include "kernel/Command.h"
@@ -47,7 +48,7 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
 {
     setMinimumWidth(440);
     resize(720, 480);
-    PeriodEnd = QDate::currentDate();
+    PeriodEnd = Today();
 
     auto *top = new QWidget(this);
     auto *tools = new QHBoxLayout(top);

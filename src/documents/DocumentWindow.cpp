@@ -1,4 +1,5 @@
 #include "documents/DocumentWindow.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Colors.h"
@@ -503,7 +504,7 @@ void BindDocumentHeaderParams(Query &q, const DocumentHeader &h, const QDate &da
 {
     q.setParam(QStringLiteral("NOFACT"), h.edNoFact->text());
     q.setParam(QStringLiteral("DFACT"), date);
-    q.setParam(QStringLiteral("HFACT"), QTime::currentTime());
+    q.setParam(QStringLiteral("HFACT"), TimeNow());
     q.setParam(QStringLiteral("REMISE"), Amount());
     q.setParam(QStringLiteral("MP"), paymentMode);
     q.setParam(QStringLiteral("BNQ"), h.edBnq->text());
@@ -549,7 +550,7 @@ TStatusPanels *NewDocumentStatusBar(QWidget *window)
     bar->setObjectName(QStringLiteral("stBar"));
     bar->setPanel(0, CurrentUserName);
     bar->setPanel(1, QString::number(ExerciseYear));
-    bar->setPanel(2, DateToStr(QDate::currentDate()));
+    bar->setPanel(2, DateToStr(Today()));
     bar->setPanel(3, QStringLiteral("Nbre Articles "));
     bar->setPanel(5, QStringLiteral("CA client "));
     bar->setPanel(7, QStringLiteral("Solde"));

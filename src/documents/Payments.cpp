@@ -1,4 +1,5 @@
 #include "documents/Payments.h"
+#include "kernel/Clock.h"
 
 #include "documents/AccountStatement.h"
 
@@ -349,7 +350,7 @@ void TPaymentCard::ClearFields()
 {
     CurrentId = -1;
     chkChq->setChecked(false);
-    edDate->setText(DateToStr(QDate::currentDate()));
+    edDate->setText(DateToStr(Today()));
     edLibelle->setText(CashLabel);
     edMontant->setAsCurrency(Amount());
     for (QLineEdit *box : {edChq, edBnq})
@@ -413,7 +414,7 @@ qint64 TPaymentCard::WriteRow(bool insert, qint64 id)
     Query q(DM->db(), insert ? Kind.insertSql : Kind.updateSql);
     q.setParam(Kind.idField, id);
     q.setParam(Kind.dateField, StrToDate(edDate->text().trimmed()));
-    q.setParam(Kind.timeField, QTime::currentTime());
+    q.setParam(Kind.timeField, TimeNow());
     q.setParam(QStringLiteral("LIBELLE"), edLibelle->text().trimmed());
     q.setParam(QStringLiteral("MONTANT"), TruncDecimals(2, edMontant->AsCurrency()));
     q.setParam(QStringLiteral("CHQ"), qint64(chkChq->isChecked() ? 1 : 0));
@@ -422,7 +423,7 @@ qint64 TPaymentCard::WriteRow(bool insert, qint64 id)
         q.setParam(QStringLiteral("BNQ"), edBnq->text().trimmed());
     }
     q.setParam(QStringLiteral("USERID"), CurrentUserName);
-    q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+    q.setParam(QStringLiteral("DATEM"), Today());
     if (insert) {
         q.setParam(Kind.partnerField, PartnerId);
         q.setValue(Kind.markField, Kind.manualMark);
@@ -621,7 +622,7 @@ QString TPaymentList::UsageMessage(qint64)
 
 void TPaymentList::TellAmount(const QString &what, Amount amount)
 {
-    ShowInfo(what + QStringLiteral(" de M. ") + lNom->text() + QStringLiteral(", au ") + DateToStr(QDate::currentDate())
+    ShowInfo(what + QStringLiteral(" de M. ") + lNom->text() + QStringLiteral(", au ") + DateToStr(Today())
              + QStringLiteral(", est de : ") + QStringLiteral("\r") + FormatAmount(amount));
 }
 
@@ -639,7 +640,7 @@ void TPaymentList::mnSoldeClick()
     Amount balance;
     {
         WaitCursor wait;
-        balance = (DM->*Kind.balanceAt)(int(PartnerId), QDate::currentDate(), QTime(0, 0));
+        balance = (DM->*Kind.balanceAt)(int(PartnerId), Today(), QTime(0, 0));
     }
     TellAmount(QStringLiteral("Le solde"), balance);
 }
@@ -651,7 +652,7 @@ void TPaymentList::mnCAClick()
     Amount turnover;
     {
         WaitCursor wait;
-        turnover = (DM->*Kind.turnoverTo)(int(PartnerId), QDate::currentDate());
+        turnover = (DM->*Kind.turnoverTo)(int(PartnerId), Today());
     }
     TellAmount(QStringLiteral("Le Chiffre d'affaire"), turnover);
 }

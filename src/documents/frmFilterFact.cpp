@@ -1,4 +1,5 @@
 #include "documents/frmFilterFact.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Colors.h"
@@ -38,7 +39,7 @@ TfrmFilterFact::TfrmFilterFact(QWidget *owner) : TBaseForm(owner)
 {
     setObjectName(QStringLiteral("frmFilterFact"));
     setWindowTitle(QStringLiteral("Filtrer les factures"));
-    DateFrom = DateTo = QDate::currentDate();
+    DateFrom = DateTo = Today();
 
     lTiers = new QLabel(QStringLiteral("Client : "), this);
     lTiers->setObjectName(QStringLiteral("lTiers"));

@@ -1,4 +1,5 @@
 #include "forms/Widgets.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "forms/BaseForm.h"
@@ -103,7 +104,7 @@ private:
 
 QDateEdit *NewDateBox(QWidget *parent, const QString &name)
 {
-    auto *box = new QDateEdit(QDate::currentDate(), parent);
+    auto *box = new QDateEdit(Today(), parent);
     box->setObjectName(name);
     box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     box->setCalendarPopup(true);

@@ -1,4 +1,5 @@
 #include "forms/frmCalendar.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Format.h"
 #include "kernel/Modal.h"
@@ -39,7 +40,7 @@ TfrmCalendar::TfrmCalendar(QWidget *owner) : QDialog(owner)
     weekday.setForeground(Qt::white);
     for (int d = Qt::Monday; d <= Qt::Sunday; ++d)
         myCalend->setWeekdayTextFormat(Qt::DayOfWeek(d), d == Qt::Friday || d == Qt::Saturday ? weekend : weekday);
-    myCalend->setSelectedDate(QDate::currentDate());
+    myCalend->setSelectedDate(Today());
 
     pnlBottom = new QWidget(this);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
@@ -79,7 +80,7 @@ TfrmCalendar::TfrmCalendar(QWidget *owner) : QDialog(owner)
 
 void TfrmCalendar::SetDate(const QDate &date)
 {
-    const QDate d = date.isValid() ? date : QDate::currentDate();
+    const QDate d = date.isValid() ? date : Today();
     myCalend->setSelectedDate(d);
     myCalend->setCurrentPage(d.year(), d.month());
 }

@@ -1,4 +1,5 @@
 #include "kernel/DataModule.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Command.h"
 
@@ -329,7 +330,7 @@ bool TDM::LogOff(int userId)
         } catch (const DbError &) {
         }
         if (!when.isValid())
-            when = QDateTime::currentDateTime();
+            when = Now();
         try {
             Query q(MAIN_DB, QStringLiteral("UPDATE T_LOGGING SET        DATE_LOG_OFF=:DATE_LOG_OFF,        "
                                             "TIME_LOG_OFF=:TIME_LOG_OFF WHERE ID_USER=:ID_USER AND PGM=:PGM AND       "

@@ -2,6 +2,7 @@
 // price, partners' balances and turnovers, and a fuel's stock at a date. Every value goes
 // in as a bound parameter; missing rows give the fallback, never an error.
 #include "kernel/DataModule.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Globals.h"
 #include "kernel/WaitCursor.h"
@@ -47,7 +48,7 @@ QDate dateOrYearEnd(const QDate &d)
 {
     if (!isZeroDate(d))
         return d;
-    return QDate(ExerciseYear > 0 ? ExerciseYear : QDate::currentDate().year(), 12, 31);
+    return QDate(ExerciseYear > 0 ? ExerciseYear : Today().year(), 12, 31);
 }
 
 // Whole units to the nearest, a half going to the even neighbour.

@@ -1,4 +1,5 @@
 #include "kernel/Documents.h"
+#include "kernel/Clock.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -200,7 +201,7 @@ AutomaticPayment AutomaticPaymentFor(int paymentMode, const QString &invoiceNumb
             p.label = QStringLiteral("Vers. Espèces");
         break;
     case 0:
-        p.label = QStringLiteral("Pmt Fact. N° ") + invoiceNumber + QStringLiteral(" du ") + DateToStr(QDate::currentDate());
+        p.label = QStringLiteral("Pmt Fact. N° ") + invoiceNumber + QStringLiteral(" du ") + DateToStr(Today());
         break;
     case 1:
         p.label = QStringLiteral("Chq ") + bank + QStringLiteral(" N° ") + cheque;
@@ -237,13 +238,13 @@ void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &
     ins.setParam(QStringLiteral("ID_FOUR"), source.supplierId);
     ins.setParam(QStringLiteral("ID"), AutomaticPaymentId(source.invoiceNumber));
     ins.setParam(QStringLiteral("DATE_VFR"), source.invoiceDate);
-    ins.setParam(QStringLiteral("TIME_VFR"), AutomaticPaymentTime(QTime::currentTime()));
+    ins.setParam(QStringLiteral("TIME_VFR"), AutomaticPaymentTime(TimeNow()));
     // The column holds 40 characters: a long bank name and number must not refuse the payment.
     ins.setParam(QStringLiteral("LIBELLE"), label.left(40));
     ins.setParam(QStringLiteral("MONTANT"), amount);
     ins.setParam(QStringLiteral("CHQ"), source.paymentMode == 1 ? 1 : 0);
     ins.setParam(QStringLiteral("USERID"), CurrentUserName);
-    ins.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+    ins.setParam(QStringLiteral("DATEM"), Today());
     ins.exec();
 }
 
@@ -263,13 +264,13 @@ void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &
     ins.setParam(QStringLiteral("ID_CLIENT"), source.clientId);
     ins.setParam(QStringLiteral("ID_FACT"), source.invoiceId);
     ins.setParam(QStringLiteral("DATE_VCR"), source.invoiceDate);
-    ins.setParam(QStringLiteral("TIME_VCR"), AutomaticPaymentTime(QTime::currentTime()));
+    ins.setParam(QStringLiteral("TIME_VCR"), AutomaticPaymentTime(TimeNow()));
     // The column holds 40 characters: a long bank name and number must not refuse the payment.
     ins.setParam(QStringLiteral("LIBELLE"), payment.label.left(40));
     ins.setParam(QStringLiteral("MONTANT"), payment.amount);
     ins.setParam(QStringLiteral("CHQ"), source.paymentMode == 1 ? 1 : 0);
     ins.setParam(QStringLiteral("USERID"), CurrentUserName);
-    ins.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+    ins.setParam(QStringLiteral("DATEM"), Today());
     ins.exec();
 }
 

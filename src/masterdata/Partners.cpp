@@ -1,4 +1,5 @@
 #include "masterdata/Partners.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
@@ -351,7 +352,7 @@ bool TPartnerCard::CheckFields()
 qint64 TPartnerCard::WriteRow(bool insert, qint64 id)
 {
     Query q(DM->db(), insert ? InsertSql() : UpdateSql());
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     q.setParam(Kind.idField, id);
     q.setParam(QStringLiteral("NOM"), edRS->text());
     q.setParam(QStringLiteral("ADR"), edAdr->text());
@@ -385,7 +386,7 @@ void TPartnerCard::edSoldeActDblClick()
 {
     if (CurrentId < 0)
         return;
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     const Amount balance = Kind.customer ? DM->ClientBalanceAt(int(CurrentId), today, QTime(0, 0))
                                          : DM->SupplierBalanceAt(int(CurrentId), today, QTime(0, 0));
     edSoldeAct->setText(FormatAmount(balance));

@@ -1,4 +1,5 @@
 #include "masterdata/frmArticle.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
@@ -277,7 +278,7 @@ qint64 TfrmArticle::WriteRow(bool insert, qint64 id)
                              : QStringLiteral("UPDATE FART SET        DESIG=:DESIG,        ID_FAM=:ID_FAM,        UM=:UM,        "
                                               "P_VENTE=:P_VENTE,         P_HA=:P_HA,         TVA=:TVA,         "
                                               "ID_USER=:ID_USER,        DATEM=:DATEM WHERE ID_ART=:ID_ART"));
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     q.setParam(QStringLiteral("ID_ART"), id);
     q.setParam(QStringLiteral("DESIG"), edDesig->text().toUpper());
     q.setParam(QStringLiteral("UM"), edUM->text());

@@ -1,4 +1,5 @@
 #include "masterdata/frmListType_Money.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Command.h"
 #include "kernel/Format.h"
@@ -119,7 +120,7 @@ TfrmListType_Money::TfrmListType_Money(QWidget *owner) : TListWindow(owner, Desc
 
     StatusBar->setPanel(0, DbUser);
     StatusBar->setPanel(1, QString::number(ExerciseYear));
-    StatusBar->setPanel(2, DateToStr(QDate::currentDate()));
+    StatusBar->setPanel(2, DateToStr(Today()));
 }
 
 void TfrmListType_Money::BeforeShow()

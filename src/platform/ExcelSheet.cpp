@@ -1,4 +1,5 @@
 #include "platform/ExcelSheet.h"
+#include "kernel/Clock.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -249,7 +250,7 @@ QString ExcelSheet::Show(const QString &folder, const QString &baseName) const
 {
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(
-        baseName + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_hhmmss_zzz")) + QStringLiteral(".xlsx"));
+        baseName + Now().toString(QStringLiteral("_yyyyMMdd_hhmmss_zzz")) + QStringLiteral(".xlsx"));
     Save(path);
     Opener()(path);
     return path;

@@ -1,4 +1,5 @@
 #include "purchases/frmHA_Carb.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Command.h"
 #include "kernel/Documents.h"
@@ -46,7 +47,7 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TfrmHA(owner, FuelPurchaseNames())
     setMinimumWidth(674);
     resize(900, 560);
     PeriodStart = QDate(ExerciseYear, 1, 1);
-    PeriodEnd = QDate::currentDate();
+    PeriodEnd = Today();
     BuildMenus();
 
     // The taxes and the stock beside the line buttons.

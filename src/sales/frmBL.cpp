@@ -1,4 +1,5 @@
 #include "sales/frmBL.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
@@ -275,7 +276,7 @@ void TfrmBL::btnNewClick()
     NoteId = InvoiceId = -1;
     LineCount = 0;
     ProposeNumber();
-    edDFact->setText(DateToStr(QDate::currentDate()));
+    edDFact->setText(DateToStr(Today()));
     edCdClient->clear();
     lClient->clear();
     edNB->clear();
@@ -329,7 +330,7 @@ bool TfrmBL::btnSaveClick()
             q.setParam(QStringLiteral("MTHT"), DocTotalHT);
             q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
             q.setParam(QStringLiteral("NB"), edNB->text());
-            q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+            q.setParam(QStringLiteral("DATEM"), Today());
             q.setParam(QStringLiteral("USERID"), CurrentUserName);
             q.exec();
         };

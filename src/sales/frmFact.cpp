@@ -1,4 +1,5 @@
 #include "sales/frmFact.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Colors.h"
@@ -505,7 +506,7 @@ void TFrmFact::btnNewClick()
     InvoiceId = -1;
     LineCount = 0;
     ProposeNumber();
-    edDFact->setText(DateToStr(QDate::currentDate()));
+    edDFact->setText(DateToStr(Today()));
     chkAvoir->setChecked(InvoiceSign == -1);
     chkAvoirClick();
     ClearDocumentHeaderBoxes(*this);
@@ -569,7 +570,7 @@ bool TFrmFact::btnSaveClick()
         q.setParam(QStringLiteral("PARTNER"), ClientCode());
         if (q.hasParam(QStringLiteral("AVOIR"))) {
             q.setParam(QStringLiteral("AVOIR"), InvoiceSign);
-            q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+            q.setParam(QStringLiteral("DATEM"), Today());
             q.setParam(QStringLiteral("USERID"), CurrentUserName);
         }
     };

@@ -1,4 +1,5 @@
 #include "sales/frmGet_BL.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Colors.h"
 #include "kernel/Command.h"
@@ -216,7 +217,7 @@ void TfrmGet_BL::FormShow()
     {
         const QSignalBlocker a(edDateD), b(edDateF);
         edDateD->setDate(QDate(ExerciseYear, 1, 1));
-        edDateF->setDate(QDate::currentDate());
+        edDateF->setDate(Today());
     }
     StatusBar->setPanel(0, CurrentUserName);
     StatusBar->setPanel(2, QString::number(ExerciseYear));
@@ -418,8 +419,8 @@ void TfrmGet_BL::WriteInvoiceHeader()
                                      "VALUES(:ID_FACT, :NOFACT, :DFACT, :HFACT, :REMISE,        :ID_CLIENT, :MP, :BNQ, :CHQ, "
                                      ":NB, :AVOIR,        :MTHT, :MTTVA, :MTREMISE, :MTTMB, :MT_VERSE,        :DATEM, :USERID )"));
     q.setParam(QStringLiteral("ID_FACT"), CreatedInvoiceId);
-    q.setParam(QStringLiteral("DFACT"), QDate::currentDate());
-    q.setParam(QStringLiteral("HFACT"), QTime::currentTime());
+    q.setParam(QStringLiteral("DFACT"), Today());
+    q.setParam(QStringLiteral("HFACT"), TimeNow());
     for (const char *zero : {"REMISE", "MTREMISE", "MTTMB", "MT_VERSE"})
         q.setParam(QString::fromLatin1(zero), Amount());
     q.setParam(QStringLiteral("ID_CLIENT"), CurrentClient());
@@ -429,7 +430,7 @@ void TfrmGet_BL::WriteInvoiceHeader()
     q.setParam(QStringLiteral("AVOIR"), 1);
     q.setParam(QStringLiteral("MTHT"), vat.totalHT);
     q.setParam(QStringLiteral("MTTVA"), vat.totalTVA);
-    q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+    q.setParam(QStringLiteral("DATEM"), Today());
     q.setParam(QStringLiteral("USERID"), CurrentUserName);
     // Another station may take the number meanwhile: the next free one is used.
     DM->InsertWithNextNumber(QStringLiteral("FENT"), QStringLiteral("NOFACT"), [&q](qint64 number) {

@@ -1,4 +1,5 @@
 #include "sales/frmListBL.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Command.h"
 #include "kernel/Format.h"
@@ -105,7 +106,7 @@ void TfrmListBL::FormShow()
     {
         const QSignalBlocker a(edDateD), b(edDateF);
         edDateD->setDate(QDate(ExerciseYear, 1, 1));
-        edDateF->setDate(QDate::currentDate());
+        edDateF->setDate(Today());
     }
     cmbClient->Open(QStringLiteral("SELECT ID_CLIENT,  NOM FROM FCL ORDER BY NOM"), QStringLiteral("ID_CLIENT"),
                     QStringLiteral("NOM"));

@@ -2,6 +2,7 @@
 // one grid per kind, each row written as soon as it is entered, the group's totals and its
 // counted money set against what it sold.
 #include "station/IndexPayments.h"
+#include "kernel/Clock.h"
 
 #include "station/IndexDaySql.h"
 #include "station/frmIndex.h"
@@ -605,12 +606,12 @@ void TfrmIndex::WritePaymentRows(int kind)
                 qi.setParam(QStringLiteral("ID_VCR"), newId);
                 qi.setParam(QStringLiteral("NUM_VCR"), num);
                 qi.setParam(QStringLiteral("DATE_VCR"), CurrentDay);
-                qi.setParam(QStringLiteral("TIME_VCR"), QTime::currentTime());
+                qi.setParam(QStringLiteral("TIME_VCR"), TimeNow());
                 qi.setParam(QStringLiteral("ID_GRP_POMPISTE"), group);
                 qi.setParam(QStringLiteral("TYPE_VCR"), kind);
                 qi.setParam(QStringLiteral("MONTANT"), a);
                 qi.setParam(QStringLiteral("USERID"), CurrentUserName);
-                qi.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+                qi.setParam(QStringLiteral("DATEM"), Today());
                 qi.exec();
                 if (detailed) {
                     Query qd(DM->db(), QStringLiteral("INSERT INTO F_VCR_P_INFOS       (ID_VCR, ID_TAC, NBRE,        "

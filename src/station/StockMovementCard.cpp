@@ -1,4 +1,5 @@
 #include "station/StockMovementCard.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
@@ -69,7 +70,7 @@ void TStockMovementCard::ShowMovementFields(bool hasRow)
 
 void TStockMovementCard::ClearMovementFields(const QString &motive)
 {
-    edDate->setText(DateToStr(QDate::currentDate()));
+    edDate->setText(DateToStr(Today()));
     edLibelle->setText(motive);
     edQte->setAsCurrency(Amount());
     edPu->setAsCurrency(Amount());
@@ -79,7 +80,7 @@ void TStockMovementCard::edDateDblClick()
 {
     edDate->setText(edDate->text().trimmed());
     if (edDate->text().isEmpty() || Confirm(QStringLiteral("Remplacer la date par la date du jour ?")))
-        edDate->setText(DateToStr(QDate::currentDate()));
+        edDate->setText(DateToStr(Today()));
 }
 
 void TStockMovementCard::btnDateClick()
@@ -123,5 +124,5 @@ void TStockMovementCard::BindMovement(Query &q, qint64 id)
     q.setParam(QStringLiteral("QTE"), quantity);
     q.setParam(QStringLiteral("P_UNIT"), edPu->AsCurrency());
     q.setParam(QStringLiteral("USERID"), DbUser);
-    q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+    q.setParam(QStringLiteral("DATEM"), Today());
 }

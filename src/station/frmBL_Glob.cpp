@@ -1,4 +1,5 @@
 #include "station/frmBL_Glob.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Colors.h"
 #include "kernel/Command.h"
@@ -282,7 +283,7 @@ void TfrmBL_Glob::FormShow()
     WriteAllowed = DM->HasWriteAccess(QStringLiteral("mnListBL"), CurrentUserId);
     StatusBar->setPanel(0, CurrentUserName);
     StatusBar->setPanel(1, QString::number(ExerciseYear));
-    StatusBar->setPanel(2, DateToStr(QDate::currentDate()));
+    StatusBar->setPanel(2, DateToStr(Today()));
     ShowDay();
     OpenClients(-1);
 }

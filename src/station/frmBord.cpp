@@ -1,4 +1,5 @@
 #include "station/frmBord.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Colors.h"
@@ -341,7 +342,7 @@ void TfrmBord::FormShow()
     WriteAllowed = DM->HasWriteAccess(QStringLiteral("mnListBord"), CurrentUserId);
     StatusBar->setPanel(0, CurrentUserName);
     StatusBar->setPanel(1, QString::number(ExerciseYear));
-    StatusBar->setPanel(2, DateToStr(QDate::currentDate()));
+    StatusBar->setPanel(2, DateToStr(Today()));
     StatusBar->setPanel(3, QStringLiteral("Nbre Articles "));
     LoadSlip(CurrentId);
     if (!HasSlip()) {
@@ -556,7 +557,7 @@ void TfrmBord::btnNewClick()
     ShowTotal();
     m_proposedNumber = NewSlipNumber(DM->NextNumber(QStringLiteral("FENT_B"), QStringLiteral("NOFACT")));
     edNoFact->setText(m_proposedNumber);
-    edDate->setText(DateToStr(QDate::currentDate()));
+    edDate->setText(DateToStr(Today()));
     for (QLineEdit *box : {edCodeFour, edDateD, edDateF, edNB, edNoFactFour, edDateDed})
         box->clear();
     lFour->clear();
@@ -745,7 +746,7 @@ bool TfrmBord::btnSaveClick()
                 q.setParam(QStringLiteral("DATE_DED"), deducted);
             else
                 q.setNull(QStringLiteral("DATE_DED"));
-            q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+            q.setParam(QStringLiteral("DATEM"), Today());
             q.setParam(QStringLiteral("USERID"), CurrentUserName);
         };
         // The header and its lines are one save: a failure leaves neither.

@@ -1,4 +1,5 @@
 #include "station/frmDep.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
@@ -163,7 +164,7 @@ qint64 TfrmDep::WriteRow(bool insert, qint64 id)
                                               ":TIME_DEP,        :MONTANT, :LIBELLE, :ID_USER, :DATEC, :DATEM )")
                              : QStringLiteral("UPDATE FDEP SET LIBELLE=:LIBELLE, DATE_DEP=:DATE_DEP, ID_FAM=:ID_FAM, "
                                               "MONTANT=:MONTANT, ID_USER=:ID_USER, DATEM=:DATEM WHERE ID_DEP=:ID_DEP"));
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Now();
     q.setParam(QStringLiteral("ID_DEP"), id);
     q.setParam(QStringLiteral("ID_FAM"), cmbFam->KeyValue());
     q.setParam(QStringLiteral("DATE_DEP"), StrToDate(edDateDep->text().trimmed()));

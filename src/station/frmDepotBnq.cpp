@@ -1,4 +1,5 @@
 #include "station/frmDepotBnq.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
@@ -136,7 +137,7 @@ TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
     StatusBar = new TStatusPanels(this, {120, 80, 100});
     StatusBar->setPanel(0, CurrentUserName);
     StatusBar->setPanel(1, QString::number(ExerciseYear));
-    StatusBar->setPanel(2, DateToStr(QDate::currentDate()));
+    StatusBar->setPanel(2, DateToStr(Today()));
 
     StackPanels(this, {pnlBtns, pnlMain, StatusBar}, pnlMain);
 
@@ -272,7 +273,7 @@ void TfrmDepotBnq::btnNewClick()
     edNom->clear();
     edNB->clear();
     cmbCpt->setKeyValue(-1);
-    edDateDepot->setText(DateToStr(QDate::currentDate()));
+    edDateDepot->setText(DateToStr(Today()));
     edMontant->setAsCurrency(Amount());
     edNoRecu->setFocus();
 }
@@ -367,7 +368,7 @@ bool TfrmDepotBnq::btnSaveClick()
                                                       "DATE_DEPOT=:DATE_DEPOT,        ID_BNQ=:ID_BNQ,        "
                                                       "DEPOSITAIRE=:DEPOSITAIRE,        NB=:NB,        MONTANT=:MONTANT,  "
                                                       "      DATEM=:DATEM,        USERID=:USERID WHERE ID_DEPOT=:ID_DEPOT"));
-            const QDateTime now = QDateTime::currentDateTime();
+            const QDateTime now = Now();
             q.setParam(QStringLiteral("ID_DEPOT"), id);
             q.setParam(QStringLiteral("NO_RECU"), number);
             q.setParam(QStringLiteral("DATE_DEPOT"), date);

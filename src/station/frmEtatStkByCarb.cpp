@@ -1,4 +1,5 @@
 #include "station/frmEtatStkByCarb.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
@@ -173,7 +174,7 @@ TfrmEtatStkByCarb::TfrmEtatStkByCarb(QWidget *owner) : TBaseForm(owner)
 
 void TfrmEtatStkByCarb::FormShow()
 {
-    edDateF->setDate(QDate::currentDate());
+    edDateF->setDate(Today());
 }
 
 void TfrmEtatStkByCarb::BuildStockTree()

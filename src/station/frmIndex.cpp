@@ -1,4 +1,5 @@
 #include "station/frmIndex.h"
+#include "kernel/Clock.h"
 #include "station/IndexDaySql.h"
 #include "station/IndexPayments.h"
 
@@ -419,7 +420,7 @@ void TfrmIndex::FormShow()
     if (QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     WriteAllowed = DM->HasWriteAccess(QStringLiteral("mnListIndex"), CurrentUserId);
-    CurrentDay = QDate::currentDate();
+    CurrentDay = Today();
     pnlDate->setText(DateToStr(CurrentDay));
 
     // The payments page: totals at 0.00, the money grid, the payment counts of the day, the
@@ -559,7 +560,7 @@ void TfrmIndex::EnsureTeamRows(int meter, const QDate &day)
             ins.setParam(QStringLiteral("NO_INDEX"), number);
             ins.setParam(QStringLiteral("ID_CPT"), meter);
             ins.setParam(QStringLiteral("DATE_IDX"), day);
-            ins.setParam(QStringLiteral("TIME_IDX"), QTime::currentTime());
+            ins.setParam(QStringLiteral("TIME_IDX"), TimeNow());
             ins.setParam(QStringLiteral("NO_TEAM"), shift);
             ins.setParam(QStringLiteral("OLD_INDEX"), 0);
             ins.setParam(QStringLiteral("NEW_INDEX"), 0);
@@ -567,8 +568,8 @@ void TfrmIndex::EnsureTeamRows(int meter, const QDate &day)
             ins.setParam(QStringLiteral("ID_GRP_POMPISTE"), -1);
             ins.setParam(QStringLiteral("P_UNIT"), GetFuelPriceTTC(int(tank)));
             ins.setParam(QStringLiteral("USERID"), CurrentUserName);
-            ins.setParam(QStringLiteral("DATEC"), QDate::currentDate());
-            ins.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+            ins.setParam(QStringLiteral("DATEC"), Today());
+            ins.setParam(QStringLiteral("DATEM"), Today());
             ins.exec();
         }
     });
@@ -852,14 +853,14 @@ bool TfrmIndex::btnPostIndexClick()
             q.setParam(QStringLiteral("NO_TEAM"), k + 1);
             q.setParam(QStringLiteral("ID_CPT"), meter);
             q.setParam(QStringLiteral("DATE_IDX"), CurrentDay);
-            q.setParam(QStringLiteral("TIME_IDX"), QTime::currentTime());
+            q.setParam(QStringLiteral("TIME_IDX"), TimeNow());
             q.setParam(QStringLiteral("OLD_INDEX"), oldIdx[k]);
             q.setParam(QStringLiteral("ID_GRP_POMPISTE"), cmbPpiste[k]->KeyValue());
             q.setParam(QStringLiteral("NEW_INDEX"), newIdx[k]);
             q.setParam(QStringLiteral("QTE"), Litres[k]);
             q.setParam(QStringLiteral("P_UNIT"), price);
             q.setParam(QStringLiteral("USERID"), CurrentUserName);
-            q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+            q.setParam(QStringLiteral("DATEM"), Today());
             q.exec();
         }
     });

@@ -1,4 +1,5 @@
 #include "station/frmInventDet_Carb.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
@@ -174,7 +175,7 @@ void TfrmInventDet_Carb::FormShow()
                   QStringLiteral("LIBELLE"));
     cmbCarb->setKeyValue(-1);
     DateDeb->setText(QStringLiteral("01/01/") + QString::number(ExerciseYear));
-    DateFin->setDate(QDate::currentDate());
+    DateFin->setDate(Today());
     cmbCarb->setFocus();
 }
 
@@ -197,7 +198,7 @@ namespace {
 // The time of day of the build, read anew for each row that carries it.
 QTime BuildTime()
 {
-    const QTime now = QTime::currentTime();
+    const QTime now = TimeNow();
     return QTime(now.hour(), now.minute(), now.second());
 }
 

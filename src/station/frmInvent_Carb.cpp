@@ -1,4 +1,5 @@
 #include "station/frmInvent_Carb.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
@@ -128,10 +129,10 @@ void TfrmInvent_Carb::FormShow()
 {
     SetOpeningHeader(QString::fromUtf8(Headers[ColOpening]));
     DateDeb->setDate(QDate(ExerciseYear, 1, 1));
-    DateFin->setDate(QDate::currentDate());
+    DateFin->setDate(Today());
     StatusBar->setPanel(0, CurrentUserName);
     StatusBar->setPanel(1, QString::number(ExerciseYear));
-    StatusBar->setPanel(2, DateToStr(QDate::currentDate()));
+    StatusBar->setPanel(2, DateToStr(Today()));
     DateDeb->setFocus();
 }
 

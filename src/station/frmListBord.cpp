@@ -1,4 +1,5 @@
 #include "station/frmListBord.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Colors.h"
 #include "kernel/Command.h"
@@ -71,7 +72,7 @@ ListDescription TfrmListBord::Description()
 TfrmListBord::TfrmListBord(QWidget *owner) : TListWindow(owner, Description())
 {
     grdBord = Grid;
-    FilterDateTo = QDate::currentDate();
+    FilterDateTo = Today();
     // The supplier's name, looked up in the names read when the list opens.
     d.columns[2].format = [this](const Field &f) { return m_supplierNames.value(f.asInteger()); };
     ApplyDescription();

@@ -1,4 +1,5 @@
 #include "station/frmListDep.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
@@ -82,7 +83,7 @@ TfrmListDep::TfrmListDep(QWidget *owner) : TListWindow(owner, Description())
 void TfrmListDep::BeforeShow()
 {
     edDateD->setDate(QDate(ExerciseYear, 1, 1));
-    edDateF->setDate(QDate::currentDate());
+    edDateF->setDate(Today());
     cmbFam->Open(QStringLiteral("SELECT * FROM FFAM_DEP ORDER BY LIBELLE"), QStringLiteral("ID_FAM"),
                  QStringLiteral("LIBELLE"));
     SqlParams = PeriodParams();
@@ -93,7 +94,7 @@ void TfrmListDep::AfterShow()
 {
     StatusBar->setPanel(0, DbUser);
     StatusBar->setPanel(1, QString::number(ExerciseYear));
-    StatusBar->setPanel(2, DateToStr(QDate::currentDate()));
+    StatusBar->setPanel(2, DateToStr(Today()));
     btnOk->show();
     btnOk->setDefault(true);
     btnPrint->show();

@@ -1,4 +1,5 @@
 #include "station/frmListDepot.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
@@ -103,7 +104,7 @@ TfrmListDepot::TfrmListDepot(QWidget *owner) : TListWindow(owner, Description())
     connect(edSearch, &QLineEdit::textChanged, this, Command(this, &TfrmListDepot::edSearchChange));
 
     PeriodStart = QDate(1899, 12, 30);
-    PeriodEnd = QDate::currentDate();
+    PeriodEnd = Today();
     SqlParams = {{QStringLiteral("DATE_D"), PeriodStart}, {QStringLiteral("DATE_F"), PeriodEnd}};
 
     const auto listKeys = Behaviour->shortCut;

@@ -1,4 +1,5 @@
 #include "station/frmVcr_P.h"
+#include "kernel/Clock.h"
 
 #include "documents/FuelLineEditor.h"
 
@@ -148,7 +149,7 @@ void TfrmVcr_P::btnPostClick()
                 q.setParam(QStringLiteral("NOFACT"), PadLeft(QString::number(number), QStringLiteral("0"), 6));
                 q.setParam(QStringLiteral("DFACT"), Day);
                 q.setParam(QStringLiteral("ID_CLIENT"), ClientId);
-                q.setParam(QStringLiteral("DATEM"), QDate::currentDate());
+                q.setParam(QStringLiteral("DATEM"), Today());
                 q.setParam(QStringLiteral("USERID"), CurrentUserName);
                 q.exec();
             });

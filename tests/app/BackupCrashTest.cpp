@@ -1,6 +1,7 @@
 // Backups killed part-way: the day's earlier backup (and the exit backup's ring file) must
 // come out of it whole, and still restore.
 #include "kernel/DataModule.h"
+#include "kernel/Clock.h"
 #include "app/Gbak.h"
 #include "kernel/Globals.h"
 #include "app/StartUp.h"
@@ -94,7 +95,7 @@ protected:
 TEST_F(BackupCrash, AKilledBackupLeavesTheDaysEarlierBackupWholeAndRestorable)
 {
     QTemporaryDir target;
-    const QString file = TfrmSaveRestore::BackupFileName(target.path(), QDate::currentDate());
+    const QString file = TfrmSaveRestore::BackupFileName(target.path(), Today());
     TfrmSaveRestore w(main.get());
     ASSERT_TRUE(w.RunBackup(file));
     const qint64 fullSize = QFileInfo(file).size();
@@ -142,13 +143,13 @@ TEST_F(BackupCrash, AKilledBackupLeavesTheDaysEarlierBackupWholeAndRestorable)
 TEST_F(BackupCrash, AKilledExitBackupLeavesTheRingFileItWouldReplace)
 {
     // A full ring: the next exit backup replaces the oldest file, _3.
-    const QString folder = TfrmAutoSave::WeekdayFolder(QDate::currentDate());
+    const QString folder = TfrmAutoSave::WeekdayFolder(Today());
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString name = TfrmAutoSave::NextBackupName(folder, true);
     TfrmSaveRestore w(main.get());
     ASSERT_TRUE(w.RunBackup(folder + name));
     const qint64 fullSize = QFileInfo(folder + name).size();
-    const QDateTime old = QDateTime::currentDateTime().addDays(-2);
+    const QDateTime old = Now().addDays(-2);
     for (int n = 0; n <= 9; ++n) {
         const QString ring = folder + QStringLiteral("Tarvik_%1_%2.fbk").arg(ExerciseYear).arg(n);
         if (!QFile::exists(ring)) {

@@ -1,6 +1,7 @@
 // The main window over a real database made by the program: the closing sequence, the
 // stock recounts, backup and restore.
 #include "kernel/DataModule.h"
+#include "kernel/Clock.h"
 #include "app/Gbak.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
@@ -136,24 +137,26 @@ TEST_F(ProgramDbTest, ClosingStampsTheLogOffAndAsksForABackup_No)
     other.connect();
     DataSet rows = Query(other, "SELECT PGM, DATE_LOG_OFF FROM T_LOGGING ORDER BY PGM").open();
     ASSERT_EQ(rows.recordCount(), 2);
-    EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), QDate::currentDate());  // F
+    // The log-off is stamped with the server's date, not the program's.
+    const QDate serverDay = Query(other, "SELECT CURRENT_DATE AS D FROM RDB$DATABASE").open().field("D").asDate();
+    EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), serverDay);  // F
     rows.next();
     EXPECT_TRUE(rows.field("DATE_LOG_OFF").isNull());                       // another program's
     other.disconnect();
     EXPECT_FALSE(DM->db().connected());
-    EXPECT_FALSE(QDir(TfrmAutoSave::WeekdayFolder(QDate::currentDate())).exists());
+    EXPECT_FALSE(QDir(TfrmAutoSave::WeekdayFolder(Today())).exists());
 }
 
 TEST_F(ProgramDbTest, ClosingAnsweredYesBacksUpIntoTheWeekdayFolderThenCloses)
 {
     Modal::answer(pressButton("&Oui"));
     EXPECT_TRUE(main->close());
-    const QString made = TfrmAutoSave::WeekdayFolder(QDate::currentDate())
-                         + QStringLiteral("Tarvik_%1_0.fbk").arg(QDate::currentDate().year());
+    const QString made = TfrmAutoSave::WeekdayFolder(Today())
+                         + QStringLiteral("Tarvik_%1_0.fbk").arg(Today().year());
     EXPECT_TRUE(QFile::exists(made)) << made.toStdString();
     EXPECT_GT(QFileInfo(made).size(), 1000);
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Voulez-vous faire une sauvegarde ?")});
-    QDir(TfrmAutoSave::WeekdayFolder(QDate::currentDate())).removeRecursively();
+    QDir(TfrmAutoSave::WeekdayFolder(Today())).removeRecursively();
 }
 
 TEST_F(ProgramDbTest, AFailedBackupAtClosingIsToldAndKeepsTheWindowOpen)
@@ -170,12 +173,12 @@ TEST_F(ProgramDbTest, AFailedBackupAtClosingIsToldAndKeepsTheWindowOpen)
     ASSERT_EQ(shownMessages().size(), 2);
     EXPECT_TRUE(shownMessages()[1].startsWith(QStringLiteral("La sauvegarde a échoué !")));
     EXPECT_TRUE(DM->db().connected());
-    QDir(TfrmAutoSave::WeekdayFolder(QDate::currentDate())).removeRecursively();
+    QDir(TfrmAutoSave::WeekdayFolder(Today())).removeRecursively();
 }
 
 TEST_F(ProgramDbTest, AWeekdayFolderThatCannotBeMadeStopsTheClosing)
 {
-    const QString folder = TfrmAutoSave::WeekdayFolder(QDate::currentDate());
+    const QString folder = TfrmAutoSave::WeekdayFolder(Today());
     // A file where the folder should go.
     QFile blocker(folder.chopped(1));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -475,8 +478,8 @@ TEST_F(ProgramDbTest, PrintItemsAskTheirPeriodThenShowTheirReport)
 
         Modal::answer(onWindow<TfrmGetDateDF>([&](TfrmGetDateDF &dlg) {
             EXPECT_EQ(dlg.lReport->text(), QString::fromUtf8(c.caption));
-            EXPECT_EQ(dlg.edDateD->date(), QDate::currentDate());
-            EXPECT_EQ(dlg.edDateF->date(), QDate::currentDate());
+            EXPECT_EQ(dlg.edDateD->date(), Today());
+            EXPECT_EQ(dlg.edDateF->date(), Today());
             EXPECT_EQ(dlg.edDateD->isEnabled(), c.startDate);
             EXPECT_EQ(dlg.cmbCarb->isEnabled(), c.fuelFamily);
             EXPECT_EQ(dlg.cmbFour->isEnabled(), c.supplier);
@@ -671,8 +674,8 @@ TEST_F(ProgramDbTest, BackupThenRestoreGivesBackEveryRow)
         dlg->btnClose->click();
     }));
     EXPECT_TRUE(main->RunCommand("mnSave"));
-    const QString file = TfrmSaveRestore::BackupFileName(target.path(), QDate::currentDate());
-    EXPECT_TRUE(file.endsWith(QStringLiteral("/Tarvik_DB_") + QDate::currentDate().toString("yyyyMMdd") + ".Fbk"));
+    const QString file = TfrmSaveRestore::BackupFileName(target.path(), Today());
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/Tarvik_DB_") + Today().toString("yyyyMMdd") + ".Fbk"));
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_GT(QFileInfo(Gbak::LogFileName()).size(), logBefore);
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
@@ -802,11 +805,11 @@ TEST_F(ProgramDbTest, AFolderThatTakesNoFileIsAskedForAgain)
 
 TEST_F(ProgramDbTest, ExitBackupsOverwriteTheOldestOfAFullRing)
 {
-    const QString folder = TfrmAutoSave::WeekdayFolder(QDate::currentDate());
+    const QString folder = TfrmAutoSave::WeekdayFolder(Today());
     ASSERT_TRUE(QDir().mkpath(folder));
     auto file = [&](int n) { return folder + QStringLiteral("Tarvik_%1_%2.fbk").arg(ExerciseYear).arg(n); };
     // Ten backups of earlier weeks, _0 written first.
-    QDateTime written = QDateTime::currentDateTime().addDays(-70);
+    QDateTime written = Now().addDays(-70);
     for (int n = 0; n <= 9; ++n) {
         QFile f(file(n));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

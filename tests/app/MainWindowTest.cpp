@@ -1,4 +1,5 @@
 #include "kernel/Globals.h"
+#include "kernel/Clock.h"
 #include "kernel/db/DbError.h"
 #include "kernel/IniFile.h"
 #include "kernel/MenuNames.h"
@@ -410,7 +411,7 @@ TEST_F(MainWindowTest, F6ShowsOneCalendarAtATime)
     QTest::keyClick(main.get(), Qt::Key_F6);
     ASSERT_EQ(visibleCalendars(), 1);
     TfrmCalendar *first = TfrmCalendar::OpenCalendar();
-    EXPECT_EQ(first->Date(), QDate::currentDate());
+    EXPECT_EQ(first->Date(), Today());
     EXPECT_FALSE(first->isModal());
     // A second F6, the calendar still open: nothing.
     activate(main.get());
@@ -601,7 +602,7 @@ TEST_F(MainWindowTest, BackgroundPictureItems)
 TEST(CalendarTest, MonthButtonsCutToTheMonthsLastDay)
 {
     TfrmCalendar c;
-    EXPECT_EQ(c.Date(), QDate::currentDate());
+    EXPECT_EQ(c.Date(), Today());
     EXPECT_EQ(c.windowTitle(), QStringLiteral("Calendrier"));
     EXPECT_EQ(c.myCalend->firstDayOfWeek(), Qt::Saturday);
     c.SetDate(QDate(2026, 1, 31));
@@ -637,7 +638,7 @@ TEST_F(CalendarPickTest, ModalPickWritesTheDateIntoTheBoxOnOkOnly)
     // Esc leaves the box alone; an empty box starts on today.
     box.clear();
     Modal::answer(run([](QWidget *w) {
-        EXPECT_EQ(static_cast<TfrmCalendar *>(w)->Date(), QDate::currentDate());
+        EXPECT_EQ(static_cast<TfrmCalendar *>(w)->Date(), Today());
         QTest::keyClick(w, Qt::Key_Escape);
     }));
     EXPECT_FALSE(TfrmCalendar::PickInto(&box));

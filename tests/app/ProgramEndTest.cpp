@@ -111,6 +111,7 @@ TEST_P(ProgramEnd, ClosesAsAForcedCloseDoes)
     IniFile ini(home + "Tarvik.INI");
     EXPECT_EQ(ini.readString("PARAM", "DB_PATH"), dbPath);
     EXPECT_EQ(ini.readString("PARAM", "USERID"), QStringLiteral("MANAGER"));
+    // The program ran as its own process, on the machine's clock (and so did its engine).
     EXPECT_EQ(ini.readString("PARAMS", "EXER"), QString::number(QDate::currentDate().year()));
     EXPECT_EQ(logOffDate("F"), QVariant(QDate::currentDate()));
     EXPECT_EQ(logOffDate("X"), QVariant());
@@ -121,3 +122,31 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramEnd,
                          ::testing::Values(EndCase{"Term", SIGTERM, false}, EndCase{"Int", SIGINT, false},
                                            EndCase{"TermWithABoxOpen", SIGTERM, true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+class ProgramEndStuck : public ProgramEnd {};
+}
+
+// The log-off waits on a row this test holds: the watchdog ends the program, with exit code
+// 0 as for a logout, and leaves a line in Temp/ that says so.
+TEST_F(ProgramEndStuck, TheWatchdogsEndLeavesALineInTemp)
+{
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return programAttached(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(home + "Temp").exists(); }, 60000));
+    Query(db, "UPDATE T_LOGGING SET TIME_LOG_ON = TIME_LOG_ON WHERE PGM = 'F'").exec();
+    ::kill(pid_t(program.processId()), SIGTERM);
+
+    ASSERT_TRUE(program.waitForFinished(90000)) << "still running";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    db.rollback();
+    EXPECT_EQ(logOffDate("F"), QVariant());
+    QFile log(home + "Temp/FIN_FORCEE.TXT");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "no line left by the watchdog";
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(text.count(u'\n'), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Fin forcée par le programme de garde : le programme ne répondait plus")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("(SIGTERM)"))) << text.toStdString();
+}

@@ -1,4 +1,5 @@
 #include "kernel/DataModule.h"
+#include "kernel/Clock.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/ServerLocation.h"
@@ -69,8 +70,8 @@ TEST_F(StartUpTest, EmptyFolderMakesFoldersShowsStatusAndWritesTheIniAtClose)
     EXPECT_NE(DM, nullptr);
 
     ASSERT_EQ(main->StatusPanels.size(), 6);
-    EXPECT_EQ(main->StatusPanels[0]->text(), DateToStr(QDate::currentDate()));
-    EXPECT_EQ(main->StatusPanels[1]->text(), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(main->StatusPanels[0]->text(), DateToStr(Today()));
+    EXPECT_EQ(main->StatusPanels[1]->text(), QString::number(Today().year()));
     EXPECT_EQ(main->StatusPanels[2]->text(), AppTitle);
     EXPECT_EQ(main->StatusPanels[3]->text(), QString());
     EXPECT_EQ(main->StatusPanels[4]->text(), QStringLiteral("NT"));
@@ -79,7 +80,7 @@ TEST_F(StartUpTest, EmptyFolderMakesFoldersShowsStatusAndWritesTheIniAtClose)
 
     EXPECT_FALSE(QFile::exists(folder.file("Tarvik.INI")));
     closeMain();
-    EXPECT_EQ(ini("PARAMS", "EXER"), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(ini("PARAMS", "EXER"), QString::number(Today().year()));
     EXPECT_EQ(ini("WINDOW", "STATE"), QStringLiteral("1"));
     EXPECT_EQ(ini("PARAM", "DB_WORKDIR"), folder.path() + "Data/");
     EXPECT_EQ(ini("PARAM", "IP_ADR"), QString());

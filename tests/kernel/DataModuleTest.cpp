@@ -1,4 +1,5 @@
 #include "kernel/Command.h"
+#include "kernel/Clock.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
@@ -178,8 +179,8 @@ TEST_F(DataModuleTest, GeneratorsAndServerClock)
 
     const QString now = dm->ServerNow();
     EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$").match(now).hasMatch()) << now.toStdString();
-    EXPECT_EQ(now.left(10), DateToStr(QDate::currentDate()));
-    EXPECT_LT(qAbs(dm->ServerDateTime().secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_EQ(now.left(10), DateToStr(Today()));
+    EXPECT_LT(qAbs(dm->ServerDateTime().secsTo(Now())), 5);
 }
 
 TEST_F(DataModuleTest, ACommitTheServerRefusesIsToldAndRolledBack)
@@ -339,7 +340,7 @@ TEST_F(DataModuleTest, LogOffStampsOnlyThisUsersOpenRowsOfThisProgram)
     ASSERT_EQ(rows.recordCount(), 4);
     EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), QDate(2020, 1, 1));
     rows.next();
-    EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), QDate::currentDate());
+    EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), Today());
     EXPECT_FALSE(rows.field("TIME_LOG_OFF").isNull());
     EXPECT_EQ(rows.field("TIME_LOG_OFF").asTime().msec(), 0);
     rows.next();

@@ -3,6 +3,7 @@
 // card's save, price with tax, closing question and delete, and the line picker's
 // type-ahead, marks and lines written through the line editor.
 #include "controls/NimraNumEdit.h"
+#include "kernel/Clock.h"
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
@@ -375,7 +376,7 @@ TEST_F(Articles, ListDeleteRefusesAnArticleInUseAndAsksTwiceForAFreeOne)
     line("FDET", 100, 1, 1);
     line("FDET_H", 100, 1, 2);
     line("FDET_L", 100, 1, 4);
-    Query mvt(db(), "INSERT INTO MVT_STK (ID_MVT, ID_ART, DATE_MVT, SENS, QTE) VALUES (1, 3, CURRENT_DATE, 1, 2)");
+    Query mvt(db(), "INSERT INTO MVT_STK (ID_MVT, ID_ART, DATE_MVT, SENS, QTE) VALUES (1, 3, " + sqlToday() + ", 1, 2)");
     mvt.exec();
     db().commit();
     auto list = open<TfrmListArticle>();
@@ -482,7 +483,7 @@ TEST_F(Articles, CardShowsThePriceWithTaxAndSavesANewArticleOnlyWithAFamily)
     EXPECT_EQ(stored.field("TVA").asAmount(), amount("17"));
     EXPECT_EQ(stored.field("QT_ST").asAmount(), Amount());
     EXPECT_EQ(stored.field("ID_USER").asString(), CurrentUserName);
-    EXPECT_EQ(stored.field("DATEC").asDate(), QDate::currentDate());
+    EXPECT_EQ(stored.field("DATEC").asDate(), Today());
     stored.next();
     EXPECT_TRUE(stored.field("DESIG").asString().isEmpty());
     EXPECT_EQ(stored.field("ID_FAM").asInteger(), 1);

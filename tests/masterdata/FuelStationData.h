@@ -70,8 +70,8 @@ protected:
     }
     static void reading(int id, int meterId, int litres)
     {
-        exec(QStringLiteral("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, P_UNIT, DATE_IDX, "
-                            "NO_TEAM, ID_GRP_POMPISTE) VALUES (%1, %1, %2, 0, %3, %3, 23.00, CURRENT_DATE, 1, -1)")
+        exec(QString("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, P_UNIT, DATE_IDX, "
+                            "NO_TEAM, ID_GRP_POMPISTE) VALUES (%1, %1, %2, 0, %3, %3, 23.00, " + sqlToday() + ", 1, -1)")
                  .arg(id).arg(meterId).arg(litres));
     }
     static void family(int id, const QString &label)

@@ -2,6 +2,7 @@
 // new groups, the one-or-two attendants rules, the picker's result, the usage check
 // before a delete, and the period and group asked before the station reports.
 #include "kernel/Command.h"
+#include "kernel/Clock.h"
 #include "forms/LookupCombo.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
@@ -306,8 +307,8 @@ TEST_F(GroupDialog, ListsTheGroupsByTheirFirstAttendantsName)
     group(5043, 71, 2, 3);
     open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Impression"));
-    EXPECT_EQ(dialog->edDateD->date(), QDate::currentDate());
-    EXPECT_EQ(dialog->edDateF->date(), QDate::currentDate());
+    EXPECT_EQ(dialog->edDateD->date(), Today());
+    EXPECT_EQ(dialog->edDateF->date(), Today());
     QStringList texts;
     QList<qint64> keys;
     for (int i = 0; i < dialog->cmbGrp->count(); ++i) {

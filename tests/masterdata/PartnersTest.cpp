@@ -3,6 +3,7 @@
 // the checks and questions, the audit columns, the closing question, the balance) and the
 // delete that invoices, delivery notes and slips refuse and that takes the payments along.
 #include "controls/NimraNumEdit.h"
+#include "kernel/Clock.h"
 #include "forms/BaseForm.h"
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
@@ -382,7 +383,7 @@ TEST_F(Partners, NewCustomerIsStoredInCapitalsWithTheDatabaseLoginAndItsFamily)
     EXPECT_EQ(row(QStringLiteral("SELECT * FROM FCL WHERE ID_CLIENT=%1").arg(before + 1),
                   {"NOM", "ADR", "ID_WIL", "TEL", "ID_FAM", "NIS", "CREDIT_MAX", "OLDSOLDE", "ID_USER", "CURSOLDE"}),
               QStringLiteral("BEN SALAH é|12 rue des pins|%1|021 55 66 77|7|123|15000.5|1250.75|SYSDBA|<null>").arg(region));
-    EXPECT_EQ(count(QStringLiteral("SELECT * FROM FCL WHERE ID_CLIENT=%1 AND DATEC=CURRENT_DATE AND DATEM=CURRENT_DATE")
+    EXPECT_EQ(count(QString("SELECT * FROM FCL WHERE ID_CLIENT=%1 AND DATEC=" + sqlToday() + " AND DATEM=" + sqlToday() + "")
                         .arg(before + 1)), 1);
     // The list stays on the row it showed; the new customer sits in its sorted place.
     EXPECT_EQ(list->CurrentId(), 1);
@@ -464,7 +465,7 @@ TEST_F(Partners, EditingKeepsItsOwnNameWithoutAskingAndTheCreationDate)
     card->btnPost->click();
     EXPECT_TRUE(shownMessages().isEmpty());
     EXPECT_EQ(row("SELECT * FROM FCL WHERE ID_CLIENT=1", {"NOM", "TEL", "ID_USER"}), QStringLiteral("BENALI|0550|SYSDBA"));
-    EXPECT_EQ(count("SELECT * FROM FCL WHERE ID_CLIENT=1 AND DATEC='2020-01-02' AND DATEM=CURRENT_DATE"), 1);
+    EXPECT_EQ(count("SELECT * FROM FCL WHERE ID_CLIENT=1 AND DATEC='2020-01-02' AND DATEM=" + sqlToday() + ""), 1);
 }
 
 TEST_F(Partners, SupplierNeedsOnlyANameAndDrawsItsCodeFromTheTablesGenerator)
@@ -512,7 +513,7 @@ TEST_F(Partners, ATooLongSupplierTextIsRefusedByTheDatabaseAndTheCardKeepsWhatWa
 
 TEST_F(Partners, DeletesAreRefusedByInvoicesAndTakeThePartnersPaymentsAlong)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     for (const PartnerKind *kind : {&CustomerKind, &SupplierKind}) {
         SCOPED_TRACE(kind->table.toStdString());
         const bool customer = kind->customer;
@@ -580,8 +581,8 @@ TEST_F(Partners, DeliveryNotesAndRemittanceSlipsHoldTheirPartnerBack)
     addSupplier(5, "BORDEREAUX SEULEMENT");
     Query(db(), "DELETE FROM FENT_L").exec();
     Query(db(), "DELETE FROM FENT_B").exec();
-    Query(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, ORIGINE) VALUES (300, '000001', CURRENT_DATE, 1, 0)").exec();
-    Query(db(), "INSERT INTO FENT_B (ID_FACT, NOFACT, DFACT, ID_FOUR, STATUT) VALUES (400, '0000001', CURRENT_DATE, 5, 0)").exec();
+    Query(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, ORIGINE) VALUES (300, '000001', " + sqlToday() + ", 1, 0)").exec();
+    Query(db(), "INSERT INTO FENT_B (ID_FACT, NOFACT, DFACT, ID_FOUR, STATUT) VALUES (400, '0000001', " + sqlToday() + ", 5, 0)").exec();
     db().commit();
     {
         auto customers = open<TfrmListClient>([](TfrmListClient &w) { w.SelectedId = 1; });
@@ -666,7 +667,7 @@ TEST_F(Partners, ClosingWhileEditingAsksAndYesSavesWithTheCardLeftOpen)
 
 TEST_F(Partners, DoubleClickOnTheCurrentBalanceShowsItAtTheEndOfToday)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     addSupplier(5, "NAFTAL", "ORAN", "1000.00");
     addInvoice(SupplierKind, 100, 5, "500.00", today);
     addPayment(SupplierKind, 200, 5, "200.00", today.addDays(-1));

@@ -62,6 +62,7 @@ protected:
         q.exec();
         db().commit();
     }
+    static void exec(const QString &sql) { exec(sql.toUtf8().constData()); }
     static void attendant(int id, const char *name)
     {
         exec("INSERT INTO T_POMPISTE (ID_POMPISTE, NOM, INFOS) VALUES (:ID, :NOM, '')", {{"ID", id}, {"NOM", name}});

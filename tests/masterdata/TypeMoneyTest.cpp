@@ -2,6 +2,7 @@
 // a value from 1, no two denominations of one kind and value), a new denomination made the
 // card's row, and the delete refused while a money count holds the denomination.
 #include "controls/NimraNumEdit.h"
+#include "kernel/Clock.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
@@ -142,7 +143,7 @@ TEST_F(Denominations, TheKindChosenFiltersNotesFirstThenCoinsEachLargestFirst)
     EXPECT_EQ(list->cmbTypeMoney->currentIndex(), -1);
     EXPECT_EQ(list->StatusBar->panelText(0), DbUser);
     EXPECT_EQ(list->StatusBar->panelText(1), QString::number(ExerciseYear));
-    EXPECT_EQ(list->StatusBar->panelText(2), DateToStr(QDate::currentDate()));
+    EXPECT_EQ(list->StatusBar->panelText(2), DateToStr(Today()));
     for (const Case &c : cases) {
         if (c.position >= 0)
             choose(*list, c.position);

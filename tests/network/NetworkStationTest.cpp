@@ -3,6 +3,7 @@
 // server, a server that stops and comes back under a running station, and backups taken
 // on the server machine while others are connected.
 #include "kernel/DataModule.h"
+#include "kernel/Clock.h"
 #include "app/Gbak.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
@@ -266,8 +267,8 @@ QString saveNewFuelPurchase()
     auto w = std::make_unique<TfrmHA_Carb>();
     w->InvoiceId = -1;
     w->InvoiceSign = 1;
-    w->PeriodStart = QDate(QDate::currentDate().year(), 1, 1);
-    w->PeriodEnd = QDate(QDate::currentDate().year(), 12, 31);
+    w->PeriodStart = QDate(Today().year(), 1, 1);
+    w->PeriodEnd = QDate(Today().year(), 12, 31);
     w->show();
     QApplication::processEvents();
     Modal::answer(pickSupplier(7));
@@ -458,7 +459,7 @@ TEST_F(NetworkStation, BackupOnTheServerMachineWhileAnotherStationWorksThenResto
 
     // Taken while the remote station is connected.
     QTemporaryDir target;
-    const QString file = TfrmSaveRestore::BackupFileName(target.path(), QDate::currentDate());
+    const QString file = TfrmSaveRestore::BackupFileName(target.path(), Today());
     {
         TfrmSaveRestore w(main.get());
         ASSERT_TRUE(w.BackupTo(file)) << shownMessages().join(u'|').toStdString();

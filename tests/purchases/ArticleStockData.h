@@ -3,6 +3,8 @@
 #pragma once
 
 #include "masterdata/FuelStationData.h"
+#include "support/TestSupport.h"
+#include "kernel/Clock.h"
 
 #include <QDate>
 
@@ -19,7 +21,7 @@ protected:
         db().commit();
         FuelStationData::SetUp();
         kept = dm->qSecur;
-        ExerciseYear = QDate::currentDate().year();
+        ExerciseYear = Today().year();
         DecimalsCount = 2;
         CurrentUserName = QStringLiteral("MANAGER");
     }
@@ -37,8 +39,8 @@ protected:
     static void adjustment(int id, int articleId, const QDate &date, const char *qty, const QString &motive = "REGUL",
                            const char *price = "0")
     {
-        exec(QStringLiteral("INSERT INTO MVT_STK (ID_MVT, ID_ART, DATE_MVT, SENS, P_UNIT, QTE, LIBELLE, USERID, DATEM) "
-                            "VALUES (%1, %2, %3, %4, %5, %6, '%7', 'SYSDBA', CURRENT_DATE)")
+        exec(QString("INSERT INTO MVT_STK (ID_MVT, ID_ART, DATE_MVT, SENS, P_UNIT, QTE, LIBELLE, USERID, DATEM) "
+                            "VALUES (%1, %2, %3, %4, %5, %6, '%7', 'SYSDBA', " + sqlToday() + ")")
                  .arg(id).arg(articleId).arg(sqlDate(date)).arg(QLatin1String(qty).startsWith('-') ? -1 : 1)
                  .arg(QLatin1String(price), QLatin1String(qty), motive));
     }

@@ -4,6 +4,8 @@
 // question, the moves at both ends, deletes and the write right; adjustments move the
 // article's stock only through the recount.
 #include "ArticleStockData.h"
+#include "support/TestSupport.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "forms/BaseForm.h"
@@ -62,7 +64,7 @@ TEST_F(ArticleAdjustment, AnAdjustmentThatIsNotStoredOpensANewOneDatedToday)
         EXPECT_EQ(w->ArticleId, -1);
         EXPECT_TRUE(w->edCodeArt->text().isEmpty());
         EXPECT_TRUE(w->lDesig->text().isEmpty());
-        EXPECT_EQ(w->edDate->text(), DateToStr(QDate::currentDate()));
+        EXPECT_EQ(w->edDate->text(), DateToStr(Today()));
         EXPECT_EQ(w->edQte->AsCurrency(), Amount());
         EXPECT_EQ(w->edPu->AsCurrency(), Amount());
         EXPECT_TRUE(w->edLibelle->text().isEmpty());
@@ -98,7 +100,7 @@ TEST_F(ArticleAdjustment, AnAdjustmentThatIsNotStoredOpensANewOneDatedToday)
 TEST_F(ArticleAdjustment, ChecksInOrderThenARemovalIsStoredWithItsSenseAndNoStockMoves)
 {
     CurrentUserName = QStringLiteral("CAISSIER");
-    exec("INSERT INTO T_STK_INIT (ID_ART, TYPE_ART, DATE_SLD, QTE, P_UNIT, ID_CUVE) VALUES (1, 1, CURRENT_DATE, 10, 0, 0)");
+    exec("INSERT INTO T_STK_INIT (ID_ART, TYPE_ART, DATE_SLD, QTE, P_UNIT, ID_CUVE) VALUES (1, 1, " + sqlToday() + ", 10, 0, 0)");
     auto w = card(-1);
     expectRefusals(w.get(), {
         {[] {}, "L'article à régulariser est manquant !", w->edCodeArt},
@@ -125,7 +127,7 @@ TEST_F(ArticleAdjustment, ChecksInOrderThenARemovalIsStoredWithItsSenseAndNoStoc
     // A price of 0 goes; the login, not the user name; no fuel columns.
     EXPECT_EQ(adjustments(), QStringList{"1 " + iso(day(3, 9)) + " -1 -5.0000 0.00 CASSE RAYON SYSDBA -9 -9"});
     EXPECT_EQ(w->MovementId, generator("GEN_ID_MVT_STK"));
-    EXPECT_EQ(column("SELECT DATEM FROM MVT_STK", "DATEM"), QStringList{DateToStr(QDate::currentDate())});
+    EXPECT_EQ(column("SELECT DATEM FROM MVT_STK", "DATEM"), QStringList{DateToStr(Today())});
     EXPECT_EQ(w->lDesig->text(), QStringLiteral("HUILE MOTEUR 5L"));
     // The row moves no stock by itself; the recount adds it: 10 opening - 5.
     EXPECT_EQ(stockOfArticle(1), QStringLiteral("10"));
@@ -139,7 +141,7 @@ TEST_F(ArticleAdjustment, ChecksInOrderThenARemovalIsStoredWithItsSenseAndNoStoc
     w->edQte->setAsCurrency(Amount(5));
     w->edLibelle->setText("RETOUR");
     w->btnPost->click();
-    EXPECT_EQ(adjustments().value(1), "2 " + iso(QDate::currentDate()) + " 1 5.0000 0.00 RETOUR SYSDBA -9 -9");
+    EXPECT_EQ(adjustments().value(1), "2 " + iso(Today()) + " 1 5.0000 0.00 RETOUR SYSDBA -9 -9");
 }
 
 TEST_F(ArticleAdjustment, ThePickerProposesThePurchasePriceAndEditingStoresTheNewArticle)

@@ -3,6 +3,7 @@
 // and their totals, the automatic supplier payment of each mode replaced with every change,
 // the designations looked up per line, deletion, and the flag its list reads.
 #include "PurchaseData.h"
+#include "kernel/Clock.h"
 #include "support/WorkbookCapture.h"
 #include "support/XlsxReader.h"
 
@@ -33,7 +34,11 @@ protected:
     }
 };
 
-const QString Today = DateToStr(QDate::currentDate());
+// Read when used: the clock is put on the test day after the program has loaded.
+QString todayText()
+{
+    return DateToStr(Today());
+}
 
 TEST_F(PurchaseInvoice, FromAnEmptyListANewPurchaseTakesTheNumberAfterAllPurchasesFuelIncluded)
 {
@@ -105,7 +110,7 @@ TEST_F(PurchaseInvoice, TheSaveRefusesAPurchaseWithoutSupplierOrOutsideTheExerci
     const struct {
         QString date, supplier, message;
     } cases[] = {
-        {Today, QString(), QStringLiteral("Le code Four est manquant !")},
+        {todayText(), QString(), QStringLiteral("Le code Four est manquant !")},
         {DateToStr(QDate(ExerciseYear - 1, 12, 31)), QStringLiteral("7"),
          QStringLiteral("La date facture ne correspond pas à l'exercice en cours !")},
     };
@@ -143,7 +148,7 @@ TEST_F(PurchaseInvoice, ArticleLinesMakeTheTotalsAndTheCashPaymentAndTheDeletion
     EXPECT_EQ(amount("SELECT MTTVA FROM FENT_H WHERE ID_FACT=5"), Amount::fromText(u"0.60"));
     EXPECT_EQ(integer("SELECT COUNT(*) FROM FDET_H WHERE ID_FACT=5 AND TYPE_ART=1 AND AVOIR=1 AND CTL='1'"), 3);
     EXPECT_EQ(payments("000060"),
-              QStringList{QStringLiteral("Pmt Fact. N° 000060 du ") + Today + QStringLiteral("|4.08|0|7|")
+              QStringList{QStringLiteral("Pmt Fact. N° 000060 du ") + todayText() + QStringLiteral("|4.08|0|7|")
                           + DateToStr(day(2, 1))});
     EXPECT_TRUE(w->HasChanged);
     // An article line never moves the fuel that shares its identifier.

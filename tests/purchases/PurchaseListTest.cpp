@@ -3,6 +3,7 @@
 // counted (opening, filter, type-ahead, cancel, after an edit), the period it opens on, and
 // the purchase window opened from the list refreshing it only after a change.
 #include "PurchaseData.h"
+#include "kernel/Clock.h"
 
 #include "kernel/DataModule.h"
 #include "forms/StatusPanels.h"
@@ -81,7 +82,7 @@ TEST_F(PurchaseList, OpensOnTheServersMonthOfTheExerciseUpToToday)
 {
     TfrmListHA w;
     EXPECT_EQ(w.PeriodStart, QDate(ExerciseYear, DM->ServerDateTime().date().month(), 1));
-    EXPECT_EQ(w.PeriodEnd, QDate::currentDate());
+    EXPECT_EQ(w.PeriodEnd, Today());
 }
 
 TEST_F(PurchaseList, ThePurchaseWindowRefreshesTheListOnlyAfterAChange)

@@ -3,6 +3,7 @@
 // bank, the option that governs modify and delete in both windows, the supplier's balance
 // and turnover.
 #include "sales/PaymentFixture.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "forms/BaseForm.h"
@@ -120,7 +121,7 @@ TEST_F(SupplierPaymentsTest, ListFromTheMenuIsEmptyUntilASupplierIsPicked)
 TEST_F(SupplierPaymentsTest, BalanceAndTurnoverAtToday)
 {
     partner('F', 1, "NAFTAL", "5000.00");
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     // Purchases: 10000 + 1900 tax - 100 discount = 11800 today; 300 tomorrow does not count.
     invoice('F', 1, 1, today, QTime(7, 0), "10000.00", "1900.00", "0", "100.00");
     invoice('F', 2, 1, today.addDays(1), QTime(7, 0), "300.00");
@@ -172,7 +173,7 @@ TEST_F(SupplierPaymentsTest, NewChequePaymentHasNoChequeDetailsAndIsStoredAsManu
     });
     EXPECT_EQ(payments(2).last(), QStringLiteral("%1||%2|CHQ N°|1500|1").arg(list->CurrentId()).arg(dayText(11, 30)));
     EXPECT_EQ(rows("SELECT USERID, DATEM, TIME_VFR IS NOT NULL FROM FVFR WHERE ID_VFR > 1000"),
-              QStringList{CurrentUserName + "|" + DateToStr(QDate::currentDate()) + "|True"});
+              QStringList{CurrentUserName + "|" + DateToStr(Today()) + "|True"});
     EXPECT_EQ(list->lTotal->text(), QStringLiteral("1 577.00"));
 }
 

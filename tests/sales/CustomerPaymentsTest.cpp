@@ -3,6 +3,7 @@
 // cash and cheque payments, its checks in their order, modify and delete of manual
 // payments, the refusal of the invoices' payments, the write right and the option.
 #include "PaymentFixture.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Colors.h"
@@ -178,8 +179,8 @@ TEST_F(CustomerPaymentsTest, ThePrintMenuOffersTheReceiptAndTheListing)
 TEST_F(CustomerPaymentsTest, BalanceAndTurnoverAtToday)
 {
     partner('C', 1, "ALPHA", "1000.00");
-    ExerciseYear = QDate::currentDate().year();
-    const QDate today = QDate::currentDate();
+    ExerciseYear = Today().year();
+    const QDate today = Today();
     // Invoices: today 500 + 95 tax + 5 stamp - 10 discount = 590; the day before 100; tomorrow 200.
     invoice('C', 1, 1, today, QTime(10, 0), "500.00", "95.00", "5.00", "10.00");
     invoice('C', 2, 1, today.addDays(-1), QTime(23, 0), "100.00");
@@ -225,7 +226,7 @@ TEST_F(CustomerPaymentsTest, NewCashPaymentIsStoredAsManualAndListedWithItsTotal
         grabWhenAsked(&card, QStringLiteral("customer_payment_new"));
         EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
         EXPECT_EQ(card.IdVcr, -1);
-        EXPECT_EQ(card.edDate->text(), DateToStr(QDate::currentDate()));
+        EXPECT_EQ(card.edDate->text(), DateToStr(Today()));
         EXPECT_EQ(card.edLibelle->text(), QStringLiteral("VERS. ESPECE"));
         EXPECT_TRUE(card.edMontant->AsCurrency().isZero());
         EXPECT_FALSE(card.chkChq->isChecked());
@@ -246,7 +247,7 @@ TEST_F(CustomerPaymentsTest, NewCashPaymentIsStoredAsManualAndListedWithItsTotal
     const QStringList stored = rows("SELECT ID_FACT, DATE_VCR, LIBELLE, MONTANT, CHQ, NO_CHQ, BNQ, USERID, DATEM, "
                                     "TIME_VCR IS NOT NULL FROM FVCR WHERE ID_VCR > 1000");
     EXPECT_EQ(stored, QStringList{QStringLiteral("-1|%1|AVANCE|-1234.5|0|||%2|%3|True")
-                                      .arg(dayText(9, 15), CurrentUserName, DateToStr(QDate::currentDate()))});
+                                      .arg(dayText(9, 15), CurrentUserName, DateToStr(Today()))});
     // The list shows the new payment and counts it at once: 5750.50 - 1234.50.
     EXPECT_EQ(shown(*list).first(), dayText(9, 15) + "|AVANCE|-1 234.50");
     EXPECT_EQ(list->lTotal->text(), QStringLiteral("4 516.00"));
@@ -263,7 +264,7 @@ TEST_F(CustomerPaymentsTest, SaveChecksInTheirOrderAndKeepsTheEntry)
         const QList<Refusal> refusals{
             {[&] { card.edDate->setText(QStringLiteral("31/02/")); }, "'31/02/' n'est pas une date correcte", card.edDate},
             // The new payment's default date, today, is not in the exercise year.
-            {[&] { card.edDate->setText(DateToStr(QDate::currentDate())); },
+            {[&] { card.edDate->setText(DateToStr(Today())); },
              "La date du versement ne correspond pas à l'exercice en cours !", card.edDate},
             {[&] { card.edDate->setText(dayText(6, 1)); }, "Le montant doit être <> 0 !", card.edMontant},
             {[&] {
@@ -494,7 +495,7 @@ TEST_F(CustomerPaymentsTest, CustomerWithoutPaymentsOffersOnlyNew)
         card.btnAdd->click();
         Modal::answer(pressKey(Qt::Key_Escape));
         card.btnDate->click();
-        EXPECT_EQ(card.edDate->text(), DateToStr(QDate::currentDate())) << "cancelled: unchanged";
+        EXPECT_EQ(card.edDate->text(), DateToStr(Today())) << "cancelled: unchanged";
         card.btnCancel->click();
         EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
     });

@@ -3,6 +3,8 @@
 // per article, price and rate under one heading), the import note by note, the invoice
 // header and totals, and the listed picks cleared after each import.
 #include "DeliveryNoteData.h"
+#include "support/TestSupport.h"
+#include "kernel/Clock.h"
 
 #include "forms/StatusPanels.h"
 #include "sales/frmGet_BL.h"
@@ -151,7 +153,7 @@ TEST_F(DeliveryNoteImport, MergedNotesMakeOneLinePerFuelAndPerArticlePriceAndRat
     DataSet head = Query(db(), QStringLiteral("SELECT * FROM FENT WHERE ID_FACT=%1").arg(id)).open();
     ASSERT_EQ(head.recordCount(), 1);
     EXPECT_EQ(head.field("NOFACT").asString(), QStringLiteral("000020"));
-    EXPECT_EQ(head.field("DFACT").asDate(), QDate::currentDate());
+    EXPECT_EQ(head.field("DFACT").asDate(), Today());
     EXPECT_EQ(head.field("ID_CLIENT").asInteger(), 3);
     EXPECT_EQ(head.field("MP").asInteger(), 2);
     EXPECT_EQ(head.field("AVOIR").asInteger(), 1);
@@ -280,7 +282,7 @@ TEST_F(DeliveryNoteImport, AnImportTakesTheNextNumberWhenAnotherStationTookItAnd
          "IF (NEW.NOFACT = '000020' AND NEW.ID_FACT <> 999) THEN "
          "IN AUTONOMOUS TRANSACTION DO "
          "INSERT INTO FENT (ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MP, AVOIR, REMISE, MTHT, MTTVA, MTTMB, MTREMISE, "
-         "MT_VERSE, USERID) VALUES (999, '000020', CURRENT_DATE, CURRENT_TIME, 4, 2, 1, 0, 0, 0, 0, 0, 0, 'AUTRE'); END");
+         "MT_VERSE, USERID) VALUES (999, '000020', " + sqlToday() + ", '10:00:00', 4, 2, 1, 0, 0, 0, 0, 0, 0, 'AUTRE'); END");
     // The other station picked a note of its customer, and commits it.
     Database other;
     other.setPath(DbPath);

@@ -3,6 +3,7 @@
 // type-ahead on the customer's name, the sort by a title, and the invoice window opened
 // from the list.
 #include "SalesData.h"
+#include "kernel/Clock.h"
 
 #include "forms/StatusPanels.h"
 #include "kernel/DataModule.h"
@@ -42,7 +43,7 @@ protected:
         invoice(2, "000020", day(1, 6), 5, 1);
         invoice(3, "000030", day(1, 7), 6, 2, -1);
         invoice(4, "000040", day(1, 8), 7, 3);
-        invoice(5, "000050", QDate::currentDate().addDays(1), 4, 0);   // dated after today
+        invoice(5, "000050", Today().addDays(1), 4, 0);   // dated after today
         exec("UPDATE FENT SET MTHT=1000, MTTVA=190 WHERE ID_FACT=1");
         exec("UPDATE FENT SET MTHT=20000 WHERE ID_FACT=2");
         exec("UPDATE FENT SET MTHT=-500 WHERE ID_FACT=3");
@@ -70,7 +71,7 @@ protected:
             EXPECT_EQ(f.DocKind, QStringLiteral("V"));
             f.PayModeIndex = mode;
             f.DateFrom = day(1, 1);
-            f.DateTo = QDate::currentDate().addDays(1);
+            f.DateTo = Today().addDays(1);
             f.AmountMin = Amount::fromText(QString::fromLatin1(min));
             f.AmountMax = Amount::fromText(QString::fromLatin1(max));
             f.accept();

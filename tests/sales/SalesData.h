@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/NimraNumEdit.h"
+#include "kernel/Clock.h"
 #include "kernel/Format.h"
 #include "kernel/db/DataSetModel.h"
 #include "patterns/frmQte.h"
@@ -27,7 +28,7 @@ protected:
     {
         FuelStationData::SetUp();
         savedYear = ExerciseYear;
-        ExerciseYear = QDate::currentDate().year();
+        ExerciseYear = Today().year();
         savedModify = CanModifyDocuments;
         savedDelete = CanDeleteDocuments;
         savedUser = CurrentUserName;
@@ -64,7 +65,7 @@ protected:
         return numbers;
     }
 
-    static QDate day(int month, int d) { return QDate(QDate::currentDate().year(), month, d); }
+    static QDate day(int month, int d) { return QDate(Today().year(), month, d); }
     static QString sqlDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
     static void client(int id, const QString &name, const QString &address)

@@ -3,6 +3,7 @@
 // customer payment of each mode replaced on every save and line change, the save's checks,
 // line deletes and moves, the own-latest rule, find, keys and the closing question.
 #include "SalesData.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Messages.h"
 #include "forms/StatusPanels.h"
@@ -24,7 +25,11 @@ namespace {
 
 class SalesInvoice : public SalesData {};
 
-const QString Today = DateToStr(QDate::currentDate());
+// Read when used: the clock is put on the test day after the program has loaded.
+QString todayText()
+{
+    return DateToStr(Today());
+}
 
 TEST_F(SalesInvoice, ANewInvoiceIsNumberedAtTheSaveAndItsLinesMakeTheTotalsAndThePayment)
 {
@@ -40,7 +45,7 @@ TEST_F(SalesInvoice, ANewInvoiceIsNumberedAtTheSaveAndItsLinesMakeTheTotalsAndTh
     EXPECT_EQ(w->EditMode, QStringLiteral("I"));
     EXPECT_EQ(w->InvoiceId, -1);
     EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000020"));
-    EXPECT_EQ(w->edDFact->text(), Today);
+    EXPECT_EQ(w->edDFact->text(), todayText());
     EXPECT_EQ(w->cmbMP->currentText(), QStringLiteral("Terme"));
     EXPECT_FALSE(w->edBnq->isEnabled());
     EXPECT_EQ(w->edCdClient->text(), QStringLiteral("3"));
@@ -68,7 +73,7 @@ TEST_F(SalesInvoice, ANewInvoiceIsNumberedAtTheSaveAndItsLinesMakeTheTotalsAndTh
     EXPECT_EQ(head.field("MP").asInteger(), 2);
     EXPECT_EQ(head.field("AVOIR").asInteger(), 1);
     EXPECT_EQ(head.field("USERID").asString(), CurrentUserName);
-    EXPECT_EQ(head.field("DATEM").asDate(), QDate::currentDate());
+    EXPECT_EQ(head.field("DATEM").asDate(), Today());
     // No payment until a line is added.
     EXPECT_TRUE(payments(int(w->InvoiceId)).isEmpty());
     EXPECT_TRUE(w->btnAddLine->isEnabled());
@@ -200,7 +205,7 @@ TEST_F(SalesInvoice, EachPaymentModeReplacesTheInvoicesAutomaticPayment)
         int chequeFlag;
     } cases[] = {
         {2, "", "", "500", QStringLiteral("Vers. Espèces"), "500", 0},
-        {0, "", "", "0", QStringLiteral("Pmt Fact. N° 000010 du ") + Today, "1190", 0},
+        {0, "", "", "0", QStringLiteral("Pmt Fact. N° 000010 du ") + todayText(), "1190", 0},
         {1, "BNA", "123456", "0", QStringLiteral("Chq BNA N° 123456"), "1190", 1},
         {3, "CPA", "77", "0", QStringLiteral("Vir. CPA N° 77"), "1190", 0},
         {4, "", "", "0", QString(), "1190", 0},

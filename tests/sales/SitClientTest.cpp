@@ -3,6 +3,7 @@
 // worked out by hand; the period checks; the work table; the configuration; the commands
 // that hand on to other windows; the print of the statement built.
 #include "StatementData.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Format.h"
 #include "kernel/IniFile.h"
@@ -272,7 +273,7 @@ TEST_F(SitClient, ConfigurationRemembersThePeriodAndTheCustomer)
     IniFile(IniFileName).writeString("SITCLIENT", "FIN", "");
     auto w = shown();
     EXPECT_EQ(w->DateDeb->text(), "01/01/2026");
-    EXPECT_EQ(w->DateFin->text(), DateToStr(QDate::currentDate()));
+    EXPECT_EQ(w->DateFin->text(), DateToStr(Today()));
 }
 
 TEST_F(SitClient, PickingACustomerEnablesOkAndEmptiesTheGrid)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "masterdata/StaffFixture.h"
+#include "kernel/Clock.h"
 
 #include <QDate>
 #include <QPushButton>
@@ -21,7 +22,7 @@ protected:
         db().commit();
         keptYear = ExerciseYear;
         // Last year: every day of it is past, so the default periods hold all of it.
-        ExerciseYear = QDate::currentDate().year() - 1;
+        ExerciseYear = Today().year() - 1;
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 // its checks in their order, the chronology question, paging in receipt-number order, the
 // find by number as typed, the twice-asked delete and the closing question.
 #include "CashFixture.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
@@ -93,12 +94,12 @@ TEST_F(Deposits, ListShowsEveryDepositNewestFirstAndTotalsTheRowsItShows)
 {
     standardRows();
     // Dated after the day the list opens: listed, and counted with the others.
-    deposit(4, "000131", QDate::currentDate().addDays(1), "99.00", 2, "TARDIF");
+    deposit(4, "000131", Today().addDays(1), "99.00", 2, "TARDIF");
     ASSERT_TRUE(WindowRegistry::IsRegistered(QStringLiteral("mnListDepot")));
     auto list = showList<TfrmListDepot>();
     grabWhenAsked(list.get(), QStringLiteral("deposits_list"));
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Listing des dépôts en banque"));
-    const QString tomorrow = DateToStr(QDate::currentDate().addDays(1));
+    const QString tomorrow = DateToStr(Today().addDays(1));
     EXPECT_EQ(shown(*list), (QStringList{tomorrow + "|TARDIF|000131|CPA BLIDA|99.00",
                                          dayText(3, 9) + "|SAIDI|000130|BNA AGENCE 12|700.00",
                                          dayText(3, 4) + "|BOUZID|000127|CPA BLIDA|2 500.50",
@@ -148,7 +149,7 @@ TEST_F(Deposits, NewDepositIsStoredWithItsPaddedNumberAndTheListFollows)
         EXPECT_FALSE(card->pnlMain->isEnabled());
         card->btnNew->click();
         EXPECT_EQ(card->EditMode, QStringLiteral("I"));
-        EXPECT_EQ(card->edDateDepot->text(), DateToStr(QDate::currentDate()));
+        EXPECT_EQ(card->edDateDepot->text(), DateToStr(Today()));
         EXPECT_EQ(card->focusWidget(), card->edNoRecu);
         EXPECT_FALSE(card->btnNew->isEnabled());
         EXPECT_FALSE(card->btnFind->isEnabled());
@@ -170,7 +171,7 @@ TEST_F(Deposits, NewDepositIsStoredWithItsPaddedNumberAndTheListFollows)
                                   "CASE WHEN TIME_DEPOT IS NULL THEN 'NO' ELSE 'YES' END FROM FDEPOT_BNQ WHERE ID_DEPOT=%1")
                        .arg(firstNewId).toUtf8().constData()),
               QStringList{QStringLiteral("2|000135|%1|BOUZID|Recette du 11|4321.09|%2|%3|YES")
-                              .arg(dayText(3, 12), CurrentUserName, DateToStr(QDate::currentDate()))});
+                              .arg(dayText(3, 12), CurrentUserName, DateToStr(Today()))});
     // 13200.50 + 4321.09
     EXPECT_EQ(list->lTotFact->text(), QStringLiteral("Total :  17 521.59"));
     EXPECT_EQ(shown(*list).first(), dayText(3, 12) + "|BOUZID|000135|CPA BLIDA|4 321.09");

@@ -3,6 +3,7 @@
 // killed at random moments; after each kill every document's stored totals match its
 // lines, and its automatic payment matches its stored header and totals.
 #include "FuelPurchaseData.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Documents.h"
 #include "patterns/frmQte.h"
@@ -100,7 +101,7 @@ TEST(DocumentCrashChild, DISABLED_SavesDocumentsUntilKilled)
     ASSERT_TRUE(module.OpenDatabase());
     DM = &module;
     module.MAIN_DB.setWriteObserver(tell);
-    ExerciseYear = QDate::currentDate().year();
+    ExerciseYear = Today().year();
     for (int round = 1;; ++round) {
         {
             TFrmFact w;

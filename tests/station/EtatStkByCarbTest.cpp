@@ -2,6 +2,7 @@
 // chosen date from their movements, their tanks by label with the tanks' current stock,
 // the padding of the node texts, and the drawing of the two levels.
 #include "FuelStockData.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Format.h"
 #include "reports/frmPreview.h"
@@ -49,7 +50,7 @@ TEST_F(StockTree, FuelsShowTheirStockAtTheDateAndTanksTheirCurrentStock)
     adjustment(2, 6, day(2, 1), "800.6");
 
     auto w = shownTree();
-    EXPECT_EQ(w->edDateF->date(), QDate::currentDate());
+    EXPECT_EQ(w->edDateF->date(), Today());
     EXPECT_EQ(w->MyTV->topLevelItemCount(), 0);
     EXPECT_EQ(w->edDateF->minimumDate(), QDate(2020, 1, 1));
     EXPECT_TRUE(w->btnPrint->isEnabled());

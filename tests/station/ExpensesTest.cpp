@@ -2,6 +2,7 @@
 // total; the card's new expense (family -1 when none is chosen), change, checks in their
 // order and delete; the list's delete; the write right asked by the card alone.
 #include "CashFixture.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
@@ -93,10 +94,10 @@ TEST_F(Expenses, ListShowsThePeriodNewestFirstWithItsTotalPerFamily)
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Dépenses"));
     EXPECT_EQ(list->grdRD->objectName(), QStringLiteral("grdRD"));
     EXPECT_EQ(list->edDateD->date(), day(1, 1));
-    EXPECT_EQ(list->edDateF->date(), QDate::currentDate());
+    EXPECT_EQ(list->edDateF->date(), Today());
     EXPECT_EQ(list->StatusBar->panelText(0), QStringLiteral("SYSDBA"));
     EXPECT_EQ(list->StatusBar->panelText(1), QString::number(ExerciseYear));
-    EXPECT_EQ(list->StatusBar->panelText(2), DateToStr(QDate::currentDate()));
+    EXPECT_EQ(list->StatusBar->panelText(2), DateToStr(Today()));
     EXPECT_EQ(list->cmbFam->KeyValue(), -1);
     // 1500.00 + 250.50 + 12000.00 - 150.00; the year before is out of the period.
     const QStringList all{dayText(8, 15) + "|DIVERS|-150.00", dayText(7, 1) + "|LAVAGE|12 000.00",
@@ -120,7 +121,7 @@ TEST_F(Expenses, ListShowsThePeriodNewestFirstWithItsTotalPerFamily)
     Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
         const auto pages = preview.QRPreview->QRPrinter();
         EXPECT_EQ(pages->title, QStringLiteral("Listing des Recettes et Dépenses"));
-        EXPECT_EQ(pages->texts("lPeriode"), QStringList{"Période du " + dayText(1, 1) + "  au " + DateToStr(QDate::currentDate())});
+        EXPECT_EQ(pages->texts("lPeriode"), QStringList{"Période du " + dayText(1, 1) + "  au " + DateToStr(Today())});
         EXPECT_EQ(pages->texts("lFamille"), QStringList{"FOURNITURES"});
         EXPECT_EQ(pages->texts("qrTotFam"), QStringList{"250.50"});
         EXPECT_EQ(pages->texts("qrLibelle"), QStringList{"PAPIER"});
@@ -154,7 +155,7 @@ TEST_F(Expenses, ListShowsThePeriodNewestFirstWithItsTotalPerFamily)
     EXPECT_FALSE(list->btnPrint->isEnabled());
     // The whole of last year and this one through OK: the old expense counts too.
     list->edDateD->setDate(QDate(ExerciseYear - 1, 1, 1));
-    list->edDateF->setDate(QDate::currentDate());
+    list->edDateF->setDate(Today());
     list->btnOk->click();
     EXPECT_EQ(shown(*list).size(), 5);
     EXPECT_EQ(list->lTot->text(), QStringLiteral("14 599.50"));
@@ -200,7 +201,7 @@ TEST_F(Expenses, NewExpenseWithoutFamilyIsStoredWithMinusOneAndCountedUnderAllFa
         EXPECT_EQ(card.edNature->text().trimmed(), QStringLiteral("ENTRETIEN POMPE"));
     });
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
-    const QString today = DateToStr(QDate::currentDate());
+    const QString today = DateToStr(Today());
     EXPECT_EQ(rows(QStringLiteral("SELECT ID_FAM, DATE_DEP, LIBELLE, MONTANT, ID_USER, DATEC, DATEM, "
                                   "CASE WHEN TIME_DEP IS NULL THEN 'NO' ELSE 'YES' END FROM FDEP WHERE ID_DEP=%1")
                        .arg(before + 1).toUtf8().constData()),

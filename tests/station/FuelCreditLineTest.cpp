@@ -3,6 +3,7 @@
 // at its own rate and cut as the document windows cut them, a changed line taking its new
 // fuel's rate, the checks, the fuel remembered for the next line, and Esc writing nothing.
 #include "IndexFixture.h"
+#include "support/TestSupport.h"
 
 #include "kernel/Format.h"
 #include "kernel/IniFile.h"
@@ -78,7 +79,7 @@ TEST_F(FuelCreditLine, TheFirstLineMakesTheDaysNoteAndTheNextOnesAddUp)
 
 TEST_F(FuelCreditLine, NumbersFollowTheHighestNoteAndAChangedLineTakesItsNewFuelsRate)
 {
-    exec("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, ORIGINE) VALUES (-5, '000020', CURRENT_DATE, 9, 0, 0, 0)");
+    exec("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, ORIGINE) VALUES (-5, '000020', " + sqlToday() + ", 9, 0, 0, 0)");
     const qint64 doc = runDialog([&](TfrmVcr_P &d) { newLine(d, 0, today); },
                                  [](TfrmVcr_P &d) {
                                      type(d, 1, "1000");
@@ -160,7 +161,7 @@ TEST_F(FuelCreditLine, AnAmountTheNotesColumnsCannotHoldIsRefusedBeforeAnythingI
 
 TEST_F(FuelCreditLine, AnInvoiceLineTakesTheFuelsLabel)
 {
-    exec("INSERT INTO FENT (ID_FACT, NOFACT, DFACT, ID_CLIENT, MP, AVOIR, MTHT, MTTVA) VALUES (7, '000001', CURRENT_DATE, 5, 2, 0, 0, 0)");
+    exec("INSERT INTO FENT (ID_FACT, NOFACT, DFACT, ID_CLIENT, MP, AVOIR, MTHT, MTTVA) VALUES (7, '000001', " + sqlToday() + ", 5, 2, 0, 0, 0)");
     exec("INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, AVOIR, CTL, TYPE_ART, DESIG) "
          "VALUES (7, 1, 1, 1, 100, 10, 0, '1', 0, 'GASOIL')");
     runDialog(

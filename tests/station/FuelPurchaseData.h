@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/NimraNumEdit.h"
+#include "kernel/Clock.h"
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
 #include "kernel/db/DataSetModel.h"
@@ -26,7 +27,7 @@ protected:
     {
         FuelStationData::SetUp();
         savedYear = ExerciseYear;
-        ExerciseYear = QDate::currentDate().year();
+        ExerciseYear = Today().year();
         for (const char *table : {"FENT_H", "FDET_H", "FVFR", "FFR", "T_TAXES"})
             Query(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table)).exec();
         db().commit();
@@ -38,7 +39,7 @@ protected:
         FuelStationData::TearDown();
     }
 
-    static QDate day(int month, int d) { return QDate(QDate::currentDate().year(), month, d); }
+    static QDate day(int month, int d) { return QDate(Today().year(), month, d); }
     static QString sqlDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
     static void supplier(int id, const QString &name, const QString &address = QStringLiteral("Alger"))

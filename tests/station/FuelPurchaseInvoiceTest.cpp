@@ -3,6 +3,7 @@
 // triggers, the totals cut per line and per rate, the automatic supplier payment of each
 // payment mode, the save's checks, line deletes and moves, the invoice's delete and find.
 #include "FuelPurchaseData.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Messages.h"
 #include "forms/StatusPanels.h"
@@ -63,7 +64,7 @@ TEST_F(FuelPurchase, ANewInvoiceIsNumberedSavedWithoutPaymentThenItsLinesFillThe
     w->btnNew->click();
     EXPECT_EQ(w->EditMode, QStringLiteral("I"));
     EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000001"));
-    EXPECT_EQ(w->edDFact->text(), DateToStr(QDate::currentDate()));
+    EXPECT_EQ(w->edDFact->text(), DateToStr(Today()));
     EXPECT_EQ(w->cmbMP->currentText(), QStringLiteral("Terme"));
     EXPECT_FALSE(w->edBnq->isEnabled());
     EXPECT_EQ(w->edCdFour->text(), QStringLiteral("7"));
@@ -120,7 +121,7 @@ TEST_F(FuelPurchase, EachPaymentModeRebuildsTheInvoicesAutomaticPayment)
     line(1, 1, 1, "10", "4500", "17");
     line(1, 2, 1, "2", "4500", "17");
     auto w = shownInvoice(1);
-    const QString today = DateToStr(QDate::currentDate());
+    const QString today = DateToStr(Today());
 
     // Terme with 15 000.00 paid.
     w->btnEdit->click();

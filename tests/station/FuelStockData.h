@@ -4,6 +4,8 @@
 #pragma once
 
 #include "masterdata/FuelStationData.h"
+#include "support/TestSupport.h"
+#include "kernel/Clock.h"
 
 #include "patterns/StockPeriod.h"
 
@@ -21,7 +23,7 @@ protected:
             Query(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table)).exec();
         db().commit();
         FuelStationData::SetUp();
-        ExerciseYear = QDate::currentDate().year();
+        ExerciseYear = Today().year();
         DecimalsCount = 2;
     }
 
@@ -86,8 +88,8 @@ protected:
     static void adjustment(int id, int tankId, const QDate &date, const char *litres, const QString &motive = "REGUL",
                            const char *price = "0")
     {
-        exec(QStringLiteral("INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, DATE_MVT, SENS, P_UNIT, QTE, LIBELLE, USERID, DATEM) "
-                            "VALUES (%1, %2, %3, %4, %5, %6, '%7', 'SYSDBA', CURRENT_DATE)")
+        exec(QString("INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, DATE_MVT, SENS, P_UNIT, QTE, LIBELLE, USERID, DATEM) "
+                            "VALUES (%1, %2, %3, %4, %5, %6, '%7', 'SYSDBA', " + sqlToday() + ")")
                  .arg(id).arg(tankId).arg(sqlDate(date)).arg(QLatin1String(litres).startsWith('-') ? -1 : 1)
                  .arg(QLatin1String(price), QLatin1String(litres), motive));
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/NimraNumEdit.h"
+#include "kernel/Clock.h"
 #include "forms/LookupCombo.h"
 #include "masterdata/StaffFixture.h"
 #include "station/frmIndex.h"
@@ -41,7 +42,7 @@ protected:
         group(1, 10, 1, 2);   // "ALI - BOB"
         group(2, 20, 3, -1);  // "CHAFIK"
         group(3, 30, 4, -1);  // "DRISS"
-        today = QDate::currentDate();
+        today = Today();
     }
 
     // A reading row written by hand; its identifier stays clear of the generator's.

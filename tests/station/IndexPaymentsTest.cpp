@@ -3,6 +3,7 @@
 // vouchers with their detail rows; the checks of a grid's save and of "Valider"; the
 // voucher amounts; loading a group's payments; the money grid and the line below it.
 #include "IndexFixture.h"
+#include "support/TestSupport.h"
 
 #include "kernel/Colors.h"
 #include "kernel/Format.h"
@@ -332,8 +333,8 @@ TEST_F(IndexPayments, TheMoneyLineCountsTheSignOfTheGroupsDifference)
 {
     exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (1, 1, 10, 'Pièce de 10')");
     exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (3, 0, 2000, 'Billet de 2000')");
-    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, CURRENT_DATE, 3, 3)");
-    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, CURRENT_DATE, 1, 5)");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, " + sqlToday() + ", 3, 3)");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, " + sqlToday() + ", 1, 5)");
     // Group 1 sold 100 litres at 22.00 = 2 200.00 and paid 3 000.00: its difference is -800.00.
     reading(1, 11, today, 1, 0, 100, 1);
     payment(1, 1, today, "3000");
@@ -412,8 +413,8 @@ TEST_F(IndexPayments, MoneyGridShowsTheGroupsCountAgainstItsDifference)
     exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (1, 1, 10, 'Pièce de 10')");
     exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (2, 0, 1000, 'Billet de 1000')");
     exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (3, 0, 2000, 'Billet de 2000')");
-    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, CURRENT_DATE, 3, 3)");
-    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, CURRENT_DATE, 1, 5)");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, " + sqlToday() + ", 3, 3)");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, " + sqlToday() + ", 1, 5)");
     // Group 1 sold 300 litres at 22.00 = 6 600.00 and paid 600.00: its difference is 6 000.00.
     reading(1, 11, today, 1, 0, 300, 1);
     payment(1, 1, today, "600");

@@ -3,6 +3,7 @@
 // meter readings) and the closing stock, worked out by hand and cut to whole litres; the
 // period checks; a build stopped between two fuels; Esc while building and after.
 #include "FuelStockData.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Format.h"
 #include "forms/StatusPanels.h"
@@ -92,13 +93,13 @@ TEST_F(FuelInventory, EachFuelHasItsOpeningInOutAndClosingStock)
     march();
     auto w = shownInventory();
     EXPECT_EQ(w->DateDeb->text(), "01/01/" + QString::number(ExerciseYear));
-    EXPECT_EQ(w->DateFin->text(), DateToStr(QDate::currentDate()));
+    EXPECT_EQ(w->DateFin->text(), DateToStr(Today()));
     EXPECT_EQ(w->grdInvent->rowCount(), 0);
     EXPECT_EQ(w->grdInvent->horizontalHeaderItem(3)->text(), QStringLiteral("Stock Initial"));
     EXPECT_FALSE(w->btnPrint->isEnabled());
     EXPECT_EQ(w->StatusBar->panelText(0), CurrentUserName);
     EXPECT_EQ(w->StatusBar->panelText(1), QString::number(ExerciseYear));
-    EXPECT_EQ(w->StatusBar->panelText(2), DateToStr(QDate::currentDate()));
+    EXPECT_EQ(w->StatusBar->panelText(2), DateToStr(Today()));
     build(*w, day(3, 1), day(3, 31));
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
     shot(w.get(), "fuel_inventory");

@@ -3,6 +3,7 @@
 // running balance and totals, worked out by hand; the period checks; the rows that open
 // their adjustment or purchase; labels too long for the work table; readings without a time.
 #include "FuelStockData.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
@@ -69,7 +70,7 @@ TEST_F(StockCard, MovementsOfThePeriodFollowTheOpeningStockInTimeOrder)
 
     auto w = shownCard();
     EXPECT_EQ(w->DateDeb->text(), "01/01/" + QString::number(ExerciseYear));
-    EXPECT_EQ(w->DateFin->text(), DateToStr(QDate::currentDate()));
+    EXPECT_EQ(w->DateFin->text(), DateToStr(Today()));
     EXPECT_EQ(w->cmbCarb->KeyValue(), -1);
     EXPECT_EQ(w->grdInvent->model()->rowCount(), 0);
     EXPECT_FALSE(w->btnPrint->isEnabled());

@@ -2,6 +2,7 @@
 // window: the denominations with their stored counts, the total, the checks of a save,
 // the save replacing the group's count of the day, and the change of group.
 #include "IndexFixture.h"
+#include "support/TestSupport.h"
 
 #include "kernel/Colors.h"
 #include "kernel/Format.h"
@@ -52,8 +53,8 @@ protected:
 
 TEST_F(Money, CountsAreTypedSavedAndShownInTheIndexWindow)
 {
-    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, CURRENT_DATE, 2, 9)");
-    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (2, CURRENT_DATE, 2, 4)");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, " + sqlToday() + ", 2, 9)");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (2, " + sqlToday() + ", 2, 4)");
     auto w = showIndex();
     withMoney(*w, 0, [&](TfrmMoney_P &m) {
         EXPECT_EQ(m.windowTitle(), QStringLiteral("Monnaie Pompiste"));
@@ -86,7 +87,7 @@ TEST_F(Money, CountsAreTypedSavedAndShownInTheIndexWindow)
 
 TEST_F(Money, WrongCountsWriteNothing)
 {
-    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (2, CURRENT_DATE, 2, 4)");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (2, " + sqlToday() + ", 2, 4)");
     auto w = showIndex();
     withMoney(*w, 1, [&](TfrmMoney_P &m) {
         // A group of one attendant shows one name.
@@ -121,8 +122,8 @@ TEST_F(Money, WrongCountsWriteNothing)
 
 TEST_F(Money, AnotherGroupChosenShowsItsOwnCountsAndSavesThemUnderIt)
 {
-    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, CURRENT_DATE, 3, 2)");
-    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (3, CURRENT_DATE, 2, 7)");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, " + sqlToday() + ", 3, 2)");
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (3, " + sqlToday() + ", 2, 7)");
     auto w = showIndex();
     withMoney(*w, 0, [&](TfrmMoney_P &m) {
         EXPECT_EQ(counts(m.grdMoney_V), (QStringList{"2", "0", "0"}));

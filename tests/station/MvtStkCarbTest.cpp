@@ -3,6 +3,7 @@
 // its fuel through the triggers, the tank's price proposal, the search by tank label, and
 // a save the server refuses keeping what was typed.
 #include "FuelStockData.h"
+#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Format.h"
@@ -121,7 +122,7 @@ TEST_F(FuelAdjustments, ANewRemovalIsCheckedStoredWithItsSenseAndMovesTheStock)
     card->btnAdd->click();
     EXPECT_EQ(card->EditMode(), QStringLiteral("I"));
     EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
-    EXPECT_EQ(card->edDate->text(), DateToStr(QDate::currentDate()));
+    EXPECT_EQ(card->edDate->text(), DateToStr(Today()));
     EXPECT_EQ(card->cmbCuve->KeyValue(), -1);
     EXPECT_EQ(card->focusWidget(), card->cmbCuve);
     EXPECT_TRUE(card->btnPost->isEnabled());
@@ -149,7 +150,7 @@ TEST_F(FuelAdjustments, ANewRemovalIsCheckedStoredWithItsSenseAndMovesTheStock)
     EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
     EXPECT_EQ(card->CurrentId, generator("GEN_ID_MVT_STK"));
     EXPECT_EQ(adjustments(), QStringList{"5 " + iso(day(4, 15)) + " -1 -50.0000 0.00 PERTE JAUGEAGE SYSDBA"});
-    EXPECT_EQ(column("SELECT DATEM FROM MVT_STK_CARB", "DATEM"), QStringList{DateToStr(QDate::currentDate())});
+    EXPECT_EQ(column("SELECT DATEM FROM MVT_STK_CARB", "DATEM"), QStringList{DateToStr(Today())});
     // 1000 - 50 in the tank and in its fuel.
     EXPECT_EQ(stockOf("T_CUVE", "ID_CUVE", 5), 950);
     EXPECT_EQ(stockOf("T_CARB", "ID_CARB", 2), 950);
@@ -395,7 +396,7 @@ TEST_F(FuelAdjustments, TheDateFieldTakesTodayOrTheCalendarsDay)
     card->btnAdd->click();
     card->edDate->setText(QStringLiteral("  "));
     QTest::mouseDClick(card->edDate, Qt::LeftButton);
-    EXPECT_EQ(card->edDate->text(), DateToStr(QDate::currentDate()));
+    EXPECT_EQ(card->edDate->text(), DateToStr(Today()));
     EXPECT_TRUE(shownMessages().isEmpty());
     card->edDate->setText(DateToStr(day(1, 2)));
     Modal::answer(pressButton("&Non"));
@@ -403,7 +404,7 @@ TEST_F(FuelAdjustments, TheDateFieldTakesTodayOrTheCalendarsDay)
     EXPECT_EQ(card->edDate->text(), DateToStr(day(1, 2)));
     Modal::answer(pressButton("&Oui"));
     QTest::mouseDClick(card->edDate, Qt::LeftButton);
-    EXPECT_EQ(card->edDate->text(), DateToStr(QDate::currentDate()));
+    EXPECT_EQ(card->edDate->text(), DateToStr(Today()));
     EXPECT_EQ(shownMessages(), (QStringList{"Remplacer la date par la date du jour ?", "Remplacer la date par la date du jour ?"}));
     Modal::answer(onWindow<TfrmCalendar>([&](TfrmCalendar &cal) {
         cal.SetDate(day(6, 3));

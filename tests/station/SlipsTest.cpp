@@ -3,6 +3,7 @@
 // commands and their totals, delete and find, the rights, and the list with its filter,
 // supplier-name type-ahead, totals and colours.
 #include "controls/NimraNumEdit.h"
+#include "kernel/Clock.h"
 #include "kernel/Colors.h"
 #include "kernel/Format.h"
 #include "forms/StatusPanels.h"
@@ -186,7 +187,7 @@ TEST_F(Slips, NewSlipsAreNumberedFromTheHighestNumberAndStoredWithTheirFields)
     EXPECT_EQ(headers(), QStringList{"0000001|12/12/2026|1|01/03/2026|15/03/2026|1|0.00|||remis au chauffeur"});
     EXPECT_EQ(w->lFour->text(), QStringLiteral("NAFTAL BLIDA - ZI BLIDA"));
     EXPECT_EQ(rows("SELECT USERID, DATEM FROM FENT_B"),
-              QStringList{CurrentUserName + u'|' + DateToStr(QDate::currentDate())});
+              QStringList{CurrentUserName + u'|' + DateToStr(Today())});
     EXPECT_GT(w->CurrentId, 0);
 
     // The second one: the highest number plus 10, whatever the number typed over it.
@@ -702,7 +703,7 @@ protected:
         Slips::SetUp();
         // A past year: every slip of it is dated before today.
         keptYear = ExerciseYear;
-        ExerciseYear = QDate::currentDate().year() - 1;
+        ExerciseYear = Today().year() - 1;
         const QString y = QString::number(ExerciseYear);
         auto day = [&](const char *md) { return (y + u'-' + QString::fromLatin1(md)).toLatin1(); };
         slip(31, "0000031", day("01-20").constData(), 1, day("01-01").constData(), day("01-15").constData(), "1500", "F-1",

@@ -2,8 +2,10 @@
 // exceptions and keys are handled as in the program) with the program's formats,
 // and the modal seam scripted so that no window waits for a person.
 #include "app/Application.h"
+#include "kernel/Clock.h"
 #include "kernel/Format.h"
 #include "kernel/Modal.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -34,6 +36,9 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     SetFrenchFormats();
     Modal::setScripted(true);
+    // Every test starts on one fixed day, whatever the machine's date: a test that needs
+    // another day sets the clock itself.
+    SetClock(QDateTime(test::testDay(), QTime(10, 0)));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "kernel/Clock.h"
 
 #include "kernel/frmInfos.h"
 
@@ -66,6 +67,16 @@ void shot(QWidget *w, const QString &name)
 {
     if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
         w->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + u'/' + name);
+}
+
+QDate testDay()
+{
+    return QDate(2026, 7, 15);
+}
+
+QString sqlToday()
+{
+    return QLatin1Char('\'') + Today().toString(Qt::ISODate) + QLatin1Char('\'');
 }
 
 QString pdfText(const QString &file)

@@ -4,6 +4,7 @@
 
 #include "kernel/Modal.h"
 
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <QTemporaryDir>
@@ -86,6 +87,13 @@ public:
 private:
     QTimer m_timer;
 };
+
+// The day every test starts on: the program's clock is put there before the tests run,
+// so that the suite shows the same figures whatever the machine's date.
+QDate testDay();
+// Today by the program's clock as an SQL date literal ('yyyy-mm-dd'): fixtures write it
+// where the engine's " + sqlToday() + " would be the machine's day.
+QString sqlToday();
 
 // Texts of the message boxes shown since the last clear, in order.
 QStringList shownMessages();

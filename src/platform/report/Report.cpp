@@ -1,4 +1,5 @@
 #include "platform/report/Report.h"
+#include "kernel/Clock.h"
 
 #include "kernel/Messages.h"
 #include "kernel/db/DbError.h"
@@ -202,9 +203,9 @@ QString SysData::value(PrintContext &ctx)
     case PageNumber: v = QString::number(ctx.pageNumber); break;
     case PageCount: v = PageCountMarker; break;
     case PageOfPages: v = QString::number(ctx.pageNumber) + u'/' + PageCountMarker; break;
-    case Date: v = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); break;
-    case Time: v = QTime::currentTime().toString(QStringLiteral("HH:mm")); break;
-    case DateTime: v = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")); break;
+    case Date: v = Today().toString(QStringLiteral("dd/MM/yyyy")); break;
+    case Time: v = TimeNow().toString(QStringLiteral("HH:mm")); break;
+    case DateTime: v = Now().toString(QStringLiteral("dd/MM/yyyy HH:mm")); break;
     case ReportTitle: v = ctx.report.ReportTitle; break;
     case DetailNumber: v = QString::number(ctx.detailNumber); break;
     }
