@@ -17,18 +17,23 @@
 #include "app/StockRecount.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
-#include "kernel/schema/InvoiceDayTotals.h"
 #include "kernel/schema/Schema.h"
 #include "platform/report/Report.h"
 #include "purchases/frmSitFour.h"
 #include "reports/frmRptFicheStock.h"
+#include "sales/frmBL.h"
 #include "sales/frmFact.h"
+#include "masterdata/frmAddArt.h"
+#include "masterdata/frmListClient.h"
+#include "patterns/frmQte.h"
+#include "controls/NimraNumEdit.h"
 #include "sales/frmListFact.h"
 #include "sales/frmSitClient.h"
 #include "patterns/StockPeriod.h"
 #include "station/frmIndex.h"
 #include "station/frmInventDet_Carb.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -38,7 +43,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
+#include <memory>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -346,6 +353,99 @@ void openInvoiceList()
     w.close();
 }
 
+// The user's answers to the windows an action shows, as a person would give them.
+Modal::Answer press(const QString &caption)
+{
+    return [caption](QWidget *w) {
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+            if (b->text() == caption && b->isVisible()) {
+                b->click();
+                return;
+            }
+        w->close();
+    };
+}
+
+template <typename T>
+Modal::Answer onWindow(std::function<void(T &)> script)
+{
+    return [script](QWidget *w) {
+        if (auto *t = qobject_cast<T *>(w))
+            script(*t);
+        if (w->isVisible())
+            w->close();
+    };
+}
+
+// The invoice window on the latest invoice, kept open over the rounds of an action.
+struct InvoiceActions {
+    std::unique_ptr<TFrmFact> w;
+    int customer = -1;
+    int article = -1;
+    int round = 0;
+
+    void open(const Station &s)
+    {
+        customer = s.customer;
+        article = int(scalar(QStringLiteral("SELECT FIRST 1 ID_ART FROM FART ORDER BY ID_ART")));
+        w = std::make_unique<TFrmFact>();
+        w->InvoiceSign = 1;
+        w->InvoiceId = -1;
+        w->show();
+        QApplication::processEvents();
+    }
+    void saveHeader()
+    {
+        w->btnEdit->click();
+        w->edNB->setText(QStringLiteral("B%1").arg(++round));
+        Modal::answer(press(QStringLiteral("&Oui")));
+        w->btnSave->click();
+    }
+    void saveNew()
+    {
+        const int id = customer;
+        Modal::answer(onWindow<TfrmListClient>([id](TfrmListClient &list) {
+            list.Rows().locate(QStringLiteral("ID_CLIENT"), id);
+            list.Model->syncViewToCursor();
+            list.btnOk->click();
+        }));
+        w->btnNew->click();
+        Modal::answer(press(QStringLiteral("&Oui")));
+        w->btnSave->click();
+    }
+    void addLine()
+    {
+        const int id = article;
+        Modal::answer(onWindow<TfrmAddArt>([id](TfrmAddArt &picker) {
+            picker.Rows().locate(QStringLiteral("ID_ART"), id);
+            picker.Model->syncViewToCursor();
+            Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+                q.edQte->setAsCurrency(Amount(1));
+                q.edPU->setAsCurrency(Amount(100));
+                q.btnOk->click();
+            }));
+            QTest::keyClick(picker.Grid, Qt::Key_Return);
+        }));
+        w->btnAddLine->click();
+    }
+    void deleteLine()
+    {
+        w->qDet->dataSet().last();
+        w->qDet->syncViewToCursor();
+        Modal::answer(press(QStringLiteral("&Oui")));
+        w->btnDelLine->click();
+    }
+};
+
+void openDeliveryNote()
+{
+    TfrmBL w;
+    w.NoteId = int(scalar(QStringLiteral("SELECT MAX(ID_FACT) FROM FENT_L")));
+    w.show();
+    QApplication::processEvents();
+    w.close();
+}
+
 struct Row {
     QString name;
     double program, isql;
@@ -410,9 +510,6 @@ bool makeStation(Station &s, const QString &folder, const QString &generator, bo
         return false;
     }
     out << s.years << " years generated in " << QString::number(t.elapsed() / 1000.0, 'f', 1) << " s" << Qt::endl;
-    // The program then starts on the station as a user's would.
-    if (!DM->OpenDatabase())
-        return false;
     return pickPartners(s);
 }
 
@@ -462,17 +559,22 @@ void runStation(Station &s, int rounds, const QString &only)
                        "SELECT MAX(ID_FACT) FROM FENT WHERE USERID='MANAGER';\n"),
         rounds);
     add(QStringLiteral("Sales invoice list"), openInvoiceList,
-        // The list reads its first block, and counts every invoice and totals those up to
-        // today: from the totals by day where the station keeps them, else in one pass.
+        // The list reads its first block, and in one pass counts every invoice and totals those up to today.
         QStringLiteral("SELECT FIRST 100 ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, MTTMB, MTREMISE, "
-                       "(MTHT+MTTVA+MTTMB-MTREMISE) AS TOT FROM FENT ORDER BY NOFACT DESC;\n")
-            + (DM->InvoiceDayTotals
-                   ? QStringLiteral("SELECT SUM(CASE WHEN DFACT BETWEEN DATE '1899-12-30' AND CURRENT_DATE THEN TOT END), "
-                                    "SUM(NB) FROM %1;\n")
-                         .arg(QLatin1String(Schema::InvoiceDayTotalsTable))
-                   : QStringLiteral("SELECT SUM(CASE WHEN DFACT BETWEEN DATE '1899-12-30' AND CURRENT_DATE THEN "
-                                    "MTHT+MTTVA+MTTMB-MTREMISE END), COUNT(*) FROM FENT;\n")),
+                       "(MTHT+MTTVA+MTTMB-MTREMISE) AS TOT FROM FENT ORDER BY NOFACT DESC;\n"
+                       "SELECT SUM(CASE WHEN DFACT BETWEEN DATE '1899-12-30' AND CURRENT_DATE THEN MTHT+MTTVA+MTTMB-MTREMISE END), "
+                       "COUNT(*) FROM FENT;\n"),
         rounds);
+    add(QStringLiteral("Delivery-note window"), openDeliveryNote, QString(), rounds);
+    // Through the invoice window on the latest invoice, as the user saves.
+    InvoiceActions invoice;
+    invoice.open(s);
+    add(QStringLiteral("Invoice: edit and save the header"), [&] { invoice.saveHeader(); }, QString(), rounds);
+    add(QStringLiteral("Invoice: add an article line"), [&] { invoice.addLine(); }, QString(), rounds);
+    add(QStringLiteral("Invoice: delete a line"), [&] { invoice.deleteLine(); }, QString(), rounds);
+    add(QStringLiteral("Invoice: save a new invoice"), [&] { invoice.saveNew(); }, QString(), rounds);
+    invoice.w.reset();
+    Modal::clearAnswers();
     printTable(QStringLiteral("%1 years").arg(s.years), rows);
 }
 

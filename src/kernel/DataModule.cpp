@@ -12,7 +12,6 @@
 #include "kernel/WaitCursor.h"
 #include "kernel/db/Query.h"
 #include "kernel/frmInfos.h"
-#include "kernel/schema/InvoiceDayTotals.h"
 #include "kernel/schema/Schema.h"
 
 #include <QApplication>
@@ -118,7 +117,6 @@ bool TDM::OpenDatabase()
     }
     if (MAIN_DB.connected())
         Schema::UpgradeSchema(MAIN_DB);
-    InvoiceDayTotals = Schema::KeepInvoiceDayTotals(MAIN_DB);
     IsConnected = MAIN_DB.connected();
 
     try {
