@@ -448,13 +448,16 @@ TEST_F(NetworkStation, BackupOnTheServerMachineWhileAnotherStationWorksThenResto
     addCustomer(other);
     ASSERT_EQ(saveNewInvoice(), QStringLiteral("000001")) << shownMessages().join(u'|').toStdString();
     exec(other, QStringLiteral("INSERT INTO FART (ID_ART, DESIG, QT_ST, P_VENTE) VALUES (1, 'Huile éàç', 12.5, 1250.75)"));
-    // Enough rows for a backup that takes a while to stream.
-    Query fill(other, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 2; BEGIN WHILE (I <= 20000) DO BEGIN "
-                                     "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (:I, 'Article ' || :I || "
-                                     "' ................................................', :I); I = I + 1; END END"));
-    fill.setParamCheck(false);
-    fill.exec();
-    other.commit();
+    // Enough rows for a backup that takes a while to stream. The query goes before its
+    // connection does: it hands its statement back to the connection when it ends.
+    {
+        Query fill(other, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 2; BEGIN WHILE (I <= 20000) DO BEGIN "
+                                         "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (:I, 'Article ' || :I || "
+                                         "' ................................................', :I); I = I + 1; END END"));
+        fill.setParamCheck(false);
+        fill.exec();
+        other.commit();
+    }
     const QString before = everyRow(other);
 
     // Taken while the remote station is connected.
