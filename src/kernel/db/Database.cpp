@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstdio>
 #include <mutex>
 #include <type_traits>
 #include <utility>
@@ -89,14 +90,15 @@ void prepareEmbeddedEngine()
         const QString module = root + QStringLiteral("/intl/libfbintl.so");
         const QByteArray settings = "# Written by the program: shared local database files.\nServerMode = SuperClassic\nDefaultDbCachePages = 2048\n";
         QDir().mkpath(root + QStringLiteral("/intl"));
+        // Programs started together (a station's programs, the test programs) all find the
+        // folder new: each writes its own copy and puts it in place in one step, so that
+        // none ever sees the file missing or half written. QFile::rename() would have to
+        // remove the target first and leave a moment without it.
         auto writeAtomically = [](const QString &target, const std::function<bool(const QString &)> &make) {
             const QString temp = target + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
             QFile::remove(temp);
-            if (make(temp)) {
-                QFile::remove(target);
-                if (!QFile::rename(temp, target))
-                    QFile::remove(temp);
-            }
+            if (make(temp) && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+                QFile::remove(temp);
         };
         QFile current(conf);
         if (!current.open(QIODevice::ReadOnly) || current.readAll() != settings)
