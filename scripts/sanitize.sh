@@ -15,11 +15,10 @@ cmake --build build-asan -j "${JOBS:-4}"
 
 # detect_leaks=0: Qt and the Firebird client and engine are not built with the sanitizer.
 #   They keep what they allocate until the process ends (the engine's pools, Qt's plugin
-#   and font caches, the client's thread-local buffers), and LeakSanitizer reports all of
-#   it; our own objects are owned by parents and smart pointers, and a true leak of ours
-#   would be lost among hundreds of those reports.
-# verify_asan_link_order=0: the engine is loaded with dlopen by the client library; the
-#   check would stop the program, though the sanitizer's runtime comes first.
+#   and font caches, the client's thread buffers), and LeakSanitizer would report it at
+#   every program's end; a true leak of ours would be lost among those reports.
+# verify_asan_link_order=0: the client library loads the engine and its plugins with
+#   dlopen; the check must not stop a program over libraries loaded after the runtime.
 # halt_on_error=1, abort_on_error=1: the first fault ends the program with a report, and
 #   ctest shows its whole output.
 # handle_segv=1, allow_user_segv_handler=1: a crash is reported with its stack, even when
