@@ -19,11 +19,9 @@ cmake --build build-asan -j "${JOBS:-4}"
 #   every program's end; a true leak of ours would be lost among those reports.
 # verify_asan_link_order=0: the client library loads the engine and its plugins with
 #   dlopen; the check must not stop a program over libraries loaded after the runtime.
-# halt_on_error=1, abort_on_error=1: the first fault ends the program with a report, and
-#   ctest shows its whole output.
-# handle_segv=1, allow_user_segv_handler=1: a crash is reported with its stack, even when
-#   the engine has installed its own handlers.
-export ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0:halt_on_error=1:abort_on_error=1:handle_segv=1:allow_user_segv_handler=1"
+# halt_on_error=1, abort_on_error=1: the first fault ends the program with its report, and
+#   ctest shows the program's whole output.
+export ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0:halt_on_error=1:abort_on_error=1"
 # Undefined behaviour ends the program (the build also stops recovering from it).
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
