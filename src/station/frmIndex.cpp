@@ -711,8 +711,8 @@ void TfrmIndex::edNewIdxChange(int shift)
     qint64 newIndex = 0;
     qint64 oldIndex = 0;
     try {
-        if (shift == 0 && edOldIdx[0]->AsInteger() == 0)
-            edOldIdx[0]->setAsInteger(GetPreviousIndex(CurrentMeter(), CurrentDay));
+        if (edOldIdx[shift]->AsInteger() == 0)
+            edOldIdx[shift]->setAsInteger(ReadingBefore(shift));
         newIndex = edNewIdx[shift]->AsInteger();
         oldIndex = edOldIdx[shift]->AsInteger();
     } catch (const ConversionError &) {
@@ -724,8 +724,24 @@ void TfrmIndex::edNewIdxChange(int shift)
         litres = 0;
     Litres[shift] = litres;
     ShowDiff(shift, litres);
-    if (shift < 2)
-        edOldIdx[shift + 1]->setAsInteger(newIndex);
+    // A later shift starts from the last reading entered before it: a shift left unread
+    // in between passes on nothing, or the next one would sell the meter's whole index.
+    try {
+        for (int k = shift + 1; k < 3; ++k)
+            edOldIdx[k]->setAsInteger(ReadingBefore(k));
+    } catch (const ConversionError &) {
+    }
+}
+
+qint64 TfrmIndex::ReadingBefore(int shift)
+{
+    for (int k = shift - 1; k >= 0; --k) {
+        const qint64 read = edNewIdx[k]->AsInteger();
+        if (read > 0)
+            return read;
+    }
+    const qint64 opening = edOldIdx[0]->AsInteger();
+    return opening > 0 || CurrentMeter() < 0 ? opening : GetPreviousIndex(CurrentMeter(), CurrentDay);
 }
 
 void TfrmIndex::edOldIdx_1DblClick()

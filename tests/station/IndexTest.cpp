@@ -138,6 +138,40 @@ TEST_F(Index, TypedReadingsGiveLitresAndCarryIntoTheNextShiftAndPostingStoresThe
     EXPECT_EQ(dayRows(11, today).value(1), QStringLiteral("2|1250|1600|350|2|22"));
 }
 
+TEST_F(Index, AShiftLeftUnreadPassesOnTheLastReadingEnteredBeforeIt)
+{
+    reading(1, 11, today.addDays(-1), 1, 19000, 20000, 1);
+    auto w = showIndex();
+    w->btnModifIndex->click();
+    // Shift 1 read, shift 2 left, shift 3 read: shift 3 starts from shift 1's 20 100, so
+    // it sold 20 400 - 20 100 = 300 litres, not the meter's whole 20 400.
+    typeInto(w->edNewIdx[0], 20100);
+    EXPECT_EQ(w->lDif[0]->text(), QStringLiteral("100"));
+    typeInto(w->edNewIdx[1], 0);
+    EXPECT_EQ(w->edOldIdx[2]->AsInteger(), 20100);
+    typeInto(w->edNewIdx[2], 20400);
+    EXPECT_EQ(w->lDif[2]->text(), QStringLiteral("300"));
+    chooseGroups(*w, 1, -1, 2);
+    w->btnPostIndex->click();
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(dayRows(11, today), (QStringList{"1|20000|20100|100|1|22", "2|20100|0|0|-1|22", "3|20100|20400|300|2|22"}));
+    // 400 litres at 22.00; the tank lost those 400 and yesterday's 1 000.
+    EXPECT_EQ(w->lNbLitre_Idx->text(), QStringLiteral("400"));
+    EXPECT_EQ(w->lTotIdx_Idx->text(), QStringLiteral("8 800.00"));
+    EXPECT_EQ(rows("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=1"), QStringList{"8600"});
+
+    // On the next day, shift 1 left unread: shift 2 starts from the day before's last.
+    w->btnNextDateClick();
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[1], 20450);
+    EXPECT_EQ(w->edOldIdx[1]->AsInteger(), 20400);
+    EXPECT_EQ(w->lDif[1]->text(), QStringLiteral("50"));
+    EXPECT_EQ(w->edOldIdx[2]->AsInteger(), 20450);
+    // Reading shift 2 again as unread hands shift 3 the same opening.
+    typeInto(w->edNewIdx[1], 0);
+    EXPECT_EQ(w->edOldIdx[2]->AsInteger(), 20400);
+}
+
 TEST_F(Index, AZeroReadingGivesNoLitresALowerOneIsRefusedOnEveryShiftAndNoEarlierReadingLeavesTheOldOneAtZero)
 {
     auto w = showIndex();
