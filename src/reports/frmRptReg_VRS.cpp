@@ -438,7 +438,7 @@ void TfrmRptReg_VRS::bdSummaryBeforePrint()
     for (fuels.first(); !fuels.eof() && a < FuelRows; fuels.next()) {
         ++a;
         const qint64 fuel = fuels.field(QStringLiteral("ID_CARB")).asInteger();
-        const qint64 opening = DM->FuelStockWithOpening(int(fuel), DateJ.addDays(-1));
+        const qint64 opening = DM->FuelStockAt(int(fuel), DateJ.addDays(-1));
         out.setParam(QStringLiteral("DATE_IDX"), DateJ);
         out.setParam(QStringLiteral("ID_CARB"), fuel);
         const qint64 sold = IntOrZero(out.open(), QStringLiteral("TOT_VENTE"));
@@ -452,7 +452,7 @@ void TfrmRptReg_VRS::bdSummaryBeforePrint()
         ShowText(r, QStringLiteral("lOut_"), a, PlainInt(sold));
         // The stock at the end of the day as the stock card counts it: the day's
         // adjustments included.
-        ShowText(r, QStringLiteral("lSF_"), a, PlainInt(DM->FuelStockWithOpening(int(fuel), DateJ)));
+        ShowText(r, QStringLiteral("lSF_"), a, PlainInt(DM->FuelStockAt(int(fuel), DateJ)));
     }
 }
 

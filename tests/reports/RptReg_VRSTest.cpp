@@ -1,11 +1,18 @@
 // Daily payments register: the meters grouped by fuel with their day's indexes, the work
 // table of the day's lines, each group's and customer's cash block with vouchers and
-// deferred payments, expenses numbered through the report, and the day's fuel stock as
-// the stock card counts it.
+// deferred payments, expenses numbered through the report, and the day's fuel stock, the
+// stock card's own figures.
 #include "StationDayData.h"
 
 #include "platform/report/ReportPainter.h"
 #include "reports/frmRptReg_VRS.h"
+#include "kernel/db/DataSetModel.h"
+#include "forms/LookupCombo.h"
+#include "patterns/StockPeriod.h"
+#include "station/frmInventDet_Carb.h"
+
+#include <QApplication>
+#include <QPushButton>
 
 using namespace reports_test;
 
@@ -112,20 +119,20 @@ TEST_F(RptReg_VRSTest, TheStationDay)
         {"dbMtT", {"1 200.00"}},
     });
 
-    // Stock: SUPER 10 325 at the end of 09/03, 2 000 in, 250 out, 12 075; GASOIL 13 800,
-    // 5 050 in, 760 out and 40 adjusted away: 18 050, as the stock card counts it.
+    // Stock: SUPER 2 325 at the end of 09/03 (2 525 in, 200 out), 2 000 in, 250 out: 4 075;
+    // GASOIL 3 800 (4 000 in, 200 out), 5 050 in, 760 out and 40 adjusted away: 8 050. The
+    // opening rows of the older layout count nowhere, as on the stock card.
     expectPrinted(*p, {
         {"lCarb_1", {"SUPER"}},
-        {"lSI_1", {"10325"}},
+        {"lSI_1", {"2325"}},
         {"lAppro_1", {"2000"}},
         {"lOut_1", {"250"}},
-        {"lSF_1", {"12075"}},
+        {"lSF_1", {"4075"}},
         {"lCarb_2", {"GASOIL"}},
-        {"lSI_2", {"13800"}},
+        {"lSI_2", {"3800"}},
         {"lAppro_2", {"5050"}},
         {"lOut_2", {"760"}},
-        {"lSF_2", {"18050"}},
-        {"lSF_2", {QString::number(DM->FuelStockWithOpening(2, day(10)))}},
+        {"lSF_2", {"8050"}},
         {"lCarb_3", {}},
     });
     EXPECT_NE(p->pages.last().find("hStock_1"), nullptr);
@@ -135,7 +142,7 @@ TEST_F(RptReg_VRSTest, TheStationDay)
     ASSERT_TRUE(rpt::exportPdf(*p, pdf));
     const QString text = pdfText(pdf);
     for (const char *s : {"REGISTRE DES VERSEMENTS", "OUVERTURE", "VERSEMENTS POMPISTES", "ESPECES", "TOTAL TACS", "TERMES",
-                          "STOCK CARBURANTS", "ALI - OMAR", "18050", "DEBITS"})
+                          "STOCK CARBURANTS", "ALI - OMAR", "8050", "DEBITS"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
     test::pdfShot(pdf, QStringLiteral("registre_versements"), 80);
 
@@ -145,6 +152,30 @@ TEST_F(RptReg_VRSTest, TheStationDay)
     EXPECT_EQ(again->texts("lNumDep"), (QStringList{"1 - ", "2 - "}));
     EXPECT_EQ(again->texts("lNumT"), QStringList{"1 - "});
     EXPECT_EQ(registerRows(), 10);
+}
+
+TEST_F(RptReg_VRSTest, TheFuelStockIsTheStockCards)
+{
+    TfrmRptReg_VRS w;
+    w.DateJ = day(10);
+    auto p = w.RptReg_VRS->Prepare();
+    // The stock card of each fuel over the register's day: its first balance is the stock
+    // before the day, its last the stock at the day's end.
+    for (const auto &[slot, fuel] : {std::pair{1, 1}, std::pair{2, 2}}) {
+        SCOPED_TRACE(fuel);
+        auto card = std::make_unique<TfrmInventDet_Carb>();
+        card->show();
+        QApplication::processEvents();
+        card->cmbCarb->setKeyValue(fuel);
+        card->DateDeb->setDate(day(10));
+        card->DateFin->setDate(day(10));
+        card->btnOk->click();
+        const DataSet &rows = card->qInvent->dataSet();
+        ASSERT_GE(rows.recordCount(), 2);
+        const auto balance = [&](int r) { return QString::number(rows.fieldAt(r, "QT_SLD").asAmount().integerPart()); };
+        EXPECT_EQ(p->texts(QStringLiteral("lSI_%1").arg(slot)), QStringList{balance(0)});
+        EXPECT_EQ(p->texts(QStringLiteral("lSF_%1").arg(slot)), QStringList{balance(rows.recordCount() - 1)});
+    }
 }
 
 TEST_F(RptReg_VRSTest, AMeterRollingOverKeepsItsShiftsInOrder)
