@@ -60,6 +60,11 @@ REGISTER_WINDOW("mnIndex", TfrmIndex);
 
 using namespace IndexWindow;
 
+namespace {
+// The reading columns are 32-bit integers.
+constexpr qint64 kMaxReading = 2147483647;
+}
+
 QString TfrmIndex::ShiftCaption(int shift)
 {
     return ShiftNames.value(shift - 1);
@@ -806,6 +811,18 @@ bool TfrmIndex::btnPostIndexClick()
 {
     if (!WriteAllowed)
         DM->DenyWrite();
+    // A reading the column cannot hold is refused before anything is written, with the
+    // typed readings left in their boxes.
+    for (int k = 0; k < 3; ++k) {
+        for (TNimraNumEdit *box : {edOldIdx[k], edNewIdx[k]}) {
+            if (box->AsInteger() > kMaxReading) {
+                ShowInfo(QStringLiteral("L'index %1 est trop grand : il ne peut pas dépasser %2 !")
+                             .arg(FormatIntAmount(box->AsInteger()), FormatIntAmount(kMaxReading)));
+                box->setFocus();
+                return false;
+            }
+        }
+    }
     static const QString missing[3] = {QStringLiteral("Les pompistes de la 1ère équipe sont manquants !"),
                                        QStringLiteral("Les pompistes de la 2ème équipe sont manquants !"),
                                        QStringLiteral("Les pompistes de la 3ème équipe sont manquants !")};

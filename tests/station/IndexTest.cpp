@@ -270,6 +270,49 @@ TEST_F(Index, PostingChecksGroupsAndReadingsInOrderAndWritesNothingWhenRefused)
     }
 }
 
+TEST_F(Index, AReadingTooLargeForItsColumnIsRefusedBeforeAnythingIsWrittenAndStaysTyped)
+{
+    const struct {
+        const char *name;
+        int shift;
+        bool onNew;
+        qint64 value;
+        const char *message;
+        const char *focus;
+    } cases[] = {
+        {"three thousand million as a new reading", 1, true, 3000000000LL,
+         "L'index 3 000 000 000 est trop grand : il ne peut pas dépasser 2 147 483 647 !", "edNewIdx_2"},
+        {"fourteen nines as a new reading", 2, true, 99999999999999LL,
+         "L'index 99 999 999 999 999 est trop grand : il ne peut pas dépasser 2 147 483 647 !", "edNewIdx_3"},
+        {"an old reading one above the column's largest", 0, false, 2147483648LL,
+         "L'index 2 147 483 648 est trop grand : il ne peut pas dépasser 2 147 483 647 !", "edOldIdx_1"},
+    };
+    auto w = showIndex();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Modal::clearHistory();
+        w->btnModifIndex->click();
+        typeInto(w->edNewIdx[0], 100);
+        typeInto(c.onNew ? w->edNewIdx[c.shift] : w->edOldIdx[c.shift], c.value);
+        chooseGroups(*w, 1, 2, 3);
+        Modal::answer(pressButton("OK"));
+        w->btnPostIndex->click();
+        EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(w->focusWidget() ? w->focusWidget()->objectName() : QString(), QString::fromLatin1(c.focus));
+        // No engine error, nothing written, and what was typed is still there.
+        EXPECT_EQ(w->SharedEditMode, QStringLiteral("E"));
+        EXPECT_EQ((c.onNew ? w->edNewIdx[c.shift] : w->edOldIdx[c.shift])->AsInteger(), c.value);
+        EXPECT_EQ(dayRows(11, today), (QStringList{"1|0|0|0|-1|22", "2|0|0|0|-1|22", "3|0|0|0|-1|22"}));
+        w->btnCancelIndex->click();
+    }
+    // The column's largest reading itself is taken.
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[0], 2147483647);
+    chooseGroups(*w, 1, -1, -1);
+    w->btnPostIndex->click();
+    EXPECT_EQ(dayRows(11, today).value(0), QStringLiteral("1|0|2147483647|2147483647|1|22"));
+}
+
 TEST_F(Index, AMeterNobodyServedPostsQuietlyAndTheEnterChainGoesOn)
 {
     // No group on any shift and nothing sold: nothing to compare, the post goes through.
@@ -366,11 +409,15 @@ TEST_F(Index, ARefusedUpdateLeavesNoShiftWrittenAndReloadsInBrowse)
     w->btnModifIndex->click();
     typeInto(w->edNewIdx[0], 100);
     typeInto(w->edNewIdx[1], 200);
-    // Beyond the column's integer range: the third update is refused by the server.
-    w->edNewIdx[2]->setAsInteger(3000000000LL);
+    typeInto(w->edNewIdx[2], 260);
+    // The server refuses the third shift's reading only.
+    exec("ALTER TABLE F_INDEX ADD CONSTRAINT CHK_NOT_260 CHECK (NEW_INDEX <> 260)");
+    db().commit();
     chooseGroups(*w, 1, 2, 3);
     Modal::answer(pressButton("OK"));
     w->btnPostIndex->click();
+    exec("ALTER TABLE F_INDEX DROP CONSTRAINT CHK_NOT_260");
+    db().commit();
     ASSERT_EQ(Modal::history().size(), 1);
     EXPECT_TRUE(Modal::history().at(0).text.contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
     EXPECT_EQ(w->SharedEditMode, QStringLiteral("B"));
