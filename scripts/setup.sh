@@ -11,6 +11,7 @@ PACKAGES=(
   googletest libgtest-dev
   fonts-liberation2 fonts-dejavu-core poppler-utils unzip
   xvfb xauth x11-apps
+  faketime
 )
 
 missing=()

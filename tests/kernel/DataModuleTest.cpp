@@ -179,8 +179,10 @@ TEST_F(DataModuleTest, GeneratorsAndServerClock)
 
     const QString now = dm->ServerNow();
     EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$").match(now).hasMatch()) << now.toStdString();
-    EXPECT_EQ(now.left(10), DateToStr(Today()));
-    EXPECT_LT(qAbs(dm->ServerDateTime().secsTo(Now())), 5);
+    // The server's clock, not the program's: the engine reads the machine's.
+    const QDateTime server = Query(db(), "SELECT CURRENT_TIMESTAMP AS T FROM RDB$DATABASE").open().field("T").asDateTime();
+    EXPECT_EQ(now.left(10), DateToStr(server.date()));
+    EXPECT_LT(qAbs(dm->ServerDateTime().secsTo(server)), 5);
 }
 
 TEST_F(DataModuleTest, ACommitTheServerRefusesIsToldAndRolledBack)
@@ -340,7 +342,9 @@ TEST_F(DataModuleTest, LogOffStampsOnlyThisUsersOpenRowsOfThisProgram)
     ASSERT_EQ(rows.recordCount(), 4);
     EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), QDate(2020, 1, 1));
     rows.next();
-    EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), Today());
+    // Stamped with the server's date, not the program's.
+    const QDate serverDay = Query(*other, "SELECT CURRENT_DATE AS D FROM RDB$DATABASE").open().field("D").asDate();
+    EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), serverDay);
     EXPECT_FALSE(rows.field("TIME_LOG_OFF").isNull());
     EXPECT_EQ(rows.field("TIME_LOG_OFF").asTime().msec(), 0);
     rows.next();
