@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <memory>
 
@@ -406,6 +407,9 @@ QString TDM::PrepareRegisterTable()
 
 void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
 {
+    // An event that comes while the user is being warned: the log-off is under way.
+    if (m_loggingOff)
+        return;
     bool found = false;
     QString requester;
     try {
@@ -421,11 +425,6 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
             const DataSet u = user.open();
             requester = u.field(QStringLiteral("NOM")).asString() + QStringLiteral("  ")
                         + u.field(QStringLiteral("PRENOM")).asString();
-            Query del(MAIN_DB, QStringLiteral("DELETE FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF=:ID_USER AND PGM=:PGM"));
-            del.setParam(QStringLiteral("ID_USER"), CurrentUserId);
-            del.setParam(QStringLiteral("PGM"), ProgramCode);
-            del.exec();
-            CommitOrRollback();
         }
     } catch (const DbError &e) {
         // An event arrives outside any window's action: tell, and drop what was pending.
@@ -436,6 +435,8 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
     if (!found)
         return;
 
+    m_loggingOff = true;
+    const auto loggedOff = qScopeGuard([this] { m_loggingOff = false; });
     {
         auto infos = std::make_unique<TfrmInfos>();
         infos->lInfos->setText(QStringLiteral("Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : ")
@@ -455,12 +456,17 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
         }
     }
 
-    if (MAIN_DB.connected()) {
-        try {
-            MAIN_DB.commit();
-        } catch (const DbError &) {
-            Rollback();
-        }
+    // The requests go only now: every station of the same user, told by the same event,
+    // has found them meanwhile, and each one closes. Another of them may be deleting them
+    // at the same moment; whichever does it, they are gone, and the log-off goes on.
+    try {
+        Query del(MAIN_DB, QStringLiteral("DELETE FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF=:ID_USER AND PGM=:PGM"));
+        del.setParam(QStringLiteral("ID_USER"), CurrentUserId);
+        del.setParam(QStringLiteral("PGM"), ProgramCode);
+        del.exec();
+        MAIN_DB.commit();
+    } catch (const DbError &) {
+        Rollback();
     }
     emit DisconnectRequested();
 }

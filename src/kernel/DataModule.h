@@ -195,6 +195,7 @@ private:
     bool m_inBeforeDisconnect = false;
     int m_unitDepth = 0;
     bool m_completing = false;
+    bool m_loggingOff = false;
 };
 
 // The data module of the run, created after the main window (nullptr before).

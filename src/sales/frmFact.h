@@ -299,4 +299,7 @@ private:
     void MoveLine(bool up);
     QString m_entSql;
     QString m_entNumber;
+    // The invoices were read when the window opened: until then, and for good when that
+    // failed, the window offers nothing that writes.
+    bool m_invoicesRead = false;
 };

@@ -17,6 +17,8 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QScopeGuard>
+#include <QDir>
 #include <QPushButton>
 
 using namespace test;
@@ -100,6 +102,36 @@ TEST_F(SalesInvoice, ANewInvoiceIsNumberedAtTheSaveAndItsLinesMakeTheTotalsAndTh
     EXPECT_EQ(GridTexts(m, 6), (QStringList{"0.99", "0.49"}));
     EXPECT_TRUE(w->btnDecal_Up->isEnabled());
     shot(w.get(), "sales_invoice_lines");
+}
+
+// The database out of reach when the window opens: the user reads why in French, with the
+// engine's text under it, and the window, left blank, offers nothing that writes.
+TEST_F(SalesInvoice, AWindowWhoseInvoicesCouldNotBeReadOffersNothingThatWrites)
+{
+    Database &base = db();
+    const QString path = base.path();
+    base.disconnect();
+    const QString missing = QDir::tempPath() + QStringLiteral("/tarvik-no-such-folder/Tarvik_DB.DAT");
+    base.setPath(missing);
+    const auto back = qScopeGuard([&] {
+        base.setPath(path);
+        base.connect();
+    });
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    auto w = shownInvoice();
+    ASSERT_EQ(shownMessages().size(), 1) << shownMessages().join(u'|').toStdString();
+    EXPECT_TRUE(shownMessages().first().startsWith(
+        QStringLiteral("La base de données %1 est introuvable.\nVérifiez que le dossier de la base existe et contient "
+                       "la base de données.\n\n")
+            .arg(missing)))
+        << shownMessages().first().toStdString();
+    EXPECT_TRUE(shownMessages().first().contains(QStringLiteral("No such file or directory")));
+    for (QPushButton *b : {w->btnNew, w->btnEdit, w->btnDelFact, w->btnSave, w->btnCancel, w->btnAddLine,
+                           w->btnModifLine, w->btnDelLine})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(w->edNoFact->text().isEmpty());
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
 }
 
 TEST_F(SalesInvoice, TotalsCutEachLineAndEachRatesTax)

@@ -1,5 +1,6 @@
 #include "kernel/db/Database.h"
 
+#include "kernel/db/ConnectionError.h"
 #include "kernel/db/DbNative.h"
 #include "kernel/db/EventAlerter.h"
 #include "kernel/db/StatementCache.h"
@@ -171,7 +172,7 @@ void Database::connect()
     isc_attach_database(status, short(file.size()), file.constData(), &m_db, dpb.size(), dpb.data());
     if (failed(status)) {
         m_db = 0;
-        DbError e = errorOf(status);
+        DbError e = connectionError(status, m_path);
         if (m_lost && e.connectionLost()) {
             // Still no server: said in the user's language, as the loss was.
             DbError french(unreachableMessage(), e.sqlCode(), e.gdsCode());
@@ -469,7 +470,8 @@ void Database::createDatabase(const QString &path, const QString &user, const QS
     isc_db_handle handle = 0;
     const QByteArray file = path.toUtf8();
     isc_create_database(status, short(file.size()), file.constData(), &handle, dpb.size(), dpb.data(), 0);
-    check(status);
+    if (failed(status))
+        throw connectionError(status, path);
     isc_detach_database(status, &handle);
     check(status);
 }
