@@ -10,6 +10,7 @@
 #include "sales/frmSitClient.h"
 
 #include "platform/report/ReportPainter.h"
+#include "kernel/db/DataSetModel.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -176,8 +177,8 @@ TEST_F(SitPrint, SupplierStatementWithFuelLinesInLitres)
 
 TEST_F(SitPrint, BeforeAnyBuildTheWindowPrintsAnEmptyStatementNotAnotherOne)
 {
-    // The work table holds the supplier's statement; a customer window that built nothing
-    // prints no row of it, under its customer's name.
+    // A supplier's statement was built; a customer window that built nothing prints no row
+    // of it, under its customer's name.
     auto four = shownWindow<TfrmSitFour>();
     build(*four, 3, day(3, 1), day(3, 31));
     auto w = shownWindow<TfrmSitClient>();
@@ -194,15 +195,15 @@ TEST_F(SitPrint, BeforeAnyBuildTheWindowPrintsAnEmptyStatementNotAnotherOne)
 
 TEST_F(SitPrint, EachWindowPrintsTheStatementItBuilt)
 {
-    // The customer's statement, then the supplier's in the same work table: the customer
-    // window still prints its own rows and balance, and the supplier window its own.
+    // The customer's statement, then the supplier's: the customer window still prints its
+    // own rows and balance, and the supplier window its own.
     auto w = shownWindow<TfrmSitClient>();
     w->lClient->setText("SARL ALPHA");
     build(*w, 7, day(3, 1), day(3, 31));
     auto four = shownWindow<TfrmSitFour>();
     four->lFour->setText("NAFTAL");
     build(*four, 3, day(3, 1), day(3, 31));
-    EXPECT_EQ(Query(db(), "SELECT COUNT(*) FROM SIT_TIERS_MANAGER WHERE LIBELLE='CHEQUE 77'").open().field(0).asInteger(), 1);
+    EXPECT_TRUE(four->qSit->dataSet().locate(QStringLiteral("LIBELLE"), QStringLiteral("CHEQUE 77")));
 
     auto p = print(w->mnPrintSitClt);
     ASSERT_TRUE(p);
