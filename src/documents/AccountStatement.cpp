@@ -315,8 +315,16 @@ void TAccountStatement::btnFindClick()
     lName->setText(picker->SelectedName);
     edCode->setText(QString::number(PartnerId));
     UpdateOkButton();
-    qSit->setDataSet(DataSet());
+    ClearStatement();
+}
+
+void TAccountStatement::ClearStatement()
+{
     m_built = false;
+    qSit->setDataSet(DataSet());
+    Totals = StatementTotals();
+    for (QLabel *l : {lDB, lCr, lSolde})
+        l->setText(QStringLiteral("0.00"));
 }
 
 bool TAccountStatement::CheckPeriod(bool exercise)
@@ -341,15 +349,14 @@ void TAccountStatement::btnOkClick()
     ShowStatement();
 }
 
-bool TAccountStatement::BuildStatement()
+bool TAccountStatement::BuildStatement(bool exercise)
 {
-    if (!CheckPeriod(true))
+    if (!CheckPeriod(exercise))
         return false;
     const QDate from = DateDeb->date();
     const QDate to = DateFin->date();
     WaitCursor wait;
-    m_built = false;
-    qSit->setDataSet(DataSet());
+    ClearStatement();
 
     std::vector<StatementRow> rows;
     const QDate dayBefore = from.addDays(-1);
@@ -491,6 +498,13 @@ void TAccountStatement::PrintStatement(bool withDetail)
         DM->DenyWrite();
     if (!CheckPeriod(Side.printChecksExercise))
         return;
+    // The print shows what the window built: a partner picked and never built is built
+    // first, over the period the print accepts.
+    if (!m_built) {
+        if (PartnerId == -1 || !BuildStatement(Side.printChecksExercise))
+            return;
+        ShowStatement();
+    }
     showPrint(withDetail, DateDeb->date(), DateFin->date());
 }
 

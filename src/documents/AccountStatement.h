@@ -158,13 +158,16 @@ public:
     void btnOkClick();
     // Fills the work table from the period boxes and the partner; false when the period
     // was refused (the user has been told).
-    bool BuildStatement();
+    // `exercise`: a period wholly outside the exercise is refused.
+    bool BuildStatement(bool exercise = true);
     void btnVerseClick();
     void grdSitDblClick();
     void btnPrintClick();
     void PrintStatement(bool withDetail);
     // No partner (the main menu's opening): the remembered one is forgotten.
     void ForgetPartner();
+    // No statement built: the grid empty and the three totals at zero.
+    void ClearStatement();
     void ShowPartner(int partnerId, const QString &partnerName);
     // Enables OK when a partner is chosen and both period boxes hold something.
     void UpdateOkButton();

@@ -270,6 +270,11 @@ qint64 TDM::NextNumber(const QString &table, const QString &column)
     return ds.field(QStringLiteral("NEXT_NUM")).asInteger() + 10;
 }
 
+bool IsTakenNumberError(const DbError &e, const QString &column)
+{
+    return e.sqlCode() == DuplicateKeySqlCode && e.message().contains(u'"' + column.toUpper() + QStringLiteral("\" ="));
+}
+
 qint64 TDM::InsertWithNextNumber(const QString &table, const QString &column,
                                  const std::function<void(qint64)> &insert)
 {
@@ -282,9 +287,7 @@ qint64 TDM::InsertWithNextNumber(const QString &table, const QString &column,
             // The failed statement changed nothing; another station's document holds the
             // number, and is committed now (the insert waited for it): take the next one.
             // Any other duplicate (an identifier) would fail again with every number.
-            const bool numberTaken = e.sqlCode() == DuplicateKeySqlCode
-                                     && e.message().contains(u'"' + column.toUpper() + QStringLiteral("\" ="));
-            if (!numberTaken || attempt >= 20)
+            if (!IsTakenNumberError(e, column) || attempt >= 20)
                 throw;
         }
     }

@@ -201,6 +201,11 @@ private:
 // The data module of the run, created after the main window (nullptr before).
 extern TDM *DM;
 
+class DbError;
+// Whether the server refused a statement for a value of `column` another row holds (a
+// document number another station stored first).
+bool IsTakenNumberError(const DbError &e, const QString &column);
+
 // Table and column names go into statement text, never user input: refuse anything else.
 void CheckIdentifier(const QString &name);
 

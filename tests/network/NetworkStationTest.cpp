@@ -504,6 +504,52 @@ TEST_F(NetworkStation, AStationThatCannotReachItsDatabaseSaysWhatToCheckInFrench
     }
 }
 
+TEST_F(NetworkStation, InvoicesBegunWhileTheServerIsDownAreSavedUnderFreeNumbersOnceItIsBack)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    addCustomer(DM->db());
+    ASSERT_EQ(saveNewInvoice(), QStringLiteral("000001")) << shownMessages().join(u'|').toStdString();
+    auto w = std::make_unique<TFrmFact>();
+    w->InvoiceId = -1;
+    w->show();
+    QApplication::processEvents();
+    // A user at the station: New, the customer, save; whatever comes is answered.
+    const auto newAndSave = [&] {
+        Modal::clearAnswers();
+        for (int i = 0; i < 6; ++i)
+            Modal::answer([](QWidget *box) {
+                if (auto *list = qobject_cast<TfrmListClient *>(box)) {
+                    if (list->Rows().isOpen() && list->Rows().locate(QStringLiteral("ID_CLIENT"), 3)) {
+                        list->Model->syncViewToCursor();
+                        list->btnOk->click();
+                    } else {
+                        list->close();
+                    }
+                    return;
+                }
+                anyBox()(box);
+            });
+        w->btnNew->click();
+        w->btnSave->click();
+        Modal::clearAnswers();
+    };
+
+    server->stop();
+    for (int i = 0; i < 3; ++i)
+        newAndSave();
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    ASSERT_TRUE(server->start()) << server->whyNot().toStdString();
+    for (const char *expected : {"000011", "000021"}) {
+        Modal::clearHistory();
+        newAndSave();
+        EXPECT_EQ(w->EditMode, QStringLiteral("B")) << shownMessages().join(u'|').toStdString();
+        EXPECT_EQ(w->edNoFact->text(), QString::fromLatin1(expected)) << shownMessages().join(u'|').toStdString();
+        EXPECT_FALSE(shownMessages().join(u'|').contains(QStringLiteral("déjà attribué")));
+    }
+    EXPECT_EQ(value(remoteStation(), QStringLiteral("SELECT LIST(NOFACT, ',') FROM (SELECT NOFACT FROM FENT ORDER BY NOFACT)")),
+              QStringLiteral("000001,000011,000021"));
+}
+
 TEST_F(NetworkStation, AnIdleStationNoticesTheServersStopAndItsNextSaveSucceeds)
 {
     startStation(QStringLiteral("127.0.0.1"));

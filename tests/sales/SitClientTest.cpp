@@ -304,6 +304,44 @@ TEST_F(SitClient, PickingACustomerEnablesOkAndEmptiesTheGrid)
     EXPECT_TRUE(gridRows(*w).isEmpty());
 }
 
+TEST_F(SitClient, TheTotalsFollowTheGridAndAPrintBeforeAnyBuildPrintsTheStatementBuiltForIt)
+{
+    auto w = shown();
+    build(*w, 8, day(3, 1), day(3, 31));
+    // 999 invoiced and 999 paid.
+    EXPECT_EQ(totals(*w), (QStringList{"999.00", "999.00", "0.00"}));
+    const auto pick = [&](int id) {
+        Modal::answer(onWindow<TfrmListClient>([id](TfrmListClient &list) {
+            list.Rows().locate("ID_CLIENT", id);
+            list.Model->syncViewToCursor();
+            list.btnOk->click();
+        }));
+        w->btnFindClient->click();
+    };
+    pick(7);
+    EXPECT_TRUE(gridRows(*w).isEmpty());
+    EXPECT_EQ(totals(*w), (QStringList{"0.00", "0.00", "0.00"}));
+
+    // Printed without OK: the statement of customer 7 is built first, as OK builds it.
+    for (QAction *print : {w->mnPrintSit1, w->mnPrintSit}) {
+        SCOPED_TRACE(print->objectName().toStdString());
+        pick(8);
+        pick(7);
+        std::shared_ptr<rpt::PreparedReport> pages;
+        Modal::clearHistory();
+        Modal::answer(catchPreview(pages));
+        print->trigger();
+        ASSERT_TRUE(pages);
+        EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+        const QStringList rows = printedRows(*pages);
+        ASSERT_EQ(rows.size(), 6) << rows.join('\n').toStdString();
+        EXPECT_TRUE(rows.last().endsWith(QStringLiteral("REMBOURSEMENT | 50.00 |  | 1 813.00"))) << rows.last().toStdString();
+        EXPECT_EQ(pages->texts(QStringLiteral("lSolde")).value(0).trimmed(), QStringLiteral("1 813.00"));
+        EXPECT_EQ(totals(*w), (QStringList{"2 551.00", "738.00", "1 813.00"}));
+        EXPECT_EQ(gridRows(*w).size(), 6);
+    }
+}
+
 TEST_F(SitClient, InvoiceAndPaymentsCommandsHandOnWhenTheirWindowsExist)
 {
     const PaymentsOpener payments = TfrmSitClient::OpenPayments;
