@@ -501,7 +501,11 @@ void TAccountStatement::PrintStatement(bool withDetail)
     // The print shows what the window built: a partner picked and never built is built
     // first, over the period the print accepts.
     if (!m_built) {
-        if (PartnerId == -1 || !BuildStatement(Side.printChecksExercise))
+        if (PartnerId == -1) {
+            ShowInfo(QStringLiteral("Rien à imprimer : choisissez d'abord le tiers de la situation !"));
+            return;
+        }
+        if (!BuildStatement(Side.printChecksExercise))
             return;
         ShowStatement();
     }
