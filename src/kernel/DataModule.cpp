@@ -16,7 +16,6 @@
 #include "kernel/schema/Schema.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -352,60 +351,6 @@ bool TDM::LogOff(int userId)
     }
     processMessages();
     return done;
-}
-
-QString TDM::UserWorkTableName(const QString &prefix, const QString &userName)
-{
-    // A plain name keeps the table it always had (SIT_TIERS_MANAGER). Any other name (accents,
-    // blanks, quotes, too long) still gets a table of its own: its letters without accents,
-    // "_" for the rest, cut to fit, and a fingerprint of the name as typed, so that two users
-    // whose names differ only in what was replaced or cut never share one.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    const QString name = (prefix + userName).toUpper();
-    if (plain.match(userName).hasMatch() && name.size() <= MaxIdentifierLength)
-        return name;
-    QString base;
-    for (const QChar c : userName.normalized(QString::NormalizationForm_D).toUpper()) {
-        if (c.isMark())
-            continue;
-        base += (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ? c : QChar(u'_');
-    }
-    const QString print = QString::fromLatin1(
-        QCryptographicHash::hash(userName.toUtf8(), QCryptographicHash::Sha1).toHex().left(6).toUpper());
-    const qsizetype room = MaxIdentifierLength - prefix.size() - print.size() - 1;
-    return prefix.toUpper() + base.left(std::max<qsizetype>(room, 0)) + u'_' + print;
-}
-
-QString TDM::PrepareUserWorkTable(const QString &prefix, const QString &columns)
-{
-    const QString table = UserWorkTableName(prefix, CurrentUserName);
-    Query exists(MAIN_DB, QStringLiteral("SELECT 1 FROM rdb$relations WHERE rdb$relation_name=:Table"));
-    exists.setParam(QStringLiteral("Table"), table);
-    if (exists.open().isEmpty()) {
-        try {
-            Query(MAIN_DB, QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" ( ") + columns + u')').exec();
-            MAIN_DB.commit();
-        } catch (const DbError &) {
-            Rollback();
-            throw;
-        }
-    }
-    Query(MAIN_DB, QStringLiteral("DELETE FROM ") + table).exec();
-    return table;
-}
-
-QString TDM::PrepareStatementTable()
-{
-    return PrepareUserWorkTable(QStringLiteral("SIT_TIERS_"),
-                                QStringLiteral("ID_FACT ID_INTEGER, NUM ID_INTEGER, DATE_SIT DATE_1, TIME_SIT HOUR_1, "
-                                               "TYPE_REC CHAR_1, LIBELLE CHAR_40, MT_DB DEC_15_2, MT_CR DEC_15_2, "
-                                               "MT_SLD DEC_15_2"));
-}
-
-QString TDM::PrepareRegisterTable()
-{
-    return PrepareUserWorkTable(QStringLiteral("REG_VRS_"),
-                                QStringLiteral("ID_POMPISTE ID_INTEGER, NUM ID_SMALLINT, LIBELLE CHAR_40, MONTANT DEC_15_2"));
 }
 
 void TDM::ZIBEventAlerter1EventAlert(const QString &, int)

@@ -119,17 +119,6 @@ public:
     // database refused (nothing is left pending then).
     bool LogOff(int userId);
 
-    // The user's work table `prefix` + CurrentUserName (upper case), created with `columns`
-    // when missing (and committed, as a new table must be before rows go in), then emptied.
-    // Returns its name.
-    QString PrepareUserWorkTable(const QString &prefix, const QString &columns);
-    // The account statement table SIT_TIERS_ + user and the payments register table
-    // REG_VRS_ + user, ready and empty.
-    QString PrepareStatementTable();
-    QString PrepareRegisterTable();
-    // The name of the user's work table: any user name gives a valid one of its own.
-    static QString UserWorkTableName(const QString &prefix, const QString &userName);
-
     // Handlers.
     void MAIN_DBBeforeDisconnect();
     void ZIBEventAlerter1EventAlert(const QString &eventName, int eventCount);
