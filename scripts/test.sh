@@ -12,3 +12,10 @@ cmake --build build
 export QT_QPA_PLATFORM=offscreen
 cd build
 ctest --output-on-failure -j "$(nproc)"
+# Once more with the machine's date early in next year. The tests put the program's clock on a
+# day of their own; whatever still reads the machine's date (the engine, a fixture that forgot
+# the clock) sees the faked one, so such a test fails the day it is written, not on New Year's
+# Day. The monotonic clock, which timers use, is left alone.
+next_year=$(( $(date +%Y) + 1 ))
+echo "Again, with the date set to ${next_year}-01-04 10:00:00:"
+faketime -m --exclude-monotonic "${next_year}-01-04 10:00:00" ctest --output-on-failure -j "$(nproc)"

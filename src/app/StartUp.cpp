@@ -8,13 +8,39 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
+
+namespace {
+
+// Qt's own dialogs (files and folders, printing, colours) and its standard buttons speak
+// French, as in any French desktop program. Without the translations installed they stay
+// in English, and the program goes on.
+void LoadQtTranslations()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    auto *qt = new QTranslator(QCoreApplication::instance());
+    if (qt->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qt"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt);
+        loaded = true;
+    } else {
+        delete qt;
+    }
+}
+
+} // namespace
 
 TfrmMain *StartProgram(const StartUpOptions &options)
 {
     SetFrenchFormats();
+    LoadQtTranslations();
     AppTitle = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(" v. ")
                + FileVersionText(QCoreApplication::applicationFilePath(), QStringLiteral("%d.%d.%d.%d"));
 

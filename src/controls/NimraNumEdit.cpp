@@ -231,6 +231,17 @@ void TNimraNumEdit::typeChar(QChar ch)
         return;
     }
 
+    // A digit typed into a whole part that holds all the digits its column can.
+    const auto wholePartFull = [&] {
+        if (m_integerDigits <= 0 || (s > 0 && c >= s) || (e > 0 && c >= e))
+            return false;
+        const int end = s > 0 ? s - 1 : e > 0 ? e - 1 : int(t.size());
+        int digits = 0;
+        for (int i = 0; i < end; ++i)
+            if (t[i].isDigit())
+                ++digits;
+        return digits >= m_integerDigits;
+    };
     const QString d(ch);
     if (c <= 2 && t.size() >= 2 && t[0] == u'-' && t[1] == u'0') {
         replaceRange(1, 1, d, 2);
@@ -245,6 +256,8 @@ void TNimraNumEdit::typeChar(QChar ch)
             MessageBeep();
         else
             replaceRange(c, 0, d, c + 1);
+    } else if (wholePartFull()) {
+        MessageBeep();
     } else if (m_decimals < 1) {
         replaceRange(c, 0, d, c + 1);
     } else if (s > 0 && c >= s + m_decimals) {

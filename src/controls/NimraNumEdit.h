@@ -8,6 +8,7 @@
 #include "kernel/Amount.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <functional>
 
 class TNimraNumEdit : public QLineEdit {
@@ -36,6 +37,11 @@ public:
     // Longest text; 0 for no limit.
     int MaxLength() const;
     void setMaxLength(int length);
+
+    // Most digits before the decimal separator, as the column the box feeds holds them; a
+    // digit beyond them is refused as it is typed. 0 for no limit.
+    int IntegerDigits() const { return m_integerDigits; }
+    void setIntegerDigits(int digits) { m_integerDigits = std::max(digits, 0); }
 
     QString Version() const { return QStringLiteral("5.00.00.00"); }
 
@@ -90,6 +96,7 @@ private:
     void checkRange();
 
     int m_decimals = -1;
+    int m_integerDigits = 0;
     TNumberFormat m_format = TNumberFormat::Standard;
     Amount m_min;
     Amount m_max;

@@ -11,7 +11,6 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
-#include "kernel/db/RowBatch.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/Partners.h"
 #include "reports/RptAccountStatement.h"
@@ -28,8 +27,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
-
-const QString TAccountStatement::RowOrder = QStringLiteral(" ORDER BY DATE_SIT, TIME_SIT, TYPE_REC, NUM");
 
 namespace {
 
@@ -318,8 +315,16 @@ void TAccountStatement::btnFindClick()
     lName->setText(picker->SelectedName);
     edCode->setText(QString::number(PartnerId));
     UpdateOkButton();
-    qSit->setDataSet(DataSet());
+    ClearStatement();
+}
+
+void TAccountStatement::ClearStatement()
+{
     m_built = false;
+    qSit->setDataSet(DataSet());
+    Totals = StatementTotals();
+    for (QLabel *l : {lDB, lCr, lSolde})
+        l->setText(QStringLiteral("0.00"));
 }
 
 bool TAccountStatement::CheckPeriod(bool exercise)
@@ -344,15 +349,14 @@ void TAccountStatement::btnOkClick()
     ShowStatement();
 }
 
-bool TAccountStatement::BuildStatement()
+bool TAccountStatement::BuildStatement(bool exercise)
 {
-    if (!CheckPeriod(true))
+    if (!CheckPeriod(exercise))
         return false;
     const QDate from = DateDeb->date();
     const QDate to = DateFin->date();
     WaitCursor wait;
-    m_built = false;
-    qSit->setDataSet(DataSet());
+    ClearStatement();
 
     std::vector<StatementRow> rows;
     const QDate dayBefore = from.addDays(-1);
@@ -404,27 +408,31 @@ bool TAccountStatement::BuildStatement()
     }
     Totals.balance = balance;
 
-    // The running balance in the rows' order, in one pass; the rows go in with it.
+    // The running balance in the rows' order, in one pass. The rows stay this window's:
+    // nothing is written, so no other station, even under the same user name, ever sees them.
     std::stable_sort(rows.begin(), rows.end(), StatementRow::before);
     Totals.debit = Totals.credit = Amount();
     Amount running;
-    if (!DM->WriteAndCommit([&] {
-            WorkTable = DM->PrepareStatementTable();
-            RowBatch insert(DM->db(), WorkTable,
-                            {QStringLiteral("ID_FACT"), QStringLiteral("NUM"), QStringLiteral("DATE_SIT"),
-                             QStringLiteral("TIME_SIT"), QStringLiteral("TYPE_REC"), QStringLiteral("LIBELLE"),
-                             QStringLiteral("MT_DB"), QStringLiteral("MT_CR"), QStringLiteral("MT_SLD")});
-            for (const StatementRow &r : rows) {
-                Totals.debit += r.debit;
-                Totals.credit += r.credit;
-                running += r.debit - r.credit;
-                insert.add({r.id, r.num, r.date.isValid() ? QVariant(r.date) : QVariant(),
-                            r.time.isValid() ? QVariant(r.time) : QVariant(), r.kind, r.label.left(40),
-                            QVariant::fromValue(r.debit), QVariant::fromValue(r.credit), QVariant::fromValue(running)});
-            }
-            insert.flush();
-        }))
-        Abort();
+    QVector<QVector<QVariant>> built;
+    built.reserve(qsizetype(rows.size()));
+    for (const StatementRow &r : rows) {
+        Totals.debit += r.debit;
+        Totals.credit += r.credit;
+        running += r.debit - r.credit;
+        built.append({qlonglong(r.id), qlonglong(r.num), r.date.isValid() ? QVariant(r.date) : QVariant(),
+                      r.time.isValid() ? QVariant(r.time) : QVariant(), r.kind, r.label.left(40),
+                      QVariant::fromValue(r.debit), QVariant::fromValue(r.credit), QVariant::fromValue(running)});
+    }
+    m_rows = DataSet({{QStringLiteral("ID_FACT"), FieldKind::Integer},
+                      {QStringLiteral("NUM"), FieldKind::Integer},
+                      {QStringLiteral("DATE_SIT"), FieldKind::Date},
+                      {QStringLiteral("TIME_SIT"), FieldKind::Time},
+                      {QStringLiteral("TYPE_REC"), FieldKind::Text, 0, 1},
+                      {QStringLiteral("LIBELLE"), FieldKind::Text, 0, 40},
+                      {QStringLiteral("MT_DB"), FieldKind::Numeric, 2},
+                      {QStringLiteral("MT_CR"), FieldKind::Numeric, 2},
+                      {QStringLiteral("MT_SLD"), FieldKind::Numeric, 2}},
+                     std::move(built));
     m_built = true;
     return true;
 }
@@ -443,7 +451,7 @@ bool StatementRow::before(const StatementRow &a, const StatementRow &b)
 
 void TAccountStatement::ShowStatement()
 {
-    qSit->setDataSet(Query(DM->db(), QStringLiteral("SELECT * FROM ") + WorkTable + RowOrder).open());
+    qSit->setDataSet(m_rows);
     qSit->dataSet().first();
     qSit->syncViewToCursor();
     lDB->setText(FormatAmount(Totals.debit));
@@ -490,6 +498,17 @@ void TAccountStatement::PrintStatement(bool withDetail)
         DM->DenyWrite();
     if (!CheckPeriod(Side.printChecksExercise))
         return;
+    // The print shows what the window built: a partner picked and never built is built
+    // first, over the period the print accepts.
+    if (!m_built) {
+        if (PartnerId == -1) {
+            ShowInfo(QStringLiteral("Rien à imprimer : choisissez d'abord le tiers de la situation !"));
+            return;
+        }
+        if (!BuildStatement(Side.printChecksExercise))
+            return;
+        ShowStatement();
+    }
     showPrint(withDetail, DateDeb->date(), DateFin->date());
 }
 

@@ -1,7 +1,7 @@
 // The partner account statement, one design for customers and suppliers: an opening balance
 // at the day before the period, then the partner's invoices, credit notes and payments of
 // the period in time order with their running balance and the period's totals. It is
-// built into the user's work table SIT_TIERS_<user>, shown in a grid, opens the invoice
+// built in memory, shown in a grid, opens the invoice
 // behind a row and the partner's payments list, and prints with or without invoice lines.
 // TfrmSitClient and TfrmSitFour configure it with their side (StatementSide).
 #pragma once
@@ -10,6 +10,7 @@
 #include "forms/BaseForm.h"
 #include "kernel/DataModule.h"
 #include "kernel/Modal.h"
+#include "kernel/db/DataSet.h"
 
 #include <QDate>
 #include <QTime>
@@ -68,7 +69,7 @@ struct StatementRow {
     QTime time;
     QString kind, label;
     Amount debit, credit;
-    // The rows' order (RowOrder).
+    // The rows' order (see TAccountStatement).
     static bool before(const StatementRow &a, const StatementRow &b);
 };
 
@@ -137,8 +138,6 @@ public:
 
     // The statement's sums, shared by the windows of this side.
     StatementTotals &Totals;
-    // The work table's name, once this window built a statement.
-    QString WorkTable;
     // Set by the supplier payments list that opens the window: its payments command is off,
     // so the two windows do not open each other in a loop.
     bool FromPayments = false;
@@ -148,8 +147,7 @@ public:
 
     // The rows' order, one for the running balance, the grid and the print: the opening
     // row (no date) first, then by date, time of day (none first) and kind ("F" before
-    // "V"), rows that tie in the order they were written.
-    static const QString RowOrder;
+    // "V"), rows that tie in the order they were made (StatementRow::before).
     // A payment's time in the statement: on the customer side 1/680 of a day later, so
     // that it follows an invoice made at about the same time; never past the day's end.
     static QTime ShiftedPaymentTime(const QTime &t);
@@ -160,13 +158,16 @@ public:
     void btnOkClick();
     // Fills the work table from the period boxes and the partner; false when the period
     // was refused (the user has been told).
-    bool BuildStatement();
+    // `exercise`: a period wholly outside the exercise is refused.
+    bool BuildStatement(bool exercise = true);
     void btnVerseClick();
     void grdSitDblClick();
     void btnPrintClick();
     void PrintStatement(bool withDetail);
     // No partner (the main menu's opening): the remembered one is forgotten.
     void ForgetPartner();
+    // No statement built: the grid empty and the three totals at zero.
+    void ClearStatement();
     void ShowPartner(int partnerId, const QString &partnerName);
     // Enables OK when a partner is chosen and both period boxes hold something.
     void UpdateOkButton();
@@ -188,4 +189,5 @@ private:
     void ShowStatement();
 
     bool m_built = false;
+    DataSet m_rows;
 };

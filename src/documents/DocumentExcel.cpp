@@ -1,6 +1,7 @@
 #include "documents/DocumentExcel.h"
 
 #include "kernel/DataModule.h"
+#include "kernel/DocumentTotals.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/WaitCursor.h"
@@ -173,7 +174,8 @@ int WriteExcelGridLines(ExcelSheet &sheet, int headingRow, DataSetModel *lines, 
     return row;
 }
 
-void WriteExcelTotalsBlock(ExcelSheet &sheet, int lastRow, bool words, const QString &totalToPay)
+void WriteExcelTotalsBlock(ExcelSheet &sheet, int lastRow, bool words, const DocumentAmounts &amounts,
+                           const QString &totalToPay)
 {
     const int t = lastRow < 40 ? 40 : lastRow + 2;
     sheet.At(cell("A", t), cell("I", t)).SetBorder(X::EdgeTop, X::LineContinuous, X::WeightThick, 0);
@@ -182,7 +184,7 @@ void WriteExcelTotalsBlock(ExcelSheet &sheet, int lastRow, bool words, const QSt
     if (words) {
         sheet.At(cell("B", t)).SetValue(QStringLiteral("Arrêtée la présente facture à la somme de : "));
         sheet.At(cell("B", t + 1))
-            .SetValue(AmountInWords(DocTotalHT + DocTotalTVA - DocDiscount + DocStamp))
+            .SetValue(AmountInWords(amounts.toPay()))
             .SetItalic(true)
             .SetBold(true)
             .SetFontSize(8);
@@ -192,12 +194,12 @@ void WriteExcelTotalsBlock(ExcelSheet &sheet, int lastRow, bool words, const QSt
         sheet.At(cell("G", row)).SetValue(caption);
         return sheet.At(cell("I", row++));
     };
-    total(QStringLiteral("TOTAL H.T : ")).SetValue(DocTotalHT);
-    if (!DocDiscount.isZero())
-        total(QStringLiteral("REMISE : ")).SetValue(DocDiscount);
-    total(QStringLiteral("T.V.A : ")).SetValue(DocTotalTVA);
-    if (!DocStamp.isZero())
-        total(QStringLiteral("TIMBRE : ")).SetValue(DocStamp);
+    total(QStringLiteral("TOTAL H.T : ")).SetValue(amounts.ht);
+    if (!amounts.discount.isZero())
+        total(QStringLiteral("REMISE : ")).SetValue(amounts.discount);
+    total(QStringLiteral("T.V.A : ")).SetValue(amounts.tva);
+    if (!amounts.stamp.isZero())
+        total(QStringLiteral("TIMBRE : ")).SetValue(amounts.stamp);
     total(QStringLiteral("TOTAL A PAYER : ")).SetValue(totalToPay);
 }
 
@@ -223,7 +225,8 @@ void RunExcelExport(ExcelSheet &written, const QString &folder, const QString &b
 
 void ExportInvoiceToExcel(ExcelSheet &written, const QString &baseName, const DocumentExcelHeader &doc,
                           DataSetModel *lines, QTableView *grid,
-                          const std::function<DocumentExcelLine(const DataSet &)> &readLine, const QString &totalToPay)
+                          const std::function<DocumentExcelLine(const DataSet &)> &readLine, const DocumentAmounts &amounts,
+                          const QString &totalToPay)
 {
     const QString folder = TempDir.isEmpty() ? QDir::tempPath() : TempDir;
     RunExcelExport(written, folder, baseName, [&](ExcelSheet &sheet) {
@@ -235,12 +238,13 @@ void ExportInvoiceToExcel(ExcelSheet &written, const QString &baseName, const Do
         const int heading = WriteExcelDocumentBlock(sheet, doc);
         FrameExcelHeadingRow(sheet, heading);
         const int last = WriteExcelInvoiceLines(sheet, heading, lines, grid, readLine);
-        WriteExcelTotalsBlock(sheet, last, true, totalToPay);
+        WriteExcelTotalsBlock(sheet, last, true, amounts, totalToPay);
     });
 }
 
 void ExportGridDocumentToExcel(ExcelSheet &written, const QString &baseName, const DocumentExcelHeader &doc,
-                               DataSetModel *lines, QTableView *grid, const QString &totalToPay)
+                               DataSetModel *lines, QTableView *grid, const DocumentAmounts &amounts,
+                               const QString &totalToPay)
 {
     const QString folder = TempDir.isEmpty() ? QDir::tempPath() : TempDir;
     RunExcelExport(written, folder, baseName, [&](ExcelSheet &sheet) {
@@ -250,7 +254,7 @@ void ExportGridDocumentToExcel(ExcelSheet &written, const QString &baseName, con
         const int heading = WriteExcelDocumentBlock(sheet, plain);
         FrameExcelHeadingRow(sheet, heading);
         const int after = WriteExcelGridLines(sheet, heading, lines, grid);
-        WriteExcelTotalsBlock(sheet, after, false, totalToPay);
+        WriteExcelTotalsBlock(sheet, after, false, amounts, totalToPay);
     });
 }
 

@@ -48,10 +48,12 @@ int WriteExcelInvoiceLines(ExcelSheet &sheet, int headingRow, DataSetModel *line
 // each line the columns' field values as trimmed texts, from the first line of `lines`,
 // which are left on their first line. Returns the first row after the lines.
 int WriteExcelGridLines(ExcelSheet &sheet, int headingRow, DataSetModel *lines, QTableView *grid);
-// The totals block from the shared document amounts: from row 40, or two rows below
-// `lastRow` once it reaches 40; with the amount in words (invoices) the totals start two
-// rows down, else one.
-void WriteExcelTotalsBlock(ExcelSheet &sheet, int lastRow, bool words, const QString &totalToPay);
+struct DocumentAmounts;
+// The totals block of the document's amounts: from row 40, or two rows below `lastRow`
+// once it reaches 40; with the amount in words (invoices) the totals start two rows down,
+// else one.
+void WriteExcelTotalsBlock(ExcelSheet &sheet, int lastRow, bool words, const DocumentAmounts &amounts,
+                           const QString &totalToPay);
 
 // Runs `write` on a new sheet, then stores the sheet in `written` and writes and opens the
 // workbook in `folder`; when `write` fails, what it wrote is still stored, written and
@@ -62,12 +64,14 @@ void RunExcelExport(ExcelSheet &written, const QString &folder, const QString &b
 // The export of an invoice (sales or purchase) in fixed columns A to I.
 void ExportInvoiceToExcel(ExcelSheet &written, const QString &baseName, const DocumentExcelHeader &doc,
                           DataSetModel *lines, QTableView *grid,
-                          const std::function<DocumentExcelLine(const DataSet &)> &readLine, const QString &totalToPay);
+                          const std::function<DocumentExcelLine(const DataSet &)> &readLine, const DocumentAmounts &amounts,
+                          const QString &totalToPay);
 
 // The export of a document whose lines are those its grid shows (delivery notes): no
 // payment, partner tax lines or amount in words, the headings on row 16.
 void ExportGridDocumentToExcel(ExcelSheet &written, const QString &baseName, const DocumentExcelHeader &doc,
-                               DataSetModel *lines, QTableView *grid, const QString &totalToPay);
+                               DataSetModel *lines, QTableView *grid, const DocumentAmounts &amounts,
+                               const QString &totalToPay);
 
 // The discount of each line and its article's unit of measure, by line number.
 struct DocumentLineExtras {

@@ -18,6 +18,8 @@
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "patterns/ListWindow.h"
+#include "patterns/frmQte.h"
+#include "masterdata/frmListArticle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,17 +78,17 @@ bool CheckDocumentHeader(const DocumentHeaderBoxes &b)
         return false;
     };
     const bool bl = b.deliveryNote;
-    b.number->setText(b.number->text().trimmed());
-    if (b.number->text().isEmpty())
+    const QString typed = b.number->text().trimmed();
+    if (typed.isEmpty())
         return refuse(bl ? QStringLiteral("le N° du BL est manquant !") : QStringLiteral("le N° de facture est manquant !"),
                       b.number);
-    b.number->setText(PadLeft(b.number->text(), QStringLiteral("0"), 6));
     // Numbers are drawn from the highest one: a number with anything but digits would be
-    // no number at all.
-    if (!IsDocumentNumber(b.number->text()))
+    // no number at all. It stays as typed, for the user to mend.
+    if (!IsDocumentNumber(typed))
         return refuse(bl ? QStringLiteral("Le N° du BL ne doit contenir que des chiffres !")
                          : QStringLiteral("Le N° de facture ne doit contenir que des chiffres !"),
                       b.number);
+    b.number->setText(PadLeft(typed, QStringLiteral("0"), 6));
     // A number the window proposed and the user left alone is drawn again at the insert: a
     // station that took it meanwhile does not stop the save.
     const bool proposed = !b.proposedNumber.isEmpty() && b.number->text() == b.proposedNumber;
@@ -202,16 +204,26 @@ bool DeleteCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 doc
     } unmark{mark, grid};
     if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?"), mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
+    bool deleted = false;
     {
         WaitCursor wait;
-        DM->WriteAndCommit([&] {
+        deleted = DM->WriteAndCommit([&] {
             DeleteDocumentLine(DM->db(), lineTable, documentId, num);
             DM->CompleteLineWrite();
         });
     }
     mark(-100);
     lines->refresh();
-    return true;
+    return deleted;
+}
+
+void ShowArticleOfLine(QWidget *owner, DataSet &lines)
+{
+    TfrmListArticle list(owner);
+    if (lines.isOpen() && !lines.isEmpty() && lines.recNo() >= 0
+        && lines.field(QStringLiteral("TYPE_ART")).asInteger() != ArticleTypeFuel)
+        list.SelectedId = lines.field(QStringLiteral("ID_ART")).asInteger();
+    Modal::exec(&list);
 }
 
 QString DocumentLineSortTerm(const QString &field)
@@ -259,7 +271,7 @@ void NewDocumentHeader(DocumentHeader &h, QWidget *window, const QString &partne
     h.edNoFact = edit(QStringLiteral("edNoFact"), 6);
     h.edNoFact->setMaximumWidth(90);
     h.edDFact = edit(QStringLiteral("edDFact"), 10);
-    h.edDFact->setInputMask(QStringLiteral("99/99/9999;_"));
+    TypeDateBySection(h.edDFact);
     h.edDFact->setMaximumWidth(100);
     h.btnCalend = NewButton(pnl, QStringLiteral("btnCalend"), QStringLiteral("..."), QStringLiteral("Afficher le calendrier"));
     h.btnCalend->setFixedWidth(28);
@@ -286,6 +298,8 @@ void NewDocumentHeader(DocumentHeader &h, QWidget *window, const QString &partne
     h.lVers = new QLabel(QStringLiteral("Versement : "), pnl);
     h.lVers->setObjectName(QStringLiteral("lVers"));
     h.edMt_Verse = NewAmountBox(pnl, QStringLiteral("edMt_Verse"));
+    // The payment column holds 13 digits before its 2 decimals.
+    h.edMt_Verse->setIntegerDigits(13);
     h.edMt_Verse->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
     h.chkAvoir = new QCheckBox(pnl);
     h.chkAvoir->setObjectName(QStringLiteral("chkAvoir"));
@@ -500,7 +514,8 @@ void NextDocument(DataSet &headers)
         headers.last();
 }
 
-void BindDocumentHeaderParams(Query &q, const DocumentHeader &h, const QDate &date, int paymentMode)
+void BindDocumentHeaderParams(Query &q, const DocumentHeader &h, const QDate &date, int paymentMode,
+                              const DocumentAmounts &amounts)
 {
     q.setParam(QStringLiteral("NOFACT"), h.edNoFact->text());
     q.setParam(QStringLiteral("DFACT"), date);
@@ -511,10 +526,10 @@ void BindDocumentHeaderParams(Query &q, const DocumentHeader &h, const QDate &da
     q.setParam(QStringLiteral("CHQ"), h.edChq->text());
     q.setParam(QStringLiteral("NB"), h.edNB->text());
     q.setParam(QStringLiteral("MT_VERSE"), h.edMt_Verse->AsCurrency());
-    q.setParam(QStringLiteral("MTHT"), DocTotalHT);
-    q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
-    q.setParam(QStringLiteral("MTTMB"), DocStamp);
-    q.setParam(QStringLiteral("MTREMISE"), DocDiscount);
+    q.setParam(QStringLiteral("MTHT"), amounts.ht);
+    q.setParam(QStringLiteral("MTTVA"), amounts.tva);
+    q.setParam(QStringLiteral("MTTMB"), amounts.stamp);
+    q.setParam(QStringLiteral("MTREMISE"), amounts.discount);
 }
 
 const QString DocumentNotEditable = QStringLiteral("La facture ne peut pas être modifiée !");

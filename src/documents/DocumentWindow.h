@@ -26,6 +26,7 @@ class QPushButton;
 class QTableView;
 class QWidget;
 class TNimraNumEdit;
+class DataSet;
 
 // The header boxes the save checks, and how the window tells a number already given.
 struct DocumentHeaderBoxes {
@@ -76,9 +77,14 @@ void MoveCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 docum
 
 // Asks "Etes-vous sûr de vouloir supprimer cette ligne ?" with the line marked through
 // `mark` (its number, then -100 when the question is over) and, on Yes, deletes it,
-// closes the gap in the numbers and commits. True when the line was deleted.
+// closes the gap in the numbers and commits. True when the line was deleted; false when
+// the user said No or the database refused the delete (the lines are read again).
 bool DeleteCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 documentId, QTableView *grid,
                        const std::function<void(int)> &mark);
+
+// The article list, not as a picker, on the article of the current line of `lines` (on
+// none for a fuel line, whose code names a fuel).
+void ShowArticleOfLine(QWidget *owner, DataSet &lines);
 
 // What a lines grid's column title orders the lines by: a stored column by itself, a
 // calculated one by what it shows.
@@ -127,10 +133,12 @@ bool ConfirmDocumentDeletion();
 void NextDocument(DataSet &headers);
 
 class Query;
-// Binds what a header's save writes from its boxes and the document totals: number, date
-// `date`, time now, no discount rate, payment mode, bank, cheque, note, payment, totals,
-// stamp and discount.
-void BindDocumentHeaderParams(Query &q, const DocumentHeader &h, const QDate &date, int paymentMode);
+struct DocumentAmounts;
+// Binds what a header's save writes from its boxes and the document's amounts: number,
+// date `date`, time now, no discount rate, payment mode, bank, cheque, note, payment,
+// totals, stamp and discount.
+void BindDocumentHeaderParams(Query &q, const DocumentHeader &h, const QDate &date, int paymentMode,
+                              const DocumentAmounts &amounts);
 
 // "La facture ne peut pas être modifiée !"
 extern const QString DocumentNotEditable;

@@ -123,6 +123,11 @@ protected:
         const FoundItem item = findPopupItem(w, seq);
         FormBehaviour *behaviour = FormBehaviour::of(w);
         if (!press) {
+            // Select all stays with the text box being typed in: a date or a note is
+            // selected whole as in any box.
+            if (ke->matches(QKeySequence::SelectAll))
+                if (auto *box = qobject_cast<QLineEdit *>(w); box && !box->isReadOnly() && box->isEnabled())
+                    return false;
             // Claim the key before the control (an edit box wants Ctrl+Z) or a shortcut does.
             if (item.action || (behaviour && behaviour->bindsKey(seq))) {
                 e->accept();
@@ -130,6 +135,9 @@ protected:
             }
             return false;
         }
+        if (ke->matches(QKeySequence::SelectAll))
+            if (auto *box = qobject_cast<QLineEdit *>(w); box && !box->isReadOnly() && box->isEnabled())
+                return false;
         if (item.action) {
             // A disabled item uses its key up without effect.
             if (item.enabled) {

@@ -86,7 +86,8 @@ protected:
         if (e->type() != QEvent::KeyPress)
             return false;
         auto *box = qobject_cast<QLineEdit *>(o);
-        if (!box || box->isReadOnly() || box->maxLength() >= 32767)
+        // A box under a mask (a date) keeps its length whatever is typed.
+        if (!box || box->isReadOnly() || box->maxLength() >= 32767 || !box->inputMask().isEmpty())
             return false;
         auto *ke = static_cast<QKeyEvent *>(e);
         int adding = 0;

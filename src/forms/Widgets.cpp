@@ -100,7 +100,36 @@ private:
     QDateEdit *m_box;
 };
 
+// A click into a typed date box ("DD/MM/YYYY" under its mask) selects the day, the month
+// or the year clicked, as the date pickers do: the digits typed then replace it and run on
+// into the next parts.
+class MaskedDateSections : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *box = qobject_cast<QLineEdit *>(o);
+        if (!box || e->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent *>(e)->button() != Qt::LeftButton
+            || box->hasSelectedText() || box->text().size() != 10)
+            return false;
+        const int at = box->cursorPosition();
+        if (at <= 2)
+            box->setSelection(0, 2);
+        else if (at <= 5)
+            box->setSelection(3, 2);
+        else
+            box->setSelection(6, 4);
+        return false;
+    }
+};
+
 } // namespace
+
+void TypeDateBySection(QLineEdit *box)
+{
+    box->setInputMask(QStringLiteral("99/99/9999;_"));
+    box->installEventFilter(new MaskedDateSections(box));
+}
 
 QDateEdit *NewDateBox(QWidget *parent, const QString &name)
 {

@@ -13,6 +13,7 @@ class FormBehaviour;
 class QAction;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
 class TNimraNumEdit;
 class QDialog;
 class QHBoxLayout;
@@ -41,6 +42,9 @@ QTableView *NewDataGrid(QWidget *parent, const QString &name);
 void StackPanels(QWidget *window, std::initializer_list<QWidget *> panels, QWidget *stretch);
 // A named date box showing today as DD/MM/YYYY, with its calendar.
 QDateEdit *NewDateBox(QWidget *parent, const QString &name);
+// A text box of a date "DD/MM/YYYY" typed in place as in the date boxes: a click selects
+// the day, the month or the year, and the digits typed replace it and run on.
+void TypeDateBySection(QLineEdit *box);
 // A named caption.
 QLabel *NewCaption(QWidget *parent, const QString &name, const QString &text);
 // A right-aligned amount box, blanks between thousands, `decimals` shown.

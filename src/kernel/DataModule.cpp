@@ -15,11 +15,11 @@
 #include "kernel/schema/Schema.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <memory>
 
@@ -267,6 +267,11 @@ qint64 TDM::NextNumber(const QString &table, const QString &column)
     return ds.field(QStringLiteral("NEXT_NUM")).asInteger() + 10;
 }
 
+bool IsTakenNumberError(const DbError &e, const QString &column)
+{
+    return e.sqlCode() == DuplicateKeySqlCode && e.message().contains(u'"' + column.toUpper() + QStringLiteral("\" ="));
+}
+
 qint64 TDM::InsertWithNextNumber(const QString &table, const QString &column,
                                  const std::function<void(qint64)> &insert)
 {
@@ -279,9 +284,7 @@ qint64 TDM::InsertWithNextNumber(const QString &table, const QString &column,
             // The failed statement changed nothing; another station's document holds the
             // number, and is committed now (the insert waited for it): take the next one.
             // Any other duplicate (an identifier) would fail again with every number.
-            const bool numberTaken = e.sqlCode() == DuplicateKeySqlCode
-                                     && e.message().contains(u'"' + column.toUpper() + QStringLiteral("\" ="));
-            if (!numberTaken || attempt >= 20)
+            if (!IsTakenNumberError(e, column) || attempt >= 20)
                 throw;
         }
     }
@@ -348,62 +351,11 @@ bool TDM::LogOff(int userId)
     return done;
 }
 
-QString TDM::UserWorkTableName(const QString &prefix, const QString &userName)
-{
-    // A plain name keeps the table it always had (SIT_TIERS_MANAGER). Any other name (accents,
-    // blanks, quotes, too long) still gets a table of its own: its letters without accents,
-    // "_" for the rest, cut to fit, and a fingerprint of the name as typed, so that two users
-    // whose names differ only in what was replaced or cut never share one.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    const QString name = (prefix + userName).toUpper();
-    if (plain.match(userName).hasMatch() && name.size() <= MaxIdentifierLength)
-        return name;
-    QString base;
-    for (const QChar c : userName.normalized(QString::NormalizationForm_D).toUpper()) {
-        if (c.isMark())
-            continue;
-        base += (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ? c : QChar(u'_');
-    }
-    const QString print = QString::fromLatin1(
-        QCryptographicHash::hash(userName.toUtf8(), QCryptographicHash::Sha1).toHex().left(6).toUpper());
-    const qsizetype room = MaxIdentifierLength - prefix.size() - print.size() - 1;
-    return prefix.toUpper() + base.left(std::max<qsizetype>(room, 0)) + u'_' + print;
-}
-
-QString TDM::PrepareUserWorkTable(const QString &prefix, const QString &columns)
-{
-    const QString table = UserWorkTableName(prefix, CurrentUserName);
-    Query exists(MAIN_DB, QStringLiteral("SELECT 1 FROM rdb$relations WHERE rdb$relation_name=:Table"));
-    exists.setParam(QStringLiteral("Table"), table);
-    if (exists.open().isEmpty()) {
-        try {
-            Query(MAIN_DB, QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" ( ") + columns + u')').exec();
-            MAIN_DB.commit();
-        } catch (const DbError &) {
-            Rollback();
-            throw;
-        }
-    }
-    Query(MAIN_DB, QStringLiteral("DELETE FROM ") + table).exec();
-    return table;
-}
-
-QString TDM::PrepareStatementTable()
-{
-    return PrepareUserWorkTable(QStringLiteral("SIT_TIERS_"),
-                                QStringLiteral("ID_FACT ID_INTEGER, NUM ID_INTEGER, DATE_SIT DATE_1, TIME_SIT HOUR_1, "
-                                               "TYPE_REC CHAR_1, LIBELLE CHAR_40, MT_DB DEC_15_2, MT_CR DEC_15_2, "
-                                               "MT_SLD DEC_15_2"));
-}
-
-QString TDM::PrepareRegisterTable()
-{
-    return PrepareUserWorkTable(QStringLiteral("REG_VRS_"),
-                                QStringLiteral("ID_POMPISTE ID_INTEGER, NUM ID_SMALLINT, LIBELLE CHAR_40, MONTANT DEC_15_2"));
-}
-
 void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
 {
+    // An event that comes while the user is being warned: the log-off is under way.
+    if (m_loggingOff)
+        return;
     bool found = false;
     QString requester;
     try {
@@ -419,11 +371,6 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
             const DataSet u = user.open();
             requester = u.field(QStringLiteral("NOM")).asString() + QStringLiteral("  ")
                         + u.field(QStringLiteral("PRENOM")).asString();
-            Query del(MAIN_DB, QStringLiteral("DELETE FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF=:ID_USER AND PGM=:PGM"));
-            del.setParam(QStringLiteral("ID_USER"), CurrentUserId);
-            del.setParam(QStringLiteral("PGM"), ProgramCode);
-            del.exec();
-            CommitOrRollback();
         }
     } catch (const DbError &e) {
         // An event arrives outside any window's action: tell, and drop what was pending.
@@ -434,6 +381,8 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
     if (!found)
         return;
 
+    m_loggingOff = true;
+    const auto loggedOff = qScopeGuard([this] { m_loggingOff = false; });
     {
         auto infos = std::make_unique<TfrmInfos>();
         infos->lInfos->setText(QStringLiteral("Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : ")
@@ -453,12 +402,17 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
         }
     }
 
-    if (MAIN_DB.connected()) {
-        try {
-            MAIN_DB.commit();
-        } catch (const DbError &) {
-            Rollback();
-        }
+    // The requests go only now: every station of the same user, told by the same event,
+    // has found them meanwhile, and each one closes. Another of them may be deleting them
+    // at the same moment; whichever does it, they are gone, and the log-off goes on.
+    try {
+        Query del(MAIN_DB, QStringLiteral("DELETE FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF=:ID_USER AND PGM=:PGM"));
+        del.setParam(QStringLiteral("ID_USER"), CurrentUserId);
+        del.setParam(QStringLiteral("PGM"), ProgramCode);
+        del.exec();
+        MAIN_DB.commit();
+    } catch (const DbError &) {
+        Rollback();
     }
     emit DisconnectRequested();
 }

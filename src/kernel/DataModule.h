@@ -116,17 +116,6 @@ public:
     // database refused (nothing is left pending then).
     bool LogOff(int userId);
 
-    // The user's work table `prefix` + CurrentUserName (upper case), created with `columns`
-    // when missing (and committed, as a new table must be before rows go in), then emptied.
-    // Returns its name.
-    QString PrepareUserWorkTable(const QString &prefix, const QString &columns);
-    // The account statement table SIT_TIERS_ + user and the payments register table
-    // REG_VRS_ + user, ready and empty.
-    QString PrepareStatementTable();
-    QString PrepareRegisterTable();
-    // The name of the user's work table: any user name gives a valid one of its own.
-    static QString UserWorkTableName(const QString &prefix, const QString &userName);
-
     // Handlers.
     void MAIN_DBBeforeDisconnect();
     void ZIBEventAlerter1EventAlert(const QString &eventName, int eventCount);
@@ -192,10 +181,16 @@ private:
     bool m_inBeforeDisconnect = false;
     int m_unitDepth = 0;
     bool m_completing = false;
+    bool m_loggingOff = false;
 };
 
 // The data module of the run, created after the main window (nullptr before).
 extern TDM *DM;
+
+class DbError;
+// Whether the server refused a statement for a value of `column` another row holds (a
+// document number another station stored first).
+bool IsTakenNumberError(const DbError &e, const QString &column);
 
 // Table and column names go into statement text, never user input: refuse anything else.
 void CheckIdentifier(const QString &name);

@@ -69,24 +69,27 @@ DocumentTotalLabels NewDocumentTotals(QWidget *parent)
     return t;
 }
 
-Amount ComputeDocumentTotals(const DataSet &lines, int paymentMode, const DocumentTotalLabels &labels)
+DocumentAmounts ComputeDocumentTotals(const DataSet &lines, int paymentMode)
 {
-    DocTotalHT = DocDiscount = DocTotalTVA = DocStamp = Amount();
     const DocumentVat vat = ComputeDocumentVat(PricedLinesOf(lines));
-    DocTotalHT = vat.totalHT;
-    DocTotalTVA = vat.totalTVA;
-    if (vat.overflow)
-        ShowMessageBox(VatOverflowMessage(), mtError, mbOK);
-    const Amount ttc = DocTotalHT + DocTotalTVA;
+    DocumentAmounts a;
+    a.ht = vat.totalHT;
+    a.tva = vat.totalTVA;
+    a.vatOverflow = vat.overflow;
     if (paymentMode == 0)
-        DocStamp = StampDuty();
-    const Amount toPay = ttc + DocStamp - DocDiscount;
-    labels.lblHTBrut->setText(Money(DocTotalHT));
-    labels.lblRem->setText(Money(DocDiscount));
-    labels.lblHT->setText(Money(DocTotalHT - DocDiscount));
-    labels.lblTVA->setText(Money(DocTotalTVA));
-    labels.lblTTC->setText(Money(ttc - DocDiscount));
-    labels.lblTimbre->setText(Money(DocStamp));
-    labels.lblTotAPayer->setText(Money(toPay));
-    return toPay;
+        a.stamp = StampDuty(a.ht, a.tva);
+    return a;
+}
+
+void ShowDocumentTotals(const DocumentTotalLabels &labels, const DocumentAmounts &a)
+{
+    if (a.vatOverflow)
+        ShowMessageBox(VatOverflowMessage(), mtError, mbOK);
+    labels.lblHTBrut->setText(Money(a.ht));
+    labels.lblRem->setText(Money(a.discount));
+    labels.lblHT->setText(Money(a.ht - a.discount));
+    labels.lblTVA->setText(Money(a.tva));
+    labels.lblTTC->setText(Money(a.ttc() - a.discount));
+    labels.lblTimbre->setText(Money(a.stamp));
+    labels.lblTotAPayer->setText(Money(a.toPay()));
 }

@@ -1,6 +1,6 @@
 // The totals panel of the document windows and the computation behind it: the lines
 // turned into the amounts before tax, the tax per rate, the stamp duty of a cash document
-// and the total to pay, kept in the shared document amounts and shown in seven labels.
+// and the total to pay, returned as a value and shown in seven labels.
 #pragma once
 
 #include "kernel/Amount.h"
@@ -24,7 +24,17 @@ struct DocumentTotalLabels {
 // "Total T.V.A ", "Total T.T.C", "Timbre", "Total à Payer"), children of `parent`.
 DocumentTotalLabels NewDocumentTotals(QWidget *parent);
 
-// Sets DocTotalHT, DocTotalTVA, DocDiscount (0) and DocStamp from the lines (QTE, P_UNIT,
-// TVA; null counts as 0) and the payment mode (0 "Espèce" takes the stamp duty), shows
-// them and returns the total to pay. A sixth distinct rate shows the overflow error once.
-Amount ComputeDocumentTotals(const DataSet &lines, int paymentMode, const DocumentTotalLabels &labels);
+// A document's amounts: before tax, tax, discount and stamp duty.
+struct DocumentAmounts {
+    Amount ht, tva, discount, stamp;
+    // More distinct rates than the tax is cut for: the tax shown may be wrong.
+    bool vatOverflow = false;
+    Amount ttc() const { return ht + tva; }
+    Amount toPay() const { return ht + tva + stamp - discount; }
+};
+
+// The amounts of the lines (QTE, P_UNIT, TVA; null counts as 0) with the payment mode (0
+// "Espèce" takes the stamp duty); no discount.
+DocumentAmounts ComputeDocumentTotals(const DataSet &lines, int paymentMode);
+// Shows the amounts in the seven labels; a sixth distinct rate shows the overflow error.
+void ShowDocumentTotals(const DocumentTotalLabels &labels, const DocumentAmounts &amounts);

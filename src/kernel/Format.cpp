@@ -340,7 +340,7 @@ QString EvalFlatExpression(const QString &expression)
     return t;
 }
 
-QString EvalFormula(const QString &formula)
+QString EvalFormula(const QString &formula, Amount ht, Amount tva)
 {
     QString t = formula.toUpper();
     t.remove(u' ');
@@ -355,11 +355,11 @@ QString EvalFormula(const QString &formula)
             const QString name = t.mid(i, j - i);
             Amount value;
             if (name == QStringLiteral("TTC"))
-                value = DocTotalHT + DocTotalTVA;
+                value = ht + tva;
             else if (name == QStringLiteral("HT"))
-                value = DocTotalHT;
+                value = ht;
             else if (name == QStringLiteral("TVA"))
-                value = DocTotalTVA;
+                value = tva;
             replaced += value.rounded(2).toFixed(2);
             i = j;
         } else {
@@ -388,11 +388,11 @@ QString EvalFormula(const QString &formula)
     return EvalFlatExpression(t);
 }
 
-Amount StampDuty()
+Amount StampDuty(Amount ht, Amount tva)
 {
     if (StampFormula.isEmpty())
         return Amount();
-    const QString r = EvalFormula(StampFormula);
+    const QString r = EvalFormula(StampFormula, ht, tva);
     if (r == QStringLiteral("E")) {
         ShowSystemError(QStringLiteral("La formule de calcul du timbre est incorrecte ! \rVeuillez la revoir SVP"));
         return Amount();

@@ -41,8 +41,10 @@ QString HundredsToWords(const QString &s);
 // Throws std::out_of_range for one billion and above, which the words cannot express.
 QString AmountInWords(Amount amount);
 
-Amount StampDuty();
-QString EvalFormula(const QString &formula);          // result text, or "E"
+// The stamp duty of a document of `ht` before tax and `tva` of tax by the formula set.
+Amount StampDuty(Amount ht, Amount tva);
+// The formula with HT, TVA and TTC taken from `ht` and `tva`: result text, or "E".
+QString EvalFormula(const QString &formula, Amount ht, Amount tva);
 QString EvalFlatExpression(const QString &expression); // result text, or "E"
 
 void SaveFormPosition(QWidget *window);

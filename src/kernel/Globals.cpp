@@ -41,10 +41,6 @@ bool PrintVerticalRules = true;
 bool PrintReceiptBalances = true;
 bool ForcedClose = false;
 
-Amount DocTotalHT;
-Amount DocTotalTVA;
-Amount DocDiscount;
-Amount DocStamp;
 QString StampFormula;
 int StampDecimals = 2;
 
@@ -101,7 +97,6 @@ void ResetGlobals()
     AmountsIncludeMtTh = true;
     PrintHorizontalRules = PrintVerticalRules = PrintReceiptBalances = true;
     ForcedClose = false;
-    DocTotalHT = DocTotalTVA = DocDiscount = DocStamp = Amount();
     StampFormula.clear();
     StampDecimals = 2;
     PopupPoint = QPoint();

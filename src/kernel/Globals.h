@@ -51,12 +51,6 @@ extern bool PrintVerticalRules;
 extern bool PrintReceiptBalances;
 extern bool ForcedClose;         // set by a forced log-off
 
-// Shared document totals, written by the document window that last computed them and
-// read by the stamp-duty formula and the Excel export.
-extern Amount DocTotalHT;
-extern Amount DocTotalTVA;
-extern Amount DocDiscount;
-extern Amount DocStamp;
 extern QString StampFormula;     // empty: no stamp duty
 extern int StampDecimals;
 

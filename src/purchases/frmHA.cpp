@@ -213,16 +213,16 @@ void TfrmHA::mnSitClientClick()
     OpenPartnersStatement<TfrmSitFour>();
 }
 
-void TfrmHA::RegenerateInvoicePayment()
+void TfrmHA::RegenerateInvoicePayment(Amount totalToPay)
 {
     // The header still holds the number the payment was stored under: a renumbered purchase
     // carries its payment over instead of leaving the old one behind.
+    // The window's header is read again once the unit is over, not inside it.
     const QString former = qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(QStringLiteral("NOFACT")).asString() : QString();
-    qEnt.refresh();
     const DataSet header = StoredHeader();
     if (header.isEmpty())
         return;
-    auto source = PaymentFromStoredHeader<SupplierPaymentSource>(header);
+    auto source = PaymentFromStoredHeader<SupplierPaymentSource>(header, totalToPay);
     source.supplierId = header.field(PartnerColumn()).asInteger();
     DM->WriteAndCommit([&] { RebuildAutomaticSupplierPayment(DM->db(), source, former); });
 }

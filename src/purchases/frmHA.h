@@ -39,11 +39,9 @@ public:
     void mnSitFour1Click() { mnSitClientClick(); }
     void mnSoldeFour1Click() { mnSoldeCltClick(); }
     void mnCAFour1Click() { mnCACltClick(); }
-    void RegenerateInvoicePayment() override;
-    void RegenerateAutoPayment() { RegenerateInvoicePayment(); }
+    void RegenerateInvoicePayment(Amount totalToPay) override;
     void DisplayInvoice() { ShowCurrentInvoice(); }
     void ComputeTotals() { ComputeInvoiceTotals(); }
-    void SaveHeaderTotals() { StoreInvoiceTotals(); }
 
 protected:
     TfrmHA(QWidget *owner, const DocumentWindowNames &names);

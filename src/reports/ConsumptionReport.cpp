@@ -2,7 +2,6 @@
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
-#include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
 
 using namespace station_report;
@@ -107,66 +106,46 @@ void TConsumptionReport::ReportBeforePrint()
     lblCol1->caption = IsDetailed ? QStringLiteral("Compteurs ") : QStringLiteral("Carburants");
 
     m_general = Amount();
-    if (!m_filled) {
-        FillWorkTable();
-        m_filled = true;
-    }
-    qGroupes.open(Query(DM->db(), m_design.groupsSql).open());
+    qGroupes.open(ReadRows(m_design.groupsSql, {}));
 }
 
-void TConsumptionReport::FillWorkTable()
+DataSet TConsumptionReport::ReadRows(const QString &sql, const QList<std::pair<QString, qint64>> &params)
 {
-    Database &db = DM->db();
-    Query exists(db, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME"));
-    exists.setParam(QStringLiteral("NAME"), m_design.workTable);
-    if (exists.open().isEmpty()) {
-        Query(db, QStringLiteral("CREATE TABLE %1(       ID_GRP ID_SMALLINT,       NO_GRP ID_SMALLINT,        %2,"
-                                 "        ID_CPT ID_SMALLINT_NOT_NULL,       OLD_INDEX ID_INTEGER,"
-                                 "       NEW_INDEX ID_INTEGER,       P_UNIT DEC_15_2,       DATE_IDX DATE_1,"
-                                 "       NO_TEAM ID_SMALLINT)")
-                      .arg(m_design.workTable, m_design.ownColumns))
-            .exec();
-        DM->CommitOrRollback();
-    }
-    // The day of each reading goes along, so that a period of several days adds them up
-    // in their order.
-    QString insert = QStringLiteral(
-        "INSERT INTO %1 (ID_GRP, NO_GRP, %2, ID_CPT, OLD_INDEX, NEW_INDEX, P_UNIT, DATE_IDX, NO_TEAM) "
-        "SELECT I.ID_GRP_POMPISTE, 0, %3, I.ID_CPT, I.OLD_INDEX, I.NEW_INDEX, I.P_UNIT, I.DATE_IDX, I.NO_TEAM "
+    // What the window read first it keeps: printing from the preview prints what was seen.
+    QString key = sql;
+    for (const auto &[name, value] : params)
+        key += QLatin1Char('|') + name + QLatin1Char('=') + QString::number(value);
+    const auto kept = m_read.constFind(key);
+    if (kept != m_read.constEnd())
+        return *kept;
+    Query q(DM->db(), RowsSql(sql));
+    q.setParam(QStringLiteral("DATE_D"), DateD);
+    q.setParam(QStringLiteral("DATE_F"), DateF);
+    if (IdGrp >= 0)
+        q.setParam(QStringLiteral("ID_GRP"), IdGrp);
+    for (const auto &[name, value] : params)
+        q.setParam(name, value);
+    DataSet rows = q.open();
+    m_read.insert(key, rows);
+    return rows;
+}
+
+QString TConsumptionReport::RowsSql(const QString &sql) const
+{
+    // The readings are read where they are: nothing is written for a print, so no station
+    // ever sees another's rows and no transaction holds pending rows while a preview shows.
+    // The day of each reading goes along, so that a period of several days adds them up in
+    // their order.
+    QString rows = QStringLiteral(
+        "(SELECT I.ID_GRP_POMPISTE, %1, I.ID_CPT, I.OLD_INDEX, I.NEW_INDEX, I.P_UNIT, I.DATE_IDX, I.NO_TEAM "
         "FROM F_INDEX I LEFT JOIN T_CPT M ON M.ID_CPT=I.ID_CPT LEFT JOIN T_CUVE T ON T.ID_CUVE=M.ID_CUVE "
         "LEFT JOIN T_CARB C ON C.ID_CARB=T.ID_CARB "
         "WHERE I.DATE_IDX BETWEEN :DATE_D AND :DATE_F")
-                         .arg(m_design.workTable, m_design.insertColumns, m_design.insertValues);
+                       .arg(m_design.ownValues);
     if (IdGrp >= 0)
-        insert += QStringLiteral(" AND I.ID_GRP_POMPISTE=:ID_GRP");
-    // The rows are never committed: they live in this connection's transaction until the
-    // report is freed (~TConsumptionReport), so that two users printing at once each read
-    // only their own.
-    try {
-        Query(db, QStringLiteral("DELETE FROM ") + m_design.workTable).exec();
-        Query q(db, insert);
-        q.setParam(QStringLiteral("DATE_D"), DateD);
-        q.setParam(QStringLiteral("DATE_F"), DateF);
-        if (IdGrp >= 0)
-            q.setParam(QStringLiteral("ID_GRP"), IdGrp);
-        q.exec();
-    } catch (...) {
-        // The emptied table must not be committed by the next write of the program.
-        DM->Rollback();
-        throw;
-    }
-}
-
-TConsumptionReport::~TConsumptionReport()
-{
-    if (!m_filled)
-        return;
-    try {
-        Query(DM->db(), QStringLiteral("DELETE FROM ") + m_design.workTable).exec();
-        DM->db().commit();
-    } catch (const DbError &) {
-        DM->Rollback();
-    }
+        rows += QStringLiteral(" AND I.ID_GRP_POMPISTE=:ID_GRP");
+    rows += QStringLiteral(") A (ID_GRP, %1, ID_CPT, OLD_INDEX, NEW_INDEX, P_UNIT, DATE_IDX, NO_TEAM)").arg(m_design.ownColumns);
+    return sql.arg(rows);
 }
 
 void TConsumptionReport::GroupeBeforePrint()
@@ -176,25 +155,21 @@ void TConsumptionReport::GroupeBeforePrint()
     m_price = Amount();
     m_groupLabel = groupLabel(qGroupes);
     lblGroupe->caption = m_groupLabel;
-    Query q(DM->db(), m_design.metersSql);
-    q.setParam(QStringLiteral("GROUP"), qGroupes.dataSet().field(m_design.groupColumn).asInteger());
-    qCpt.open(q.open());
+    qCpt.open(ReadRows(m_design.metersSql,
+                       {{QStringLiteral("GROUP"), qGroupes.dataSet().field(m_design.groupColumn).asInteger()}}));
 }
 
 void TConsumptionReport::CptBeforePrint()
 {
     const qint64 meter = qCpt.dataSet().field(QStringLiteral("ID_CPT")).asInteger();
     lblCpt->caption = DM->MeterLabel(int(meter));
-    Query q(DM->db(), QStringLiteral("SELECT OLD_INDEX, NEW_INDEX, P_UNIT FROM %1 WHERE (ID_CPT=:ID_CPT) AND "
-                                     "      (NO_TEAM=:NO_TEAM) ORDER BY DATE_IDX")
-                          .arg(m_design.workTable));
+    static const QString shiftSql = QStringLiteral("SELECT A.OLD_INDEX, A.NEW_INDEX, A.P_UNIT FROM %1 WHERE (A.ID_CPT=:ID_CPT) AND "
+                                                   "      (A.NO_TEAM=:NO_TEAM) ORDER BY A.DATE_IDX");
     qint64 litres = 0;
     Amount price, amount;
     for (int k = 0; k < 3; ++k) {
         lblOld[k]->caption = lblNew[k]->caption = QStringLiteral("-");
-        q.setParam(QStringLiteral("ID_CPT"), meter);
-        q.setParam(QStringLiteral("NO_TEAM"), k + 1);
-        DataSet ds = q.open();
+        DataSet ds = ReadRows(shiftSql, {{QStringLiteral("ID_CPT"), meter}, {QStringLiteral("NO_TEAM"), k + 1}});
         if (ds.isEmpty())
             continue;
         // The shift's first old index and last new index; every day of the period counts.

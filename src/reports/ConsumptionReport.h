@@ -1,16 +1,18 @@
-// The fuel consumption reports: the period's meter readings copied into a work table,
-// then printed under a heading per kind (fuel type, or tank), one row per meter with the
+// The fuel consumption reports: the period's meter readings, read where they are stored,
+// printed under a heading per kind (fuel type, or tank), one row per meter with the
 // old and new index of each of the three shifts, its litres, unit price and amount, a
 // total line per heading and a general amount. Detailed: every meter row; global: only
 // the total lines, with the same totals.
 #pragma once
 
 #include "kernel/Amount.h"
+#include "kernel/db/DataSet.h"
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
 #include "reports/StationReport.h"
 
 #include <QDate>
+#include <QHash>
 
 class TConsumptionReport : public TReportWindow {
     Q_OBJECT
@@ -41,32 +43,29 @@ public:
     rpt::Label *lblQteTot, *lblPUTot, *lblMontantTot;
     rpt::Label *lblTotGenTitre, *lblTotGen;
 
-    // Whether the work table was filled by this window.
-    bool WorkTableFilled() const { return m_filled; }
-
     // What tells the two reports apart.
     struct Design {
         QString reportName;
         QString title;          // printed
-        QString workTable;      // its columns: those of the readings plus its own
-        QString ownColumns;     // the work table's own columns with their domains
         QString groupColumn;    // the heading's key: ID_TYPE_CARB or ID_CUVE
-        QString insertColumns;  // the work table's own columns beside the reading's
-        QString insertValues;   // their values from a reading I, its meter M, tank T and fuel C
-        QString groupsSql;      // the report's rows: one per heading, in print order
-        QString metersSql;      // the meters of a heading (:GROUP)
+        QString ownColumns;     // the rows' own columns beside those of the reading
+        QString ownValues;      // their values from a reading I, its meter M, tank T and fuel C
+        QString groupsSql;      // the report's rows: one per heading, in print order; %1 the rows
+        QString metersSql;      // the meters of a heading (:GROUP); %1 the rows
     };
 protected:
     TConsumptionReport(QObject *owner, const Design &design);
-    // Takes this report's rows out of the work table again.
-    ~TConsumptionReport() override;
     // The heading's label from the current row of groups().
     virtual QString groupLabel(rpt::DataSetSource &groups) = 0;
     rpt::Report *report() const { return m_report; }
 
 private:
     void ReportBeforePrint();
-    void FillWorkTable();
+    // `sql` over the period's readings (its %1, as A), with the period's and the group's
+    // parameters.
+    QString RowsSql(const QString &sql) const;
+    // Its rows with the period, the group and `params` bound, read once per window.
+    DataSet ReadRows(const QString &sql, const QList<std::pair<QString, qint64>> &params);
     void GroupeBeforePrint();
     void CptBeforePrint();
     void TotGroupeBeforePrint();
@@ -74,7 +73,7 @@ private:
 
     Design m_design;
     rpt::Report *m_report;
-    bool m_filled = false;
+    QHash<QString, DataSet> m_read;
     rpt::DataSetSource qGroupes;
     rpt::DataSetSource qCpt;
     QString m_groupLabel;

@@ -10,18 +10,16 @@ TConsumptionReport::Design fuelTypeDesign()
     return {
         .reportName = QStringLiteral("RptConsCarb"),
         .title = QStringLiteral("ETAT DES CONSOMMATIONS\nDE CARBURANT"),
-        .workTable = QStringLiteral("F_CONS_CARB"),
-        .ownColumns = QStringLiteral("ID_TYPE_CARB ID_INTEGER,       NO_ORD_CARB ID_SMALLINT"),
         .groupColumn = QStringLiteral("ID_TYPE_CARB"),
-        .insertColumns = QStringLiteral("ID_TYPE_CARB, NO_ORD_CARB"),
+        .ownColumns = QStringLiteral("ID_TYPE_CARB, NO_ORD_CARB"),
         // A meter without tank, a tank without fuel or a fuel without type: type 0.
-        .insertValues = QStringLiteral("COALESCE(C.ID_TYPE_CARB, 0), COALESCE(C.NO_ORD, 0)"),
+        .ownValues = QStringLiteral("COALESCE(C.ID_TYPE_CARB, 0), COALESCE(C.NO_ORD, 0)"),
         // The fuel types present, in their display order, then by their fuels' order.
         .groupsSql = QStringLiteral("SELECT A.ID_TYPE_CARB, MIN(B.NO_ORD) AS NO_ORD, MIN(A.NO_ORD_CARB) AS NO_ORD_CARB "
-                                    "FROM F_CONS_CARB A LEFT JOIN T_TYPE_CARB B ON A.ID_TYPE_CARB=B.ID_TYPE "
+                                    "FROM %1 LEFT JOIN T_TYPE_CARB B ON A.ID_TYPE_CARB=B.ID_TYPE "
                                     "GROUP BY A.ID_TYPE_CARB ORDER BY 2, 3, 1"),
         .metersSql = QStringLiteral("SELECT A.ID_CPT, MIN(A.NO_ORD_CARB) AS NO_ORD_CARB, MIN(M.NO_ORD) AS NO_ORD "
-                                    "FROM F_CONS_CARB A LEFT JOIN T_CPT M ON M.ID_CPT=A.ID_CPT "
+                                    "FROM %1 LEFT JOIN T_CPT M ON M.ID_CPT=A.ID_CPT "
                                     "WHERE A.ID_TYPE_CARB=:GROUP GROUP BY A.ID_CPT ORDER BY 2, 3, 1"),
     };
 }

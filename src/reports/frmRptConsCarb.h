@@ -1,4 +1,4 @@
-// The fuel consumption report by fuel type, over the work table F_CONS_CARB.
+// The fuel consumption report by fuel type.
 #pragma once
 
 #include "reports/ConsumptionReport.h"

@@ -7,16 +7,14 @@ TConsumptionReport::Design tankDesign()
     return {
         .reportName = QStringLiteral("RptConsCarbByCuve"),
         .title = QStringLiteral("ETAT DES CONSOMMATIONS PAR CUVE"),
-        .workTable = QStringLiteral("F_CONS_CARB_CUVE"),
-        .ownColumns = QStringLiteral("ID_CUVE ID_SMALLINT"),
         .groupColumn = QStringLiteral("ID_CUVE"),
-        .insertColumns = QStringLiteral("ID_CUVE"),
+        .ownColumns = QStringLiteral("ID_CUVE"),
         // A reading of a missing meter goes to tank 0, which no tank row answers.
-        .insertValues = QStringLiteral("COALESCE(M.ID_CUVE, 0)"),
+        .ownValues = QStringLiteral("COALESCE(M.ID_CUVE, 0)"),
         // The tanks that have readings, in their display order; their meters in theirs.
-        .groupsSql = QStringLiteral("SELECT * FROM T_CUVE WHERE ID_CUVE IN       (SELECT ID_CUVE FROM F_CONS_CARB_CUVE) "
+        .groupsSql = QStringLiteral("SELECT * FROM T_CUVE WHERE ID_CUVE IN       (SELECT A.ID_CUVE FROM %1) "
                                     "ORDER BY NO_ORD"),
-        .metersSql = QStringLiteral("SELECT A.ID_CPT, MIN(M.NO_ORD) AS NO_ORD FROM F_CONS_CARB_CUVE A "
+        .metersSql = QStringLiteral("SELECT A.ID_CPT, MIN(M.NO_ORD) AS NO_ORD FROM %1 "
                                     "LEFT JOIN T_CPT M ON M.ID_CPT=A.ID_CPT WHERE A.ID_CUVE=:GROUP "
                                     "GROUP BY A.ID_CPT ORDER BY 2, 1"),
     };

@@ -1,4 +1,4 @@
-// The fuel consumption report by tank, over the work table F_CONS_CARB_CUVE.
+// The fuel consumption report by tank.
 #pragma once
 
 #include "reports/ConsumptionReport.h"

@@ -107,7 +107,8 @@ void TfrmRptListFact::RptListFactBeforePrint()
 void TfrmRptListFact::bdPageHeaderBeforePrint()
 {
     lStatut->caption = CompanyName();
-    lblMois->enabled = FirstDay.isValid();
+    // A list without a period starts on the day zero of the dates (30/12/1899).
+    lblMois->enabled = FirstDay.isValid() && FirstDay > QDate(1899, 12, 30);
     lblMois->caption = PeriodText;
 }
 

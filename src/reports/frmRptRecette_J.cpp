@@ -64,8 +64,12 @@ void TfrmRptRecette_J::RptRecette_JBeforePrint()
 {
     m_theo = m_reel = m_ecart = Amount();
     // Every figure is of the period the heading names (one day from the index window).
-    Query q(DM->db(), QStringLiteral("SELECT DISTINCT ID_GRP_POMPISTE FROM F_INDEX WHERE (QTE <> 0) AND "
-                                     "      (DATE_IDX BETWEEN :DATE_D AND :DATE_F) ORDER BY ID_GRP_POMPISTE"));
+    // A group that only handed money in is listed too: the money it brought belongs in the
+    // takings and in their total.
+    Query q(DM->db(), QStringLiteral("SELECT ID_GRP_POMPISTE FROM F_INDEX WHERE (QTE <> 0) AND "
+                                     "      (DATE_IDX BETWEEN :DATE_D AND :DATE_F) "
+                                     "UNION SELECT ID_GRP_POMPISTE FROM VCR_P WHERE DATE_VCR BETWEEN :DATE_D AND :DATE_F "
+                                     "ORDER BY 1"));
     q.setParam(QStringLiteral("DATE_D"), DateD);
     q.setParam(QStringLiteral("DATE_F"), lastDay());
     qGrp.open(q.open());

@@ -168,53 +168,46 @@ TfrmRptReg_VRS::TfrmRptReg_VRS(QObject *owner) : TReportWindow(owner)
 
 TfrmRptReg_VRS::~TfrmRptReg_VRS() = default;
 
-void TfrmRptReg_VRS::FillPaymentsRegisterTable()
+void TfrmRptReg_VRS::FillPaymentsRegisterLines()
 {
     WaitCursor wait;
-    try {
-        m_table = DM->PrepareRegisterTable();
-        if (!DM->CommitOrRollback())
-            return;
-        Query insert(DM->db(), QStringLiteral("INSERT INTO ") + m_table + QStringLiteral("       (ID_POMPISTE, NUM, LIBELLE, MONTANT) ")
-                                   + QStringLiteral("VALUES (:ID_POMPISTE, :NUM, :LIBELLE, :MONTANT)"));
-        auto add = [&](qint64 id, int num, const QString &text, Amount amount) {
-            insert.setParam(QStringLiteral("ID_POMPISTE"), id);
-            insert.setParam(QStringLiteral("NUM"), num);
-            insert.setParam(QStringLiteral("LIBELLE"), registerText(text));
-            insert.setParam(QStringLiteral("MONTANT"), amount);
-            insert.exec();
-        };
-        auto ofDay = [&](const QString &sql, const QString &param) {
-            Query q(DM->db(), sql);
-            q.setParam(param, DateJ);
-            return q.open();
-        };
-        add(-2, 1, QStringLiteral("VERSEMENTS POMPISTES"), Amount());
-        // Attendants hand in by group; a group reads as its attendants' names.
-        DataSet a = ofDay(QStringLiteral("SELECT ID_GRP_POMPISTE AS ID_POMPISTE, SUM(MONTANT) AS T_VCR FROM VCR_P "
-                                         "WHERE DATE_VCR=:DATE_VCR GROUP BY ID_GRP_POMPISTE"),
-                          QStringLiteral("DATE_VCR"));
-        for (a.first(); !a.eof(); a.next()) {
-            const qint64 group = a.field(QStringLiteral("ID_POMPISTE")).asInteger();
-            add(group, 2, DM->AttendantGroupLabel(int(group)), a.field(QStringLiteral("T_VCR")).asAmount());
-        }
-        add(-2, 3, QStringLiteral("VERSEMENTS CLIENTS"), Amount());
-        DataSet c = ofDay(QStringLiteral("SELECT A.ID_CLIENT, NOM,         SUM(MONTANT) AS T_VCR FROM FVCR A "
-                                         "LEFT JOIN FCL B ON A.ID_CLIENT=B.ID_CLIENT WHERE DATE_VCR=:DATE_VCR GROUP BY A.ID_CLIENT, NOM"),
-                          QStringLiteral("DATE_VCR"));
-        for (c.first(); !c.eof(); c.next())
-            add(c.field(QStringLiteral("ID_CLIENT")).asInteger(), 4, c.field(QStringLiteral("NOM")).asString().trimmed(),
-                c.field(QStringLiteral("T_VCR")).asAmount());
-        add(-2, 5, QStringLiteral("ACOMPTES ET DEPENSES"), Amount());
-        DataSet e = ofDay(QStringLiteral("SELECT LIBELLE, MONTANT FROM FDEP WHERE DATE_DEP=:DATE_DEP"), QStringLiteral("DATE_DEP"));
-        for (e.first(); !e.eof(); e.next())
-            add(-1, 10, e.field(QStringLiteral("LIBELLE")).asString().trimmed(), e.field(QStringLiteral("MONTANT")).asAmount());
-    } catch (const DbError &) {
-        // Half a register must not stay pending for a later commit to store.
-        DM->Rollback();
-        throw;
+    // The lines stay this window's, in memory: nothing is written for a print, so two
+    // stations under one user name never print each other's lines.
+    QVector<QVector<QVariant>> lines;
+    auto add = [&](qint64 id, int num, const QString &text, Amount amount) {
+        lines.append({qlonglong(id), num, registerText(text), QVariant::fromValue(amount)});
+    };
+    auto ofDay = [&](const QString &sql, const QString &param) {
+        Query q(DM->db(), sql);
+        q.setParam(param, DateJ);
+        return q.open();
+    };
+    add(-2, 1, QStringLiteral("VERSEMENTS POMPISTES"), Amount());
+    // Attendants hand in by group; a group reads as its attendants' names.
+    DataSet a = ofDay(QStringLiteral("SELECT ID_GRP_POMPISTE AS ID_POMPISTE, SUM(MONTANT) AS T_VCR FROM VCR_P "
+                                     "WHERE DATE_VCR=:DATE_VCR GROUP BY ID_GRP_POMPISTE"),
+                      QStringLiteral("DATE_VCR"));
+    for (a.first(); !a.eof(); a.next()) {
+        const qint64 group = a.field(QStringLiteral("ID_POMPISTE")).asInteger();
+        add(group, 2, DM->AttendantGroupLabel(int(group)), a.field(QStringLiteral("T_VCR")).asAmount());
     }
-    m_filled = DM->CommitOrRollback();
+    add(-2, 3, QStringLiteral("VERSEMENTS CLIENTS"), Amount());
+    DataSet c = ofDay(QStringLiteral("SELECT A.ID_CLIENT, NOM,         SUM(MONTANT) AS T_VCR FROM FVCR A "
+                                     "LEFT JOIN FCL B ON A.ID_CLIENT=B.ID_CLIENT WHERE DATE_VCR=:DATE_VCR GROUP BY A.ID_CLIENT, NOM"),
+                      QStringLiteral("DATE_VCR"));
+    for (c.first(); !c.eof(); c.next())
+        add(c.field(QStringLiteral("ID_CLIENT")).asInteger(), 4, c.field(QStringLiteral("NOM")).asString().trimmed(),
+            c.field(QStringLiteral("T_VCR")).asAmount());
+    add(-2, 5, QStringLiteral("ACOMPTES ET DEPENSES"), Amount());
+    DataSet e = ofDay(QStringLiteral("SELECT LIBELLE, MONTANT FROM FDEP WHERE DATE_DEP=:DATE_DEP"), QStringLiteral("DATE_DEP"));
+    for (e.first(); !e.eof(); e.next())
+        add(-1, 10, e.field(QStringLiteral("LIBELLE")).asString().trimmed(), e.field(QStringLiteral("MONTANT")).asAmount());
+    m_lines = DataSet({{QStringLiteral("ID_POMPISTE"), FieldKind::Integer},
+                       {QStringLiteral("NUM"), FieldKind::Integer},
+                       {QStringLiteral("LIBELLE"), FieldKind::Text, 0, 40},
+                       {QStringLiteral("MONTANT"), FieldKind::Numeric, 2}},
+                      std::move(lines));
+    m_filled = true;
 }
 
 void TfrmRptReg_VRS::layOutPumps()
@@ -271,8 +264,8 @@ void TfrmRptReg_VRS::RptReg_VRSBeforePrint()
     lPeriode->caption = PeriodCaption(DateJ, DateJ);
     layOutPumps();
     if (!m_filled)
-        FillPaymentsRegisterTable();
-    qLines.open(Query(DM->db(), QStringLiteral("SELECT ID_POMPISTE, NUM, LIBELLE, MONTANT FROM ") + m_table + QStringLiteral(" ORDER BY NUM")).open());
+        FillPaymentsRegisterLines();
+    qLines.open(m_lines);
 }
 
 void TfrmRptReg_VRS::bdLineBeforePrint(bool &printBand)
@@ -438,7 +431,7 @@ void TfrmRptReg_VRS::bdSummaryBeforePrint()
     for (fuels.first(); !fuels.eof() && a < FuelRows; fuels.next()) {
         ++a;
         const qint64 fuel = fuels.field(QStringLiteral("ID_CARB")).asInteger();
-        const qint64 opening = DM->FuelStockWithOpening(int(fuel), DateJ.addDays(-1));
+        const qint64 opening = DM->FuelStockAt(int(fuel), DateJ.addDays(-1));
         out.setParam(QStringLiteral("DATE_IDX"), DateJ);
         out.setParam(QStringLiteral("ID_CARB"), fuel);
         const qint64 sold = IntOrZero(out.open(), QStringLiteral("TOT_VENTE"));
@@ -452,7 +445,7 @@ void TfrmRptReg_VRS::bdSummaryBeforePrint()
         ShowText(r, QStringLiteral("lOut_"), a, PlainInt(sold));
         // The stock at the end of the day as the stock card counts it: the day's
         // adjustments included.
-        ShowText(r, QStringLiteral("lSF_"), a, PlainInt(DM->FuelStockWithOpening(int(fuel), DateJ)));
+        ShowText(r, QStringLiteral("lSF_"), a, PlainInt(DM->FuelStockAt(int(fuel), DateJ)));
     }
 }
 

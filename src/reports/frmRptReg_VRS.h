@@ -2,8 +2,8 @@
 // litres per pump and per fuel; then, in two columns, what each attendant group handed in
 // (cash payments, vouchers by value, deferred payments), what each customer paid and the
 // day's expenses, each list under its heading; last the day's fuel stock movement per
-// fuel. The list is built first in the user's work table REG_VRS_ + user, whose
-// ID_POMPISTE holds the group of an attendants' line.
+// fuel. The list is built first in memory, in its print order; its ID_POMPISTE holds the
+// group of an attendants' line.
 #pragma once
 
 #include "kernel/db/DataSet.h"
@@ -42,9 +42,8 @@ public:
     QList<rpt::Shape *> stockRules;
     rpt::Label *lProduct;
 
-    // Makes (or empties) the work table and fills it with the day's lines; once per window.
-    void FillPaymentsRegisterTable();
-    QString TableName() const { return m_table; }
+    // The day's lines in their print order, read once per window.
+    void FillPaymentsRegisterLines();
 
     void RptReg_VRSBeforePrint();
     void bdLineBeforePrint(bool &printBand);
@@ -54,7 +53,7 @@ public:
     void RptReg_VRSAfterPrint();
 
 private:
-    QString m_table;
+    DataSet m_lines;
     bool m_filled = false;
     int m_expenseCount = 0;
     int m_termCount = 0;

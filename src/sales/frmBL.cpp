@@ -14,6 +14,7 @@
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
+#include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
 #include "patterns/frmQte.h"
 #include "patterns/ListWindow.h"
@@ -114,6 +115,12 @@ TfrmBL::TfrmBL(QWidget *owner) : TFrmFact(owner)
     btnDelFact->setToolTip(QStringLiteral("Supprimer le B.L"));
     btnModifLine->setToolTip(QStringLiteral("Modifier la ligne du Bon"));
     btnClients->setToolTip(QStringLiteral("Afficher l'écran des clients"));
+    btnArticle = NewButton(PnlTool, QStringLiteral("btnArticle"), QStringLiteral("A&rticles"),
+                           QStringLiteral("Afficher l'écran des articles"));
+    ToolLayout->insertWidget(ToolLayout->indexOf(btnClients) + 1, btnArticle);
+    connect(btnArticle, &QPushButton::clicked, this, Command(this, &TfrmBL::btnArticleClick));
+    // Enter in the lines grid is the grid's: it opens no line editor here.
+    Behaviour->shortCut = [grid = grdBL](QKeyEvent *e) { return IsEnterKey(e) && grid->hasFocus(); };
 
     // Fuel lines of the station's daily notes stand out.
     auto cells = LinesPainter->Cells;
@@ -213,13 +220,13 @@ void TfrmBL::ComputeDeliveryNoteTotals()
     ComputeInvoiceTotals();
 }
 
-void TfrmBL::StoreDeliveryNoteTotals()
+void TfrmBL::StoreDeliveryNoteTotals(const DocumentAmounts &amounts)
 {
     WaitCursor wait;
-    DM->WriteAndCommit([this] {
+    DM->WriteAndCommit([&] {
         Query q(DM->db(), QStringLiteral("UPDATE FENT_L SET        MTHT=:MTHT,        MTTVA=:MTTVA WHERE ID_FACT=:ID_FACT"));
-            q.setParam(QStringLiteral("MTHT"), DocTotalHT);
-            q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
+        q.setParam(QStringLiteral("MTHT"), amounts.ht);
+        q.setParam(QStringLiteral("MTTVA"), amounts.tva);
         q.setParam(QStringLiteral("ID_FACT"), NoteId);
         q.exec();
     });
@@ -270,12 +277,13 @@ void TfrmBL::btnNewClick()
 {
     if (!WriteAllowed)
         DM->DenyWrite();
+    const QString proposal = NextProposal();
     EditMode = QStringLiteral("I");
     UpdateDeliveryNoteCommands();
     qDet->setDataSet(DataSet());
     NoteId = InvoiceId = -1;
     LineCount = 0;
-    ProposeNumber();
+    ProposeNumber(proposal);
     edDFact->setText(DateToStr(Today()));
     edCdClient->clear();
     lClient->clear();
@@ -310,41 +318,58 @@ bool TfrmBL::btnSaveClick()
     const bool insert = EditMode == QLatin1String("I");
     qint64 id = NoteId;
     const bool proposed = insert && edNoFact->text() == UntouchedProposal();
-    const bool written = DM->WriteAndCommit([&] {
-        QString sql;
-        if (insert) {
-            id = DM->NextGeneratorValue(HeaderGenerator());
-            sql = QStringLiteral("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, NB, ORIGINE, TO_IMPORT, "
-                                 "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, :MTHT, :MTTVA, :NB, 0, 0, "
-                                 ":DATEM, :USERID)");
-        } else {
-            sql = QStringLiteral("UPDATE FENT_L SET NOFACT=:NOFACT, DFACT=:DFACT, ID_CLIENT=:ID_CLIENT, NB=:NB, MTHT=:MTHT, "
-                                 "MTTVA=:MTTVA, USERID=:USERID, DATEM=:DATEM WHERE ID_FACT=:ID_FACT");
-        }
-        const auto write = [&](const QString &number) {
-            Query q(DM->db(), sql);
-            q.setParam(QStringLiteral("ID_FACT"), id);
-            q.setParam(QStringLiteral("NOFACT"), number);
-            q.setParam(QStringLiteral("DFACT"), date);
-            q.setParam(QStringLiteral("ID_CLIENT"), edCdClient->text().trimmed().toLongLong());
-            q.setParam(QStringLiteral("MTHT"), DocTotalHT);
-            q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
-            q.setParam(QStringLiteral("NB"), edNB->text());
-            q.setParam(QStringLiteral("DATEM"), Today());
-            q.setParam(QStringLiteral("USERID"), CurrentUserName);
-            q.exec();
-        };
-        // A typed number is stored as typed; the proposal is drawn again, and again while
-        // another station takes it first.
-        if (proposed)
-            DM->InsertWithNextNumber(HeaderTableName, QStringLiteral("NOFACT"), [&](qint64 number) {
-                ProposedNumber = PadLeft(QString::number(number), QStringLiteral("0"), 6);
-                edNoFact->setText(ProposedNumber);
-                write(ProposedNumber);
-            });
-        else
-            write(edNoFact->text());
-    });
+    // A typed number another station stored between the check and the insert is refused
+    // as the check refuses it.
+    struct NumberTaken {};
+    bool written = false;
+    try {
+        written = DM->WriteAndCommit([&] {
+            QString sql;
+            if (insert) {
+                id = DM->NextGeneratorValue(HeaderGenerator());
+                sql = QStringLiteral("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, NB, ORIGINE, TO_IMPORT, "
+                                     "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, :MTHT, :MTTVA, :NB, 0, 0, "
+                                     ":DATEM, :USERID)");
+            } else {
+                sql = QStringLiteral("UPDATE FENT_L SET NOFACT=:NOFACT, DFACT=:DFACT, ID_CLIENT=:ID_CLIENT, NB=:NB, MTHT=:MTHT, "
+                                     "MTTVA=:MTTVA, USERID=:USERID, DATEM=:DATEM WHERE ID_FACT=:ID_FACT");
+            }
+            const auto write = [&](const QString &number) {
+                Query q(DM->db(), sql);
+                q.setParam(QStringLiteral("ID_FACT"), id);
+                q.setParam(QStringLiteral("NOFACT"), number);
+                q.setParam(QStringLiteral("DFACT"), date);
+                q.setParam(QStringLiteral("ID_CLIENT"), edCdClient->text().trimmed().toLongLong());
+                q.setParam(QStringLiteral("MTHT"), Amounts.ht);
+                q.setParam(QStringLiteral("MTTVA"), Amounts.tva);
+                q.setParam(QStringLiteral("NB"), edNB->text());
+                q.setParam(QStringLiteral("DATEM"), Today());
+                q.setParam(QStringLiteral("USERID"), CurrentUserName);
+                q.exec();
+            };
+            // A typed number is stored as typed; the proposal is drawn again, and again while
+            // another station takes it first.
+            if (proposed)
+                DM->InsertWithNextNumber(HeaderTableName, QStringLiteral("NOFACT"), [&](qint64 number) {
+                    ProposedNumber = PadLeft(QString::number(number), QStringLiteral("0"), 6);
+                    edNoFact->setText(ProposedNumber);
+                    write(ProposedNumber);
+                });
+            else {
+                try {
+                    write(edNoFact->text());
+                } catch (const DbError &e) {
+                    if (IsTakenNumberError(e, QStringLiteral("NOFACT")))
+                        throw NumberTaken{};
+                    throw;
+                }
+            }
+        });
+    } catch (const NumberTaken &) {
+        ShowInfo(QStringLiteral("Ce N° du BL est déjà attribué !"));
+        edNoFact->setFocus();
+        return false;
+    }
     Changed = true;
     if (!written) {
         // What was typed stays on screen, in its state, to be saved again.
@@ -429,10 +454,10 @@ void TfrmBL::btnModifLineClick()
         return;
     DataSet &lines = qDet->dataSet();
     const int num = int(lines.field(QStringLiteral("NUM")).asInteger());
-    const bool changed = RunLineEditor(QStringLiteral("LIB_DESIG"));
+    // The editor's unit stored the line with its totals, or nothing.
+    RunLineEditor(QStringLiteral("LIB_DESIG"));
     OpenLines();
-    if (changed)
-        RunTotalsSequence();
+    ComputeInvoiceTotals();
     qDet->dataSet().locate(QStringLiteral("NUM"), num);
     qDet->syncViewToCursor();
     UpdateDeliveryNoteCommands();
@@ -464,6 +489,11 @@ void TfrmBL::mnDisplayDefaultGridClick()
     FormResize();
 }
 
+void TfrmBL::btnArticleClick()
+{
+    ShowArticleOfLine(this, qDet->dataSet());
+}
+
 void TfrmBL::FormResize()
 {
     // The designation takes what the other columns leave of the window's width.
@@ -479,9 +509,9 @@ void TfrmBL::mnPrintBLClick()
 
 void TfrmBL::mnPrintExcelClick()
 {
-    // The shared totals are those of whichever document window computed last.
     ComputeDeliveryNoteTotals();
     // No payment mode, reference or tax lines on a note: the export leaves them out.
     const DocumentExcelHeader doc = CustomerExcelHeader(QStringLiteral("BON DE LIVRAISON N°  : "));
-    ExportGridDocumentToExcel(LastExport, QStringLiteral("BL_") + edNoFact->text(), doc, qDet, grdBL, lblTotAPayer->text());
+    ExportGridDocumentToExcel(LastExport, QStringLiteral("BL_") + edNoFact->text(), doc, qDet, grdBL, Amounts,
+                              lblTotAPayer->text());
 }

@@ -19,22 +19,23 @@ public:
 
     QTableView *grdBL;
     QAction *mnPrintBL;
+    QPushButton *btnArticle;
 
     static const QStringList NoteFields;
     static const QStringList NoteTitles;
 
     void ShowCurrentDeliveryNote();
     void ComputeDeliveryNoteTotals();
-    void StoreDeliveryNoteTotals();
+    void StoreDeliveryNoteTotals(const DocumentAmounts &amounts);
     bool IsDeliveryNoteNumberTaken();
     void UpdateDeliveryNoteCommands();
     void EnableDeliveryNoteHeader(bool on);
 
     void FormShow() override;
     void ShowCurrentInvoice() override { ShowCurrentDeliveryNote(); }
-    void StoreInvoiceTotals() override { StoreDeliveryNoteTotals(); }
+    void StoreInvoiceTotals(const DocumentAmounts &amounts) override { StoreDeliveryNoteTotals(amounts); }
     void UpdateInvoiceCommands() override { UpdateDeliveryNoteCommands(); }
-    void RegenerateInvoicePayment() override {}
+    void RegenerateInvoicePayment(Amount) override {}
     void btnNewClick() override;
     void btnEditClick() override;
     bool btnSaveClick() override;
@@ -48,6 +49,7 @@ public:
     void mnDisplayDefaultGridClick() override;
     void mnPrintBLClick() override;
     void mnPrintExcelClick() override;
+    void btnArticleClick();
     void FormResize() override;
 
 protected:

@@ -237,14 +237,23 @@ TFrmFact::~TFrmFact()
 void TFrmFact::FormShow()
 {
     RestoreFormPosition(this);
-    WriteAllowed = DM->HasWriteAccess(RightsKey(), CurrentUserId);
-    ShowCreditNoteBoxes(*this, InvoiceSign == -1);
-    CheckIdentifier(HeaderTableName);
-    OpenInvoices(HeaderSql());
-    // -1 names no invoice: no need to look for it.
-    if (InvoiceId == -1 || !LocateInvoice(InvoiceId))
-        MoveInvoice(Move::Last);
-    ShowCurrentInvoice();
+    try {
+        WriteAllowed = DM->HasWriteAccess(RightsKey(), CurrentUserId);
+        ShowCreditNoteBoxes(*this, InvoiceSign == -1);
+        CheckIdentifier(HeaderTableName);
+        OpenInvoices(HeaderSql());
+        m_invoicesRead = true;
+        // -1 names no invoice: no need to look for it.
+        if (InvoiceId == -1 || !LocateInvoice(InvoiceId))
+            MoveInvoice(Move::Last);
+        ShowCurrentInvoice();
+    } catch (...) {
+        // Left blank by a failed reading (the database out of reach): nothing is offered
+        // that would write over what could not be read.
+        m_invoicesRead = false;
+        UpdateInvoiceCommands();
+        throw;
+    }
     FormResize();
 }
 
@@ -377,7 +386,7 @@ void TFrmFact::ShowCurrentInvoice()
     WaitCursor wait;
     LineCount = 0;
     ProposedNumber.clear();
-    DocTotalHT = DocTotalTVA = DocDiscount = DocStamp = Amount();
+    Amounts = DocumentAmounts();
     qDet->setDataSet(DataSet());
     {
         const QSignalBlocker blockMode(cmbMP);
@@ -422,7 +431,9 @@ void TFrmFact::ComputeInvoiceTotals()
 
 void TFrmFact::ComputeTotalsWithMode(int paymentMode)
 {
-    TotalToPay = ComputeDocumentTotals(qDet->dataSet(), paymentMode, Totals);
+    Amounts = ComputeDocumentTotals(qDet->dataSet(), paymentMode);
+    TotalToPay = Amounts.toPay();
+    ShowDocumentTotals(Totals, Amounts);
     qDet->dataSet().first();
     qDet->syncViewToCursor();
 }
@@ -444,50 +455,49 @@ int TFrmFact::StoredPaymentMode() const
     return header.isEmpty() ? -1 : int(header.field(QStringLiteral("MP")).asInteger());
 }
 
-// The totals stored and the payment rebuilt follow the header as stored: a mode or a
-// partner typed in the edit state counts only once it is saved. The screen keeps showing
-// the totals of the mode typed.
+// The totals stored and the payment rebuilt follow the header and the lines as the unit
+// holds them: a mode or a partner typed in the edit state counts only once it is saved.
+// Nothing of it reaches the screen, which reads the rows again once the unit is over.
 void TFrmFact::WriteTotalsAndPayment()
 {
-    const int stored = StoredPaymentMode();
-    ComputeTotalsWithMode(stored);
-    StoreInvoiceTotals();
-    RegenerateInvoicePayment();
-    if (stored != PaymentMode())
-        ComputeInvoiceTotals();
+    CheckIdentifier(LineTableName);
+    Query q(DM->db(), QStringLiteral("SELECT QTE, P_UNIT, TVA, CTL FROM ") + LineTableName
+                          + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+    q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
+    const DocumentAmounts amounts = ComputeDocumentTotals(q.open(), StoredPaymentMode());
+    StoreInvoiceTotals(amounts);
+    RegenerateInvoicePayment(amounts.toPay());
 }
 
 LineWriteUnit TFrmFact::LineUnit()
 {
-    return LineWriteUnit([this] {
-        OpenLines();
-        WriteTotalsAndPayment();
-    });
+    return LineWriteUnit([this] { WriteTotalsAndPayment(); });
 }
 
-void TFrmFact::StoreInvoiceTotals()
+void TFrmFact::StoreInvoiceTotals(const DocumentAmounts &amounts)
 {
     CheckIdentifier(HeaderTableName);
     WaitCursor wait;
     HasChanged = true;
-    DM->WriteAndCommit([this] {
+    DM->WriteAndCommit([&] {
         Query q(DM->db(), QStringLiteral("UPDATE ") + HeaderTableName
                               + QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA, MTTMB=:MTTMB, MTREMISE=0 WHERE ID_FACT=:ID_FACT"));
-        q.setParam(QStringLiteral("MTHT"), DocTotalHT);
-        q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
-        q.setParam(QStringLiteral("MTTMB"), DocStamp);
+        q.setParam(QStringLiteral("MTHT"), amounts.ht);
+        q.setParam(QStringLiteral("MTTVA"), amounts.tva);
+        q.setParam(QStringLiteral("MTTMB"), amounts.stamp);
         q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
         q.exec();
     });
 }
 
-void TFrmFact::RegenerateInvoicePayment()
+void TFrmFact::RegenerateInvoicePayment(Amount totalToPay)
 {
-    qEnt.refresh();
+    // Runs inside the unit: the window's data sets are read again only once it is over,
+    // so that a unit the database rolls back leaves nothing of it on screen.
     const DataSet header = StoredHeader();
     if (header.isEmpty())
         return;
-    auto source = PaymentFromStoredHeader<CustomerPaymentSource>(header);
+    auto source = PaymentFromStoredHeader<CustomerPaymentSource>(header, totalToPay);
     source.invoiceId = InvoiceId;
     source.clientId = header.field(PartnerColumn()).asInteger();
     DM->WriteAndCommit([&] { RebuildAutomaticCustomerPayment(DM->db(), source); });
@@ -515,8 +525,8 @@ void TFrmFact::UpdateInvoiceCommands()
     const bool editing = EditMode != QLatin1String("B");
     const bool empty = !qEnt.isOpen() || qEnt.isEmpty();
     const bool lines = !qDet->dataSet().isEmpty();
-    const bool may = CanModifyDocuments || OwnLatest;
-    btnNew->setEnabled(!editing);
+    const bool may = (CanModifyDocuments || OwnLatest) && m_invoicesRead;
+    btnNew->setEnabled(!editing && m_invoicesRead);
     btnEdit->setEnabled(!editing && !empty && may);
     mnEditFact->setEnabled(btnEdit->isEnabled());
     btnDelFact->setEnabled(btnEdit->isEnabled());
@@ -549,12 +559,16 @@ void TFrmFact::btnNewClick()
 {
     if (!WriteAllowed)
         DM->DenyWrite();
+    // The database is asked first: when it cannot answer (the connection is lost), the
+    // window stays as it was instead of typing a new document under a number it holds.
+    const QString proposal = NextProposal();
+    m_unansweredInsert = -1;
     EditMode = QStringLiteral("I");
     UpdateInvoiceCommands();
     qDet->setDataSet(DataSet());
     InvoiceId = -1;
     LineCount = 0;
-    ProposeNumber();
+    ProposeNumber(proposal);
     edDFact->setText(DateToStr(Today()));
     chkAvoir->setChecked(InvoiceSign == -1);
     chkAvoirClick();
@@ -566,9 +580,14 @@ void TFrmFact::btnNewClick()
     edDFact->setFocus();
 }
 
-void TFrmFact::ProposeNumber()
+QString TFrmFact::NextProposal() const
 {
-    ProposedNumber = PadLeft(QString::number(DM->NextNumber(HeaderTableName, QStringLiteral("NOFACT"))), QStringLiteral("0"), 6);
+    return PadLeft(QString::number(DM->NextNumber(HeaderTableName, QStringLiteral("NOFACT"))), QStringLiteral("0"), 6);
+}
+
+void TFrmFact::ProposeNumber(const QString &proposal)
+{
+    ProposedNumber = proposal;
     edNoFact->setText(ProposedNumber);
 }
 
@@ -600,6 +619,17 @@ bool TFrmFact::btnSaveClick()
         ShowInfo(DocumentNotEditable);
         return false;
     }
+    // The last insert failed without an answer (the connection was cut as it committed): when
+    // it was stored after all, the window shows it instead of storing it a second time.
+    if (EditMode == QLatin1String("I") && m_unansweredInsert > 0 && DocumentStored(m_unansweredInsert)) {
+        InvoiceId = m_unansweredInsert;
+        m_unansweredInsert = -1;
+        HasChanged = true;
+        ReopenInvoices();
+        LocateInvoice(InvoiceId);
+        ShowCurrentInvoice();
+        return true;
+    }
     DocumentHeaderBoxes boxes{HeaderTableName, InvoiceId, edNoFact, edDFact, edCdClient, m_names.partnerMissing, cmbMP,
                               edBnq, edChq, edMt_Verse};
     boxes.proposedNumber = UntouchedProposal();
@@ -615,7 +645,7 @@ bool TFrmFact::btnSaveClick()
     qint64 id = InvoiceId;
     const auto bind = [&](Query &q) {
         q.setParam(QStringLiteral("ID_FACT"), id);
-        BindDocumentHeaderParams(q, *this, date, PaymentMode());
+        BindDocumentHeaderParams(q, *this, date, PaymentMode(), Amounts);
         q.setParam(QStringLiteral("PARTNER"), ClientCode());
         if (q.hasParam(QStringLiteral("AVOIR"))) {
             q.setParam(QStringLiteral("AVOIR"), InvoiceSign);
@@ -656,13 +686,17 @@ bool TFrmFact::btnSaveClick()
             q.exec();
             // The header and the payment that follows from it are one unit: a renumbering
             // carries its payment along or nothing is stored.
-            RegenerateInvoicePayment();
+            RegenerateInvoicePayment(TotalToPay);
         });
     }
     // A refused write keeps what was typed on screen, in its state, to be saved again; the
     // payment is not rebuilt from values the invoice does not hold.
-    if (!written)
+    if (!written) {
+        if (insert)
+            m_unansweredInsert = id;
         return false;
+    }
+    m_unansweredInsert = -1;
     InvoiceId = id;
     ReopenInvoices();
     LocateInvoice(InvoiceId);
@@ -670,8 +704,17 @@ bool TFrmFact::btnSaveClick()
     return true;
 }
 
+bool TFrmFact::DocumentStored(qint64 id) const
+{
+    CheckIdentifier(HeaderTableName);
+    Query q(DM->db(), QStringLiteral("SELECT COUNT(*) FROM ") + HeaderTableName + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+    q.setParam(QStringLiteral("ID_FACT"), id);
+    return q.open().field(0).asInteger() > 0;
+}
+
 void TFrmFact::btnCancelClick()
 {
+    m_unansweredInsert = -1;
     ShowCurrentInvoice();
 }
 
@@ -881,17 +924,27 @@ void TFrmFact::CheckLineRights()
     CheckDocumentLineRights(WriteAllowed, OwnLatest);
 }
 
-void TFrmFact::RunTotalsSequence()
+void TFrmFact::ReadStoredHeader()
 {
-    DM->WriteAndCommit([this] { WriteTotalsAndPayment(); });
+    if (!qEnt.isOpen() || InvoiceId < 0)
+        return;
+    if (m_byNumber) {
+        LocateInvoice(InvoiceId);
+        return;
+    }
+    qEnt.refresh();
+    qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId);
 }
 
 void TFrmFact::AfterLinesChanged()
 {
+    // The unit stored the totals and the payment, or the database kept none of it: the
+    // window shows the rows as they are now stored.
+    ReadStoredHeader();
     LineCount = qDet->dataSet().recordCount();
     stBar->setPanel(3, QString::number(LineCount) + QStringLiteral(" Articles"));
     stBar->setPanel(4, QString::number(LineCount));
-    RunTotalsSequence();
+    ComputeInvoiceTotals();
     UpdateInvoiceCommands();
 }
 
@@ -941,6 +994,7 @@ void TFrmFact::btnModifLineClick()
         int num;
         ~Release()
         {
+            w->ReadStoredHeader();
             w->qDet->refresh();
             w->qDet->dataSet().locate(QStringLiteral("NUM"), num);
             w->qDet->syncViewToCursor();
@@ -953,10 +1007,12 @@ void TFrmFact::btnModifLineClick()
     if (lines.field(QStringLiteral("CTL")).asString() != QLatin1String("1"))
         return;
     const bool fuel = lines.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel;
-    const bool changed = fuel && !EditsFuelLines() ? RunFuelLineDialog() : RunLineEditor(DesignationColumn());
+    if (fuel && !EditsFuelLines())
+        RunFuelLineDialog();
+    else
+        RunLineEditor(DesignationColumn());
     qDet->refresh();
-    if (changed)
-        RunTotalsSequence();
+    ComputeInvoiceTotals();
 }
 
 bool TFrmFact::RunLineEditor(const QString &designationField)
@@ -1104,8 +1160,6 @@ DocumentExcelHeader TFrmFact::CustomerExcelHeader(const QString &title) const
 
 void TFrmFact::mnPrintExcelClick()
 {
-    // The shared totals are those of whichever document window computed last: this
-    // invoice's own are computed again so the totals block and the words are its own.
     ComputeInvoiceTotals();
     const QHash<qint64, DocumentLineExtras> extras = ReadDocumentLineExtras(LineTableName, InvoiceId);
     const DocumentExcelHeader doc = CustomerExcelHeader(ExcelTitle());
@@ -1117,7 +1171,7 @@ void TFrmFact::mnPrintExcelClick()
                                                       line.field(QStringLiteral("P_UNIT")).asAmount(),
                                                       line.field(QStringLiteral("TVA")).asAmount(), more.discount};
                          },
-                         lblTotAPayer->text());
+                         Amounts, lblTotAPayer->text());
 }
 
 QString TFrmFact::ExcelUnit(const DataSet &, const DocumentLineExtras &extras) const

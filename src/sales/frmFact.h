@@ -70,6 +70,8 @@ public:
     bool WriteAllowed = true;
     bool OwnLatest = true;
     Amount CreditLimit;
+    // The amounts shown, computed from the lines shown with the payment mode shown.
+    DocumentAmounts Amounts;
     Amount TotalToPay;
     int LineCount = 0;
     int MarkedLine = -100;
@@ -116,9 +118,11 @@ public:
     virtual void ShowCurrentInvoice();
     void ComputeInvoiceTotals();
     void ComputeTotalsWithMode(int paymentMode);
-    virtual void StoreInvoiceTotals();
-    // Replaces the document's automatic payment from the header boxes as they stand.
-    virtual void RegenerateInvoicePayment();
+    // Stores the amounts in the header, inside the unit of the change they follow.
+    virtual void StoreInvoiceTotals(const DocumentAmounts &amounts);
+    // Replaces the document's automatic payment from the header as the unit holds it and
+    // the total to pay; reads nothing into the window.
+    virtual void RegenerateInvoicePayment(Amount totalToPay);
     bool IsOwnLatestInvoice(qint64 id, const QString &user);
     bool IsInvoiceNumberTaken();
     virtual void UpdateInvoiceCommands();
@@ -227,7 +231,7 @@ protected:
     // What the document's automatic payment is made from: the stored header and the total
     // to pay computed from the lines with its payment mode.
     template <typename Source>
-    Source PaymentFromStoredHeader(const DataSet &header) const
+    Source PaymentFromStoredHeader(const DataSet &header, Amount totalToPay) const
     {
         Source source;
         source.invoiceNumber = header.field(QStringLiteral("NOFACT")).asString();
@@ -236,11 +240,11 @@ protected:
         source.bank = header.field(QStringLiteral("BNQ")).asString();
         source.cheque = header.field(QStringLiteral("CHQ")).asString();
         source.paid = header.field(QStringLiteral("MT_VERSE")).asAmount();
-        source.totalToPay = TotalToPay;
+        source.totalToPay = totalToPay;
         return source;
     }
-    // The totals of the lines computed with the stored payment mode and stored, and the
-    // automatic payment rebuilt; no commit of its own.
+    // The totals of the stored lines computed with the stored payment mode and stored, and
+    // the automatic payment rebuilt; no commit of its own.
     void WriteTotalsAndPayment();
     // While it lives, a line written by a dialog or deleted commits with the totals and
     // the payment that follow from it.
@@ -281,10 +285,12 @@ protected:
     bool RunLineEditor(const QString &designationField);
     // The fuel line dialog on the current fuel line; true when it rewrote the line.
     bool RunFuelLineDialog();
+    // The header as stored, read again after a unit (stored or rolled back).
+    void ReadStoredHeader();
     void AfterLinesChanged();
-    void RunTotalsSequence();
-    // Puts the next number in the box as New's proposal.
-    void ProposeNumber();
+    // The next number, padded, to be proposed by New; and the proposal put in the box.
+    QString NextProposal() const;
+    void ProposeNumber(const QString &proposal);
     // The proposal while a new document is typed, empty otherwise.
     QString UntouchedProposal() const;
     // A partner menu's five items connected to their commands; those of the window menu
@@ -305,6 +311,13 @@ private:
     void MoveInvoice(Move move);
     bool m_byNumber = false;   // qEnt holds the document shown only
     void MoveLine(bool up);
+    // Whether the header table holds the document `id`.
+    bool DocumentStored(qint64 id) const;
     QString m_entSql;
     QString m_entNumber;
+    // The invoices were read when the window opened: until then, and for good when that
+    // failed, the window offers nothing that writes.
+    bool m_invoicesRead = false;
+    // The id of the last insert whose unit failed (-1 none).
+    qint64 m_unansweredInsert = -1;
 };

@@ -18,7 +18,7 @@
 #include "patterns/frmQte.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmAddArt.h"
-#include "masterdata/frmListArticle.h"
+#include "documents/DocumentWindow.h"
 #include "masterdata/frmListClient.h"
 #include "station/frmVcr_P.h"
 
@@ -328,8 +328,7 @@ void TfrmBL_Glob::LoadCustomerDayNote(qint64 client, const QDate &day)
     if (note.eof()) {
         NoteId = -1;
         lNoBL->setText(QString());
-        DocTotalHT = Amount();
-        DocTotalTVA = Amount();
+        m_noteHT = m_noteTVA = Amount();
         ShowTotals();
     } else {
         NoteId = note.field(QStringLiteral("ID_FACT")).asInteger();
@@ -372,8 +371,8 @@ void TfrmBL_Glob::ComputeNoteTotals()
 {
     const DocumentVat vat =
         ComputeDocumentVat(qDetBL->dataSet().isOpen() ? PricedLinesOf(qDetBL->dataSet()) : QList<PricedLine>());
-    DocTotalHT = vat.totalHT;
-    DocTotalTVA = vat.totalTVA;
+    m_noteHT = vat.totalHT;
+    m_noteTVA = vat.totalTVA;
     if (vat.overflow)
         ShowError(VatOverflowMessage());
     ShowTotals();
@@ -381,9 +380,9 @@ void TfrmBL_Glob::ComputeNoteTotals()
 
 void TfrmBL_Glob::ShowTotals()
 {
-    lTotHT->setText(MoneyText(DocTotalHT));
-    lTotTVA->setText(MoneyText(DocTotalTVA));
-    lTotTTC->setText(MoneyText(DocTotalHT + DocTotalTVA));
+    lTotHT->setText(MoneyText(m_noteHT));
+    lTotTVA->setText(MoneyText(m_noteTVA));
+    lTotTTC->setText(MoneyText(m_noteHT + m_noteTVA));
 }
 
 void TfrmBL_Glob::SaveNoteTotals()
@@ -391,10 +390,10 @@ void TfrmBL_Glob::SaveNoteTotals()
     if (NoteId <= 0)
         return;
     const qint64 id = NoteId;
-    DM->WriteAndCommit([id] {
+    DM->WriteAndCommit([&] {
         Query q(DM->db(), QStringLiteral("UPDATE FENT_L SET        MTHT=:MTHT,        MTTVA=:MTTVA WHERE ID_FACT=:ID_FACT"));
-        q.setParam(QStringLiteral("MTHT"), DocTotalHT);
-        q.setParam(QStringLiteral("MTTVA"), DocTotalTVA);
+        q.setParam(QStringLiteral("MTHT"), m_noteHT);
+        q.setParam(QStringLiteral("MTTVA"), m_noteTVA);
         q.setParam(QStringLiteral("ID_FACT"), id);
         q.exec();
     });
@@ -629,12 +628,7 @@ void TfrmBL_Glob::btnClientsClick()
 
 void TfrmBL_Glob::btnArticlesClick()
 {
-    TfrmListArticle list(this);
-    DataSet &rows = qDetBL->dataSet();
-    if (rows.isOpen() && !rows.isEmpty() && rows.recNo() >= 0
-        && rows.field(QStringLiteral("TYPE_ART")).asInteger() != ArticleTypeFuel)
-        list.SelectedId = rows.field(QStringLiteral("ID_ART")).asInteger();
-    Modal::exec(&list);
+    ShowArticleOfLine(this, qDetBL->dataSet());
 }
 
 void TfrmBL_Glob::btnMenuClick()

@@ -77,7 +77,7 @@ public:
     // The selected customer (-1 none).
     qint64 CurrentClient();
     void LoadCustomerDayNote(qint64 client, const QDate &day);
-    // Sets DocTotalHT and DocTotalTVA from the note's lines and shows the three totals.
+    // The note's amounts before tax and of tax from its lines, shown in the three totals.
     void ComputeNoteTotals();
     void SaveNoteTotals();
 
@@ -105,6 +105,7 @@ private:
     QString SortedLinesSql() const;
     void ShowDay();
     void ShowTotals();
+    Amount m_noteHT, m_noteTVA;
     void UpdateLineCommands();
     bool KeyPressed(QKeyEvent *e);
     void CheckWrite();

@@ -60,6 +60,11 @@ REGISTER_WINDOW("mnIndex", TfrmIndex);
 
 using namespace IndexWindow;
 
+namespace {
+// The reading columns are 32-bit integers.
+constexpr qint64 kMaxReading = 2147483647;
+}
+
 QString TfrmIndex::ShiftCaption(int shift)
 {
     return ShiftNames.value(shift - 1);
@@ -711,8 +716,8 @@ void TfrmIndex::edNewIdxChange(int shift)
     qint64 newIndex = 0;
     qint64 oldIndex = 0;
     try {
-        if (shift == 0 && edOldIdx[0]->AsInteger() == 0)
-            edOldIdx[0]->setAsInteger(GetPreviousIndex(CurrentMeter(), CurrentDay));
+        if (edOldIdx[shift]->AsInteger() == 0)
+            edOldIdx[shift]->setAsInteger(ReadingBefore(shift));
         newIndex = edNewIdx[shift]->AsInteger();
         oldIndex = edOldIdx[shift]->AsInteger();
     } catch (const ConversionError &) {
@@ -724,8 +729,24 @@ void TfrmIndex::edNewIdxChange(int shift)
         litres = 0;
     Litres[shift] = litres;
     ShowDiff(shift, litres);
-    if (shift < 2)
-        edOldIdx[shift + 1]->setAsInteger(newIndex);
+    // A later shift starts from the last reading entered before it: a shift left unread
+    // in between passes on nothing, or the next one would sell the meter's whole index.
+    try {
+        for (int k = shift + 1; k < 3; ++k)
+            edOldIdx[k]->setAsInteger(ReadingBefore(k));
+    } catch (const ConversionError &) {
+    }
+}
+
+qint64 TfrmIndex::ReadingBefore(int shift)
+{
+    for (int k = shift - 1; k >= 0; --k) {
+        const qint64 read = edNewIdx[k]->AsInteger();
+        if (read > 0)
+            return read;
+    }
+    const qint64 opening = edOldIdx[0]->AsInteger();
+    return opening > 0 || CurrentMeter() < 0 ? opening : GetPreviousIndex(CurrentMeter(), CurrentDay);
 }
 
 void TfrmIndex::edOldIdx_1DblClick()
@@ -790,6 +811,18 @@ bool TfrmIndex::btnPostIndexClick()
 {
     if (!WriteAllowed)
         DM->DenyWrite();
+    // A reading the column cannot hold is refused before anything is written, with the
+    // typed readings left in their boxes.
+    for (int k = 0; k < 3; ++k) {
+        for (TNimraNumEdit *box : {edOldIdx[k], edNewIdx[k]}) {
+            if (box->AsInteger() > kMaxReading) {
+                ShowInfo(QStringLiteral("L'index %1 est trop grand : il ne peut pas dépasser %2 !")
+                             .arg(FormatIntAmount(box->AsInteger()), FormatIntAmount(kMaxReading)));
+                box->setFocus();
+                return false;
+            }
+        }
+    }
     static const QString missing[3] = {QStringLiteral("Les pompistes de la 1ère équipe sont manquants !"),
                                        QStringLiteral("Les pompistes de la 2ème équipe sont manquants !"),
                                        QStringLiteral("Les pompistes de la 3ème équipe sont manquants !")};

@@ -184,6 +184,9 @@ public:
     void EnsureTeamRows(int meter, const QDate &day);
     Amount GetFuelPriceTTC(int tank);
     qint64 GetPreviousIndex(int meter, const QDate &day);
+    // The reading a shift starts from: the day's last earlier shift that was read, else
+    // the opening reading of shift 1.
+    qint64 ReadingBefore(int shift);
     void LoadMeterDay(int meter, const QDate &day);
     void UpdateIndexControls();
     void ShowDayTotals();

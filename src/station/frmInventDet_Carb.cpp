@@ -13,7 +13,6 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
-#include "kernel/db/RowBatch.h"
 #include "kernel/frmInfos.h"
 #include "patterns/ListWindow.h"
 #include "reports/frmRptInventDet_Carb.h"
@@ -34,7 +33,6 @@ REGISTER_WINDOW("mnInventDet_Carb", TfrmInventDet_Carb);
 
 // Rows of one date and time keep the order in which they were written (the opening row
 // first); a row without a time comes first in its day instead of before the whole card.
-const QString TfrmInventDet_Carb::RowOrder = QStringLiteral(" ORDER BY DATE_INV, TIME_INV, ID_INV");
 
 namespace {
 
@@ -42,6 +40,7 @@ namespace {
 constexpr int OtherColumnsWidth = 518;
 // The label column of the work table.
 constexpr int LabelLength = 100;
+constexpr int PieceLength = 10;
 
 QLabel *TotalPanel(QWidget *parent, const QString &name, const QColor &colour)
 {
@@ -341,7 +340,8 @@ void TfrmInventDet_Carb::BuildStockCard()
         infos.StepIt();
     }
 
-    // The running balance in the card's order (RowOrder), in one pass.
+    // The running balance in the card's order, in one pass: by date, time of day (none
+    // first), then as the rows were made.
     std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
         if (a.date != b.date)
             return a.date < b.date;
@@ -350,31 +350,32 @@ void TfrmInventDet_Carb::BuildStockCard()
         return a.id < b.id;
     });
 
-    // The work table is shared by every user and window: the rows are written and read
-    // back in one transaction and taken out again before it commits, so that no other
-    // build ever sees them and this one sees no other's.
-    DataSet shown;
-    if (!DM->WriteAndCommit([&] {
-            Query(DM->db(), QStringLiteral("DELETE FROM T_INVENT ")).exec();
-            RowBatch insert(DM->db(), QStringLiteral("T_INVENT"),
-                            {QStringLiteral("ID_INV"), QStringLiteral("DATE_INV"), QStringLiteral("TIME_INV"),
-                             QStringLiteral("LIBELLE"), QStringLiteral("NO_PIECE"), QStringLiteral("MT_DB"),
-                             QStringLiteral("MT_CR"), QStringLiteral("MT_SLD"), QStringLiteral("QT_DB"),
-                             QStringLiteral("QT_CR"), QStringLiteral("QT_SLD")});
-            Amount balance;
-            for (const Row &r : rows) {
-                balance += r.in - r.out;
-                TotalIn += r.in;
-                TotalOut += r.out;
-                insert.add({r.id, r.date, r.time.isValid() ? QVariant(r.time) : QVariant(), r.label, r.piece,
-                            QVariant::fromValue(r.moneyIn), QVariant::fromValue(r.moneyOut), QVariant(),
-                            QVariant::fromValue(r.in), QVariant::fromValue(r.out), QVariant::fromValue(balance)});
-            }
-            insert.flush();
-            shown = Query(DM->db(), QStringLiteral("SELECT * FROM T_INVENT") + RowOrder).open();
-            Query(DM->db(), QStringLiteral("DELETE FROM T_INVENT ")).exec();
-        }))
-        return;
+    // The card's rows stay this window's, in memory: no other build ever sees them and
+    // this one sees no other's, whatever the user names.
+    QVector<QVector<QVariant>> card;
+    card.reserve(qsizetype(rows.size()));
+    Amount balance;
+    for (const Row &r : rows) {
+        balance += r.in - r.out;
+        TotalIn += r.in;
+        TotalOut += r.out;
+        card.append({r.id, r.date, r.time.isValid() ? QVariant(r.time) : QVariant(), r.piece.left(PieceLength), r.label,
+                     QVariant::fromValue(r.moneyIn), QVariant::fromValue(r.moneyOut), QVariant(), QVariant(),
+                     QVariant::fromValue(r.in), QVariant::fromValue(r.out), QVariant::fromValue(balance)});
+    }
+    DataSet shown({{QStringLiteral("ID_INV"), FieldKind::Integer},
+                   {QStringLiteral("DATE_INV"), FieldKind::Date},
+                   {QStringLiteral("TIME_INV"), FieldKind::Time},
+                   {QStringLiteral("NO_PIECE"), FieldKind::Text, 0, PieceLength},
+                   {QStringLiteral("LIBELLE"), FieldKind::Text, 0, LabelLength},
+                   {QStringLiteral("MT_DB"), FieldKind::Numeric, 2},
+                   {QStringLiteral("MT_CR"), FieldKind::Numeric, 2},
+                   {QStringLiteral("MT_SLD"), FieldKind::Numeric, 2},
+                   {QStringLiteral("QT_INIT"), FieldKind::Numeric, 4},
+                   {QStringLiteral("QT_DB"), FieldKind::Numeric, 4},
+                   {QStringLiteral("QT_CR"), FieldKind::Numeric, 4},
+                   {QStringLiteral("QT_SLD"), FieldKind::Numeric, 4}},
+                  std::move(card));
 
     ShowTotals();
     TfrmInfos::ProcessMessages();

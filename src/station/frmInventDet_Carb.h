@@ -1,7 +1,7 @@
 // The fuel stock card: for one fuel and one period, every movement of its stock in time
 // order (adjustments, purchase lines, meter readings) with a running balance from the
-// fuel's stock on the day before the period. It is built into the shared work table
-// T_INVENT, shown with its totals, and opens the adjustment behind a row.
+// fuel's stock on the day before the period. It is built in memory, shown with its
+// totals, and opens the adjustment behind a row.
 #pragma once
 
 #include "kernel/Amount.h"
@@ -63,8 +63,6 @@ public:
     static QString QuantityText(Amount litres);
     // The balance as "### ### ### ##0.00##".
     static QString BalanceText(Amount litres);
-    // The order of the card's rows, one for the grid and the running balance.
-    static const QString RowOrder;
 
 protected:
     // A window choosing its fuel with `fuelChooser` (put at the head of the tool row), which

@@ -30,10 +30,14 @@ protected:
             ASSERT_TRUE(main && DM && DM->IsConnected);
             Query(DM->db(), QStringLiteral("CREATE TABLE T_MARK (N INTEGER)")).exec();
             DM->db().commit();
-            Query insert(DM->db(), QStringLiteral("INSERT INTO T_MARK (N) VALUES (:N)"));
-            insert.setParam(QStringLiteral("N"), mark);
-            insert.exec();
-            DM->db().commit();
+            {
+                // The statement goes back to its connection before the program, which owns
+                // the connection, goes.
+                Query insert(DM->db(), QStringLiteral("INSERT INTO T_MARK (N) VALUES (:N)"));
+                insert.setParam(QStringLiteral("N"), mark);
+                insert.exec();
+                DM->db().commit();
+            }
             main.reset();
             ResetGlobals();
             ASSERT_TRUE(QFile::rename(folder->file("Data/Tarvik_DB.DAT"), copy(mark)));

@@ -6,10 +6,13 @@
 #include "kernel/IniFile.h"
 #include "app/StartUp.h"
 #include "app/frmMain.h"
+#include "app/frmSaveRestore.h"
 #include "app/frmSplash.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QScreen>
@@ -223,4 +226,42 @@ TEST_F(StartUpTest, SplashIsShownCentredWhileLoadingAndGoneOnceTheMainWindowIsUp
         splashes += (qobject_cast<TfrmSplash *>(w) && w != &splash) ? 1 : 0;
     EXPECT_EQ(splashes, 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Qt's own dialogs and buttons speak French once the program has started: the folder
+// dialog of "Sauvegarder", and the standard buttons of any button box.
+TEST_F(StartUpTest, QtsOwnDialogsAndButtonsSpeakFrench)
+{
+    start();
+    ASSERT_TRUE(main);
+    QStringList labels, buttons;
+    Modal::answer([&](QWidget *w) {
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->isVisible())
+                labels << l->text();
+        for (QDialogButtonBox *box : w->findChildren<QDialogButtonBox *>())
+            for (QAbstractButton *b : box->buttons())
+                if (b->isVisible())
+                    buttons << b->text();
+        static_cast<QDialog *>(w)->reject();
+    });
+    {
+        TfrmSaveRestore dlg(main.get());
+        dlg.btnSaveClick();
+    }
+    EXPECT_TRUE(labels.contains(QStringLiteral("Voir dans :"))) << labels.join(u'|').toStdString();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Choisir"), QStringLiteral("Annuler")}));
+
+    const struct {
+        QDialogButtonBox::StandardButton button;
+        const char *caption;  // without its accelerator mark
+    } standard[] = {{QDialogButtonBox::Ok, "OK"},         {QDialogButtonBox::Cancel, "Annuler"},
+                    {QDialogButtonBox::Yes, "Oui"},        {QDialogButtonBox::No, "Non"},
+                    {QDialogButtonBox::Open, "Ouvrir"},    {QDialogButtonBox::Save, "Enregistrer"},
+                    {QDialogButtonBox::Close, "Fermer"}};
+    QDialogButtonBox box;
+    for (const auto &s : standard) {
+        box.setStandardButtons(s.button);
+        EXPECT_EQ(box.button(s.button)->text().remove(u'&'), QString::fromUtf8(s.caption));
+    }
 }

@@ -179,8 +179,10 @@ TEST_F(DataModuleTest, GeneratorsAndServerClock)
 
     const QString now = dm->ServerNow();
     EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$").match(now).hasMatch()) << now.toStdString();
-    EXPECT_EQ(now.left(10), DateToStr(Today()));
-    EXPECT_LT(qAbs(dm->ServerDateTime().secsTo(Now())), 5);
+    // The server's clock, not the program's: the engine reads the machine's.
+    const QDateTime server = Query(db(), "SELECT CURRENT_TIMESTAMP AS T FROM RDB$DATABASE").open().field("T").asDateTime();
+    EXPECT_EQ(now.left(10), DateToStr(server.date()));
+    EXPECT_LT(qAbs(dm->ServerDateTime().secsTo(server)), 5);
 }
 
 TEST_F(DataModuleTest, ACommitTheServerRefusesIsToldAndRolledBack)
@@ -340,7 +342,9 @@ TEST_F(DataModuleTest, LogOffStampsOnlyThisUsersOpenRowsOfThisProgram)
     ASSERT_EQ(rows.recordCount(), 4);
     EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), QDate(2020, 1, 1));
     rows.next();
-    EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), Today());
+    // Stamped with the server's date, not the program's.
+    const QDate serverDay = Query(*other, "SELECT CURRENT_DATE AS D FROM RDB$DATABASE").open().field("D").asDate();
+    EXPECT_EQ(rows.field("DATE_LOG_OFF").asDate(), serverDay);
     EXPECT_FALSE(rows.field("TIME_LOG_OFF").isNull());
     EXPECT_EQ(rows.field("TIME_LOG_OFF").asTime().msec(), 0);
     rows.next();
@@ -388,49 +392,6 @@ TEST_F(DataModuleTest, AForcedLogOffWarnsDeletesTheRequestsAndArmsTheClose)
                                         "Vous serez déconnecté dans quelques secondes !\nAction déclenchée par :   "}));
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF = 0 AND PGM = 'F'"), 0);
     QObject::disconnect(dm, &TDM::DisconnectRequested, dm, nullptr);
-}
-
-TEST_F(DataModuleTest, PerUserWorkTablesAreMadeWhenMissingAndEmptied)
-{
-    EXPECT_EQ(dm->PrepareStatementTable(), QStringLiteral("SIT_TIERS_MANAGER"));
-    run(db(), "INSERT INTO SIT_TIERS_MANAGER (ID_FACT, NUM) VALUES (1, 1)");
-    EXPECT_EQ(dm->PrepareStatementTable(), QStringLiteral("SIT_TIERS_MANAGER"));
-    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM SIT_TIERS_MANAGER"), 0);
-
-    CurrentUserName = QStringLiteral("caisse_2");
-    EXPECT_EQ(dm->PrepareStatementTable(), QStringLiteral("SIT_TIERS_CAISSE_2"));
-    EXPECT_EQ(dm->PrepareRegisterTable(), QStringLiteral("REG_VRS_CAISSE_2"));
-    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'SIT_TIERS_CAISSE_2'"), 9);
-    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'REG_VRS_CAISSE_2'"), 4);
-    run(db(), "INSERT INTO REG_VRS_CAISSE_2 (ID_POMPISTE, NUM, LIBELLE, MONTANT) VALUES (1, 2, 'Espèces', 10.5)");
-    CurrentUserName = QStringLiteral("Caisse_2");  // the same table whatever the case
-    EXPECT_EQ(dm->PrepareRegisterTable(), QStringLiteral("REG_VRS_CAISSE_2"));
-    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM REG_VRS_CAISSE_2"), 0);
-
-    EXPECT_EQ(TDM::UserWorkTableName("SIT_TIERS_", QString(21, 'A')), QStringLiteral("SIT_TIERS_") + QString(21, 'A'));
-    // Any other name still gives a valid table of its own: letters without accents, "_"
-    // for the rest, cut to fit, and a fingerprint of the name as typed.
-    const QStringList users = {QStringLiteral("Jean Pierre"), QStringLiteral("Jean_Pierre"), QStringLiteral("Amélie"),
-                               QStringLiteral("X';DROP"), QString(22, 'A'), QString(40, u'é'), QString()};
-    QStringList names;
-    for (const QString &user : users) {
-        SCOPED_TRACE(user.toStdString());
-        CurrentUserName = user;
-        const QString table = dm->PrepareStatementTable();
-        EXPECT_LE(table.size(), 31);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^SIT_TIERS_[A-Z0-9_]+$")).match(table).hasMatch()) << table.toStdString();
-        EXPECT_EQ(TDM::UserWorkTableName("SIT_TIERS_", user), table);
-        names << table;
-        const QString reg = dm->PrepareRegisterTable();
-        run(db(), "INSERT INTO " + reg + " (ID_POMPISTE, NUM, LIBELLE, MONTANT) VALUES (1, 2, 'x', 1)");
-        EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM " + reg), 1);
-        run(db(), "DROP TABLE " + reg);
-        if (table != QStringLiteral("SIT_TIERS_MANAGER"))
-            run(db(), "DROP TABLE " + table);
-    }
-    EXPECT_EQ(names[1], QStringLiteral("SIT_TIERS_JEAN_PIERRE"));
-    EXPECT_TRUE(names[2].startsWith(QStringLiteral("SIT_TIERS_AMELIE_")));
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
 }
 
 TEST_F(DataModuleTest, ClosingStampsTheLogOffAndTheNextAccessReopens)

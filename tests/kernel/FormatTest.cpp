@@ -156,42 +156,37 @@ protected:
 
 TEST_F(FormulaTest, Evaluator)
 {
-    DocTotalHT = A("1000");
-    DocTotalTVA = A("170");
-    EXPECT_EQ(EvalFormula("(HT+TVA)*0.01"), QStringLiteral("11.70"));
-    EXPECT_EQ(EvalFormula("ttc * 0.01"), QStringLiteral("11.70"));
-    EXPECT_EQ(EvalFormula("HT/0"), QStringLiteral("E"));
-    EXPECT_EQ(EvalFormula("ABC"), QStringLiteral("0.00"));
-    EXPECT_EQ(EvalFormula("2*3-1"), QStringLiteral("5.00"));
-    EXPECT_EQ(EvalFormula("8/2*2"), QStringLiteral("8.00"));   // left to right
-    EXPECT_EQ(EvalFormula("2-8/4"), QStringLiteral("0.00"));
-    EXPECT_EQ(EvalFormula("-5+2"), QStringLiteral("-3.00"));
-    EXPECT_EQ(EvalFormula("2*-3"), QStringLiteral("-6.00"));
-    EXPECT_EQ(EvalFormula("((2+3)*(4-1))"), QStringLiteral("15.00"));
-    EXPECT_EQ(EvalFormula("1/3*3"), QStringLiteral("0.99"));   // every step keeps two decimals
-    DocTotalHT = A("1234.56");
-    EXPECT_EQ(EvalFormula("HT*0.01"), QStringLiteral("12.35"));
+    const auto eval = [](const char *f) { return EvalFormula(QString::fromLatin1(f), A("1000"), A("170")); };
+    EXPECT_EQ(eval("(HT+TVA)*0.01"), QStringLiteral("11.70"));
+    EXPECT_EQ(eval("ttc * 0.01"), QStringLiteral("11.70"));
+    EXPECT_EQ(eval("HT/0"), QStringLiteral("E"));
+    EXPECT_EQ(eval("ABC"), QStringLiteral("0.00"));
+    EXPECT_EQ(eval("2*3-1"), QStringLiteral("5.00"));
+    EXPECT_EQ(eval("8/2*2"), QStringLiteral("8.00"));   // left to right
+    EXPECT_EQ(eval("2-8/4"), QStringLiteral("0.00"));
+    EXPECT_EQ(eval("-5+2"), QStringLiteral("-3.00"));
+    EXPECT_EQ(eval("2*-3"), QStringLiteral("-6.00"));
+    EXPECT_EQ(eval("((2+3)*(4-1))"), QStringLiteral("15.00"));
+    EXPECT_EQ(eval("1/3*3"), QStringLiteral("0.99"));   // every step keeps two decimals
+    EXPECT_EQ(EvalFormula(QStringLiteral("HT*0.01"), A("1234.56"), Amount()), QStringLiteral("12.35"));
 }
 
 TEST_F(FormulaTest, MalformedInputAnswersEAndNeverLoops)
 {
-    DocTotalHT = A("100");
     for (const char *bad : {"HT-", "*5", "5*", ")(", "2**3", "5/", "1.2.3+1", "(", "", "()"})
-        EXPECT_EQ(EvalFormula(QString::fromLatin1(bad)), QStringLiteral("E")) << bad;
+        EXPECT_EQ(EvalFormula(QString::fromLatin1(bad), A("100"), Amount()), QStringLiteral("E")) << bad;
 }
 
 TEST_F(FormulaTest, StampDutyCutsAndNeverNegative)
 {
-    EXPECT_EQ(StampDuty(), Amount());  // no formula: no stamp
+    EXPECT_EQ(StampDuty(A("1000"), A("190")), Amount());  // no formula: no stamp
     StampFormula = "11.75";
     StampDecimals = 1;
-    EXPECT_EQ(StampDuty(), A("11.7"));
+    EXPECT_EQ(StampDuty(A("1000"), A("190")), A("11.7"));
     StampFormula = "HT*0.01";
     StampDecimals = 2;
-    DocTotalHT = A("-500");
-    EXPECT_EQ(StampDuty(), Amount());
-    DocTotalHT = A("1234.56");
-    EXPECT_EQ(StampDuty(), A("12.35"));
+    EXPECT_EQ(StampDuty(A("-500"), Amount()), Amount());
+    EXPECT_EQ(StampDuty(A("1234.56"), Amount()), A("12.35"));
 }
 
 namespace {
@@ -212,12 +207,11 @@ protected:
 
 TEST_F(StampMessageTest, AFormulaThatCannotBeComputedIsToldAndGivesNoStamp)
 {
-    DocTotalHT = A("1000");
     const QString told = QStringLiteral("La formule de calcul du timbre est incorrecte ! \rVeuillez la revoir SVP");
     for (const char *bad : {"HT/0", "HT-", "TTC*"}) {
         StampFormula = QString::fromLatin1(bad);
         Modal::answer(test::pressButton(QStringLiteral("OK")));
-        EXPECT_EQ(StampDuty(), Amount()) << bad;
+        EXPECT_EQ(StampDuty(A("1000"), Amount()), Amount()) << bad;
     }
     EXPECT_EQ(test::shownMessages(), QStringList({told, told, told}));
 }

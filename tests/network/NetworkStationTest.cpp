@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <memory>
 
@@ -84,17 +85,22 @@ protected:
     // server through `host` ("127.0.0.1" is this machine: the server machine's station).
     void startStation(const QString &host)
     {
+        launchStation(server->address(host), workDir);
+        ASSERT_TRUE(main);
+        ASSERT_NE(DM, nullptr);
+        ASSERT_TRUE(DM->IsConnected) << DbPath.toStdString();
+    }
+    // The same with IP_ADR and DB_WORKDIR as given, whether the database can be reached or not.
+    void launchStation(const QString &address, const QString &dir)
+    {
         stopStation();
         folder = std::make_unique<TempProgramFolder>();
         folder->write("Tarvik.NET", "");
         IniFile ini(folder->file("Tarvik.INI"));
-        ini.writeString("PARAM", "DB_WORKDIR", workDir);
-        ini.writeString("PARAM", "IP_ADR", server->address(host));
+        ini.writeString("PARAM", "DB_WORKDIR", dir);
+        ini.writeString("PARAM", "IP_ADR", address);
         ResetGlobals();
         main.reset(StartProgram({0, true, true}));
-        ASSERT_TRUE(main);
-        ASSERT_NE(DM, nullptr);
-        ASSERT_TRUE(DM->IsConnected) << DbPath.toStdString();
     }
     void stopStation()
     {
@@ -402,6 +408,148 @@ TEST_F(NetworkStation, AServerStoppedAndRestartedUnderARunningStation)
     main->Disconnect_Timer->stop();
 }
 
+// A station that cannot reach its database says in French what to check, with the server's
+// own text under it for the administrator: at its start, and again at its next action.
+TEST_F(NetworkStation, AStationThatCannotReachItsDatabaseSaysWhatToCheckInFrench)
+{
+    if (!ResolvesLocalhost())
+        GTEST_SKIP() << NoLocalhost;
+    // The database, made once by the server machine's station.
+    startStation(QStringLiteral("127.0.0.1"));
+    stopStation();
+    const QString here = server->address(QStringLiteral("127.0.0.1"));
+    const QString unusedPort = QStringLiteral("127.0.0.1/%1").arg(PrivateServer::freeLoopbackPort());
+    const QString unknownHost = QStringLiteral("tarvik-no-such-host.invalid/%1").arg(server->port());
+    const QString emptyDir = workDir + QStringLiteral("empty/");
+    ASSERT_TRUE(QDir().mkpath(emptyDir));
+    const QString notAnswering = QStringLiteral("Le serveur de la base de données ne répond pas à l'adresse %1.\n"
+                                                "Vérifiez que le PC serveur est allumé et que son serveur Firebird est "
+                                                "en marche, que l'adresse et le port sont les bons (IP_ADR de la section "
+                                                "[PARAM] du fichier INI du programme) et que le réseau fonctionne.");
+    struct Case {
+        const char *name;
+        QString address, dir;
+        std::function<void()> before, after;
+        QString french;  // the first lines of what the user reads
+        QString engine;  // the server's text, under them
+    };
+    const std::function<void()> nothing = [] {};
+    const QString password = QString::fromLatin1(PrivateServer::Password);
+    const auto setPassword = [&](const QString &from, const QString &to) {
+        Database db;
+        db.setPath(server->path(QStringLiteral("127.0.0.1"), workDir.mid(server->dataDir().size()) + DbFileName()));
+        db.setUser(QStringLiteral("SYSDBA"));
+        db.setPassword(from);
+        db.connect();
+        exec(db, QStringLiteral("ALTER USER SYSDBA PASSWORD '%1' USING PLUGIN Srp").arg(to));
+    };
+    const QList<Case> cases = {
+        {"the server stopped", here, workDir, [&] { server->stop(); },
+         [&] { ASSERT_TRUE(server->start()) << server->whyNot().toStdString(); }, notAnswering.arg(here),
+         QStringLiteral("Unable to complete network request to host")},
+        {"a port where no server listens", unusedPort, workDir, nothing, nothing, notAnswering.arg(unusedPort),
+         QStringLiteral("Unable to complete network request to host")},
+        {"an unknown host name", unknownHost, workDir, nothing, nothing,
+         QStringLiteral("Le serveur de la base de données « %1 » est introuvable sur le réseau.\n"
+                        "Vérifiez le nom ou l'adresse du serveur (IP_ADR de la section [PARAM] du fichier INI du "
+                        "programme) et que ce poste est relié au réseau.")
+             .arg(unknownHost),
+         QStringLiteral("Unable to complete network request to host \"tarvik-no-such-host.invalid\"")},
+        {"a wrong password", here, workDir, [&] { setPassword(password, QStringLiteral("autre")); },
+         [&] { setPassword(QStringLiteral("autre"), password); },
+         QStringLiteral("Le serveur de la base de données a refusé le nom d'utilisateur ou le mot de passe du "
+                        "programme.\nVérifiez que l'utilisateur SYSDBA du serveur a bien le mot de passe attendu par "
+                        "le programme (voir l'installation du PC serveur)."),
+         QStringLiteral("Your user name and password are not defined")},
+        {"no database on the server", server->address(QStringLiteral("localhost")), emptyDir, nothing, nothing,
+         QStringLiteral("La base de données %1 n'existe pas sur le serveur %2.\n"
+                        "Vérifiez le dossier de la base (DB_WORKDIR de la section [PARAM] du fichier INI du "
+                        "programme). Lors d'une première installation, démarrez d'abord le programme sur le PC "
+                        "serveur : il y crée la base de données.")
+             .arg(emptyDir + DbFileName(), server->address(QStringLiteral("localhost"))),
+         QStringLiteral("No such file or directory")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const auto putBack = qScopeGuard(c.after);
+        Modal::clearHistory();
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        launchStation(c.address, c.dir);
+        ASSERT_TRUE(main);
+        EXPECT_FALSE(DM->IsConnected);
+        const auto readsFrench = [&](const QStringList &shown) {
+            ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+            EXPECT_TRUE(shown.first().startsWith(c.french + QStringLiteral("\n\n"))) << shown.first().toStdString();
+            EXPECT_TRUE(shown.first().contains(c.engine)) << shown.first().toStdString();
+        };
+        readsFrench(shownMessages());
+
+        // A later action: the invoices window, which reads them. Left blank, it offers
+        // nothing that writes.
+        Modal::clearHistory();
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        {
+            auto w = std::make_unique<TFrmFact>();
+            w->InvoiceId = -1;
+            w->show();
+            QApplication::processEvents();
+            readsFrench(shownMessages());
+            for (QPushButton *b : {w->btnNew, w->btnEdit, w->btnDelFact, w->btnSave, w->btnCancel, w->btnAddLine,
+                                   w->btnModifLine, w->btnDelLine})
+                EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+            EXPECT_TRUE(w->edNoFact->text().isEmpty());
+        }
+        stopStation();
+    }
+}
+
+TEST_F(NetworkStation, InvoicesBegunWhileTheServerIsDownAreSavedUnderFreeNumbersOnceItIsBack)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    addCustomer(DM->db());
+    ASSERT_EQ(saveNewInvoice(), QStringLiteral("000001")) << shownMessages().join(u'|').toStdString();
+    auto w = std::make_unique<TFrmFact>();
+    w->InvoiceId = -1;
+    w->show();
+    QApplication::processEvents();
+    // A user at the station: New, the customer, save; whatever comes is answered.
+    const auto newAndSave = [&] {
+        Modal::clearAnswers();
+        for (int i = 0; i < 6; ++i)
+            Modal::answer([](QWidget *box) {
+                if (auto *list = qobject_cast<TfrmListClient *>(box)) {
+                    if (list->Rows().isOpen() && list->Rows().locate(QStringLiteral("ID_CLIENT"), 3)) {
+                        list->Model->syncViewToCursor();
+                        list->btnOk->click();
+                    } else {
+                        list->close();
+                    }
+                    return;
+                }
+                anyBox()(box);
+            });
+        w->btnNew->click();
+        w->btnSave->click();
+        Modal::clearAnswers();
+    };
+
+    server->stop();
+    for (int i = 0; i < 3; ++i)
+        newAndSave();
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    ASSERT_TRUE(server->start()) << server->whyNot().toStdString();
+    for (const char *expected : {"000011", "000021"}) {
+        Modal::clearHistory();
+        newAndSave();
+        EXPECT_EQ(w->EditMode, QStringLiteral("B")) << shownMessages().join(u'|').toStdString();
+        EXPECT_EQ(w->edNoFact->text(), QString::fromLatin1(expected)) << shownMessages().join(u'|').toStdString();
+        EXPECT_FALSE(shownMessages().join(u'|').contains(QStringLiteral("déjà attribué")));
+    }
+    EXPECT_EQ(value(remoteStation(), QStringLiteral("SELECT LIST(NOFACT, ',') FROM (SELECT NOFACT FROM FENT ORDER BY NOFACT)")),
+              QStringLiteral("000001,000011,000021"));
+}
+
 TEST_F(NetworkStation, AnIdleStationNoticesTheServersStopAndItsNextSaveSucceeds)
 {
     startStation(QStringLiteral("127.0.0.1"));
@@ -448,13 +596,16 @@ TEST_F(NetworkStation, BackupOnTheServerMachineWhileAnotherStationWorksThenResto
     addCustomer(other);
     ASSERT_EQ(saveNewInvoice(), QStringLiteral("000001")) << shownMessages().join(u'|').toStdString();
     exec(other, QStringLiteral("INSERT INTO FART (ID_ART, DESIG, QT_ST, P_VENTE) VALUES (1, 'Huile éàç', 12.5, 1250.75)"));
-    // Enough rows for a backup that takes a while to stream.
-    Query fill(other, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 2; BEGIN WHILE (I <= 20000) DO BEGIN "
-                                     "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (:I, 'Article ' || :I || "
-                                     "' ................................................', :I); I = I + 1; END END"));
-    fill.setParamCheck(false);
-    fill.exec();
-    other.commit();
+    // Enough rows for a backup that takes a while to stream. The query goes before its
+    // connection does: it hands its statement back to the connection when it ends.
+    {
+        Query fill(other, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 2; BEGIN WHILE (I <= 20000) DO BEGIN "
+                                         "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (:I, 'Article ' || :I || "
+                                         "' ................................................', :I); I = I + 1; END END"));
+        fill.setParamCheck(false);
+        fill.exec();
+        other.commit();
+    }
     const QString before = everyRow(other);
 
     // Taken while the remote station is connected.
@@ -533,6 +684,39 @@ struct Saves {
     QStringList numbers;
     QStringList refusals;
 };
+
+// In a second program started by a test: the program started on the folder `home`, as a
+// remote station.
+std::unique_ptr<TfrmMain> startSecondStation(const QString &home)
+{
+    qputenv("TARVIK_HOME", QFile::encodeName(home));
+    ResetGlobals();
+    Schema::CreationPauseMs = 0;
+    Modal::clearAnswers();
+    return std::unique_ptr<TfrmMain>(StartProgram({0, true, true}));
+}
+
+// Starts this test program again as a second station on its own folder (named to it by
+// `variable`), running `test` alone, and waits until it says "READY". What it printed
+// goes to `out`.
+void startSecondProgram(QProcess &child, const char *variable, const QString &folder, const char *test, QByteArray &out)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(variable), folder);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            child.waitForReadyRead(20);
+            out += child.readAllStandardOutput();
+            return out.contains("READY\n") || child.state() == QProcess::NotRunning;
+        },
+        120000));
+    ASSERT_TRUE(out.contains("READY\n")) << out.toStdString() << child.readAllStandardError().toStdString();
+}
 
 // 0 for the test's own program, 1 for the second one it starts.
 int stationIndex()
@@ -640,11 +824,7 @@ TEST(NetworkSecondStation, SavesDocuments)
     const QString home = qEnvironmentVariable(SecondStationVariable);
     if (home.isEmpty())
         GTEST_SKIP() << "runs only as the second program of NetworkStation.TwoProgramsSaveAtOnceWithDistinctNumbers";
-    qputenv("TARVIK_HOME", QFile::encodeName(home));
-    ResetGlobals();
-    Schema::CreationPauseMs = 0;
-    Modal::clearAnswers();
-    std::unique_ptr<TfrmMain> main(StartProgram({0, true, true}));
+    const std::unique_ptr<TfrmMain> main = startSecondStation(home);
     ASSERT_TRUE(main && DM && DM->IsConnected);
     printf("READY\n");
     fflush(stdout);
@@ -692,22 +872,10 @@ TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
         ini.writeString("PARAM", "USERID", QStringLiteral("CAISSE2"));
     }
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(SecondStationVariable), second.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=NetworkSecondStation.SavesDocuments")});
-    ASSERT_TRUE(child.waitForStarted(30000));
     QByteArray out;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            child.waitForReadyRead(20);
-            out += child.readAllStandardOutput();
-            return out.contains("READY\n") || child.state() == QProcess::NotRunning;
-        },
-        120000));
-    ASSERT_TRUE(out.contains("READY\n")) << out.toStdString() << child.readAllStandardError().toStdString();
+    startSecondProgram(child, SecondStationVariable, second.path(), "NetworkSecondStation.SavesDocuments", out);
+    if (HasFatalFailure())
+        return;
 
     const QMap<QString, Saves> mine = saveDocuments(SavesPerStation);
     if (child.state() != QProcess::NotRunning) {
@@ -763,4 +931,96 @@ TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
         EXPECT_EQ(storedMine, sortedMine);
         EXPECT_EQ(storedTheirs, sortedTheirs);
     }
+}
+
+// --- two stations of one user logged off at once ---------------------------------------
+
+namespace {
+
+constexpr const char *LogOffStationVariable = "TARVIK_LOGGED_OFF_STATION";
+// The warning blinks long enough for both programs to read the request, as the real one
+// (15 s) does.
+constexpr int LogOffBlinkMs = 300;
+
+} // namespace
+
+// The second program of the test below: a remote station of the same user, which tells
+// when it is ready, then what it showed until its main window closed.
+TEST(NetworkSecondStation, LeavesAtAForcedLogOff)
+{
+    const QString home = qEnvironmentVariable(LogOffStationVariable);
+    if (home.isEmpty())
+        GTEST_SKIP() << "runs only as the second program of NetworkStation.AForcedLogOffClosesEveryStationOfTheUser";
+    TDM::BlinkOnMs = TDM::BlinkOffMs = LogOffBlinkMs;
+    Modal::setScripted(true);
+    Modal::clearHistory();
+    const std::unique_ptr<TfrmMain> main = startSecondStation(home);
+    ASSERT_TRUE(main && DM && DM->IsConnected);
+    InfosWatch watch;
+    printf("READY\n");
+    fflush(stdout);
+    const bool closed = waitFor([&] { return !main->isVisible(); }, 120000);
+    for (const QString &text : watch.texts)
+        printf("WARNED %s\n", qPrintable(QString(text).replace(u'\n', u' ')));
+    for (const QString &text : shownMessages())
+        printf("SHOWN %s\n", qPrintable(QString(text).replace(u'\n', u' ')));
+    if (closed)
+        printf("CLOSED\n");
+    fflush(stdout);
+    Modal::clearHistory();
+}
+
+TEST_F(NetworkStation, AForcedLogOffClosesEveryStationOfTheUser)
+{
+    if (!ResolvesLocalhost())
+        GTEST_SKIP() << NoLocalhost;
+    startStation(QStringLiteral("127.0.0.1"));
+    const int blinkOn = TDM::BlinkOnMs, blinkOff = TDM::BlinkOffMs;
+    const auto blinks = qScopeGuard([&] {
+        TDM::BlinkOnMs = blinkOn;
+        TDM::BlinkOffMs = blinkOff;
+    });
+    TDM::BlinkOnMs = TDM::BlinkOffMs = LogOffBlinkMs;
+
+    // The same user (the default one) on a remote station.
+    TempProgramFolder second;
+    second.write("Tarvik.NET", "");
+    {
+        IniFile ini(second.file("Tarvik.INI"));
+        ini.writeString("PARAM", "DB_WORKDIR", workDir);
+        ini.writeString("PARAM", "IP_ADR", server->address(QStringLiteral("localhost")));
+    }
+    QProcess child;
+    QByteArray out;
+    startSecondProgram(child, LogOffStationVariable, second.path(), "NetworkSecondStation.LeavesAtAForcedLogOff", out);
+    if (HasFatalFailure())
+        return;
+
+    Database &other = remoteStation();
+    exec(other, QStringLiteral("INSERT INTO T_USERS (ID_USER, ACCESS, NOM, PRENOM) VALUES (7, 0, 'CHEF', 'Karim')"));
+    exec(other, QStringLiteral("INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')"));
+    InfosWatch watch;
+    Modal::clearHistory();
+    exec(other, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END"));
+
+    // Both warn, then close.
+    const QString warning = QStringLiteral("Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : CHEF  Karim");
+    EXPECT_TRUE(waitFor([&] { return !main->isVisible(); }, 60000));
+    EXPECT_EQ(watch.texts, QStringList{warning});
+    EXPECT_EQ(shownMessages(), QStringList());
+    ASSERT_TRUE(waitFor(
+        [&] {
+            child.waitForReadyRead(20);
+            out += child.readAllStandardOutput();
+            return child.state() == QProcess::NotRunning;
+        },
+        120000));
+    out += child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
+    const QString told = QString::fromUtf8(out);
+    EXPECT_TRUE(told.contains(QStringLiteral("WARNED ") + QString(warning).replace(u'\n', u' ') + u'\n')) << out.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("SHOWN "))) << out.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("CLOSED\n"))) << out.toStdString();
+    // The request went with them.
+    EXPECT_EQ(value(other, QStringLiteral("SELECT COUNT(*) FROM T_LOG_OFF")), QStringLiteral("0"));
 }

@@ -5,6 +5,7 @@
 #include "sales/StatementData.h"
 
 #include "kernel/IniFile.h"
+#include "kernel/db/DataSetModel.h"
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmListFour.h"
 #include "purchases/frmSitFour.h"
@@ -66,9 +67,12 @@ TEST_F(SitFour, OpeningBalanceThenThePeriodInTimeOrderWithRunningBalance)
     EXPECT_EQ(totals(*w), (QStringList{"5 180.00", "2 845.00", "2 335.00"}));
     EXPECT_EQ(TfrmSitFour::SupplierTotals.balance, Amount(2335));
     EXPECT_EQ(TfrmSitFour::SupplierTotals.balance, dm->SupplierBalanceAt(3, day(3, 31), QTime(0, 0)));
-    EXPECT_EQ(w->WorkTable, "SIT_TIERS_MANAGER");
-    DataSet paid = Query(db(), "SELECT TIME_SIT FROM SIT_TIERS_MANAGER WHERE LIBELLE='CHEQUE 1234'").open();
-    EXPECT_EQ(paid.field(0).asTime().toString("HH:mm:ss"), "08:59:59");
+    const DataSet &rows = w->qSit->dataSet();
+    QTime paid;
+    for (int r = 0; r < rows.recordCount(); ++r)
+        if (rows.fieldAt(r, "LIBELLE").asString() == QLatin1String("CHEQUE 1234"))
+            paid = rows.fieldAt(r, "TIME_SIT").asTime();
+    EXPECT_EQ(paid.toString("HH:mm:ss"), "08:59:59");
 }
 
 TEST_F(SitFour, PeriodChecksOfOkAndOfThePrint)

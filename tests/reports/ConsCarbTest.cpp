@@ -1,6 +1,6 @@
-// The fuel consumption reports, by fuel type and by tank: the work table filled once per
-// window from the period's readings (and the group's), meter rows, total lines, global
-// mode, several days, readings not finished, and the print menu entry.
+// The fuel consumption reports, by fuel type and by tank: the period's readings (and the
+// group's) read once per window and never written anywhere, meter rows, total lines,
+// global mode, several days, readings not finished, and the print menu entry.
 #include "StationReportData.h"
 
 #include "kernel/Format.h"
@@ -11,6 +11,7 @@
 #include "reports/frmPreview.h"
 #include "reports/frmRptConsCarb.h"
 #include "reports/frmRptConsCarbByCuve.h"
+#include "support/OtherStation.h"
 
 using namespace reports_test;
 using test::shownMessages;
@@ -81,9 +82,6 @@ TEST_F(ConsCarbTest, DetailedByFuelTypeForEveryGroup)
     ASSERT_TRUE(rpt::exportPdf(*p, pdf));
     test::pdfShot(pdf, QStringLiteral("conscarb_detailed"), 90);
 
-    // One work-table row per reading of the period.
-    EXPECT_EQ(column("SELECT COUNT(*) AS N FROM F_CONS_CARB", "N"), QStringList{"8"});
-    EXPECT_TRUE(w.WorkTableFilled());
     // Preparing the same window again does not read the readings again.
     reading(9, 14, day(10), 2, 350, 1350, "45.62", -1);
     p = w.RptConsCarb->Prepare();
@@ -187,58 +185,41 @@ TEST_F(ConsCarbTest, EmptyPeriodAndFuelsWithoutType)
     EXPECT_EQ(p->texts("lblTotGen"), QStringList{"2 200.00"});
 }
 
-TEST_F(ConsCarbTest, AnotherStationNeverSeesTheRowsOfThisReport)
+TEST_F(ConsCarbTest, TwoStationsUnderOneUserNameEachPrintTheirOwnAndWriteNothing)
 {
     station();
     readingsOfTheDay();
-    Database other;
-    other.setPath(DbPath);
-    other.setUser(DbUser);
-    other.setPassword(DbPassword);
-    other.connect();
-    const auto theirs = [&other](const char *table) {
-        const qint64 n = Query(other, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).open().field(0).asInteger();
-        other.commit();
-        return n;
-    };
-    {
-        TfrmRptConsCarb w;
-        w.DateD = w.DateF = QDate(2026, 3, 10);
-        EXPECT_EQ(w.RptConsCarb->Prepare()->texts("lblTotGen"), QStringList{"44 017.90"});
-        TfrmRptConsCarbByCuve t;
-        t.DateD = t.DateF = QDate(2026, 3, 10);
-        EXPECT_EQ(t.RptConsCarbByCuve->Prepare()->texts("lblTotGen"), QStringList{"44 017.90"});
-        // Read here, not there, while the reports live.
-        EXPECT_EQ(column("SELECT COUNT(*) AS N FROM F_CONS_CARB", "N"), QStringList{"8"});
-        EXPECT_EQ(theirs("F_CONS_CARB"), 0);
-        EXPECT_EQ(theirs("F_CONS_CARB_CUVE"), 0);
-    }
-    // Gone with the reports.
+    // 11/03: POMPE 1 1850 -> 1950 for group 1, 100 l at 29.01.
+    reading(20, 11, day(11), 1, 1850, 1950, "29.01", 1);
+    db().commit();
+    test::OtherStation other;
+    int writes = 0;
+    db().setWriteObserver([&] { ++writes; });
+    TfrmRptConsCarb w;
+    w.DateD = w.DateF = day(10);
+    TfrmRptConsCarbByCuve t;
+    t.DateD = t.DateF = day(10);
+    EXPECT_EQ(w.RptConsCarb->Prepare()->texts("lblTotGen"), QStringList{"44 017.90"});
+    EXPECT_EQ(t.RptConsCarbByCuve->Prepare()->texts("lblTotGen"), QStringList{"44 017.90"});
+    // Meanwhile the other station, as MANAGER too, prints 11/03 with both reports.
+    QStringList theirs;
+    other.run([&] {
+        TfrmRptConsCarb o;
+        o.DateD = o.DateF = day(11);
+        TfrmRptConsCarbByCuve ot;
+        ot.DateD = ot.DateF = day(11);
+        theirs << o.RptConsCarb->Prepare()->texts("lblTotGen") << ot.RptConsCarbByCuve->Prepare()->texts("lblTotGen");
+        theirs << o.RptConsCarb->Prepare()->texts("lblTotGen");
+    });
+    EXPECT_EQ(theirs, (QStringList{"2 901.00", "2 901.00", "2 901.00"}));
+    // Printed again from this station's previews: still its own day.
+    EXPECT_EQ(w.RptConsCarb->Prepare()->texts("lblTotGen"), QStringList{"44 017.90"});
+    EXPECT_EQ(t.RptConsCarbByCuve->Prepare()->texts("lblTotGen"), QStringList{"44 017.90"});
+    db().setWriteObserver({});
+    // Nothing was written: no transaction holds pending rows while a preview shows.
+    EXPECT_EQ(writes, 0);
     EXPECT_EQ(column("SELECT COUNT(*) AS N FROM F_CONS_CARB", "N"), QStringList{"0"});
     EXPECT_EQ(column("SELECT COUNT(*) AS N FROM F_CONS_CARB_CUVE", "N"), QStringList{"0"});
-}
-
-TEST_F(ConsCarbTest, AFailedFillKeepsTheWorkTableAsItWas)
-{
-    station();
-    readingsOfTheDay();
-    exec("INSERT INTO F_CONS_CARB (ID_TYPE_CARB, ID_CPT, OLD_INDEX, NEW_INDEX) VALUES (7, 77, 0, 0)");
-    // A column the fill does not give makes its insert fail.
-    exec("ALTER TABLE F_CONS_CARB ADD EXTRA_COL INTEGER DEFAULT 1 NOT NULL");
-    exec("UPDATE F_CONS_CARB SET EXTRA_COL=1");
-    exec("ALTER TABLE F_CONS_CARB ALTER EXTRA_COL DROP DEFAULT");
-    {
-        TfrmRptConsCarb w;
-        w.DateD = w.DateF = day(10);
-        Modal::answer(test::pressButton("OK"));
-        w.RptConsCarb->Preview();
-        ASSERT_EQ(shownMessages().size(), 1);
-        EXPECT_EQ(Modal::history().at(0).kind, QStringLiteral("error"));
-    }
-    // The delete was undone with the failed insert: nothing is left pending either.
-    dm->CommitOrRollback();
-    EXPECT_EQ(column("SELECT ID_CPT FROM F_CONS_CARB", "ID_CPT"), QStringList{"77"});
-    exec("ALTER TABLE F_CONS_CARB DROP EXTRA_COL");
 }
 
 TEST_F(ConsCarbTest, ByTankUnderEachTankWithItsMeters)
@@ -247,8 +228,6 @@ TEST_F(ConsCarbTest, ByTankUnderEachTankWithItsMeters)
     readingsOfTheDay();
     // A reading of a meter that no longer exists prints nowhere.
     reading(30, 99, day(10), 1, 0, 500, "29.01");
-    // A database without the work table: the report makes it.
-    exec("DROP TABLE F_CONS_CARB_CUVE");
     TfrmRptConsCarbByCuve w;
     w.DateD = w.DateF = day(10);
     w.IsDetailed = true;
@@ -261,7 +240,6 @@ TEST_F(ConsCarbTest, ByTankUnderEachTankWithItsMeters)
     EXPECT_EQ(p->texts("lblQteTot"), (QStringList{"1 250", "120", "50"}));
     EXPECT_EQ(p->texts("lblMontantTot"), (QStringList{"36 262.50", "5 474.40", "2 281.00"}));
     EXPECT_EQ(p->texts("lblTotGen"), QStringList{"44 017.90"});
-    EXPECT_EQ(column("SELECT COUNT(*) AS N FROM F_CONS_CARB_CUVE", "N"), QStringList{"9"});
 
     // Group 2: POMPE 1's second shift only (POMPE 2's third gives 0, POMPE 3's is unfinished);
     // the super tank has readings of the group, so it shows with nothing sold.

@@ -1,4 +1,4 @@
-// The takings report: each group that sold fuel, what it should have taken against what it
+// The takings report: each group that sold fuel or handed money in, what it should have taken against what it
 // handed in, the difference, the totals; one day or a period from the print menu.
 #include "StationReportData.h"
 
@@ -44,15 +44,16 @@ TEST_F(Recette_JTest, OneDayByGroup)
     EXPECT_EQ(p->texts("lblTitre"), QStringList{"Recette Journalière"});
     EXPECT_EQ(p->texts("lblPeriode"), QStringList{"JOURNEE DU 10/03/2026"});
     EXPECT_EQ(p->texts("lblRecTheo"), QStringList{"Recette théorique "});
-    EXPECT_EQ(p->texts("lblGrp"), (QStringList{"???", "ALI - OMAR", "KARIM"}));
-    EXPECT_EQ(p->texts("lblTheo"), (QStringList{"2 281.00", "19 979.40", "8 703.00"}));
-    EXPECT_EQ(p->texts("lblReel"), (QStringList{"0.00", "19 000.40", "9 000.00"}));
-    EXPECT_EQ(p->texts("lblEcart"), (QStringList{"2 281.00", "979.00", "-297.00"}));
-    // Group 3's payment, without readings, counts nowhere.
+    EXPECT_EQ(p->texts("lblGrp"), (QStringList{"???", "ALI - OMAR", "KARIM", "OMAR - KARIM"}));
+    EXPECT_EQ(p->texts("lblTheo"), (QStringList{"2 281.00", "19 979.40", "8 703.00", "0.00"}));
+    EXPECT_EQ(p->texts("lblReel"), (QStringList{"0.00", "19 000.40", "9 000.00", "500.00"}));
+    EXPECT_EQ(p->texts("lblEcart"), (QStringList{"2 281.00", "979.00", "-297.00", "-500.00"}));
+    // Group 3 sold nothing but handed in 500.00: it is listed, and the total is every
+    // payment of the day, 15 000 + 4 000.40 + 9 000 + 500 = 28 500.40.
     EXPECT_EQ(p->texts("lblTotGenTitre"), QStringList{"Total Général : "});
     EXPECT_EQ(p->texts("lblTotTheo"), QStringList{"30 963.40"});
-    EXPECT_EQ(p->texts("lblTotReel"), QStringList{"28 000.40"});
-    EXPECT_EQ(p->texts("lblTotEcart"), QStringList{"2 963.00"});
+    EXPECT_EQ(p->texts("lblTotReel"), QStringList{"28 500.40"});
+    EXPECT_EQ(p->texts("lblTotEcart"), QStringList{"2 463.00"});
 
     // Again from the same window: the totals start from zero.
     EXPECT_EQ(w.RptRecette_J->Prepare()->texts("lblTotTheo"), QStringList{"30 963.40"});
@@ -87,14 +88,14 @@ TEST_F(Recette_JTest, PrintMenuPeriodCountsEveryDayOfIt)
     }));
     open(nullptr, WindowRegistry::ReportRequest{day(10), day(11)});
     EXPECT_EQ(caption, QStringLiteral("Recette Journalière - 1 page"));
-    EXPECT_EQ(groups, (QStringList{"???", "ALI - OMAR", "KARIM"}));
+    EXPECT_EQ(groups, (QStringList{"???", "ALI - OMAR", "KARIM", "OMAR - KARIM"}));
     // (pdftotext folds the two blanks before "AU".)
     // The heading names the period, and the figures are the period's: group 1 adds its
-    // second day (4 500.00 sold and handed in).
+    // second day (4 500.00 sold and handed in), group 3 its 500.00 handed in.
     EXPECT_TRUE(text.contains(QStringLiteral("PERIODE DU 10/03/2026 AU 11/03/2026"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("24 479.40")));
     EXPECT_TRUE(text.contains(QStringLiteral("23 500.40")));
     EXPECT_TRUE(text.contains(QStringLiteral("35 463.40")));
-    EXPECT_TRUE(text.contains(QStringLiteral("32 500.40")));
+    EXPECT_TRUE(text.contains(QStringLiteral("33 000.40")));
     EXPECT_TRUE(text.contains(QStringLiteral("Total Général")));
 }

@@ -1,21 +1,23 @@
-// Daily payments register: the meters grouped by fuel with their day's indexes, the work
-// table of the day's lines, each group's and customer's cash block with vouchers and
-// deferred payments, expenses numbered through the report, and the day's fuel stock as
-// the stock card counts it.
+// Daily payments register: the meters grouped by fuel with their day's indexes, the day's
+// lines, each group's and customer's cash block with vouchers and
+// deferred payments, expenses numbered through the report, and the day's fuel stock, the
+// stock card's own figures.
 #include "StationDayData.h"
 
 #include "platform/report/ReportPainter.h"
 #include "reports/frmRptReg_VRS.h"
+#include "kernel/db/DataSetModel.h"
+#include "support/OtherStation.h"
+#include "forms/LookupCombo.h"
+#include "patterns/StockPeriod.h"
+#include "station/frmInventDet_Carb.h"
+
+#include <QApplication>
+#include <QPushButton>
 
 using namespace reports_test;
 
-class RptReg_VRSTest : public StationDayData {
-protected:
-    static int registerRows()
-    {
-        return int(Query(db(), QStringLiteral("SELECT COUNT(*) AS N FROM REG_VRS_MANAGER")).open().field("N").asInteger());
-    }
-};
+class RptReg_VRSTest : public StationDayData {};
 
 TEST_F(RptReg_VRSTest, TheStationDay)
 {
@@ -61,17 +63,6 @@ TEST_F(RptReg_VRSTest, TheStationDay)
     EXPECT_DOUBLE_EQ(thick->rect.width(), 736);
     EXPECT_DOUBLE_EQ(w.bdTitle->height, 3 * 27 + 97);
 
-    // The work table: every line of the day, kept for the user; a group under its
-    // attendants' names with all it handed in.
-    DataSet rows = Query(db(), QStringLiteral("SELECT ID_POMPISTE, NUM, LIBELLE, MONTANT FROM REG_VRS_MANAGER")).open();
-    QStringList table;
-    for (rows.first(); !rows.eof(); rows.next())
-        table << rows.field("ID_POMPISTE").asString() + '|' + rows.field("NUM").asString() + '|' + rows.field("LIBELLE").asString() + '|'
-                     + rows.field("MONTANT").asString();
-    EXPECT_EQ(sorted(table), sorted({"-2|1|VERSEMENTS POMPISTES|0", "1|2|ALI - OMAR|22400.5", "2|2|KARIM|12000", "3|2|OMAR - KARIM|200",
-                                     "-2|3|VERSEMENTS CLIENTS|0", "1|4|SARL ALPHA|1500", "2|4|SPA BETA|250.25",
-                                     "-2|5|ACOMPTES ET DEPENSES|0", "-1|10|Eau minérale|300", "-1|10|Café|150.5"}));
-
     // Printed: the headings, the groups, the customer who paid cash (not the one who paid
     // by cheque only), the expenses.
     const QStringList lines = p->texts("dbLibelle");
@@ -112,20 +103,20 @@ TEST_F(RptReg_VRSTest, TheStationDay)
         {"dbMtT", {"1 200.00"}},
     });
 
-    // Stock: SUPER 10 325 at the end of 09/03, 2 000 in, 250 out, 12 075; GASOIL 13 800,
-    // 5 050 in, 760 out and 40 adjusted away: 18 050, as the stock card counts it.
+    // Stock: SUPER 2 325 at the end of 09/03 (2 525 in, 200 out), 2 000 in, 250 out: 4 075;
+    // GASOIL 3 800 (4 000 in, 200 out), 5 050 in, 760 out and 40 adjusted away: 8 050. The
+    // opening rows of the older layout count nowhere, as on the stock card.
     expectPrinted(*p, {
         {"lCarb_1", {"SUPER"}},
-        {"lSI_1", {"10325"}},
+        {"lSI_1", {"2325"}},
         {"lAppro_1", {"2000"}},
         {"lOut_1", {"250"}},
-        {"lSF_1", {"12075"}},
+        {"lSF_1", {"4075"}},
         {"lCarb_2", {"GASOIL"}},
-        {"lSI_2", {"13800"}},
+        {"lSI_2", {"3800"}},
         {"lAppro_2", {"5050"}},
         {"lOut_2", {"760"}},
-        {"lSF_2", {"18050"}},
-        {"lSF_2", {QString::number(DM->FuelStockWithOpening(2, day(10)))}},
+        {"lSF_2", {"8050"}},
         {"lCarb_3", {}},
     });
     EXPECT_NE(p->pages.last().find("hStock_1"), nullptr);
@@ -135,16 +126,40 @@ TEST_F(RptReg_VRSTest, TheStationDay)
     ASSERT_TRUE(rpt::exportPdf(*p, pdf));
     const QString text = pdfText(pdf);
     for (const char *s : {"REGISTRE DES VERSEMENTS", "OUVERTURE", "VERSEMENTS POMPISTES", "ESPECES", "TOTAL TACS", "TERMES",
-                          "STOCK CARBURANTS", "ALI - OMAR", "18050", "DEBITS"})
+                          "STOCK CARBURANTS", "ALI - OMAR", "8050", "DEBITS"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
     test::pdfShot(pdf, QStringLiteral("registre_versements"), 80);
 
-    // A second run of the same window reuses its table; the counters restart.
+    // A second run of the same window reuses its lines; the counters restart.
     exec(QStringLiteral("INSERT INTO FDEP (ID_DEP, DATE_DEP, MONTANT, LIBELLE) VALUES (3, '2026-03-10', 50, 'Pain')"));
     auto again = w.RptReg_VRS->Prepare();
     EXPECT_EQ(again->texts("lNumDep"), (QStringList{"1 - ", "2 - "}));
     EXPECT_EQ(again->texts("lNumT"), QStringList{"1 - "});
-    EXPECT_EQ(registerRows(), 10);
+    EXPECT_EQ(again->texts("dbLibelle"), lines);
+}
+
+TEST_F(RptReg_VRSTest, TheFuelStockIsTheStockCards)
+{
+    TfrmRptReg_VRS w;
+    w.DateJ = day(10);
+    auto p = w.RptReg_VRS->Prepare();
+    // The stock card of each fuel over the register's day: its first balance is the stock
+    // before the day, its last the stock at the day's end.
+    for (const auto &[slot, fuel] : {std::pair{1, 1}, std::pair{2, 2}}) {
+        SCOPED_TRACE(fuel);
+        auto card = std::make_unique<TfrmInventDet_Carb>();
+        card->show();
+        QApplication::processEvents();
+        card->cmbCarb->setKeyValue(fuel);
+        card->DateDeb->setDate(day(10));
+        card->DateFin->setDate(day(10));
+        card->btnOk->click();
+        const DataSet &rows = card->qInvent->dataSet();
+        ASSERT_GE(rows.recordCount(), 2);
+        const auto balance = [&](int r) { return QString::number(rows.fieldAt(r, "QT_SLD").asAmount().integerPart()); };
+        EXPECT_EQ(p->texts(QStringLiteral("lSI_%1").arg(slot)), QStringList{balance(0)});
+        EXPECT_EQ(p->texts(QStringLiteral("lSF_%1").arg(slot)), QStringList{balance(rows.recordCount() - 1)});
+    }
 }
 
 TEST_F(RptReg_VRSTest, AMeterRollingOverKeepsItsShiftsInOrder)
@@ -184,20 +199,6 @@ TEST_F(RptReg_VRSTest, NamesLongerThanTheRegisterColumnAreCut)
     EXPECT_EQ(p->texts("dbLibelle")[1], QStringLiteral("Abdelkader Benmohamed Ould Sidi - Mohame"));
 }
 
-TEST_F(RptReg_VRSTest, AFailedFillLeavesNothingPending)
-{
-    // The register refuses expense lines: the fill fails after its first lines.
-    exec(QStringLiteral("ALTER TABLE REG_VRS_MANAGER ADD CONSTRAINT CHK_NO_EXPENSE CHECK (NUM <> 10)"));
-    TfrmRptReg_VRS w;
-    w.DateJ = day(10);
-    const QString shown = refusedPreview(*w.RptReg_VRS);
-    const int left = registerRows();
-    exec(QStringLiteral("ALTER TABLE REG_VRS_MANAGER DROP CONSTRAINT CHK_NO_EXPENSE"));
-    EXPECT_TRUE(shown.contains(QStringLiteral("CHK_NO_EXPENSE"))) << shown.toStdString();
-    EXPECT_EQ(left, 0);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
 TEST_F(RptReg_VRSTest, TenPumpRowsAtMost)
 {
     for (int m = 4; m <= 11; ++m)
@@ -217,21 +218,36 @@ TEST_F(RptReg_VRSTest, TenPumpRowsAtMost)
         EXPECT_TRUE(p->texts(QStringLiteral("lVenteT_%1").arg(i)).isEmpty()) << i;
 }
 
-TEST_F(RptReg_VRSTest, AnyUserNameBuildsInATableOfItsOwn)
+TEST_F(RptReg_VRSTest, TwoStationsUnderOneUserNameEachPrintTheirOwnDayAndWriteNothing)
 {
-    const int managerRows = registerRows();
-    CurrentUserName = QStringLiteral("Hélène; DROP TABLE FCL");
-    const QString table = TDM::UserWorkTableName(QStringLiteral("REG_VRS_"), CurrentUserName);
-    EXPECT_TRUE(table.startsWith(QStringLiteral("REG_VRS_HELENE__DROP_"))) << table.toStdString();
-    {
-        TfrmRptReg_VRS w;
-        w.DateJ = day(10);
-        w.RptReg_VRS->Prepare();
-    }
+    // Both stations run as MANAGER; the other one prints 09/03, when only group 1 paid
+    // (999.00) and nobody else.
+    db().commit();
+    test::OtherStation other;
+    int writes = 0;
+    db().setWriteObserver([&] { ++writes; });
+    TfrmRptReg_VRS mine;
+    mine.DateJ = day(10);
+    const QStringList myLines = mine.RptReg_VRS->Prepare()->texts("dbLibelle");
+    QStringList theirLines, theirAgain;
+    other.run([&] {
+        TfrmRptReg_VRS theirs;
+        theirs.DateJ = day(9);
+        theirLines = theirs.RptReg_VRS->Prepare()->texts("dbLibelle");
+        // Printed again after this station printed its own in between.
+        TfrmRptReg_VRS again;
+        again.DateJ = day(10);
+        again.RptReg_VRS->Prepare();
+        theirAgain = theirs.RptReg_VRS->Prepare()->texts("dbLibelle");
+    });
+    // This station prints again, as from its preview, after the other built its lines.
+    const QStringList myAgain = mine.RptReg_VRS->Prepare()->texts("dbLibelle");
+    db().setWriteObserver({});
+    EXPECT_EQ(myLines.size(), 9);
+    EXPECT_EQ(myAgain, myLines);
+    EXPECT_EQ(theirLines, (QStringList{"VERSEMENTS POMPISTES", "ALI - OMAR", "VERSEMENTS CLIENTS", "ACOMPTES ET DEPENSES"}));
+    EXPECT_EQ(theirAgain, theirLines);
+    // Nothing was written for the print: no transaction holds pending rows meanwhile.
+    EXPECT_EQ(writes, 0);
     EXPECT_TRUE(test::shownMessages().isEmpty()) << test::shownMessages().join('|').toStdString();
-    EXPECT_GT(Query(db(), QStringLiteral("SELECT COUNT(*) FROM ") + table).open().field(0).asInteger(), 0);
-    EXPECT_EQ(registerRows(), managerRows);
-    // Nothing was run with the name.
-    EXPECT_NO_THROW(Query(db(), QStringLiteral("SELECT COUNT(*) FROM FCL")).open());
-    exec(QStringLiteral("DROP TABLE ") + table);
 }

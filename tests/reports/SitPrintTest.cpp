@@ -10,6 +10,7 @@
 #include "sales/frmSitClient.h"
 
 #include "platform/report/ReportPainter.h"
+#include "kernel/db/DataSetModel.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -174,35 +175,33 @@ TEST_F(SitPrint, SupplierStatementWithFuelLinesInLitres)
     EXPECT_FALSE(itemOf(*plain, "dbLibelle", "CHEQUE 77")->font.bold());
 }
 
-TEST_F(SitPrint, BeforeAnyBuildTheWindowPrintsAnEmptyStatementNotAnotherOne)
+TEST_F(SitPrint, BeforeAnyPartnerIsPickedTheWindowPrintsNothingAndSaysSo)
 {
-    // The work table holds the supplier's statement; a customer window that built nothing
-    // prints no row of it, under its customer's name.
+    // A supplier's statement was built; a customer window with no customer picked prints
+    // neither that statement nor an empty one: it says there is nothing to print.
     auto four = shownWindow<TfrmSitFour>();
     build(*four, 3, day(3, 1), day(3, 31));
     auto w = shownWindow<TfrmSitClient>();
     w->DateDeb->setDate(day(3, 1));
     w->DateFin->setDate(day(3, 31));
-    EXPECT_TRUE(w->btnPrint->isEnabled());
-    auto p = print(w->mnPrintSit1);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->pageCount(), 1);
-    EXPECT_TRUE(printedRows(*p).isEmpty());
-    EXPECT_EQ(p->texts("lSolde"), QStringList{"0.00"});
-    EXPECT_EQ(p->texts("lhDebit"), QStringList{"Débit "});
+    Modal::clearHistory();
+    Modal::answer(pressButton("OK"));
+    w->mnPrintSit1->trigger();
+    EXPECT_EQ(Modal::pendingAnswers(), 0);  // no preview came after the message
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Rien à imprimer : choisissez d'abord le tiers de la situation !")});
 }
 
 TEST_F(SitPrint, EachWindowPrintsTheStatementItBuilt)
 {
-    // The customer's statement, then the supplier's in the same work table: the customer
-    // window still prints its own rows and balance, and the supplier window its own.
+    // The customer's statement, then the supplier's: the customer window still prints its
+    // own rows and balance, and the supplier window its own.
     auto w = shownWindow<TfrmSitClient>();
     w->lClient->setText("SARL ALPHA");
     build(*w, 7, day(3, 1), day(3, 31));
     auto four = shownWindow<TfrmSitFour>();
     four->lFour->setText("NAFTAL");
     build(*four, 3, day(3, 1), day(3, 31));
-    EXPECT_EQ(Query(db(), "SELECT COUNT(*) FROM SIT_TIERS_MANAGER WHERE LIBELLE='CHEQUE 77'").open().field(0).asInteger(), 1);
+    EXPECT_TRUE(four->qSit->dataSet().locate(QStringLiteral("LIBELLE"), QStringLiteral("CHEQUE 77")));
 
     auto p = print(w->mnPrintSitClt);
     ASSERT_TRUE(p);

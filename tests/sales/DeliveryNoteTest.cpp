@@ -6,6 +6,7 @@
 #include "forms/StatusPanels.h"
 #include "support/WorkbookCapture.h"
 #include "support/XlsxReader.h"
+#include "masterdata/frmListArticle.h"
 #include "sales/frmBL.h"
 
 #include <QHeaderView>
@@ -334,10 +335,9 @@ TEST_F(DeliveryNote, BothPrintMenusPreviewTheNoteShownAndExportItsGridLines)
         EXPECT_TRUE(numbers.first().startsWith(QStringLiteral("000010/"))) << numbers.first().toStdString();
     }
 
-    // The grid stands on the last line; another window's totals are the shared ones.
+    // The grid stands on the last line.
     w->qDet->dataSet().last();
     w->qDet->syncViewToCursor();
-    DocTotalHT = Amount::fromText(u"999");
     WorkbookCapture capture;
     for (QAction *excel : {w->mnPrintExcel, w->mnPrintExcel1}) {
         ASSERT_TRUE(excel->isEnabled());
@@ -360,6 +360,73 @@ TEST_F(DeliveryNote, BothPrintMenusPreviewTheNoteShownAndExportItsGridLines)
         EXPECT_EQ(ColumnTexts(b, "I", 41, 43), (QStringList{"35", "5.15", "40.15"}));
     }
     EXPECT_EQ(w->qDet->dataSet().field(QStringLiteral("NUM")).asInteger(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeliveryNote, TheArticlesButtonShowsTheLinesArticleAndEnterInTheGridOpensNoEditor)
+{
+    article(1, "FILTRE A HUILE", "10", "19");
+    article(2, "BOUGIE", "5", "9");
+    note(1, "000010", day(2, 1));
+    noteLine(1, 1, 1, "3", "10.00", "19");
+    noteLine(1, 2, 2, "1", "5.00", "9");
+    auto w = shownNote(1);
+    auto *articles = child<QPushButton>(w.get(), QStringLiteral("btnArticle"));
+    ASSERT_NE(articles, nullptr);
+    EXPECT_EQ(articles->text(), QStringLiteral("A&rticles"));
+    EXPECT_EQ(articles->toolTip(), QStringLiteral("Afficher l'écran des articles"));
+    EXPECT_TRUE(articles->isVisible());
+
+    w->qDet->dataSet().locate(QStringLiteral("NUM"), 2);
+    w->qDet->syncViewToCursor();
+    qint64 shown = -1;
+    bool picking = true;
+    Modal::answer(onWindow<TfrmListArticle>([&](TfrmListArticle &list) {
+        picking = list.PickMode;
+        shown = list.Rows().field(QStringLiteral("ID_ART")).asInteger();
+    }));
+    articles->click();
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(picking);
+
+    for (const auto &[key, mods] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                    std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+        Modal::clearHistory();
+        QApplication::setActiveWindow(w.get());
+        w->grdBL->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->grdBL->hasFocus(); }, 10000));
+        QTest::keyClick(w->grdBL, key, mods);
+        EXPECT_TRUE(Modal::history().isEmpty()) << Modal::history().value(0).name.toStdString();
+        EXPECT_TRUE(w->grdBL->hasFocus());
+    }
+}
+
+TEST_F(DeliveryNote, ATypedNumberTakenBetweenTheCheckAndTheInsertIsRefusedAsTheCheckRefusesIt)
+{
+    // Another station stores note 000050 just before this one's insert reaches the table.
+    exec("CREATE TRIGGER TEST_FENT_L_RACE FOR FENT_L BEFORE INSERT AS DECLARE X INTEGER; BEGIN "
+         "IF (NEW.NOFACT = '000050' AND RDB$GET_CONTEXT('USER_TRANSACTION', 'RACE') IS NULL) THEN BEGIN "
+         "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'RACE', '1'); "
+         "INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, ORIGINE, TO_IMPORT) "
+         "VALUES (999, '000050', NEW.DFACT, 4, 0, 0, 0, 0); END END");
+    auto w = shownNote(0);
+    Modal::answer(pickClient(3));
+    w->btnNew->click();
+    w->edNoFact->setText(QStringLiteral("50"));
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnSave->click();
+    exec("DROP TRIGGER TEST_FENT_L_RACE");
+    EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("Enregistrer le B.L ?"),
+                                            QStringLiteral("Ce N° du BL est déjà attribué !")}));
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000050"));
+    EXPECT_EQ(w->focusWidget(), w->edNoFact);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT_L"), 0);
 }
 
 } // namespace

@@ -262,9 +262,9 @@ TEST_F(InvoiceExport, TheInvoiceTotalsAreItsOwnAfterAnotherWindowComputedOthers)
     invoice(2, "000011", day(3, 6), 4, 2);
     line(2, 1, 1, "10", "1000", "19");
     auto first = shownInvoice(1);
-    // A second window shows another invoice: the shared totals are now that one's.
+    // A second window shows another invoice.
     auto second = shownInvoice(2);
-    ASSERT_EQ(DocTotalHT, Amount(10000));
+    ASSERT_EQ(second->Amounts.ht, Amount(10000));
     const XlsxWorkbook b = exported(*first);
     // 100.00 + 19.00.
     EXPECT_EQ(b.text("B41"), AmountInWords(Amount(119)));
@@ -352,7 +352,8 @@ TEST_F(InvoiceExport, AGridDocumentTakesTheVisibleColumnsAndItsTotalsStartOneRow
         doc.bank = w->edBnq->text();
         doc.cheque = w->edChq->text();
         ExcelSheet sheet;
-        ExportGridDocumentToExcel(sheet, QStringLiteral("BL"), doc, w->qDet, w->grdFact, QStringLiteral("2 737.00"));
+        ExportGridDocumentToExcel(sheet, QStringLiteral("BL"), doc, w->qDet, w->grdFact, w->Amounts,
+                                  QStringLiteral("2 737.00"));
         ASSERT_FALSE(opened().isEmpty());
         const XlsxWorkbook b = XlsxWorkbook::read(opened().last());
 

@@ -88,6 +88,7 @@ TEST_F(InvoiceList, ShowsEveryInvoiceNewestFirstAndTheTotalOfThoseUpToToday)
     Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
         const auto pages = preview.QRPreview->QRPrinter();
         EXPECT_EQ(pages->texts("lTitle"), QStringList{"Listing des Ventes"});
+        EXPECT_TRUE(pages->texts("lblMois").isEmpty()) << pages->texts("lblMois").join('|').toStdString();
         EXPECT_EQ(pages->texts("dbNoFact"), (QStringList{"000050", "000040", "000030", "000020", "000010"}));
         EXPECT_EQ(pages->texts("dbClient"), (QStringList{"SAHARA TRANSPORT", "Abeille", "ABC", "abri", "BENALI"}));
     }));

@@ -17,6 +17,8 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QScopeGuard>
+#include <QDir>
 #include <QPushButton>
 
 using namespace test;
@@ -100,6 +102,36 @@ TEST_F(SalesInvoice, ANewInvoiceIsNumberedAtTheSaveAndItsLinesMakeTheTotalsAndTh
     EXPECT_EQ(GridTexts(m, 6), (QStringList{"0.99", "0.49"}));
     EXPECT_TRUE(w->btnDecal_Up->isEnabled());
     shot(w.get(), "sales_invoice_lines");
+}
+
+// The database out of reach when the window opens: the user reads why in French, with the
+// engine's text under it, and the window, left blank, offers nothing that writes.
+TEST_F(SalesInvoice, AWindowWhoseInvoicesCouldNotBeReadOffersNothingThatWrites)
+{
+    Database &base = db();
+    const QString path = base.path();
+    base.disconnect();
+    const QString missing = QDir::tempPath() + QStringLiteral("/tarvik-no-such-folder/Tarvik_DB.DAT");
+    base.setPath(missing);
+    const auto back = qScopeGuard([&] {
+        base.setPath(path);
+        base.connect();
+    });
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    auto w = shownInvoice();
+    ASSERT_EQ(shownMessages().size(), 1) << shownMessages().join(u'|').toStdString();
+    EXPECT_TRUE(shownMessages().first().startsWith(
+        QStringLiteral("La base de données %1 est introuvable.\nVérifiez que le dossier de la base existe et contient "
+                       "la base de données.\n\n")
+            .arg(missing)))
+        << shownMessages().first().toStdString();
+    EXPECT_TRUE(shownMessages().first().contains(QStringLiteral("No such file or directory")));
+    for (QPushButton *b : {w->btnNew, w->btnEdit, w->btnDelFact, w->btnSave, w->btnCancel, w->btnAddLine,
+                           w->btnModifLine, w->btnDelLine})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(w->edNoFact->text().isEmpty());
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
 }
 
 TEST_F(SalesInvoice, TotalsCutEachLineAndEachRatesTax)
@@ -542,6 +574,10 @@ TEST_F(SalesInvoice, ALineOrATotalTheAmountColumnsCannotHoldIsRefusedBeforeAnyth
     line(1, 1, 2, "1", "6000000000000", "0");
     auto w = shownInvoice(1);
     ASSERT_EQ(w->lblTotAPayer->text(), QStringLiteral("6 000 000 000 000.00"));
+    // Its totals and its cash payment stored by a save.
+    w->btnEdit->click();
+    save(*w);
+    ASSERT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(6000000000000LL));
     const struct {
         const char *name, *qty, *price;
     } cases[] = {
@@ -690,6 +726,8 @@ TEST_F(SalesInvoice, ANumberHoldsDigitsOnlyAndAStrayTextStoredDoesNotStopTheNumb
         w->btnSave->click();
         EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le N° de facture ne doit contenir que des chiffres !")});
         EXPECT_EQ(w->focusWidget(), w->edNoFact);
+        // Left as typed, to be mended.
+        EXPECT_EQ(w->edNoFact->text(), QString::fromLatin1(typed));
         EXPECT_EQ(w->EditMode, QStringLiteral("E"));
     }
     EXPECT_EQ(text("SELECT NOFACT FROM FENT WHERE ID_FACT=1"), QStringLiteral("000010"));
@@ -716,6 +754,54 @@ TEST_F(SalesInvoice, ANumberHoldsDigitsOnlyAndAStrayTextStoredDoesNotStopTheNumb
     w->btnSave->click();
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Ce N° de facture est déjà attribué !")});
     EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+}
+
+TEST_F(SalesInvoice, ASaveWhoseAnswerWasCutShowsTheInvoiceWhenItWasStoredAfterAll)
+{
+    invoice(1, "000010", day(3, 5));
+    auto w = shownInvoice(1);
+    Modal::answer(pickClient(3));
+    w->btnNew->click();
+    exec("CREATE EXCEPTION E_TEST_REFUSE 'pas de reponse'");
+    exec("CREATE TRIGGER T_TEST_REFUSE FOR FENT BEFORE INSERT AS BEGIN EXCEPTION E_TEST_REFUSE; END");
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnSave->click();
+    exec("DROP TRIGGER T_TEST_REFUSE");
+    exec("DROP EXCEPTION E_TEST_REFUSE");
+    ASSERT_EQ(w->EditMode, QStringLiteral("I"));
+    // The insert reached the database though its answer was lost: the row is there under
+    // the identifier the save drew.
+    const qint64 drawn = integer("SELECT GEN_ID(GEN_ID_FENT, 0) FROM RDB$DATABASE");
+    exec(QStringLiteral("INSERT INTO FENT (ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MP, AVOIR, REMISE, MTHT, MTTVA, MTTMB, "
+                        "MTREMISE, MT_VERSE, USERID) VALUES (%1, '000020', '%2', '10:00:00', 3, 2, 1, 0, 0, 0, 0, 0, 0, "
+                        "'MANAGER')")
+             .arg(drawn)
+             .arg(sqlDate(Today())));
+    Modal::clearHistory();
+    w->btnSave->click();
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_EQ(w->InvoiceId, drawn);
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000020"));
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT"), 2);
+
+    // A save refused for another reason stores the invoice at the next save.
+    Modal::answer(pickClient(3));
+    w->btnNew->click();
+    exec("CREATE EXCEPTION E_TEST_REFUSE 'refus du serveur'");
+    exec("CREATE TRIGGER T_TEST_REFUSE FOR FENT BEFORE INSERT AS BEGIN EXCEPTION E_TEST_REFUSE; END");
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnSave->click();
+    exec("DROP TRIGGER T_TEST_REFUSE");
+    exec("DROP EXCEPTION E_TEST_REFUSE");
+    ASSERT_EQ(w->EditMode, QStringLiteral("I"));
+    save(*w);
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000030"));
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT"), 3);
 }
 
 TEST_F(SalesInvoice, AHeaderTheServerRefusesKeepsWhatWasTypedAndThePaymentAsItWas)

@@ -7,6 +7,7 @@
 
 #include "kernel/Format.h"
 #include "kernel/IniFile.h"
+#include "kernel/db/DataSetModel.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmListClient.h"
@@ -14,6 +15,7 @@
 #include "sales/frmSitClient.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QMenu>
 
 using namespace test;
@@ -45,14 +47,25 @@ protected:
         sale(6, "000016", 7, day(4, 1), "10:00:00", "777", "0");
     }
     static std::unique_ptr<TfrmSitClient> shown() { return shownWindow<TfrmSitClient>(); }
-    static QList<qint64> numbers(const char *kind)
+    // The numbers of the statement's rows of one kind, in order.
+    static QList<qint64> numbers(TfrmSitClient &w, const char *kind)
     {
         QList<qint64> out;
-        DataSet ds = Query(db(), QStringLiteral("SELECT NUM FROM SIT_TIERS_MANAGER WHERE TYPE_REC='%1' ORDER BY NUM")
-                                     .arg(QLatin1String(kind))).open();
-        for (ds.first(); !ds.eof(); ds.next())
-            out << ds.field(0).asInteger();
+        const DataSet &ds = w.qSit->dataSet();
+        for (int r = 0; r < ds.recordCount(); ++r)
+            if (ds.fieldAt(r, "TYPE_REC").asString() == QLatin1String(kind))
+                out << ds.fieldAt(r, "NUM").asInteger();
+        std::sort(out.begin(), out.end());
         return out;
+    }
+    // The time of the first row with this label.
+    static QTime timeOf(TfrmSitClient &w, const QString &label)
+    {
+        const DataSet &ds = w.qSit->dataSet();
+        for (int r = 0; r < ds.recordCount(); ++r)
+            if (ds.fieldAt(r, "LIBELLE").asString() == label)
+                return ds.fieldAt(r, "TIME_SIT").asTime();
+        return {};
     }
 };
 
@@ -76,12 +89,11 @@ TEST_F(SitClient, OpeningBalanceThenThePeriodInTimeOrderWithRunningBalance)
     EXPECT_EQ(TfrmSitClient::CustomerTotals.balance, dm->ClientBalanceAt(7, day(3, 31), QTime(0, 0)));
     EXPECT_TRUE(w->btnPrint->isEnabled());
     // The opening row is 1, invoices take every other number from 2, payments follow.
-    EXPECT_EQ(numbers(""), QList<qint64>{1});
-    EXPECT_EQ(numbers("F"), (QList<qint64>{2, 4, 6}));
-    EXPECT_EQ(numbers("V"), (QList<qint64>{8, 9}));
+    EXPECT_EQ(numbers(*w, ""), QList<qint64>{1});
+    EXPECT_EQ(numbers(*w, "F"), (QList<qint64>{2, 4, 6}));
+    EXPECT_EQ(numbers(*w, "V"), (QList<qint64>{8, 9}));
     // The payment keeps its shifted time: 09:59:00 + 127.06 s.
-    DataSet paid = Query(db(), "SELECT TIME_SIT FROM SIT_TIERS_MANAGER WHERE LIBELLE='VERSEMENT ESPECE'").open();
-    EXPECT_EQ(paid.field(0).asTime().toString("HH:mm:ss"), "10:01:07");
+    EXPECT_EQ(timeOf(*w, "VERSEMENT ESPECE").toString("HH:mm:ss"), "10:01:07");
 }
 
 TEST_F(SitClient, OpeningRowOnlyForABalanceAndOnTheSideOfItsSign)
@@ -92,8 +104,8 @@ TEST_F(SitClient, OpeningRowOnlyForABalanceAndOnTheSideOfItsSign)
     build(*w, 8, day(3, 1), day(3, 31));
     EXPECT_EQ(gridRows(*w), (QStringList{"05/03/2026 | FACTURE N° 000015 | 999.00 | 0.00 | 999.00",
                                          "05/03/2026 | VERSEMENT | 0.00 | 999.00 | 0.00"}));
-    EXPECT_EQ(numbers("F"), QList<qint64>{1});
-    EXPECT_EQ(numbers("V"), QList<qint64>{3});
+    EXPECT_EQ(numbers(*w, "F"), QList<qint64>{1});
+    EXPECT_EQ(numbers(*w, "V"), QList<qint64>{3});
     // A negative balance is a credit on the day before the period.
     build(*w, 9, day(1, 1), day(1, 31));
     EXPECT_EQ(gridRows(*w), QStringList{" | Situation au 31/12/2025 ... | 0.00 | 400.00 | -400.00"});
@@ -192,40 +204,29 @@ TEST_F(SitClient, RowsWithoutATimeKeepOneOrderForGridAndBalance)
                                          "02/03/2026 | FACTURE N° 000030 | 100.00 | 0.00 | 120.00"}));
 }
 
-TEST_F(SitClient, TheWorkTableIsMadeWhenMissingAndNamedAfterTheUser)
+TEST_F(SitClient, AnyUserNameBuildsAndNothingIsWrittenForTheStatement)
 {
-    CurrentUserName = QStringLiteral("caisse2");
-    exec("DELETE FROM SIT_TIERS_MANAGER");
-    {
-        auto w = shown();
-        build(*w, 7, day(3, 1), day(3, 31));
-        EXPECT_EQ(w->WorkTable, "SIT_TIERS_CAISSE2");
-        // Built again under the same lower-case name: the table is found, emptied and refilled.
-        build(*w, 8, day(3, 1), day(3, 31));
-        EXPECT_EQ(gridRows(*w).size(), 2);
-    }
-    EXPECT_EQ(Query(db(), "SELECT COUNT(*) FROM SIT_TIERS_CAISSE2").open().field(0).asInteger(), 2);
-    EXPECT_EQ(Query(db(), "SELECT COUNT(*) FROM SIT_TIERS_MANAGER").open().field(0).asInteger(), 0);
-    exec("DROP TABLE SIT_TIERS_CAISSE2");
-
-    // Any user name builds: accents and blanks give a table of the user's own, apart from
-    // the plain name they resemble.
-    QStringList tables;
-    for (const char *user : {"Hélène", "Ali Ben", "Ali_Ben"}) {
+    // Another station under the same user name has a statement half-way in the table the
+    // older program shared between them: this window never shows it, nor touches it.
+    exec("INSERT INTO SIT_TIERS_MANAGER (ID_FACT, NUM, LIBELLE, MT_DB) VALUES (-1, 1, 'AUTRE POSTE', 999)");
+    db().commit();
+    for (const char *user : {"MANAGER", "caisse2", "Hélène", "Ali Ben"}) {
         SCOPED_TRACE(user);
         CurrentUserName = QString::fromUtf8(user);
         auto w = shown();
+        int writes = 0;
+        db().setWriteObserver([&] { ++writes; });
         build(*w, 7, day(3, 1), day(3, 31));
+        db().setWriteObserver({});
+        EXPECT_EQ(writes, 0);
         EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
         EXPECT_EQ(gridRows(*w).size(), 6);
-        EXPECT_EQ(Query(db(), "SELECT COUNT(*) FROM " + w->WorkTable).open().field(0).asInteger(), 6);
-        tables << w->WorkTable;
+        EXPECT_FALSE(gridRows(*w).join('|').contains("AUTRE POSTE"));
+        // Built again for another customer: only that one's rows.
+        build(*w, 8, day(3, 1), day(3, 31));
+        EXPECT_EQ(gridRows(*w).size(), 2);
     }
-    EXPECT_TRUE(tables[0].startsWith("SIT_TIERS_HELENE_")) << tables[0].toStdString();
-    EXPECT_TRUE(tables[1].startsWith("SIT_TIERS_ALI_BEN_")) << tables[1].toStdString();
-    EXPECT_EQ(tables[2], "SIT_TIERS_ALI_BEN");
-    for (const QString &t : tables)
-        exec("DROP TABLE " + t);
+    EXPECT_EQ(Query(db(), "SELECT COUNT(*) FROM SIT_TIERS_MANAGER").open().field(0).asInteger(), 1);
 }
 
 TEST_F(SitClient, ConfigurationRemembersThePeriodAndTheCustomer)
@@ -301,6 +302,44 @@ TEST_F(SitClient, PickingACustomerEnablesOkAndEmptiesTheGrid)
     EXPECT_EQ(w->lClient->text(), "SARL ALPHA");
     EXPECT_TRUE(w->btnOk->isEnabled());
     EXPECT_TRUE(gridRows(*w).isEmpty());
+}
+
+TEST_F(SitClient, TheTotalsFollowTheGridAndAPrintBeforeAnyBuildPrintsTheStatementBuiltForIt)
+{
+    auto w = shown();
+    build(*w, 8, day(3, 1), day(3, 31));
+    // 999 invoiced and 999 paid.
+    EXPECT_EQ(totals(*w), (QStringList{"999.00", "999.00", "0.00"}));
+    const auto pick = [&](int id) {
+        Modal::answer(onWindow<TfrmListClient>([id](TfrmListClient &list) {
+            list.Rows().locate("ID_CLIENT", id);
+            list.Model->syncViewToCursor();
+            list.btnOk->click();
+        }));
+        w->btnFindClient->click();
+    };
+    pick(7);
+    EXPECT_TRUE(gridRows(*w).isEmpty());
+    EXPECT_EQ(totals(*w), (QStringList{"0.00", "0.00", "0.00"}));
+
+    // Printed without OK: the statement of customer 7 is built first, as OK builds it.
+    for (QAction *print : {w->mnPrintSit1, w->mnPrintSit}) {
+        SCOPED_TRACE(print->objectName().toStdString());
+        pick(8);
+        pick(7);
+        std::shared_ptr<rpt::PreparedReport> pages;
+        Modal::clearHistory();
+        Modal::answer(catchPreview(pages));
+        print->trigger();
+        ASSERT_TRUE(pages);
+        EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+        const QStringList rows = printedRows(*pages);
+        ASSERT_EQ(rows.size(), 6) << rows.join('\n').toStdString();
+        EXPECT_TRUE(rows.last().endsWith(QStringLiteral("REMBOURSEMENT | 50.00 |  | 1 813.00"))) << rows.last().toStdString();
+        EXPECT_EQ(pages->texts(QStringLiteral("lSolde")).value(0).trimmed(), QStringLiteral("1 813.00"));
+        EXPECT_EQ(totals(*w), (QStringList{"2 551.00", "738.00", "1 813.00"}));
+        EXPECT_EQ(gridRows(*w).size(), 6);
+    }
 }
 
 TEST_F(SitClient, InvoiceAndPaymentsCommandsHandOnWhenTheirWindowsExist)

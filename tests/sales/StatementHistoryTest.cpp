@@ -6,6 +6,7 @@
 #include "StatementData.h"
 
 #include "kernel/Format.h"
+#include "kernel/db/DataSetModel.h"
 #include "purchases/frmSitFour.h"
 #include "sales/frmSitClient.h"
 
@@ -78,40 +79,55 @@ protected:
         db().commit();
     }
 
-    // What the window wrote: NUM -> MT_SLD; then the row-by-row way on the same rows.
-    static QMap<qint64, Amount> balances()
+    // What the window built: NUM -> MT_SLD.
+    static QMap<qint64, Amount> balances(TAccountStatement &w)
     {
         QMap<qint64, Amount> out;
-        DataSet ds = Query(db(), QStringLiteral("SELECT NUM, MT_SLD FROM SIT_TIERS_MANAGER")).open();
-        for (ds.first(); !ds.eof(); ds.next())
-            out.insert(ds.field(0).asInteger(), ds.field(1).asAmount());
+        const DataSet &ds = w.qSit->dataSet();
+        for (int r = 0; r < ds.recordCount(); ++r)
+            out.insert(ds.fieldAt(r, "NUM").asInteger(), ds.fieldAt(r, "MT_SLD").asAmount());
         return out;
     }
-    static QMap<qint64, Amount> rowByRowBalances(Amount &debit, Amount &credit)
+    // The row-by-row way on the same rows, ordered by the server: they are put in the
+    // statement table of the older program, read back by date, time, kind and number and
+    // added up one by one.
+    static QMap<qint64, Amount> rowByRowBalances(TAccountStatement &w, Amount &debit, Amount &credit, Amount &last)
     {
+        const DataSet &built = w.qSit->dataSet();
+        Query insert(db(), QStringLiteral("INSERT INTO SIT_TIERS_MANAGER (ID_FACT, NUM, DATE_SIT, TIME_SIT, TYPE_REC, MT_DB, "
+                                          "MT_CR) VALUES (:ID, :NUM, :D, :T, :K, :DB, :CR)"));
+        for (int r = 0; r < built.recordCount(); ++r) {
+            insert.setParam("ID", built.fieldAt(r, "ID_FACT").asInteger());
+            insert.setParam("NUM", built.fieldAt(r, "NUM").asInteger());
+            insert.setValue("D", built.fieldAt(r, "DATE_SIT").value());
+            insert.setValue("T", built.fieldAt(r, "TIME_SIT").value());
+            insert.setParam("K", built.fieldAt(r, "TYPE_REC").asString());
+            insert.setParam("DB", built.fieldAt(r, "MT_DB").asAmount());
+            insert.setParam("CR", built.fieldAt(r, "MT_CR").asAmount());
+            insert.exec();
+        }
         DataSet rows = Query(db(), QStringLiteral("SELECT NUM, MT_DB, MT_CR FROM SIT_TIERS_MANAGER ORDER BY DATE_SIT, "
                                                   "TIME_SIT, TYPE_REC, NUM")).open();
-        Query update(db(), QStringLiteral("UPDATE SIT_TIERS_MANAGER SET MT_SLD=:MT_SLD WHERE NUM=:NUM"));
+        QMap<qint64, Amount> out;
         Amount running;
         for (rows.first(); !rows.eof(); rows.next()) {
             debit += rows.field(1).asAmount();
             credit += rows.field(2).asAmount();
             running += rows.field(1).asAmount() - rows.field(2).asAmount();
-            update.setParam("MT_SLD", running);
-            update.setParam("NUM", rows.field(0).asInteger());
-            update.exec();
+            out.insert(rows.field(0).asInteger(), running);
         }
-        db().commit();
-        return balances();
+        last = running;
+        db().rollback();
+        return out;
     }
     static void compare(TAccountStatement &w, int expectedRows)
     {
         EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
-        const QMap<qint64, Amount> fast = balances();
+        const QMap<qint64, Amount> fast = balances(w);
         ASSERT_EQ(fast.size(), expectedRows);
         ASSERT_EQ(w.grdSit->model()->rowCount(), expectedRows);
-        Amount debit, credit;
-        const QMap<qint64, Amount> slow = rowByRowBalances(debit, credit);
+        Amount debit, credit, last;
+        const QMap<qint64, Amount> slow = rowByRowBalances(w, debit, credit, last);
         int differ = 0;
         for (auto it = fast.cbegin(); it != fast.cend(); ++it)
             if (slow.value(it.key()) != it.value() && ++differ <= 5)
@@ -123,10 +139,6 @@ protected:
         EXPECT_EQ(w.lSolde->text(), FormatAmount(debit - credit));
         // The grid's last balance is the account's at the end of the period.
         const QAbstractItemModel *m = w.grdSit->model();
-        Amount last;
-        DataSet ordered = Query(db(), QStringLiteral("SELECT MT_SLD FROM SIT_TIERS_MANAGER") + TAccountStatement::RowOrder).open();
-        ordered.last();
-        last = ordered.field(0).asAmount();
         EXPECT_EQ(m->index(m->rowCount() - 1, 4).data().toString().trimmed(), FormatAmount(last));
         EXPECT_EQ(last, debit - credit);
     }

@@ -234,8 +234,8 @@ TEST_F(FuelPurchase, TotalsCutEachLineAndEachRateAndLeaveOutASixthRate)
                                                           "TVA ne devrait pas être correct. ")});
     EXPECT_EQ(w->lblHT->text(), QStringLiteral("600.00"));
     EXPECT_EQ(w->lblTVA->text(), QStringLiteral("52.00"));
-    EXPECT_EQ(DocTotalHT, Amount(600));
-    EXPECT_EQ(DocTotalTVA, Amount(52));
+    EXPECT_EQ(w->Amounts.ht, Amount(600));
+    EXPECT_EQ(w->Amounts.tva, Amount(52));
     EXPECT_FALSE(w->btnNext->isEnabled());
     EXPECT_TRUE(w->btnPrior->isEnabled());
 }
@@ -715,6 +715,77 @@ TEST_F(FuelPurchase, LinesAreOrderedByATitleAndTheGridKeepsEachUsersLayout)
     EXPECT_EQ(titles, (QStringList{"N°", "Code", "Désignation", "Quantité", "Px Unit. H.T", "TVA", "Total H.T"}));
     again->mnDisplayDefaultGrid->trigger();
     EXPECT_EQ(again->qDet->columnCount(), 7);
+}
+
+} // namespace
+
+namespace {
+
+// Where a click puts the caret at `position` of the box's text.
+QPoint clickAt(QLineEdit *box, int position)
+{
+    for (int x = 0; x < box->width(); ++x)
+        if (box->cursorPositionAt(QPoint(x, box->height() / 2)) == position)
+            return QPoint(x, box->height() / 2);
+    return QPoint(-1, -1);
+}
+
+TEST_F(FuelPurchase, TheDateIsTypedAsInTheDatePickersAndTheAmountStopsAtItsColumnsDigits)
+{
+    invoice(1, "000010", day(3, 5));
+    auto w = shownInvoice(1);
+    w->btnEdit->click();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const QString shown = QStringLiteral("13/12/") + QString::number(day(1, 1).year());
+    const struct {
+        int position;
+        const char *typed;
+        QString expected;
+    } cases[] = {
+        // The whole date typed from the day on, clicked before, inside or after the day.
+        {0, "12122026", QStringLiteral("12/12/2026")},
+        {1, "12122026", QStringLiteral("12/12/2026")},
+        {2, "12122026", QStringLiteral("12/12/2026")},
+        {4, "03", QStringLiteral("13/03/") + QString::number(day(1, 1).year())},
+        {8, "2025", QStringLiteral("13/12/2025")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " at " + std::to_string(c.position));
+        w->edDFact->setText(shown);
+        const QPoint at = clickAt(w->edDFact, c.position);
+        ASSERT_GE(at.x(), 0);
+        Modal::clearHistory();
+        QTest::mouseClick(w->edDFact, Qt::LeftButton, {}, at);
+        QTest::keyClicks(w->edDFact, QString::fromLatin1(c.typed));
+        EXPECT_EQ(w->edDFact->text(), c.expected);
+        EXPECT_TRUE(Modal::history().isEmpty()) << Modal::history().value(0).text.toStdString();
+    }
+
+    // Ctrl+A selects the whole date, which the digits typed replace.
+    w->edDFact->setText(shown);
+    w->edDFact->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->edDFact->hasFocus(); }, 10000));
+    Modal::clearHistory();
+    QTest::keyClick(w->edDFact, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w->edDFact->selectedText(), shown);
+    QTest::keyClicks(w->edDFact, QStringLiteral("12122026"));
+    EXPECT_EQ(w->edDFact->text(), QStringLiteral("12/12/2026"));
+    EXPECT_TRUE(Modal::history().isEmpty()) << Modal::history().value(0).name.toStdString();
+
+    // Twenty nines: the payment column holds thirteen before its decimals.
+    w->edMt_Verse->setFocus();
+    w->edMt_Verse->selectAll();
+    QTest::keyClicks(w->edMt_Verse, QString(20, u'9'));
+    EXPECT_EQ(w->edMt_Verse->AsCurrency(), Amount::fromText(u"9999999999999"));
+    EXPECT_FALSE(w->edMt_Verse->text().contains(u'E')) << w->edMt_Verse->text().toStdString();
+
+    w->edDFact->setText(DateToStr(day(12, 12)));
+    w->edMt_Verse->setAsCurrency(Amount(100));
+    Modal::clearHistory();
+    save(*w);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer la facture ?")});
+    EXPECT_EQ(integer("SELECT EXTRACT(MONTH FROM DFACT) FROM FENT_H WHERE ID_FACT=1"), 12);
 }
 
 } // namespace

@@ -138,6 +138,40 @@ TEST_F(Index, TypedReadingsGiveLitresAndCarryIntoTheNextShiftAndPostingStoresThe
     EXPECT_EQ(dayRows(11, today).value(1), QStringLiteral("2|1250|1600|350|2|22"));
 }
 
+TEST_F(Index, AShiftLeftUnreadPassesOnTheLastReadingEnteredBeforeIt)
+{
+    reading(1, 11, today.addDays(-1), 1, 19000, 20000, 1);
+    auto w = showIndex();
+    w->btnModifIndex->click();
+    // Shift 1 read, shift 2 left, shift 3 read: shift 3 starts from shift 1's 20 100, so
+    // it sold 20 400 - 20 100 = 300 litres, not the meter's whole 20 400.
+    typeInto(w->edNewIdx[0], 20100);
+    EXPECT_EQ(w->lDif[0]->text(), QStringLiteral("100"));
+    typeInto(w->edNewIdx[1], 0);
+    EXPECT_EQ(w->edOldIdx[2]->AsInteger(), 20100);
+    typeInto(w->edNewIdx[2], 20400);
+    EXPECT_EQ(w->lDif[2]->text(), QStringLiteral("300"));
+    chooseGroups(*w, 1, -1, 2);
+    w->btnPostIndex->click();
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(dayRows(11, today), (QStringList{"1|20000|20100|100|1|22", "2|20100|0|0|-1|22", "3|20100|20400|300|2|22"}));
+    // 400 litres at 22.00; the tank lost those 400 and yesterday's 1 000.
+    EXPECT_EQ(w->lNbLitre_Idx->text(), QStringLiteral("400"));
+    EXPECT_EQ(w->lTotIdx_Idx->text(), QStringLiteral("8 800.00"));
+    EXPECT_EQ(rows("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=1"), QStringList{"8600"});
+
+    // On the next day, shift 1 left unread: shift 2 starts from the day before's last.
+    w->btnNextDateClick();
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[1], 20450);
+    EXPECT_EQ(w->edOldIdx[1]->AsInteger(), 20400);
+    EXPECT_EQ(w->lDif[1]->text(), QStringLiteral("50"));
+    EXPECT_EQ(w->edOldIdx[2]->AsInteger(), 20450);
+    // Reading shift 2 again as unread hands shift 3 the same opening.
+    typeInto(w->edNewIdx[1], 0);
+    EXPECT_EQ(w->edOldIdx[2]->AsInteger(), 20400);
+}
+
 TEST_F(Index, AZeroReadingGivesNoLitresALowerOneIsRefusedOnEveryShiftAndNoEarlierReadingLeavesTheOldOneAtZero)
 {
     auto w = showIndex();
@@ -236,6 +270,49 @@ TEST_F(Index, PostingChecksGroupsAndReadingsInOrderAndWritesNothingWhenRefused)
     }
 }
 
+TEST_F(Index, AReadingTooLargeForItsColumnIsRefusedBeforeAnythingIsWrittenAndStaysTyped)
+{
+    const struct {
+        const char *name;
+        int shift;
+        bool onNew;
+        qint64 value;
+        const char *message;
+        const char *focus;
+    } cases[] = {
+        {"three thousand million as a new reading", 1, true, 3000000000LL,
+         "L'index 3 000 000 000 est trop grand : il ne peut pas dépasser 2 147 483 647 !", "edNewIdx_2"},
+        {"fourteen nines as a new reading", 2, true, 99999999999999LL,
+         "L'index 99 999 999 999 999 est trop grand : il ne peut pas dépasser 2 147 483 647 !", "edNewIdx_3"},
+        {"an old reading one above the column's largest", 0, false, 2147483648LL,
+         "L'index 2 147 483 648 est trop grand : il ne peut pas dépasser 2 147 483 647 !", "edOldIdx_1"},
+    };
+    auto w = showIndex();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Modal::clearHistory();
+        w->btnModifIndex->click();
+        typeInto(w->edNewIdx[0], 100);
+        typeInto(c.onNew ? w->edNewIdx[c.shift] : w->edOldIdx[c.shift], c.value);
+        chooseGroups(*w, 1, 2, 3);
+        Modal::answer(pressButton("OK"));
+        w->btnPostIndex->click();
+        EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(w->focusWidget() ? w->focusWidget()->objectName() : QString(), QString::fromLatin1(c.focus));
+        // No engine error, nothing written, and what was typed is still there.
+        EXPECT_EQ(w->SharedEditMode, QStringLiteral("E"));
+        EXPECT_EQ((c.onNew ? w->edNewIdx[c.shift] : w->edOldIdx[c.shift])->AsInteger(), c.value);
+        EXPECT_EQ(dayRows(11, today), (QStringList{"1|0|0|0|-1|22", "2|0|0|0|-1|22", "3|0|0|0|-1|22"}));
+        w->btnCancelIndex->click();
+    }
+    // The column's largest reading itself is taken.
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[0], 2147483647);
+    chooseGroups(*w, 1, -1, -1);
+    w->btnPostIndex->click();
+    EXPECT_EQ(dayRows(11, today).value(0), QStringLiteral("1|0|2147483647|2147483647|1|22"));
+}
+
 TEST_F(Index, AMeterNobodyServedPostsQuietlyAndTheEnterChainGoesOn)
 {
     // No group on any shift and nothing sold: nothing to compare, the post goes through.
@@ -332,11 +409,15 @@ TEST_F(Index, ARefusedUpdateLeavesNoShiftWrittenAndReloadsInBrowse)
     w->btnModifIndex->click();
     typeInto(w->edNewIdx[0], 100);
     typeInto(w->edNewIdx[1], 200);
-    // Beyond the column's integer range: the third update is refused by the server.
-    w->edNewIdx[2]->setAsInteger(3000000000LL);
+    typeInto(w->edNewIdx[2], 260);
+    // The server refuses the third shift's reading only.
+    exec("ALTER TABLE F_INDEX ADD CONSTRAINT CHK_NOT_260 CHECK (NEW_INDEX <> 260)");
+    db().commit();
     chooseGroups(*w, 1, 2, 3);
     Modal::answer(pressButton("OK"));
     w->btnPostIndex->click();
+    exec("ALTER TABLE F_INDEX DROP CONSTRAINT CHK_NOT_260");
+    db().commit();
     ASSERT_EQ(Modal::history().size(), 1);
     EXPECT_TRUE(Modal::history().at(0).text.contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
     EXPECT_EQ(w->SharedEditMode, QStringLiteral("B"));

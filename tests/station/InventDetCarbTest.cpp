@@ -89,8 +89,8 @@ TEST_F(StockCard, MovementsOfThePeriodFollowTheOpeningStockInTimeOrder)
     EXPECT_EQ(w->pnlTotDb->text(), QStringLiteral("1 450.00"));
     EXPECT_EQ(w->pnlTotCr->text(), QStringLiteral("220.00"));
     EXPECT_EQ(w->pnlStock->text(), QStringLiteral("1 230.00"));
-    // The rows read back from the work table: the counter in writing order with a gap
-    // before each group, meter rows repeating their litres, no money balance.
+    // The card's rows: the counter in the order made with a gap before each group, meter
+    // rows repeating their litres, no money balance.
     QMap<qint64, QString> written;
     int noMoneyBalance = 0;
     const DataSet &rows = w->qInvent->dataSet();
@@ -250,7 +250,12 @@ TEST_F(StockCard, TwoStationsBuildingAtOnceEachReadOnlyTheirOwnRows)
                  "VALUES (0, '2026-03-01', 'S99', 'AUTRE POSTE', 999, 0)").exec();
 
     auto w = shownCard();
+    int writes = 0;
+    db().setWriteObserver([&] { ++writes; });
     build(*w, 2, day(3, 1), day(3, 31));
+    db().setWriteObserver({});
+    // The card is built in memory: nothing written, nothing to wait for or to clean up.
+    EXPECT_EQ(writes, 0);
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
     EXPECT_EQ(gridRows(*w), (QStringList{DateToStr(day(3, 2)) + " | S1 | REGUL | 500.00 |  -  | 500.00",
                                          DateToStr(day(3, 3)) + " | V1 | POMPE 1 - ALI - OMAR |  -  | 40.00 | 460.00"}));

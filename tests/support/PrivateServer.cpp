@@ -20,7 +20,7 @@ namespace test {
 namespace {
 
 // A port nobody listens on now, from the system's own choice.
-int freeLoopbackPort()
+int unusedLoopbackPort()
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0)
@@ -100,7 +100,7 @@ bool PrivateServer::start()
         return false;
     }
     if (m_port == 0)
-        m_port = freeLoopbackPort();
+        m_port = unusedLoopbackPort();
     if (m_port == 0) {
         m_why = QStringLiteral("no free loopback port");
         return false;
@@ -140,6 +140,11 @@ QString PrivateServer::dataDir() const
 QString PrivateServer::path(const QString &host, const QString &file) const
 {
     return address(host) + u':' + dataDir() + file;
+}
+
+int PrivateServer::freeLoopbackPort()
+{
+    return unusedLoopbackPort();
 }
 
 PrivateServer *PrivateServer::shared()

@@ -35,6 +35,9 @@ public:
     // A database of dataDir() as a client names it through `host`.
     QString path(const QString &host, const QString &file) const;
 
+    // A loopback port nobody listens on now.
+    static int freeLoopbackPort();
+
     // One server for the whole test program, started on first use and stopped at its end.
     static PrivateServer *shared();
 

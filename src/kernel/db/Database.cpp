@@ -1,5 +1,6 @@
 #include "kernel/db/Database.h"
 
+#include "kernel/db/ConnectionError.h"
 #include "kernel/db/DbNative.h"
 #include "kernel/db/EventAlerter.h"
 #include "kernel/db/StatementCache.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstdio>
 #include <mutex>
 #include <type_traits>
 #include <utility>
@@ -89,14 +91,15 @@ void prepareEmbeddedEngine()
         const QString module = root + QStringLiteral("/intl/libfbintl.so");
         const QByteArray settings = "# Written by the program: shared local database files.\nServerMode = SuperClassic\nDefaultDbCachePages = 2048\n";
         QDir().mkpath(root + QStringLiteral("/intl"));
+        // Programs started together (a station's programs, the test programs) all find the
+        // folder new: each writes its own copy and puts it in place in one step, so that
+        // none ever sees the file missing or half written. QFile::rename() would have to
+        // remove the target first and leave a moment without it.
         auto writeAtomically = [](const QString &target, const std::function<bool(const QString &)> &make) {
             const QString temp = target + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
             QFile::remove(temp);
-            if (make(temp)) {
-                QFile::remove(target);
-                if (!QFile::rename(temp, target))
-                    QFile::remove(temp);
-            }
+            if (make(temp) && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+                QFile::remove(temp);
         };
         QFile current(conf);
         if (!current.open(QIODevice::ReadOnly) || current.readAll() != settings)
@@ -169,7 +172,7 @@ void Database::connect()
     isc_attach_database(status, short(file.size()), file.constData(), &m_db, dpb.size(), dpb.data());
     if (failed(status)) {
         m_db = 0;
-        DbError e = errorOf(status);
+        DbError e = connectionError(status, m_path);
         if (m_lost && e.connectionLost()) {
             // Still no server: said in the user's language, as the loss was.
             DbError french(unreachableMessage(), e.sqlCode(), e.gdsCode());
@@ -319,6 +322,29 @@ unsigned int *Database::nativeReadTr()
     return &m_readTr;
 }
 
+void Database::releaseBrowsing()
+{
+    for (OpenCursor *c : QList<OpenCursor *>(m_openCursors))
+        c->setAside();
+    m_openCursors.clear();
+    endBrowsingTransaction();
+}
+
+void Database::endBrowsingTransaction()
+{
+    if (m_readTr == 0)
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_commit_transaction(status, &m_readTr);
+    if (failed(status)) {
+        // It wrote nothing: a connection that went takes it along, and the next read
+        // starts another.
+        ISC_STATUS_ARRAY ignored;
+        isc_rollback_transaction(ignored, &m_readTr);
+    }
+    m_readTr = 0;
+}
+
 void Database::dropOpenCursors()
 {
     for (OpenCursor *c : QList<OpenCursor *>(m_openCursors))
@@ -349,6 +375,9 @@ void Database::commit()
     m_written = false;
     notifyWrite();
     startTransaction();
+    // Nothing browses: the objects read so far are let go.
+    if (m_openCursors.isEmpty())
+        endBrowsingTransaction();
 }
 
 void Database::rollback()
@@ -399,9 +428,7 @@ void Database::disconnect()
     if (m_tr != 0)
         isc_rollback_transaction(status, &m_tr);
     m_tr = 0;
-    if (m_readTr != 0)
-        isc_commit_transaction(status, &m_readTr);
-    m_readTr = 0;
+    endBrowsingTransaction();
     isc_detach_database(status, &m_db);
     m_db = 0;
     m_written = false;
@@ -433,7 +460,8 @@ void Database::createDatabase(const QString &path, const QString &user, const QS
     isc_db_handle handle = 0;
     const QByteArray file = path.toUtf8();
     isc_create_database(status, short(file.size()), file.constData(), &handle, dpb.size(), dpb.data(), 0);
-    check(status);
+    if (failed(status))
+        throw connectionError(status, path);
     isc_detach_database(status, &handle);
     check(status);
 }

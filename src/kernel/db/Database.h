@@ -39,6 +39,8 @@ class OpenCursor {
 public:
     virtual ~OpenCursor() = default;
     virtual void connectionGone() = 0;
+    // Its statement is freed, to run again when it is read further.
+    virtual void setAside() = 0;
 };
 
 class Database {
@@ -133,6 +135,10 @@ public:
     unsigned int *nativeTr() { return &m_tr; }
     // The browsing transaction, started at its first use on this connection.
     unsigned int *nativeReadTr();
+    // Ends the browsing transaction, setting aside the cursors still open on it: the
+    // objects it read are held in use until it ends, and a change of the metadata
+    // (dropping a table or a trigger it read) is refused meanwhile.
+    void releaseBrowsing();
     void addEventAlerter(EventAlerter *a);
     void removeEventAlerter(EventAlerter *a);
     void addOpenCursor(OpenCursor *c) { m_openCursors.append(c); }
@@ -150,6 +156,7 @@ private:
     void forgetLostConnection();
     // The connection's handles are gone: every open cursor forgets its own.
     void dropOpenCursors();
+    void endBrowsingTransaction();
 
     QString m_path, m_user, m_password;
     unsigned int m_db = 0;

@@ -19,6 +19,14 @@ constexpr int UTF8_CHARSET = 4;
 constexpr int OCTETS_CHARSET = 1;
 constexpr int ISC_DATE_BASE = 2400001;  // Julian day of 17 November 1858, Firebird's day 0
 
+// The engine's day number of a date. A date that does not exist (an empty period bound)
+// is the first day of the Julian count, before any stored date: a period with no first day
+// starts at the beginning.
+ISC_DATE engineDay(const QDate &d)
+{
+    return ISC_DATE((d.isValid() ? d.toJulianDay() : 0) - ISC_DATE_BASE);
+}
+
 SqldaPtr newSqlda(int n)
 {
     n = qMax(n, 1);
@@ -477,7 +485,7 @@ struct InputRow {
             return;
         case QMetaType::Double: put<double>(i, v, SQL_DOUBLE, value.toDouble()); return;
         case QMetaType::QDate:
-            put<ISC_DATE>(i, v, SQL_TYPE_DATE, ISC_DATE(value.toDate().toJulianDay() - ISC_DATE_BASE));
+            put<ISC_DATE>(i, v, SQL_TYPE_DATE, engineDay(value.toDate()));
             return;
         case QMetaType::QTime:
             put<ISC_TIME>(i, v, SQL_TYPE_TIME, ISC_TIME(value.toTime().msecsSinceStartOfDay()) * 10);
@@ -485,7 +493,7 @@ struct InputRow {
         case QMetaType::QDateTime: {
             const QDateTime dt = value.toDateTime();
             ISC_TIMESTAMP ts;
-            ts.timestamp_date = ISC_DATE(dt.date().toJulianDay() - ISC_DATE_BASE);
+            ts.timestamp_date = engineDay(dt.date());
             ts.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
             put<ISC_TIMESTAMP>(i, v, SQL_TIMESTAMP, ts);
             return;
@@ -547,8 +555,9 @@ qint64 Query::execOnce()
     PreparedStatement &p = *m_prepared;
     ISC_STATUS_ARRAY status;
     if (p.type == isc_info_sql_stmt_ddl) {
-        // A kept statement would hold the objects it reads in use.
+        // A kept statement, or the browsing transaction, would hold the objects it reads in use.
         m_db.statements().clear(m_db);
+        m_db.releaseBrowsing();
     }
     if (p.type == isc_info_sql_stmt_commit) {
         m_db.commit();
@@ -628,6 +637,14 @@ public:
                 m_lost = true;
             }
         }
+    }
+
+    void setAside() override
+    {
+        if (!m_p)
+            return;
+        finish();
+        m_lost = true;
     }
 
     void connectionGone() override
