@@ -8,6 +8,8 @@
 //
 // Not a test: it prints figures for a person to read (README, developer section).
 #include "app/Application.h"
+#include "app/StartUp.h"
+#include "app/frmMain.h"
 #include "kernel/Clock.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -38,6 +40,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -101,11 +104,13 @@ class Isql {
 public:
     explicit Isql(const QString &db, int rounds) : m_db(db), m_rounds(rounds) {}
     // Median seconds of the script, less the median of a connection that runs nothing.
-    double time(const QString &script)
+    double time(const QString &script) { return std::max(0.0, rawMedian(script) - attach()); }
+    // Median seconds isql takes to start, attach and read one row.
+    double attach()
     {
         if (m_baseline < 0)
             m_baseline = rawMedian(QStringLiteral("SELECT 1 FROM RDB$DATABASE;\n"));
-        return std::max(0.0, rawMedian(script) - m_baseline);
+        return m_baseline;
     }
 
 private:
@@ -446,6 +451,45 @@ void openDeliveryNote()
     w.close();
 }
 
+// The program's start, as a user's: a process that starts on the station's database and
+// ends once the main window shows (the splash left out). Median seconds, as isql's are
+// timed, process start included.
+double timeStartUp(const Station &s, int rounds)
+{
+    // A program folder whose database is the station's.
+    const QString home = QFileInfo(s.path).absolutePath() + QStringLiteral("/start-up");
+    QDir().mkpath(home + QStringLiteral("/Data"));
+    QFile::remove(home + QStringLiteral("/Data/Tarvik_DB.DAT"));
+    QFile::link(s.path, home + QStringLiteral("/Data/Tarvik_DB.DAT"));
+    DM->db().disconnect();
+    std::vector<double> runs;
+    for (int i = 0; i <= rounds; ++i) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer t;
+        t.start();
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start-up"), home});
+        p.waitForFinished(-1);
+        if (p.exitCode() != 0) {
+            out << "the start-up failed" << Qt::endl;
+            return 0;
+        }
+        if (i > 0)  // after one warm-up run
+            runs.push_back(t.nsecsElapsed() / 1e9);
+    }
+    return medianOf(runs);
+}
+
+// The child of timeStartUp().
+int startUp(const QString &home)
+{
+    qputenv("TARVIK_HOME", home.toLocal8Bit());
+    std::unique_ptr<TfrmMain> main(StartProgram({0, true, true}));
+    QApplication::processEvents();
+    return main && main->isVisible() && DM && DM->IsConnected ? 0 : 1;
+}
+
 struct Row {
     QString name;
     double program, isql;
@@ -536,6 +580,12 @@ void runStation(Station &s, int rounds, const QString &only)
         rows.push_back({name, p, q});
         out << "  " << name << ": " << QString::number(p * 1000, 'f', 1) << " ms" << Qt::endl;
     };
+    if (only.isEmpty() || QStringLiteral("Start-up").contains(only, Qt::CaseInsensitive)) {
+        const double p = timeStartUp(s, rounds);
+        const double q = isql.attach();
+        rows.push_back({QStringLiteral("Start-up to the main window (isql: attach, read one row)"), p, q});
+        out << "  start-up: " << QString::number(p * 1000, 'f', 1) << " ms" << Qt::endl;
+    }
     const qint64 statementRows = scalar(QStringLiteral("SELECT COUNT(*) FROM FENT WHERE ID_CLIENT=%1").arg(s.customer))
                                  + scalar(QStringLiteral("SELECT COUNT(*) FROM FVCR WHERE ID_CLIENT=%1").arg(s.customer));
     // The slow ways of old take minutes: fewer rounds there.
@@ -631,8 +681,12 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("only"), QStringLiteral("Only the operations whose name holds this text."),
                     QStringLiteral("text")});
     args.addOption({QStringLiteral("reuse"), QStringLiteral("With --keep: time the stations kept there by an earlier run.")});
+    args.addOption({QStringLiteral("start-up"), QStringLiteral("Start as the program does on this folder, and end."),
+                    QStringLiteral("folder")});
     args.addHelpOption();
     args.process(app);
+    if (args.isSet(QStringLiteral("start-up")))
+        return startUp(args.value(QStringLiteral("start-up")));
     const int rounds = std::max(1, args.value(QStringLiteral("rounds")).toInt());
 
     QTemporaryDir temp;
