@@ -420,7 +420,8 @@ struct InvoiceActions {
     }
     void addLine()
     {
-        const int id = article;
+        // Another article each time: an article already on the invoice asks first.
+        const int id = int(scalar(QStringLiteral("SELECT FIRST 1 SKIP %1 ID_ART FROM FART ORDER BY ID_ART").arg(round++ % 100)));
         Modal::answer(onWindow<TfrmAddArt>([id](TfrmAddArt &picker) {
             picker.Rows().locate(QStringLiteral("ID_ART"), id);
             picker.Model->syncViewToCursor();
@@ -466,17 +467,21 @@ double timeStartUp(const Station &s, int rounds)
     for (int i = 0; i <= rounds; ++i) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.setStandardOutputFile(QProcess::nullDevice());
         QElapsedTimer t;
         t.start();
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start-up"), home});
+        // Until the child says its main window shows; its end is not the user's wait.
+        QByteArray said;
+        while (!said.contains('\n') && p.waitForReadyRead(-1))
+            said += p.readAllStandardOutput();
+        const double seconds = t.nsecsElapsed() / 1e9;
         p.waitForFinished(-1);
-        if (p.exitCode() != 0) {
+        if (!said.startsWith("shown")) {
             out << "the start-up failed" << Qt::endl;
             return 0;
         }
         if (i > 0)  // after one warm-up run
-            runs.push_back(t.nsecsElapsed() / 1e9);
+            runs.push_back(seconds);
     }
     return medianOf(runs);
 }
@@ -487,7 +492,10 @@ int startUp(const QString &home)
     qputenv("TARVIK_HOME", home.toLocal8Bit());
     std::unique_ptr<TfrmMain> main(StartProgram({0, true, true}));
     QApplication::processEvents();
-    return main && main->isVisible() && DM && DM->IsConnected ? 0 : 1;
+    const bool shown = main && main->isVisible() && DM && DM->IsConnected;
+    fputs(shown ? "shown\n" : "failed\n", stdout);
+    fflush(stdout);
+    return shown ? 0 : 1;
 }
 
 struct Row {
@@ -617,14 +625,33 @@ void runStation(Station &s, int rounds, const QString &only)
         rounds);
     add(QStringLiteral("Delivery-note window"), openDeliveryNote, QString(), rounds);
     // Through the invoice window on the latest invoice, as the user saves.
+    // On the station's last day, after its last invoice: a new invoice dated before the
+    // latest number's date would be refused.
+    SetClock(QDateTime(s.last, QTime(23, 0)));
     InvoiceActions invoice;
     invoice.open(s);
+    // Each action is counted in the database too: a figure for an action that stored nothing
+    // would mean nothing.
+    const auto stored = [](const QString &sql) { return scalar(sql); };
+    const QString latest = QStringLiteral("(SELECT MAX(ID_FACT) FROM FENT)");
     add(QStringLiteral("Invoice: edit and save the header"), [&] { invoice.saveHeader(); }, QString(), rounds);
+    const bool headerSaved = stored(QStringLiteral("SELECT COUNT(*) FROM FENT WHERE NB='B%1' AND ID_FACT=%2").arg(invoice.round).arg(latest)) == 1;
+    const qint64 linesBefore = stored(QStringLiteral("SELECT COUNT(*) FROM FDET WHERE ID_FACT=%1").arg(latest));
     add(QStringLiteral("Invoice: add an article line"), [&] { invoice.addLine(); }, QString(), rounds);
+    const qint64 linesAdded = stored(QStringLiteral("SELECT COUNT(*) FROM FDET WHERE ID_FACT=%1").arg(latest)) - linesBefore;
     add(QStringLiteral("Invoice: delete a line"), [&] { invoice.deleteLine(); }, QString(), rounds);
+    const qint64 linesDeleted = linesBefore + linesAdded - stored(QStringLiteral("SELECT COUNT(*) FROM FDET WHERE ID_FACT=%1").arg(latest));
+    const qint64 invoicesBefore = stored(QStringLiteral("SELECT COUNT(*) FROM FENT"));
     add(QStringLiteral("Invoice: save a new invoice"), [&] { invoice.saveNew(); }, QString(), rounds);
+    const qint64 invoicesAdded = stored(QStringLiteral("SELECT COUNT(*) FROM FENT")) - invoicesBefore;
+    for (const Modal::Record &r : Modal::history())
+        if (qEnvironmentVariableIsSet("BENCH_SHOWN"))
+            out << "    shown: " << r.kind << " " << r.name << " " << r.text.left(80) << " answered=" << r.answered << Qt::endl;
+    out << "  stored: header " << (headerSaved ? "saved" : "NOT SAVED") << ", " << linesAdded << " lines added, "
+        << linesDeleted << " deleted, " << invoicesAdded << " invoices saved (" << rounds + 1 << " rounds each)" << Qt::endl;
     invoice.w.reset();
     Modal::clearAnswers();
+    ResetClock();
     printTable(QStringLiteral("%1 years").arg(s.years), rows);
 }
 
