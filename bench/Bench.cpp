@@ -490,8 +490,13 @@ double timeStartUp(const Station &s, int rounds)
 int startUp(const QString &home)
 {
     qputenv("TARVIK_HOME", home.toLocal8Bit());
+    QElapsedTimer t;
+    t.start();
     std::unique_ptr<TfrmMain> main(StartProgram({0, true, true}));
+    const qint64 started = t.nsecsElapsed();
     QApplication::processEvents();
+    if (qEnvironmentVariableIsSet("BENCH_PHASES"))
+        fprintf(stderr, "StartProgram %.1f ms, first paint %.1f ms\n", started / 1e6, (t.nsecsElapsed() - started) / 1e6);
     const bool shown = main && main->isVisible() && DM && DM->IsConnected;
     fputs(shown ? "shown\n" : "failed\n", stdout);
     fflush(stdout);
