@@ -295,9 +295,10 @@ qint64 TDM::NextNumber(const QString &table, const QString &column)
     if (low.fieldDef(0).kind == FieldKind::Text)
         for (low.first(); !low.eof(); low.next())
             take(low.field(0).asString());
-    int block = 20;
-    // After the first block, larger ones: where the column is wider than its numbers, every
-    // text may have to be read.
+    // The highest text first, which is enough where the numbers fill the column's width;
+    // then large blocks: where the column is wider than its numbers, every text may have to
+    // be read.
+    int block = 1;
     for (int skip = 0;; skip += block, block = 1000) {
         Query q(MAIN_DB, QStringLiteral("SELECT FIRST %1 SKIP %2 ").arg(block).arg(skip) + column + from
                              + QStringLiteral(" >= '0' ORDER BY ") + column + QStringLiteral(" DESC"));
