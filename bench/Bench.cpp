@@ -8,6 +8,8 @@
 //
 // Not a test: it prints figures for a person to read (README, developer section).
 #include "app/Application.h"
+#include "app/StartUp.h"
+#include "app/frmMain.h"
 #include "kernel/Clock.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -17,28 +19,36 @@
 #include "app/StockRecount.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
-#include "kernel/schema/InvoiceDayTotals.h"
 #include "kernel/schema/Schema.h"
 #include "platform/report/Report.h"
 #include "purchases/frmSitFour.h"
 #include "reports/frmRptFicheStock.h"
+#include "sales/frmBL.h"
 #include "sales/frmFact.h"
+#include "masterdata/frmAddArt.h"
+#include "masterdata/frmListClient.h"
+#include "patterns/frmQte.h"
+#include "controls/NimraNumEdit.h"
 #include "sales/frmListFact.h"
 #include "sales/frmSitClient.h"
 #include "patterns/StockPeriod.h"
 #include "station/frmIndex.h"
 #include "station/frmInventDet_Carb.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
+#include <memory>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -94,11 +104,13 @@ class Isql {
 public:
     explicit Isql(const QString &db, int rounds) : m_db(db), m_rounds(rounds) {}
     // Median seconds of the script, less the median of a connection that runs nothing.
-    double time(const QString &script)
+    double time(const QString &script) { return std::max(0.0, rawMedian(script) - attach()); }
+    // Median seconds isql takes to start, attach and read one row.
+    double attach()
     {
         if (m_baseline < 0)
             m_baseline = rawMedian(QStringLiteral("SELECT 1 FROM RDB$DATABASE;\n"));
-        return std::max(0.0, rawMedian(script) - m_baseline);
+        return m_baseline;
     }
 
 private:
@@ -346,6 +358,151 @@ void openInvoiceList()
     w.close();
 }
 
+// The user's answers to the windows an action shows, as a person would give them.
+Modal::Answer press(const QString &caption)
+{
+    return [caption](QWidget *w) {
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+            if (b->text() == caption && b->isVisible()) {
+                b->click();
+                return;
+            }
+        w->close();
+    };
+}
+
+template <typename T>
+Modal::Answer onWindow(std::function<void(T &)> script)
+{
+    return [script](QWidget *w) {
+        if (auto *t = qobject_cast<T *>(w))
+            script(*t);
+        if (w->isVisible())
+            w->close();
+    };
+}
+
+// The invoice window on the latest invoice, kept open over the rounds of an action.
+struct InvoiceActions {
+    std::unique_ptr<TFrmFact> w;
+    int customer = -1;
+    int article = -1;
+    int round = 0;
+
+    void open(const Station &s)
+    {
+        customer = s.customer;
+        article = int(scalar(QStringLiteral("SELECT FIRST 1 ID_ART FROM FART ORDER BY ID_ART")));
+        w = std::make_unique<TFrmFact>();
+        w->InvoiceSign = 1;
+        w->InvoiceId = -1;
+        w->show();
+        QApplication::processEvents();
+    }
+    void saveHeader()
+    {
+        w->btnEdit->click();
+        w->edNB->setText(QStringLiteral("B%1").arg(++round));
+        Modal::answer(press(QStringLiteral("&Oui")));
+        w->btnSave->click();
+    }
+    void saveNew()
+    {
+        const int id = customer;
+        Modal::answer(onWindow<TfrmListClient>([id](TfrmListClient &list) {
+            list.Rows().locate(QStringLiteral("ID_CLIENT"), id);
+            list.Model->syncViewToCursor();
+            list.btnOk->click();
+        }));
+        w->btnNew->click();
+        Modal::answer(press(QStringLiteral("&Oui")));
+        w->btnSave->click();
+    }
+    void addLine()
+    {
+        // Another article each time: an article already on the invoice asks first.
+        const int id = int(scalar(QStringLiteral("SELECT FIRST 1 SKIP %1 ID_ART FROM FART ORDER BY ID_ART").arg(round++ % 100)));
+        Modal::answer(onWindow<TfrmAddArt>([id](TfrmAddArt &picker) {
+            picker.Rows().locate(QStringLiteral("ID_ART"), id);
+            picker.Model->syncViewToCursor();
+            Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+                q.edQte->setAsCurrency(Amount(1));
+                q.edPU->setAsCurrency(Amount(100));
+                q.btnOk->click();
+            }));
+            QTest::keyClick(picker.Grid, Qt::Key_Return);
+        }));
+        w->btnAddLine->click();
+    }
+    void deleteLine()
+    {
+        w->qDet->dataSet().last();
+        w->qDet->syncViewToCursor();
+        Modal::answer(press(QStringLiteral("&Oui")));
+        w->btnDelLine->click();
+    }
+};
+
+void openDeliveryNote()
+{
+    TfrmBL w;
+    w.NoteId = int(scalar(QStringLiteral("SELECT MAX(ID_FACT) FROM FENT_L")));
+    w.show();
+    QApplication::processEvents();
+    w.close();
+}
+
+// The program's start, as a user's: a process that starts on the station's database and
+// ends once the main window shows (the splash left out). Median seconds, as isql's are
+// timed, process start included.
+double timeStartUp(const Station &s, int rounds)
+{
+    // A program folder whose database is the station's.
+    const QString home = QFileInfo(s.path).absolutePath() + QStringLiteral("/start-up");
+    QDir().mkpath(home + QStringLiteral("/Data"));
+    QFile::remove(home + QStringLiteral("/Data/Tarvik_DB.DAT"));
+    QFile::link(s.path, home + QStringLiteral("/Data/Tarvik_DB.DAT"));
+    DM->db().disconnect();
+    std::vector<double> runs;
+    for (int i = 0; i <= rounds; ++i) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer t;
+        t.start();
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start-up"), home});
+        // Until the child says its main window shows; its end is not the user's wait.
+        QByteArray said;
+        while (!said.contains('\n') && p.waitForReadyRead(-1))
+            said += p.readAllStandardOutput();
+        const double seconds = t.nsecsElapsed() / 1e9;
+        p.waitForFinished(-1);
+        if (!said.startsWith("shown")) {
+            out << "the start-up failed" << Qt::endl;
+            return 0;
+        }
+        if (i > 0)  // after one warm-up run
+            runs.push_back(seconds);
+    }
+    return medianOf(runs);
+}
+
+// The child of timeStartUp().
+int startUp(const QString &home)
+{
+    qputenv("TARVIK_HOME", home.toLocal8Bit());
+    QElapsedTimer t;
+    t.start();
+    std::unique_ptr<TfrmMain> main(StartProgram({0, true, true}));
+    const qint64 started = t.nsecsElapsed();
+    QApplication::processEvents();
+    if (qEnvironmentVariableIsSet("BENCH_PHASES"))
+        fprintf(stderr, "StartProgram %.1f ms, first paint %.1f ms\n", started / 1e6, (t.nsecsElapsed() - started) / 1e6);
+    const bool shown = main && main->isVisible() && DM && DM->IsConnected;
+    fputs(shown ? "shown\n" : "failed\n", stdout);
+    fflush(stdout);
+    return shown ? 0 : 1;
+}
+
 struct Row {
     QString name;
     double program, isql;
@@ -410,9 +567,6 @@ bool makeStation(Station &s, const QString &folder, const QString &generator, bo
         return false;
     }
     out << s.years << " years generated in " << QString::number(t.elapsed() / 1000.0, 'f', 1) << " s" << Qt::endl;
-    // The program then starts on the station as a user's would.
-    if (!DM->OpenDatabase())
-        return false;
     return pickPartners(s);
 }
 
@@ -439,6 +593,12 @@ void runStation(Station &s, int rounds, const QString &only)
         rows.push_back({name, p, q});
         out << "  " << name << ": " << QString::number(p * 1000, 'f', 1) << " ms" << Qt::endl;
     };
+    if (only.isEmpty() || QStringLiteral("Start-up").contains(only, Qt::CaseInsensitive)) {
+        const double p = timeStartUp(s, rounds);
+        const double q = isql.attach();
+        rows.push_back({QStringLiteral("Start-up to the main window (isql: attach, read one row)"), p, q});
+        out << "  start-up: " << QString::number(p * 1000, 'f', 1) << " ms" << Qt::endl;
+    }
     const qint64 statementRows = scalar(QStringLiteral("SELECT COUNT(*) FROM FENT WHERE ID_CLIENT=%1").arg(s.customer))
                                  + scalar(QStringLiteral("SELECT COUNT(*) FROM FVCR WHERE ID_CLIENT=%1").arg(s.customer));
     // The slow ways of old take minutes: fewer rounds there.
@@ -462,17 +622,41 @@ void runStation(Station &s, int rounds, const QString &only)
                        "SELECT MAX(ID_FACT) FROM FENT WHERE USERID='MANAGER';\n"),
         rounds);
     add(QStringLiteral("Sales invoice list"), openInvoiceList,
-        // The list reads its first block, and counts every invoice and totals those up to
-        // today: from the totals by day where the station keeps them, else in one pass.
+        // The list reads its first block, and in one pass counts every invoice and totals those up to today.
         QStringLiteral("SELECT FIRST 100 ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, MTTMB, MTREMISE, "
-                       "(MTHT+MTTVA+MTTMB-MTREMISE) AS TOT FROM FENT ORDER BY NOFACT DESC;\n")
-            + (DM->InvoiceDayTotals
-                   ? QStringLiteral("SELECT SUM(CASE WHEN DFACT BETWEEN DATE '1899-12-30' AND CURRENT_DATE THEN TOT END), "
-                                    "SUM(NB) FROM %1;\n")
-                         .arg(QLatin1String(Schema::InvoiceDayTotalsTable))
-                   : QStringLiteral("SELECT SUM(CASE WHEN DFACT BETWEEN DATE '1899-12-30' AND CURRENT_DATE THEN "
-                                    "MTHT+MTTVA+MTTMB-MTREMISE END), COUNT(*) FROM FENT;\n")),
+                       "(MTHT+MTTVA+MTTMB-MTREMISE) AS TOT FROM FENT ORDER BY NOFACT DESC;\n"
+                       "SELECT SUM(CASE WHEN DFACT BETWEEN DATE '1899-12-30' AND CURRENT_DATE THEN MTHT+MTTVA+MTTMB-MTREMISE END), "
+                       "COUNT(*) FROM FENT;\n"),
         rounds);
+    add(QStringLiteral("Delivery-note window"), openDeliveryNote, QString(), rounds);
+    // Through the invoice window on the latest invoice, as the user saves.
+    // On the station's last day, after its last invoice: a new invoice dated before the
+    // latest number's date would be refused.
+    SetClock(QDateTime(s.last, QTime(23, 0)));
+    InvoiceActions invoice;
+    invoice.open(s);
+    // Each action is counted in the database too: a figure for an action that stored nothing
+    // would mean nothing.
+    const auto stored = [](const QString &sql) { return scalar(sql); };
+    const QString latest = QStringLiteral("(SELECT MAX(ID_FACT) FROM FENT)");
+    add(QStringLiteral("Invoice: edit and save the header"), [&] { invoice.saveHeader(); }, QString(), rounds);
+    const bool headerSaved = stored(QStringLiteral("SELECT COUNT(*) FROM FENT WHERE NB='B%1' AND ID_FACT=%2").arg(invoice.round).arg(latest)) == 1;
+    const qint64 linesBefore = stored(QStringLiteral("SELECT COUNT(*) FROM FDET WHERE ID_FACT=%1").arg(latest));
+    add(QStringLiteral("Invoice: add an article line"), [&] { invoice.addLine(); }, QString(), rounds);
+    const qint64 linesAdded = stored(QStringLiteral("SELECT COUNT(*) FROM FDET WHERE ID_FACT=%1").arg(latest)) - linesBefore;
+    add(QStringLiteral("Invoice: delete a line"), [&] { invoice.deleteLine(); }, QString(), rounds);
+    const qint64 linesDeleted = linesBefore + linesAdded - stored(QStringLiteral("SELECT COUNT(*) FROM FDET WHERE ID_FACT=%1").arg(latest));
+    const qint64 invoicesBefore = stored(QStringLiteral("SELECT COUNT(*) FROM FENT"));
+    add(QStringLiteral("Invoice: save a new invoice"), [&] { invoice.saveNew(); }, QString(), rounds);
+    const qint64 invoicesAdded = stored(QStringLiteral("SELECT COUNT(*) FROM FENT")) - invoicesBefore;
+    for (const Modal::Record &r : Modal::history())
+        if (qEnvironmentVariableIsSet("BENCH_SHOWN"))
+            out << "    shown: " << r.kind << " " << r.name << " " << r.text.left(80) << " answered=" << r.answered << Qt::endl;
+    out << "  stored: header " << (headerSaved ? "saved" : "NOT SAVED") << ", " << linesAdded << " lines added, "
+        << linesDeleted << " deleted, " << invoicesAdded << " invoices saved (" << rounds + 1 << " rounds each)" << Qt::endl;
+    invoice.w.reset();
+    Modal::clearAnswers();
+    ResetClock();
     printTable(QStringLiteral("%1 years").arg(s.years), rows);
 }
 
@@ -529,8 +713,12 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("only"), QStringLiteral("Only the operations whose name holds this text."),
                     QStringLiteral("text")});
     args.addOption({QStringLiteral("reuse"), QStringLiteral("With --keep: time the stations kept there by an earlier run.")});
+    args.addOption({QStringLiteral("start-up"), QStringLiteral("Start as the program does on this folder, and end."),
+                    QStringLiteral("folder")});
     args.addHelpOption();
     args.process(app);
+    if (args.isSet(QStringLiteral("start-up")))
+        return startUp(args.value(QStringLiteral("start-up")));
     const int rounds = std::max(1, args.value(QStringLiteral("rounds")).toInt());
 
     QTemporaryDir temp;

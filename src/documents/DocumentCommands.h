@@ -73,8 +73,6 @@ void ConnectDocumentCommands(W *w, QTableView *grid, void (W::*titleClick)(int))
     w->Behaviour->formShow = [w] { w->FormShow(); };
     w->Behaviour->formClose = [w, grid] {
         SaveFormPosition(w);
-        // The headers go first: the layout's commit would read the rest of them.
-        w->qEnt.close();
         RunCommand([grid] { DM->SaveGridLayout(CurrentUserName, grid); });
         w->qDet->setDataSet(DataSet());
     };

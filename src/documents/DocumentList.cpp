@@ -279,26 +279,9 @@ void TDocumentList::ApplyFilter()
     ShowTotal(w);
 }
 
-QString TDocumentList::ByDay(const QString &from) const
-{
-    if (m_dayTotals.isEmpty() || !DM->InvoiceDayTotals)
-        return {};
-    const QString table = QStringLiteral("FROM ") + m_kind.headerTable;
-    const QString byDay = QStringLiteral("FROM ") + m_dayTotals;
-    if (from == table)
-        return byDay;
-    for (const QString &period : {PeriodCondition(), TotalAfterEditCondition()}) {
-        if (from == (table + QLatin1Char(' ') + period).simplified())
-            return (byDay + QLatin1Char(' ') + period).simplified();
-    }
-    return {};
-}
-
 void TDocumentList::CountRows()
 {
-    const QString byDay = ByDay(m_countedFrom);
-    Query count(DM->db(), byDay.isEmpty() ? QStringLiteral("SELECT COUNT(*) AS N ") + m_countedFrom
-                                          : QStringLiteral("SELECT SUM(NB) AS N ") + byDay);
+    Query count(DM->db(), QStringLiteral("SELECT COUNT(*) AS N ") + m_countedFrom);
     BindListParams(count);
     m_rowCount = int(count.open().field(QStringLiteral("N")).asInteger());
     m_rowCountKnown = true;
@@ -317,18 +300,13 @@ void TDocumentList::ShowTotal(const QString &condition)
         count = SameRows;
     else if (!m_rowCountKnown && m_countedFrom == table && !predicate.isEmpty())
         count = WholeTable;
-    // Or, on a long history, the day totals give both without reading the invoices.
-    const QString byDay = ByDay(from);
-    const QString total = byDay.isEmpty() ? m_kind.total : QStringLiteral("(TOT)");
-    const QString counted = byDay.isEmpty() ? QStringLiteral("COUNT(*)") : QStringLiteral("SUM(NB)");
     QString sql;
     if (count == WholeTable)
-        sql = QStringLiteral("SELECT SUM(CASE WHEN ") + predicate + QStringLiteral(" THEN ") + total + QStringLiteral(" END) AS TOTFACT, ")
-              + counted + QStringLiteral(" AS N ") + (byDay.isEmpty() ? table : ByDay(table));
+        sql = QStringLiteral("SELECT SUM(CASE WHEN ") + predicate + QStringLiteral(" THEN ") + m_kind.total
+              + QStringLiteral(" END) AS TOTFACT, COUNT(*) AS N ") + table;
     else
-        sql = QStringLiteral("SELECT SUM") + total + QStringLiteral(" AS TOTFACT")
-              + (count == SameRows ? QStringLiteral(", ") + counted + QStringLiteral(" AS N ") : QStringLiteral(" "))
-              + (byDay.isEmpty() ? from : byDay);
+        sql = QStringLiteral("SELECT SUM") + m_kind.total + QStringLiteral(" AS TOTFACT")
+              + (count == SameRows ? QStringLiteral(", COUNT(*) AS N ") : QStringLiteral(" ")) + from;
     Query q(DM->db(), sql);
     BindListParams(q);
     const DataSet sum = q.open();

@@ -105,9 +105,6 @@ protected:
     // list must be read again.
     virtual bool OpenDocument(qint64 id, int sign) = 0;
     virtual void OpenPartnerCard(qint64 id) = 0;
-    // The table of the invoices' count and total by day, which answers for the invoices
-    // whenever the data module keeps it and nothing but the period is asked.
-    void CountByDayFrom(const QString &table) { m_dayTotals = table; }
 
 private:
     // Whether the rows differ from those counted last (a new order only keeps them).
@@ -115,9 +112,6 @@ private:
     void Reopen(const QString &sql, RowCount rowCount = RowCount::Recount);
     void CountRows();
     void BindListParams(Query &q) const;
-    // `from` (a FROM clause and its condition, blanks collapsed) over the totals by day, or
-    // nothing when they cannot stand for it.
-    QString ByDay(const QString &from) const;
     void UpdateCommands();
     QString Head() const;
     QString Order() const;
@@ -128,5 +122,4 @@ private:
     int m_rowCount = 0;   // the rows of the list's statement
     bool m_rowCountKnown = false;
     QString m_countedFrom;   // the list's FROM and condition, blanks collapsed
-    QString m_dayTotals;
 };

@@ -1,4 +1,6 @@
 #include "kernel/DataModule.h"
+
+#include <optional>
 #include "kernel/Clock.h"
 
 #include "kernel/Command.h"
@@ -12,10 +14,10 @@
 #include "kernel/WaitCursor.h"
 #include "kernel/db/Query.h"
 #include "kernel/frmInfos.h"
-#include "kernel/schema/InvoiceDayTotals.h"
 #include "kernel/schema/Schema.h"
 
 #include <QApplication>
+#include <optional>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -118,7 +120,6 @@ bool TDM::OpenDatabase()
     }
     if (MAIN_DB.connected())
         Schema::UpgradeSchema(MAIN_DB);
-    InvoiceDayTotals = Schema::KeepInvoiceDayTotals(MAIN_DB);
     IsConnected = MAIN_DB.connected();
 
     try {
@@ -227,19 +228,96 @@ QString TDM::ServerNow()
     return dmQuery.open().field(QStringLiteral("FB_DATE")).asString();
 }
 
+namespace {
+
+// The stored text as a number when it holds digits only, blanks around them aside.
+std::optional<qint64> numberIn(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 18)
+        return std::nullopt;
+    for (const QChar c : t)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    return t.toLongLong();
+}
+
+// The highest number any text of at most `width` characters that sorts at or below `text`,
+// and not below "0", can hold: once the numbers read down the column's order reach it,
+// none further down can be higher. A shorter number sorts apart from the padded ones ("99"
+// above "000100"), so each position of the text is looked at: a lower digit there, and
+// nines after it; or the number ending there.
+qint64 highestNumberAtOrBelow(const QString &text, int width)
+{
+    width = std::min(width, 18);
+    const auto nines = [](int count) {
+        qint64 v = 0;
+        for (int i = 0; i < count; ++i)
+            v = v * 10 + 9;
+        return v;
+    };
+    qint64 highest = numberIn(text).value_or(0);
+    qint64 prefix = 0;  // the digits before position i, as a number
+    for (int i = 0; i < text.size() && i < width; ++i) {
+        const QChar c = text.at(i);
+        const int rest = width - i - 1;
+        if (c > u'0') {
+            const int below = c > u'9' ? 9 : c.digitValue() - 1;
+            highest = std::max(highest, (prefix * 10 + below) * (nines(rest) + 1) + nines(rest));
+        }
+        highest = std::max(highest, prefix);
+        if (c < u'0' || c > u'9')
+            break;
+        prefix = prefix * 10 + c.digitValue();
+    }
+    return highest;
+}
+
+} // namespace
+
 qint64 TDM::NextNumber(const QString &table, const QString &column)
 {
     CheckIdentifier(table);
     CheckIdentifier(column);
     // Only numbers count: a stray text stored in the column (typed by an older version)
-    // must not stop the numbering.
-    const QString text = QStringLiteral("TRIM(CAST(") + column + QStringLiteral(" AS VARCHAR(40)))");
-    Query dmQuery(MAIN_DB, QStringLiteral("SELECT MAX(CAST(") + text + QStringLiteral(" AS BIGINT)) AS NEXT_NUM FROM ") + table
-                               + QStringLiteral(" WHERE ") + text + QStringLiteral(" SIMILAR TO '[0-9]{1,18}'"));
-    const DataSet ds = dmQuery.open();
-    if (ds.isEmpty() || ds.field(QStringLiteral("NEXT_NUM")).isNull())
-        return 1;
-    return ds.field(QStringLiteral("NEXT_NUM")).asInteger() + 10;
+    // must not stop the numbering. The texts are read down the column's index, highest
+    // first, until no text further down can hold a higher number: on a long history that
+    // is the first block, not every document. They are read in the writing transaction,
+    // which sees the numbers the unit under way has already taken.
+    std::optional<qint64> found;
+    const auto take = [&found](const QString &text) {
+        if (const auto n = numberIn(text); n && (!found || *n > *found))
+            found = n;
+    };
+    const QString from = QStringLiteral(" AS NUM FROM ") + table + QStringLiteral(" WHERE ") + column;
+    // Texts below "0" (blanks ahead of a number) are few, if any: all are read.
+    DataSet low = Query(MAIN_DB, QStringLiteral("SELECT ") + column + from + QStringLiteral(" < '0'")).open();
+    if (low.fieldDef(0).kind == FieldKind::Text)
+        for (low.first(); !low.eof(); low.next())
+            take(low.field(0).asString());
+    // The highest text first, which is enough where the numbers fill the column's width;
+    // then large blocks: where the column is wider than its numbers, every text may have to
+    // be read.
+    int block = 1;
+    for (int skip = 0;; skip += block, block = 1000) {
+        Query q(MAIN_DB, QStringLiteral("SELECT FIRST %1 SKIP %2 ").arg(block).arg(skip) + column + from
+                             + QStringLiteral(" >= '0' ORDER BY ") + column + QStringLiteral(" DESC"));
+        DataSet ds = q.open();
+        if (ds.isEmpty())
+            break;
+        if (ds.fieldDef(0).kind != FieldKind::Text)
+            return skip == 0 ? ds.field(0).asInteger() + 10 : 1;  // a number column, in the numbers' order
+        const int width = ds.fieldDef(0).size;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            const QString text = ds.field(0).asString();
+            take(text);
+            if (found && highestNumberAtOrBelow(text, width) <= *found)
+                return *found + 10;
+        }
+        if (ds.recordCount() < block)
+            break;
+    }
+    return found ? *found + 10 : 1;
 }
 
 bool IsTakenNumberError(const DbError &e, const QString &column)

@@ -52,9 +52,6 @@ public:
 
     // The connected state noted by the last OpenDatabase (CloseDatabase leaves it).
     bool IsConnected = false;
-    // The sales invoices' count and totals by day are kept (made on a long history) and
-    // may be read in place of the invoices.
-    bool InvoiceDayTotals = false;
 
     // Pauses of the forced log-off warning (tests shorten them).
     static inline int BlinkOnMs = 800;

@@ -34,11 +34,18 @@ int FindNeighbourDocument(Database &db, const QString &headerTable, const QStrin
     if (headerTable.isEmpty())
         return 0;
     CheckIdentifier(headerTable);
-    const bool previous = direction == QLatin1String("P");
-    Query q(db, QStringLiteral("SELECT FIRST 1 ID_FACT FROM ") + headerTable +
-                    (previous ? QStringLiteral(" WHERE NOFACT<:NOFACT ORDER BY NOFACT DESC")
-                              : QStringLiteral(" WHERE NOFACT>:NOFACT ORDER BY NOFACT")));
-    q.setParam(QStringLiteral("NOFACT"), number);
+    QString where;
+    if (direction == QLatin1String("P"))
+        where = QStringLiteral(" WHERE NOFACT<:NOFACT ORDER BY NOFACT DESC");
+    else if (direction == QLatin1String("F"))
+        where = QStringLiteral(" ORDER BY NOFACT");
+    else if (direction == QLatin1String("L"))
+        where = QStringLiteral(" ORDER BY NOFACT DESC");
+    else
+        where = QStringLiteral(" WHERE NOFACT>:NOFACT ORDER BY NOFACT");
+    Query q(db, QStringLiteral("SELECT FIRST 1 ID_FACT FROM ") + headerTable + where);
+    if (q.hasParam(QStringLiteral("NOFACT")))
+        q.setParam(QStringLiteral("NOFACT"), number);
     const DataSet ds = q.open();
     return ds.isEmpty() ? 0 : int(ds.field(0).asInteger());
 }

@@ -18,9 +18,10 @@ class Database;
 // FDET_H.
 Amount SubtotalAbove(Database &db, const QString &lineTable, int documentId, int lineNumber);
 
-// The identifier of the document numbered just before `number` (direction "P") or just
-// after it (any other direction) in `headerTable`; 0 when there is none or no table is
-// given. Numbers compare as text: they are padded to one width.
+// The identifier of the document numbered just before `number` (direction "P"), just
+// after it ("N"), of the lowest number ("F") or of the highest ("L") in `headerTable`,
+// each read on the number's index; 0 when there is none or no table is given. Numbers
+// compare as text: they are padded to one width.
 int FindNeighbourDocument(Database &db, const QString &headerTable, const QString &number, const QString &direction);
 
 // One priced line as the totals see it: quantity, unit price, VAT rate.

@@ -51,6 +51,7 @@ protected:
     QString HeaderGenerator() const override { return QStringLiteral("GEN_ID_HA"); }
     QString PartnerColumn() const override { return QStringLiteral("ID_FOUR"); }
     QString HeaderSql() const override;
+    bool MovesByNumber() const override { return false; }
     QString FindTitle() const override { return QStringLiteral("Chercher une facture d'achat ..."); }
     void ShowPartner(qint64 id) override;
     QString InsertConstantColumns() const override { return QStringLiteral(", IS_CARB"); }

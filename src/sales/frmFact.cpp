@@ -243,9 +243,9 @@ void TFrmFact::FormShow()
         CheckIdentifier(HeaderTableName);
         OpenInvoices(HeaderSql());
         m_invoicesRead = true;
-        // -1 names no invoice: no need to read every row to find none.
-        if (InvoiceId == -1 || !qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId))
-            qEnt.last();
+        // -1 names no invoice: no need to look for it.
+        if (InvoiceId == -1 || !LocateInvoice(InvoiceId))
+            MoveInvoice(Move::Last);
         ShowCurrentInvoice();
     } catch (...) {
         // Left blank by a failed reading (the database out of reach): nothing is offered
@@ -260,38 +260,87 @@ void TFrmFact::FormShow()
 QString TFrmFact::HeaderSql() const
 {
     return QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + PartnerColumn()
-           + QStringLiteral(",        MP, BNQ, CHQ, MTHT, MTTVA, MT_VERSE,        AVOIR, MTTMB, NB FROM ") + HeaderTableName
-           + QStringLiteral(" ORDER BY NOFACT");
+           + QStringLiteral(",        MP, BNQ, CHQ, MTHT, MTTVA, MT_VERSE,        AVOIR, MTTMB, NB FROM ") + HeaderTableName;
 }
 
 void TFrmFact::OpenInvoices(const QString &sql, const QString &number)
 {
     m_entSql = sql;
     m_entNumber = number;
+    // Every document of the table: none is read before the window goes to one.
+    m_byNumber = MovesByNumber() && sql == HeaderSql();
+    if (m_byNumber) {
+        qEnt = DataSet();
+        return;
+    }
     Query q(DM->db(), sql);
     if (q.hasParam(QStringLiteral("NOFACT")))
         q.setParam(QStringLiteral("NOFACT"), number);
     if (q.hasParam(QStringLiteral("ID_FACT")))
         q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
-    // Every document in number order: read from the highest number down, as the window
-    // moves back, instead of the whole table before it shows.
-    static const QLatin1String byNumber(" ORDER BY NOFACT");
-    const bool fromEnd = sql.endsWith(byNumber) && !q.hasParam(QStringLiteral("NOFACT")) && !q.hasParam(QStringLiteral("ID_FACT"));
-    Query backwards(DM->db(), fromEnd ? sql + QStringLiteral(" DESC") : QString());
-    Query &read = fromEnd ? backwards : q;
-    BindBrowseParams(read);
-    qEnt = fromEnd ? read.openInBlocks(100, true) : read.open();
+    BindBrowseParams(q);
+    qEnt = q.open();
     qEnt.setKeyFields(QStringLiteral("ID_FACT"));
 }
 
+bool TFrmFact::LocateInvoice(qint64 id)
+{
+    if (!m_byNumber)
+        return qEnt.locate(QStringLiteral("ID_FACT"), id);
+    CheckIdentifier(HeaderTableName);
+    // Read again by its key whenever the window reads what it shows (refresh()).
+    Query q(DM->db(), HeaderSql() + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+    q.setParam(QStringLiteral("ID_FACT"), id);
+    DataSet row = q.open();
+    if (row.isEmpty())
+        return false;
+    row.setKeyFields(QStringLiteral("ID_FACT"));
+    qEnt = std::move(row);
+    return true;
+}
+
+void TFrmFact::MoveInvoice(Move move)
+{
+    if (!m_byNumber) {
+        switch (move) {
+        case Move::First: qEnt.first(); break;
+        case Move::Prior: qEnt.prior(); break;
+        case Move::Next: NextDocument(qEnt); break;
+        case Move::Last: qEnt.last(); break;
+        }
+        return;
+    }
+    const bool shown = qEnt.isOpen() && !qEnt.isEmpty();
+    QString direction = move == Move::First ? QStringLiteral("F") : move == Move::Prior ? QStringLiteral("P")
+                        : move == Move::Next ? QStringLiteral("N") : QStringLiteral("L");
+    if (!shown && (move == Move::Prior || move == Move::Next))
+        direction = QStringLiteral("L");
+    const QString number = shown ? qEnt.field(QStringLiteral("NOFACT")).asString() : QString();
+    const qint64 id = FindNeighbourDocument(DM->db(), HeaderTableName, number, direction);
+    if (id > 0)
+        LocateInvoice(id);
+}
+
 // A header statement of one document (by its id) is read again for the id now held, so
-// that a document just inserted or deleted is found or left out.
+// that a document just inserted or deleted is found or left out. A window that moves by
+// number reads the document it shows again, and when it is gone the one after it, or the
+// last.
 void TFrmFact::ReopenInvoices()
 {
-    if (m_entSql.contains(QLatin1String(":ID_FACT")))
+    if (m_entSql.contains(QLatin1String(":ID_FACT"))) {
         OpenInvoices(m_entSql, m_entNumber);
-    else
-        qEnt.refresh();
+        return;
+    }
+    const bool shown = m_byNumber && qEnt.isOpen() && !qEnt.isEmpty();
+    const QString number = shown ? qEnt.field(QStringLiteral("NOFACT")).asString() : QString();
+    qEnt.refresh();
+    if (!shown || !qEnt.isEmpty())
+        return;
+    qint64 id = FindNeighbourDocument(DM->db(), HeaderTableName, number, QStringLiteral("N"));
+    if (id <= 0)
+        id = FindNeighbourDocument(DM->db(), HeaderTableName, number, QStringLiteral("L"));
+    if (id > 0)
+        LocateInvoice(id);
 }
 
 QString TFrmFact::LinesColumns() const
@@ -591,7 +640,7 @@ bool TFrmFact::btnSaveClick()
         m_unansweredInsert = -1;
         HasChanged = true;
         ReopenInvoices();
-        qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId);
+        LocateInvoice(InvoiceId);
         ShowCurrentInvoice();
         return true;
     }
@@ -664,7 +713,7 @@ bool TFrmFact::btnSaveClick()
     m_unansweredInsert = -1;
     InvoiceId = id;
     ReopenInvoices();
-    qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId);
+    LocateInvoice(InvoiceId);
     ShowCurrentInvoice();
     return true;
 }
@@ -722,13 +771,13 @@ void TFrmFact::btnDelFactClick()
 
 void TFrmFact::btnPriorClick()
 {
-    qEnt.prior();
+    MoveInvoice(Move::Prior);
     ShowCurrentInvoice();
 }
 
 void TFrmFact::btnNextClick()
 {
-    NextDocument(qEnt);
+    MoveInvoice(Move::Next);
     ShowCurrentInvoice();
 }
 
@@ -745,7 +794,14 @@ void TFrmFact::btnFindClick()
                      + QStringLiteral(",        MP, BNQ, CHQ, REMISE, MTHT, MTTVA, MTREMISE,        MT_VERSE, AVOIR, MTTMB, NB FROM ")
                      + HeaderTableName + QStringLiteral(" WHERE  ") + QStringLiteral(" (NOFACT=:NOFACT) ") + FindCondition(),
                  typed.left(6));
-    RefuseFoundDocument(qEnt, InvoiceSign, [&] { OpenInvoices(previousSql, previousNumber); }, previousId);
+    RefuseFoundDocument(
+        qEnt, InvoiceSign,
+        [&] {
+            OpenInvoices(previousSql, previousNumber);
+            if (m_byNumber && !LocateInvoice(previousId))
+                MoveInvoice(Move::Last);
+        },
+        previousId);
     ShowCurrentInvoice();
 }
 
@@ -758,8 +814,8 @@ void TFrmFact::mnImportBLClick()
         created = picking.CreatedInvoiceId;
     }
     OpenInvoices(HeaderSql());
-    if (!qEnt.locate(QStringLiteral("ID_FACT"), created))
-        qEnt.first();
+    if (!LocateInvoice(created))
+        MoveInvoice(Move::First);
     ShowCurrentInvoice();
 }
 
@@ -886,6 +942,10 @@ void TFrmFact::ReadStoredHeader()
 {
     if (!qEnt.isOpen() || InvoiceId < 0)
         return;
+    if (m_byNumber) {
+        LocateInvoice(InvoiceId);
+        return;
+    }
     qEnt.refresh();
     qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId);
 }

@@ -173,6 +173,10 @@ protected:
     // The header statement the window opens with (an :ID_FACT parameter takes InvoiceId),
     // the parameters of its own it binds, and what a number search adds to its condition.
     virtual QString HeaderSql() const;
+    // Whether the window holds the document shown only, read by its key, and moves by
+    // number (one indexed statement a move) when it shows HeaderSql()'s documents; else it
+    // holds HeaderSql()'s rows and moves through them.
+    virtual bool MovesByNumber() const { return true; }
     virtual void BindBrowseParams(Query &) const {}
     virtual QString FindCondition() const { return QString(); }
     virtual QString FindTitle() const { return QStringLiteral("Chercher une facture de vente ..."); }
@@ -308,8 +312,12 @@ protected:
 private:
     void ReopenInvoices();
     void OpenInvoices(const QString &sql, const QString &number = QString());
-    // Every document of the header table in number order.
-    QString AllDocumentsSql() const;
+    enum class Move { First, Prior, Next, Last };
+    // Goes to the document `id`; false, the document shown unchanged, when there is none.
+    bool LocateInvoice(qint64 id);
+    // Stays on the document shown when there is none that way.
+    void MoveInvoice(Move move);
+    bool m_byNumber = false;   // qEnt holds the document shown only
     void MoveLine(bool up);
     // Whether the header table holds the document `id`.
     bool DocumentStored(qint64 id) const;

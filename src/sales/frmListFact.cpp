@@ -6,7 +6,6 @@
 #include "kernel/Modal.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
-#include "kernel/schema/InvoiceDayTotals.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmClient.h"
 #include "sales/frmFact.h"
@@ -24,7 +23,6 @@ TfrmListFact::TfrmListFact(QWidget *owner)
     grdListFact = Grid;
     Grid->setObjectName(QStringLiteral("grdListFact"));
     PeriodStart = ZeroDate();
-    CountByDayFrom(QLatin1String(Schema::InvoiceDayTotalsTable));
     RestoreFormPosition(this);
 }
 

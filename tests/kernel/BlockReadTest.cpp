@@ -1,8 +1,9 @@
-// Data sets read in blocks on a real database: a table of more rows than one block, read
-// from the start and from the end; moves, searches and counts that need more rows read
-// them; a commit or a rollback in the middle leaves every row to read; the grid's model
-// shows the rows read and asks for more.
+// Data sets read in blocks on a real database: a table of more rows than one block; moves,
+// searches and counts that need more rows read them; commits, rollbacks and a lost
+// connection in the middle leave every row to read; the grid's model shows the rows read
+// and asks for more.
 #include "kernel/db/DataSet.h"
+#include "kernel/db/Database.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "support/TestDatabase.h"
@@ -41,13 +42,6 @@ protected:
     void TearDown() override { tdb->db.rollback(); }
 
     static DataSet ascending() { return Query(tdb->db, "SELECT ID, NUM, AMOUNT FROM DOC ORDER BY NUM").openInBlocks(Block); }
-    // Shown in number order, read from the highest number down.
-    static DataSet fromTheEnd()
-    {
-        DataSet ds = Query(tdb->db, "SELECT ID, NUM, AMOUNT FROM DOC ORDER BY NUM DESC").openInBlocks(Block, true);
-        ds.setKeyFields(QStringLiteral("ID"));
-        return ds;
-    }
     static qint64 id(const DataSet &ds) { return ds.field("ID").asInteger(); }
     static QList<qint64> forward(DataSet &ds)
     {
@@ -110,75 +104,46 @@ TEST_F(BlockRead, FromTheStartOneBlockIsReadAndEveryMoveSearchAndCountReadsWhatI
     EXPECT_EQ(forward(filtered), (QList<qint64>{50, 100, 150, 200, 250}));
 }
 
-TEST_F(BlockRead, FromTheEndTheLastRowIsShownFirstAndPriorReadsOlderBlocks)
+// The cursors read in the browsing transaction: the writing one commits and rolls back
+// under them without their reading a row more, and they go on where they stood.
+TEST_F(BlockRead, CommitsAndRollbacksLeaveTheCursorsWhereTheyStandWithoutReadingTheirRest)
 {
-    DataSet fresh = fromTheEnd();
-    EXPECT_EQ(id(fresh), Rows);
-    EXPECT_TRUE(fresh.canFetchMore());
-    fresh.next();
-    EXPECT_TRUE(fresh.eof());
-    EXPECT_EQ(id(fresh), Rows);
-    // Walking back crosses the blocks, in order, down to the first row.
-    QList<qint64> back;
-    for (fresh.last(); !fresh.bof(); fresh.prior())
-        back.prepend(id(fresh));
-    EXPECT_EQ(back, oneTo(Rows));
-    EXPECT_EQ(id(fresh), 1);
-    EXPECT_EQ(fresh.recNo(), 0);
+    Database &db = tdb->db;
+    DataSet start = ascending();
+    DataSet other = ascending();
+    other.next();
+    ASSERT_TRUE(start.canFetchMore());
+    const quint64 before = db.rowsFetched();
+    Query(db, "INSERT INTO NOTE VALUES (1)").exec();
+    db.commit();
+    Query(db, "INSERT INTO NOTE VALUES (2)").exec();
+    db.rollback();
+    EXPECT_EQ(db.rowsFetched(), before);
+    EXPECT_EQ(start.fetchedCount(), Block);
+    EXPECT_EQ(forward(start), oneTo(Rows));
+    EXPECT_EQ(db.rowsFetched(), before + Rows - Block);
+    EXPECT_EQ(other.recordCount(), Rows);
+    // The commit kept its own work; the rollback undid its own.
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM NOTE").open().field(0).asInteger(), 1);
 
-    // A search on the key goes back as far as needed; its position counts from the top.
-    DataSet byKey = fromTheEnd();
-    ASSERT_TRUE(byKey.locate("ID", 7));
-    EXPECT_EQ(byKey.field("NUM").asString(), QStringLiteral("000070"));
-    byKey.next();
-    EXPECT_EQ(id(byKey), 8);
-    EXPECT_EQ(byKey.recNo(), 7);
-    // Any other search finds the first row from the top: 001200, not 001290 read before it.
-    DataSet byText = fromTheEnd();
-    ASSERT_TRUE(byText.locate("NUM", QStringLiteral("0012"), LocatePartialKey));
-    EXPECT_EQ(id(byText), 120);
-    // First reads every row; the walk from there is the same order.
-    DataSet walked = fromTheEnd();
-    EXPECT_EQ(forward(walked), oneTo(Rows));
-    // Refreshing stays on the same row, even one far back.
-    DataSet refreshed = fromTheEnd();
-    ASSERT_TRUE(refreshed.locate("ID", 3));
-    refreshed.refresh();
-    EXPECT_EQ(id(refreshed), 3);
-    refreshed.prior();
-    EXPECT_EQ(id(refreshed), 2);
+    // The browsing transaction sees what is committed, not what is being written.
+    Query(db, "INSERT INTO DOC VALUES (9999, '999999', 1)").exec();
+    EXPECT_EQ(ascending().recordCount(), Rows);
+    db.commit();
+    EXPECT_EQ(ascending().recordCount(), Rows + 1);
+    tdb->run(QStringLiteral("DELETE FROM NOTE; DELETE FROM DOC WHERE ID=9999"));
 }
 
-TEST_F(BlockRead, ACommitOrARollbackInTheMiddleLeavesEveryRowToRead)
+// A connection that goes while a cursor is half read: its next read runs the statement again
+// on a new connection and goes on after the rows it had handed out.
+TEST_F(BlockRead, AConnectionLostUnderACursorIsMadeAgainAndTheReadGoesOn)
 {
-    DataSet start = ascending();
-    DataSet end = fromTheEnd();
-    ASSERT_TRUE(start.canFetchMore());
-    ASSERT_TRUE(end.canFetchMore());
-    Query(tdb->db, "INSERT INTO NOTE VALUES (1)").exec();
-    tdb->db.commit();
-    EXPECT_EQ(forward(start), oneTo(Rows));
-    QList<qint64> back;
-    for (; !end.bof(); end.prior())
-        back.prepend(id(end));
-    EXPECT_EQ(back, oneTo(Rows));
-
-    DataSet rolledBack = ascending();
-    Query(tdb->db, "INSERT INTO NOTE VALUES (2)").exec();
-    tdb->db.rollback();
-    EXPECT_EQ(rolledBack.recordCount(), Rows);
-    EXPECT_EQ(forward(rolledBack), oneTo(Rows));
-    // The commit kept its own work; the rollback undid its own.
-    EXPECT_EQ(Query(tdb->db, "SELECT COUNT(*) FROM NOTE").open().field(0).asInteger(), 1);
-
-    // Two statements open at once, and a commit while a statement was only begun.
-    DataSet a = ascending();
-    DataSet b = ascending();
-    a.next();
-    tdb->db.commit();
-    EXPECT_EQ(a.recordCount(), Rows);
-    EXPECT_EQ(forward(b), oneTo(Rows));
-    tdb->run(QStringLiteral("DELETE FROM NOTE"));
+    Database &db = tdb->db;
+    DataSet ds = ascending();
+    ASSERT_EQ(ds.fetchedCount(), Block);
+    db.disconnect();
+    EXPECT_EQ(forward(ds), oneTo(Rows));
+    EXPECT_TRUE(db.connected());
 }
 
 TEST_F(BlockRead, TheGridShowsTheRowsReadAndAsksForMoreAsItScrolls)

@@ -112,6 +112,19 @@ TEST_F(DataModuleTest, NextNumberIsTheHighestPlusTenOrOne)
         {{"000120", "X1"}, 130},
         {{"000120", "000ABC", "99"}, 130},
         {{"999999", "1000000"}, 1000010},
+        // A shorter number sorts apart from the padded ones, above or below them.
+        {{"99", "000050"}, 109},
+        {{"000050", " 700"}, 710},
+        {{"000050", "7000 "}, 7010},
+        {{"0000050", "1000", "999"}, 1010},
+        // Texts beyond the first few rows read.
+        {[] {
+             QStringList l;
+             for (int i = 0; i < 45; ++i)
+                 l << QStringLiteral("Z%1").arg(i);
+             return l << QStringLiteral("000300");
+         }(),
+         310},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.numbers.join(',').toStdString());
@@ -126,6 +139,25 @@ TEST_F(DataModuleTest, NextNumberIsTheHighestPlusTenOrOne)
         EXPECT_EQ(dm->NextNumber("FENT_B", "NOFACT"), c.next);
     }
     EXPECT_EQ(dm->NextNumber("T_CUVE", "ID_CUVE"), 1);
+
+    // On a long history of numbers padded to the column's width (as the invoices' six
+    // digits), the next one reads a handful of them, not all.
+    run(db(), "CREATE TABLE T_NUMS (NOFACT VARCHAR(6))");
+    run(db(), "CREATE DESCENDING INDEX IDX_T_NUMS ON T_NUMS (NOFACT)");
+    db().commit();
+    for (int id = 1; id <= 500; ++id) {
+        Query q(db(), "INSERT INTO T_NUMS (NOFACT) VALUES (:N)");
+        q.setParam("N", QStringLiteral("%1").arg(id * 10, 6, 10, QLatin1Char('0')));
+        q.exec();
+    }
+    const quint64 before = db().rowsFetched();
+    EXPECT_EQ(dm->NextNumber("T_NUMS", "NOFACT"), 5010);
+    EXPECT_LE(db().rowsFetched() - before, 20u);
+    // A wider column could hold a longer number anywhere below: all are read, and counted.
+    run(db(), "ALTER TABLE T_NUMS ALTER NOFACT TYPE VARCHAR(10)");
+    db().commit();
+    run(db(), "INSERT INTO T_NUMS (NOFACT) VALUES ('0000049999')");
+    EXPECT_EQ(dm->NextNumber("T_NUMS", "NOFACT"), 50009);
     EXPECT_THROW(dm->NextNumber("FENT_B; DELETE FROM FCL", "NOFACT"), DbError);
 }
 

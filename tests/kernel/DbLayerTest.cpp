@@ -248,38 +248,6 @@ TEST_F(DbLayerTest, AnotherStationsCommitIsSeenBeforeWeCommit)
     EXPECT_EQ(count(db(), "T_TXT"), 2);
 }
 
-TEST_F(DbLayerTest, AnOwnTransactionCommitsAloneAndLeavesTheConnectionsOneAsItWas)
-{
-    Query(db(), "INSERT INTO T_TXT (ID) VALUES (1)").exec();   // the connection's, pending
-    // Its own snapshot: it sees neither the pending row nor what another station commits
-    // after it began.
-    db().runInOwnTransaction(QStringLiteral("SET TRANSACTION SNAPSHOT"), [] {
-        EXPECT_EQ(count(db(), "T_TXT"), 0);
-        Query(tdb->other(), "INSERT INTO T_TXT (ID) VALUES (2)").exec();
-        tdb->other().commit();
-        EXPECT_EQ(count(db(), "T_TXT"), 0);
-        Query(db(), "INSERT INTO T_TXT (ID) VALUES (3)").exec();
-    });
-    // Committed by itself: the connection's rollback takes only the connection's row.
-    EXPECT_EQ(count(db(), "T_TXT"), 3);
-    db().rollback();
-    EXPECT_EQ(count(db(), "T_TXT"), 2);
-
-    // A failure rolls back the own transaction's work only.
-    Query(db(), "INSERT INTO T_TXT (ID) VALUES (4)").exec();
-    const DbError e = errorOf([] {
-        db().runInOwnTransaction(QStringLiteral("SET TRANSACTION"), [] {
-            Query(db(), "INSERT INTO T_TXT (ID) VALUES (5)").exec();
-            Query(db(), "INSERT INTO NO_SUCH_TABLE (ID) VALUES (6)").exec();
-        });
-    });
-    EXPECT_TRUE(e.message().contains(QStringLiteral("NO_SUCH_TABLE"))) << e.message().toStdString();
-    EXPECT_TRUE(db().inTransaction());
-    db().commit();
-    EXPECT_EQ(count(tdb->other(), "T_TXT"), 3);   // 1 is gone, 2, 3 and 4 stay, 5 never was
-    EXPECT_EQ(Query(tdb->other(), "SELECT SUM(ID) AS S FROM T_TXT").open().field("S").asInteger(), 9);
-}
-
 TEST_F(DbLayerTest, BadStatementsGiveTheServersMessageAndLeaveNothingBehind)
 {
     Query(db(), "INSERT INTO T_NUM (ID, S) VALUES (1, 1)").exec();
@@ -563,13 +531,14 @@ TEST_F(DbLayerTest, StatementsKeptPreparedRunAgainAndNeverHoldTheTablesTheyRead)
     EXPECT_THROW(rows(3), DbError);  // 12 / 0 on the first row: the read stops
     EXPECT_EQ(rows(4), 4);           // and runs again
     {
-        // Two queries of one text at once, one of them still reading.
+        // Two queries of one text at once, one of them still reading. It reads in the
+        // browsing transaction, which sees the committed rows only: 4, 5 and 6, not 7.
         Query a(d, read);
         a.setParam("ID", 4);
         DataSet blocks = a.openInBlocks(1);
         EXPECT_EQ(rows(5), 3);
         blocks.last();
-        EXPECT_EQ(blocks.recordCount(), 4);
+        EXPECT_EQ(blocks.recordCount(), 3);
     }
     d.commit();
 

@@ -396,6 +396,30 @@ TEST_F(SchemaTest, ASecondStartChangesNothing)
     EXPECT_EQ(countsOf(*db), *fresh);
 }
 
+// The sales invoices' count and totals by day that an earlier version kept on a long
+// history, with their trigger on the invoices: the next start drops both, and the layout
+// is again the one the program creates.
+TEST_F(SchemaTest, TheInvoicesTotalsByDayOfAnEarlierVersionGoAtTheNextStart)
+{
+    const QByteArray before = fingerprint(*db);
+    for (const char *sql : {"CREATE TABLE FENT_JOUR (DFACT DATE, NB INTEGER NOT NULL, TOT NUMERIC(18,2))",
+                            "CREATE TRIGGER FENT_JOUR_AIUD FOR FENT ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 100 AS "
+                            "BEGIN IF (NOT DELETING) THEN INSERT INTO FENT_JOUR (DFACT, NB, TOT) VALUES (NEW.DFACT, 1, NEW.MTHT); END"}) {
+        Query q(*db, QString::fromLatin1(sql));
+        q.setParamCheck(false);
+        q.exec();
+        db->commit();
+    }
+    ASSERT_NE(countsOf(*db), *fresh);
+    Modal::clearHistory();
+    Schema::UpgradeSchema(*db);
+    EXPECT_TRUE(test::shownMessages().isEmpty()) << test::shownMessages().join('\n').toStdString();
+    db->commit();
+    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='FENT_JOUR'"), 0);
+    EXPECT_EQ(countsOf(*db), *fresh);
+    EXPECT_EQ(fingerprint(*db), before);
+}
+
 TEST_F(SchemaTest, AccentedTextRoundTripsWithItsLength)
 {
     const QStringList texts = {"Espèce", "Chèque", "Vers. Espèces", "Pmt Fact. N° 000120", "Pièce de 5.00 DA", "Dépenses",

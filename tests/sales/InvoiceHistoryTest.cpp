@@ -2,7 +2,8 @@
 // The list shows the newest, counts and totals every invoice, prints them all and reads the
 // older ones as it scrolls; its number search finds an old one. The invoice window opens
 // on the highest number and goes back to the first; opened on an old invoice it browses
-// around it; a save, or a commit elsewhere, leaves every invoice to reach.
+// around it; a save, or a commit elsewhere, leaves every invoice to reach; a save reads only
+// what the window shows.
 #include "SalesData.h"
 
 #include "forms/StatusPanels.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <functional>
 
 using namespace test;
 
@@ -115,10 +117,10 @@ TEST_F(InvoiceHistory, TheInvoiceWindowOpensOnTheHighestNumberAndGoesBackToTheFi
     EXPECT_EQ(w->edNoFact->text(), number(Invoices));
     w->btnPrior->click();
     EXPECT_EQ(w->edNoFact->text(), number(Invoices - 1));
-    // Back through the older blocks, one invoice at a time, in number order.
+    // Back one invoice at a time, in number order.
     for (int id = Invoices - 2; id >= 2; --id) {
-        w->qEnt.prior();
-        ASSERT_EQ(w->qEnt.field(QStringLiteral("NOFACT")).asString(), number(id));
+        w->btnPrior->click();
+        ASSERT_EQ(w->edNoFact->text(), number(id));
     }
     w->btnPrior->click();
     EXPECT_EQ(w->edNoFact->text(), number(1));
@@ -145,10 +147,58 @@ TEST_F(InvoiceHistory, TheInvoiceWindowOpensOnAnOldInvoiceAndASaveKeepsItsPlace)
     EXPECT_EQ(text("SELECT NB FROM FENT WHERE ID_FACT=5"), QStringLiteral("VU"));
     w->btnPrior->click();
     EXPECT_EQ(w->edNoFact->text(), number(4));
-    // Every invoice is still there to reach, the highest last.
-    w->qEnt.last();
-    EXPECT_EQ(w->qEnt.field(QStringLiteral("NOFACT")).asString(), number(Invoices));
-    EXPECT_EQ(w->qEnt.recordCount(), Invoices);
+    // Every invoice is still there to reach, up to the highest.
+    for (int id = 5; id <= Invoices; ++id) {
+        w->btnNext->click();
+        ASSERT_EQ(w->edNoFact->text(), number(id));
+    }
+}
+
+// What a save reads, counted in the rows its statements hand to the program: the window's
+// own invoice and what it shows of it, the same on a history twice as long.
+TEST_F(InvoiceHistory, ASaveReadsOnlyTheRowsTheWindowShows)
+{
+    article(1, QStringLiteral("HUILE"), "100", "19");
+    line(Invoices, 1, 1, "2", "100", "19");
+    line(Invoices, 2, 1, "1", "100", "19");
+    db().commit();
+    const auto rowsRead = [](const std::function<void()> &action) {
+        const quint64 before = db().rowsFetched();
+        action();
+        return db().rowsFetched() - before;
+    };
+    const auto savesOnTheLatest = [&] {
+        auto w = shownInvoice();
+        EXPECT_EQ(w->edNoFact->text(), number(Invoices));
+        const quint64 header = rowsRead([&] {
+            w->btnEdit->click();
+            w->edNB->setText(QStringLiteral("VU"));
+            save(*w);
+        });
+        EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+        EXPECT_EQ(w->qDet->dataSet().recordCount(), 2);
+        const quint64 created = rowsRead([&] {
+            Modal::answer(pickClient(3));
+            w->btnNew->click();
+            save(*w);
+        });
+        EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+        for (const char *table : {"FVCR", "FDET", "FENT"})
+            exec(QStringLiteral("DELETE FROM %1 WHERE ID_FACT > 1000").arg(QLatin1String(table)));
+        db().commit();
+        return std::pair{header, created};
+    };
+    const auto [header, created] = savesOnTheLatest();
+    // Far fewer than one block of invoices.
+    EXPECT_LT(header, 50u);
+    EXPECT_LT(created, 50u);
+    // As many older invoices again, below the latest: the same saves read the same rows.
+    for (int id = Invoices + 1; id <= 2 * Invoices; ++id)
+        invoice(id, QStringLiteral("%1").arg((id - Invoices) * 10 - 5, 6, 10, QLatin1Char('0')), day(1, 1), 3, id % 4);
+    db().commit();
+    const auto [header2, created2] = savesOnTheLatest();
+    EXPECT_EQ(header2, header);
+    EXPECT_EQ(created2, created);
 }
 
 } // namespace

@@ -6,8 +6,6 @@
 #include "kernel/Clock.h"
 
 #include "forms/StatusPanels.h"
-#include "kernel/DataModule.h"
-#include "kernel/schema/InvoiceDayTotals.h"
 #include "documents/frmFilterFact.h"
 #include "patterns/ListWindow.h"
 #include "sales/frmListFact.h"
@@ -21,21 +19,11 @@ using namespace test;
 
 namespace {
 
-// Each case runs twice: with the list reading the invoices, and with it reading their
-// count and totals by day, as it does on a long history. The figures shown are the same.
-class InvoiceList : public SalesData, public ::testing::WithParamInterface<bool> {
+class InvoiceList : public SalesData {
 protected:
     void SetUp() override
     {
         SalesData::SetUp();
-        if (GetParam()) {
-            // Made before the invoices: the trigger follows every one written below.
-            const int from = Schema::InvoiceDayTotalsFrom;
-            Schema::InvoiceDayTotalsFrom = 0;
-            DM->InvoiceDayTotals = Schema::KeepInvoiceDayTotals(db());
-            Schema::InvoiceDayTotalsFrom = from;
-            ASSERT_TRUE(DM->InvoiceDayTotals);
-        }
         client(5, "abri", "Alger");
         client(6, "ABC", "Blida");
         client(7, "Abeille", "Tipaza");
@@ -49,11 +37,6 @@ protected:
         exec("UPDATE FENT SET MTHT=-500 WHERE ID_FACT=3");
         exec("UPDATE FENT SET MTHT=10000.50 WHERE ID_FACT=4");
         exec("UPDATE FENT SET MTHT=7 WHERE ID_FACT=5");
-    }
-    void TearDown() override
-    {
-        DM->InvoiceDayTotals = false;
-        SalesData::TearDown();
     }
     static std::unique_ptr<TfrmListFact> shownList()
     {
@@ -80,7 +63,7 @@ protected:
     }
 };
 
-TEST_P(InvoiceList, ShowsEveryInvoiceNewestFirstAndTheTotalOfThoseUpToToday)
+TEST_F(InvoiceList, ShowsEveryInvoiceNewestFirstAndTheTotalOfThoseUpToToday)
 {
     auto w = shownList();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Listing des factures"));
@@ -136,7 +119,7 @@ TEST_P(InvoiceList, ShowsEveryInvoiceNewestFirstAndTheTotalOfThoseUpToToday)
     EXPECT_EQ(w->lTotFact->text(), QStringLiteral("Total :  30 690.50"));
 }
 
-TEST_P(InvoiceList, TheFilterKeepsCreditNotesOrAnAmountRange)
+TEST_F(InvoiceList, TheFilterKeepsCreditNotesOrAnAmountRange)
 {
     auto w = shownList();
     // Mode index 4: credit notes only, whatever their mode.
@@ -153,7 +136,7 @@ TEST_P(InvoiceList, TheFilterKeepsCreditNotesOrAnAmountRange)
     EXPECT_EQ(w->stBar->panelText(1), QStringLiteral("1 Factures"));
 }
 
-TEST_P(InvoiceList, LettersTypedInTheGridKeepTheCustomersWhoseNameBeginsWithThem)
+TEST_F(InvoiceList, LettersTypedInTheGridKeepTheCustomersWhoseNameBeginsWithThem)
 {
     auto w = shownList();
     // "ab" keeps abri and ABC, not Abeille; the letters go to the server as values.
@@ -171,7 +154,7 @@ TEST_P(InvoiceList, LettersTypedInTheGridKeepTheCustomersWhoseNameBeginsWithThem
     EXPECT_FALSE(w->isVisible());
 }
 
-TEST_P(InvoiceList, OpeningAnInvoiceShowsItAndAnEmptyListOpensAnEmptyWindow)
+TEST_F(InvoiceList, OpeningAnInvoiceShowsItAndAnEmptyListOpensAnEmptyWindow)
 {
     auto w = shownList();
     w->qFent->dataSet().locate(QStringLiteral("ID_FACT"), 3);
@@ -203,8 +186,5 @@ TEST_P(InvoiceList, OpeningAnInvoiceShowsItAndAnEmptyListOpensAnEmptyWindow)
     }));
     empty->btnEdit->click();
 }
-
-INSTANTIATE_TEST_SUITE_P(ReadingTheInvoicesOrTheirTotalsByDay, InvoiceList, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "ByDay" : "Invoices"; });
 
 } // namespace

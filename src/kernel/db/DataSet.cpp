@@ -185,14 +185,13 @@ DataSet::DataSet(QVector<FieldDef> fields, QVector<QVector<QVariant>> rows)
     applyFilter();
 }
 
-DataSet::DataSet(QVector<FieldDef> fields, std::shared_ptr<RowSource> source, int rowsPerBlock, bool fromEnd)
-    : m_open(true), m_fields(std::move(fields)), m_source(std::move(source)), m_rowsPerBlock(qMax(1, rowsPerBlock)),
-      m_fromEnd(fromEnd)
+DataSet::DataSet(QVector<FieldDef> fields, std::shared_ptr<RowSource> source, int rowsPerBlock)
+    : m_open(true), m_fields(std::move(fields)), m_source(std::move(source)), m_rowsPerBlock(qMax(1, rowsPerBlock))
 {
     m_storedCount = int(m_fields.size());
     rebuildIndex();
     isEmpty();
-    positionAt(m_fromEnd ? int(m_visible.size()) - 1 : 0);
+    positionAt(0);
 }
 
 DataSet::DataSet(const DataSet &other)
@@ -209,7 +208,6 @@ DataSet::DataSet(const DataSet &other)
     m_requery = other.m_requery;
     m_keyFields = other.m_keyFields;
     m_rowsPerBlock = other.m_rowsPerBlock;
-    m_fromEnd = other.m_fromEnd;
     m_pos = other.m_pos;
     m_eof = other.m_eof;
     m_bof = other.m_bof;
@@ -247,26 +245,13 @@ bool DataSet::fetchBlock()
     for (int r = from; r < m_rows.size(); ++r)
         if (!m_filter || m_filter(RowRef(this, r)))
             kept.append(r);
-    if (!m_fromEnd) {
-        m_visible += kept;
-    } else {
-        // Read last first: the new rows come before those read, the last read first.
-        QVector<int> front(kept.crbegin(), kept.crend());
-        front += m_visible;
-        m_visible = std::move(front);
-        if (m_pos >= 0)
-            m_pos += int(kept.size());
-    }
+    m_visible += kept;
     return true;
 }
 
 void DataSet::fetchTo(int visibleRow) const
 {
     auto *self = const_cast<DataSet *>(this);
-    if (m_fromEnd) {
-        self->fetchAll();
-        return;
-    }
     while (self->m_visible.size() <= visibleRow && self->fetchBlock()) {
     }
 }
@@ -288,23 +273,16 @@ bool DataSet::isEmpty() const
 
 int DataSet::fetchedCount() const
 {
-    if (m_fromEnd)
-        fetchAll();
     return int(m_visible.size());
 }
 
 void DataSet::fetchMore()
 {
-    if (m_fromEnd)
-        fetchAll();
-    else
-        fetchBlock();
+    fetchBlock();
 }
 
 int DataSet::recNo() const
 {
-    if (m_fromEnd)
-        fetchAll();
     return m_pos;
 }
 
@@ -343,16 +321,13 @@ void DataSet::first()
 
 void DataSet::last()
 {
-    if (m_fromEnd)
-        isEmpty();
-    else
-        fetchAll();
+    fetchAll();
     positionAt(int(m_visible.size()) - 1);
 }
 
 void DataSet::next()
 {
-    if (!m_fromEnd && m_pos + 1 >= m_visible.size())
+    if (m_pos + 1 >= m_visible.size())
         fetchTo(m_pos + 1);
     if (m_visible.isEmpty()) {
         positionAt(-1);
@@ -367,8 +342,6 @@ void DataSet::next()
 
 void DataSet::prior()
 {
-    while (m_fromEnd && m_pos == 0 && fetchBlock()) {
-    }
     if (m_visible.isEmpty()) {
         positionAt(-1);
         return;
@@ -456,21 +429,8 @@ bool DataSet::locate(const QString &fields, const QVariantList &values, LocateOp
             throw DbError(QStringLiteral("Champ inconnu : ") + n);
         columns << c;
     }
-    // Rows read last first are searched from the top only when every row is read, unless
-    // the search is on the key, which no two rows share.
-    const bool byKey = options == 0 && !m_keyFields.isEmpty()
-                       && fields.toUpper().remove(u' ') == m_keyFields.toUpper().remove(u' ');
-    if (m_fromEnd && !byKey) {
-        fetchAll();
-        for (int v = 0; v < m_visible.size(); ++v)
-            if (matches(m_visible.at(v), columns, values, options)) {
-                positionAt(v);
-                return true;
-            }
-        return false;
-    }
-    // Rows are kept in the order they were read, which is the visible order from the top
-    // (read whole or from the start): the first match found is the first from the top.
+    // Rows are kept in the order they were read, which is the visible order from the top:
+    // the first match found is the first from the top.
     for (int row = 0;;) {
         for (; row < m_rows.size(); ++row) {
             if (!matches(row, columns, values, options))
@@ -493,8 +453,6 @@ void DataSet::rebuildVisible()
     for (int r = 0; r < m_rows.size(); ++r)
         if (!m_filter || m_filter(RowRef(this, r)))
             m_visible.append(r);
-    if (m_fromEnd)
-        std::reverse(m_visible.begin(), m_visible.end());
 }
 
 void DataSet::applyFilter()
@@ -592,9 +550,6 @@ void DataSet::refresh()
 {
     if (!m_requery)
         return;
-    // A position counts from the top: rows read last first are all read before it is taken.
-    if (m_fromEnd)
-        fetchAll();
     const int oldPos = m_pos;
     QList<int> keyColumns;
     for (const QString &n : m_keyFields.split(u';', Qt::SkipEmptyParts))
@@ -606,7 +561,6 @@ void DataSet::refresh()
     m_rows = std::move(fresh.m_rows);
     m_source = std::move(fresh.m_source);
     m_rowsPerBlock = fresh.m_rowsPerBlock;
-    m_fromEnd = fresh.m_fromEnd;
     QVector<FieldDef> fields = fresh.m_fields;
     m_storedCount = int(fields.size());
     for (const CalcDef &c : m_calcs)

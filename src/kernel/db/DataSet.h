@@ -1,8 +1,8 @@
-// An in-memory result set: a query's rows fetched whole when it is opened, so a commit
-// (which closes server cursors) never disturbs a list on screen. A data set opened in
-// blocks (Query::openInBlocks) holds only the rows read so far and reads the next block
-// when a move, a search or a count needs it; whatever needs every row (the last row, the
-// record count, a search on other than the key, a filter) reads the rest first. A cursor moves over the
+// An in-memory result set: a query's rows fetched whole when it is opened. A data set
+// opened in blocks (Query::openInBlocks) holds only the rows read so far and reads the
+// next block, from a cursor of the browsing transaction that no commit closes, when a
+// move, a search or a count needs it; whatever needs every row (the last row, the record
+// count, a filter) reads the rest first. A cursor moves over the
 // visible rows (all rows, or those the filter keeps); fields are read by name from the
 // current row. Calculated and lookup fields are extra columns computed for every row when
 // the data is loaded. Writes are statements (Query::exec), never edits of these rows.
@@ -100,11 +100,8 @@ public:
 
     DataSet() = default;
     DataSet(QVector<FieldDef> fields, QVector<QVector<QVariant>> rows);
-    // A data set of the rows `source` still holds, read `rowsPerBlock` at a time. With
-    // `fromEnd` the source hands out the rows last first (its statement sorted the other
-    // way): the data set opens on its last row, and reads older rows as the cursor moves
-    // back. Such a data set is for moving through, not for a grid.
-    DataSet(QVector<FieldDef> fields, std::shared_ptr<RowSource> source, int rowsPerBlock, bool fromEnd);
+    // A data set of the rows `source` still holds, read `rowsPerBlock` at a time.
+    DataSet(QVector<FieldDef> fields, std::shared_ptr<RowSource> source, int rowsPerBlock);
     // A copy holds every row: the rows still to read are read first.
     DataSet(const DataSet &other);
     DataSet &operator=(const DataSet &other);
@@ -216,7 +213,6 @@ private:
     QString m_keyFields;
     std::shared_ptr<RowSource> m_source;   // rows still to read; none once read whole
     int m_rowsPerBlock = 0;
-    bool m_fromEnd = false;
     int m_pos = -1;
     bool m_eof = true;
     bool m_bof = true;

@@ -236,9 +236,12 @@ void Database::forgetLostConnection()
     // Handles of a dead connection: dropped first, so that nothing below talks to it.
     isc_db_handle db = m_db;
     isc_tr_handle tr = m_tr;
+    isc_tr_handle readTr = m_readTr;
     m_db = 0;
     m_tr = 0;
+    m_readTr = 0;
     m_statements->clear(*this);  // their handles went with the connection
+    dropOpenCursors();
     QList<EventAlerter *> listening;
     for (EventAlerter *a : QList<EventAlerter *>(m_alerters)) {
         if (a->isRegistered())
@@ -252,6 +255,8 @@ void Database::forgetLostConnection()
     ISC_STATUS_ARRAY ignored;
     if (tr != 0)
         isc_rollback_transaction(ignored, &tr);
+    if (readTr != 0)
+        isc_rollback_transaction(ignored, &readTr);
     isc_detach_database(ignored, &db);
     m_lost = true;
     if (m_written)
@@ -302,17 +307,54 @@ void Database::startTransaction()
     }
 }
 
-void Database::readOpenStatements()
+unsigned int *Database::nativeReadTr()
 {
-    // Each one leaves the list once it has read its rest.
-    while (!m_openStatements.isEmpty())
-        m_openStatements.first()->readToEnd();
+    if (m_readTr == 0 && connected()) {
+        static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                   isc_tpb_wait};
+        ISC_STATUS_ARRAY status;
+        isc_start_transaction(status, &m_readTr, 1, &m_db, short(sizeof tpb), tpb);
+        if (failed(status)) {
+            m_readTr = 0;
+            check(status);
+        }
+    }
+    return &m_readTr;
+}
+
+void Database::releaseBrowsing()
+{
+    for (OpenCursor *c : QList<OpenCursor *>(m_openCursors))
+        c->setAside();
+    m_openCursors.clear();
+    endBrowsingTransaction();
+}
+
+void Database::endBrowsingTransaction()
+{
+    if (m_readTr == 0)
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_commit_transaction(status, &m_readTr);
+    if (failed(status)) {
+        // It wrote nothing: a connection that went takes it along, and the next read
+        // starts another.
+        ISC_STATUS_ARRAY ignored;
+        isc_rollback_transaction(ignored, &m_readTr);
+    }
+    m_readTr = 0;
+}
+
+void Database::dropOpenCursors()
+{
+    for (OpenCursor *c : QList<OpenCursor *>(m_openCursors))
+        c->connectionGone();
+    m_openCursors.clear();
 }
 
 void Database::commit()
 {
     ensureConnected();
-    readOpenStatements();
     ISC_STATUS_ARRAY status;
     isc_commit_transaction(status, &m_tr);
     if (failed(status)) {
@@ -333,53 +375,9 @@ void Database::commit()
     m_written = false;
     notifyWrite();
     startTransaction();
-}
-
-void Database::runInOwnTransaction(const QString &setTransaction, const std::function<void()> &work)
-{
-    ensureConnected();
-    // A cursor left open on the connection's transaction would be read under the other.
-    readOpenStatements();
-    const isc_tr_handle connectionTr = m_tr;
-    const bool connectionWritten = m_written;
-    const quint64 generation = m_generation;
-    isc_tr_handle own = 0;
-    ISC_STATUS_ARRAY status;
-    const QByteArray sql = setTransaction.toUtf8();
-    isc_dsql_execute_immediate(status, &m_db, &own, 0, sql.constData(), 3, nullptr);
-    check(status);
-    m_tr = own;
-    m_written = false;
-    const auto backToTheConnectionsTransaction = [&] {
-        m_tr = connectionTr;
-        m_written = connectionWritten;
-    };
-    try {
-        work();
-        if (m_generation != generation || !connected())
-            throw DbError(unreachableMessage(), 0, isc_lost_db_connection);
-        readOpenStatements();
-        isc_commit_transaction(status, &m_tr);
-        check(status);
-    } catch (...) {
-        if (m_generation == generation && connected()) {
-            try {
-                readOpenStatements();
-            } catch (...) {
-                // Lost with the transaction.
-            }
-            ISC_STATUS_ARRAY ignored;
-            if (m_tr != 0)
-                isc_rollback_transaction(ignored, &m_tr);
-            backToTheConnectionsTransaction();
-        } else if (connected()) {
-            // Lost and made again on the way: what ran since belongs to a new transaction
-            // of the connection, which must not keep it.
-            rollback();
-        }
-        throw;
-    }
-    backToTheConnectionsTransaction();
+    // Nothing browses: the objects read so far are let go.
+    if (m_openCursors.isEmpty())
+        endBrowsingTransaction();
 }
 
 void Database::rollback()
@@ -388,11 +386,6 @@ void Database::rollback()
     m_written = false;
     if (!connected())
         return;
-    try {
-        readOpenStatements();
-    } catch (...) {
-        // What could not be read is lost with the transaction.
-    }
     if (m_tr != 0) {
         ISC_STATUS_ARRAY status;
         isc_rollback_transaction(status, &m_tr);
@@ -429,16 +422,13 @@ void Database::disconnect()
     }
     for (EventAlerter *a : QList<EventAlerter *>(m_alerters))
         a->unregisterEvents();
-    try {
-        readOpenStatements();
-    } catch (...) {
-        // Closing goes on: what could not be read is lost with the connection.
-    }
+    dropOpenCursors();
     m_statements->clear(*this);
     ISC_STATUS_ARRAY status;
     if (m_tr != 0)
         isc_rollback_transaction(status, &m_tr);
     m_tr = 0;
+    endBrowsingTransaction();
     isc_detach_database(status, &m_db);
     m_db = 0;
     m_written = false;

@@ -1,8 +1,13 @@
 // The database connection: one attachment (embedded engine for a local path, the server
-// for "host:path") with exactly one transaction always open — read committed, record
-// version, wait — that only commit() and rollback() end, each starting the next one at
-// once. The connection character set is UTF8. Closed connections reopen on the next
-// access (Query::exec/open call ensureConnected()).
+// for "host:path") with exactly one writing transaction always open — read committed,
+// record version, wait — that only commit() and rollback() end, each starting the next one
+// at once. Beside it a second transaction, read only and read committed, holds the
+// cursors that windows browse through (Query::openInBlocks): it stays open with the
+// connection, so no commit or rollback of the writing one closes a cursor on screen, and
+// the engine lets such a transaction hold back no garbage collection. It sees what is
+// committed, never what the writing transaction has not committed yet. The connection
+// character set is UTF8. Closed connections reopen on the next access (Query::exec/open
+// call ensureConnected()).
 //
 //   Database db;
 //   db.setPath(DbPath); db.setUser(DbUser); db.setPassword(DbPassword);
@@ -27,12 +32,15 @@
 class EventAlerter;
 class StatementCache;
 
-// A statement whose rows are still being read (a data set read in blocks). Ending the
-// transaction would close its cursor, so a commit or a rollback first has it read the rest.
-class OpenStatement {
+// A cursor of the browsing transaction whose rows are still being read. When the
+// connection goes, its handle goes with it: it is told so, and runs again on the next
+// connection when it is read further.
+class OpenCursor {
 public:
-    virtual ~OpenStatement() = default;
-    virtual void readToEnd() = 0;
+    virtual ~OpenCursor() = default;
+    virtual void connectionGone() = 0;
+    // Its statement is freed, to run again when it is read further.
+    virtual void setAside() = 0;
 };
 
 class Database {
@@ -70,14 +78,6 @@ public:
     void rollback();
     // Always true while connected; false once a commit or rollback failed to restart.
     bool inTransaction() const { return m_tr != 0; }
-
-    // Runs `work` in a transaction of its own, started by `setTransaction` (a SET
-    // TRANSACTION statement: its isolation, lock timeout and table reservations), and
-    // commits it. Every statement `work` runs belongs to it; the connection's transaction
-    // waits untouched and is the current one again afterwards. On any failure the own
-    // transaction is rolled back and DbError is thrown; a connection lost on the way also
-    // ends the connection's transaction (the next access connects again).
-    void runInOwnTransaction(const QString &setTransaction, const std::function<void()> &work);
 
     // Runs after every statement Query::exec ran and every commit: a watcher follows the
     // program's writes one by one (a crash test stops the program between any two).
@@ -133,22 +133,35 @@ public:
     // For the rest of the data-access layer (Firebird handles).
     unsigned int *nativeDb() { return &m_db; }
     unsigned int *nativeTr() { return &m_tr; }
+    // The browsing transaction, started at its first use on this connection.
+    unsigned int *nativeReadTr();
+    // Ends the browsing transaction, setting aside the cursors still open on it: the
+    // objects it read are held in use until it ends, and a change of the metadata
+    // (dropping a table or a trigger it read) is refused meanwhile.
+    void releaseBrowsing();
     void addEventAlerter(EventAlerter *a);
     void removeEventAlerter(EventAlerter *a);
-    void addOpenStatement(OpenStatement *s) { m_openStatements.append(s); }
-    void removeOpenStatement(OpenStatement *s) { m_openStatements.removeAll(s); }
+    void addOpenCursor(OpenCursor *c) { m_openCursors.append(c); }
+    void removeOpenCursor(OpenCursor *c) { m_openCursors.removeAll(c); }
+
+    // Rows handed to the program by the statements of this connection, counted from its
+    // creation: what a user action cost in reading, whatever the machine's speed.
+    quint64 rowsFetched() const { return m_rowsFetched; }
+    void countFetchedRow() { ++m_rowsFetched; }
     // The statements prepared lately, kept for their next run.
     StatementCache &statements() { return *m_statements; }
 
 private:
     void startTransaction();
     void forgetLostConnection();
-    // Before the transaction ends: every statement still being read reads its rest.
-    void readOpenStatements();
+    // The connection's handles are gone: every open cursor forgets its own.
+    void dropOpenCursors();
+    void endBrowsingTransaction();
 
     QString m_path, m_user, m_password;
     unsigned int m_db = 0;
     unsigned int m_tr = 0;
+    unsigned int m_readTr = 0;
     quint64 m_generation = 0;
     bool m_disconnecting = false;
     bool m_closedForGood = false;
@@ -159,6 +172,7 @@ private:
     bool m_written = false;            // the transaction holds uncommitted writes
     bool m_lost = false;
     bool m_lostWrites = false;         // lost with uncommitted writes, not yet ended by the caller
-    QList<OpenStatement *> m_openStatements;
+    QList<OpenCursor *> m_openCursors;
+    quint64 m_rowsFetched = 0;
     std::unique_ptr<StatementCache> m_statements;
 };

@@ -65,12 +65,12 @@ QDate dateOf(ISC_DATE d)
     return QDate::fromJulianDay(qint64(d) + ISC_DATE_BASE);
 }
 
-QByteArray readBlob(Database &db, const ISC_QUAD &id)
+QByteArray readBlob(Database &db, isc_tr_handle *tr, const ISC_QUAD &id)
 {
     ISC_STATUS_ARRAY status;
     isc_blob_handle blob = 0;
     ISC_QUAD blobId = id;
-    isc_open_blob2(status, db.nativeDb(), db.nativeTr(), &blob, &blobId, 0, nullptr);
+    isc_open_blob2(status, db.nativeDb(), tr, &blob, &blobId, 0, nullptr);
     check(status);
     QByteArray data;
     char segment[16384];
@@ -121,7 +121,8 @@ FieldDef fieldDefOf(const XSQLVAR &v)
     return f;
 }
 
-QVariant readValue(Database &db, const XSQLVAR &v)
+// `tr`: the transaction the row was read in, which its blobs are read in too.
+QVariant readValue(Database &db, isc_tr_handle *tr, const XSQLVAR &v)
 {
     if ((v.sqltype & 1) && *v.sqlind < 0)
         return {};
@@ -148,7 +149,7 @@ QVariant readValue(Database &db, const XSQLVAR &v)
     case SQL_BLOB: {
         ISC_QUAD id;
         std::memcpy(&id, v.sqldata, sizeof id);
-        const QByteArray data = readBlob(db, id);
+        const QByteArray data = readBlob(db, tr, id);
         if (v.sqlsubtype == 1)
             return QString::fromUtf8(data);
         return data;
@@ -554,8 +555,9 @@ qint64 Query::execOnce()
     PreparedStatement &p = *m_prepared;
     ISC_STATUS_ARRAY status;
     if (p.type == isc_info_sql_stmt_ddl) {
-        // A kept statement would hold the objects it reads in use.
+        // A kept statement, or the browsing transaction, would hold the objects it reads in use.
         m_db.statements().clear(m_db);
+        m_db.releaseBrowsing();
     }
     if (p.type == isc_info_sql_stmt_commit) {
         m_db.commit();
@@ -589,47 +591,93 @@ qint64 Query::execOnce()
     return changed;
 }
 
-// The rows of an executed SELECT, fetched on request; its statement handle is its own.
-class StatementCursor : public RowSource, public OpenStatement {
+// The rows of a SELECT run in the browsing transaction, fetched on request; its statement
+// handle is its own. A connection lost on the way takes the cursor with it: the next fetch
+// runs the statement again on the new connection, under the reconnect rules of every
+// statement, and passes over the rows already handed out.
+class StatementCursor : public RowSource, public OpenCursor {
 public:
-    StatementCursor(Database &db, PreparedStatement *prepared) : m_db(db), m_p(prepared)
+    StatementCursor(Database &db, QString sql, bool paramCheck, QHash<QString, QVariant> values)
+        : m_db(db), m_sql(std::move(sql)), m_paramCheck(paramCheck), m_values(std::move(values))
     {
-        m_out.attach(m_p->out.get());
-        m_db.addOpenStatement(this);
     }
     ~StatementCursor() override { finish(); }
-    isc_stmt_handle &statement() { return m_p->stmt; }
+
+    // Runs the statement; the fields of its rows.
+    QVector<FieldDef> execute()
+    {
+        Query q(m_db, m_sql);
+        q.setParamCheck(m_paramCheck);
+        q.m_values = m_values;
+        q.prepare();
+        PreparedStatement &p = *q.m_prepared;
+        QVector<FieldDef> fields;
+        for (int i = 0; i < p.out->sqld; ++i)
+            fields.append(fieldDefOf(p.out->sqlvar[i]));
+        InputRow input;
+        input.build(p.in.get(), q.m_markers, q.m_values);
+        ISC_STATUS_ARRAY status;
+        isc_dsql_execute(status, m_db.nativeReadTr(), &p.stmt, 3, input.da.get());
+        check(status);
+        m_p = std::exchange(q.m_prepared, nullptr);  // the cursor's now
+        m_out.attach(m_p->out.get());
+        m_db.addOpenCursor(this);
+        return fields;
+    }
 
     bool fetch(QVector<QVector<QVariant>> &rows, int count) override
     {
-        while (count > 0 && m_next < m_read.size()) {
-            rows.append(std::move(m_read[m_next++]));
-            --count;
+        for (int attempt = 0;; ++attempt) {
+            try {
+                return fetchOnce(rows, count);
+            } catch (const DbError &e) {
+                finish();
+                if (!m_db.recoverFrom(e, attempt))
+                    throw;
+                m_lost = true;
+            }
         }
-        if (m_next >= m_read.size()) {
-            m_read.clear();
-            m_next = 0;
+    }
+
+    void setAside() override
+    {
+        if (!m_p)
+            return;
+        finish();
+        m_lost = true;
+    }
+
+    void connectionGone() override
+    {
+        // Its handle went with the connection.
+        if (m_p)
+            m_p->stmt = 0;
+        finish();
+        m_lost = true;
+    }
+
+private:
+    bool fetchOnce(QVector<QVector<QVariant>> &rows, int count)
+    {
+        if (m_lost) {
+            execute();
+            m_lost = false;
+            QVector<QVariant> skipped;
+            for (qint64 n = 0; n < m_handed && m_p; ++n)
+                fetchRow(skipped);
         }
         while (count > 0 && m_p) {
             QVector<QVariant> row;
             if (!fetchRow(row))
                 break;
             rows.append(std::move(row));
+            ++m_handed;
             --count;
         }
-        return m_p || m_next < m_read.size();
+        return m_p != nullptr;
     }
 
-    void readToEnd() override
-    {
-        QVector<QVariant> row;
-        while (m_p && fetchRow(row))
-            m_read.append(std::move(row));
-    }
-
-private:
-    // False at the end (the statement is then dropped); throws on a failed fetch, the
-    // statement dropped too.
+    // False at the end (the statement is then dropped); throws on a failed fetch.
     bool fetchRow(QVector<QVariant> &row)
     {
         ISC_STATUS_ARRAY status;
@@ -638,16 +686,12 @@ private:
             finish();
             return false;
         }
-        try {
-            check(status);
-            row.clear();
-            row.reserve(m_p->out->sqld);
-            for (int i = 0; i < m_p->out->sqld; ++i)
-                row.append(readValue(m_db, m_p->out->sqlvar[i]));
-        } catch (...) {
-            finish();
-            throw;
-        }
+        check(status);
+        row.clear();
+        row.reserve(m_p->out->sqld);
+        for (int i = 0; i < m_p->out->sqld; ++i)
+            row.append(readValue(m_db, m_db.nativeReadTr(), m_p->out->sqlvar[i]));
+        m_db.countFetchedRow();
         return true;
     }
 
@@ -655,41 +699,48 @@ private:
     {
         if (!m_p)
             return;
-        m_db.removeOpenStatement(this);
+        m_db.removeOpenCursor(this);
         FreePreparedStatement(m_db, *m_p);
         delete m_p;
         m_p = nullptr;
     }
 
     Database &m_db;
-    PreparedStatement *m_p;
+    QString m_sql;
+    bool m_paramCheck;
+    QHash<QString, QVariant> m_values;
+    PreparedStatement *m_p = nullptr;
     RowBuffers m_out;
-    QVector<QVector<QVariant>> m_read;   // read ahead of a commit, not yet handed out
-    int m_next = 0;
+    qint64 m_handed = 0;   // rows handed out so far
+    bool m_lost = false;   // to run again before the next fetch
 };
 
-DataSet Query::openInBlocks(int rowsPerBlock, bool fromEnd)
+DataSet Query::openInBlocks(int rowsPerBlock)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return openInBlocksOnce(rowsPerBlock);
+        } catch (const DbError &e) {
+            if (!m_db.recoverFrom(e, attempt))
+                throw;
+        }
+    }
+}
+
+DataSet Query::openInBlocksOnce(int rowsPerBlock)
 {
     prepare();
     if (m_prepared->type != isc_info_sql_stmt_select && m_prepared->type != isc_info_sql_stmt_select_for_upd)
-        return open();
-    PreparedStatement &p = *m_prepared;
-    InputRow input;
-    input.build(p.in.get(), m_markers, m_values);
-    QVector<FieldDef> fields;
-    for (int i = 0; i < p.out->sqld; ++i)
-        fields.append(fieldDefOf(p.out->sqlvar[i]));
-    auto cursor = std::make_shared<StatementCursor>(m_db, m_prepared);
-    m_prepared = nullptr;  // the cursor's now
-    ISC_STATUS_ARRAY status;
-    isc_dsql_execute(status, m_db.nativeTr(), &cursor->statement(), 3, input.da.get());
-    check(status);
-    DataSet ds(fields, cursor, rowsPerBlock, fromEnd);
-    ds.setRequery([db = &m_db, sql = m_sql, check = m_paramCheck, values = m_values, rowsPerBlock, fromEnd] {
+        return openOnce();
+    release();  // kept prepared, for the cursor to take
+    auto cursor = std::make_shared<StatementCursor>(m_db, m_sql, m_paramCheck, m_values);
+    QVector<FieldDef> fields = cursor->execute();
+    DataSet ds(fields, cursor, rowsPerBlock);
+    ds.setRequery([db = &m_db, sql = m_sql, check = m_paramCheck, values = m_values, rowsPerBlock] {
         Query again(*db, sql);
         again.setParamCheck(check);
         again.m_values = values;
-        return again.openInBlocks(rowsPerBlock, fromEnd);
+        return again.openInBlocks(rowsPerBlock);
     });
     return ds;
 }
@@ -716,8 +767,9 @@ DataSet Query::openOnce()
         QVector<QVariant> row;
         row.reserve(p.out->sqld);
         for (int i = 0; i < p.out->sqld; ++i)
-            row.append(readValue(m_db, p.out->sqlvar[i]));
+            row.append(readValue(m_db, m_db.nativeTr(), p.out->sqlvar[i]));
         rows.append(std::move(row));
+        m_db.countFetchedRow();
     };
     if (select) {
         isc_dsql_execute(status, m_db.nativeTr(), &p.stmt, 3, input.da.get());

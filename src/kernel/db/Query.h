@@ -12,7 +12,7 @@
 //   DataSet big = Query(db, "SELECT ...").openInBlocks();   // rows fetched as needed
 //   db.commit();                        // the data module's CommitOrRollback in windows
 //
-// Both exec() and open() reconnect a closed database first, and a lost one (the server
+// exec(), open() and openInBlocks() (its later reads too) reconnect a closed database first, and a lost one (the server
 // restarted) when the transaction had written nothing yet: the statement then runs again
 // on the new connection. A statement that fails
 // throws DbError; what it changed before failing is undone by the server, the rest of the
@@ -68,15 +68,15 @@ public:
     // rows, with what refresh() needs to run it again with the same values.
     DataSet open();
     // The same rows read `rowsPerBlock` at a time as the data set needs them, the
-    // statement kept open in the connection's transaction meanwhile (a commit or a
-    // rollback has it read the rest first). With `fromEnd` the statement sorts the rows
-    // the other way round and the data set shows them last first (see DataSet).
-    DataSet openInBlocks(int rowsPerBlock = 100, bool fromEnd = false);
+    // statement kept open meanwhile in the connection's browsing transaction, which no
+    // commit or rollback ends: it sees what is committed only.
+    DataSet openInBlocks(int rowsPerBlock = 100);
 
 private:
     friend class StatementCursor;
     qint64 execOnce();
     DataSet openOnce();
+    DataSet openInBlocksOnce(int rowsPerBlock);
     void bind(const QString &name, const QVariant &value);
     void prepare();
     void release();

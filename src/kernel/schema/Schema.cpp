@@ -193,6 +193,17 @@ const QList<UpgradeBlock> &upgradeBlocks()
           QStringLiteral("UPDATE T_GRP_POMPISTE SET NO_GRP=ID_GRP * 10")}},
         {{QStringLiteral("ALTER TABLE T_TYPE_CARB ADD NO_ORD ID_SMALLINT"), QStringLiteral("UPDATE T_TYPE_CARB SET NO_ORD=ID_TYPE * 10")}},
         {{QStringLiteral("ALTER TABLE T_CARB ADD ID_TYPE_CARB ID_SMALLINT"), QStringLiteral("UPDATE T_CARB SET ID_TYPE_CARB=-1")}},
+        // The sales invoices' count and total by day, kept by a trigger on a long history:
+        // the lists read the invoices on their date index in as little time, and the table
+        // cost every start a check and every station's saves a lock.
+        {{QStringLiteral("DROP TRIGGER FENT_JOUR_AIUD")},
+         nullptr,
+         QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM RDB$TRIGGERS WHERE "
+                        "RDB$TRIGGER_NAME='FENT_JOUR_AIUD')")},
+        {{QStringLiteral("DROP TABLE FENT_JOUR")},
+         nullptr,
+         QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE "
+                        "RDB$RELATION_NAME='FENT_JOUR')")},
     };
     return blocks;
 }

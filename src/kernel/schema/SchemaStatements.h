@@ -1,5 +1,5 @@
-// Private to the schema's modules: the statements of the upgrades and of the sales
-// invoices' totals by day, run on the connection they are given.
+// Private to the schema's modules: the statements of the upgrades, run on the connection
+// they are given.
 #pragma once
 
 #include <QString>
