@@ -1,6 +1,7 @@
 // What one line added or changed writes besides itself, in every document window that
 // writes lines: its header's totals once and its automatic payment once, in the line's own
 // unit; and a line the database refused keeps its dialog open with what was typed.
+#include "support/FuelLineAnswers.h"
 #include "PurchaseData.h"
 
 #include "forms/LookupCombo.h"
@@ -136,16 +137,7 @@ TEST_F(LineUnit, ALineAddedOrChangedWritesItsHeaderAndItsPaymentOnce)
         {"purchase, article changed", [&] { changeFirstLine(*purchaseWindow); }, {"FENT_H", "FVFR"}},
         {"fuel purchase, fuel added",
          [&] {
-             Modal::answer(onWindow<TfrmAddArt_Quick>([](TfrmAddArt_Quick &list) {
-                 ASSERT_TRUE(list.qCarb->dataSet().locate(QStringLiteral("ID_CARB"), 1));
-                 Modal::answer(onWindow<TfrmQte_Carb>([](TfrmQte_Carb &q) {
-                     q.edQte->setAsCurrency(Amount(2));
-                     q.cmbCuve->setKeyValue(5);
-                     q.cmbCuveCloseUp();
-                     q.btnOk->click();
-                 }));
-                 list.grdCarbDblClick();
-             }));
+             Modal::answer(addFuelLine(1, Amount(2), 5));
              fuelPurchaseWindow->btnAddLine->click();
          },
          {"FENT_H", "FVFR"}},

@@ -2,6 +2,7 @@
 // saves sales invoices, article purchases and fuel purchases through their windows and is
 // killed at random moments; after each kill every document's stored totals match its
 // lines, and its automatic payment matches its stored header and totals.
+#include "support/FuelLineAnswers.h"
 #include "FuelPurchaseData.h"
 #include "kernel/Clock.h"
 
@@ -125,16 +126,7 @@ TEST(DocumentCrashChild, DISABLED_SavesDocumentsUntilKilled)
             w.PeriodEnd = QDate(ExerciseYear, 12, 31);
             w.show();
             newDocument(w, pickSupplier());
-            Modal::answer(onWindow<TfrmAddArt_Quick>([](TfrmAddArt_Quick &list) {
-                ASSERT_TRUE(list.qCarb->dataSet().locate(QStringLiteral("ID_CARB"), 1));
-                Modal::answer(onWindow<TfrmQte_Carb>([](TfrmQte_Carb &q) {
-                    q.edQte->setAsCurrency(Amount(2));
-                    q.cmbCuve->setKeyValue(5);
-                    q.cmbCuveCloseUp();
-                    q.btnOk->click();
-                }));
-                list.grdCarbDblClick();
-            }));
+            Modal::answer(addFuelLine(1, Amount(2), 5));
             w.btnAddLine->click();
             payByTransfer(w);
         }
