@@ -186,7 +186,7 @@ void MoveCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 docum
 }
 
 bool DeleteCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 documentId, QTableView *grid,
-                       const std::function<void(int)> &mark)
+                       const std::function<void(int)> &mark, const std::function<void()> &alsoWrite)
 {
     if (lines->dataSet().isEmpty())
         return false;
@@ -209,7 +209,7 @@ bool DeleteCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 doc
         WaitCursor wait;
         deleted = DM->WriteAndCommit([&] {
             DeleteDocumentLine(DM->db(), lineTable, documentId, num);
-            DM->CompleteLineWrite();
+            alsoWrite();
         });
     }
     mark(-100);

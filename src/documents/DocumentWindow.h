@@ -77,10 +77,11 @@ void MoveCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 docum
 
 // Asks "Etes-vous sûr de vouloir supprimer cette ligne ?" with the line marked through
 // `mark` (its number, then -100 when the question is over) and, on Yes, deletes it,
-// closes the gap in the numbers and commits. True when the line was deleted; false when
-// the user said No or the database refused the delete (the lines are read again).
+// closes the gap in the numbers and runs `alsoWrite` (what follows from the lines), all
+// committed as one unit. True when the line was deleted; false when the user said No or
+// the database refused the unit (the lines are read again).
 bool DeleteCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 documentId, QTableView *grid,
-                       const std::function<void(int)> &mark);
+                       const std::function<void(int)> &mark, const std::function<void()> &alsoWrite);
 
 // The article list, not as a picker, on the article of the current line of `lines` (on
 // none for a fuel line, whose code names a fuel).

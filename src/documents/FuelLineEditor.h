@@ -5,7 +5,9 @@
 #include "kernel/Amount.h"
 
 #include <QString>
+#include <optional>
 
+class Database;
 class QWidget;
 
 // The fuel line to correct and the document it stands in.
@@ -18,8 +20,21 @@ struct FuelLineEdit {
     int lineNumber = 0;
 };
 
-// Runs the dialog on the line; true when it rewrote the line.
-using FuelLineEditor = bool (*)(QWidget *owner, const FuelLineEdit &line);
+// What the dialog gives back for the document's window to write: the fuel the line now
+// holds, with the fuel's rate, and the amount of money taken.
+struct FuelLineChange {
+    qint64 fuelId = -1;
+    Amount amount;
+    Amount rate;
+    QString fuelLabel;
+};
+
+// Rewrites the fuel line `line` names as one unit of `change.fuelId` at `change.amount`,
+// taxed at the fuel's rate (an invoice's line takes the fuel's name too). No commit.
+void WriteFuelLineChange(Database &db, const FuelLineEdit &line, const FuelLineChange &change);
+
+// Runs the dialog on the line; the change accepted, or none.
+using FuelLineEditor = std::optional<FuelLineChange> (*)(QWidget *owner, const FuelLineEdit &line);
 bool RegisterFuelLineEditor(FuelLineEditor editor);
-// The registered dialog on `line`; false, and nothing shown, while none is registered.
-bool EditFuelLine(QWidget *owner, const FuelLineEdit &line);
+// The registered dialog on `line`; none, and nothing shown, while none is registered.
+std::optional<FuelLineChange> EditFuelLine(QWidget *owner, const FuelLineEdit &line);

@@ -199,33 +199,6 @@ bool TDM::WriteAndCommit(const std::function<void()> &writes)
     return CommitOrRollback();
 }
 
-void TDM::CompleteLineWrite()
-{
-    if (!LineWriteCompletion || m_completing)
-        return;
-    m_completing = true;
-    struct Reset {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{m_completing};
-    LineWriteCompletion();
-}
-
-bool TDM::CommitLineWrite()
-{
-    return WriteAndCommit([this] { CompleteLineWrite(); });
-}
-
-LineWriteUnit::LineWriteUnit(std::function<void()> completion) : m_previous(std::move(DM->LineWriteCompletion))
-{
-    DM->LineWriteCompletion = std::move(completion);
-}
-
-LineWriteUnit::~LineWriteUnit()
-{
-    DM->LineWriteCompletion = std::move(m_previous);
-}
-
 void TDM::Rollback()
 {
     try {

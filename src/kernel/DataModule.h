@@ -84,15 +84,6 @@ public:
     // them all as one unit, and a failure anywhere rolls the whole unit back.
     bool WriteAndCommit(const std::function<void()> &writes);
 
-    // What completes a document line's write in the same transaction (the header totals
-    // and the payment that follow from the lines); set by LineWriteUnit while a document
-    // window's line dialog or line command runs.
-    std::function<void()> LineWriteCompletion;
-    // Runs LineWriteCompletion, when one is set, without committing.
-    void CompleteLineWrite();
-    // Commits a line just written together with its completion, as one unit.
-    bool CommitLineWrite();
-
     // The next value of a generator (each call takes one, committed or not).
     qint64 NextGeneratorValue(const QString &generator);
     // The server's date and time as "DD/MM/YYYY HH:MM:SS".
@@ -183,7 +174,6 @@ signals:
 private:
     bool m_inBeforeDisconnect = false;
     int m_unitDepth = 0;
-    bool m_completing = false;
     bool m_loggingOff = false;
 };
 
@@ -197,15 +187,3 @@ bool IsTakenNumberError(const DbError &e, const QString &column);
 
 // Table and column names go into statement text, never user input: refuse anything else.
 void CheckIdentifier(const QString &name);
-
-// While it lives, each line write of a document commits with `completion` in one unit.
-class LineWriteUnit {
-public:
-    explicit LineWriteUnit(std::function<void()> completion);
-    ~LineWriteUnit();
-    LineWriteUnit(const LineWriteUnit &) = delete;
-    LineWriteUnit &operator=(const LineWriteUnit &) = delete;
-
-private:
-    std::function<void()> m_previous;
-};

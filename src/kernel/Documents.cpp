@@ -185,6 +185,47 @@ int NextLineNumber(Database &db, const QString &lineTable, qint64 documentId)
     return IsNumeric(lastNum) ? int(rows.field(QStringLiteral("LAST_NUM")).asInteger()) + 1 : 1;
 }
 
+int WriteDocumentLine(Database &db, const DocumentLine &line)
+{
+    CheckIdentifier(line.table);
+    const bool insert = line.number <= 0;
+    const int num = insert ? NextLineNumber(db, line.table, line.documentId) : line.number;
+    QString sql;
+    if (line.kind == QLatin1String("V")) {
+        sql = insert ? QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, QTE, P_HA, DESIG, TYPE_ART, P_UNIT, TVA, AVOIR, CTL) "
+                                      "VALUES (:ID_FACT, :NUM, :ID_ART, :QTE, :P_HA, :DESIG, 1, :P_UNIT, :TVA, 1, '1')")
+                     : QStringLiteral("UPDATE %1 SET QTE=:QTE, P_UNIT=:P_UNIT, TVA=:TVA "
+                                      "WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART");
+    } else if (line.kind == QLatin1String("L")) {
+        sql = insert ? QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, TYPE_ART, CTL) "
+                                      "VALUES (:ID_FACT, :NUM, :ID_ART, :QTE, :P_UNIT, :TVA, 1, '1')")
+                     : QStringLiteral("UPDATE %1 SET QTE=:QTE, P_UNIT=:P_UNIT, TVA=:TVA "
+                                      "WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART AND TYPE_ART=1");
+    } else {
+        sql = insert ? QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, TYPE_ART, REMISE, ID_CUVE, QTE, P_UNIT, TVA, AVOIR, CTL) "
+                                      "VALUES (:ID_FACT, :NUM, :ID_ART, :TYPE_ART, 0, :ID_CUVE, :QTE, :P_UNIT, :TVA, 1, '1')")
+                     : QStringLiteral("UPDATE %1 SET QTE=:QTE, ID_CUVE=:ID_CUVE, P_UNIT=:P_UNIT, TVA=:TVA "
+                                      "WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART");
+    }
+    Query q(db, sql.arg(line.table));
+    q.setParam(QStringLiteral("ID_FACT"), line.documentId);
+    q.setParam(QStringLiteral("NUM"), num);
+    q.setParam(QStringLiteral("ID_ART"), line.articleId);
+    q.setParam(QStringLiteral("QTE"), line.qty);
+    q.setParam(QStringLiteral("P_UNIT"), line.price);
+    q.setParam(QStringLiteral("TVA"), line.rate);
+    if (q.hasParam(QStringLiteral("P_HA")))
+        q.setParam(QStringLiteral("P_HA"), line.purchasePrice);
+    if (q.hasParam(QStringLiteral("DESIG")))
+        q.setParam(QStringLiteral("DESIG"), line.designation);
+    if (q.hasParam(QStringLiteral("TYPE_ART")))
+        q.setParam(QStringLiteral("TYPE_ART"), line.articleType);
+    if (q.hasParam(QStringLiteral("ID_CUVE")))
+        q.setParam(QStringLiteral("ID_CUVE"), line.tankId);
+    q.exec();
+    return num;
+}
+
 QString AutomaticPaymentId(const QString &invoiceNumber)
 {
     return QStringLiteral("H") + invoiceNumber;

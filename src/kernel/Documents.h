@@ -72,6 +72,25 @@ void MoveDocumentLine(Database &db, const QString &lineTable, qint64 documentId,
 // document has no line yet.
 int NextLineNumber(Database &db, const QString &lineTable, qint64 documentId);
 
+// A priced line of a document as its line dialog gives it back to the window that opened
+// it, which writes it with the totals that follow from it.
+struct DocumentLine {
+    QString kind;            // the document's: "V" sales invoice, "L" delivery note, "H" purchase
+    QString table;           // FDET, FDET_L or FDET_H
+    qint64 documentId = 0;
+    int number = 0;          // 0: a new line, numbered when written
+    qint64 articleId = 0;
+    int articleType = 1;     // TYPE_ART of a new purchase line: 0 fuel, 1 article, 2 tax
+    int tankId = -1;         // a purchase line's tank (-1 none)
+    Amount qty;              // with the document's sign
+    Amount price, rate;
+    Amount purchasePrice;    // what a sold article cost
+    QString designation;     // a new sales line's
+};
+// Inserts a new line under the next number or rewrites the quantity, price and rate of the
+// line numbered `number` (and a purchase line's tank). No commit. Returns the number.
+int WriteDocumentLine(Database &db, const DocumentLine &line);
+
 // What a purchase invoice's automatic supplier payment is made from.
 struct SupplierPaymentSource {
     qint64 supplierId = -1;

@@ -167,7 +167,7 @@ void TfrmAddArt::btnOkClick()
         // A credit note's lines carry its sign; what the line names is an article.
         qte.Sign = Sign;
         qte.TypeArt = ArticleTypeArticle;
-        Modal::exec(&qte);
+        qte.ExecAndStore(StoreLine);
     }
     // The stock the line moved, and the marks of the document's articles.
     ReadDocumentArticles();

@@ -1,11 +1,12 @@
 // The article line picker of the documents: the articles by designation with a type-ahead
 // filter on a chosen column; each article taken (Enter, double-click) goes to the line
-// editor, which writes it as a new line of the document, and the picker stays open for
-// the next one. Articles already in the document are marked, and taking one again asks.
+// editor, whose line the document's window writes, and the picker stays open for the next
+// one. Articles already in the document are marked, and taking one again asks.
 #pragma once
 
 #include "kernel/Amount.h"
 #include "patterns/ListWindow.h"
+#include "patterns/frmQte.h"
 
 #include <QSet>
 
@@ -21,8 +22,9 @@ public:
     qint64 IdFact = 0;
     qint64 PartnerId = -1;
     QString PartnerName;
-    DataSetModel *LinesDataset = nullptr;   // the document's lines, refreshed by the editor
+    DataSetModel *LinesDataset = nullptr;   // the document's lines, refreshed by StoreLine
     QString LineTable;                      // FDET, FDET_L or FDET_H
+    DocumentLineStore StoreLine;            // the window's writer of a line
     // The document's sign (1 invoice, -1 credit note), handed to the line editor.
     int Sign = 1;
     // Kept from the document window.

@@ -147,7 +147,7 @@ void TfrmListTable::btnOkClick()
     qte.TvaRate = Amount();
     qte.Sign = 1;
     qte.lDesig->setText(Rows().field(LabelColumn).asString());
-    Modal::exec(&qte);
+    qte.ExecAndStore(StoreLine);
 }
 
 void TfrmListTable::Open(QWidget *owner, const QString &table, const QString &idColumn, const QString &caption,

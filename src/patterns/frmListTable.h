@@ -1,11 +1,12 @@
 // The list of a small code table (families, fuel types, bank accounts, taxes): key and
 // label, type-ahead on the label, sorting by a title, the card TfrmTable on the current
 // row, the delete asked twice. The opener names the table, its columns, the caption and
-// the rights key. In picker mode OK on a document's row writes a line through TfrmQte;
-// without a document OK hands the current row back.
+// the rights key. In picker mode OK on a document's row makes a line through TfrmQte for
+// the document's window to write; without a document OK hands the current row back.
 #pragma once
 
 #include "patterns/ListWindow.h"
+#include "patterns/frmQte.h"
 
 class DataSetModel;
 class TfrmTable;
@@ -30,6 +31,7 @@ public:
     QString PartnerName;
     QString LineTable;
     DataSetModel *LinesDataset = nullptr;
+    DocumentLineStore StoreLine;   // the window's writer of a line
 
     void btnOkClick() override;
 

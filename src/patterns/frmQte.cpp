@@ -4,14 +4,12 @@
 #include "controls/RzLabel.h"
 #include "kernel/Colors.h"
 #include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "kernel/Modal.h"
 #include "kernel/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Messages.h"
-#include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
-#include "kernel/db/Query.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -199,12 +197,6 @@ bool TfrmQte::ReadQuantity(Amount &qty)
     return true;
 }
 
-TfrmQte::LinesRefresh::~LinesRefresh()
-{
-    if (lines)
-        lines->refresh();
-}
-
 void TfrmQte::btnOkClick()
 {
     Amount qty;
@@ -214,8 +206,13 @@ void TfrmQte::btnOkClick()
         accept();
         return;
     }
-    WriteLine(qty);
-    accept();
+    StoreLine(qty, EditMode == QLatin1String("I") ? -1 : IdCuve);
+}
+
+bool TfrmQte::ExecAndStore(const DocumentLineStore &store)
+{
+    m_store = store;
+    return Modal::exec(this) == QDialog::Accepted && m_store;
 }
 
 void TfrmQte::CheckLineFits(int replacedNumber, Amount signedQty, Amount price, Amount rate) const
@@ -227,54 +224,26 @@ void TfrmQte::CheckLineFits(int replacedNumber, Amount signedQty, Amount price, 
     CheckDocumentFits(document);
 }
 
-void TfrmQte::WriteLine(Amount qty)
+void TfrmQte::StoreLine(Amount qty, int tankId)
 {
-    CheckIdentifier(LineTable);
-    WaitCursor wait;
-    LinesRefresh refresh{LinesDataset};
-
-    const bool insert = EditMode == QLatin1String("I");
-    int num = LineNum;
-    if (insert) {
-        num = NextLineNumber(DM->db(), LineTable, IdFact);
-    }
-    const Amount price = edPU->AsCurrency();
-    const Amount rate = edTVA->AsCurrency();
-    const Amount signedQty = DocKind == QLatin1String("L") ? qty : qty * Amount(Sign);
-    CheckLineFits(insert ? 0 : num, signedQty, price, rate);
-    QString sql;
-    if (DocKind == QLatin1String("V")) {
-        sql = insert ? QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, QTE, P_HA, DESIG, TYPE_ART, P_UNIT, TVA, AVOIR, CTL) "
-                                      "VALUES (:ID_FACT, :NUM, :ID_ART, :QTE, :P_HA, :DESIG, 1, :P_UNIT, :TVA, 1, '1')")
-                     : QStringLiteral("UPDATE %1 SET QTE=:QTE, P_UNIT=:P_UNIT, TVA=:TVA "
-                                      "WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART");
-    } else if (DocKind == QLatin1String("L")) {
-        sql = insert ? QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, TYPE_ART, CTL) "
-                                      "VALUES (:ID_FACT, :NUM, :ID_ART, :QTE, :P_UNIT, :TVA, 1, '1')")
-                     : QStringLiteral("UPDATE %1 SET QTE=:QTE, P_UNIT=:P_UNIT, TVA=:TVA "
-                                      "WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART AND TYPE_ART=1");
-    } else {
-        sql = insert ? QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, P_UNIT, TVA, AVOIR, CTL) "
-                                      "VALUES (:ID_FACT, :NUM, :ID_ART, :TYPE_ART, -1, :QTE, :P_UNIT, :TVA, 1, '1')")
-                     : QStringLiteral("UPDATE %1 SET QTE=:QTE, ID_CUVE=:ID_CUVE, P_UNIT=:P_UNIT, TVA=:TVA "
-                                      "WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART");
-    }
-    Query q(DM->db(), sql.arg(LineTable));
-    q.setParam(QStringLiteral("ID_FACT"), IdFact);
-    q.setParam(QStringLiteral("NUM"), num);
-    q.setParam(QStringLiteral("ID_ART"), IdArt);
-    q.setParam(QStringLiteral("QTE"), signedQty);
-    q.setParam(QStringLiteral("P_UNIT"), price);
-    q.setParam(QStringLiteral("TVA"), rate);
-    if (q.hasParam(QStringLiteral("P_HA")))
-        q.setParam(QStringLiteral("P_HA"), PurchasePrice);
-    if (q.hasParam(QStringLiteral("DESIG")))
-        q.setParam(QStringLiteral("DESIG"), lDesig->text());
-    if (q.hasParam(QStringLiteral("TYPE_ART")))
-        q.setParam(QStringLiteral("TYPE_ART"), TypeArt);
-    if (q.hasParam(QStringLiteral("ID_CUVE")))
-        q.setParam(QStringLiteral("ID_CUVE"), IdCuve);
-    // A statement the server refuses is shown by the command and keeps the dialog open.
-    q.exec();
-    DM->CommitLineWrite();
+    DocumentLine line;
+    line.kind = DocKind;
+    line.table = LineTable;
+    line.documentId = IdFact;
+    line.number = EditMode == QLatin1String("I") ? 0 : LineNum;
+    line.articleId = IdArt;
+    line.articleType = TypeArt;
+    line.tankId = tankId;
+    // Delivery notes carry no sign.
+    line.qty = DocKind == QLatin1String("L") ? qty : qty * Amount(Sign);
+    line.price = edPU->AsCurrency();
+    line.rate = edTVA->AsCurrency();
+    line.purchasePrice = PurchasePrice;
+    line.designation = lDesig->text();
+    CheckLineFits(line.number, line.qty, line.price, line.rate);
+    Line = line;
+    // Refused, the unit told the user why: what was typed stays for another try.
+    if (m_store && !m_store(Line))
+        return;
+    accept();
 }

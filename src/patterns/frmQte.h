@@ -1,14 +1,18 @@
 // The document line editor: quantity, unit price and VAT rate of a priced line, with the
-// line's total; OK writes the line into the document's line table and commits. The caller
-// fills the fields (the document's sign and, for purchase lines, the article type), shows
-// it and then looks at Changed.
+// line's total; OK checks what was typed and hands the line (Line) to the writer of the
+// document's window, and stays open with what was typed when the database refused it. The
+// caller fills the fields (the document's sign and, for purchase lines, the article type),
+// shows it and then looks at Changed.
 #pragma once
 
 #include "kernel/Amount.h"
+#include "kernel/Documents.h"
 #include "forms/BaseForm.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <functional>
 
 class DataSetModel;
 class TNimraNumEdit;
@@ -16,6 +20,11 @@ class TRzLabel;
 
 // TYPE_ART of a purchase line: what its ID_ART names.
 enum ArticleType { ArticleTypeFuel = 0, ArticleTypeArticle = 1, ArticleTypeTax = 2 };
+
+// Writes a line a line dialog accepted, with the totals and the payment that follow from
+// it, as one unit; false when the database kept none of it. The window of the document
+// hands it to the pickers that add lines.
+using DocumentLineStore = std::function<bool(const DocumentLine &)>;
 
 class TfrmQte : public TBaseForm {
     Q_OBJECT
@@ -37,6 +46,8 @@ public:
     Amount PurchasePrice;
     int Sign = 1;                             // 1 invoice, -1 credit note
     bool Changed = false;
+    // What OK accepted ("B" slips read the boxes instead).
+    DocumentLine Line;
 
     // Context the callers hand over and the dialog keeps.
     Amount OldQty;
@@ -66,8 +77,10 @@ public:
     void edQteChange();
     void cmbPrixChange();
     void edTVAChange();
-    // Validates and writes the line; the fuel purchase dialog has its own checks and write.
+    // Checks what was typed and stores the line; the fuel purchase dialog has its own checks.
     virtual void btnOkClick();
+    // Shows the dialog with `store` as the writer of its line. True when a line was stored.
+    bool ExecAndStore(const DocumentLineStore &store);
 
     // Net = quantity x price cut to 2 decimals; total = net x (1 + rate / 100) cut to 2.
     static Amount LineTotal(Amount qty, Amount price, Amount rate);
@@ -80,12 +93,11 @@ protected:
     // The quantity typed; false, with the quantity error shown, when it is unreadable or
     // below 0.
     bool ReadQuantity(Amount &qty);
-    // Refreshes the caller's lines when it goes out of scope, whatever the write did.
-    struct LinesRefresh {
-        DataSetModel *lines;
-        ~LinesRefresh();
-    };
+    // The line of the boxes with `qty` given the document's sign, refused (told, the command
+    // aborted) when the document would no longer fit its money columns; then stored, and
+    // the dialog closed once it is.
+    void StoreLine(Amount qty, int tankId);
 
 private:
-    void WriteLine(Amount qty);
+    DocumentLineStore m_store;
 };

@@ -181,6 +181,7 @@ void TfrmHA_Carb::RunLinePicker()
     picker.LineTable = LineTableName;
     picker.LinesDataset = qDet;
     picker.DocumentTotal = TotalToPay;
+    picker.StoreLine = LineStore();
     Modal::exec(&picker);
 }
 
@@ -190,12 +191,12 @@ void TfrmHA_Carb::BitBtn1Click()
     if (!CanDeleteDocuments || InvoiceId == -1)
         return;
     {
-        const LineWriteUnit unit = LineUnit();
         TfrmListTaxes taxes(this);
         taxes.IdFact = InvoiceId;
         taxes.PartnerId = qEnt.field(PartnerColumn()).asInteger();
         taxes.LineTable = LineTableName;
         taxes.LinesDataset = qDet;
+        taxes.StoreLine = LineStore();
         Modal::exec(&taxes);
     }
     OpenLines();

@@ -411,9 +411,23 @@ void TFrmFact::WriteTotalsAndPayment()
     RegenerateInvoicePayment(amounts.toPay());
 }
 
-LineWriteUnit TFrmFact::LineUnit()
+bool TFrmFact::StoreLineChange(const std::function<void()> &writeLine)
 {
-    return LineWriteUnit([this] { WriteTotalsAndPayment(); });
+    bool stored = false;
+    {
+        WaitCursor wait;
+        stored = DM->WriteAndCommit([&] {
+            writeLine();
+            WriteTotalsAndPayment();
+        });
+    }
+    qDet->refresh();
+    return stored;
+}
+
+bool TFrmFact::StoreLine(const DocumentLine &line)
+{
+    return StoreLineChange([&] { WriteDocumentLine(DM->db(), line); });
 }
 
 void TFrmFact::StoreInvoiceTotals(const DocumentAmounts &amounts)
@@ -884,10 +898,7 @@ void TFrmFact::btnAddLineClick()
     CheckLineRights();
     if (InvoiceId < 0)
         return;
-    {
-        const LineWriteUnit unit = LineUnit();
-        RunLinePicker();
-    }
+    RunLinePicker();
     OpenLines();
     AfterLinesChanged();
 }
@@ -909,6 +920,7 @@ void TFrmFact::RunLinePicker()
     picker.TotalToPay = TotalToPay;
     picker.CreditLimit = CreditLimit;
     picker.PartnerName = PickerPartnerText();
+    picker.StoreLine = LineStore();
     Modal::exec(&picker);
 }
 
@@ -975,8 +987,8 @@ bool TFrmFact::RunLineEditor(const QString &designationField)
     qte.Sign = InvoiceSign;
     qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
                         + lines.field(designationField).asString());
-    const LineWriteUnit unit = LineUnit();
-    return Modal::exec(&qte) == QDialog::Accepted && qte.Changed;
+    const bool stored = qte.ExecAndStore(LineStore());
+    return stored && qte.Changed;
 }
 
 bool TFrmFact::RunFuelLineDialog()
@@ -990,18 +1002,19 @@ bool TFrmFact::RunFuelLineDialog()
     line.amount = lines.field(QStringLiteral("TOT_HT")).asAmount();
     line.fuelId = lines.field(QStringLiteral("ID_ART")).asInteger();
     line.lineNumber = int(lines.field(QStringLiteral("NUM")).asInteger());
-    const LineWriteUnit unit = LineUnit();
-    return EditFuelLine(this, line);
+    const std::optional<FuelLineChange> change = EditFuelLine(this, line);
+    return change && StoreLineChange([&] { WriteFuelLineChange(DM->db(), line, *change); });
 }
 
 void TFrmFact::btnDelLineClick()
 {
     CheckLineRights();
-    const LineWriteUnit unit = LineUnit();
-    const bool deleted = DeleteCurrentLine(qDet, LineTableName, InvoiceId, grdFact, [this](int num) {
+    const auto mark = [this](int num) {
         MarkedLine = num;
         MarkingLine = num != -100;
-    });
+    };
+    const bool deleted =
+        DeleteCurrentLine(qDet, LineTableName, InvoiceId, grdFact, mark, [this] { WriteTotalsAndPayment(); });
     if (deleted)
         AfterLinesChanged();
 }

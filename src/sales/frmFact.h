@@ -16,6 +16,7 @@
 #include "documents/AccountStatement.h"
 #include "documents/DocumentWindow.h"
 #include "documents/Payments.h"
+#include "patterns/frmQte.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -242,9 +243,16 @@ protected:
     // The totals of the stored lines computed with the stored payment mode and stored, and
     // the automatic payment rebuilt; no commit of its own.
     void WriteTotalsAndPayment();
-    // While it lives, a line written by a dialog or deleted commits with the totals and
-    // the payment that follow from it.
-    LineWriteUnit LineUnit();
+    // One unit of a line change: `writeLine`, then the totals and the payment that follow
+    // from the lines; the lines are read again whatever the database kept. True when stored.
+    bool StoreLineChange(const std::function<void()> &writeLine);
+    // A line a line dialog accepted, stored so.
+    bool StoreLine(const DocumentLine &line);
+    // StoreLine, for the line dialogs and the pickers that open them.
+    DocumentLineStore LineStore()
+    {
+        return [this](const DocumentLine &line) { return StoreLine(line); };
+    }
 
     // The partners' maintenance list on the document's partner; the document is shown again.
     template <typename List>

@@ -118,7 +118,7 @@ void TfrmAddArt_Quick::grdCarbDblClick()
     // A credit note returns fuel: its lines carry the document's sign, so the stock goes down.
     qte.Sign = Sign;
     qte.lDesig->setText(fuels.field(QStringLiteral("LIBELLE")).asString());
-    Modal::exec(&qte);
+    qte.ExecAndStore(StoreLine);
     qCarb->refresh();
     qCarb->syncViewToCursor();
 }

@@ -4,6 +4,7 @@
 
 #include "kernel/Amount.h"
 #include "forms/BaseForm.h"
+#include "patterns/frmQte.h"
 
 class DataSetModel;
 class QMenu;
@@ -19,6 +20,7 @@ public:
     qint64 PartnerId = -1;
     QString LineTable = QStringLiteral("FDET_H");
     DataSetModel *LinesDataset = nullptr;
+    DocumentLineStore StoreLine;   // the invoice's writer of a line
     Amount DocumentTotal;
     // Handed over by the invoice window and kept.
     QString DocKind = QStringLiteral("H");

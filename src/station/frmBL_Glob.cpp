@@ -387,18 +387,40 @@ void TfrmBL_Glob::ShowTotals()
     lTotTTC->setText(MoneyText(m_noteHT + m_noteTVA));
 }
 
+namespace {
+
+void WriteNoteTotals(qint64 id, Amount ht, Amount tva)
+{
+    Query q(DM->db(), QStringLiteral("UPDATE FENT_L SET        MTHT=:MTHT,        MTTVA=:MTTVA WHERE ID_FACT=:ID_FACT"));
+    q.setParam(QStringLiteral("MTHT"), ht);
+    q.setParam(QStringLiteral("MTTVA"), tva);
+    q.setParam(QStringLiteral("ID_FACT"), id);
+    q.exec();
+}
+
+} // namespace
+
 void TfrmBL_Glob::SaveNoteTotals()
 {
     if (NoteId <= 0)
         return;
     const qint64 id = NoteId;
-    DM->WriteAndCommit([&] {
-        Query q(DM->db(), QStringLiteral("UPDATE FENT_L SET        MTHT=:MTHT,        MTTVA=:MTTVA WHERE ID_FACT=:ID_FACT"));
-        q.setParam(QStringLiteral("MTHT"), m_noteHT);
-        q.setParam(QStringLiteral("MTTVA"), m_noteTVA);
-        q.setParam(QStringLiteral("ID_FACT"), id);
-        q.exec();
-    });
+    DM->WriteAndCommit([&] { WriteNoteTotals(id, m_noteHT, m_noteTVA); });
+}
+
+bool TfrmBL_Glob::StoreLine(const DocumentLine &line)
+{
+    bool stored = false;
+    {
+        WaitCursor wait;
+        stored = DM->WriteAndCommit([&] {
+            WriteDocumentLine(DM->db(), line);
+            const DocumentVat vat = StoredDocumentVat(DM->db(), LineTable, line.documentId);
+            WriteNoteTotals(line.documentId, vat.totalHT, vat.totalTVA);
+        });
+    }
+    qDetBL->refresh();
+    return stored;
 }
 
 void TfrmBL_Glob::UpdateLineCommands()
@@ -482,11 +504,11 @@ void TfrmBL_Glob::btnAddLineClick()
         picker.IdFact = NoteId;
         picker.PartnerId = client;
         picker.PartnerName = qClient->dataSet().field(QStringLiteral("NOM")).asString();
+        picker.StoreLine = [this](const DocumentLine &line) { return StoreLine(line); };
         Modal::exec(&picker);
     }
     OpenLines();
     ComputeNoteTotals();
-    SaveNoteTotals();
 }
 
 void TfrmBL_Glob::btnModifLineClick()
@@ -537,14 +559,11 @@ void TfrmBL_Glob::btnModifLineClick()
             dlg.TvaRate = rows.field(QStringLiteral("TVA")).asAmount();
             dlg.Sign = 1;
             dlg.lDesig->setText(QString::number(art) + QStringLiteral(" - ") + rows.field(QStringLiteral("DESIG_ART")).asString());
-            Modal::exec(&dlg);
-            changed = dlg.Changed;
+            changed = dlg.ExecAndStore([this](const DocumentLine &line) { return StoreLine(line); }) && dlg.Changed;
         }
         OpenLines();
-        if (changed) {
+        if (changed)
             ComputeNoteTotals();
-            SaveNoteTotals();
-        }
     }
     SelectLine(n);
 }

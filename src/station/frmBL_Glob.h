@@ -4,6 +4,8 @@
 // and day; here its lines are added, changed, deleted and reordered.
 #pragma once
 
+#include "kernel/Documents.h"
+
 #include "kernel/Amount.h"
 #include "forms/BaseForm.h"
 #include "kernel/db/DataSet.h"
@@ -80,6 +82,9 @@ public:
     // The note's amounts before tax and of tax from its lines, shown in the three totals.
     void ComputeNoteTotals();
     void SaveNoteTotals();
+    // A line the line dialogs accepted, written with the note's totals from its stored
+    // lines as one unit; the lines are read again whatever the database kept.
+    bool StoreLine(const DocumentLine &line);
 
     void FormShow();
     void btnAddCarbClick();

@@ -8,11 +8,9 @@
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
 #include "kernel/Messages.h"
-#include "kernel/WaitCursor.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -122,34 +120,5 @@ void TfrmQte_Carb::btnOkClick()
         edQte->setFocus();
         return;
     }
-    WriteFuelLine(qty);
-    reject();
-}
-
-void TfrmQte_Carb::WriteFuelLine(Amount qty)
-{
-    CheckIdentifier(LineTable);
-    WaitCursor wait;
-    LinesRefresh refresh{LinesDataset};
-    CheckLineFits(0, qty * Amount(Sign), edPU->AsCurrency(), edTVA->AsCurrency());
-    const int num = NextLineNumber(DM->db(), LineTable, IdFact);
-    Query q(DM->db(), QStringLiteral("INSERT INTO ") + LineTable
-                          + QStringLiteral("        (ID_FACT, NUM, ID_ART, TYPE_ART, REMISE,        ID_CUVE, QTE, P_UNIT, "
-                                           "TVA, AVOIR, CTL) VALUES(:ID_FACT, :NUM, :ID_ART, :TYPE_ART, :REMISE,        "
-                                           ":ID_CUVE, :QTE, :P_UNIT, :TVA, :AVOIR, :CTL) "));
-    q.setParam(QStringLiteral("ID_FACT"), IdFact);
-    q.setParam(QStringLiteral("NUM"), num);
-    q.setParam(QStringLiteral("ID_ART"), IdArt);
-    q.setParam(QStringLiteral("TYPE_ART"), int(ArticleTypeFuel));
-    q.setParam(QStringLiteral("REMISE"), Amount());
-    q.setParam(QStringLiteral("ID_CUVE"), cmbCuve->KeyValue());
-    q.setParam(QStringLiteral("QTE"), qty * Amount(Sign));
-    q.setParam(QStringLiteral("P_UNIT"), edPU->AsCurrency());
-    q.setParam(QStringLiteral("TVA"), edTVA->AsCurrency());
-    q.setParam(QStringLiteral("AVOIR"), 1);
-    q.setParam(QStringLiteral("CTL"), QStringLiteral("1"));
-    // A statement the server refuses goes to the command's error box and the dialog stays.
-    q.exec();
-    QApplication::processEvents();
-    DM->CommitLineWrite();
+    StoreLine(qty, int(cmbCuve->KeyValue()));
 }

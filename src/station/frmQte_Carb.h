@@ -1,7 +1,7 @@
 // The fuel line of a fuel purchase invoice: the document line editor with the tank the
 // fuel is delivered into, the tank's stock and capacity beside it. OK refuses a delivery
-// that would overflow the tank, then writes the line (hectolitres) and commits; the
-// database triggers put its litres into the tank's and the fuel's stock.
+// that would overflow the tank, then gives the line (hectolitres) back for the invoice to
+// write; the database triggers put its litres into the tank's and the fuel's stock.
 #pragma once
 
 #include "patterns/frmQte.h"
@@ -30,7 +30,4 @@ public:
     void cmbCuveCloseUp();
     void LoadTankLevels();
     void btnOkClick() override;
-
-private:
-    void WriteFuelLine(Amount qty);
 };

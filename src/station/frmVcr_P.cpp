@@ -32,10 +32,12 @@ bool KnownDocumentTables(const QString &header, const QString &lines)
            || (header == QLatin1String("FENT") && lines == QLatin1String("FDET"));
 }
 
-// Correcting a fuel line of a document: the dialog in its change mode.
-bool RunOnLine(QWidget *owner, const FuelLineEdit &line)
+// Correcting a fuel line of a document: the dialog in its change mode, the change given
+// back to the document's window.
+std::optional<FuelLineChange> RunOnLine(QWidget *owner, const FuelLineEdit &line)
 {
     TfrmVcr_P dialog(owner);
+    dialog.ReturnsChange = true;
     dialog.EditMode = QStringLiteral("E");
     dialog.DocId = line.documentId;
     dialog.HeaderTable = line.headerTable;
@@ -44,7 +46,9 @@ bool RunOnLine(QWidget *owner, const FuelLineEdit &line)
     dialog.LineAmount = line.amount;
     dialog.FuelId = line.fuelId;
     dialog.LineNo = line.lineNumber;
-    return Modal::exec(&dialog) == QDialog::Accepted;
+    if (Modal::exec(&dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Change;
 }
 
 const bool registeredFuelLineEditor = RegisterFuelLineEditor(&RunOnLine);
@@ -128,7 +132,7 @@ void TfrmVcr_P::btnPostClick()
     DataSet rate = qr.open();
     rate.first();
     const Amount r = rate.eof() ? Amount() : rate.field(QStringLiteral("TVA")).asAmount();
-    const QString fuelLabel = cmbCarb->currentText();
+    const FuelLineChange change{fuel, amount, r, cmbCarb->currentText()};
 
     // The document with this line must fit the money columns, or nothing is written.
     QList<PricedLine> document;
@@ -136,6 +140,11 @@ void TfrmVcr_P::btnPostClick()
         document = StoredPricedLines(DM->db(), LineTable, DocId, EditMode == QLatin1String("E") ? int(LineNo) : 0);
     document.append({Amount(1), amount, r});
     CheckDocumentFits(document);
+    if (ReturnsChange) {
+        Change = change;
+        accept();
+        return;
+    }
 
     qint64 doc = DocId;
     const bool stored = DM->WriteAndCommit([&] {
@@ -174,20 +183,11 @@ void TfrmVcr_P::btnPostClick()
             qi.setParam(QStringLiteral("P_UNIT"), amount);
             qi.exec();
         } else {
-            const bool invoice = LineTable == QLatin1String("FDET");
-            Query qu(DM->db(), QStringLiteral("UPDATE ") + LineTable
-                                   + QStringLiteral(" SET ID_ART=:ID_ART, QTE=1, P_UNIT=:P_UNIT, TVA=:TVA")
-                                   + (invoice ? QStringLiteral(", DESIG=:DESIG") : QString())
-                                   + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND (TYPE_ART=0)"));
-            qu.setParam(QStringLiteral("ID_ART"), fuel);
-            qu.setParam(QStringLiteral("P_UNIT"), amount);
-            // The line is taxed at the rate of the fuel it now holds.
-            qu.setParam(QStringLiteral("TVA"), r);
-            if (invoice)
-                qu.setParam(QStringLiteral("DESIG"), fuelLabel);
-            qu.setParam(QStringLiteral("ID_FACT"), doc);
-            qu.setParam(QStringLiteral("NUM"), LineNo);
-            qu.exec();
+            FuelLineEdit line;
+            line.documentId = doc;
+            line.lineTable = LineTable;
+            line.lineNumber = int(LineNo);
+            WriteFuelLineChange(DM->db(), line, change);
         }
         // The document's totals as its window computes them, over all its lines.
         const DocumentVat vat = StoredDocumentVat(DM->db(), LineTable, doc);
@@ -197,8 +197,6 @@ void TfrmVcr_P::btnPostClick()
         qh.setParam(QStringLiteral("MTTVA"), vat.totalTVA);
         qh.setParam(QStringLiteral("ID_FACT"), doc);
         qh.exec();
-        // What the document's window stores with its lines (an invoice's payment).
-        DM->CompleteLineWrite();
     });
     if (!stored)
         return;  // the user was told; the dialog stays open with what was typed

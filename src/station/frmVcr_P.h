@@ -5,6 +5,7 @@
 
 #include "kernel/Amount.h"
 #include "forms/BaseForm.h"
+#include "documents/FuelLineEditor.h"
 
 #include <QDate>
 
@@ -27,6 +28,10 @@ public:
     Amount LineAmount;
     qint64 LineNo = 0;
     QDate Day;
+    // A document window that writes the line itself: "Valider" checks and accepts, and
+    // Change holds what was accepted.
+    bool ReturnsChange = false;
+    FuelLineChange Change;
 
     TLookupCombo *cmbCarb;
     TNimraNumEdit *edMtTrm;

@@ -12,6 +12,7 @@
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "patterns/frmQte.h"
+#include "support/LineWriter.h"
 #include "masterdata/frmAddArt.h"
 #include "masterdata/frmArticle.h"
 #include "masterdata/frmListArticle.h"
@@ -594,6 +595,7 @@ protected:
             p.DocKind = "L";
             p.LineTable = "FDET_L";
             p.LinesDataset = lines;
+            p.StoreLine = lineWriter(lines);
             p.IdFact = 500;
             p.PartnerId = 3;
             p.PartnerName = "CLIENT";
@@ -734,6 +736,7 @@ TEST_F(LinePicker, SalesLineIsWrittenAndThePickerShowsTheStockAsItIsNow)
         p.DocKind = "V";
         p.LineTable = "FDET";
         p.LinesDataset = lines;
+        p.StoreLine = lineWriter(lines);
         p.IdFact = 600;
         p.Sign = -1;
         p.IsCreditNote = true;

@@ -11,6 +11,7 @@
 #include "kernel/db/Query.h"
 #include "patterns/frmListTable.h"
 #include "patterns/frmQte.h"
+#include "support/LineWriter.h"
 #include "patterns/DeleteRule.h"
 #include "masterdata/frmListTaxes.h"
 #include "masterdata/frmTaxes.h"
@@ -106,6 +107,7 @@ protected:
             list->PartnerId = 1;
             list->LineTable = QStringLiteral("FDET_H");
             list->LinesDataset = lines.get();
+            list->StoreLine = lineWriter(lines.get());
         }
         list->show();
         QApplication::setActiveWindow(list.get());

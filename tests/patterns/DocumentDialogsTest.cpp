@@ -13,6 +13,7 @@
 #include "patterns/frmInsertLib.h"
 #include "patterns/frmListTable.h"
 #include "patterns/frmQte.h"
+#include "support/LineWriter.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 
@@ -141,7 +142,7 @@ TEST_P(LineEditorWrites, NewLineCarriesTheDocumentsSignAndTheNextNumber)
         QTest::keyClicks(dlg.edQte, QString::fromLatin1(c.quantity));
         dlg.btnOk->click();
     }));
-    Modal::exec(&dlg);
+    dlg.ExecAndStore(lineWriter(model.get()));
     EXPECT_EQ(dlg.result(), QDialog::Accepted) << c.what;
     EXPECT_TRUE(dlg.Changed);
 
@@ -299,7 +300,7 @@ TEST_F(DocumentDialogs, ChangedLineKeepsItsNumberAndTakesTheSign)
         dlg.edPU->setAsCurrency(Amount::fromText(u"7.5"));
         QTest::keyClick(dlg.edQte, Qt::Key_F10);
     }));
-    Modal::exec(&dlg);
+    dlg.ExecAndStore(lineWriter());
     DataSet ds = lines("FDET");
     ASSERT_EQ(ds.recordCount(), 2);
     ds.last();
@@ -347,7 +348,7 @@ TEST_F(DocumentDialogs, ChangesOfDeliveryAndPurchaseLines)
             dlg.edPU->setAsCurrency(Amount(120));
             dlg.btnOk->click();
         }));
-        Modal::exec(&dlg);
+        dlg.ExecAndStore(lineWriter());
     }
     DataSet delivery = lines("FDET_L");
     EXPECT_EQ(delivery.field("QTE").asAmount(), Amount(1)) << cases[0].what;
@@ -387,7 +388,7 @@ TEST_F(DocumentDialogs, ALineTheServerRefusesKeepsTheDialogOpenAndStoresNothing)
         EXPECT_EQ(model->dataSet().recordCount(), 2) << "the caller's lines are refreshed";
         dlg.reject();
     }));
-    Modal::exec(&dlg);
+    dlg.ExecAndStore(lineWriter(model.get()));
     ASSERT_EQ(shownMessages().size(), 1);
     EXPECT_FALSE(shownMessages().value(0).isEmpty());
     EXPECT_EQ(Modal::history().value(0).caption, QStringLiteral("Erreur"));
@@ -409,6 +410,7 @@ TEST_F(DocumentDialogs, CodeTablePickerWritesATaxLineOfThePurchaseInvoice)
     list.PickerMode = true;
     list.LineTable = QStringLiteral("FDET_H");
     list.LinesDataset = model.get();
+    list.StoreLine = lineWriter(model.get());
     list.IdFact = Doc;
     list.show();
     QApplication::processEvents();
