@@ -148,6 +148,7 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     });
     BindCalculatorAndCalendarKeys(Behaviour);
     Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->addWriteCommands({btnEdit, mnEdit});
     Behaviour->formClose = [this] {
         SaveFormPosition(this);
         // The rows go first: the layout's commit would read the rest of them.

@@ -49,6 +49,16 @@ public:
     std::function<void()> formShow;
     // Runs once the window has agreed to close (saving positions, closing queries...).
     std::function<void()> formClose;
+
+    // The window's commands that write (buttons and menu items). When its opening failed,
+    // the data it shows is not what is stored (the database out of reach): they are
+    // disabled then and stay so, whatever the window's own updates say, so that nothing is
+    // written over what could not be read. Closing and opening the window again reads anew.
+    void addWriteCommands(const QList<QObject *> &commands);
+    // Runs the window's opening (the reads it shows), guarded as a command; when it fails,
+    // the write commands are disabled for good. formShow runs through it.
+    bool open(const std::function<void()> &opening);
+    bool openingFailed() const { return m_openingFailed; }
     // The window's own key handler, before the focused control: true when it took the key.
     std::function<bool(QKeyEvent *)> shortCut;
 
@@ -80,12 +90,15 @@ protected:
 private:
     bool askToClose();
     void moveToNextField();
+    void keepDisabled(QObject *command);
     void CentreIfUnplaced();
 
     QWidget *m_window;
     QString *m_mode = nullptr;
     bool m_asking = false;
     bool m_shown = false;
+    bool m_openingFailed = false;
+    QList<QPointer<QObject>> m_writeCommands;
     struct BoundKey {
         QKeySequence key;
         std::function<void()> action;

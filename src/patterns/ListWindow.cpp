@@ -281,6 +281,7 @@ TListWindow::TListWindow(QWidget *owner, ListDescription description, QString *t
         return false;
     };
     ApplyDescription();
+    Behaviour->addWriteCommands({btnEdit, btnDelete, mnModif, mnDelete});
     Behaviour->formClose = [this] {
         if (d.keepsPosition)
             SaveFormPosition(this);
@@ -347,7 +348,7 @@ void TListWindow::showEvent(QShowEvent *e)
     TBaseForm::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        RunCommand([this] { FormShow(); });
+        Behaviour->open([this] { FormShow(); });
     }
 }
 

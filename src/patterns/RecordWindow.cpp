@@ -128,6 +128,7 @@ TRecordWindow::TRecordWindow(QWidget *owner, CardDescription description, DataSe
     connect(mnClose, &QAction::triggered, this, &QDialog::close);
 
     Behaviour->bindEditMode(m_mode);
+    Behaviour->addWriteCommands({btnAdd, btnEdit, btnDelete, btnPost, btnCancel, mnAdd, mnEdit, mnDelete, mnPost, mnCancel});
     Behaviour->closeQuestion = d.closeQuestion;
     Behaviour->closeAfterSave = d.closeAfterSave;
     Behaviour->cancelOnNo = d.cancelOnNo;
@@ -187,7 +188,7 @@ void TRecordWindow::showEvent(QShowEvent *e)
     TBaseForm::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        RunCommand([this] { FormShow(); });
+        Behaviour->open([this] { FormShow(); });
     }
 }
 

@@ -237,23 +237,14 @@ TFrmFact::~TFrmFact()
 void TFrmFact::FormShow()
 {
     RestoreFormPosition(this);
-    try {
-        WriteAllowed = DM->HasWriteAccess(RightsKey(), CurrentUserId);
-        ShowCreditNoteBoxes(*this, InvoiceSign == -1);
-        CheckIdentifier(HeaderTableName);
-        OpenInvoices(HeaderSql());
-        m_invoicesRead = true;
-        // -1 names no invoice: no need to look for it.
-        if (InvoiceId == -1 || !LocateInvoice(InvoiceId))
-            MoveInvoice(Move::Last);
-        ShowCurrentInvoice();
-    } catch (...) {
-        // Left blank by a failed reading (the database out of reach): nothing is offered
-        // that would write over what could not be read.
-        m_invoicesRead = false;
-        UpdateInvoiceCommands();
-        throw;
-    }
+    WriteAllowed = DM->HasWriteAccess(RightsKey(), CurrentUserId);
+    ShowCreditNoteBoxes(*this, InvoiceSign == -1);
+    CheckIdentifier(HeaderTableName);
+    OpenInvoices(HeaderSql());
+    // -1 names no invoice: no need to look for it.
+    if (InvoiceId == -1 || !LocateInvoice(InvoiceId))
+        MoveInvoice(Move::Last);
+    ShowCurrentInvoice();
     FormResize();
 }
 
@@ -539,8 +530,8 @@ void TFrmFact::UpdateInvoiceCommands()
     const bool editing = EditMode != QLatin1String("B");
     const bool empty = !qEnt.isOpen() || qEnt.isEmpty();
     const bool lines = !qDet->dataSet().isEmpty();
-    const bool may = (CanModifyDocuments || OwnLatest) && m_invoicesRead;
-    btnNew->setEnabled(!editing && m_invoicesRead);
+    const bool may = CanModifyDocuments || OwnLatest;
+    btnNew->setEnabled(!editing);
     btnEdit->setEnabled(!editing && !empty && may);
     mnEditFact->setEnabled(btnEdit->isEnabled());
     btnDelFact->setEnabled(btnEdit->isEnabled());

@@ -323,9 +323,6 @@ private:
     bool DocumentStored(qint64 id) const;
     QString m_entSql;
     QString m_entNumber;
-    // The invoices were read when the window opened: until then, and for good when that
-    // failed, the window offers nothing that writes.
-    bool m_invoicesRead = false;
     // The id of the last insert whose unit failed (-1 none).
     qint64 m_unansweredInsert = -1;
 };

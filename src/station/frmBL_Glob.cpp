@@ -266,6 +266,8 @@ TfrmBL_Glob::TfrmBL_Glob(QWidget *owner) : TBaseForm(owner)
             [this](const QModelIndex &) { UpdateLineCommands(); });
 
     Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->addWriteCommands({btnAddCarb, btnAddLine, btnModifLine, btnDelLine, btnDecal_Up, btnDecal_Down, mnAddCarb,
+                                 mnModifLine, mnDelLine, mnDecal_Up, mnDecal_Down});
     Behaviour->formClose = [this] {
         SaveFormPosition(this);
         qDetBL->setDataSet(DataSet());

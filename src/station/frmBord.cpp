@@ -270,6 +270,8 @@ TfrmBord::TfrmBord(QWidget *owner) : TBaseForm(owner)
     Behaviour->cancelEdit = [this] { btnCancelClick(); };
     Behaviour->shortCut = [this](QKeyEvent *e) { return KeyPressed(e); };
     Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->addWriteCommands({btnNew, btnEdit, btnDelFact, btnSave, btnCancel, btnModifLine, btnDelLine, mnEdit, mnDelete,
+                                 mnCancel, mnModifLine, mnDelLine});
     Behaviour->formClose = [this] {
         SaveFormPosition(this);
         m_slip.close();

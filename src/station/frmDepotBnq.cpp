@@ -172,6 +172,7 @@ TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
     bindCommand(Qt::Key_F9, btnCancel);
     Behaviour->shortCut = [](QKeyEvent *e) { return DeskKeys::Handle(e->key(), e->modifiers()); };
     Behaviour->bindEditMode(&EditMode);
+    Behaviour->addWriteCommands({btnNew, btnEdit, btnDelete, btnSave, btnCancel, mnNew, mnEdit, mnDelete, mnSave, mnCancel});
     Behaviour->enterMovesFocus = true;
     Behaviour->save = [this] { return btnSaveClick(); };
     Behaviour->cancelEdit = [this] { btnCancelClick(); };
@@ -186,7 +187,7 @@ void TfrmDepotBnq::showEvent(QShowEvent *e)
     TBaseForm::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        RunCommand([this] { FormShow(); });
+        Behaviour->open([this] { FormShow(); });
     }
 }
 

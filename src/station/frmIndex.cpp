@@ -103,6 +103,8 @@ TfrmIndex::TfrmIndex(QWidget *owner) : TBaseForm(owner)
     StatusBar->setPanel(1, QString::number(ExerciseYear));
 
     Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->addWriteCommands({btnModifIndex, btnPostIndex, btnCancelIndex, btnModif_VCR, btnPost_VCR, btnCancel_VCR,
+                                 mnNewIndex, mnModifIndex, mnDelIndex, mnPost, mnCancel});
     Behaviour->closeQuery = [this] { return FormCloseQuery(); };
     Behaviour->formClose = [this] { FormClose(); };
     Behaviour->shortCut = [this](QKeyEvent *e) { return FormShortCut(e); };

@@ -137,6 +137,7 @@ TfrmMoney_P::TfrmMoney_P(QWidget *owner) : TBaseForm(owner)
             RunCommand([this] { btnEditClick(); });
     });
     Behaviour->formShow = [this] { FormShow(); };
+    Behaviour->addWriteCommands({btnEdit, btnPost});
     Behaviour->formClose = [this] { FormClose(); };
     Behaviour->shortCut = [this](QKeyEvent *e) {
         // Enter in the count column goes down one row.

@@ -1,7 +1,8 @@
 // Stations on a real Firebird server: the server machine's own station and remote ones
 // working at once, numbered saves from two programs, the forced log-off carried by the
-// server, a server that stops and comes back under a running station, and backups taken
-// on the server machine while others are connected.
+// server, a server that stops and comes back under a running station, what a station that
+// cannot reach its database says and offers, and backups taken on the server machine while
+// others are connected.
 #include "kernel/DataModule.h"
 #include "kernel/Clock.h"
 #include "app/Gbak.h"
@@ -22,12 +23,57 @@
 #include "sales/frmGet_BL.h"
 #include "station/frmBord.h"
 #include "purchases/frmHA_Carb.h"
+#include "app/frmListUsers.h"
+#include "app/frmUsers.h"
+#include "masterdata/frmArticle.h"
+#include "masterdata/frmCarb.h"
+#include "masterdata/frmClient.h"
+#include "masterdata/frmCompteur.h"
+#include "masterdata/frmCuve.h"
+#include "masterdata/frmFour.h"
+#include "masterdata/frmGrpPPiste.h"
+#include "masterdata/frmListArticle.h"
+#include "masterdata/frmListCarb.h"
+#include "masterdata/frmListCompteur.h"
+#include "masterdata/frmListCuve.h"
+#include "masterdata/frmListGrpPpiste.h"
+#include "masterdata/frmListPompiste.h"
+#include "masterdata/frmListTac.h"
+#include "masterdata/frmListType_Money.h"
+#include "masterdata/frmListWilaya.h"
+#include "masterdata/frmPompiste.h"
+#include "masterdata/frmTac.h"
+#include "masterdata/frmTypeMoney.h"
+#include "purchases/frmHA.h"
+#include "purchases/frmListHA_Carb.h"
+#include "purchases/frmListMvtStk.h"
+#include "purchases/frmListVFR.h"
+#include "purchases/frmMvtStk.h"
+#include "purchases/frmVFR.h"
+#include "sales/frmListBL.h"
+#include "sales/frmListFact.h"
+#include "sales/frmListVCR.h"
+#include "sales/frmVCR.h"
+#include "station/frmBL_Glob.h"
+#include "station/frmDep.h"
+#include "station/frmDepotBnq.h"
+#include "station/frmIndex.h"
+#include "station/frmListBord.h"
+#include "station/frmListDep.h"
+#include "station/frmListDepot.h"
+#include "station/frmListIndex.h"
+#include "station/frmListMvtStk_Carb.h"
+#include "station/frmListVCR_P.h"
+#include "station/frmMoney_P.h"
+#include "station/frmMvtStk_Carb.h"
+#include "station/frmVcr_P.h"
 #include "support/GbakKiller.h"
 #include "support/PrivateServer.h"
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
@@ -501,6 +547,125 @@ TEST_F(NetworkStation, AStationThatCannotReachItsDatabaseSaysWhatToCheckInFrench
             EXPECT_TRUE(w->edNoFact->text().isEmpty());
         }
         stopStation();
+    }
+}
+
+// Every window that reads what it shows when it opens, opened on a station that cannot reach
+// its database: it says why, and offers nothing that writes over what it could not read,
+// only its way out.
+TEST_F(NetworkStation, AWindowWhoseDataCouldNotBeReadOffersNothingThatWrites)
+{
+    const QString unusedPort = QStringLiteral("127.0.0.1/%1").arg(PrivateServer::freeLoopbackPort());
+    Modal::answer(anyBox());
+    launchStation(unusedPort, workDir);
+    ASSERT_TRUE(main);
+    ASSERT_FALSE(DM->IsConnected);
+    using Make = std::function<std::unique_ptr<QWidget>()>;
+    const QList<std::pair<const char *, Make>> windows = {
+        {"TfrmArticle", [] { return std::make_unique<TfrmArticle>(); }},
+        {"TfrmCarb", [] { return std::make_unique<TfrmCarb>(); }},
+        {"TfrmClient", [] { return std::make_unique<TfrmClient>(); }},
+        {"TfrmCompteur", [] { return std::make_unique<TfrmCompteur>(); }},
+        {"TfrmCuve", [] { return std::make_unique<TfrmCuve>(); }},
+        {"TfrmFour", [] { return std::make_unique<TfrmFour>(); }},
+        {"TfrmGrpPPiste", [] { return std::make_unique<TfrmGrpPPiste>(); }},
+        {"TfrmListArticle", [] { return std::make_unique<TfrmListArticle>(); }},
+        {"TfrmListCarb", [] { return std::make_unique<TfrmListCarb>(); }},
+        {"TfrmListClient", [] { return std::make_unique<TfrmListClient>(); }},
+        {"TfrmListCompteur", [] { return std::make_unique<TfrmListCompteur>(); }},
+        {"TfrmListCuve", [] { return std::make_unique<TfrmListCuve>(); }},
+        {"TfrmListFour", [] { return std::make_unique<TfrmListFour>(); }},
+        {"TfrmListGrpPpiste", [] { return std::make_unique<TfrmListGrpPpiste>(); }},
+        {"TfrmListPompiste", [] { return std::make_unique<TfrmListPompiste>(); }},
+        {"TfrmListTac", [] { return std::make_unique<TfrmListTac>(); }},
+        {"TfrmListType_Money", [] { return std::make_unique<TfrmListType_Money>(); }},
+        {"TfrmListWilaya", [] { return std::make_unique<TfrmListWilaya>(); }},
+        {"TfrmPompiste", [] { return std::make_unique<TfrmPompiste>(); }},
+        {"TfrmTac", [] { return std::make_unique<TfrmTac>(); }},
+        {"TfrmTypeMoney", [] { return std::make_unique<TfrmTypeMoney>(); }},
+        {"TfrmHA", [] { auto w = std::make_unique<TfrmHA>(); w->InvoiceId = -1; return w; }},
+        {"TfrmHA_Carb", [] { auto w = std::make_unique<TfrmHA_Carb>(); w->InvoiceId = -1; return w; }},
+        {"TfrmListHA_Carb", [] { return std::make_unique<TfrmListHA_Carb>(); }},
+        {"TfrmListMvtStk", [] { return std::make_unique<TfrmListMvtStk>(); }},
+        {"TfrmListVFR", [] { return std::make_unique<TfrmListVFR>(); }},
+        {"TfrmMvtStk", [] { return std::make_unique<TfrmMvtStk>(); }},
+        {"TfrmVFR", [] { return std::make_unique<TfrmVFR>(); }},
+        {"TfrmBL", [] { auto w = std::make_unique<TfrmBL>(); w->NoteId = -1; return w; }},
+        {"TfrmListBL", [] { return std::make_unique<TfrmListBL>(); }},
+        {"TfrmListFact", [] { return std::make_unique<TfrmListFact>(); }},
+        {"TfrmListVCR", [] { return std::make_unique<TfrmListVCR>(); }},
+        {"TfrmVCR", [] { return std::make_unique<TfrmVCR>(); }},
+        {"TfrmBord", [] { return std::make_unique<TfrmBord>(); }},
+        {"TfrmDep", [] { return std::make_unique<TfrmDep>(); }},
+        {"TfrmDepotBnq", [] { return std::make_unique<TfrmDepotBnq>(); }},
+        {"TfrmIndex", [] { return std::make_unique<TfrmIndex>(); }},
+        {"TfrmListBord", [] { return std::make_unique<TfrmListBord>(); }},
+        {"TfrmListDep", [] { return std::make_unique<TfrmListDep>(); }},
+        {"TfrmListDepot", [] { return std::make_unique<TfrmListDepot>(); }},
+        {"TfrmListIndex", [] { return std::make_unique<TfrmListIndex>(); }},
+        {"TfrmListMvtStk_Carb", [] { return std::make_unique<TfrmListMvtStk_Carb>(); }},
+        {"TfrmListVCR_P", [] { return std::make_unique<TfrmListVCR_P>(); }},
+        {"TfrmMoney_P", [] { return std::make_unique<TfrmMoney_P>(); }},
+        {"TfrmMvtStk_Carb", [] { return std::make_unique<TfrmMvtStk_Carb>(); }},
+        {"TfrmVcr_P", [] { return std::make_unique<TfrmVcr_P>(); }},
+        {"TfrmBL_Glob", [] { return std::make_unique<TfrmBL_Glob>(); }},
+        {"TfrmListUsers", [] { return std::make_unique<TfrmListUsers>(); }},
+        {"TfrmUsers", [] { return std::make_unique<TfrmUsers>(); }},
+        {"TFrmFact", [] { auto w = std::make_unique<TFrmFact>(); w->InvoiceId = -1; return w; }},
+    };
+    // What a user reads on a command that writes: a new row or document, a change, a
+    // deletion, a save or its cancel, a line added, changed, deleted or moved.
+    const auto writes = [](QString caption) {
+        caption.remove(u'&');
+        static const QStringList verbs = {"Nouveau", "Nouvel", "Modifier", "Supprimer", "Valider", "Enregistrer",
+                                          "Annuler", "Ajouter", "Décaler", "Mise à jour", "Carburant", "Autres",
+                                          "▲", "▼"};
+        // The filter is no data; the partners' own window reads them again; an item bound
+        // to no command.
+        static const QStringList notWrites = {"Annuler le filtre", "Mise à jour des", "Ajouter un article par code barre"};
+        for (const QString &n : notWrites)
+            if (caption.startsWith(n))
+                return false;
+        for (const QString &v : verbs)
+            if (caption.startsWith(v))
+                return true;
+        return false;
+    };
+    for (const auto &[name, make] : windows) {
+        SCOPED_TRACE(name);
+        Modal::clearHistory();
+        for (int i = 0; i < 4; ++i)
+            Modal::answer(anyBox());
+        auto w = make();
+        w->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(shownMessages().isEmpty());
+        QStringList offered, closing;
+        int writeCommands = 0;
+        for (QPushButton *b : w->findChildren<QPushButton *>()) {
+            const QString caption = b->text().isEmpty() ? b->toolTip() : b->text();
+            if (!b->isVisibleTo(w.get()))
+                continue;
+            if (b->text() == QLatin1String("Fermer") && b->isEnabled())
+                closing << caption;
+            if (!writes(caption))
+                continue;
+            ++writeCommands;
+            if (b->isEnabled())
+                offered << b->objectName() + QStringLiteral(" ") + caption;
+        }
+        for (QAction *a : w->findChildren<QAction *>()) {
+            if (!a->isVisible() || !writes(a->text()))
+                continue;
+            ++writeCommands;
+            if (a->isEnabled())
+                offered << a->objectName() + QStringLiteral(" ") + a->text();
+        }
+        EXPECT_GT(writeCommands, 0);
+        EXPECT_TRUE(offered.isEmpty()) << offered.join(u'|').toStdString();
+        EXPECT_FALSE(closing.isEmpty());
+        Modal::clearAnswers();
+        w.reset();
     }
 }
 
