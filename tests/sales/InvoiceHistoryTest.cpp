@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <array>
 #include <functional>
 
 using namespace test;
@@ -159,6 +160,7 @@ TEST_F(InvoiceHistory, TheInvoiceWindowOpensOnAnOldInvoiceAndASaveKeepsItsPlace)
 TEST_F(InvoiceHistory, ASaveReadsOnlyTheRowsTheWindowShows)
 {
     article(1, QStringLiteral("HUILE"), "100", "19");
+    article(2, QStringLiteral("FILTRE"), "50", "19");
     line(Invoices, 1, 1, "2", "100", "19");
     line(Invoices, 2, 1, "1", "100", "19");
     db().commit();
@@ -183,22 +185,34 @@ TEST_F(InvoiceHistory, ASaveReadsOnlyTheRowsTheWindowShows)
             save(*w);
         });
         EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+        // A line added to the new invoice and deleted: the picker shows its articles, the same
+        // on both histories.
+        const quint64 added = rowsRead([&] { addLines(*w, {{2, "3", "50"}}); });
+        EXPECT_EQ(w->qDet->dataSet().recordCount(), 1);
+        const quint64 deleted = rowsRead([&] {
+            w->qDet->dataSet().last();
+            w->qDet->syncViewToCursor();
+            Modal::answer(pressButton(QStringLiteral("&Oui")));
+            w->btnDelLine->click();
+        });
+        EXPECT_EQ(w->qDet->dataSet().recordCount(), 0);
         for (const char *table : {"FVCR", "FDET", "FENT"})
             exec(QStringLiteral("DELETE FROM %1 WHERE ID_FACT > 1000").arg(QLatin1String(table)));
         db().commit();
-        return std::pair{header, created};
+        return std::array{header, added, deleted, created};
     };
-    const auto [header, created] = savesOnTheLatest();
+    // Once before counting: what the program reads once and keeps (the lookups' lists) is
+    // read then.
+    savesOnTheLatest();
+    const auto first = savesOnTheLatest();
     // Far fewer than one block of invoices.
-    EXPECT_LT(header, 50u);
-    EXPECT_LT(created, 50u);
+    for (const quint64 rows : first)
+        EXPECT_LT(rows, 50u);
     // As many older invoices again, below the latest: the same saves read the same rows.
     for (int id = Invoices + 1; id <= 2 * Invoices; ++id)
         invoice(id, QStringLiteral("%1").arg((id - Invoices) * 10 - 5, 6, 10, QLatin1Char('0')), day(1, 1), 3, id % 4);
     db().commit();
-    const auto [header2, created2] = savesOnTheLatest();
-    EXPECT_EQ(header2, header);
-    EXPECT_EQ(created2, created);
+    EXPECT_EQ(savesOnTheLatest(), first);
 }
 
 } // namespace
