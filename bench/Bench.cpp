@@ -452,6 +452,16 @@ void openDeliveryNote()
     w.close();
 }
 
+qint64 monotonicNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+// When the start-up child reached main() and had its application object.
+qint64 reachedMain = 0, madeApplication = 0;
+
 // The program's start, as a user's: a process that starts on the station's database and
 // ends once the main window shows (the splash left out). Median seconds, as isql's are
 // timed, process start included.
@@ -469,6 +479,8 @@ double timeStartUp(const Station &s, int rounds)
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer t;
         t.start();
+        // For the child's account of its phases (BENCH_PHASES).
+        qputenv("BENCH_SPAWNED", QByteArray::number(monotonicNs()));
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start-up"), home});
         // Until the child says its main window shows; its end is not the user's wait.
         QByteArray said;
@@ -495,8 +507,12 @@ int startUp(const QString &home)
     std::unique_ptr<TfrmMain> main(StartProgram({0, true, true}));
     const qint64 started = t.nsecsElapsed();
     QApplication::processEvents();
-    if (qEnvironmentVariableIsSet("BENCH_PHASES"))
-        fprintf(stderr, "StartProgram %.1f ms, first paint %.1f ms\n", started / 1e6, (t.nsecsElapsed() - started) / 1e6);
+    if (qEnvironmentVariableIsSet("BENCH_PHASES")) {
+        const qint64 spawned = qgetenv("BENCH_SPAWNED").toLongLong();
+        fprintf(stderr, "from the spawn: main() %.1f ms, application %.1f ms, painted %.1f ms; StartProgram %.1f ms, first paint %.1f ms\n",
+                (reachedMain - spawned) / 1e6, (madeApplication - spawned) / 1e6, (monotonicNs() - spawned) / 1e6, started / 1e6,
+                (t.nsecsElapsed() - started) / 1e6);
+    }
     const bool shown = main && main->isVisible() && DM && DM->IsConnected;
     fputs(shown ? "shown\n" : "failed\n", stdout);
     fflush(stdout);
@@ -696,10 +712,12 @@ void quiet(QtMsgType, const QMessageLogContext &, const QString &msg)
 
 int main(int argc, char **argv)
 {
+    reachedMain = monotonicNs();
     qInstallMessageHandler(quiet);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
+    madeApplication = monotonicNs();
     SetFrenchFormats();
     Modal::setScripted(true);
 

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
+#include <memory>
 
 namespace {
 
@@ -44,6 +45,14 @@ TfrmMain *StartProgram(const StartUpOptions &options)
     AppTitle = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(" v. ")
                + FileVersionText(QCoreApplication::applicationFilePath(), QStringLiteral("%d.%d.%d.%d"));
 
+    // The configuration first, so that the database starts opening while the splash shows
+    // and the main window is built: the engine's start is most of the wait.
+    if (!TfrmMain::ReadConfiguration())
+        return nullptr;
+    auto opening = std::make_unique<TDM>();
+    if (options.openDatabase)
+        opening->StartOpening();
+
     if (options.splashMs > 0) {
         auto *splash = new TfrmSplash;
         splash->show();
@@ -63,7 +72,8 @@ TfrmMain *StartProgram(const StartUpOptions &options)
         delete main;
         return nullptr;
     }
-    auto *dm = new TDM(main);
+    TDM *dm = opening.release();
+    dm->setParent(main);
     // A forced log-off closes the main window 3000 ms after the user was warned.
     QObject::connect(dm, &TDM::DisconnectRequested, main->Disconnect_Timer, qOverload<>(&QTimer::start));
     if (options.openDatabase)

@@ -490,15 +490,15 @@ bool TfrmMain::EnsureFolder(const QString &folder)
     return false;
 }
 
-void TfrmMain::FormCreate()
+bool TfrmMain::ReadConfiguration()
 {
     AppPath = ProgramFolder();
     DataDir = AppPath + QStringLiteral("Data/");
     if (!EnsureFolder(DataDir))
-        return;
+        return false;
     TempDir = AppPath + QStringLiteral("Temp/");
     if (!EnsureFolder(TempDir))
-        return;
+        return false;
 
     GridFieldNames.clear();
     GridFieldTitles.clear();
@@ -509,7 +509,41 @@ void TfrmMain::FormCreate()
     ExerciseYear = Today().year();
     IniFileName = AppPath + QStringLiteral("Tarvik.INI");
     IniFile ini(IniFileName);
-    const QString image = ini.readString(QStringLiteral("PARAMS"), QStringLiteral("IMAGE"));
+    DbWorkDir = ini.readString(QStringLiteral("PARAM"), QStringLiteral("DB_WORKDIR"));
+    ServerAddress = ini.readString(QStringLiteral("PARAM"), QStringLiteral("IP_ADR")).trimmed();
+    CurrentUserName = ini.readString(QStringLiteral("PARAM"), QStringLiteral("USERID"), QStringLiteral("MANAGER"));
+
+    DbUser = QStringLiteral("SYSDBA");
+    DbPassword = QStringLiteral("fuelgauge");
+    DbFileName = QStringLiteral("Tarvik_DB.DAT");
+
+    LocalAddresses = MachineAddresses();
+    LocalAddress = LocalAddresses.value(0);
+
+    if (!NetworkMode)
+        WriteEngineConfiguration();
+
+    ServerOnThisMachine = false;
+    if (!ServerAddress.isEmpty() && NetworkMode && NamesThisMachine(ServerHost(ServerAddress))) {
+        // The server runs here. Its database cannot be opened by this program's own engine
+        // while the server serves the other stations (whichever opened it first would lock
+        // the other out): this station goes through the server too.
+        ServerOnThisMachine = true;
+    } else if (!ServerAddress.isEmpty() && LocalAddresses.contains(ServerAddress)) {
+        // Single-station mode: the address is not used for the path; this machine's own is
+        // dropped.
+        ServerAddress.clear();
+    }
+
+    ComputeDatabasePath();
+    return true;
+}
+
+void TfrmMain::FormCreate()
+{
+    if (!ReadConfiguration())
+        return;
+    const QString image = IniFile(IniFileName).readString(QStringLiteral("PARAMS"), QStringLiteral("IMAGE"));
 
     setWindowTitle(QStringLiteral("Gestion de la Station service - ") + AppTitle);
     SetPanelText(0, DateToStr(Today()));
@@ -525,37 +559,7 @@ void TfrmMain::FormCreate()
         }
     }
 
-    DbWorkDir = ini.readString(QStringLiteral("PARAM"), QStringLiteral("DB_WORKDIR"));
-    ServerAddress = ini.readString(QStringLiteral("PARAM"), QStringLiteral("IP_ADR")).trimmed();
-    CurrentUserName = ini.readString(QStringLiteral("PARAM"), QStringLiteral("USERID"), QStringLiteral("MANAGER"));
-
-    DbUser = QStringLiteral("SYSDBA");
-    DbPassword = QStringLiteral("fuelgauge");
-    DbFileName = QStringLiteral("Tarvik_DB.DAT");
-
-    LocalAddresses = MachineAddresses();
-    LocalAddress = LocalAddresses.value(0);
-
     SetPanelText(4, QStringLiteral("NT"));
-
-    if (!NetworkMode) {
-        if (!EnsureFolder(TempDir))
-            return;
-        WriteEngineConfiguration();
-    }
-
-    if (!ServerAddress.isEmpty() && NetworkMode && NamesThisMachine(ServerHost(ServerAddress))) {
-        // The server runs here. Its database cannot be opened by this program's own engine
-        // while the server serves the other stations (whichever opened it first would lock
-        // the other out): this station goes through the server too.
-        ServerOnThisMachine = true;
-    } else if (!ServerAddress.isEmpty() && LocalAddresses.contains(ServerAddress)) {
-        // Single-station mode: the address is not used for the path; this machine's own is
-        // dropped.
-        ServerAddress.clear();
-    }
-
-    ComputeDatabasePath();
     SetPanelText(5, DbPath);
 
     setWindowState(windowState() | Qt::WindowMaximized);

@@ -73,6 +73,10 @@ public:
 
     // False when a folder could not be created: the program then stops.
     bool Prepared() const { return m_prepared; }
+    // Reads the station's configuration into the shared start-up values (folders, INI,
+    // database path), making the program's folders; false, after telling, when one cannot
+    // be made. Reading it again gives the same values.
+    static bool ReadConfiguration();
 
     // Writes the configuration values back (the first step of closing).
     void WriteConfiguration();
@@ -99,9 +103,9 @@ private:
     QHash<QString, std::function<void()>> m_inPlace;
     QList<QToolButton *> m_buttons;
 
-    bool EnsureFolder(const QString &folder);
-    void ComputeDatabasePath();
-    void WriteEngineConfiguration();
+    static bool EnsureFolder(const QString &folder);
+    static void ComputeDatabasePath();
+    static void WriteEngineConfiguration();
 
     bool m_prepared = false;
     bool m_shown = false;

@@ -95,6 +95,17 @@ void TDM::DataModuleCreate()
     }
 }
 
+void TDM::StartOpening()
+{
+    const QString file = DbFileOnThisMachine();
+    if (!file.isEmpty() && !QFile::exists(file))
+        return;
+    MAIN_DB.setPath(DbPath);
+    MAIN_DB.setUser(DbUser);
+    MAIN_DB.setPassword(DbPassword);
+    MAIN_DB.connectInBackground();
+}
+
 bool TDM::OpenDatabase()
 {
     MAIN_DB.setPath(DbPath);

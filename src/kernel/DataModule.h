@@ -59,6 +59,9 @@ public:
 
     // The creation handler: OpenDatabase, with a failure shown in an error box.
     void DataModuleCreate();
+    // Starts connecting while the program does other work (see Database::connectInBackground);
+    // OpenDatabase then goes on from there. Not for a file that is still to be made.
+    void StartOpening();
 
     // Creates the file when it is missing and no server is configured, connects (a failure
     // is kept quiet here), upgrades the schema, seeds what is missing, loads the rights and

@@ -6,14 +6,19 @@
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <memory>
+#include <string>
 
 using test::TempDatabase;
+using test::scalar;
 using test::waitFor;
 
 namespace {
@@ -332,6 +337,119 @@ TEST_F(DbLayerTest, DisconnectRunsTheHookFirstAndTheNextAccessReconnects)
     EXPECT_GT(own.db.generation(), generation);
     ASSERT_EQ(ds.recordCount(), 2);
     EXPECT_EQ(ds.field("WHAT").asString(), QStringLiteral("bye"));
+}
+
+// The attachment started while the program does other work is the one connect() goes on
+// with, when it is still for the same database; otherwise it is let go.
+TEST_F(DbLayerTest, AnAttachmentStartedAheadIsTakenOnlyForTheSameDatabase)
+{
+    TempDatabase first, second;
+    first.run("CREATE TABLE ONLY_FIRST (X INTEGER)");
+    second.run("CREATE TABLE ONLY_SECOND (X INTEGER)");
+    // The connections of the files, counted from a connection of each.
+    const auto attachments = [](TempDatabase &t) {
+        t.db.rollback();
+        return scalar(t.db, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                            "AND MON$SYSTEM_FLAG = 0");
+    };
+    const auto fresh = [](const QString &path) {
+        auto d = std::make_unique<Database>();
+        d->setPath(path);
+        d->setUser(test::TestDbUser);
+        d->setPassword(test::TestDbPassword);
+        return d;
+    };
+
+    // Same database: taken.
+    auto d = fresh(first.path());
+    d->connectInBackground();
+    EXPECT_FALSE(d->connected());
+    d->connect();
+    EXPECT_EQ(scalar(*d, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='ONLY_FIRST'"), 1);
+    EXPECT_EQ(attachments(first), 1);
+    d->disconnect();
+    EXPECT_EQ(attachments(first), 0);
+
+    // Another path set meanwhile: the ahead one is let go, the new path is attached.
+    d = fresh(first.path());
+    d->connectInBackground();
+    d->setPath(second.path());
+    d->connect();
+    EXPECT_EQ(scalar(*d, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='ONLY_SECOND'"), 1);
+    EXPECT_EQ(attachments(first), 0);
+    EXPECT_EQ(attachments(second), 1);
+    d.reset();
+    EXPECT_EQ(attachments(second), 0);
+
+    // Never taken: closing or ending lets it go.
+    d = fresh(first.path());
+    d->connectInBackground();
+    d->disconnect();
+    EXPECT_EQ(attachments(first), 0);
+    d = fresh(first.path());
+    d->connectInBackground();
+    d.reset();
+    EXPECT_EQ(attachments(first), 0);
+}
+
+TEST_F(DbLayerTest, AnAttachmentStartedAheadFailsAsAnAttachmentMadeThen)
+{
+    const QString missing = QFileInfo(tdb->path()).absolutePath() + "/missing.fdb";
+    Database now, ahead;
+    for (Database *d : {&now, &ahead}) {
+        d->setPath(missing);
+        d->setUser(test::TestDbUser);
+        d->setPassword(test::TestDbPassword);
+    }
+    const DbError expected = errorOf([&] { now.connect(); });
+    ahead.connectInBackground();
+    const DbError e = errorOf([&] { ahead.connect(); });
+    EXPECT_FALSE(e.message().isEmpty());
+    EXPECT_EQ(e.message(), expected.message());
+    EXPECT_EQ(e.gdsCode(), expected.gdsCode());
+    EXPECT_FALSE(ahead.connected());
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+// The engine asks for the ICU library under many version names; they are looked for in the
+// folder of the ICU the program already runs on, and found there when they are its own.
+TEST(EngineLibraries, IcuNamesAreLookedForBesideTheLoadedIcuOnly)
+{
+    std::string loaded;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("/libicuuc.so.") == std::string::npos)
+                return 0;
+            *static_cast<std::string *>(data) = name;
+            return 1;
+        },
+        &loaded);
+    if (loaded.empty())
+        GTEST_SKIP() << "this Qt runs without ICU";
+    const std::string folder = loaded.substr(0, loaded.rfind('/') + 1);
+    const std::string bare = loaded.substr(folder.size());
+
+    // A version that is not there: not found, and said so for the file beside the loaded one.
+    dlerror();
+    EXPECT_EQ(dlopen("libicuuc.so.4_8", RTLD_LAZY), nullptr);
+    const char *error = dlerror();
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(std::string(error).find(folder + "libicuuc.so.4_8"), std::string::npos) << error;
+
+    // Its own version: the library already loaded.
+    void *own = dlopen(bare.c_str(), RTLD_LAZY);
+    ASSERT_NE(own, nullptr) << dlerror();
+    void *resident = dlopen(loaded.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    EXPECT_EQ(own, resident);
+    dlclose(own);
+    dlclose(resident);
+
+    // Other libraries are looked for as ever.
+    void *m = dlopen("libm.so.6", RTLD_LAZY);
+    EXPECT_NE(m, nullptr) << dlerror();
+    if (m)
+        dlclose(m);
 }
 
 TEST_F(DbLayerTest, CreatingOverAnExistingFileFailsAndLeavesItAlone)

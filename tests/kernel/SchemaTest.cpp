@@ -387,9 +387,16 @@ TEST_F(SchemaTest, ASecondStartChangesNothing)
 {
     const QByteArray before = fingerprint(*db);
     Modal::clearHistory();
+    // Nothing is even tried: every change is seen to be there already. Each change tried
+    // would have ended its transaction, committed or rolled back.
+    int written = 0;
+    db->setWriteObserver([&] { ++written; });
+    const qint64 transaction = scalar(*db, "SELECT CURRENT_TRANSACTION FROM RDB$DATABASE");
     Schema::UpgradeSchema(*db);
     Schema::SeedDefaults(*db);
-    // Every block stopped at its first statement, silently.
+    db->setWriteObserver({});
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(scalar(*db, "SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"), transaction);
     EXPECT_TRUE(test::shownMessages().isEmpty()) << test::shownMessages().join('\n').toStdString();
     db->commit();
     EXPECT_EQ(fingerprint(*db), before);
@@ -861,8 +868,14 @@ TEST_F(OlderDatabaseTest, StartingAgainChangesNothingAndSeedsOnlyWhatIsMissing)
 {
     Schema::SeedDefaults(*db);
     const QByteArray before = fingerprint(*db);
+    int written = 0;
+    db->setWriteObserver([&] { ++written; });
+    const qint64 transaction = scalar(*db, "SELECT CURRENT_TRANSACTION FROM RDB$DATABASE");
     Schema::UpgradeSchema(*db);
     Schema::SeedDefaults(*db);
+    db->setWriteObserver({});
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(scalar(*db, "SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"), transaction);
     db->commit();
     EXPECT_EQ(fingerprint(*db), before);
     EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM T_WIL"), 48);

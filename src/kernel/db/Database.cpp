@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cstdio>
+#include <future>
+#include <optional>
 #include <mutex>
 #include <type_traits>
 #include <utility>
@@ -114,6 +116,19 @@ void prepareEmbeddedEngine()
     });
 }
 
+// Attaches to `path`, or throws what the engine said, in the station user's words.
+unsigned int attachTo(const QString &path, const QString &user, const QString &password)
+{
+    ISC_STATUS_ARRAY status;
+    const Dpb dpb = connectionDpb(user, password);
+    const QByteArray file = path.toUtf8();
+    isc_db_handle handle = 0;
+    isc_attach_database(status, short(file.size()), file.constData(), &handle, dpb.size(), dpb.data());
+    if (failed(status))
+        throw connectionError(status, path);
+    return handle;
+}
+
 void (*forwardedSignal)() = nullptr;
 
 int refuseSignalShutdown(const int reason, const int, void *)
@@ -144,6 +159,25 @@ void Database::forwardShutdownSignals(void (*onSignal)())
     forwardedSignal = onSignal;
 }
 
+struct Database::PendingAttach {
+    struct Result {
+        unsigned int handle = 0;
+        std::optional<DbError> error;
+    };
+    QString path, user, password;
+    std::future<Result> result;
+
+    // Waits for the attachment and detaches it.
+    void letGo()
+    {
+        Result r = result.get();
+        if (r.handle != 0) {
+            ISC_STATUS_ARRAY ignored;
+            isc_detach_database(ignored, &r.handle);
+        }
+    }
+};
+
 Database::Database() : m_statements(std::make_unique<StatementCache>()) {}
 
 Database::~Database()
@@ -166,20 +200,19 @@ void Database::connect()
         throw DbError(QStringLiteral("La connexion à la base de données est fermée : le programme se termine."));
     prepareEmbeddedEngine();
     armSignalForwarding();
-    ISC_STATUS_ARRAY status;
-    const Dpb dpb = connectionDpb(m_user, m_password);
-    const QByteArray file = m_path.toUtf8();
-    isc_attach_database(status, short(file.size()), file.constData(), &m_db, dpb.size(), dpb.data());
-    if (failed(status)) {
+    try {
+        m_db = takePendingAttach();
+        if (m_db == 0)
+            m_db = attachTo(m_path, m_user, m_password);
+    } catch (const DbError &e) {
         m_db = 0;
-        DbError e = connectionError(status, m_path);
         if (m_lost && e.connectionLost()) {
             // Still no server: said in the user's language, as the loss was.
             DbError french(unreachableMessage(), e.sqlCode(), e.gdsCode());
             french.setConnectionLost(true);
             throw french;
         }
-        throw e;
+        throw;
     }
     ++m_generation;
     try {
@@ -203,6 +236,45 @@ void Database::connect()
             }
         }
     }
+}
+
+void Database::connectInBackground()
+{
+    if (connected() || m_pending || m_closedForGood)
+        return;
+    // Both read the engine's settings and environment on its first use: done here, before
+    // any other thread uses the library.
+    prepareEmbeddedEngine();
+    armSignalForwarding();
+    m_pending = std::make_unique<PendingAttach>();
+    m_pending->path = m_path;
+    m_pending->user = m_user;
+    m_pending->password = m_password;
+    m_pending->result = std::async(std::launch::async, [path = m_path, user = m_user, password = m_password] {
+        PendingAttach::Result r;
+        try {
+            r.handle = attachTo(path, user, password);
+        } catch (const DbError &e) {
+            // The message is made on this thread, while the engine's status texts live.
+            r.error = e;
+        }
+        return r;
+    });
+}
+
+unsigned int Database::takePendingAttach()
+{
+    if (!m_pending)
+        return 0;
+    const std::unique_ptr<PendingAttach> pending = std::move(m_pending);
+    if (pending->path != m_path || pending->user != m_user || pending->password != m_password) {
+        pending->letGo();
+        return 0;
+    }
+    PendingAttach::Result r = pending->result.get();
+    if (r.error)
+        throw *r.error;
+    return r.handle;
 }
 
 void Database::ensureConnected()
@@ -406,6 +478,8 @@ void Database::disconnect()
 {
     if (m_disconnecting)
         return;
+    if (m_pending)
+        std::exchange(m_pending, {})->letGo();
     if (!connected()) {
         // Closing a lost connection: nothing is pending any more, nothing listens again.
         m_written = m_lost = m_lostWrites = false;

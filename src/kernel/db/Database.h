@@ -58,6 +58,11 @@ public:
 
     // Attaches and starts the transaction. Does nothing when already connected.
     void connect();
+    // Starts attaching on a thread of its own: a first attachment starts the engine, which
+    // is most of a program's start, and the caller goes on meanwhile. connect() takes the
+    // attachment (or its failure) when path, user and password are still those it was
+    // started with, and otherwise lets it go and attaches anew.
+    void connectInBackground();
     // Runs the before-disconnect hook (still connected), cancels the event registrations,
     // rolls back what is left uncommitted and detaches. Never throws.
     void disconnect();
@@ -152,6 +157,10 @@ public:
     StatementCache &statements() { return *m_statements; }
 
 private:
+    struct PendingAttach;
+    // The attachment connectInBackground() made, when it is for this path, user and
+    // password (0 when there is none); throws its failure. Let go otherwise.
+    unsigned int takePendingAttach();
     void startTransaction();
     void forgetLostConnection();
     // The connection's handles are gone: every open cursor forgets its own.
@@ -175,4 +184,5 @@ private:
     QList<OpenCursor *> m_openCursors;
     quint64 m_rowsFetched = 0;
     std::unique_ptr<StatementCache> m_statements;
+    std::unique_ptr<PendingAttach> m_pending;
 };

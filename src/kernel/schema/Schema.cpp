@@ -13,9 +13,11 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 #include <QThread>
 #include <memory>
+#include <optional>
 
 // The scripts live in a resource of the static library; naming it here keeps the linker
 // from dropping it.
@@ -153,18 +155,125 @@ void seedOrRollback(Database &db, Seed seed)
 
 // ---- Upgrade blocks of older layouts ---------------------------------------------------
 
+// A change to the layout as an upgrade statement makes it, told from the statement.
+struct Change {
+    enum Kind { Unknown, AddColumn, RemoveColumn, Retype, CreateTable, DropTable, DropTrigger };
+    Kind kind = Unknown;
+    QString table, name, domain;  // name: the column or trigger
+
+    explicit Change(const QString &statement)
+    {
+        static const QRegularExpression addColumn(QStringLiteral(R"(^ALTER TABLE (\w+) ADD (\w+)\s)"));
+        // A rename takes the old name away, as dropping does.
+        static const QRegularExpression removeColumn(QStringLiteral(R"(^ALTER TABLE (\w+) (?:ALTER (\w+) TO \w+|DROP (\w+))$)"));
+        static const QRegularExpression retype(QStringLiteral(R"(^ALTER TABLE (\w+) ALTER (\w+) TYPE (\w+)$)"));
+        static const QRegularExpression createTable(QStringLiteral(R"(^CREATE TABLE (\w+)\s*\()"));
+        static const QRegularExpression dropTable(QStringLiteral(R"(^DROP TABLE (\w+)$)"));
+        static const QRegularExpression dropTrigger(QStringLiteral(R"(^DROP TRIGGER (\w+)$)"));
+        QRegularExpressionMatch m;
+        if ((m = addColumn.match(statement)).hasMatch())
+            set(AddColumn, m.captured(1), m.captured(2));
+        else if ((m = removeColumn.match(statement)).hasMatch())
+            set(RemoveColumn, m.captured(1), m.captured(2) + m.captured(3));
+        else if ((m = retype.match(statement)).hasMatch())
+            set(Retype, m.captured(1), m.captured(2), m.captured(3));
+        else if ((m = createTable.match(statement)).hasMatch())
+            set(CreateTable, m.captured(1));
+        else if ((m = dropTable.match(statement)).hasMatch())
+            set(DropTable, m.captured(1));
+        else if ((m = dropTrigger.match(statement)).hasMatch())
+            set(DropTrigger, QString(), m.captured(1));
+    }
+
+private:
+    void set(Kind k, const QString &t, const QString &n = {}, const QString &d = {})
+    {
+        kind = k;
+        table = t;
+        name = n;
+        domain = d;
+    }
+};
+
+// What the database holds of what the upgrades look at, read in one statement: each
+// change is looked for there rather than tried on a database that already has it (a
+// failing change costs a rollback, and altering a table that other stations use can fail
+// at the commit).
+struct Catalogue {
+    QHash<QString, QString> fields;  // "TABLE.COLUMN" -> its domain
+    QSet<QString> relations, triggers, indexes, constraints;
+
+    Catalogue(Database &db, const QList<Change> &changes)
+    {
+        // The names come from the program's own statements: words of letters, digits and '_'.
+        QStringList tables, created, dropped;
+        for (const Change &c : changes) {
+            if (c.kind == Change::AddColumn || c.kind == Change::RemoveColumn || c.kind == Change::Retype)
+                tables << c.table;
+            else if (c.kind == Change::CreateTable || c.kind == Change::DropTable)
+                created << c.table;
+            else if (c.kind == Change::DropTrigger)
+                dropped << c.name;
+        }
+        const auto list = [](QStringList names) {
+            names.removeDuplicates();
+            names << QStringLiteral("-");  // never empty
+            return QStringLiteral("('") + names.join(QStringLiteral("', '")) + QStringLiteral("')");
+        };
+        DataSet ds = Query(db, QStringLiteral(
+            "SELECT 'F', TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME), TRIM(RDB$FIELD_SOURCE) "
+            "FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME IN %1 "
+            "UNION ALL SELECT 'R', TRIM(RDB$RELATION_NAME), NULL FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN %2 "
+            "UNION ALL SELECT 'T', TRIM(RDB$TRIGGER_NAME), NULL FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN %3 "
+            "UNION ALL SELECT 'I', TRIM(RDB$INDEX_NAME), NULL FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+            "UNION ALL SELECT 'C', TRIM(RDB$CONSTRAINT_NAME), NULL FROM RDB$RELATION_CONSTRAINTS "
+            "WHERE RDB$CONSTRAINT_TYPE = 'UNIQUE'").arg(list(tables), list(created), list(dropped))).open();
+        for (ds.first(); !ds.eof(); ds.next()) {
+            const QString kind = ds.field(0).asString(), name = ds.field(1).asString().trimmed();
+            if (kind == u'F')
+                fields.insert(name, ds.field(2).asString().trimmed());
+            else if (kind == u'R')
+                relations.insert(name);
+            else if (kind == u'T')
+                triggers.insert(name);
+            else if (kind == u'I')
+                indexes.insert(name);
+            else
+                constraints.insert(name);
+        }
+    }
+
+    // Whether the change is already in the database; false when that cannot be told from
+    // its statement (the statement is then tried).
+    bool alreadyHas(const Change &c) const
+    {
+        const QString field = c.table + u'.' + c.name;
+        switch (c.kind) {
+        case Change::AddColumn:
+            return fields.contains(field);
+        case Change::RemoveColumn:
+            return !fields.contains(field);
+        case Change::Retype:
+            return fields.value(field) == c.domain;
+        case Change::CreateTable:
+            return relations.contains(c.table);
+        case Change::DropTable:
+            return !relations.contains(c.table);
+        case Change::DropTrigger:
+            return !triggers.contains(c.name);
+        case Change::Unknown:
+            break;
+        }
+        return false;
+    }
+};
+
 // Each statement is committed before the next, since Firebird cannot use a column or
 // table in the transaction that made it; the seed rows follow, committed together. A
-// block whose first statement would succeed on an up-to-date database says so in
-// `doneWhen`: altering a table that other stations use can fail at the commit.
+// block whose first statement's change is already in the database is passed over.
 struct UpgradeBlock {
-    UpgradeBlock(QStringList statements, void (*seed)(Database &) = nullptr, QString doneWhen = {})
-        : statements(std::move(statements)), seed(seed), doneWhen(std::move(doneWhen))
-    {
-    }
     QStringList statements;
-    void (*seed)(Database &);
-    QString doneWhen;   // a query that returns a row when the block has nothing to do
+    void (*seed)(Database &) = nullptr;
 };
 
 const QList<UpgradeBlock> &upgradeBlocks()
@@ -179,10 +288,7 @@ const QList<UpgradeBlock> &upgradeBlocks()
         {{QStringLiteral("ALTER TABLE FENT_L ADD TO_IMPORT ID_SMALLINT"), QStringLiteral("UPDATE FENT_L SET TO_IMPORT=0")}},
         {{QStringLiteral("ALTER TABLE FDOS ADD MOB CHAR_30")}},
         {{QStringLiteral("ALTER TABLE FDOS ALTER NOM TO ADR_SIEGE")}},
-        {{QStringLiteral("ALTER TABLE FDOS ALTER ADR_SIEGE TYPE CHAR_60")},
-         nullptr,
-         QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='FDOS' AND RDB$FIELD_NAME='ADR_SIEGE' "
-                        "AND RDB$FIELD_SOURCE='CHAR_60'")},
+        {{QStringLiteral("ALTER TABLE FDOS ALTER ADR_SIEGE TYPE CHAR_60")}},
         {{QStringLiteral("ALTER TABLE FENT_L ADD ORIGINE ID_SMALLINT"), QStringLiteral("UPDATE FENT_L SET ORIGINE=0")}},
         {{QStringLiteral("ALTER TABLE F_VCR_P_INFOS ALTER ID_CLIENT TO ID_TERME")}},
         {{QStringLiteral("CREATE TABLE T_TERME(       ID_TERME ID_SMALLINT_NOT_NULL NOT NULL,        LIBELLE CHAR_40)")},
@@ -196,22 +302,14 @@ const QList<UpgradeBlock> &upgradeBlocks()
         // The sales invoices' count and total by day, kept by a trigger on a long history:
         // the lists read the invoices on their date index in as little time, and the table
         // cost every start a check and every station's saves a lock.
-        {{QStringLiteral("DROP TRIGGER FENT_JOUR_AIUD")},
-         nullptr,
-         QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM RDB$TRIGGERS WHERE "
-                        "RDB$TRIGGER_NAME='FENT_JOUR_AIUD')")},
-        {{QStringLiteral("DROP TABLE FENT_JOUR")},
-         nullptr,
-         QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE "
-                        "RDB$RELATION_NAME='FENT_JOUR')")},
+        {{QStringLiteral("DROP TRIGGER FENT_JOUR_AIUD")}},
+        {{QStringLiteral("DROP TABLE FENT_JOUR")}},
     };
     return blocks;
 }
 
 void runBlock(Database &db, const UpgradeBlock &block)
 {
-    if (!block.doneWhen.isEmpty() && hasRow(db, block.doneWhen))
-        return;
     for (const QString &sql : block.statements) {
         exec(db, sql);
         commitOrRollback(db);
@@ -222,24 +320,14 @@ void runBlock(Database &db, const UpgradeBlock &block)
     }
 }
 
-QSet<QString> names(Database &db, const QString &sql)
-{
-    QSet<QString> result;
-    DataSet ds = Query(db, sql).open();
-    for (ds.first(); !ds.eof(); ds.next())
-        result.insert(ds.field(0).asString().trimmed());
-    return result;
-}
-
 // The unique document numbers. A database whose numbers already repeat keeps working
 // without the constraint rather than failing at every start.
-void addUniqueConstraints(Database &db, const QStringList &script)
+void addUniqueConstraints(Database &db, const Catalogue &catalogue, const QStringList &script)
 {
-    const QSet<QString> existing = names(db, QStringLiteral("SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS"));
     static const QRegularExpression re(QStringLiteral(R"(^ALTER TABLE (\w+) ADD CONSTRAINT (\w+) UNIQUE \((\w+)\)$)"));
     for (const QString &statement : script) {
         const QRegularExpressionMatch m = re.match(statement);
-        if (!m.hasMatch() || existing.contains(m.captured(2)))
+        if (!m.hasMatch() || catalogue.constraints.contains(m.captured(2)))
             continue;
         guarded(db, [&] {
             const QString table = m.captured(1), column = m.captured(3);
@@ -252,13 +340,12 @@ void addUniqueConstraints(Database &db, const QStringList &script)
     }
 }
 
-void addIndexes(Database &db, const QStringList &script)
+void addIndexes(Database &db, const Catalogue &catalogue, const QStringList &script)
 {
-    const QSet<QString> existing = names(db, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES"));
     static const QRegularExpression re(QStringLiteral(R"(^CREATE (?:DESCENDING )?INDEX (\w+) ON )"));
     for (const QString &statement : script) {
         const QRegularExpressionMatch m = re.match(statement);
-        if (!m.hasMatch() || existing.contains(m.captured(1)))
+        if (!m.hasMatch() || catalogue.indexes.contains(m.captured(1)))
             continue;
         guarded(db, [&] {
             exec(db, statement);
@@ -280,16 +367,21 @@ void replaceMendedTriggers(Database &db, const QStringList &script)
                                        QStringLiteral("T_BNQ_BI0"), QStringLiteral("T_USERS_BI0")};
     static const QRegularExpression re(QStringLiteral(R"(^CREATE TRIGGER (\w+) FOR .*?\sAS\s(.*)$)"),
                                        QRegularExpression::DotMatchesEverythingOption);
+    QHash<QString, QString> stored;
+    {
+        DataSet ds = Query(db, QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME), RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE "
+                                              "RDB$TRIGGER_NAME IN ('") + Mended.join(QStringLiteral("', '")) + QStringLiteral("')"))
+                         .open();
+        for (ds.first(); !ds.eof(); ds.next())
+            stored.insert(ds.field(0).asString().trimmed(), normalized(ds.field(1).asString()));
+    }
     for (const QString &statement : script) {
         const QRegularExpressionMatch m = re.match(statement);
         if (!m.hasMatch() || !Mended.contains(m.captured(1)))
             continue;
+        if (stored.value(m.captured(1)) == normalized(QStringLiteral("AS ") + m.captured(2)))
+            continue;
         guarded(db, [&] {
-            Query q(db, QStringLiteral("SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=:NAME"));
-            q.setParam(QStringLiteral("NAME"), m.captured(1));
-            DataSet ds = q.open();
-            if (!ds.isEmpty() && normalized(ds.field(0).asString()) == normalized(QStringLiteral("AS ") + m.captured(2)))
-                return;
             exec(db, QStringLiteral("CREATE OR ALTER ") + statement.mid(int(QStringLiteral("CREATE ").size())));
             commitOrRollback(db);
         });
@@ -354,27 +446,47 @@ void UpgradeSchema(Database &db)
     // unreachable server would only make the start slower.
     if (!db.connected())
         return;
+    QList<Change> changes;
     for (const UpgradeBlock &block : upgradeBlocks())
-        guarded(db, [&] { runBlock(db, block); });
-
+        changes.append(Change(block.statements.first()));
+    std::optional<Catalogue> catalogue;
+    const auto current = [&]() -> const Catalogue & {
+        if (!catalogue)
+            catalogue.emplace(db, changes);
+        return *catalogue;
+    };
     guarded(db, [&] {
+        for (qsizetype i = 0; i < upgradeBlocks().size(); ++i) {
+            if (current().alreadyHas(changes[i]))
+                continue;
+            guarded(db, [&] { runBlock(db, upgradeBlocks()[i]); });
+            catalogue.reset();  // read again for the next block
+        }
         const QStringList script = ScriptProcessor::split(CreationScript());
-        addUniqueConstraints(db, script);
-        addIndexes(db, script);
-        replaceMendedTriggers(db, script);
+        guarded(db, [&] { addUniqueConstraints(db, current(), script); });
+        guarded(db, [&] { addIndexes(db, current(), script); });
+        guarded(db, [&] { replaceMendedTriggers(db, script); });
     });
     TfrmInfos::ProcessMessages();
 }
 
 void SeedDefaults(Database &db)
 {
-    if (!hasRow(db, QStringLiteral("SELECT * FROM T_WIL"))) {
+    // Which tables have a row, in one statement: this runs at every start.
+    DataSet present = Query(db, QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM (SELECT FIRST 1 1 AS X FROM T_WIL)), (SELECT COUNT(*) FROM (SELECT FIRST 1 1 AS X FROM FDOS)), "
+        "(SELECT COUNT(*) FROM (SELECT FIRST 1 1 AS X FROM T_TERME)), (SELECT COUNT(*) FROM (SELECT FIRST 1 1 AS X FROM T_TYPE_MONEY)) "
+        "FROM RDB$DATABASE")).open();
+    const bool regions = present.field(0).asInteger() > 0, company = present.field(1).asInteger() > 0,
+               deferred = present.field(2).asInteger() > 0, denominations = present.field(3).asInteger() > 0;
+
+    if (!regions) {
         seedOrRollback(db, [&] {
             ScriptProcessor(db, resourceText(QStringLiteral("Regions.sql"))).execute();
         });
     }
 
-    if (!hasRow(db, QStringLiteral("SELECT STATUT FROM FDOS"))) {
+    if (!company) {
         seedOrRollback(db, [&] {
             Query q(db, QStringLiteral("INSERT INTO FDOS       (STATUT, RC, RIB, MF, AI, NIS) VALUES(:STATUT, :RC, :RIB, :MF, :AI, :NIS)"));
             q.setParam(QStringLiteral("STATUT"), QStringLiteral(""));
@@ -388,9 +500,9 @@ void SeedDefaults(Database &db)
     }
 
     // Without these rows attendants could record no deferred payment and count no money.
-    if (!hasRow(db, QStringLiteral("SELECT FIRST 1 ID_TERME FROM T_TERME")))
+    if (!deferred)
         seedOrRollback(db, [&] { insertDeferredAccounts(db); });
-    if (!hasRow(db, QStringLiteral("SELECT FIRST 1 ID_MONEY FROM T_TYPE_MONEY")))
+    if (!denominations)
         seedOrRollback(db, [&] { insertDenominations(db); });
 }
 
