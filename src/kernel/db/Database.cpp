@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <future>
 #include <optional>
+#include <system_error>
 #include <mutex>
 #include <type_traits>
 #include <utility>
@@ -246,20 +247,25 @@ void Database::connectInBackground()
     // any other thread uses the library.
     prepareEmbeddedEngine();
     armSignalForwarding();
-    m_pending = std::make_unique<PendingAttach>();
-    m_pending->path = m_path;
-    m_pending->user = m_user;
-    m_pending->password = m_password;
-    m_pending->result = std::async(std::launch::async, [path = m_path, user = m_user, password = m_password] {
-        PendingAttach::Result r;
-        try {
-            r.handle = attachTo(path, user, password);
-        } catch (const DbError &e) {
-            // The message is made on this thread, while the engine's status texts live.
-            r.error = e;
-        }
-        return r;
-    });
+    auto pending = std::make_unique<PendingAttach>();
+    pending->path = m_path;
+    pending->user = m_user;
+    pending->password = m_password;
+    try {
+        pending->result = std::async(std::launch::async, [path = m_path, user = m_user, password = m_password] {
+            PendingAttach::Result r;
+            try {
+                r.handle = attachTo(path, user, password);
+            } catch (const DbError &e) {
+                // The message is made on this thread, while the engine's status texts live.
+                r.error = e;
+            }
+            return r;
+        });
+    } catch (const std::system_error &) {
+        return;  // no thread to be had: connect() attaches by itself
+    }
+    m_pending = std::move(pending);
 }
 
 unsigned int Database::takePendingAttach()
