@@ -36,10 +36,8 @@ bool RegisterFuelLineEditor(FuelLineEditor editor)
     return true;
 }
 
-std::optional<FuelLineChange> EditFuelLine(QWidget *owner, const FuelLineEdit &line)
+bool EditFuelLine(QWidget *owner, const FuelLineEdit &line, const FuelLineStore &store)
 {
     const FuelLineEditor editor = Registered();
-    if (!editor)
-        return std::nullopt;
-    return editor(owner, line);
+    return editor && editor(owner, line, store);
 }

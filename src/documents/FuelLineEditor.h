@@ -5,7 +5,7 @@
 #include "kernel/Amount.h"
 
 #include <QString>
-#include <optional>
+#include <functional>
 
 class Database;
 class QWidget;
@@ -33,8 +33,12 @@ struct FuelLineChange {
 // taxed at the fuel's rate (an invoice's line takes the fuel's name too). No commit.
 void WriteFuelLineChange(Database &db, const FuelLineEdit &line, const FuelLineChange &change);
 
-// Runs the dialog on the line; the change accepted, or none.
-using FuelLineEditor = std::optional<FuelLineChange> (*)(QWidget *owner, const FuelLineEdit &line);
+// Writes the change in the unit of the document's window; false when the database refused
+// it (the user has been told).
+using FuelLineStore = std::function<bool(const FuelLineChange &)>;
+// Runs the dialog on the line. "Valider" hands the change to `store`; a refused change
+// keeps the dialog open with what was typed. Whether a change was stored.
+using FuelLineEditor = bool (*)(QWidget *owner, const FuelLineEdit &line, const FuelLineStore &store);
 bool RegisterFuelLineEditor(FuelLineEditor editor);
-// The registered dialog on `line`; none, and nothing shown, while none is registered.
-std::optional<FuelLineChange> EditFuelLine(QWidget *owner, const FuelLineEdit &line);
+// The registered dialog on `line`; nothing stored, and nothing shown, while none is registered.
+bool EditFuelLine(QWidget *owner, const FuelLineEdit &line, const FuelLineStore &store);

@@ -1062,8 +1062,9 @@ bool TFrmFact::RunFuelLineDialog()
     line.amount = lines.field(QStringLiteral("TOT_HT")).asAmount();
     line.fuelId = lines.field(QStringLiteral("ID_ART")).asInteger();
     line.lineNumber = int(lines.field(QStringLiteral("NUM")).asInteger());
-    const std::optional<FuelLineChange> change = EditFuelLine(this, line);
-    return change && StoreLineChange([&] { WriteFuelLineChange(DM->db(), line, *change); });
+    return EditFuelLine(this, line, [&](const FuelLineChange &change) {
+        return StoreLineChange([&] { WriteFuelLineChange(DM->db(), line, change); });
+    });
 }
 
 void TFrmFact::btnDelLineClick()

@@ -32,12 +32,12 @@ bool KnownDocumentTables(const QString &header, const QString &lines)
            || (header == QLatin1String("FENT") && lines == QLatin1String("FDET"));
 }
 
-// Correcting a fuel line of a document: the dialog in its change mode, the change given
-// back to the document's window.
-std::optional<FuelLineChange> RunOnLine(QWidget *owner, const FuelLineEdit &line)
+// Correcting a fuel line of a document: the dialog in its change mode, the change written
+// by the document's window.
+bool RunOnLine(QWidget *owner, const FuelLineEdit &line, const FuelLineStore &store)
 {
     TfrmVcr_P dialog(owner);
-    dialog.ReturnsChange = true;
+    dialog.StoreChange = store;
     dialog.EditMode = QStringLiteral("E");
     dialog.DocId = line.documentId;
     dialog.HeaderTable = line.headerTable;
@@ -46,9 +46,7 @@ std::optional<FuelLineChange> RunOnLine(QWidget *owner, const FuelLineEdit &line
     dialog.LineAmount = line.amount;
     dialog.FuelId = line.fuelId;
     dialog.LineNo = line.lineNumber;
-    if (Modal::exec(&dialog) != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.Change;
+    return Modal::exec(&dialog) == QDialog::Accepted;
 }
 
 const bool registeredFuelLineEditor = RegisterFuelLineEditor(&RunOnLine);
@@ -140,9 +138,9 @@ void TfrmVcr_P::btnPostClick()
         document = StoredPricedLines(DM->db(), LineTable, DocId, EditMode == QLatin1String("E") ? int(LineNo) : 0);
     document.append({Amount(1), amount, r});
     CheckDocumentFits(document);
-    if (ReturnsChange) {
-        Change = change;
-        accept();
+    if (StoreChange) {
+        if (StoreChange(change))
+            accept();
         return;
     }
 

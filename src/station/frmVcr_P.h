@@ -28,10 +28,9 @@ public:
     Amount LineAmount;
     qint64 LineNo = 0;
     QDate Day;
-    // A document window that writes the line itself: "Valider" checks and accepts, and
-    // Change holds what was accepted.
-    bool ReturnsChange = false;
-    FuelLineChange Change;
+    // A document window that writes the line itself: "Valider" checks and hands the change
+    // to it, and the dialog closes once it is stored.
+    FuelLineStore StoreChange;
 
     TLookupCombo *cmbCarb;
     TNimraNumEdit *edMtTrm;

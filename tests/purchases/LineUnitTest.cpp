@@ -215,4 +215,37 @@ TEST_F(LineUnit, ALineTheDatabaseRefusedKeepsItsDialogOpenWithWhatWasTyped)
     EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("300.00"));
 }
 
+TEST_F(LineUnit, AFuelLineTheDatabaseRefusedKeepsItsDialogOpenWithWhatWasTyped)
+{
+    invoice(1, "000010", day(3, 5), 3, 0);
+    SalesData::line(1, 1, 1, "1", "100", "0", "1", ArticleTypeFuel);
+    auto w = shownInvoice(1);
+    exec("CREATE EXCEPTION E_TEST_REFUSE 'refus du serveur'");
+    exec("CREATE TRIGGER T_TEST_FAIL_FENT FOR FENT BEFORE UPDATE AS BEGIN EXCEPTION E_TEST_REFUSE; END");
+    exec("DELETE FROM T_TEST_LOG");
+    Modal::clearHistory();
+    w->qDet->dataSet().first();
+    w->qDet->syncViewToCursor();
+    Modal::answer(onWindow<TfrmVcr_P>([&](TfrmVcr_P &d) {
+        d.edMtTrm->setAsCurrency(Amount(150));
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        d.btnPost->click();
+        ASSERT_TRUE(d.isVisible());
+        EXPECT_EQ(d.edMtTrm->AsCurrency(), Amount(150));
+        // Nothing of it was kept.
+        EXPECT_EQ(amount("SELECT P_UNIT FROM FDET WHERE ID_FACT=1"), Amount(100));
+        EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount());
+        // Once the server takes it, the same "Valider" stores it.
+        exec("DROP TRIGGER T_TEST_FAIL_FENT");
+        d.btnPost->click();
+        EXPECT_FALSE(d.isVisible());
+    }));
+    w->btnModifLine->click();
+    EXPECT_TRUE(shownMessages().join('|').contains(QStringLiteral("refus du serveur")));
+    EXPECT_EQ(amount("SELECT P_UNIT FROM FDET WHERE ID_FACT=1"), Amount(150));
+    EXPECT_EQ(written(), (QStringList{"FENT", "FVCR"}));
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(150));
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("150.00"));
+}
+
 } // namespace
