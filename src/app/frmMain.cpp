@@ -571,7 +571,11 @@ void TfrmMain::WriteEngineConfiguration()
     // The embedded engine's settings are its own firebird.conf, set up by the data layer in
     // the engine's folder (FIREBIRD); beside the program it would be read by nothing. Its
     // sort and temporary files go to the program's Temp folder.
-    qputenv("FIREBIRD_TMP", QFile::encodeName(TempDir));
+    // Read again while the engine may be starting on another thread: the environment is
+    // only written when it changes.
+    const QByteArray folder = QFile::encodeName(TempDir);
+    if (qgetenv("FIREBIRD_TMP") != folder)
+        qputenv("FIREBIRD_TMP", folder);
 }
 
 void TfrmMain::ComputeDatabasePath()
