@@ -62,20 +62,7 @@ protected:
     }
 
     // Article 2 taken in the picker into a line of 4 x 25.
-    static void addArticle(TFrmFact &w)
-    {
-        Modal::answer(onWindow<TfrmAddArt>([](TfrmAddArt &picker) {
-            ASSERT_TRUE(picker.Rows().locate(QStringLiteral("ID_ART"), 2));
-            picker.Model->syncViewToCursor();
-            Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
-                q.edQte->setAsCurrency(Amount(4));
-                q.edPU->setAsCurrency(Amount(25));
-                q.btnOk->click();
-            }));
-            QTest::keyClick(picker.Grid, Qt::Key_Return);
-        }));
-        w.btnAddLine->click();
-    }
+    static void addArticle(TFrmFact &w) { addLines(w, {{2, "4", "25"}}); }
     // The first line's quantity changed to 3 in the line editor.
     static void changeFirstLine(TFrmFact &w)
     {
