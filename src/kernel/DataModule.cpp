@@ -124,14 +124,18 @@ bool TDM::OpenDatabase()
         if (!QFile::exists(file))
             Schema::CreateDatabase(MAIN_DB, DbPath);
     }
+    std::optional<DbError> refused;
     try {
         MAIN_DB.connect();
-    } catch (const DbError &) {
-        // Told by the first statement that needs the connection.
+    } catch (const DbError &e) {
+        refused = e;
     }
     if (MAIN_DB.connected())
         Schema::UpgradeSchema(MAIN_DB);
     IsConnected = MAIN_DB.connected();
+    // Told now: trying again at the first statement would wait for a silent server as long again.
+    if (refused)
+        throw *refused;
 
     try {
         Schema::SeedDefaults(MAIN_DB);

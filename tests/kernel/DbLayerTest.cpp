@@ -1,19 +1,24 @@
+#include "kernel/db/CallWatchdog.h"
 #include "kernel/db/Database.h"
 #include "kernel/db/DbError.h"
 #include "kernel/db/EventAlerter.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/ScriptProcessor.h"
+#include "support/LastResort.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -675,4 +680,83 @@ TEST_F(DbLayerTest, StatementsKeptPreparedRunAgainAndNeverHoldTheTablesTheyRead)
     d.disconnect();
     put(9);
     EXPECT_EQ(rows(8), 2);
+}
+
+// Another station holds a row (changed, not committed yet): a change or a deletion of the
+// same row waits for it, up to a bound, then is refused in words the user understands; the
+// connection stays usable, and once the other station is done the same write goes through.
+TEST_F(DbLayerTest, AWriteWaitsForARowAnotherStationIsChangingOnlyUpToItsBound)
+{
+    const int kept = Database::LockTimeoutS;
+    Database::LockTimeoutS = 1;
+    Database &other = tdb->other();
+    const auto restore = qScopeGuard([&] {
+        Database::LockTimeoutS = kept;
+        other.rollback();
+        db().rollback();
+    });
+    Query(db(), "INSERT INTO T_NUM (ID, I) VALUES (1, 10)").exec();
+    db().commit();
+    db().rollback();  // its next writing transaction is started under the bound of the test
+    const char *const writes[] = {"UPDATE T_NUM SET I = 11 WHERE ID = 1", "DELETE FROM T_NUM WHERE ID = 1"};
+    for (const char *sql : writes) {
+        SCOPED_TRACE(sql);
+        Query(other, "UPDATE T_NUM SET I = 20 WHERE ID = 1").exec();
+        {
+            // Without a bound the write would wait for ever: the other station gives up after a
+            // minute, and the write then goes through, which fails the test.
+            test::LastResort release(std::chrono::seconds(60), [&] { other.rollback(); });
+            const DbError e = errorOf([&] { Query(db(), sql).exec(); });
+            EXPECT_EQ(e.message(), Database::lockConflictMessage());
+            EXPECT_FALSE(e.connectionLost());
+            EXPECT_FALSE(release.ran());
+        }
+        EXPECT_TRUE(db().connected());
+        db().rollback();
+        other.rollback();
+        EXPECT_EQ(scalar(db(), "SELECT I FROM T_NUM WHERE ID = 1"), 10);
+    }
+    Query(db(), "UPDATE T_NUM SET I = 11 WHERE ID = 1").exec();
+    db().commit();
+    EXPECT_EQ(scalar(other, "SELECT I FROM T_NUM WHERE ID = 1"), 11);
+}
+
+// The watchdog of a connection to a server, on its own: calls that end within their bound
+// are left alone, however many; a call past its bound is left to run while the server
+// answers, and abandoned, once, when it no longer does; the next call starts afresh.
+TEST(CallWatchdog, AbandonsACallPastItsBoundOnlyWhenTheServerNoLongerAnswers)
+{
+    using std::chrono::milliseconds;
+    std::atomic<int> abandoned{0};
+    std::atomic<int> looks{0};
+    std::atomic<bool> answering{true};
+    CallWatchdog watchdog([&] { ++abandoned; });
+    watchdog.setLook([&](int seconds) {
+        EXPECT_EQ(seconds, 7);
+        ++looks;
+        return answering.load();
+    });
+    for (int i = 0; i < 10000; ++i) {
+        watchdog.arm(milliseconds(60000), 7);
+        ASSERT_FALSE(watchdog.disarm());
+    }
+    EXPECT_EQ(looks, 0);
+
+    watchdog.arm(milliseconds(20), 7);
+    ASSERT_TRUE(waitFor([&] { return looks >= 3; }, 60000));
+    EXPECT_EQ(abandoned, 0);
+    answering = false;
+    ASSERT_TRUE(waitFor([&] { return abandoned > 0; }, 60000));
+    EXPECT_TRUE(watchdog.disarm());
+    EXPECT_EQ(abandoned, 1);
+
+    // The next call is watched as the first one was.
+    const int looked = looks;
+    watchdog.arm(milliseconds(20), 7);
+    ASSERT_TRUE(waitFor([&] { return abandoned > 1; }, 60000));
+    EXPECT_TRUE(watchdog.disarm());
+    EXPECT_EQ(looks, looked + 1);
+    watchdog.arm(milliseconds(60000), 7);
+    EXPECT_FALSE(watchdog.disarm());
+    EXPECT_EQ(abandoned, 2);
 }

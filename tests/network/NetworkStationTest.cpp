@@ -68,6 +68,7 @@
 #include "station/frmMvtStk_Carb.h"
 #include "station/frmVcr_P.h"
 #include "support/GbakKiller.h"
+#include "support/LastResort.h"
 #include "support/PrivateServer.h"
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
@@ -752,6 +753,138 @@ TEST_F(NetworkStation, AWriteCutByTheServersStopIsNeverCompletedLater)
     EXPECT_TRUE(shownMessages().first().startsWith(Database::lostWritesMessage())) << shownMessages().first().toStdString();
     EXPECT_EQ(value(DM->db(), QStringLiteral("SELECT NOM || '/' || ADR FROM FCL WHERE ID_CLIENT = 3")),
               QStringLiteral("BENALI/Oran"));
+}
+
+// The bounds of the waits on a server, shortened for a test and put back after it. They
+// count from the next call, and the lock bound from the next writing transaction.
+struct ShortWaits {
+    ShortWaits(int answerWaitMs, int probeTimeoutS, int connectTimeoutS, int lockTimeoutS)
+    {
+        Database::AnswerWaitMs = answerWaitMs;
+        Database::ProbeTimeoutS = probeTimeoutS;
+        Database::ConnectTimeoutS = connectTimeoutS;
+        Database::LockTimeoutS = lockTimeoutS;
+    }
+    ~ShortWaits()
+    {
+        Database::AnswerWaitMs = kept[0];
+        Database::ProbeTimeoutS = kept[1];
+        Database::ConnectTimeoutS = kept[2];
+        Database::LockTimeoutS = kept[3];
+    }
+    const int kept[4] = {Database::AnswerWaitMs, Database::ProbeTimeoutS, Database::ConnectTimeoutS,
+                         Database::LockTimeoutS};
+};
+
+// A server machine that hangs takes the connection and never answers it. The station says
+// so, in French, within 15 seconds of its start (left to itself, the client library would
+// wait three minutes). Run with the program's own bounds.
+TEST_F(NetworkStation, AStationWhoseServerTakesTheConnectionAndNeverAnswersSaysSoWithinFifteenSeconds)
+{
+    // The database, made once by the server machine's station.
+    startStation(QStringLiteral("127.0.0.1"));
+    stopStation();
+    SilentPort silent;
+    ASSERT_NE(silent.port(), 0);
+    const QString address = QStringLiteral("127.0.0.1/%1").arg(silent.port());
+    QElapsedTimer clock;
+    qint64 toldAfter = -1;
+    Modal::answer([&](QWidget *box) {
+        toldAfter = clock.elapsed();
+        pressButton(QStringLiteral("OK"))(box);
+    });
+    clock.start();
+    {
+        // Without a bound of its own the start would wait for the library's: the port is
+        // closed after a minute, which ends that wait, too late.
+        LastResort closing(std::chrono::seconds(60), [&] { silent.close(); });
+        launchStation(address, workDir);
+    }
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(DM->IsConnected);
+    ASSERT_FALSE(shownMessages().isEmpty());
+    EXPECT_TRUE(shownMessages().first().startsWith(
+        QStringLiteral("Le serveur de la base de données ne répond pas à l'adresse %1.\n").arg(address)))
+        << shownMessages().first().toStdString();
+    EXPECT_GE(toldAfter, 0);
+    EXPECT_LT(toldAfter, 15000);
+}
+
+// A server whose process stops answering in the middle of a save (SIGSTOP: its port still
+// takes what is sent): the save is given up and said, in French, within 20 seconds, and
+// the window keeps what was typed. Once the server runs again, the first save goes
+// through, on a new connection.
+TEST_F(NetworkStation, AServerThatHangsInMidSessionIsGivenUpAndTheFirstActionOnceItRunsAgainWorks)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    addCustomer(DM->db());
+    ASSERT_EQ(saveNewInvoice(), QStringLiteral("000001")) << shownMessages().join(u'|').toStdString();
+    // A second without an answer, then two for a new connection: given up after three.
+    const ShortWaits shorter(1000, 2, Database::ConnectTimeoutS, Database::LockTimeoutS);
+
+    auto w = std::make_unique<TFrmFact>();
+    w->InvoiceId = -1;
+    w->show();
+    Modal::answer(pickCustomer(3));
+    w->btnNew->click();
+
+    ASSERT_TRUE(server->suspend());
+    const auto resumed = qScopeGuard([&] { server->resume(); });
+    Modal::clearHistory();
+    Modal::answer(anyBox());
+    QElapsedTimer clock;
+    clock.start();
+    {
+        // A wait without an end would last until the server runs again: after a minute.
+        LastResort resume(std::chrono::seconds(60), [&] { server->resume(); });
+        w->btnSave->click();
+        EXPECT_FALSE(resume.ran());
+    }
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+    EXPECT_EQ(shownMessages(), QStringList{Database::unreachableMessage()});
+
+    server->resume();
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    w->btnSave->click();
+    EXPECT_EQ(w->EditMode, QStringLiteral("B")) << shownMessages().join(u'|').toStdString();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer la facture ?")});
+    const QString saved = w->edNoFact->text();
+    w.reset();
+    EXPECT_EQ(value(remoteStation(), QStringLiteral("SELECT LIST(NOFACT, ',') FROM (SELECT NOFACT FROM FENT ORDER BY NOFACT)")),
+              QStringLiteral("000001,") + saved);
+}
+
+// A statement the server is still working on is no silent server: a write that waits
+// longer than the bound of an answer for a row another station holds is not given up as a
+// lost connection. It ends at the bound of its own wait, and says why.
+TEST_F(NetworkStation, AStatementTheServerIsStillWorkingOnIsNotGivenUp)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    addCustomer(DM->db());
+    // The server is looked at after 300 ms without an answer; the row is waited for 3 s.
+    const ShortWaits shorter(300, Database::ProbeTimeoutS, Database::ConnectTimeoutS, 3);
+    DM->db().rollback();  // its writing transaction under the test's bounds
+    Database &other = remoteStation();
+    Query(other, QStringLiteral("UPDATE FCL SET ADR = 'Alger' WHERE ID_CLIENT = 3")).exec();
+    {
+        // Without a bound the write would wait for ever: the other station gives up after a
+        // minute, and the write then goes through, which fails the test.
+        LastResort release(std::chrono::seconds(60), [&] { other.rollback(); });
+        try {
+            Query(DM->db(), QStringLiteral("UPDATE FCL SET ADR = 'Blida' WHERE ID_CLIENT = 3")).exec();
+            ADD_FAILURE() << "the write went through";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), Database::lockConflictMessage());
+            EXPECT_FALSE(e.connectionLost());
+        }
+    }
+    EXPECT_TRUE(DM->db().connected());
+    EXPECT_FALSE(DM->db().lost());
+    DM->db().rollback();
+    other.rollback();
+    EXPECT_EQ(value(other, QStringLiteral("SELECT ADR FROM FCL WHERE ID_CLIENT = 3")), QStringLiteral("Oran"));
 }
 
 TEST_F(NetworkStation, BackupOnTheServerMachineWhileAnotherStationWorksThenRestore)

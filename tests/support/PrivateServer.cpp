@@ -2,14 +2,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 #ifndef TARVIK_TEST_SUPPORT_DIR
 #define TARVIK_TEST_SUPPORT_DIR "tests/support"
@@ -19,22 +22,31 @@ namespace test {
 
 namespace {
 
-// A port nobody listens on now, from the system's own choice.
-int unusedLoopbackPort()
+// A socket bound to a loopback port of the system's choice, and that port; -1 and 0 when
+// none could be had.
+std::pair<int, int> boundLoopbackSocket()
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0)
-        return 0;
+        return {-1, 0};
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = 0;
     socklen_t size = sizeof a;
-    int port = 0;
     if (::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
         && ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &size) == 0)
-        port = ntohs(a.sin_port);
+        return {s, ntohs(a.sin_port)};
     ::close(s);
+    return {-1, 0};
+}
+
+// A port nobody listens on now, from the system's own choice.
+int unusedLoopbackPort()
+{
+    const auto [s, port] = boundLoopbackSocket();
+    if (s >= 0)
+        ::close(s);
     return port;
 }
 
@@ -118,8 +130,34 @@ bool PrivateServer::start()
     return m_running;
 }
 
+qint64 PrivateServer::pid() const
+{
+    QFile f(m_dir.path() + QStringLiteral("/server/firebird.pid"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readAll().trimmed().toLongLong();
+}
+
+bool PrivateServer::suspend()
+{
+    const qint64 p = m_running ? pid() : 0;
+    if (p <= 0 || ::kill(pid_t(p), SIGSTOP) != 0)
+        return false;
+    m_suspended = true;
+    return true;
+}
+
+void PrivateServer::resume()
+{
+    if (!m_suspended.exchange(false))
+        return;
+    if (const qint64 p = pid(); p > 0)
+        ::kill(pid_t(p), SIGCONT);
+}
+
 void PrivateServer::stop()
 {
+    resume();  // a frozen process would not take its end
     if (!m_dir.isValid() || !QFileInfo::exists(m_dir.path() + QStringLiteral("/server")))
         return;
     QString out;
@@ -145,6 +183,31 @@ QString PrivateServer::path(const QString &host, const QString &file) const
 int PrivateServer::freeLoopbackPort()
 {
     return unusedLoopbackPort();
+}
+
+SilentPort::SilentPort()
+{
+    const auto [s, port] = boundLoopbackSocket();
+    if (s < 0)
+        return;
+    if (::listen(s, 64) != 0) {
+        ::close(s);
+        return;
+    }
+    m_socket = s;
+    m_port = port;
+}
+
+SilentPort::~SilentPort()
+{
+    close();
+}
+
+void SilentPort::close()
+{
+    const int s = m_socket.exchange(-1);
+    if (s >= 0)
+        ::close(s);
 }
 
 PrivateServer *PrivateServer::shared()

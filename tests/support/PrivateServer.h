@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <atomic>
 
 namespace test {
 
@@ -24,6 +25,12 @@ public:
     bool start();
     // Stops it; the databases stay.
     void stop();
+    // Freezes its process (SIGSTOP), as a server machine that hangs: its port still takes
+    // connections, and nothing answers on them. resume() (which any thread may call) lets it
+    // run again; stop() and the end of the object do too.
+    bool suspend();
+    void resume();
+    bool suspended() const { return m_suspended; }
     bool running() const { return m_running; }
     QString whyNot() const { return m_why; }
 
@@ -42,10 +49,32 @@ public:
     static PrivateServer *shared();
 
 private:
+    // The server's process, 0 when it is not known.
+    qint64 pid() const;
+
     QTemporaryDir m_dir;
     int m_port = 0;
     bool m_running = false;
+    std::atomic<bool> m_suspended{false};
     QString m_why;
+};
+
+// A loopback port that takes connections and never answers them, as the port of a server
+// machine that hangs: the system completes each connection, nobody reads or writes on it.
+class SilentPort {
+public:
+    SilentPort();
+    ~SilentPort();  // closes it
+    SilentPort(const SilentPort &) = delete;
+    SilentPort &operator=(const SilentPort &) = delete;
+    // 0 when no port could be had.
+    int port() const { return m_port; }
+    // Closes it, which resets the connections it took; any thread may call it.
+    void close();
+
+private:
+    std::atomic<int> m_socket{-1};
+    int m_port = 0;
 };
 
 } // namespace test

@@ -59,7 +59,10 @@ QString frenchMessage(const Failure &f, const QString &path, const QString &engi
         return QStringLiteral("Le serveur de la base de données « %1 » est introuvable sur le réseau.\n"
                               "Vérifiez le nom ou l'adresse du serveur%2 et que ce poste est relié au réseau.")
             .arg(server, where);
-    if (remote && (f.codes.contains(isc_network_error) || f.codes.contains(isc_net_connect_err)))
+    // A server that takes the connection and never answers it is given up after the
+    // connection's timeout, as "connection rejected".
+    if (remote && (f.codes.contains(isc_network_error) || f.codes.contains(isc_net_connect_err)
+                   || f.codes.contains(isc_connect_reject)))
         return QStringLiteral("Le serveur de la base de données ne répond pas à l'adresse %1.\n"
                               "Vérifiez que le PC serveur est allumé et que son serveur Firebird est en marche, "
                               "que l'adresse et le port sont les bons%2 et que le réseau fonctionne.")

@@ -1,5 +1,6 @@
 #include "kernel/db/Database.h"
 
+#include "kernel/db/CallWatchdog.h"
 #include "kernel/db/ConnectionError.h"
 #include "kernel/db/DbNative.h"
 #include "kernel/db/EventAlerter.h"
@@ -48,13 +49,15 @@ private:
     QByteArray m_bytes;
 };
 
-Dpb connectionDpb(const QString &user, const QString &password)
+Dpb connectionDpb(const QString &user, const QString &password, int timeoutS)
 {
     Dpb dpb;
     if (!user.isEmpty())
         dpb.add(isc_dpb_user_name, user.toUtf8());
     if (!password.isEmpty())
         dpb.add(isc_dpb_password, password.toUtf8());
+    // The client library's own limit is three minutes: a station frozen that long looks dead.
+    dpb.addInt(isc_dpb_connect_timeout, timeoutS);
     dpb.add(isc_dpb_lc_ctype, "UTF8");
     dpb.add(isc_dpb_utf8_filename, QByteArray());
     return dpb;
@@ -117,17 +120,46 @@ void prepareEmbeddedEngine()
     });
 }
 
-// Attaches to `path`, or throws what the engine said, in the station user's words.
-unsigned int attachTo(const QString &path, const QString &user, const QString &password)
+// Attaches to `path`, giving up when a server has not answered within `timeoutS` seconds,
+// or throws what the engine said, in the station user's words.
+unsigned int attachTo(const QString &path, const QString &user, const QString &password, int timeoutS)
 {
     ISC_STATUS_ARRAY status;
-    const Dpb dpb = connectionDpb(user, password);
+    const Dpb dpb = connectionDpb(user, password, timeoutS);
     const QByteArray file = path.toUtf8();
     isc_db_handle handle = 0;
     isc_attach_database(status, short(file.size()), file.constData(), &handle, dpb.size(), dpb.data());
     if (failed(status))
         throw connectionError(status, path);
     return handle;
+}
+
+// Whether the server of `path` answers a new connection within `timeoutS` seconds, whatever
+// it answers: a refusal is an answer.
+bool serverAnswers(const QString &path, const QString &user, const QString &password, int timeoutS)
+{
+    try {
+        unsigned int handle = attachTo(path, user, password, timeoutS);
+        ISC_STATUS_ARRAY ignored;
+        isc_detach_database(ignored, &handle);
+        return true;
+    } catch (const DbError &e) {
+        return !e.connectionLost();
+    }
+}
+
+// The writing transaction: read committed, record version, waiting for a row that another
+// connection changes, but not for ever.
+QByteArray writingTpb()
+{
+    QByteArray tpb;
+    for (const char item : {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait})
+        tpb.append(item);
+    tpb.append(char(isc_tpb_lock_timeout));
+    tpb.append(char(4));
+    for (int i = 0; i < 4; ++i)
+        tpb.append(char((Database::LockTimeoutS >> (8 * i)) & 0xff));
+    return tpb;
 }
 
 void (*forwardedSignal)() = nullptr;
@@ -154,6 +186,11 @@ void armSignalForwarding()
 }
 
 } // namespace
+
+int Database::ConnectTimeoutS = 10;
+int Database::AnswerWaitMs = 10000;
+int Database::ProbeTimeoutS = 5;
+int Database::LockTimeoutS = 8;
 
 void Database::forwardShutdownSignals(void (*onSignal)())
 {
@@ -204,7 +241,7 @@ void Database::connect()
     try {
         m_db = takePendingAttach();
         if (m_db == 0)
-            m_db = attachTo(m_path, m_user, m_password);
+            m_db = attachTo(m_path, m_user, m_password, ConnectTimeoutS);
     } catch (const DbError &e) {
         m_db = 0;
         if (m_lost && e.connectionLost()) {
@@ -216,6 +253,7 @@ void Database::connect()
         throw;
     }
     ++m_generation;
+    watchCalls();
     try {
         startTransaction();
     } catch (...) {
@@ -252,10 +290,11 @@ void Database::connectInBackground()
     pending->user = m_user;
     pending->password = m_password;
     try {
-        pending->result = std::async(std::launch::async, [path = m_path, user = m_user, password = m_password] {
+        pending->result = std::async(std::launch::async, [path = m_path, user = m_user, password = m_password,
+                                                          timeoutS = ConnectTimeoutS] {
             PendingAttach::Result r;
             try {
-                r.handle = attachTo(path, user, password);
+                r.handle = attachTo(path, user, password, timeoutS);
             } catch (const DbError &e) {
                 // The message is made on this thread, while the engine's status texts live.
                 r.error = e;
@@ -307,6 +346,49 @@ QString Database::unreachableMessage()
                           "Vérifiez qu'il est en marche et que le réseau fonctionne, puis recommencez.");
 }
 
+QString Database::lockConflictMessage()
+{
+    return QStringLiteral("Un autre poste est en train de modifier les mêmes données.\n"
+                          "Attendez qu'il ait terminé, puis recommencez.");
+}
+
+void Database::watchCalls()
+{
+    m_abandoned = false;
+    m_watched = isRemotePath(m_path);
+    if (!m_watched)
+        return;  // the embedded engine waits on nothing but rows, and those waits are bounded
+    if (!m_watchdog)
+        m_watchdog = std::make_unique<CallWatchdog>([this] {
+            // Runs only while the call it cuts is in progress, on the handle that call was
+            // made on, which changes at the next call only.
+            ISC_STATUS_ARRAY ignored;
+            isc_db_handle db = m_callDb;
+            fb_cancel_operation(ignored, &db, fb_cancel_abort);
+        });
+    m_watchdog->setLook([path = m_path, user = m_user, password = m_password](int seconds) {
+        return serverAnswers(path, user, password, seconds);
+    });
+}
+
+void Database::beginServerCall()
+{
+    if (m_serverCalls++ > 0 || !m_watched || !connected())
+        return;
+    m_armed = true;
+    m_callDb = m_db;
+    m_watchdog->arm(std::chrono::milliseconds(AnswerWaitMs), ProbeTimeoutS);
+}
+
+void Database::endServerCall()
+{
+    if (--m_serverCalls > 0 || !m_armed)
+        return;
+    m_armed = false;
+    if (m_watchdog->disarm())
+        m_abandoned = true;
+}
+
 void Database::forgetLostConnection()
 {
     if (!connected())
@@ -340,6 +422,7 @@ void Database::forgetLostConnection()
     if (m_written)
         m_lostWrites = true;
     m_written = false;
+    m_abandoned = false;
 }
 
 bool Database::recoverFrom(const DbError &error, int attempt)
@@ -349,9 +432,16 @@ bool Database::recoverFrom(const DbError &error, int attempt)
     if (!connected())
         return false;  // a failed reconnection: its own message already says it
     const bool hadWrites = m_written;
+    const bool unanswered = m_abandoned;
     forgetLostConnection();
     if (hadWrites || attempt > 0) {
         DbError e(lostWritesMessage(), error.sqlCode(), error.gdsCode());
+        throw e;
+    }
+    if (unanswered) {
+        // Connecting again now would wait for the silent server as long again.
+        DbError e(unreachableMessage(), error.sqlCode(), error.gdsCode());
+        e.setConnectionLost(true);
         throw e;
     }
     return true;
@@ -364,7 +454,10 @@ bool Database::probe()
     static const ISC_SCHAR items[] = {isc_info_attachment_id, isc_info_end};
     ISC_SCHAR answer[64];
     ISC_STATUS_ARRAY status;
-    isc_database_info(status, &m_db, short(sizeof items), items, short(sizeof answer), answer);
+    {
+        const ServerCall call(*this);
+        isc_database_info(status, &m_db, short(sizeof items), items, short(sizeof answer), answer);
+    }
     if (!failed(status))
         return true;
     if (errorOf(status).connectionLost())
@@ -374,11 +467,11 @@ bool Database::probe()
 
 void Database::startTransaction()
 {
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_wait};
+    const QByteArray tpb = writingTpb();
     ISC_STATUS_ARRAY status;
     m_tr = 0;
-    isc_start_transaction(status, &m_tr, 1, &m_db, short(sizeof tpb), tpb);
+    const ServerCall call(*this);
+    isc_start_transaction(status, &m_tr, 1, &m_db, short(tpb.size()), tpb.constData());
     if (failed(status)) {
         m_tr = 0;
         check(status);
@@ -391,7 +484,10 @@ unsigned int *Database::nativeReadTr()
         static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
                                    isc_tpb_wait};
         ISC_STATUS_ARRAY status;
-        isc_start_transaction(status, &m_readTr, 1, &m_db, short(sizeof tpb), tpb);
+        {
+            const ServerCall call(*this);
+            isc_start_transaction(status, &m_readTr, 1, &m_db, short(sizeof tpb), tpb);
+        }
         if (failed(status)) {
             m_readTr = 0;
             check(status);
@@ -413,6 +509,7 @@ void Database::endBrowsingTransaction()
     if (m_readTr == 0)
         return;
     ISC_STATUS_ARRAY status;
+    const ServerCall call(*this);
     isc_commit_transaction(status, &m_readTr);
     if (failed(status)) {
         // It wrote nothing: a connection that went takes it along, and the next read
@@ -434,12 +531,21 @@ void Database::commit()
 {
     ensureConnected();
     ISC_STATUS_ARRAY status;
-    isc_commit_transaction(status, &m_tr);
+    {
+        const ServerCall call(*this);
+        isc_commit_transaction(status, &m_tr);
+    }
     if (failed(status)) {
         const DbError e = errorOf(status);
         if (e.connectionLost()) {
             const bool hadWrites = m_written;
+            const bool unanswered = m_abandoned;
             forgetLostConnection();
+            if (!hadWrites && unanswered) {
+                DbError silent(unreachableMessage(), e.sqlCode(), e.gdsCode());
+                silent.setConnectionLost(true);
+                throw silent;
+            }
             // Nothing to commit: nothing lost, the next access connects again.
             if (!hadWrites)
                 return;
@@ -466,6 +572,7 @@ void Database::rollback()
         return;
     if (m_tr != 0) {
         ISC_STATUS_ARRAY status;
+        const ServerCall call(*this);
         isc_rollback_transaction(status, &m_tr);
         // A rollback that fails (a lost connection) leaves nothing worth keeping.
         m_tr = 0;
@@ -505,11 +612,16 @@ void Database::disconnect()
     dropOpenCursors();
     m_statements->clear(*this);
     ISC_STATUS_ARRAY status;
-    if (m_tr != 0)
+    if (m_tr != 0) {
+        const ServerCall call(*this);
         isc_rollback_transaction(status, &m_tr);
+    }
     m_tr = 0;
     endBrowsingTransaction();
-    isc_detach_database(status, &m_db);
+    {
+        const ServerCall call(*this);
+        isc_detach_database(status, &m_db);
+    }
     m_db = 0;
     m_written = false;
     m_lost = false;
@@ -533,6 +645,7 @@ void Database::createDatabase(const QString &path, const QString &user, const QS
         dpb.add(isc_dpb_password, password.toUtf8());
     dpb.addInt(isc_dpb_page_size, 4096);
     dpb.addInt(isc_dpb_sql_dialect, 3);
+    dpb.addInt(isc_dpb_connect_timeout, ConnectTimeoutS);
     dpb.add(isc_dpb_utf8_filename, QByteArray());
     prepareEmbeddedEngine();
     armSignalForwarding();

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 
+class CallWatchdog;
 class EventAlerter;
 class StatementCache;
 
@@ -55,6 +56,19 @@ public:
     void setUser(const QString &user) { m_user = user; }
     QString user() const { return m_user; }
     void setPassword(const QString &password) { m_password = password; }
+
+    // Every wait on a server has an end. A connection attempt gives up when the server has
+    // not answered within ConnectTimeoutS seconds. A call on a connection to a server (a
+    // statement, a fetch, a commit...) that has had no answer for AnswerWaitMs makes the
+    // connection look at the server: when a new connection gets no answer within
+    // ProbeTimeoutS either, the call is abandoned and fails as a lost connection; a server
+    // that answers is left to finish. A write waits at most LockTimeoutS for a row that
+    // another connection is changing, then fails with lockConflictMessage(). Read at each
+    // connection and call; tests shorten them.
+    static int ConnectTimeoutS;
+    static int AnswerWaitMs;
+    static int ProbeTimeoutS;
+    static int LockTimeoutS;
 
     // Attaches and starts the transaction. Does nothing when already connected.
     void connect();
@@ -131,6 +145,8 @@ public:
     // The message of a loss that cost uncommitted writes, and of a failed reconnection.
     static QString lostWritesMessage();
     static QString unreachableMessage();
+    // The message of a write that waited its bound for a row another station is changing.
+    static QString lockConflictMessage();
 
     // Counts connects: statements prepared under an older value are void.
     quint64 generation() const { return m_generation; }
@@ -144,6 +160,10 @@ public:
     // objects it read are held in use until it ends, and a change of the metadata
     // (dropping a table or a trigger it read) is refused meanwhile.
     void releaseBrowsing();
+    // Around every call of the client library that waits on the server (ServerCall): on a
+    // connection to a server, the watchdog sees it.
+    void beginServerCall();
+    void endServerCall();
     void addEventAlerter(EventAlerter *a);
     void removeEventAlerter(EventAlerter *a);
     void addOpenCursor(OpenCursor *c) { m_openCursors.append(c); }
@@ -166,6 +186,8 @@ private:
     // The connection's handles are gone: every open cursor forgets its own.
     void dropOpenCursors();
     void endBrowsingTransaction();
+    // The connection just made is watched when it goes to a server.
+    void watchCalls();
 
     QString m_path, m_user, m_password;
     unsigned int m_db = 0;
@@ -185,4 +207,10 @@ private:
     quint64 m_rowsFetched = 0;
     std::unique_ptr<StatementCache> m_statements;
     std::unique_ptr<PendingAttach> m_pending;
+    std::unique_ptr<CallWatchdog> m_watchdog;  // made at the first connection to a server
+    bool m_watched = false;                    // the current connection goes to a server
+    int m_serverCalls = 0;                     // calls in progress (nested ones count once)
+    bool m_armed = false;
+    unsigned int m_callDb = 0;                 // the handle of the watched call
+    bool m_abandoned = false;
 };

@@ -1,5 +1,7 @@
 #include "kernel/db/DbNative.h"
 
+#include "kernel/db/Database.h"
+
 #include <QList>
 
 namespace db::native {
@@ -61,6 +63,30 @@ QString typingMessage(const ISC_STATUS *status)
     return {};
 }
 
+// A row another connection is changing, which a write waited for until its bound (the
+// engine says "deadlock" and "update conflicts with concurrent update" for a lock wait that
+// timed out as for a real deadlock): the same data changed on another station. A change
+// of the metadata that meets a table in use says "deadlock" too, and is no such thing.
+bool saysRowInUse(const ISC_STATUS *status)
+{
+    bool inUse = false;
+    for (const StatusCode &c : statusCodes(status)) {
+        switch (c.code) {
+        case isc_no_meta_update:
+            return false;
+        case isc_deadlock:
+        case isc_update_conflict:
+        case isc_lock_conflict:
+        case isc_lock_timeout:
+            inUse = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return inUse;
+}
+
 bool saysConnectionLost(const ISC_STATUS *status)
 {
     for (const StatusCode &c : statusCodes(status)) {
@@ -72,6 +98,7 @@ bool saysConnectionLost(const ISC_STATUS *status)
         case isc_conn_lost:
         case isc_att_shutdown:
         case isc_shutdown:
+        case isc_connect_reject:  // what a server that took the connection and never answered gives
             return true;
         default:
             break;
@@ -85,6 +112,8 @@ bool saysConnectionLost(const ISC_STATUS *status)
 DbError errorOf(const ISC_STATUS *status)
 {
     QString message = typingMessage(status);
+    if (message.isEmpty() && saysRowInUse(status))
+        message = Database::lockConflictMessage();
     if (message.isEmpty())
         message = statusText(status);
     DbError e(message, int(isc_sqlcode(status)), long(status[1]));

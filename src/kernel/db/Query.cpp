@@ -1,5 +1,6 @@
 #include "kernel/db/Query.h"
 
+#include "kernel/db/CallWatchdog.h"
 #include "kernel/db/Database.h"
 #include "kernel/db/DbNative.h"
 #include "kernel/db/SqlText.h"
@@ -67,6 +68,7 @@ QDate dateOf(ISC_DATE d)
 
 QByteArray readBlob(Database &db, isc_tr_handle *tr, const ISC_QUAD &id)
 {
+    const ServerCall call(db);
     ISC_STATUS_ARRAY status;
     isc_blob_handle blob = 0;
     ISC_QUAD blobId = id;
@@ -208,13 +210,16 @@ int infoInt(const char *p, int len)
     return int(isc_vax_integer(p, short(len)));
 }
 
-StatementInfo statementInfo(isc_stmt_handle *stmt, bool counts)
+StatementInfo statementInfo(Database &db, isc_stmt_handle *stmt, bool counts)
 {
     StatementInfo info;
     const char items[] = {isc_info_sql_stmt_type, isc_info_sql_records};
     char buffer[256];
     ISC_STATUS_ARRAY status;
-    isc_dsql_sql_info(status, stmt, counts ? 2 : 1, items, sizeof buffer, buffer);
+    {
+        const ServerCall call(db);
+        isc_dsql_sql_info(status, stmt, counts ? 2 : 1, items, sizeof buffer, buffer);
+    }
     check(status);
     const char *p = buffer;
     const char *end = buffer + sizeof buffer;
@@ -359,6 +364,7 @@ void Query::prepare()
     auto p = std::make_unique<PreparedStatement>();
     p->generation = m_db.generation();
     ISC_STATUS_ARRAY status;
+    const ServerCall call(m_db);
     isc_dsql_allocate_statement(status, m_db.nativeDb(), &p->stmt);
     check(status);
     auto dropOnError = [&] {
@@ -390,7 +396,7 @@ void Query::prepare()
         throw e;
     }
     try {
-        p->type = statementInfo(&p->stmt, false).type;
+        p->type = statementInfo(m_db, &p->stmt, false).type;
     } catch (...) {
         dropOnError();
         throw;
@@ -569,12 +575,15 @@ qint64 Query::execOnce()
     }
     InputRow input;
     input.build(p.in.get(), m_markers, m_values);
+    isc_tr_handle *tr = m_db.nativeTr();
     if (p.type == isc_info_sql_stmt_exec_procedure) {
         RowBuffers outBuf;
         outBuf.attach(p.out.get());
-        isc_dsql_execute2(status, m_db.nativeTr(), &p.stmt, 3, input.da.get(), p.out->sqld ? p.out.get() : nullptr);
+        const ServerCall call(m_db);
+        isc_dsql_execute2(status, tr, &p.stmt, 3, input.da.get(), p.out->sqld ? p.out.get() : nullptr);
     } else {
-        isc_dsql_execute(status, m_db.nativeTr(), &p.stmt, 3, input.da.get());
+        const ServerCall call(m_db);
+        isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get());
     }
     check(status);
     const bool select = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
@@ -582,9 +591,12 @@ qint64 Query::execOnce()
     if (!select)
         m_db.noteWrite();
     m_db.notifyWrite();
-    const qint64 changed = statementInfo(&p.stmt, true).changed;
+    const qint64 changed = statementInfo(m_db, &p.stmt, true).changed;
     if (select) {
-        isc_dsql_free_statement(status, &p.stmt, DSQL_close);
+        {
+            const ServerCall call(m_db);
+            isc_dsql_free_statement(status, &p.stmt, DSQL_close);
+        }
         check(status);
         p.cursorOpen = false;
     }
@@ -617,7 +629,11 @@ public:
         InputRow input;
         input.build(p.in.get(), q.m_markers, q.m_values);
         ISC_STATUS_ARRAY status;
-        isc_dsql_execute(status, m_db.nativeReadTr(), &p.stmt, 3, input.da.get());
+        isc_tr_handle *tr = m_db.nativeReadTr();
+        {
+            const ServerCall call(m_db);
+            isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get());
+        }
         check(status);
         m_p = std::exchange(q.m_prepared, nullptr);  // the cursor's now
         m_out.attach(m_p->out.get());
@@ -681,7 +697,11 @@ private:
     bool fetchRow(QVector<QVariant> &row)
     {
         ISC_STATUS_ARRAY status;
-        const ISC_STATUS rc = isc_dsql_fetch(status, &m_p->stmt, 3, m_p->out.get());
+        ISC_STATUS rc;
+        {
+            const ServerCall call(m_db);
+            rc = isc_dsql_fetch(status, &m_p->stmt, 3, m_p->out.get());
+        }
         if (rc == 100) {
             finish();
             return false;
@@ -771,13 +791,21 @@ DataSet Query::openOnce()
         rows.append(std::move(row));
         m_db.countFetchedRow();
     };
+    isc_tr_handle *tr = m_db.nativeTr();
     if (select) {
-        isc_dsql_execute(status, m_db.nativeTr(), &p.stmt, 3, input.da.get());
+        {
+            const ServerCall call(m_db);
+            isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get());
+        }
         check(status);
         p.cursorOpen = true;
         try {
             for (;;) {
-                const ISC_STATUS rc = isc_dsql_fetch(status, &p.stmt, 3, p.out.get());
+                ISC_STATUS rc;
+                {
+                    const ServerCall call(m_db);
+                    rc = isc_dsql_fetch(status, &p.stmt, 3, p.out.get());
+                }
                 if (rc == 100)
                     break;
                 check(status);
@@ -785,14 +813,21 @@ DataSet Query::openOnce()
             }
         } catch (...) {
             ISC_STATUS_ARRAY ignored;
+            const ServerCall call(m_db);
             isc_dsql_free_statement(ignored, &p.stmt, DSQL_close);
             throw;
         }
-        isc_dsql_free_statement(status, &p.stmt, DSQL_close);
+        {
+            const ServerCall call(m_db);
+            isc_dsql_free_statement(status, &p.stmt, DSQL_close);
+        }
         check(status);
         p.cursorOpen = false;
     } else {
-        isc_dsql_execute2(status, m_db.nativeTr(), &p.stmt, 3, input.da.get(), p.out->sqld ? p.out.get() : nullptr);
+        {
+            const ServerCall call(m_db);
+            isc_dsql_execute2(status, tr, &p.stmt, 3, input.da.get(), p.out->sqld ? p.out.get() : nullptr);
+        }
         check(status);
         m_db.noteWrite();  // INSERT ... RETURNING, EXECUTE PROCEDURE
         if (p.out->sqld)

@@ -1,5 +1,6 @@
 #include "kernel/db/QueryPlan.h"
 
+#include "kernel/db/CallWatchdog.h"
 #include "kernel/db/Database.h"
 #include "kernel/db/DbNative.h"
 #include "kernel/db/Query.h"
@@ -13,6 +14,7 @@ QString QueryPlan(Database &db, const QString &sql)
     const QByteArray text = ParseParams(sql, &markers).toUtf8();
 
     ISC_STATUS_ARRAY status;
+    const ServerCall call(db);
     isc_stmt_handle stmt = 0;
     isc_dsql_allocate_statement(status, db.nativeDb(), &stmt);
     check(status);

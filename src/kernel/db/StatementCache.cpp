@@ -1,5 +1,6 @@
 #include "kernel/db/StatementCache.h"
 
+#include "kernel/db/CallWatchdog.h"
 #include "kernel/db/Database.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@ void FreePreparedStatement(Database &db, PreparedStatement &p)
 {
     if (p.stmt && p.generation == db.generation() && db.connected()) {
         ISC_STATUS_ARRAY status;
+        const ServerCall call(db);
         isc_dsql_free_statement(status, &p.stmt, DSQL_drop);
     }
     p.stmt = 0;
