@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 namespace {
@@ -35,6 +37,52 @@ TNimraNumEdit::TNimraNumEdit(QWidget *parent) : QLineEdit(parent)
     setAcceptDrops(false);  // a drop would bypass the keystroke filter
     resize(100, sizeHint().height());
     setText(formatted(DecimalNumber()));
+}
+
+void TNimraNumEdit::setIntegerDigits(int digits)
+{
+    m_integerDigits = std::max(digits, 0);
+    updateGeometry();
+}
+
+QString TNimraNumEdit::WidestText() const
+{
+    if (m_integerDigits <= 0)
+        return {};
+    DecimalNumber widest;
+    widest.negative = true;
+    widest.digits = QByteArray(m_integerDigits + std::max(m_decimals, 0), '9');
+    widest.exponent = m_integerDigits;
+    return formatted(widest);
+}
+
+// The width the box needs to show its largest number whole: the text, its margins, the
+// two pixels a line edit keeps on each side and the frame, as the style counts them.
+int TNimraNumEdit::widestWidth() const
+{
+    const QString widest = WidestText();
+    if (widest.isEmpty())
+        return 0;
+    const QMargins tm = textMargins();
+    const int inner = fontMetrics().horizontalAdvance(widest) + 2 * 2 + tm.left() + tm.right() + 1;
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(inner, fontMetrics().height()), this).width();
+}
+
+QSize TNimraNumEdit::sizeHint() const
+{
+    QSize hint = QLineEdit::sizeHint();
+    if (m_integerDigits > 0)
+        hint.setWidth(widestWidth());
+    return hint;
+}
+
+QSize TNimraNumEdit::minimumSizeHint() const
+{
+    QSize hint = QLineEdit::minimumSizeHint();
+    hint.setWidth(std::max(hint.width(), widestWidth()));
+    return hint;
 }
 
 bool TNimraNumEdit::isScientific() const

@@ -11,6 +11,14 @@
 #include <algorithm>
 #include <functional>
 
+// The digits before the decimal separator of the columns the boxes feed.
+namespace ColumnDigits {
+inline constexpr int Money = 13;     // DECIMAL(15,2): amounts, prices, rates
+inline constexpr int Quantity = 11;  // DECIMAL(15,4)
+inline constexpr int Integer = 10;   // INTEGER
+inline constexpr int SmallInt = 5;   // SMALLINT
+} // namespace ColumnDigits
+
 class TNimraNumEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -39,9 +47,15 @@ public:
     void setMaxLength(int length);
 
     // Most digits before the decimal separator, as the column the box feeds holds them; a
-    // digit beyond them is refused as it is typed. 0 for no limit.
+    // digit beyond them is refused as it is typed, and the box asks for the width of its
+    // largest number, sign and decimals included. 0 for no limit.
     int IntegerDigits() const { return m_integerDigits; }
-    void setIntegerDigits(int digits) { m_integerDigits = std::max(digits, 0); }
+    void setIntegerDigits(int digits);
+    // The text of the largest number the box takes; empty without a limit.
+    QString WidestText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     QString Version() const { return QStringLiteral("5.00.00.00"); }
 
@@ -93,6 +107,7 @@ private:
     void replaceRange(int start, int length, const QString &with, int caret);
     int caretPos() const;
     bool isScientific() const;
+    int widestWidth() const;
     void checkRange();
 
     int m_decimals = -1;

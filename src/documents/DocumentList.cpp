@@ -46,7 +46,6 @@ void PaintNegativeTotalRow(const DataSet &rows, int row, CellLook &look)
 
 TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBaseForm(owner), m_kind(kind)
 {
-    setMinimumWidth(440);
     resize(720, 480);
     PeriodEnd = Today();
 
@@ -59,10 +58,7 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     lTotFact = new QLabel(top);
     lTotFact->setObjectName(QStringLiteral("lTotFact"));
     lTotFact->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
-    QFont totalFont = lTotFact->font();
-    totalFont.setBold(true);
-    // Room for the largest period total.
-    lTotFact->setMinimumWidth(QFontMetrics(totalFont).horizontalAdvance(QStringLiteral("Total :  999 999 999.99")) + 8);
+    // No fixed room: the label asks for the width of the total it shows, whatever its size.
     btnMenu = NewButton(top, QStringLiteral("btnMenu"), QStringLiteral("Menu"));
     btnFilter = NewButton(top, QStringLiteral("btnFilter"), QStringLiteral("Filtrer"));
     btnPrint = NewButton(top, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), QStringLiteral("Imprimer le listing"));
@@ -109,6 +105,8 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     stBar->setObjectName(QStringLiteral("stBar"));
 
     auto *layout = new QVBoxLayout(this);
+    // The window is never narrower than its tool row: a total shows whole, never under a button.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->setContentsMargins(4, 4, 4, 0);
     layout->addWidget(top);
     layout->addWidget(Grid, 1);

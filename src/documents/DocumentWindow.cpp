@@ -298,8 +298,6 @@ void NewDocumentHeader(DocumentHeader &h, QWidget *window, const QString &partne
     h.lVers = new QLabel(QStringLiteral("Versement : "), pnl);
     h.lVers->setObjectName(QStringLiteral("lVers"));
     h.edMt_Verse = NewAmountBox(pnl, QStringLiteral("edMt_Verse"));
-    // The payment column holds 13 digits before its 2 decimals.
-    h.edMt_Verse->setIntegerDigits(13);
     h.edMt_Verse->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
     h.chkAvoir = new QCheckBox(pnl);
     h.chkAvoir->setObjectName(QStringLiteral("chkAvoir"));
@@ -323,7 +321,9 @@ void NewDocumentHeader(DocumentHeader &h, QWidget *window, const QString &partne
     payRow->addWidget(h.chkAvoir);
     payRow->addWidget(h.lblAvoir);
     payRow->addStretch(1);
-    head->addWidget(new QLabel(QStringLiteral("No Fact.: "), pnl), 0, 0);
+    h.lNoFact = new QLabel(QStringLiteral("No Fact.: "), pnl);
+    h.lNoFact->setObjectName(QStringLiteral("lNoFact"));
+    head->addWidget(h.lNoFact, 0, 0);
     head->addWidget(h.edNoFact, 0, 1);
     head->addWidget(new QLabel(QStringLiteral("Date : "), pnl), 0, 2);
     head->addLayout(dateRow, 0, 3);

@@ -109,7 +109,7 @@ struct DocumentHeader {
               *edBnq = nullptr;
     QPushButton *btnCalend = nullptr, *btnFindPartner = nullptr;
     QFrame *shape = nullptr;
-    QLabel *lPartner = nullptr, *lVers = nullptr, *lblAvoir = nullptr;
+    QLabel *lNoFact = nullptr, *lPartner = nullptr, *lVers = nullptr, *lblAvoir = nullptr;
     QComboBox *cmbMP = nullptr;
     TNimraNumEdit *edMt_Verse = nullptr;
     QCheckBox *chkAvoir = nullptr;

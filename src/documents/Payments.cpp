@@ -213,18 +213,14 @@ TPaymentCard::TPaymentCard(QWidget *owner, const PaymentKind &kind)
     auto *outer = qobject_cast<QVBoxLayout *>(layout());
     outer->insertWidget(outer->indexOf(pnlMain), lNom);
 
-    edDate = new QLineEdit(pnlMain);
-    edDate->setObjectName(QStringLiteral("edDate"));
-    edDate->setMaxLength(10);
-    edDate->setFixedWidth(100);
+    edDate = NewDateTextBox(pnlMain, QStringLiteral("edDate"));
     btnDate = NewSmallButton(pnlMain, QStringLiteral("btnDate"), QStringLiteral("Afficher le calendrier"));
     edLibelle = new QLineEdit(pnlMain);
     edLibelle->setObjectName(QStringLiteral("edLibelle"));
     // The table holds 40 characters on both sides.
     edLibelle->setMaxLength(LabelLength);
     TypeInCapitals(edLibelle);
-    edMontant = NewAmountBox(pnlMain, QStringLiteral("edMontant"));
-    edMontant->setFixedWidth(160);
+    edMontant = NewCompactAmountBox(pnlMain, QStringLiteral("edMontant"));
     QFont amountFont = edMontant->font();
     amountFont.setBold(true);
     edMontant->setFont(amountFont);

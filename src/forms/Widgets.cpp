@@ -4,6 +4,7 @@
 #include "controls/NimraNumEdit.h"
 #include "forms/BaseForm.h"
 #include "forms/DeskKeys.h"
+#include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/Messages.h"
 #include "forms/frmCalendar.h"
@@ -12,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QDialog>
@@ -123,12 +125,77 @@ public:
     }
 };
 
+// Typed from inside a part, a whole date ran on from there: "12122026" typed into the
+// year made it 1212 and the rest fell off its end, without a word. The digits typed in a
+// row are counted here, and the eighth makes the date they spell, whatever part they began in.
+class WholeDateTyping : public QObject {
+public:
+    explicit WholeDateTyping(QWidget *box) : QObject(box), m_box(box) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::FocusIn:
+        case QEvent::MouseButtonPress:
+            m_digits.clear();
+            break;
+        case QEvent::KeyPress: {
+            // A date picker hands its keys on to its text box: they count once.
+            if (o != m_box)
+                break;
+            auto *key = static_cast<QKeyEvent *>(e);
+            const QString text = key->text();
+            const int k = key->key();
+            if (k == Qt::Key_Shift || k == Qt::Key_AltGr || k == Qt::Key_CapsLock)
+                break;  // the shift of a digit on a French keyboard
+            if (text.size() != 1 || !text.at(0).isDigit() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                m_digits.clear();
+                break;
+            }
+            m_digits += text;
+            if (m_digits.size() > 8)
+                m_digits.remove(0, m_digits.size() - 8);
+            if (m_digits.size() < 8)
+                break;
+            const QDate date(m_digits.mid(4, 4).toInt(), m_digits.mid(2, 2).toInt(), m_digits.left(2).toInt());
+            if (!date.isValid())
+                break;
+            m_digits.clear();
+            if (auto *dateBox = qobject_cast<QDateEdit *>(m_box)) {
+                dateBox->setDate(date);
+                dateBox->setSelectedSection(QDateTimeEdit::YearSection);
+            } else if (auto *textBox = qobject_cast<QLineEdit *>(m_box)) {
+                textBox->setText(DateToStr(date));
+                textBox->setCursorPosition(int(textBox->text().size()));
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+private:
+    QWidget *m_box;
+    QString m_digits;
+};
+
 } // namespace
+
+void TypeWholeDates(QWidget *box)
+{
+    auto *filter = new WholeDateTyping(box);
+    box->installEventFilter(filter);
+    // A date picker's clicks land on the text box inside it.
+    if (qobject_cast<QDateEdit *>(box))
+        if (QLineEdit *edit = box->findChild<QLineEdit *>())
+            edit->installEventFilter(filter);
+}
 
 void TypeDateBySection(QLineEdit *box)
 {
     box->setInputMask(QStringLiteral("99/99/9999;_"));
     box->installEventFilter(new MaskedDateSections(box));
+    TypeWholeDates(box);
 }
 
 QDateEdit *NewDateBox(QWidget *parent, const QString &name)
@@ -144,6 +211,17 @@ QDateEdit *NewDateBox(QWidget *parent, const QString &name)
     box->calendarWidget()->setFirstDayOfWeek(french.firstDayOfWeek());
     if (QLineEdit *edit = box->findChild<QLineEdit *>())
         edit->installEventFilter(new DateSectionPicker(box));
+    TypeWholeDates(box);
+    return box;
+}
+
+QLineEdit *NewDateTextBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(10);
+    box->setFixedWidth(100);
+    TypeWholeDates(box);
     return box;
 }
 
@@ -154,13 +232,21 @@ QLabel *NewCaption(QWidget *parent, const QString &name, const QString &text)
     return label;
 }
 
-TNimraNumEdit *NewAmountBox(QWidget *parent, const QString &name, int decimals)
+TNimraNumEdit *NewAmountBox(QWidget *parent, const QString &name, int decimals, int integerDigits)
 {
     auto *box = new TNimraNumEdit(parent);
     box->setObjectName(name);
     box->setDecimals(decimals);
+    box->setIntegerDigits(integerDigits);
     box->setNumberFormat(TNumberFormat::Thousands);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return box;
+}
+
+TNimraNumEdit *NewCompactAmountBox(QWidget *parent, const QString &name, int decimals, int integerDigits)
+{
+    TNimraNumEdit *box = NewAmountBox(parent, name, decimals, integerDigits);
+    box->setSizePolicy(QSizePolicy::Fixed, box->sizePolicy().verticalPolicy());
     return box;
 }
 

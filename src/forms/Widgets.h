@@ -45,10 +45,18 @@ QDateEdit *NewDateBox(QWidget *parent, const QString &name);
 // A text box of a date "DD/MM/YYYY" typed in place as in the date boxes: a click selects
 // the day, the month or the year, and the digits typed replace it and run on.
 void TypeDateBySection(QLineEdit *box);
+// Eight digits typed in a row into a date box make its whole date (DDMMYYYY), wherever
+// the caret stood when they began; NewDateBox and TypeDateBySection boxes do it already.
+void TypeWholeDates(QWidget *box);
+// A named text box of a date "DD/MM/YYYY", 100 pixels wide, that takes whole typed dates.
+QLineEdit *NewDateTextBox(QWidget *parent, const QString &name);
 // A named caption.
 QLabel *NewCaption(QWidget *parent, const QString &name, const QString &text);
-// A right-aligned amount box, blanks between thousands, `decimals` shown.
-TNimraNumEdit *NewAmountBox(QWidget *parent, const QString &name, int decimals = 2);
+// A right-aligned amount box, blanks between thousands, `decimals` shown, taking the
+// `integerDigits` of its column (ColumnDigits) before them.
+TNimraNumEdit *NewAmountBox(QWidget *parent, const QString &name, int decimals = 2, int integerDigits = 13);
+// An amount box as wide as its largest amount, no wider.
+TNimraNumEdit *NewCompactAmountBox(QWidget *parent, const QString &name, int decimals = 2, int integerDigits = 13);
 // The working windows' F5 (the calculator, not waited for) and F6 (the calendar shown
 // without waiting, unless one is open already).
 void BindCalculatorAndCalendarKeys(FormBehaviour *behaviour);

@@ -63,6 +63,8 @@ TfrmConfig_Fact_Grid::TfrmConfig_Fact_Grid(QWidget *owner) : TBaseForm(owner)
     edWidth = new TNimraNumEdit(this);
     edWidth->setObjectName(QStringLiteral("edWidth"));
     edWidth->setDecimals(0);
+    // A column's width in pixels.
+    edWidth->setIntegerDigits(4);
     edWidth->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edWidth->setFixedWidth(70);
     UpDownUp = new QToolButton(this);

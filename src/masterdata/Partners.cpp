@@ -198,10 +198,8 @@ TPartnerCard::TPartnerCard(QWidget *owner, const PartnerKind &kind, CardDescript
     edAI = text(QStringLiteral("edAI"), limit20);
     for (QLineEdit *box : {edTel, edFax, edRC, edMF, edAI})
         box->setMaximumWidth(220);
-    edSoldeAnt = NewAmountBox(pnlMain, QStringLiteral("edSoldeAnt"));
-    edSoldeAct = NewAmountBox(pnlMain, QStringLiteral("edSoldeAct"));
-    for (TNimraNumEdit *box : {edSoldeAnt, edSoldeAct})
-        box->setMaximumWidth(140);
+    edSoldeAnt = NewCompactAmountBox(pnlMain, QStringLiteral("edSoldeAnt"));
+    edSoldeAct = NewCompactAmountBox(pnlMain, QStringLiteral("edSoldeAct"));
     edSoldeAct->setToolTip(QStringLiteral("Double-cliquer pour calculer le solde"));
     edSoldeAct->installEventFilter(this);
 

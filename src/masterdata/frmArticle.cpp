@@ -67,17 +67,6 @@ CardDescription ArticleCard()
     return d;
 }
 
-TNimraNumEdit *amountBox(QWidget *parent, const QString &name)
-{
-    auto *box = new TNimraNumEdit(parent);
-    box->setObjectName(name);
-    box->setDecimals(2);
-    box->setNumberFormat(TNumberFormat::Thousands);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    box->setMaximumWidth(130);
-    return box;
-}
-
 } // namespace
 
 TfrmArticle::TfrmArticle(QWidget *owner) : TRecordWindow(owner, ArticleCard(), nullptr, &SharedEditMode)
@@ -121,9 +110,9 @@ TfrmArticle::TfrmArticle(QWidget *owner) : TRecordWindow(owner, ArticleCard(), n
     edUM->setMaxLength(20);
     edUM->setMaximumWidth(130);
     TypeInCapitals(edUM);
-    edPxVente = amountBox(pnlMain, QStringLiteral("edPxVente"));
-    edTVA = amountBox(pnlMain, QStringLiteral("edTVA"));
-    edPHA = amountBox(pnlMain, QStringLiteral("edPHA"));
+    edPxVente = NewCompactAmountBox(pnlMain, QStringLiteral("edPxVente"));
+    edTVA = NewCompactAmountBox(pnlMain, QStringLiteral("edTVA"));
+    edPHA = NewCompactAmountBox(pnlMain, QStringLiteral("edPHA"));
 
     AddField(QStringLiteral("Désignation : "), edDesig);
     auto *familyLabel = new QLabel(QStringLiteral("Famille : "), pnlMain);

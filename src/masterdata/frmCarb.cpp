@@ -17,20 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-TNimraNumEdit *PriceBox(QWidget *parent, const QString &name)
-{
-    auto *box = new TNimraNumEdit(parent);
-    box->setObjectName(name);
-    box->setDecimals(2);
-    box->setNumberFormat(TNumberFormat::Thousands);
-    box->setMaximumWidth(120);
-    return box;
-}
-
-} // namespace
-
 CardDescription TfrmCarb::Description()
 {
     CardDescription d;
@@ -63,10 +49,11 @@ TfrmCarb::TfrmCarb(QWidget *owner) : TRecordWindow(owner, Description())
     edNoOrd = new TNimraNumEdit(pnlMain);
     edNoOrd->setObjectName(QStringLiteral("edNoOrd"));
     edNoOrd->setDecimals(0);
+    edNoOrd->setIntegerDigits(ColumnDigits::SmallInt);
     edNoOrd->setMaximumWidth(80);
-    edPHA = PriceBox(pnlMain, QStringLiteral("edPHA"));
-    edTVA = PriceBox(pnlMain, QStringLiteral("edTVA"));
-    edPVente = PriceBox(pnlMain, QStringLiteral("edPVente"));
+    edPHA = NewCompactAmountBox(pnlMain, QStringLiteral("edPHA"));
+    edTVA = NewCompactAmountBox(pnlMain, QStringLiteral("edTVA"));
+    edPVente = NewCompactAmountBox(pnlMain, QStringLiteral("edPVente"));
     lQteStk = new QLabel(pnlMain);
     lQteStk->setObjectName(QStringLiteral("lQteStk"));
     QFont bold = lQteStk->font();

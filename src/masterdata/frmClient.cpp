@@ -33,8 +33,7 @@ TfrmClient::TfrmClient(QWidget *owner) : TPartnerCard(owner, CustomerKind, Partn
     edNIS->setObjectName(QStringLiteral("edNIS"));
     edNIS->setMaxLength(20);
     edNIS->setMaximumWidth(220);
-    edSeuil = NewAmountBox(pnlMain, QStringLiteral("edSeuil"));
-    edSeuil->setMaximumWidth(140);
+    edSeuil = NewCompactAmountBox(pnlMain, QStringLiteral("edSeuil"));
 
     LayOutFields({{QStringLiteral("Famille : "), cmbFam, btnFam}}, {},
                  {{QStringLiteral("N.I.S : "), edNIS}, {QStringLiteral("Crédit Max. : "), edSeuil}});

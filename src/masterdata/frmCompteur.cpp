@@ -27,6 +27,7 @@ TfrmCompteur::TfrmCompteur(QWidget *owner) : TRecordWindow(owner, Description())
     edNoOrd = new TNimraNumEdit(pnlMain);
     edNoOrd->setObjectName(QStringLiteral("edNoOrd"));
     edNoOrd->setDecimals(0);
+    edNoOrd->setIntegerDigits(ColumnDigits::SmallInt);
     edNoOrd->setMaximumWidth(80);
     edLib = new QLineEdit(pnlMain);
     edLib->setObjectName(QStringLiteral("edLib"));

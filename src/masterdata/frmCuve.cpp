@@ -32,6 +32,7 @@ TfrmCuve::TfrmCuve(QWidget *owner) : TRecordWindow(owner, Description())
     edNoOrd = new TNimraNumEdit(pnlMain);
     edNoOrd->setObjectName(QStringLiteral("edNoOrd"));
     edNoOrd->setDecimals(0);
+    edNoOrd->setIntegerDigits(ColumnDigits::SmallInt);
     edNoOrd->setMaximumWidth(80);
     cmbCarb = new TLookupCombo(pnlMain);
     cmbCarb->setObjectName(QStringLiteral("cmbCarb"));
@@ -39,8 +40,10 @@ TfrmCuve::TfrmCuve(QWidget *owner) : TRecordWindow(owner, Description())
     edVolume = new TNimraNumEdit(pnlMain);
     edVolume->setObjectName(QStringLiteral("edVolume"));
     edVolume->setDecimals(0);
+    edVolume->setIntegerDigits(ColumnDigits::Integer);
     edVolume->setNumberFormat(TNumberFormat::Thousands);
-    edVolume->setMaximumWidth(120);
+    // As wide as its largest volume.
+    edVolume->setSizePolicy(QSizePolicy::Fixed, edVolume->sizePolicy().verticalPolicy());
 
     AddField(QStringLiteral("Libellé : "), edLib);
     AddField(QStringLiteral("N° d'ordre : "), edNoOrd);

@@ -31,6 +31,7 @@ TfrmGrpPPiste::TfrmGrpPPiste(QWidget *owner) : TRecordWindow(owner, Description(
     edNum = new TNimraNumEdit(pnlMain);
     edNum->setObjectName(QStringLiteral("edNum"));
     edNum->setDecimals(0);
+    edNum->setIntegerDigits(ColumnDigits::SmallInt);
     edNum->setMaximumWidth(80);
     // The number is the program's to give: never typed.
     edNum->setEnabled(false);

@@ -20,12 +20,14 @@
 
 namespace {
 
-TNimraNumEdit *numberBox(QWidget *parent, const QString &name, int decimals, int width)
+TNimraNumEdit *numberBox(QWidget *parent, const QString &name, int decimals, int integerDigits)
 {
     auto *box = new TNimraNumEdit(parent);
     box->setObjectName(name);
     box->setDecimals(decimals);
-    box->setMaximumWidth(width);
+    box->setIntegerDigits(integerDigits);
+    // As wide as its largest number.
+    box->setSizePolicy(QSizePolicy::Fixed, box->sizePolicy().verticalPolicy());
     return box;
 }
 
@@ -61,7 +63,7 @@ TfrmTac::TfrmTac(QWidget *owner) : TRecordWindow(owner, Description())
     btnAdd->setToolTip(QStringLiteral("Saisir un nouveau tac"));
     btnPrior->setToolTip(QStringLiteral("Tac précédent"));
     btnNext->setToolTip(QStringLiteral("Tac suivant"));
-    edNoOrd = numberBox(pnlMain, QStringLiteral("edNoOrd"), 0, 80);
+    edNoOrd = numberBox(pnlMain, QStringLiteral("edNoOrd"), 0, ColumnDigits::SmallInt);
     cmbFamTac = lookupBox(pnlMain, QStringLiteral("cmbFamTac"));
     btnFamTac = NewButton(pnlMain, QStringLiteral("btnFamTac"), QStringLiteral("..."), QStringLiteral("Type de Tacs"));
     btnFamTac->setFixedWidth(28);
@@ -69,9 +71,9 @@ TfrmTac::TfrmTac(QWidget *owner) : TRecordWindow(owner, Description())
     edLib->setObjectName(QStringLiteral("edLib"));
     edLib->setMaxLength(LabelLength);
     TypeInCapitals(edLib);
-    edNbLitre = numberBox(pnlMain, QStringLiteral("edNbLitre"), 0, 80);
+    edNbLitre = numberBox(pnlMain, QStringLiteral("edNbLitre"), 0, ColumnDigits::SmallInt);
     cmbCarb = lookupBox(pnlMain, QStringLiteral("cmbCarb"));
-    edValue = numberBox(pnlMain, QStringLiteral("edValue"), 2, 120);
+    edValue = numberBox(pnlMain, QStringLiteral("edValue"), 2, ColumnDigits::Money);
 
     // The family box and its button share a row, both children of the input panel, so
     // that the box is coloured with the others.

@@ -37,6 +37,7 @@ TfrmTypeMoney::TfrmTypeMoney(QWidget *owner) : TRecordWindow(owner, Description(
     edValMoney = new TNimraNumEdit(pnlMain);
     edValMoney->setObjectName(QStringLiteral("edValMoney"));
     edValMoney->setDecimals(0);
+    edValMoney->setIntegerDigits(ColumnDigits::SmallInt);
     edValMoney->setMaxValue(Amount(MaxValue));
     edValMoney->setMaximumWidth(90);
     edLib = new QLineEdit(pnlMain);

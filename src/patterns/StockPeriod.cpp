@@ -22,6 +22,7 @@ TPeriodDateBox::TPeriodDateBox(QWidget *parent, const QString &name) : QLineEdit
     setMaxLength(10);
     setFixedWidth(100);
     setAlignment(Qt::AlignCenter);
+    TypeWholeDates(this);
 }
 
 QDate TPeriodDateBox::date() const

@@ -20,9 +20,9 @@ namespace {
 
 constexpr TColor EnteredBoxColor = 6217213;
 
-TNimraNumEdit *amountBox(QWidget *parent, const QString &name)
+TNimraNumEdit *amountBox(QWidget *parent, const QString &name, int integerDigits)
 {
-    TNimraNumEdit *box = NewAmountBox(parent, name);
+    TNimraNumEdit *box = NewAmountBox(parent, name, 2, integerDigits);
     QFont f = box->font();
     f.setBold(true);
     box->setFont(f);
@@ -55,9 +55,9 @@ TfrmQte::TfrmQte(QWidget *owner) : TBaseForm(owner)
     lPU->setObjectName(QStringLiteral("lPU"));
     lTva = new QLabel(QStringLiteral("T.V.A : "), this);
     lTva->setObjectName(QStringLiteral("lTva"));
-    edQte = amountBox(this, QStringLiteral("edQte"));
-    edPU = amountBox(this, QStringLiteral("edPU"));
-    edTVA = amountBox(this, QStringLiteral("edTVA"));
+    edQte = amountBox(this, QStringLiteral("edQte"), ColumnDigits::Quantity);
+    edPU = amountBox(this, QStringLiteral("edPU"), ColumnDigits::Money);
+    edTVA = amountBox(this, QStringLiteral("edTVA"), ColumnDigits::Money);
 
     RzLabel2 = new TRzLabel(QStringLiteral("Total TTC"), this);
     RzLabel2->setObjectName(QStringLiteral("RzLabel2"));

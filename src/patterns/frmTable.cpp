@@ -18,6 +18,7 @@ TfrmTable::TfrmTable(QWidget *owner, DataSetModel *rows) : TRecordWindow(owner, 
     edNoOrd = new TNimraNumEdit(pnlMain);
     edNoOrd->setObjectName(QStringLiteral("edNoOrd"));
     edNoOrd->setDecimals(0);
+    edNoOrd->setIntegerDigits(ColumnDigits::SmallInt);
     edNoOrd->setMaximumWidth(80);
     AddField(QStringLiteral("No Ordre : "), edNoOrd);
     AddField(QStringLiteral("Libellé : "), edLib);

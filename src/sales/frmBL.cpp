@@ -48,6 +48,7 @@ TfrmBL::TfrmBL(QWidget *owner) : TFrmFact(owner)
 {
     setObjectName(QStringLiteral("frmBL"));
     setWindowTitle(QStringLiteral("Bon de Livraison"));
+    lNoFact->setText(QStringLiteral("No BL : "));
     HeaderTableName = QStringLiteral("FENT_L");
     LineTableName = QStringLiteral("FDET_L");
     m_detSql = QStringLiteral("SELECT ID_FACT, ID_ART, NUM, QTE, ID_VCR,        P_UNIT, TVA, ID_VCR, TYPE_ART, CTL  FROM FDET_L "

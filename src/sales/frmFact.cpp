@@ -420,11 +420,16 @@ void TFrmFact::ComputeInvoiceTotals()
     ComputeTotalsWithMode(PaymentMode());
 }
 
-void TFrmFact::ComputeTotalsWithMode(int paymentMode)
+void TFrmFact::ShowTotalsOfLines(int paymentMode)
 {
     Amounts = ComputeDocumentTotals(qDet->dataSet(), paymentMode);
     TotalToPay = Amounts.toPay();
     ShowDocumentTotals(Totals, Amounts);
+}
+
+void TFrmFact::ComputeTotalsWithMode(int paymentMode)
+{
+    ShowTotalsOfLines(paymentMode);
     qDet->dataSet().first();
     qDet->syncViewToCursor();
 }
@@ -471,6 +476,10 @@ bool TFrmFact::StoreLineChange(const std::function<void()> &writeLine)
         });
     }
     qDet->refresh();
+    // A picker left open goes on adding lines: the window shows the totals stored with
+    // them, leaving the lines' cursor where the picker expects it.
+    ReadStoredHeader();
+    ShowTotalsOfLines(PaymentMode());
     return stored;
 }
 

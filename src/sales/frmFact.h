@@ -119,6 +119,8 @@ public:
     virtual void ShowCurrentInvoice();
     void ComputeInvoiceTotals();
     void ComputeTotalsWithMode(int paymentMode);
+    // The totals of the lines shown, as labels and amounts; the lines' cursor stays.
+    void ShowTotalsOfLines(int paymentMode);
     // Stores the amounts in the header, inside the unit of the change they follow.
     virtual void StoreInvoiceTotals(const DocumentAmounts &amounts);
     // Replaces the document's automatic payment from the header as the unit holds it and

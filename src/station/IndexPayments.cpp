@@ -277,7 +277,7 @@ void TfrmIndex::BuildPaymentsPage()
     pnlSaisieTac = panel(grdVCR_Tac, QStringLiteral("pnlSaisieTac"));
     cmbTac = new TLookupCombo(pnlSaisieTac);
     cmbTac->setObjectName(QStringLiteral("cmbTac"));
-    edNbTac = NewAmountBox(pnlSaisieTac, QStringLiteral("edNbTac"), -1);
+    edNbTac = NewAmountBox(pnlSaisieTac, QStringLiteral("edNbTac"), -1, ColumnDigits::SmallInt);
     edTotTac = NewAmountBox(pnlSaisieTac, QStringLiteral("edTotTac"), 2);
     Payments[vtTac].boxes.append({cmbTac, 0});
     Payments[vtTac].boxes.append({edNbTac, 2});

@@ -22,10 +22,7 @@ TStockMovementCard::TStockMovementCard(QWidget *owner, CardDescription descripti
     : TRecordWindow(owner, std::move(description), nullptr, editMode)
 {
     btnEdit->setObjectName(QStringLiteral("btnModif"));
-    edDate = new QLineEdit(pnlMain);
-    edDate->setObjectName(QStringLiteral("edDate"));
-    edDate->setMaxLength(10);
-    edDate->setFixedWidth(100);
+    edDate = NewDateTextBox(pnlMain, QStringLiteral("edDate"));
     edDate->installEventFilter(this);
     btnDate = new QPushButton(QStringLiteral("..."), pnlMain);
     btnDate->setObjectName(QStringLiteral("btnDate"));
@@ -33,10 +30,8 @@ TStockMovementCard::TStockMovementCard(QWidget *owner, CardDescription descripti
     btnDate->setFixedWidth(26);
     btnDate->setFocusPolicy(Qt::NoFocus);
     btnDate->setAutoDefault(false);
-    edQte = NewAmountBox(pnlMain, QStringLiteral("edQte"), DecimalsCount);
-    edQte->setFixedWidth(140);
-    edPu = NewAmountBox(pnlMain, QStringLiteral("edPu"), 2);
-    edPu->setFixedWidth(140);
+    edQte = NewCompactAmountBox(pnlMain, QStringLiteral("edQte"), DecimalsCount, ColumnDigits::Quantity);
+    edPu = NewCompactAmountBox(pnlMain, QStringLiteral("edPu"), 2);
     edLibelle = new QLineEdit(pnlMain);
     edLibelle->setObjectName(QStringLiteral("edLibelle"));
     // The server would refuse a longer motive with its own message.

@@ -51,6 +51,7 @@ QLineEdit *NewDateText(QWidget *parent, const QString &name)
     box->setObjectName(name);
     box->setInputMask(QStringLiteral("99/99/9999"));
     box->setFixedWidth(90);
+    TypeWholeDates(box);
     return box;
 }
 

@@ -66,16 +66,12 @@ TfrmDep::TfrmDep(QWidget *owner) : TRecordWindow(owner, Description(), nullptr, 
     cmbFam->setObjectName(QStringLiteral("cmbFam"));
     cmbFam->setMinimumWidth(260);
     btnFam = NewSmallButton(pnlMain, QStringLiteral("btnFam"), QStringLiteral("Familles Dépenses"));
-    edDateDep = new QLineEdit(pnlMain);
-    edDateDep->setObjectName(QStringLiteral("edDateDep"));
-    edDateDep->setMaxLength(10);
-    edDateDep->setFixedWidth(100);
+    edDateDep = NewDateTextBox(pnlMain, QStringLiteral("edDateDep"));
     btnDateDep = NewSmallButton(pnlMain, QStringLiteral("btnDateDep"), QStringLiteral("Afficher le calendrier"));
     edNature = new QLineEdit(pnlMain);
     edNature->setObjectName(QStringLiteral("edNature"));
     edNature->setMaxLength(NatureLength);
-    edMontant = NewAmountBox(pnlMain, QStringLiteral("edMontant"));
-    edMontant->setFixedWidth(150);
+    edMontant = NewCompactAmountBox(pnlMain, QStringLiteral("edMontant"));
     QFont bold = edMontant->font();
     bold.setBold(true);
     edMontant->setFont(bold);

@@ -85,6 +85,7 @@ TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
     edNoRecu->setFixedWidth(90);
     edDateDepot = TextBox(pnlMain, QStringLiteral("edDateDepot"), 10);
     edDateDepot->setFixedWidth(90);
+    TypeWholeDates(edDateDepot);
     edDateDepot->installEventFilter(this);
     btnCalend = NewSmallButton(pnlMain, QStringLiteral("btnCalend"), QStringLiteral("Afficher le calendrier"));
     cmbCpt = new TLookupCombo(pnlMain);
@@ -93,8 +94,7 @@ TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
     btnBnq = NewSmallButton(pnlMain, QStringLiteral("btnBnq"), QStringLiteral("Mise à jour des comptes"));
     edNom = TextBox(pnlMain, QStringLiteral("edNom"), TextLength);
     edNB = TextBox(pnlMain, QStringLiteral("edNB"), TextLength);
-    edMontant = NewAmountBox(pnlMain, QStringLiteral("edMontant"));
-    edMontant->setFixedWidth(150);
+    edMontant = NewCompactAmountBox(pnlMain, QStringLiteral("edMontant"));
 
     // Row layouts, not panels: the boxes stay children of pnlMain and take its colours.
     auto row = [&](const QString &caption, QWidget *control, QWidget *beside, bool stretch) {

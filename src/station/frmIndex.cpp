@@ -206,10 +206,9 @@ void TfrmIndex::BuildIndexPage()
 
     auto *right = new QWidget(pgIndex);
     auto *priceRow = new QHBoxLayout;
-    edPVente = NewAmountBox(right, QStringLiteral("edPVente"), 2);
+    edPVente = NewCompactAmountBox(right, QStringLiteral("edPVente"), 2);
     edPVente->setReadOnly(true);
     edPVente->setEnabled(false);
-    edPVente->setFixedWidth(120);
     auto *priceCaption = NewCaption(right, QStringLiteral("lPVente"), QStringLiteral("Prix Unitaire : "));
     priceCaption->setBuddy(edPVente);
     priceRow->addWidget(priceCaption);
@@ -233,8 +232,8 @@ void TfrmIndex::BuildIndexPage()
         title->setFont(tf);
         grid->addWidget(title, r, 0, 1, 6);
 
-        edOldIdx[k] = NewAmountBox(pnlIdx, QStringLiteral("edOldIdx_") + n[k], 0);
-        edNewIdx[k] = NewAmountBox(pnlIdx, QStringLiteral("edNewIdx_") + n[k], 0);
+        edOldIdx[k] = NewAmountBox(pnlIdx, QStringLiteral("edOldIdx_") + n[k], 0, ColumnDigits::Integer);
+        edNewIdx[k] = NewAmountBox(pnlIdx, QStringLiteral("edNewIdx_") + n[k], 0, ColumnDigits::Integer);
         cmbPpiste[k] = new TLookupCombo(pnlIdx);
         cmbPpiste[k]->setObjectName(QStringLiteral("cmbPpiste_") + n[k]);
         cmbPpiste[k]->setMaxVisibleItems(14);

@@ -44,6 +44,17 @@ TEST_F(DeliveryNote, OpenedOnNoNoteTheWindowIsEmptyAndOnlyNewIsOffered)
     }
 }
 
+// The number's caption names a delivery note, not an invoice.
+TEST_F(DeliveryNote, TheNumberIsCaptionedAsANoteNumber)
+{
+    auto w = shownNote(0);
+    QStringList numberCaptions;
+    for (QLabel *label : w->pnlFact->findChildren<QLabel *>())
+        if (label->text().startsWith(QStringLiteral("No ")))
+            numberCaptions << label->text();
+    EXPECT_EQ(numberCaptions, QStringList{QStringLiteral("No BL : ")});
+}
+
 TEST_F(DeliveryNote, ANewNoteKeepsTheTypedNumberAndIsAvailableForImport)
 {
     article(1, "FILTRE A HUILE", "10.99", "19");

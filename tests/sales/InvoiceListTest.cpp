@@ -63,6 +63,31 @@ protected:
     }
 };
 
+// A large total shows whole, at the window's first size and at its narrowest, clear of
+// the buttons beside it.
+TEST_F(InvoiceList, ALargeTotalShowsWholeBesideTheButtons)
+{
+    // 1 190.00 + 20 000.00 - 500.00 + 14 354 127.53; then with 9 999 999 979 310.00.
+    const struct {
+        const char *invoice4;
+        const char *total;
+    } cases[] = {{"14354127.53", "Total :  14 374 817.53"}, {"9999999979310", "Total :  10 000 000 000 000.00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.total);
+        exec(QStringLiteral("UPDATE FENT SET MTHT=%1 WHERE ID_FACT=4").arg(QLatin1String(c.invoice4)));
+        db().commit();
+        auto w = shownList();
+        ASSERT_EQ(w->lTotFact->text(), QString::fromLatin1(c.total));
+        for (int width : {w->width(), 1}) {
+            w->resize(width, w->height());
+            QApplication::processEvents();
+            const int textWidth = w->lTotFact->fontMetrics().horizontalAdvance(w->lTotFact->text());
+            EXPECT_LE(textWidth, w->lTotFact->contentsRect().width()) << "window " << w->width();
+            EXPECT_LT(w->lTotFact->geometry().right(), w->btnMenu->geometry().left()) << "window " << w->width();
+        }
+    }
+}
+
 TEST_F(InvoiceList, ShowsEveryInvoiceNewestFirstAndTheTotalOfThoseUpToToday)
 {
     auto w = shownList();

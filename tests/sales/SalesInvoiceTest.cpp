@@ -437,6 +437,51 @@ TEST_F(SalesInvoice, ALineChangedWhileTheHeaderIsEditedFollowsTheStoredHeaderNot
     EXPECT_EQ(p[0].label, QStringLiteral("Chq BNA N° 123"));
 }
 
+// The picker stays open for several lines: behind it, each line shown comes with the
+// totals stored with it.
+TEST_F(SalesInvoice, BehindTheOpenPickerTheTotalsFollowEachLineAdded)
+{
+    article(1, "FILTRE A HUILE", "100", "19");
+    article(2, "BOUGIE", "50", "9");
+    invoice(1, "000010", day(3, 5));
+    auto w = shownInvoice(1);
+    struct Seen {
+        int lines;
+        QString ht, tva, ttc;
+        Amount storedHt;
+    };
+    QList<Seen> seen;
+    Modal::answer(onWindow<TfrmAddArt>([&](TfrmAddArt &picker) {
+        // 2 x 100.00 at 19 %: 200.00 + 38.00; then 1 x 50.00 at 9 %: 250.00 + 42.50.
+        const ArticleEntry entries[] = {{1, "2", "100"}, {2, "1", "50"}};
+        for (const ArticleEntry &e : entries) {
+            ASSERT_TRUE(picker.Rows().locate(QStringLiteral("ID_ART"), e.articleId));
+            picker.Model->syncViewToCursor();
+            Modal::answer(onWindow<TfrmQte>([e](TfrmQte &q) {
+                q.edQte->setAsCurrency(Amount::fromText(QString::fromLatin1(e.qty)));
+                q.edPU->setAsCurrency(Amount::fromText(QString::fromLatin1(e.price)));
+                q.btnOk->click();
+            }));
+            QTest::keyClick(picker.Grid, Qt::Key_Return);
+            seen << Seen{w->grdFact->model()->rowCount(), w->lblHT->text(), w->lblTVA->text(), w->lblTTC->text(),
+                         amount("SELECT MTHT FROM FENT WHERE ID_FACT=1")};
+        }
+    }));
+    w->btnAddLine->click();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].lines, 1);
+    EXPECT_EQ(seen[0].ht, QStringLiteral("200.00"));
+    EXPECT_EQ(seen[0].tva, QStringLiteral("38.00"));
+    EXPECT_EQ(seen[0].ttc, QStringLiteral("238.00"));
+    EXPECT_EQ(seen[0].storedHt, Amount(200));
+    EXPECT_EQ(seen[1].lines, 2);
+    EXPECT_EQ(seen[1].ht, QStringLiteral("250.00"));
+    EXPECT_EQ(seen[1].tva, QStringLiteral("42.50"));
+    EXPECT_EQ(seen[1].ttc, QStringLiteral("292.50"));
+    EXPECT_EQ(seen[1].storedHt, Amount(250));
+    EXPECT_EQ(w->lblTTC->text(), QStringLiteral("292.50"));
+}
+
 TEST_F(SalesInvoice, ALineItsTotalsAndItsPaymentAreStoredTogetherOrNotAtAll)
 {
     // Stored totals left wrong by an older version: the next change stores them right.
