@@ -9,6 +9,7 @@
 #include "forms/Widgets.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -245,7 +246,7 @@ void TfrmDossier::btnPostClick()
         for (const auto &[column, box] : TextFields())
             q.setParam(column, box->text());
         q.setParam(QStringLiteral("ID_WIL"), ChosenRegion());
-        q.exec();
+        ExecOnRow(q);
     });
     // A refused save keeps what was typed on screen, still in edit, to be put right.
     if (!saved)

@@ -6,6 +6,7 @@
 #include "kernel/WaitCursor.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "app/frmListUsers.h"
 
 #include <QCheckBox>
@@ -203,7 +204,7 @@ qint64 TfrmUsers::WriteRow(bool insert, qint64 id)
     q.setParam(QStringLiteral("TYPE_USER"), cmbTypeUser->currentIndex());
     q.setParam(QStringLiteral("IS_BLOQUED"), chkBloqued->isChecked() ? 1 : 0);
     if (!insert) {
-        q.exec();
+        ExecOnRow(q);
         return id;
     }
     q.setParam(QStringLiteral("ACCESS"), 0);

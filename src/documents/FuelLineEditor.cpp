@@ -2,6 +2,7 @@
 
 #include "kernel/DataModule.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void WriteFuelLineChange(Database &db, const FuelLineEdit &line, const FuelLineC
         q.setParam(QStringLiteral("DESIG"), change.fuelLabel);
     q.setParam(QStringLiteral("ID_FACT"), line.documentId);
     q.setParam(QStringLiteral("NUM"), line.lineNumber);
-    q.exec();
+    ExecOnRow(q);
 }
 
 bool RegisterFuelLineEditor(FuelLineEditor editor)

@@ -424,8 +424,7 @@ qint64 TPaymentCard::WriteRow(bool insert, qint64 id)
         q.setParam(Kind.partnerField, PartnerId);
         q.setValue(Kind.markField, Kind.manualMark);
     }
-    q.exec();
-    return id;
+    return WriteCardRow(q, insert, id);
 }
 
 // ---------------------------------------------------------------------------------------

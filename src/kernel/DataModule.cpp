@@ -13,6 +13,7 @@
 #include "kernel/Messages.h"
 #include "kernel/WaitCursor.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "kernel/frmInfos.h"
 #include "kernel/schema/Schema.h"
 
@@ -196,10 +197,12 @@ bool TDM::WriteAndCommit(const std::function<void()> &writes)
         return true;
     }
     ++m_unitDepth;
+    m_rowGone = false;
     try {
         writes();
     } catch (const DbError &e) {
         --m_unitDepth;
+        m_rowGone = dynamic_cast<const RowChangedElsewhere *>(&e) != nullptr;
         Rollback();
         ShowNotSaved(e.message());
         processMessages();

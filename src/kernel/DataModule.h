@@ -83,6 +83,10 @@ public:
     // Called again inside `writes`, it only runs its own writes: the outermost one commits
     // them all as one unit, and a failure anywhere rolls the whole unit back.
     bool WriteAndCommit(const std::function<void()> &writes);
+    // Whether the last save refused was refused because its row had been changed or
+    // deleted on another station (RowChangedElsewhere): its window then reads again what
+    // is stored instead of keeping what was typed.
+    bool LastSaveFoundRowGone() const { return m_rowGone; }
 
     // The next value of a generator (each call takes one, committed or not).
     qint64 NextGeneratorValue(const QString &generator);
@@ -174,6 +178,7 @@ signals:
 private:
     bool m_inBeforeDisconnect = false;
     int m_unitDepth = 0;
+    bool m_rowGone = false;
     bool m_loggingOff = false;
 };
 

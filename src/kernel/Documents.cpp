@@ -8,6 +8,7 @@
 #include "kernel/Messages.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 
 #include <algorithm>
 
@@ -155,7 +156,7 @@ void DeleteDocumentLine(Database &db, const QString &lineTable, qint64 documentI
     Query del(db, QStringLiteral("DELETE FROM ") + lineTable + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM)"));
     del.setParam(QStringLiteral("ID_FACT"), documentId);
     del.setParam(QStringLiteral("NUM"), lineNumber);
-    del.exec();
+    ExecOnRow(del);
     Query renumber(db, QStringLiteral("UPDATE ") + lineTable
                            + QStringLiteral(" SET NUM=NUM - 1 WHERE ID_FACT=:ID_FACT AND NUM>:NUM "));
     renumber.setParam(QStringLiteral("ID_FACT"), documentId);
@@ -174,7 +175,8 @@ void MoveDocumentLine(Database &db, const QString &lineTable, qint64 documentId,
         q.setParam(QStringLiteral("ID_FACT"), documentId);
         if (q.hasParam(QStringLiteral("NUM")))
             q.setParam(QStringLiteral("NUM"), num);
-        q.exec();
+        // The line and its neighbour as the window showed them, or nothing moves.
+        ExecOnRow(q);
     };
     run(QStringLiteral(" SET NUM=%1 ").arg(parking), QStringLiteral("WHERE ID_FACT=:ID_FACT AND NUM=:NUM "), neighbour);
     run(up ? QStringLiteral(" SET NUM=NUM - 1 ") : QStringLiteral(" SET NUM=NUM + 1 "),
@@ -229,7 +231,7 @@ int WriteDocumentLine(Database &db, const DocumentLine &line)
         q.setParam(QStringLiteral("TYPE_ART"), line.articleType);
     if (q.hasParam(QStringLiteral("ID_CUVE")))
         q.setParam(QStringLiteral("ID_CUVE"), line.tankId);
-    q.exec();
+    ExecSave(q, insert);
     return num;
 }
 

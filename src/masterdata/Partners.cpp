@@ -367,8 +367,7 @@ qint64 TPartnerCard::WriteRow(bool insert, qint64 id)
     if (insert)
         q.setParam(QStringLiteral("DATEC"), today);
     BindOwnFields(q);
-    q.exec();
-    return id;
+    return WriteCardRow(q, insert, id);
 }
 
 bool TPartnerCard::eventFilter(QObject *o, QEvent *e)

@@ -279,8 +279,7 @@ qint64 TfrmArticle::WriteRow(bool insert, qint64 id)
     if (insert)
         q.setParam(QStringLiteral("DATEC"), today);
     q.setParam(QStringLiteral("DATEM"), today);
-    q.exec();
-    return id;
+    return WriteCardRow(q, insert, id);
 }
 
 void TfrmArticle::btnFamClick()

@@ -6,6 +6,7 @@
 #include "kernel/Format.h"
 #include "kernel/Messages.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "patterns/frmListTable.h"
 #include "patterns/frmTable.h"
 #include "forms/LookupCombo.h"
@@ -178,6 +179,6 @@ qint64 TfrmCarb::WriteRow(bool insert, qint64 id)
     q.setParam(QStringLiteral("TVA"), edTVA->AsCurrency());
     if (insert)
         return InsertReturningKey(q, d.idField);
-    q.exec();
+    ExecOnRow(q);
     return id;
 }

@@ -3,6 +3,7 @@
 #include "controls/NimraNumEdit.h"
 #include "kernel/DataModule.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "forms/LookupCombo.h"
 #include "masterdata/frmListCompteur.h"
 
@@ -95,6 +96,6 @@ qint64 TfrmCompteur::WriteRow(bool insert, qint64 id)
     q.setParam(QStringLiteral("ID_CUVE"), cmbCuve->KeyValue());
     if (insert)
         return InsertReturningKey(q, d.idField);
-    q.exec();
+    ExecOnRow(q);
     return id;
 }

@@ -3,6 +3,7 @@
 #include "controls/NimraNumEdit.h"
 #include "kernel/DataModule.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "forms/LookupCombo.h"
 #include "masterdata/frmListCuve.h"
 
@@ -108,6 +109,6 @@ qint64 TfrmCuve::WriteRow(bool insert, qint64 id)
     q.setParam(QStringLiteral("VOLUME"), qint64(edVolume->AsInteger()));
     if (insert)
         return InsertReturningKey(q, d.idField);
-    q.exec();
+    ExecOnRow(q);
     return id;
 }

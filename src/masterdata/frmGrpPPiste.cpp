@@ -5,6 +5,7 @@
 #include "forms/LookupCombo.h"
 #include "kernel/Messages.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "masterdata/frmListGrpPpiste.h"
 
 #include <QPushButton>
@@ -117,6 +118,6 @@ qint64 TfrmGrpPPiste::WriteRow(bool insert, qint64 id)
     q.setParam(QStringLiteral("ID_POMPISTE_2"), qMax<qint64>(-1, cmbPpiste_2->KeyValue()));
     if (insert)
         return InsertReturningKey(q, d.idField);
-    q.exec();
+    ExecOnRow(q);
     return id;
 }

@@ -2,6 +2,7 @@
 
 #include "kernel/DataModule.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "masterdata/frmListPompiste.h"
 
 #include <QLineEdit>
@@ -75,6 +76,6 @@ qint64 TfrmPompiste::WriteRow(bool insert, qint64 id)
     q.setParam(QStringLiteral("INFOS"), edInfos->text().trimmed());
     if (insert)
         return InsertReturningKey(q, d.idField);
-    q.exec();
+    ExecOnRow(q);
     return id;
 }

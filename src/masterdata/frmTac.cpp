@@ -9,6 +9,7 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "patterns/frmListTable.h"
 #include "masterdata/frmListTac.h"
 
@@ -199,7 +200,7 @@ qint64 TfrmTac::WriteRow(bool insert, qint64 id)
     q.setParam(QStringLiteral("NB_LITRE"), qint64(edNbLitre->AsInteger()));
     if (insert)
         return InsertReturningKey(q, d.idField);
-    q.exec();
+    ExecOnRow(q);
     return id;
 }
 

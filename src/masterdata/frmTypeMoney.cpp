@@ -3,6 +3,7 @@
 #include "controls/NimraNumEdit.h"
 #include "kernel/DataModule.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "masterdata/frmListType_Money.h"
 
 #include <QComboBox>
@@ -108,6 +109,6 @@ qint64 TfrmTypeMoney::WriteRow(bool insert, qint64 id)
     q.setParam(QStringLiteral("LIB_MONEY"), edLib->text().trimmed());
     if (insert)
         return InsertReturningKey(q, d.idField);
-    q.exec();
+    ExecOnRow(q);
     return id;
 }

@@ -2,6 +2,7 @@
 
 #include "kernel/DataModule.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "masterdata/frmListWilaya.h"
 
 #include <QLineEdit>
@@ -101,6 +102,6 @@ qint64 TfrmWilaya::WriteRow(bool insert, qint64 id)
     q.setParam(QStringLiteral("MyLib"), edLib->text());
     if (insert)
         return InsertReturningKey(q, d.idField);
-    q.exec();
+    ExecOnRow(q);
     return id;
 }

@@ -2,6 +2,7 @@
 
 #include "kernel/DataModule.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 
 const QString InUseMessage = QStringLiteral("Cet élement est déjà utilisé !\rSuppression impossible.");
 const QString DeleteQuestion = QStringLiteral("Etes-vous sûr de vouloir supprimer cet enregistrement ?");
@@ -34,13 +35,17 @@ bool DeleteRule::Confirm() const
 
 bool DeleteRule::Delete(qint64 id) const
 {
+    const int row = rowStatement < 0 ? int(statements.size()) - 1 : rowStatement;
     return DM->WriteAndCommit([&] {
-        for (const QString &sql : statements) {
-            Query q(DM->db(), sql);
+        for (int i = 0; i < statements.size(); ++i) {
+            Query q(DM->db(), statements[i]);
             const QString key = q.hasParam(QStringLiteral("ID")) ? QStringLiteral("ID") : q.paramNames().value(0);
             if (!key.isEmpty())
                 q.setParam(key, id);
-            q.exec();
+            if (i == row)
+                ExecOnRow(q);
+            else
+                q.exec();
         }
     });
 }

@@ -32,6 +32,9 @@ struct DeleteRule {
     // Run in order with ":ID" the key (or the statement's one parameter, whatever its
     // name), as one unit: all of it or nothing.
     QStringList statements;
+    // The one of them that deletes the row itself (-1: the last): when it finds no row,
+    // another station changed or deleted it, and the delete is refused as a whole.
+    int rowStatement = -1;
 
     // The refusal's message, empty when nothing uses the row.
     QString UsageMessage(qint64 id) const;

@@ -11,6 +11,7 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -27,6 +28,12 @@ qint64 InsertReturningKey(Query &insert, const QString &keyField)
 {
     DataSet stored = insert.open();
     return stored.isEmpty() ? -1 : stored.field(keyField).asInteger();
+}
+
+qint64 WriteCardRow(Query &q, bool insert, qint64 id)
+{
+    ExecSave(q, insert);
+    return id;
 }
 
 void TypeInCapitals(QLineEdit *box)
@@ -306,8 +313,8 @@ bool TRecordWindow::btnPostClick()
     }
     if (!stored) {
         // The user was told; unless the card says otherwise it keeps its state and what
-        // was typed.
-        if (d.browseAfterFailedSave)
+        // was typed. A row another station changed or deleted meanwhile is shown as stored.
+        if (d.browseAfterFailedSave || (!insert && DM->LastSaveFoundRowGone()))
             AfterSave();
         return false;
     }

@@ -170,6 +170,9 @@ private:
 // Runs an INSERT ... RETURNING `keyField` and gives the key the row was stored with (a
 // trigger may have replaced the one given).
 qint64 InsertReturningKey(Query &insert, const QString &keyField);
+// Runs a card's INSERT or UPDATE and returns `id`. An update whose row another station
+// changed or deleted meanwhile is refused (RowChangedElsewhere).
+qint64 WriteCardRow(Query &q, bool insert, qint64 id);
 // Whatever is typed in the box goes in capitals.
 void TypeInCapitals(QLineEdit *box);
 // A check that fails: its message in a box of `type` with OK, the focus on the field to

@@ -7,6 +7,7 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -122,7 +123,7 @@ bool TfrmInsertLib::Write(const QString &text)
             change.setParam(QStringLiteral("DESIG"), text);
             change.setParam(QStringLiteral("ID_FACT"), IdFact);
             change.setParam(QStringLiteral("NUM"), LineNum);
-            change.exec();
+            ExecOnRow(change);
         }
     });
     if (LinesDataset)

@@ -4,6 +4,7 @@
 #include "kernel/DataModule.h"
 #include "kernel/Messages.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -131,6 +132,6 @@ qint64 TfrmTable::WriteRow(bool insert, qint64 id)
         q.setParam(QStringLiteral("NO_ORD"), qint64(edNoOrd->AsInteger()));
     if (insert)
         return InsertReturningKey(q, IdColumn);
-    q.exec();
+    ExecOnRow(q);
     return id;
 }

@@ -172,6 +172,5 @@ qint64 TfrmMvtStk::WriteRow(bool insert, qint64 id)
                                               "WHERE ID_MVT=:ID_MVT"));
     BindMovement(q, id);
     q.setParam(QStringLiteral("ID_ART"), ArticleId);
-    q.exec();
-    return id;
+    return WriteCardRow(q, insert, id);
 }

@@ -16,6 +16,7 @@
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "patterns/frmQte.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmListClient.h"
@@ -229,7 +230,7 @@ void TfrmBL::StoreDeliveryNoteTotals(const DocumentAmounts &amounts)
         q.setParam(QStringLiteral("MTHT"), amounts.ht);
         q.setParam(QStringLiteral("MTTVA"), amounts.tva);
         q.setParam(QStringLiteral("ID_FACT"), NoteId);
-        q.exec();
+        ExecOnRow(q);
     });
     Changed = true;
 }
@@ -346,7 +347,7 @@ bool TfrmBL::btnSaveClick()
                 q.setParam(QStringLiteral("NB"), edNB->text());
                 q.setParam(QStringLiteral("DATEM"), Today());
                 q.setParam(QStringLiteral("USERID"), CurrentUserName);
-                q.exec();
+                ExecSave(q, insert);
             };
             // A typed number is stored as typed; the proposal is drawn again, and again while
             // another station takes it first.
@@ -373,7 +374,12 @@ bool TfrmBL::btnSaveClick()
     }
     Changed = true;
     if (!written) {
-        // What was typed stays on screen, in its state, to be saved again.
+        // What was typed stays on screen, in its state, to be saved again; unless the note
+        // was changed or deleted on another station: then what is stored shows.
+        if (!insert && DM->LastSaveFoundRowGone()) {
+            OpenNote(id);
+            ShowCurrentDeliveryNote();
+        }
         return false;
     }
     NoteId = id;
@@ -410,7 +416,10 @@ void TfrmBL::btnDelFactClick()
                                    QStringLiteral("DELETE FROM FENT_L WHERE ID_FACT=:ID_FACT")}) {
             Query del(DM->db(), sql);
             del.setParam(QStringLiteral("ID_FACT"), id);
-            del.exec();
+            if (sql.startsWith(QLatin1String("DELETE FROM FENT_L")))
+                ExecOnRow(del);
+            else
+                del.exec();
         }
     });
     OpenNote(id);

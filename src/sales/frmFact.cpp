@@ -17,6 +17,7 @@
 #include "forms/WindowRegistry.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "forms/frmCalendar.h"
 #include "forms/frmConfig_Fact_Grid.h"
 #include "patterns/frmFindFact.h"
@@ -500,7 +501,7 @@ void TFrmFact::StoreInvoiceTotals(const DocumentAmounts &amounts)
         q.setParam(QStringLiteral("MTTVA"), amounts.tva);
         q.setParam(QStringLiteral("MTTMB"), amounts.stamp);
         q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
-        q.exec();
+        ExecOnRow(q);
     });
 }
 
@@ -697,17 +698,22 @@ bool TFrmFact::btnSaveClick()
                                   + QStringLiteral("=:PARTNER, MP=:MP, BNQ=:BNQ, CHQ=:CHQ, NB=:NB, MTHT=:MTHT, MTTVA=:MTTVA, "
                                                    "MTTMB=:MTTMB, MT_VERSE=:MT_VERSE, MTREMISE=:MTREMISE WHERE ID_FACT=:ID_FACT"));
             bind(q);
-            q.exec();
+            ExecOnRow(q);
             // The header and the payment that follows from it are one unit: a renumbering
             // carries its payment along or nothing is stored.
             RegenerateInvoicePayment(TotalToPay);
         });
     }
     // A refused write keeps what was typed on screen, in its state, to be saved again; the
-    // payment is not rebuilt from values the invoice does not hold.
+    // payment is not rebuilt from values the invoice does not hold. An invoice another
+    // station changed or deleted meanwhile has nothing to save into: what is stored shows.
     if (!written) {
-        if (insert)
+        if (insert) {
             m_unansweredInsert = id;
+        } else if (DM->LastSaveFoundRowGone()) {
+            ReopenInvoices();
+            ShowCurrentInvoice();
+        }
         return false;
     }
     m_unansweredInsert = -1;
@@ -759,11 +765,19 @@ void TFrmFact::btnDelFactClick()
         for (const QString &table : {LineTableName, HeaderTableName}) {
             Query del(DM->db(), QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
             del.setParam(QStringLiteral("ID_FACT"), id);
-            del.exec();
+            if (table == HeaderTableName)
+                ExecOnRow(del);
+            else
+                del.exec();
         }
     });
-    if (!deleted)
+    if (!deleted) {
+        if (DM->LastSaveFoundRowGone()) {
+            ReopenInvoices();
+            ShowCurrentInvoice();
+        }
         return;
+    }
     HasChanged = true;
     ReopenInvoices();
     ShowCurrentInvoice();

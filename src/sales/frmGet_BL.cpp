@@ -14,6 +14,7 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "patterns/frmQte.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmClient.h"
@@ -298,7 +299,7 @@ void TfrmGet_BL::SetFlag(qint64 id, int flag)
     Query q(DM->db(), QStringLiteral("UPDATE FENT_L SET        TO_IMPORT=:FLAG WHERE ID_FACT=:ID_FACT"));
     q.setParam(QStringLiteral("FLAG"), flag);
     q.setParam(QStringLiteral("ID_FACT"), id);
-    q.exec();
+    ExecOnRow(q);
 }
 
 void TfrmGet_BL::btnAddClick()

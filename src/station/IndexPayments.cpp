@@ -24,6 +24,7 @@
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "forms/frmCalendar.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmGetGrpPpiste.h"
@@ -629,7 +630,7 @@ void TfrmIndex::WritePaymentRows(int kind)
                 Query qu(DM->db(), QStringLiteral("UPDATE VCR_P SET        MONTANT=:MONTANT WHERE ID_VCR=:ID_VCR"));
                 qu.setParam(QStringLiteral("MONTANT"), a);
                 qu.setParam(QStringLiteral("ID_VCR"), id.toLongLong());
-                qu.exec();
+                ExecOnRow(qu);
                 if (detailed) {
                     Query qd(DM->db(), kind == vtCheque
                                            ? QStringLiteral("UPDATE F_VCR_P_INFOS SET        NO_CHQ=:NO_CHQ,        "
@@ -654,7 +655,7 @@ void TfrmIndex::WritePaymentRows(int kind)
             } else {
                 Query qd(DM->db(), QStringLiteral("DELETE FROM VCR_P WHERE ID_VCR=:ID_VCR"));
                 qd.setParam(QStringLiteral("ID_VCR"), id.toLongLong());
-                qd.exec();
+                ExecOnRow(qd);
                 if (detailed) {
                     Query qi(DM->db(), QStringLiteral("DELETE FROM F_VCR_P_INFOS WHERE ID_VCR=:ID_VCR"));
                     qi.setParam(QStringLiteral("ID_VCR"), id.toLongLong());

@@ -15,6 +15,7 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "patterns/frmQte.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmAddArt.h"
@@ -395,7 +396,7 @@ void WriteNoteTotals(qint64 id, Amount ht, Amount tva)
     q.setParam(QStringLiteral("MTHT"), ht);
     q.setParam(QStringLiteral("MTTVA"), tva);
     q.setParam(QStringLiteral("ID_FACT"), id);
-    q.exec();
+    ExecOnRow(q);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "forms/frmCalendar.h"
 #include "patterns/frmFindFact.h"
 #include "patterns/frmQte.h"
@@ -633,7 +634,7 @@ Amount TfrmBord::StoreSlipTotal(qint64 id)
     Query update(DM->db(), QStringLiteral("UPDATE FENT_B SET MONTANT=:MONTANT WHERE ID_FACT=:ID_FACT"));
     update.setParam(QStringLiteral("MONTANT"), total);
     update.setParam(QStringLiteral("ID_FACT"), id);
-    update.exec();
+    ExecOnRow(update);
     return total;
 }
 
@@ -773,7 +774,7 @@ bool TfrmBord::btnSaveClick()
                     "STATUT=:STATUT, NOFACT_FOUR=:NOFACT_FOUR, DATE_DED=:DATE_DED, NB=:NB, USERID=:USERID, DATEM=:DATEM "
                     "WHERE ID_FACT=:ID_FACT"));
                 bind(q, number);
-q.exec();
+                ExecOnRow(q);
             }
             BuildSlipLines(id, start, end);
         });
@@ -804,7 +805,10 @@ void TfrmBord::btnDelFactClick()
                 for (const char *sql : {"DELETE FROM FDET_B WHERE ID_FACT=:ID_FACT", "DELETE FROM FENT_B WHERE ID_FACT=:ID_FACT"}) {
                     Query q(DM->db(), QString::fromLatin1(sql));
                     q.setParam(QStringLiteral("ID_FACT"), id);
-                    q.exec();
+                    if (q.sql().startsWith(QLatin1String("DELETE FROM FENT_B")))
+                        ExecOnRow(q);
+                    else
+                        q.exec();
                 }
             }))
             Changed = true;
@@ -865,7 +869,7 @@ void TfrmBord::btnModifLineClick()
         q.setParam(QStringLiteral("P_UNIT"), price);
         q.setParam(QStringLiteral("ID_FACT"), id);
         q.setParam(QStringLiteral("ID_TAC"), kind);
-        q.exec();
+        ExecOnRow(q);
         Total = StoreSlipTotal(id);
     });
     LoadSlip(id);
@@ -889,7 +893,7 @@ void TfrmBord::btnDelLineClick()
             Query q(DM->db(), QStringLiteral("DELETE FROM FDET_B WHERE (ID_FACT=:ID_FACT) AND       (ID_TAC=:ID_TAC)"));
             q.setParam(QStringLiteral("ID_FACT"), id);
             q.setParam(QStringLiteral("ID_TAC"), kind);
-            q.exec();
+            ExecOnRow(q);
             StoreSlipTotal(id);
         });
     }

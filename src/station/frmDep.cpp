@@ -172,6 +172,5 @@ qint64 TfrmDep::WriteRow(bool insert, qint64 id)
         q.setParam(QStringLiteral("TIME_DEP"), now.time());
         q.setParam(QStringLiteral("DATEC"), now.date());
     }
-    q.exec();
-    return id;
+    return WriteCardRow(q, insert, id);
 }

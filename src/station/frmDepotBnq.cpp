@@ -13,6 +13,7 @@
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "forms/frmCalendar.h"
 #include "patterns/frmFindFact.h"
 #include "patterns/frmListTable.h"
@@ -381,7 +382,7 @@ bool TfrmDepotBnq::btnSaveClick()
             q.setParam(QStringLiteral("USERID"), CurrentUserName);
             if (insert)
                 q.setParam(QStringLiteral("TIME_DEPOT"), now.time());
-            q.exec();
+            ExecSave(q, insert);
         });
         // A refused save shows the deposit as it was before it (none after a new one).
         if (stored)
@@ -410,7 +411,7 @@ void TfrmDepotBnq::btnDeleteClick()
         DM->WriteAndCommit([&] {
             Query q(DM->db(), QStringLiteral("DELETE FROM FDEPOT_BNQ WHERE ID_DEPOT=:ID_DEPOT"));
             q.setParam(QStringLiteral("ID_DEPOT"), id);
-            q.exec();
+            ExecOnRow(q);
         });
         OpenDeposit(id);
         DepositsChanged = true;

@@ -20,6 +20,7 @@
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "forms/frmCalendar.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmGetGrpPpiste.h"
@@ -895,7 +896,7 @@ bool TfrmIndex::btnPostIndexClick()
             q.setParam(QStringLiteral("P_UNIT"), price);
             q.setParam(QStringLiteral("USERID"), CurrentUserName);
             q.setParam(QStringLiteral("DATEM"), Today());
-            q.exec();
+            ExecOnRow(q);
         }
     });
     return stored;

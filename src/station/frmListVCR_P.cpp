@@ -59,6 +59,7 @@ ListDescription TfrmListVCR_P::Description()
     d.enterOpensCard = false;
     d.deleteRule.statements = {QStringLiteral("DELETE FROM VCR_P WHERE ID_VCR=:ID_VCR"),
                                QStringLiteral("DELETE FROM F_VCR_P_INFOS WHERE ID_VCR=:ID_VCR")};
+    d.deleteRule.rowStatement = 0;   // a payment may have no details
     return d;
 }
 

@@ -118,6 +118,5 @@ qint64 TfrmMvtStk_Carb::WriteRow(bool insert, qint64 id)
                                               "QTE=:QTE,        USERID=:USERID,        DATEM=:DATEM WHERE ID_MVT=:ID_MVT"));
     BindMovement(q, id);
     q.setParam(QStringLiteral("ID_CUVE"), cmbCuve->KeyValue());
-    q.exec();
-    return id;
+    return WriteCardRow(q, insert, id);
 }

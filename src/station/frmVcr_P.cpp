@@ -16,6 +16,7 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -194,7 +195,7 @@ void TfrmVcr_P::btnPostClick()
         qh.setParam(QStringLiteral("MTHT"), vat.totalHT);
         qh.setParam(QStringLiteral("MTTVA"), vat.totalTVA);
         qh.setParam(QStringLiteral("ID_FACT"), doc);
-        qh.exec();
+        ExecOnRow(qh);
     });
     if (!stored)
         return;  // the user was told; the dialog stays open with what was typed

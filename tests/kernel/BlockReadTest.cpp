@@ -146,6 +146,47 @@ TEST_F(BlockRead, AConnectionLostUnderACursorIsMadeAgainAndTheReadGoesOn)
     EXPECT_TRUE(db.connected());
 }
 
+// A cursor run again (a change of the metadata, a connection made again) goes on after the
+// last row it handed out, whatever another station added or deleted above it meanwhile:
+// every row once, in order; a row added above the place is not among the rows to come.
+TEST_F(BlockRead, ACursorRunAgainGoesOnAfterItsLastRowWhateverChangedAboveIt)
+{
+    struct Case {
+        const char *name;
+        const char *change;
+        const char *undo;
+    };
+    const Case cases[] = {
+        {"a row added above", "INSERT INTO DOC VALUES (900, '000005', 1)", "DELETE FROM DOC WHERE ID=900"},
+        {"a row deleted above", "DELETE FROM DOC WHERE ID=3", "INSERT INTO DOC VALUES (3, '000030', 3.25)"},
+        {"the last row handed out deleted", "DELETE FROM DOC WHERE ID=100",
+         "INSERT INTO DOC VALUES (100, '001000', 100.25)"},
+        {"rows added and deleted above", "INSERT INTO DOC VALUES (900, '000005', 1); INSERT INTO DOC VALUES (901, '000006', 1); DELETE FROM DOC WHERE ID=3",
+         "DELETE FROM DOC WHERE ID>=900; INSERT INTO DOC VALUES (3, '000030', 3.25)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool keyed : {true, false}) {
+            SCOPED_TRACE(keyed ? "by its key" : "by the whole row");
+            DataSet ds = ascending();
+            if (keyed)
+                ds.setKeyFields(QStringLiteral("ID"));
+            ASSERT_EQ(ds.fetchedCount(), Block);
+            tdb->run(QString::fromLatin1(c.change));
+            tdb->db.releaseBrowsing();
+            EXPECT_EQ(forward(ds), oneTo(Rows));
+            tdb->run(QString::fromLatin1(c.undo));
+        }
+    }
+    // A connection made again finds its place the same way.
+    DataSet ds = ascending();
+    ds.setKeyFields(QStringLiteral("ID"));
+    tdb->run(QStringLiteral("DELETE FROM DOC WHERE ID=3"));
+    tdb->db.disconnect();
+    EXPECT_EQ(forward(ds), oneTo(Rows));
+    tdb->run(QStringLiteral("INSERT INTO DOC VALUES (3, '000030', 3.25)"));
+}
+
 TEST_F(BlockRead, TheGridShowsTheRowsReadAndAsksForMoreAsItScrolls)
 {
     QTableView view;

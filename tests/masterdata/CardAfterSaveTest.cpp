@@ -11,6 +11,8 @@
 #include "masterdata/frmListCompteur.h"
 #include "masterdata/frmListCuve.h"
 #include "FuelStationData.h"
+#include "support/OtherStation.h"
+#include "support/TestDatabase.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -115,6 +117,43 @@ TEST_F(CardAfterSave, EditAndDeleteAfterASaveReachTheRowJustSaved)
         card.edNoOrd->setAsInteger(20);
         card.cmbCuve->setKeyValue(30004);
     });
+}
+
+// The row a card shows was deleted on another station: the card's change and its delete are
+// refused in French rather than passing for done, and the card shows what is stored.
+TEST_F(CardAfterSave, AChangeOrADeleteOfARowAnotherStationDeletedIsRefusedAndTheCardShowsWhatIsStored)
+{
+    const QString refusal = QStringLiteral("Cet enregistrement a été modifié ou supprimé sur un autre poste.\r"
+                                           "Les informations n'ont pas été enregistrées ! Elles ont été restaurées.");
+    db().commit();
+    OtherStation other;
+    const auto deletedElsewhere = [&](qint64 id) {
+        run(other.db(), QStringLiteral("DELETE FROM T_CPT WHERE ID_CPT=%1").arg(id));
+        other.db().commit();
+    };
+    const QString meters = QStringLiteral("SELECT LIBELLE FROM T_CPT ORDER BY LIBELLE");
+
+    auto card = shown<TfrmCompteur>(30005);
+    ASSERT_EQ(card->edLib->text(), QStringLiteral("ALPHA"));
+    card->btnEdit->click();
+    card->edLib->setText(QStringLiteral("CHANGE"));
+    deletedElsewhere(30005);
+    Modal::clearHistory();
+    card->btnPost->click();
+    EXPECT_EQ(shownMessages(), QStringList{refusal});
+    EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
+    EXPECT_EQ(column(meters, QStringLiteral("LIBELLE")), QStringList{"ZETA"});
+    EXPECT_EQ(card->CurrentId, 30006);
+    EXPECT_EQ(card->edLib->text(), QStringLiteral("ZETA"));
+
+    deletedElsewhere(30006);
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    card->btnDelete->click();
+    Modal::clearAnswers();
+    EXPECT_TRUE(shownMessages().contains(refusal)) << shownMessages().join('|').toStdString();
+    EXPECT_EQ(column(meters, QStringLiteral("LIBELLE")), QStringList());
+    EXPECT_TRUE(card->edLib->text().isEmpty());
 }
 
 TEST_F(CardAfterSave, ListsOpenTheirCardOnEnterAndOnADoubleClick)

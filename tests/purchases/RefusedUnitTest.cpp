@@ -3,6 +3,8 @@
 // line added, changed or deleted: once the user cancels, the boxes, the lines and the
 // totals are those of the rows the database kept.
 #include "PurchaseData.h"
+#include "support/OtherStation.h"
+#include "support/TestDatabase.h"
 
 #include <QPushButton>
 
@@ -229,6 +231,76 @@ TEST_F(RefusedUnit, ThePurchaseShowsWhatTheDatabaseKeptAfterAnyRefusedStep)
         ASSERT_EQ(p.size(), 1) << name;
         EXPECT_TRUE(p[0].contains(QStringLiteral("|100.00|"))) << name << p[0].toStdString();
         expectShowsStored(*w, QStringLiteral("FENT_H"), QStringLiteral("FDET_H"), name);
+    }
+}
+
+// The row the user changes was deleted on another station since the window read it: the
+// change is refused in French, nothing of its unit is stored (neither the totals nor the
+// payment that would follow), and the window shows what is stored.
+TEST_F(RefusedUnit, AChangeOfARowAnotherStationDeletedIsRefusedAndTheSalesInvoiceShowsWhatIsStored)
+{
+    const QString refusal = QStringLiteral("Cet enregistrement a été modifié ou supprimé sur un autre poste.\r"
+                                           "Les informations n'ont pas été enregistrées ! Elles ont été restaurées.");
+    article(1, "FILTRE", "100", "0");
+    article(2, "BOUGIE", "25", "0");
+    OtherStation other;
+    const auto elsewhere = [&](const char *sql) {
+        run(other.db(), QString::fromLatin1(sql));
+        other.db().commit();
+    };
+    struct Case {
+        const char *name;
+        const char *deletedElsewhere;
+        Action action;
+        QStringList linesShown;   // NUM:ID_ART, as stored after the other station's delete
+    };
+    const Case cases[] = {
+        {"line changed", "DELETE FROM FDET WHERE ID_FACT=1 AND NUM=1", Action::ChangeLine, {"2:1"}},
+        {"line deleted", "DELETE FROM FDET WHERE ID_FACT=1 AND NUM=1", Action::DeleteLine, {"2:1"}},
+        {"header saved", "DELETE FROM FVCR; DELETE FROM FDET; DELETE FROM FENT", Action::SaveHeader, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *table : {"FVCR", "FDET", "FENT"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        invoice(1, "000010", day(3, 5));
+        SalesData::line(1, 1, 1, "2", "100", "0");
+        SalesData::line(1, 2, 1, "1", "50", "0");
+        auto w = shownInvoice(1);
+        w->btnEdit->click();
+        w->edMt_Verse->setAsCurrency(Amount(100));
+        save(*w);
+        db().commit();
+        // 2 x 100 + 1 x 50, 100 paid.
+        ASSERT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(250));
+
+        for (const QString &sql : QString::fromLatin1(c.deletedElsewhere).split(QLatin1Char(';')))
+            elsewhere(sql.toLatin1().constData());
+        Modal::clearHistory();
+        act(*w, c.action, true);
+        EXPECT_TRUE(shownMessages().contains(refusal)) << shownMessages().join('|').toStdString();
+        if (w->btnCancel->isEnabled())
+            w->btnCancel->click();
+
+        // What the other station left, untouched by the refused unit.
+        EXPECT_EQ(lineNumbers(1), c.linesShown);
+        if (c.action == Action::SaveHeader) {
+            EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT"), 0);
+            EXPECT_EQ(integer("SELECT COUNT(*) FROM FVCR"), 0);
+            EXPECT_NE(w->InvoiceId, 1);
+            EXPECT_NE(w->edNB->text(), QStringLiteral("PHANTOM"));
+        } else {
+            EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(250));
+            const auto p = SalesData::payments(1);
+            ASSERT_EQ(p.size(), 1);
+            EXPECT_EQ(p[0].amount, Amount(100));
+        }
+        EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+        QStringList shown;
+        DataSet &lines = w->qDet->dataSet();
+        for (lines.first(); !lines.eof(); lines.next())
+            shown << lines.field("NUM").asString() + QLatin1Char(':') + lines.field("ID_ART").asString();
+        EXPECT_EQ(shown, c.linesShown);
     }
 }
 

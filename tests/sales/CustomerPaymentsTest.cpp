@@ -15,6 +15,8 @@
 #include "reports/frmPreview.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmVCR.h"
+#include "support/OtherStation.h"
+#include "support/TestDatabase.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -385,6 +387,30 @@ TEST_F(CustomerPaymentsTest, InvoicePaymentsAreNeverChangedManualOnesAreDeletedO
     EXPECT_EQ(shown(*list), QStringList{dayText(7, 1) + "|FACTURE 000040|4 000.00"});
     EXPECT_EQ(list->lTotal->text(), QStringLiteral("4 000.00"));
     EXPECT_EQ(list->StatusBar->panelText(3), QStringLiteral("1 Versements"));
+}
+
+// A payment changed in its window after another station deleted it: the change is refused
+// in French, not stored anywhere, and the window goes back to what is stored.
+TEST_F(CustomerPaymentsTest, AChangeOfAPaymentAnotherStationDeletedIsRefusedAndNotStored)
+{
+    standardRows();
+    OtherStation other;
+    auto list = listOf(1);
+    goTo(*list, 12);
+    withCard(*list, [&](TfrmVCR &card) {
+        card.btnModif->click();
+        card.edLibelle->setText(QStringLiteral("CHANGE"));
+        run(other.db(), QStringLiteral("DELETE FROM FVCR WHERE ID_VCR=12"));
+        other.db().commit();
+        Modal::clearHistory();
+        Modal::answer(pressButton("OK"));
+        card.btnPost->click();
+        EXPECT_EQ(shownMessages(), QStringList{"Cet enregistrement a été modifié ou supprimé sur un autre poste.\r"
+                                               "Les informations n'ont pas été enregistrées ! Elles ont été restaurées."});
+        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_NE(card.edLibelle->text(), QStringLiteral("CHANGE"));
+    });
+    EXPECT_EQ(rows("SELECT ID_VCR FROM FVCR WHERE ID_VCR=12 OR LIBELLE='CHANGE'"), QStringList());
 }
 
 TEST_F(CustomerPaymentsTest, WithoutTheOptionPaymentsCannotBeChanged)

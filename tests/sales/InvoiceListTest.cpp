@@ -10,6 +10,8 @@
 #include "patterns/ListWindow.h"
 #include "sales/frmListFact.h"
 #include "reports/frmPreview.h"
+#include "support/OtherStation.h"
+#include "support/TestDatabase.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -142,6 +144,54 @@ TEST_F(InvoiceList, ShowsEveryInvoiceNewestFirstAndTheTotalOfThoseUpToToday)
     EXPECT_EQ(numbers(*w), (QStringList{"000040", "000030", "000020", "000010"}));
     EXPECT_EQ(w->stBar->panelText(1), QStringLiteral("4 Factures"));
     EXPECT_EQ(w->lTotFact->text(), QStringLiteral("Total :  30 690.50"));
+}
+
+// The list reads its rows as it scrolls. When it has to run its statement again (here the
+// browsing transaction given up, as before a change of the metadata), it goes on after
+// the last invoice it showed: an invoice another station saved meanwhile, at the top, makes
+// no row come twice, and one deleted above makes none vanish.
+TEST_F(InvoiceList, ReadAgainAfterAnotherStationsChangeTheListShowsEveryInvoiceOnce)
+{
+    // 150 more invoices: 001149 down to 001000 come after 000050 .. 000010 are not reached
+    // by the first block of 100.
+    QStringList expected;
+    for (int i = 149; i >= 0; --i) {
+        const QString number = QStringLiteral("%1").arg(1000 + i, 6, 10, QLatin1Char('0'));
+        invoice(100 + i, number, day(1, 9));
+        expected << number;
+    }
+    expected << QStringList{"000050", "000040", "000030", "000020", "000010"};
+    struct Case {
+        const char *name;
+        const char *change;
+        const char *undo;
+    };
+    const Case cases[] = {
+        {"an invoice saved meanwhile",
+         "INSERT INTO FENT (ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MP, AVOIR, REMISE, MTHT, MTTVA, MTTMB, MTREMISE, "
+         "MT_VERSE, USERID) VALUES (900, '009000', '2026-01-10', '10:00:00', 3, 2, 1, 0, 0, 0, 0, 0, 0, 'MANAGER')",
+         "DELETE FROM FENT WHERE ID_FACT=900"},
+        {"an invoice deleted above", "DELETE FROM FENT WHERE ID_FACT=240",
+         "INSERT INTO FENT (ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MP, AVOIR, REMISE, MTHT, MTTVA, MTTMB, MTREMISE, "
+         "MT_VERSE, USERID) VALUES (240, '001140', '2026-01-09', '10:00:00', 3, 2, 1, 0, 0, 0, 0, 0, 0, 'MANAGER')"},
+    };
+    OtherStation other;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = shownList();
+        QAbstractItemModel *m = w->grdListFact->model();
+        ASSERT_EQ(m->rowCount(), 100);
+        ASSERT_TRUE(m->canFetchMore({}));
+        run(other.db(), QString::fromLatin1(c.change));
+        other.db().commit();
+        DM->db().releaseBrowsing();
+        while (m->canFetchMore({}))
+            m->fetchMore({});
+        EXPECT_EQ(numbers(*w), expected);
+        w.reset();
+        run(other.db(), QString::fromLatin1(c.undo));
+        other.db().commit();
+    }
 }
 
 TEST_F(InvoiceList, TheFilterKeepsCreditNotesOrAnAmountRange)

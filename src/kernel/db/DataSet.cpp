@@ -546,6 +546,26 @@ QString DataSet::keyOf(int row, const QList<int> &columns) const
     return parts.join(QChar(0x1f));
 }
 
+void DataSet::setKeyFields(const QString &fields)
+{
+    m_keyFields = fields;
+    tellSourceTheKey();
+}
+
+void DataSet::tellSourceTheKey()
+{
+    if (!m_source)
+        return;
+    QVector<int> columns;
+    for (const QString &n : m_keyFields.split(u';', Qt::SkipEmptyParts)) {
+        const int c = fieldIndex(n);
+        if (c < 0 || c >= m_storedCount)
+            return;   // a key the statement does not hand out: the whole row tells
+        columns << c;
+    }
+    m_source->setKeyColumns(columns, m_rows);
+}
+
 void DataSet::refresh()
 {
     if (!m_requery)
@@ -568,6 +588,7 @@ void DataSet::refresh()
     m_fields = fields;
     m_open = true;
     rebuildIndex();
+    tellSourceTheKey();
     computeCalculated(0);
     rebuildVisible();
     m_pos = -1;

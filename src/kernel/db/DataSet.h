@@ -48,6 +48,14 @@ public:
     virtual ~RowSource() = default;
     // Appends up to `count` rows; false once there are no more.
     virtual bool fetch(QVector<QVector<QVariant>> &rows, int count) = 0;
+    // The columns that tell one row from another (none: the whole row), for a source that
+    // may have to find its place again among the rows; `handed`: the rows it handed out
+    // so far, in order.
+    virtual void setKeyColumns(const QVector<int> &columns, const QVector<QVector<QVariant>> &handed)
+    {
+        Q_UNUSED(columns);
+        Q_UNUSED(handed);
+    }
 };
 
 // One value of one row. Values are stored typed: integers as qlonglong, NUMERIC/DECIMAL
@@ -175,7 +183,7 @@ public:
     // Runs the query again. The cursor stays on the row with the same key values when key
     // fields are set, else on the same position, clamped to the new rows.
     void refresh();
-    void setKeyFields(const QString &fields) { m_keyFields = fields; }
+    void setKeyFields(const QString &fields);
     void setRequery(Requery r) { m_requery = std::move(r); }
     bool canRefresh() const { return bool(m_requery); }
 
@@ -195,6 +203,7 @@ private:
     void rebuildVisible();
     void positionAt(int visibleRow);
     QString keyOf(int row, const QList<int> &columns) const;
+    void tellSourceTheKey();
     // Reads one more block; false when nothing was left.
     bool fetchBlock();
     // Reads until `visibleRow` exists among the rows read (or none are left).

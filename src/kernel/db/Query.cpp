@@ -6,6 +6,8 @@
 #include "kernel/db/SqlText.h"
 #include "kernel/db/StatementCache.h"
 
+#include <QSet>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -603,10 +605,45 @@ qint64 Query::execOnce()
     return changed;
 }
 
+namespace {
+
+// What tells a row from the others: its key columns (every column when none is known),
+// as one text.
+QString RowIdentity(const QVector<QVariant> &row, const QVector<int> &keyColumns)
+{
+    QString id;
+    const auto add = [&](const QVariant &v) {
+        if (!v.isValid() || v.isNull())
+            id += u'\x1e';
+        else if (v.userType() == qMetaTypeId<Amount>())
+            id += QString::number(v.value<Amount>().raw());
+        else if (v.typeId() == QMetaType::QByteArray)
+            id += QString::fromLatin1(v.toByteArray().toHex());
+        else if (v.typeId() == QMetaType::Double)
+            id += QString::number(v.toDouble(), 'g', 17);
+        else
+            id += v.toString();
+        id += u'\x1f';
+    };
+    if (keyColumns.isEmpty()) {
+        for (const QVariant &v : row)
+            add(v);
+    } else {
+        for (int c : keyColumns)
+            add(row.value(c));
+    }
+    return id;
+}
+
+} // namespace
+
 // The rows of a SELECT run in the browsing transaction, fetched on request; its statement
-// handle is its own. A connection lost on the way takes the cursor with it: the next fetch
-// runs the statement again on the new connection, under the reconnect rules of every
-// statement, and passes over the rows already handed out.
+// handle is its own. A connection lost on the way, or a change of the metadata, takes the
+// cursor with it: the next fetch runs the statement again, under the reconnect rules of
+// every statement, and goes on after the last row it handed out, found again by its key.
+// Counting the rows would not do: another station may have added or deleted rows above
+// it meanwhile. Rows added above it are left out, as they were before; a row handed out
+// already never comes twice.
 class StatementCursor : public RowSource, public OpenCursor {
 public:
     StatementCursor(Database &db, QString sql, bool paramCheck, QHash<QString, QVariant> values)
@@ -655,6 +692,15 @@ public:
         }
     }
 
+    void setKeyColumns(const QVector<int> &columns, const QVector<QVector<QVariant>> &handed) override
+    {
+        m_keyColumns = columns;
+        m_handedIds.clear();
+        for (const QVector<QVariant> &row : handed)
+            m_handedIds.insert(RowIdentity(row, m_keyColumns));
+        m_lastId = handed.isEmpty() ? QString() : RowIdentity(handed.constLast(), m_keyColumns);
+    }
+
     void setAside() override
     {
         if (!m_p)
@@ -678,19 +724,54 @@ private:
         if (m_lost) {
             execute();
             m_lost = false;
-            QVector<QVariant> skipped;
-            for (qint64 n = 0; n < m_handed && m_p; ++n)
-                fetchRow(skipped);
+            m_ranAgain = true;
+            findPlaceAgain();
+        }
+        while (count > 0 && !m_waiting.isEmpty()) {
+            hand(rows, m_waiting.takeFirst());
+            --count;
         }
         while (count > 0 && m_p) {
             QVector<QVariant> row;
             if (!fetchRow(row))
                 break;
-            rows.append(std::move(row));
-            ++m_handed;
+            if (m_ranAgain && m_handedIds.contains(RowIdentity(row, m_keyColumns)))
+                continue;   // moved down past the place: handed out already
+            hand(rows, std::move(row));
             --count;
         }
-        return m_p != nullptr;
+        return m_p != nullptr || !m_waiting.isEmpty();
+    }
+
+    void hand(QVector<QVector<QVariant>> &rows, QVector<QVariant> row)
+    {
+        m_lastId = RowIdentity(row, m_keyColumns);
+        m_handedIds.insert(m_lastId);
+        rows.append(std::move(row));
+    }
+
+    // Reads the statement run again up to the last row handed out. When that row is gone,
+    // the place is after the last of the rows handed out that is still there: the rows
+    // read after it wait to be handed out.
+    void findPlaceAgain()
+    {
+        m_waiting.clear();
+        if (m_lastId.isNull())
+            return;
+        QVector<QVector<QVariant>> afterLastSeen;
+        while (m_p) {
+            QVector<QVariant> row;
+            if (!fetchRow(row))
+                break;
+            const QString id = RowIdentity(row, m_keyColumns);
+            if (id == m_lastId)
+                return;
+            if (m_handedIds.contains(id))
+                afterLastSeen.clear();
+            else
+                afterLastSeen.append(std::move(row));
+        }
+        m_waiting = std::move(afterLastSeen);
     }
 
     // False at the end (the statement is then dropped); throws on a failed fetch.
@@ -731,8 +812,12 @@ private:
     QHash<QString, QVariant> m_values;
     PreparedStatement *m_p = nullptr;
     RowBuffers m_out;
-    qint64 m_handed = 0;   // rows handed out so far
+    QVector<int> m_keyColumns;          // none known: the whole row tells
+    QSet<QString> m_handedIds;          // every row handed out so far
+    QString m_lastId;                   // the last of them; null before the first
+    QVector<QVector<QVariant>> m_waiting;      // found after the place, still to hand out
     bool m_lost = false;   // to run again before the next fetch
+    bool m_ranAgain = false;
 };
 
 DataSet Query::openInBlocks(int rowsPerBlock)
