@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 
@@ -81,6 +82,8 @@ TfrmError::TfrmError(QWidget *parent) : QDialog(parent)
     lError = new QLabel(this);
     lError->setObjectName(QStringLiteral("lError"));
     lError->setWordWrap(true);
+    // A server's message may hold what looks like markup: it is shown as written.
+    lError->setTextFormat(Qt::PlainText);
     lError->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette pal = lError->palette();
     pal.setColor(QPalette::WindowText, Qt::black);
@@ -103,13 +106,23 @@ QString TfrmError::CaptionOf(MsgDlgType type)
     return QString::fromLatin1(ApplicationTitle);
 }
 
+QString TfrmError::ShownMessage(const QString &message)
+{
+    // Every line break as written: a "\r\n" pair is one, two in a row leave a blank line.
+    QString shown = message;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    // A number is never cut at its thousands: the blank between them does not break.
+    static const QRegularExpression thousands(QStringLiteral("(?<=\\d) (?=\\d{3}(?!\\d))"));
+    shown.replace(thousands, QString(QChar(0x00A0)));
+    return shown;
+}
+
 void TfrmError::Prepare(const QString &message, MsgDlgType type, MsgDlgButtons buttons)
 {
     const QFontMetrics fm(font());
     const int labelLeft = 60, labelWidth = 425;
-    QString shown = message;
-    shown.replace(u'\r', u'\n');
-    shown.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+    const QString shown = ShownMessage(message);
     QRect bound = fm.boundingRect(QRect(0, 0, labelWidth, 10000), Qt::TextWordWrap | Qt::TextExpandTabs, shown);
     int h = std::max(bound.height(), 53) + 10;
 

@@ -19,6 +19,8 @@ public:
     void Prepare(const QString &message, MsgDlgType type, MsgDlgButtons buttons);
 
     static QString CaptionOf(MsgDlgType type);
+    // The message as the box lays it out: its line breaks as written, its numbers whole.
+    static QString ShownMessage(const QString &message);
 
     QLabel *lError;
     QWidget *Shape1;

@@ -58,6 +58,7 @@ TfrmInventDet::TfrmInventDet(QWidget *owner, QWidget *panel) : TfrmInventDet_Car
     row->addWidget(btnGetCarb);
     row->addWidget(lDesig);
     btnOk->setToolTip(QStringLiteral("Afficher l'inventaire"));
+    PrintNeedsRows = true;
 
     connect(btnGetCarb, &QPushButton::clicked, this, Command(this, &TfrmInventDet::btnGetCarbClick));
     Behaviour->bindKey(QKeySequence(Qt::Key_F3), [this] { btnGetCarbClick(); });
@@ -85,6 +86,8 @@ void TfrmInventDet::btnGetCarbClick()
     if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
         return;
     LastFuelId = picker.SelectedId;
+    // The picker's card may have made the fuel since the list was read.
+    cmbCarb->Refresh();
     cmbCarb->setKeyValue(LastFuelId);
     edCodeCarb->setText(QString::number(LastFuelId));
     lDesig->setText(picker.SelectedLabel);

@@ -550,6 +550,14 @@ bool TfrmIndex::CheckPaymentRows(const QList<int> &kinds, bool all)
                 refuse(kind, r, 0, QStringLiteral("Valeur non numérique !"));
                 return false;
             }
+            // A payment is money handed in: a minus sign would be stored as a payment of
+            // its own size, or take a stored one away.
+            const bool negative = Amount::parse(StripBlanks(amount)).value_or(Amount()).isNegative()
+                                  || (kind == vtTac && Cell(kind, r, 2).trimmed().toLongLong() < 0);
+            if (negative) {
+                refuse(kind, r, Payments[kind].amountCol, QStringLiteral("Un versement ne peut pas être négatif !"));
+                return false;
+            }
             const bool hasAmount = !amount.isEmpty() && amount != QLatin1String("0");
             if (kind == vtCheque && hasAmount) {
                 SetCell(kind, r, 2, Cell(kind, r, 2).trimmed());
@@ -582,7 +590,7 @@ void TfrmIndex::WritePaymentRows(int kind)
     for (int r = 1; r <= Payments[kind].rows; ++r) {
         const QString id = Cell(kind, r, 1);
         const QString cell = Cell(kind, r, Payments[kind].amountCol).trimmed();
-        // A minus sign typed before the amount is dropped.
+        // No amount here is negative: the check above refused them.
         const Amount a = cell.isEmpty() ? Amount() : Amount::parse(DigitsOnly(cell)).value_or(Amount());
         const bool stored = id != QLatin1String("-1") && !id.isEmpty();
         if (!stored && a <= Amount())

@@ -715,29 +715,33 @@ void TfrmIndex::edNewIdxChange(int shift)
         if (shift != 0 || SharedEditMode == QLatin1String("B"))
             return;
     }
-    qint64 newIndex = 0;
-    qint64 oldIndex = 0;
     try {
         if (edOldIdx[shift]->AsInteger() == 0)
             edOldIdx[shift]->setAsInteger(ReadingBefore(shift));
-        newIndex = edNewIdx[shift]->AsInteger();
-        oldIndex = edOldIdx[shift]->AsInteger();
+        Litres[shift] = ShiftLitres(shift);
     } catch (const ConversionError &) {
         lDif[shift]->setText(QStringLiteral("0"));
         return;
     }
-    qint64 litres = newIndex >= 1 ? newIndex - oldIndex : 0;
-    if (litres < 0)
-        litres = 0;
-    Litres[shift] = litres;
-    ShowDiff(shift, litres);
+    ShowDiff(shift, Litres[shift]);
     // A later shift starts from the last reading entered before it: a shift left unread
     // in between passes on nothing, or the next one would sell the meter's whole index.
+    // Its litres follow its new start, as the posting will count them.
     try {
-        for (int k = shift + 1; k < 3; ++k)
+        for (int k = shift + 1; k < 3; ++k) {
             edOldIdx[k]->setAsInteger(ReadingBefore(k));
+            Litres[k] = ShiftLitres(k);
+            ShowDiff(k, Litres[k]);
+        }
     } catch (const ConversionError &) {
     }
+}
+
+qint64 TfrmIndex::ShiftLitres(int shift) const
+{
+    const qint64 newIndex = edNewIdx[shift]->AsInteger();
+    const qint64 oldIndex = edOldIdx[shift]->AsInteger();
+    return newIndex >= 1 ? std::max<qint64>(0, newIndex - oldIndex) : 0;
 }
 
 qint64 TfrmIndex::ReadingBefore(int shift)
@@ -813,13 +817,16 @@ bool TfrmIndex::btnPostIndexClick()
 {
     if (!WriteAllowed)
         DM->DenyWrite();
-    // A reading the column cannot hold is refused before anything is written, with the
-    // typed readings left in their boxes.
+    // A reading the column cannot hold, or that no meter shows, is refused before anything
+    // is written, with the typed readings left in their boxes.
     for (int k = 0; k < 3; ++k) {
         for (TNimraNumEdit *box : {edOldIdx[k], edNewIdx[k]}) {
-            if (box->AsInteger() > kMaxReading) {
-                ShowInfo(QStringLiteral("L'index %1 est trop grand : il ne peut pas dépasser %2 !")
-                             .arg(FormatIntAmount(box->AsInteger()), FormatIntAmount(kMaxReading)));
+            const qint64 reading = box->AsInteger();
+            if (reading > kMaxReading || reading < 0) {
+                ShowInfo(reading < 0 ? QStringLiteral("L'index %1 est négatif : il ne peut pas être inférieur à 0 !")
+                                           .arg(FormatIntAmount(reading))
+                                     : QStringLiteral("L'index %1 est trop grand : il ne peut pas dépasser %2 !")
+                                           .arg(FormatIntAmount(reading), FormatIntAmount(kMaxReading)));
                 box->setFocus();
                 return false;
             }
@@ -999,6 +1006,9 @@ void TfrmIndex::mnShowListingClick()
     list.edDateD->setDate(CurrentDay);
     list.edDateF->setDate(CurrentDay);
     Modal::exec(&list);
+    // The listing deletes readings, and the index window it opens posts readings and
+    // payments: the day shown is read again.
+    SetDay(CurrentDay);
 }
 
 void TfrmIndex::btnMenuClick()

@@ -187,6 +187,9 @@ public:
     // The reading a shift starts from: the day's last earlier shift that was read, else
     // the opening reading of shift 1.
     qint64 ReadingBefore(int shift);
+    // The litres a shift's boxes give: none while its new reading is not typed, none below
+    // its old reading. Raises ConversionError when a box holds no number.
+    qint64 ShiftLitres(int shift) const;
     void LoadMeterDay(int meter, const QDate &day);
     void UpdateIndexControls();
     void ShowDayTotals();

@@ -229,7 +229,7 @@ void TfrmInventDet_Carb::BuildStockCard()
         {
             w->m_building = false;
             w->btnOk->setEnabled(true);
-            w->btnPrint->setEnabled(true);
+            w->btnPrint->setEnabled(!w->PrintNeedsRows || !w->qInvent->dataSet().isEmpty());
         }
     } finish{this};
 

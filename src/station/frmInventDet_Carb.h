@@ -68,6 +68,8 @@ protected:
     // A window choosing its fuel with `fuelChooser` (put at the head of the tool row), which
     // sets the hidden combo's fuel.
     TfrmInventDet_Carb(QWidget *owner, QWidget *fuelChooser);
+    // Printing waits for a build with rows; otherwise any build allows it.
+    bool PrintNeedsRows = false;
     // The build refused for want of a fuel.
     virtual void RefuseMissingFuel();
     // The fuel's stock at the end of the day before the period.

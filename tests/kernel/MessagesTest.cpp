@@ -3,7 +3,9 @@
 #include "kernel/frmInfos.h"
 #include "support/TestSupport.h"
 
+#include <QFontMetrics>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTest>
 
 using namespace test;
@@ -143,6 +145,74 @@ TEST_F(MessagesTest, LayoutGrowsWithTheMessage)
     EXPECT_EQ(big.Buttons[0]->y(), big.Buttons[1]->y());
     const int left = big.Buttons[0]->x(), right = big.width() - big.Buttons[1]->geometry().right() - 1;
     EXPECT_LE(std::abs(left - right), 1);
+}
+
+TEST_F(MessagesTest, EveryLineBreakIsShownAsWritten)
+{
+    const struct { const char *message; const char *shown; } cases[] = {
+        {"Incompatibilité entre le No de Facture et sa Date !\r\rFacture actuelle No : 000012",
+         "Incompatibilité entre le No de Facture et sa Date !\n\nFacture actuelle No : 000012"},
+        {"Une ligne\rune autre", "Une ligne\nune autre"},
+        {"Une ligne\r\nune autre", "Une ligne\nune autre"},
+        {"Le serveur\n\nsa raison\n", "Le serveur\n\nsa raison\n"},
+        {"Trois\r\r\rlignes vides", "Trois\n\n\nlignes vides"},
+    };
+    for (const auto &c : cases) {
+        const QString message = QString::fromUtf8(c.message);
+        Modal::answer(run([&](QWidget *w) {
+            EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lError"))->text(), QString::fromUtf8(c.shown)) << c.message;
+            w->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        }));
+        ShowInfo(message);
+        EXPECT_EQ(Modal::history().last().text, message);
+    }
+
+    // Each blank line takes a line of the box: one line more than the same text without it.
+    TfrmError blank, plain;
+    blank.Prepare(QStringLiteral("1\r\r2\r\r3\r\r4\r\r5"), mtInformation, mbOK);
+    plain.Prepare(QStringLiteral("1\r2\r3\r4\r5"), mtInformation, mbOK);
+    const int line = QFontMetrics(blank.lError->font()).lineSpacing();
+    EXPECT_GE(blank.lError->height() - plain.lError->height(), 4 * line - 4);
+    EXPECT_GE(blank.lError->sizeHint().height() - plain.lError->sizeHint().height(), 4 * line - 4);
+    shot(&blank, QStringLiteral("frmError-blank-lines.png"));
+}
+
+TEST_F(MessagesTest, ANumberInAMessageIsNeverCutAtItsThousands)
+{
+    const struct { const char *message; const char *shown; } cases[] = {
+        {"L'index 3 000 000 000 est trop grand : il ne peut pas dépasser 2 147 483 647 !",
+         "L'index 3\u00A0000\u00A0000\u00A0000 est trop grand : il ne peut pas dépasser 2\u00A0147\u00A0483\u00A0647 !"},
+        {"Total : 14 374 817.53 et -1 500.00", "Total : 14\u00A0374\u00A0817.53 et -1\u00A0500.00"},
+        // Blanks that do not group thousands stay places where a line may break.
+        {"Le 3 avril, 12 bons de 1000 DA, 20 1234", "Le 3 avril, 12 bons de 1000 DA, 20 1234"},
+    };
+    for (const auto &c : cases) {
+        Modal::answer(run([&](QWidget *w) {
+            EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lError"))->text(), QString::fromUtf8(c.shown)) << c.message;
+            w->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        }));
+        ShowInfo(QString::fromUtf8(c.message));
+        EXPECT_EQ(Modal::history().last().text, QString::fromUtf8(c.message));
+    }
+
+    // Wherever the number falls in the box's width, no line starts inside it.
+    const QString number = QStringLiteral("2 147 483 647");
+    for (int words = 0; words < 80; ++words) {
+        const QString message = QStringLiteral("mot ").repeated(words) + number + QStringLiteral(" !");
+        TfrmError box;
+        box.Prepare(message, mtInformation, mbOK);
+        QTextLayout layout(box.lError->text(), box.lError->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const int at = int(message.indexOf(number));
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(box.lError->width());
+            EXPECT_FALSE(l.textStart() > at && l.textStart() < at + number.size()) << words << " words before";
+        }
+        layout.endLayout();
+    }
 }
 
 TEST_F(MessagesTest, InfosWindowEscSetsTheCancelRequest)

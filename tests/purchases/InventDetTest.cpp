@@ -115,6 +115,34 @@ TEST_F(DetailedInventory, TheLedgerStartsFromTheStockWithItsOpeningRows)
     EXPECT_EQ(w->lDesig->text(), QStringLiteral("SUPER"));
 }
 
+TEST_F(DetailedInventory, AFuelMadeSinceTheWindowOpenedIsBuiltAndPrintingWaitsForRows)
+{
+    // No fuel when the window opens; the picker's card makes GASOIL afterwards.
+    auto w = shownWindow<TfrmInventDet>();
+    fuel(4, 10, QStringLiteral("GASOIL"));
+    tank(8, 10, QStringLiteral("CUVE GASOIL"), 4);
+    Modal::answer(pickFuel(4));
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    EXPECT_EQ(w->edCodeCarb->text(), QStringLiteral("4"));
+    EXPECT_EQ(w->lDesig->text(), QStringLiteral("GASOIL"));
+
+    // Nothing moved in March: the build has no row, and nothing to print.
+    build(*w, day(3, 1), day(3, 31));
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+    EXPECT_EQ(w->BuiltFuel, 4);
+    EXPECT_EQ(w->BuiltFuelLabel, QStringLiteral("GASOIL"));
+    EXPECT_TRUE(gridRows(*w).isEmpty());
+    EXPECT_EQ(w->pnlStock->text(), QStringLiteral("0.00"));
+    EXPECT_FALSE(w->btnPrint->isEnabled());
+
+    // 100 litres added on 5 March: one row, and the ledger prints.
+    adjustment(1, 8, day(3, 5), "100");
+    build(*w, day(3, 1), day(3, 31));
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+    EXPECT_EQ(gridRows(*w), QStringList{DateToStr(day(3, 5)) + " | S1 | REGUL | 100.00 |  -  | 100.00"});
+    EXPECT_TRUE(w->btnPrint->isEnabled());
+}
+
 TEST_F(DetailedInventory, ANegativeOpeningGoesOutAndEnterWithoutAFuelIsRefused)
 {
     readingOn(1, 11, day(1, 20), "10:00:00", 50);

@@ -82,8 +82,15 @@ TEST_F(IndexPayments, CashRowsAreWrittenOneByOneNumberedPerGroupOverAllDays)
     EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("1 500.00"));
     EXPECT_EQ(w->lTot_Vcr_J->text(), QStringLiteral("1 500.00"));
 
-    // A minus sign is dropped; an amount of 0 on an empty row saves nothing.
+    // A minus sign is refused and nothing is written; an amount of 0 on an empty row saves
+    // nothing.
     typeText(w->edMtEsp, QStringLiteral("-250.5"));
+    Modal::answer(pressButton("OK"));
+    enter(w->edMtEsp);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Un versement ne peut pas être négatif !")});
+    EXPECT_EQ(payments(), (QStringList{"8|0|1500|1"}));
+    EXPECT_EQ(w->focusWidget(), w->edMtEsp);
+    typeText(w->edMtEsp, QStringLiteral("250.5"));
     enter(w->edMtEsp);
     typeText(w->edMtEsp, QStringLiteral("0"));
     enter(w->edMtEsp);
@@ -300,6 +307,73 @@ TEST_F(IndexPayments, ValiderWritesEveryGridAndReturnsToBrowse)
     EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("1 500.00"));
     EXPECT_FALSE(w->pnlSaisieEsp->isVisible());
     EXPECT_FALSE(w->grdVCR_Esp->isEnabled());
+}
+
+TEST_F(IndexPayments, AMinusSignOverAStoredPaymentIsRefusedAndTheStoredOneKept)
+{
+    payment(1, 1, today, "500");
+    auto w = editPayments();
+    ASSERT_EQ(w->focusWidget(), w->edMtEsp);
+    EXPECT_EQ(w->edMtEsp->text(), QStringLiteral("500.00"));
+    typeText(w->edMtEsp, QStringLiteral("-100"));
+    Modal::answer(pressButton("OK"));
+    enter(w->edMtEsp);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Un versement ne peut pas être négatif !")});
+    // Nothing written: the day's payments stay 500.00; the box keeps what was typed.
+    EXPECT_EQ(rows("SELECT MONTANT FROM VCR_P"), QStringList{"500"});
+    EXPECT_EQ(w->lTot_Vcr_J->text(), QStringLiteral("500.00"));
+    EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("500.00"));
+    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_EQ(w->focusWidget(), w->edMtEsp);
+    EXPECT_EQ(w->edMtEsp->text(), QStringLiteral("-100.00"));
+    w->btnCancel_VCR->click();
+    EXPECT_EQ(w->grdVCR_Esp->item(0, 0)->text(), QStringLiteral("500.00"));
+}
+
+TEST_F(IndexPayments, ValiderRefusesANegativePaymentOfEveryKind)
+{
+    const struct {
+        const char *name;
+        std::function<void(TfrmIndex &)> type;
+    } cases[] = {
+        {"cash", [](TfrmIndex &w) { w.grdVCR_Esp->item(0, 0)->setText(QStringLiteral("-100.00")); }},
+        {"card", [](TfrmIndex &w) { w.grdVCR_TPE->item(0, 0)->setText(QStringLiteral("-200.00")); }},
+        {"cheque",
+         [](TfrmIndex &w) {
+             w.grdVCR_Chq->item(0, 0)->setText(QStringLiteral("-300.00"));
+             w.grdVCR_Chq->item(0, 2)->setText(QStringLiteral("77"));
+             w.grdVCR_Chq->item(0, 3)->setText(QStringLiteral("CPA"));
+         }},
+        {"deferred",
+         [](TfrmIndex &w) {
+             w.grdVCR_Trm->item(0, 0)->setText(QStringLiteral("1"));
+             w.grdVCR_Trm->item(0, 2)->setText(QStringLiteral("SONATRACH"));
+             w.grdVCR_Trm->item(0, 3)->setText(QStringLiteral("-1 050.00"));
+         }},
+        {"vouchers",
+         [](TfrmIndex &w) {
+             w.grdVCR_Tac->item(0, 4)->setText(QStringLiteral("2"));
+             w.grdVCR_Tac->item(0, 0)->setText(QStringLiteral("BON 1000 DA"));
+             w.grdVCR_Tac->item(0, 2)->setText(QStringLiteral("-2"));
+             w.grdVCR_Tac->item(0, 3)->setText(QStringLiteral("-2 000.00"));
+         }},
+    };
+    auto w = editPayments(1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Modal::clearHistory();
+        w->grdVCR_Esp->item(1, 0)->setText(QStringLiteral("40.00"));
+        c.type(*w);
+        Modal::answer(pressButton("OK"));
+        w->btnPost_VCR->click();
+        QApplication::processEvents();
+        EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Un versement ne peut pas être négatif !")});
+        EXPECT_TRUE(payments().isEmpty());
+        EXPECT_EQ(w->PaymentEditMode, QStringLiteral("E"));
+        w->btnCancel_VCR->click();
+        w->btnModif_VCR->click();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(IndexPayments, ARefusedValiderKeepsEveryTypedCellAndStaysInEditOnTheFaultyRow)

@@ -270,7 +270,7 @@ TEST_F(Index, PostingChecksGroupsAndReadingsInOrderAndWritesNothingWhenRefused)
     }
 }
 
-TEST_F(Index, AReadingTooLargeForItsColumnIsRefusedBeforeAnythingIsWrittenAndStaysTyped)
+TEST_F(Index, AReadingTooLargeForItsColumnOrNegativeIsRefusedBeforeAnythingIsWrittenAndStaysTyped)
 {
     const struct {
         const char *name;
@@ -286,6 +286,13 @@ TEST_F(Index, AReadingTooLargeForItsColumnIsRefusedBeforeAnythingIsWrittenAndSta
          "L'index 99 999 999 999 999 est trop grand : il ne peut pas dépasser 2 147 483 647 !", "edNewIdx_3"},
         {"an old reading one above the column's largest", 0, false, 2147483648LL,
          "L'index 2 147 483 648 est trop grand : il ne peut pas dépasser 2 147 483 647 !", "edOldIdx_1"},
+        // No meter shows a reading below 0: stored, it would sell nothing and pass itself on.
+        {"a negative new reading", 0, true, -500, "L'index -500 est négatif : il ne peut pas être inférieur à 0 !",
+         "edNewIdx_1"},
+        {"a negative new reading on the last shift", 2, true, -20,
+         "L'index -20 est négatif : il ne peut pas être inférieur à 0 !", "edNewIdx_3"},
+        {"a negative old reading", 2, false, -1500, "L'index -1 500 est négatif : il ne peut pas être inférieur à 0 !",
+         "edOldIdx_3"},
     };
     auto w = showIndex();
     for (const auto &c : cases) {
@@ -657,6 +664,86 @@ TEST_F(Index, PrintsAndDeliveryNotesFollowTheBrowseStateAndTheMainWindowReachesT
     EXPECT_TRUE(w->mnListVCR_P->isEnabled());
     for (const char *command : {"mnIndex", "mnListIndex", "mnListVcr_P"})
         EXPECT_TRUE(WindowRegistry::IsRegistered(QString::fromLatin1(command))) << command;
+}
+
+TEST_F(Index, ALaterShiftsLitresFollowTheOldReadingAnEarlierShiftGivesIt)
+{
+    reading(1, 11, today.addDays(-1), 3, 19000, 20000, 1);
+    auto w = showIndex();
+    w->btnModifIndex->click();
+    typeInto(w->edNewIdx[0], 20500);
+    typeInto(w->edNewIdx[1], 20700);
+    EXPECT_EQ(w->lDif[1]->text(), QStringLiteral("200"));
+    // Shift 1 read again past shift 2's reading: shift 2 now starts at 20 999, above its
+    // 20 700, so it sells nothing, and its posting is refused.
+    typeInto(w->edNewIdx[0], 20999);
+    EXPECT_EQ(w->edOldIdx[1]->AsInteger(), 20999);
+    EXPECT_EQ(w->lDif[0]->text(), QStringLiteral("999"));
+    EXPECT_EQ(w->lDif[1]->text(), QStringLiteral("0"));
+    chooseGroups(*w, 1, 2, 3);
+    Modal::answer(pressButton("OK"));
+    w->btnPostIndex->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le nouvel index doit être  > ou = à l'ancien index !")});
+    // Shift 1 at 20 600: shift 2 sells 20 700 - 20 600 = 100.
+    typeInto(w->edNewIdx[0], 20600);
+    EXPECT_EQ(w->lDif[1]->text(), QStringLiteral("100"));
+    // Shift 3 read at 21 000 from 20 700 sells 300; shift 2 read again at 20 800 leaves
+    // it 200.
+    typeInto(w->edNewIdx[2], 21000);
+    EXPECT_EQ(w->lDif[2]->text(), QStringLiteral("300"));
+    typeInto(w->edNewIdx[1], 20800);
+    EXPECT_EQ(w->lDif[1]->text(), QStringLiteral("200"));
+    EXPECT_EQ(w->edOldIdx[2]->AsInteger(), 20800);
+    EXPECT_EQ(w->lDif[2]->text(), QStringLiteral("200"));
+    shot(w.get(), "index_window_later_shifts.png");
+    // What the boxes showed is what is stored.
+    const QStringList shown = {w->lDif[0]->text(), w->lDif[1]->text(), w->lDif[2]->text()};
+    w->btnPostIndex->click();
+    EXPECT_EQ(shownMessages().size(), 1);
+    EXPECT_EQ(dayRows(11, today),
+              (QStringList{"1|20000|20600|600|1|22", "2|20600|20800|200|2|22", "3|20800|21000|200|3|22"}));
+    EXPECT_EQ(shown, (QStringList{"600", "200", "200"}));
+    EXPECT_EQ(w->lNbLitre_Idx->text(), QStringLiteral("1000"));
+}
+
+TEST_F(Index, ClosingTheListingShowsTheDayAsStored)
+{
+    // Meter 11 today: 100, 150 and 50 litres at 22.00 by groups 1, 2 and 3.
+    reading(1, 11, today, 1, 1000, 1100, 1);
+    reading(2, 11, today, 2, 1100, 1250, 2);
+    reading(3, 11, today, 3, 1250, 1300, 3);
+    auto w = showIndex();
+    w->myPgCtrl->setCurrentIndex(1);
+    w->grdVCR_P->selectRow(1);
+    ASSERT_EQ(w->CurrentGroup(), 2);
+    EXPECT_EQ(w->lTot_Idx_J->text(), QStringLiteral("6 600.00"));
+    EXPECT_EQ(w->lNbLitre_Idx->text(), QStringLiteral("300"));
+    EXPECT_EQ(w->lTot_Idx_P->text(), QStringLiteral("3 300.00"));
+
+    // Shift 2 deleted from the listing.
+    Modal::answer(onWindow<TfrmListIndex>([&](TfrmListIndex &list) {
+        ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_INDEX"), 900002));
+        list.Model->syncViewToCursor();
+        Modal::answer(pressButton("&Oui"));
+        list.btnDelete->click();
+        EXPECT_EQ(list.Rows().recordCount(), 2);
+    }));
+    w->btnShowListing->click();
+
+    // The window shows the day as stored: shift 2 made again empty, shift 3 as it was
+    // posted, 150 litres left at 22.00.
+    EXPECT_EQ(dayRows(11, today), (QStringList{"1|1000|1100|100|1|22", "2|0|0|0|-1|22", "3|1250|1300|50|3|22"}));
+    EXPECT_EQ(w->edOldIdx[1]->AsInteger(), 0);
+    EXPECT_EQ(w->edNewIdx[1]->AsInteger(), 0);
+    EXPECT_EQ(w->lDif[1]->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->edOldIdx[2]->AsInteger(), 1250);
+    EXPECT_EQ(w->lNbLitre_Idx->text(), QStringLiteral("150"));
+    EXPECT_EQ(w->lTotIdx_Idx->text(), QStringLiteral("3 300.00"));
+    EXPECT_EQ(w->lTot_Idx_J->text(), QStringLiteral("3 300.00"));
+    EXPECT_EQ(w->lDiff_J->text(), QStringLiteral("3 300.00"));
+    // Group 2's shift is gone from its sales.
+    EXPECT_EQ(w->lTot_Idx_P->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->lDiff_P->text(), QStringLiteral("0.00"));
 }
 
 TEST_F(Index, TheListingButtonOpensTheListOnTheDayShown)
