@@ -129,8 +129,9 @@ bool TDM::OpenDatabase()
     } catch (const DbError &) {
         // Told by the first statement that needs the connection.
     }
+    QList<Schema::RefusedStep> refused;
     if (MAIN_DB.connected())
-        Schema::UpgradeSchema(MAIN_DB);
+        refused = Schema::UpgradeSchema(MAIN_DB);
     IsConnected = MAIN_DB.connected();
 
     try {
@@ -144,6 +145,7 @@ bool TDM::OpenDatabase()
         throw;
     }
     processMessages();
+    Schema::TellRefusedSteps(refused);
     return MAIN_DB.connected();
 }
 
