@@ -30,6 +30,7 @@ std::atomic<bool> answered{false};  // the user interface thread took the reques
 std::atomic<bool> ended{false};     // the handler returned: only the unwinding is left
 std::atomic<int> lastSignal{0};    // 0: the desktop session ended, or the engine's forward
 std::function<void()> handler;
+std::atomic<bool> handlerSet{false};   // the main window is there to answer a request
 bool handlerRan = false;
 // Where the watchdog leaves its line; set once, before any request can be answered by it.
 std::string endLogPath;
@@ -97,29 +98,37 @@ void writeEndLine(long waitedMs, bool handlerReturned)
 }
 
 // A stuck user interface thread (a statement waiting on a lock, a frozen dialog) must not
-// keep a logout waiting: two seconds after the request the process goes. A thread that
-// took the request up (still starting, or closing on a loaded machine) gets a few seconds
-// more to write the configuration, stamp the log-off and disconnect.
+// keep a logout waiting: two seconds after the thread could take the request up, the
+// process goes. Until the main window is there the request waits for it (the start's
+// windows and statements cannot end the program half-built), up to a minute for a start
+// that is itself stuck. A thread that took the request up (closing on a loaded machine)
+// gets a few seconds more to write the configuration, stamp the log-off and disconnect.
+// Time is counted in the watchdog's own pauses, not on the clock: a machine too busy to
+// run the program (or a process stopped for a while) runs the watchdog no faster.
 void watchdog()
 {
     char byte;
     while (::read(watchdogPipe[0], &byte, 1) < 0 && errno == EINTR) {
     }
     using namespace std::chrono;
+    constexpr milliseconds Pause(50);
     const auto start = steady_clock::now();
-    auto deadline = start + seconds(2);
+    const auto pause = [&] { std::this_thread::sleep_for(Pause); };
+    for (int waited = 0; !handlerSet.load() && waited < 60000; waited += int(Pause.count()))
+        pause();
+    int left = 2000;
     bool extended = false;
     for (;;) {
-        std::this_thread::sleep_for(milliseconds(50));
-        const auto now = steady_clock::now();
-        if (now < deadline)
+        pause();
+        left -= int(Pause.count());
+        if (left > 0)
             continue;
         if (answered.load() && !ended.load() && !extended) {
             extended = true;
-            deadline = now + seconds(13);
+            left = 13000;
             continue;
         }
-        writeEndLine(long(duration_cast<milliseconds>(now - start).count()), ended.load());
+        writeEndLine(long(duration_cast<milliseconds>(steady_clock::now() - start).count()), ended.load());
         _exit(0);
     }
 }
@@ -190,6 +199,7 @@ void SetLogFolder(const QString &folder)
 void SetHandler(std::function<void()> end)
 {
     handler = std::move(end);
+    handlerSet.store(true);
     if (requested.load())
         QTimer::singleShot(0, QCoreApplication::instance(), [] { runHandler(); });
 }

@@ -131,8 +131,9 @@ bool TDM::OpenDatabase()
     } catch (const DbError &e) {
         refused = e;
     }
+    QList<Schema::RefusedStep> refused;
     if (MAIN_DB.connected())
-        Schema::UpgradeSchema(MAIN_DB);
+        refused = Schema::UpgradeSchema(MAIN_DB);
     IsConnected = MAIN_DB.connected();
     // Told now: trying again at the first statement would wait for a silent server as long again.
     if (refused)
@@ -149,6 +150,7 @@ bool TDM::OpenDatabase()
         throw;
     }
     processMessages();
+    Schema::TellRefusedSteps(refused);
     return MAIN_DB.connected();
 }
 

@@ -9,6 +9,7 @@
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -71,6 +72,24 @@ protected:
         return Query(db, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
                          "AND MON$SYSTEM_FLAG = 0").open().field(0).asInteger() > 0;
     }
+    // What a forced close leaves: exit code 0, the configuration written, the log-off
+    // stamped for this program only, the connection gone.
+    void expectClosedAsAForcedClose()
+    {
+        ASSERT_TRUE(program.waitForFinished(60000)) << "still running";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+
+        IniFile ini(home + "Tarvik.INI");
+        EXPECT_EQ(ini.readString("PARAM", "DB_PATH"), dbPath);
+        EXPECT_EQ(ini.readString("PARAM", "USERID"), QStringLiteral("MANAGER"));
+        // The program ran as its own process, on the machine's clock (and so did its engine).
+        EXPECT_EQ(ini.readString("PARAMS", "EXER"), QString::number(QDate::currentDate().year()));
+        EXPECT_EQ(logOffDate("F"), QVariant(QDate::currentDate()));
+        EXPECT_EQ(logOffDate("X"), QVariant());
+        EXPECT_FALSE(programAttached());
+        EXPECT_FALSE(QFile::exists(home + "Temp/FIN_FORCEE.TXT"));
+    }
     QVariant logOffDate(const char *pgm)
     {
         db.commit();
@@ -103,19 +122,47 @@ TEST_P(ProgramEnd, ClosesAsAForcedCloseDoes)
     else
         ASSERT_TRUE(QTest::qWaitFor([&] { return programAttached(); }, 60000));
     ::kill(pid_t(program.processId()), c.signal);
+    expectClosedAsAForcedClose();
+}
 
-    ASSERT_TRUE(program.waitForFinished(60000)) << "still running";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+namespace {
 
-    IniFile ini(home + "Tarvik.INI");
-    EXPECT_EQ(ini.readString("PARAM", "DB_PATH"), dbPath);
-    EXPECT_EQ(ini.readString("PARAM", "USERID"), QStringLiteral("MANAGER"));
-    // The program ran as its own process, on the machine's clock (and so did its engine).
-    EXPECT_EQ(ini.readString("PARAMS", "EXER"), QString::number(QDate::currentDate().year()));
-    EXPECT_EQ(logOffDate("F"), QVariant(QDate::currentDate()));
-    EXPECT_EQ(logOffDate("X"), QVariant());
-    EXPECT_FALSE(programAttached());
+// Whether `sig` sent to the process still waits for one of its threads to take it.
+bool signalPending(qint64 pid, int sig)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const quint64 bit = quint64(1) << (sig - 1);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("ShdPnd:") || line.startsWith("SigPnd:"))
+            if (line.mid(7).trimmed().toULongLong(nullptr, 16) & bit)
+                return true;
+    return false;
+}
+
+class ProgramEndSlow : public ProgramEnd {};
+
+} // namespace
+
+// The request comes while the start is still building the main window (the attachment
+// starts ahead), and the machine is then too busy to run the program for longer than the
+// watchdog's two seconds (here the process is stopped, then goes on): what the end writes
+// is written all the same.
+TEST_F(ProgramEndSlow, ARequestDuringTheStartOfABusyMachineEndsAsAForcedClose)
+{
+    start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return programAttached(); }, 60000));
+    const qint64 pid = program.processId();
+    ::kill(pid_t(pid), SIGTERM);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !signalPending(pid, SIGTERM); }, 60000));
+    ::kill(pid_t(pid), SIGSTOP);
+    // The stop lasts longer than the watchdog's two seconds on the clock: that is the busy
+    // machine being simulated, not a wait for the program.
+    const QDeadlineTimer stopped(3000);
+    QTest::qWaitFor([&] { return stopped.hasExpired(); }, 10000);
+    ::kill(pid_t(pid), SIGCONT);
+    expectClosedAsAForcedClose();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramEnd,

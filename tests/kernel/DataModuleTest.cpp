@@ -13,6 +13,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -456,6 +457,70 @@ protected:
     }
     TDM *kept = nullptr;
 };
+
+// A step of the upgrade that the server refuses (another station holds in use the table it
+// drops) is rolled back, written to Temp/ with the server's answer and the day, and told
+// once when the database has opened; the next start does it.
+TEST_F(DataModuleOwnTest, AnUpgradeStepTheServerRefusesIsWrittenDownAndToldOnce)
+{
+    QTemporaryDir dir;
+    ResetGlobals();
+    Schema::CreationPauseMs = 0;
+    DbPath = dir.path() + QStringLiteral("/Tarvik_DB.DAT");
+    DbUser = QStringLiteral("SYSDBA");
+    DbPassword = QStringLiteral("masterkey");
+    TempDir = dir.path() + QStringLiteral("/Temp/");
+    ASSERT_TRUE(QDir().mkpath(TempDir));
+    const QString log = TempDir + QStringLiteral("MISE_A_JOUR.TXT");
+    {
+        TDM made;
+        Modal::clearHistory();
+        made.OpenDatabase();
+        // What an earlier version kept, and the next start drops.
+        run(made.db(), "CREATE TABLE FENT_JOUR (DFACT DATE, NB INTEGER NOT NULL)");
+        made.db().commit();
+        ASSERT_EQ(Modal::history().size(), 0) << test::shownMessages().join('|').toStdString();
+    }
+    const auto tableCount = [](Database &db) {
+        return scalar(db, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='FENT_JOUR'");
+    };
+    {
+        // Another station reads the table; its statement stays prepared and holds it in use.
+        Database other;
+        other.setPath(DbPath);
+        other.setUser(DbUser);
+        other.setPassword(DbPassword);
+        other.connect();
+        EXPECT_EQ(scalar(other, "SELECT COUNT(*) FROM FENT_JOUR"), 0);
+
+        TDM dm;
+        Modal::clearHistory();
+        Modal::answer(pressButton("OK"));
+        EXPECT_TRUE(dm.OpenDatabase());
+        ASSERT_EQ(Modal::history().size(), 1);
+        EXPECT_TRUE(Modal::history()[0].text.contains(QStringLiteral("mise à jour de la base de données")))
+            << Modal::history()[0].text.toStdString();
+        EXPECT_TRUE(Modal::history()[0].text.contains(QDir::toNativeSeparators(log))) << Modal::history()[0].text.toStdString();
+        EXPECT_EQ(tableCount(dm.db()), 1);
+
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(written.contains(Today().toString(QStringLiteral("dd/MM/yyyy")))) << written.toStdString();
+        EXPECT_TRUE(written.contains(QStringLiteral("DROP TABLE FENT_JOUR"))) << written.toStdString();
+        EXPECT_TRUE(written.contains(QStringLiteral("in use"))) << written.toStdString();   // the server's answer
+        // Once: closing and other work say nothing more.
+        dm.CloseDatabase();
+        EXPECT_EQ(Modal::history().size(), 1);
+    }
+    {
+        TDM dm;
+        Modal::clearHistory();
+        EXPECT_TRUE(dm.OpenDatabase());
+        EXPECT_EQ(Modal::history().size(), 0) << test::shownMessages().join('|').toStdString();
+        EXPECT_EQ(tableCount(dm.db()), 0);
+    }
+}
 
 TEST_F(DataModuleOwnTest, AMissingServerDatabaseIsNotMadeAndTheErrorIsShownOnce)
 {

@@ -1,6 +1,8 @@
 #include "kernel/db/CallWatchdog.h"
 #include "kernel/db/Database.h"
+#include "kernel/db/DatabaseUses.h"
 #include "kernel/db/DbError.h"
+#include "kernel/db/EngineLibraries.h"
 #include "kernel/db/EventAlerter.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/ScriptProcessor.h"
@@ -14,6 +16,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -21,6 +24,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 
 using test::TempDatabase;
 using test::scalar;
@@ -416,45 +420,142 @@ TEST_F(DbLayerTest, AnAttachmentStartedAheadFailsAsAnAttachmentMadeThen)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
-// The engine asks for the ICU library under many version names; they are looked for in the
-// folder of the ICU the program already runs on, and found there when they are its own.
-TEST(EngineLibraries, IcuNamesAreLookedForBesideTheLoadedIcuOnly)
+// The full name of the first loaded library whose file name starts with `prefix`, or "".
+static std::string loadedLibrary(const char *prefix)
 {
-    std::string loaded;
+    struct Search {
+        const char *prefix;
+        std::string found;
+    } search{prefix, {}};
     dl_iterate_phdr(
         [](dl_phdr_info *info, size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
             const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.find("/libicuuc.so.") == std::string::npos)
+            const size_t slash = name.rfind('/');
+            if (slash == std::string::npos || name.compare(slash + 1, std::strlen(s->prefix), s->prefix) != 0)
                 return 0;
-            *static_cast<std::string *>(data) = name;
+            s->found = name;
             return 1;
         },
-        &loaded);
+        &search);
+    return search.found;
+}
+
+// The engine asks for the ICU library under many version names. Its own lookups are
+// answered from the folder of the ICU the program already runs on: its version found
+// there, another refused at once. Nobody else's lookups are touched.
+TEST(EngineLibraries, TheEnginesIcuLookupsAreAnsweredBesideTheLoadedIcu)
+{
+    const std::string loaded = loadedLibrary("libicuuc.so.");
     if (loaded.empty())
         GTEST_SKIP() << "this Qt runs without ICU";
     const std::string folder = loaded.substr(0, loaded.rfind('/') + 1);
-    const std::string bare = loaded.substr(folder.size());
+    const std::string version = loaded.substr(loaded.find(".so.") + 4, loaded.find('.', loaded.find(".so.") + 4) - loaded.find(".so.") - 4);
 
-    // A version that is not there: not found, and said so for the file beside the loaded one.
-    dlerror();
-    EXPECT_EQ(dlopen("libicuuc.so.4_8", RTLD_LAZY), nullptr);
-    const char *error = dlerror();
-    ASSERT_NE(error, nullptr);
-    EXPECT_NE(std::string(error).find(folder + "libicuuc.so.4_8"), std::string::npos) << error;
+    // A connection loads the engine.
+    TempDatabase connected;
+    const std::string engineFile = loadedLibrary("libEngine");
+    ASSERT_FALSE(engineFile.empty());
+    void *engineHandle = dlopen(engineFile.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE(engineHandle, nullptr) << dlerror();
+    const void *engine = dlsym(engineHandle, "firebird_plugin");
+    ASSERT_NE(engine, nullptr) << dlerror();
+    const void *program = reinterpret_cast<const void *>(&loadedLibrary);
 
-    // Its own version: the library already loaded.
-    void *own = dlopen(bare.c_str(), RTLD_LAZY);
-    ASSERT_NE(own, nullptr) << dlerror();
-    void *resident = dlopen(loaded.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-    EXPECT_EQ(own, resident);
-    dlclose(own);
-    dlclose(resident);
+    const std::string own = "libicuuc.so." + version, ownI18n = "libicui18n.so." + version;
+    struct Case {
+        std::string file;
+        const void *caller;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {own, engine, folder + own},
+        {ownI18n, engine, folder + ownI18n},
+        {"libicuuc.so.4_8", engine, folder + "libicuuc.so.4_8"},
+        {"libicui18n.so.52", engine, folder + "libicui18n.so.52"},
+        {"libicuuc.so.4_8", program, "libicuuc.so.4_8"},   // not the engine's lookup
+        {"libm.so.6", engine, "libm.so.6"},                 // not an ICU name
+        {loaded, engine, loaded},                           // not a bare name
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(EngineLibraries::FileToOpen(c.file.c_str(), c.caller), c.expected) << c.file;
+    dlclose(engineHandle);
 
-    // Other libraries are looked for as ever.
+    // The engine's ICU is the program's: no second one was loaded.
+    int icuLibraries = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/libicuuc.so."))
+                ++*static_cast<int *>(data);
+            return 0;
+        },
+        &icuLibraries);
+    EXPECT_EQ(icuLibraries, 1);
+}
+
+// Another library's dlopen of a bare name searches that library's own path (its RUNPATH),
+// as the C library does for the caller, whatever the stand-in in front of it.
+TEST(EngineLibraries, AnotherLibrarysLookupSearchesItsOwnPath)
+{
+    // Not on the program's own path.
+    EXPECT_EQ(dlopen("libtarvik_probe_neighbour.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_EQ(dlopen("libtarvik_probe_neighbour.so", RTLD_NOW), nullptr);
+
+    void *probe = dlopen(TARVIK_PROBE_LIBRARY, RTLD_NOW);
+    ASSERT_NE(probe, nullptr) << dlerror();
+    auto openNeighbour = reinterpret_cast<void *(*)()>(dlsym(probe, "tarvikProbeOpenNeighbour"));
+    ASSERT_NE(openNeighbour, nullptr) << dlerror();
+    void *neighbour = openNeighbour();
+    EXPECT_NE(neighbour, nullptr) << dlerror();
+    if (neighbour)
+        dlclose(neighbour);
+    dlclose(probe);
+
+    // The program's own lookups find what they always found.
     void *m = dlopen("libm.so.6", RTLD_LAZY);
     EXPECT_NE(m, nullptr) << dlerror();
     if (m)
         dlclose(m);
+}
+
+// A query, a cursor still reading and a data set's way to run again, left behind by their
+// database: each later use is refused with DbError, and their ends reach nothing of it.
+TEST(DatabaseUses, UsesLeftBehindLearnThatTheDatabaseHasGone)
+{
+    const bool stop = std::exchange(DatabaseUses::StopOnStatementLeftBehind, false);
+    auto database = std::make_unique<TempDatabase>();
+    database->run(QStringLiteral("CREATE TABLE T (N INTEGER)"));
+    database->run(QStringLiteral("INSERT INTO T VALUES (1); INSERT INTO T VALUES (2); INSERT INTO T VALUES (3); "
+                                 "INSERT INTO T VALUES (4); INSERT INTO T VALUES (5)"));
+    auto query = std::make_unique<Query>(database->db, QStringLiteral("SELECT N FROM T WHERE N > :N"));
+    query->setParam("N", 0);
+    DataSet all = query->open();
+    DataSet blocks = Query(database->db, QStringLiteral("SELECT N FROM T ORDER BY N")).openInBlocks(2);
+    ASSERT_EQ(all.recordCount(), 5);
+
+    database.reset();
+
+    EXPECT_THROW(query->exec(), DbError);
+    EXPECT_THROW(query->open(), DbError);
+    EXPECT_THROW(all.refresh(), DbError);
+    EXPECT_THROW(blocks.last(), DbError);
+    query.reset();
+    DatabaseUses::StopOnStatementLeftBehind = stop;
+}
+
+// In a run built to find faults, a database that ends under a statement still alive stops
+// the run at once, naming the statement.
+TEST(DatabaseUsesDeathTest, AStatementLeftBehindStopsTheRunWithItsText)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            DatabaseUses::StopOnStatementLeftBehind = true;
+            auto database = std::make_unique<Database>();
+            Query left(*database, QStringLiteral("SELECT 42 FROM RDB$DATABASE"));
+            database.reset();
+        },
+        "SELECT 42 FROM RDB\\$DATABASE");
 }
 
 TEST_F(DbLayerTest, CreatingOverAnExistingFileFailsAndLeavesItAlone)

@@ -2,6 +2,7 @@
 
 #include "kernel/db/CallWatchdog.h"
 #include "kernel/db/ConnectionError.h"
+#include "kernel/db/DatabaseUses.h"
 #include "kernel/db/DbNative.h"
 #include "kernel/db/EventAlerter.h"
 #include "kernel/db/StatementCache.h"
@@ -220,7 +221,9 @@ Database::Database() : m_statements(std::make_unique<StatementCache>()) {}
 
 Database::~Database()
 {
+    DatabaseUses::CheckLeftBehind(*this);
     disconnect();
+    DatabaseUses::DatabaseEnded(*this);
 }
 
 bool Database::isRemotePath(const QString &path)

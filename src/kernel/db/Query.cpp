@@ -2,6 +2,7 @@
 
 #include "kernel/db/CallWatchdog.h"
 #include "kernel/db/Database.h"
+#include "kernel/db/DatabaseUses.h"
 #include "kernel/db/DbNative.h"
 #include "kernel/db/SqlText.h"
 #include "kernel/db/StatementCache.h"
@@ -288,12 +289,14 @@ QString ParseParams(const QString &sql, QStringList *markers)
 
 Query::Query(Database &db, const QString &sql) : m_db(db)
 {
+    DatabaseUses::Enter(this, db, sql, DatabaseUses::Statement);
     setSQL(sql);
 }
 
 Query::~Query()
 {
     release();
+    DatabaseUses::Leave(this);
 }
 
 void Query::release()
@@ -301,6 +304,8 @@ void Query::release()
     if (!m_prepared)
         return;
     std::unique_ptr<PreparedStatement> p(std::exchange(m_prepared, nullptr));
+    if (!DatabaseUses::Alive(this))
+        return;  // its handle went with the connection
     m_db.statements().keep(m_db, m_nativeSql, std::move(p));
 }
 
@@ -308,6 +313,7 @@ void Query::setSQL(const QString &sql)
 {
     release();
     m_sql = sql;
+    DatabaseUses::Describe(this, sql);
     m_values.clear();
     m_markers.clear();
     m_names.clear();
@@ -535,6 +541,7 @@ struct InputRow {
 
 qint64 Query::exec()
 {
+    DatabaseUses::Reach(this);  // throws once the database has ended
     for (int attempt = 0;; ++attempt) {
         try {
             return execOnce();
@@ -547,6 +554,7 @@ qint64 Query::exec()
 
 DataSet Query::open()
 {
+    DatabaseUses::Reach(this);  // throws once the database has ended
     for (int attempt = 0;; ++attempt) {
         try {
             return openOnce();
@@ -637,6 +645,15 @@ QString RowIdentity(const QVector<QVariant> &row, const QVector<int> &keyColumns
 
 } // namespace
 
+// A data set's way to run its statement again, known to the database while it lives.
+struct RerunUse {
+    RerunUse(Database &db, const QString &sql) { DatabaseUses::Enter(this, db, sql, DatabaseUses::Rerun); }
+    ~RerunUse() { DatabaseUses::Leave(this); }
+    RerunUse(const RerunUse &) = delete;
+    RerunUse &operator=(const RerunUse &) = delete;
+    Database &db() const { return DatabaseUses::Reach(this); }
+};
+
 // The rows of a SELECT run in the browsing transaction, fetched on request; its statement
 // handle is its own. A connection lost on the way, or a change of the metadata, takes the
 // cursor with it: the next fetch runs the statement again, under the reconnect rules of
@@ -649,8 +666,13 @@ public:
     StatementCursor(Database &db, QString sql, bool paramCheck, QHash<QString, QVariant> values)
         : m_db(db), m_sql(std::move(sql)), m_paramCheck(paramCheck), m_values(std::move(values))
     {
+        DatabaseUses::Enter(this, db, m_sql, DatabaseUses::Statement);
     }
-    ~StatementCursor() override { finish(); }
+    ~StatementCursor() override
+    {
+        finish();
+        DatabaseUses::Leave(this);
+    }
 
     // Runs the statement; the fields of its rows.
     QVector<FieldDef> execute()
@@ -680,6 +702,7 @@ public:
 
     bool fetch(QVector<QVector<QVariant>> &rows, int count) override
     {
+        DatabaseUses::Reach(this);  // throws once the database has ended
         for (int attempt = 0;; ++attempt) {
             try {
                 return fetchOnce(rows, count);
@@ -800,8 +823,10 @@ private:
     {
         if (!m_p)
             return;
-        m_db.removeOpenCursor(this);
-        FreePreparedStatement(m_db, *m_p);
+        if (DatabaseUses::Alive(this)) {
+            m_db.removeOpenCursor(this);
+            FreePreparedStatement(m_db, *m_p);
+        }
         delete m_p;
         m_p = nullptr;
     }
@@ -822,6 +847,7 @@ private:
 
 DataSet Query::openInBlocks(int rowsPerBlock)
 {
+    DatabaseUses::Reach(this);  // throws once the database has ended
     for (int attempt = 0;; ++attempt) {
         try {
             return openInBlocksOnce(rowsPerBlock);
@@ -841,8 +867,8 @@ DataSet Query::openInBlocksOnce(int rowsPerBlock)
     auto cursor = std::make_shared<StatementCursor>(m_db, m_sql, m_paramCheck, m_values);
     QVector<FieldDef> fields = cursor->execute();
     DataSet ds(fields, cursor, rowsPerBlock);
-    ds.setRequery([db = &m_db, sql = m_sql, check = m_paramCheck, values = m_values, rowsPerBlock] {
-        Query again(*db, sql);
+    ds.setRequery([use = std::make_shared<RerunUse>(m_db, m_sql), sql = m_sql, check = m_paramCheck, values = m_values, rowsPerBlock] {
+        Query again(use->db(), sql);
         again.setParamCheck(check);
         again.m_values = values;
         return again.openInBlocks(rowsPerBlock);
@@ -921,8 +947,8 @@ DataSet Query::openOnce()
 
     DataSet ds(fields, std::move(rows));
     ds.first();
-    ds.setRequery([db = &m_db, sql = m_sql, check = m_paramCheck, values = m_values] {
-        Query again(*db, sql);
+    ds.setRequery([use = std::make_shared<RerunUse>(m_db, m_sql), sql = m_sql, check = m_paramCheck, values = m_values] {
+        Query again(use->db(), sql);
         again.setParamCheck(check);
         again.m_values = values;
         return again.open();

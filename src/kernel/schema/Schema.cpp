@@ -1,6 +1,7 @@
 #include "kernel/schema/Schema.h"
 #include "kernel/schema/SchemaStatements.h"
 
+#include "kernel/Clock.h"
 #include "kernel/Globals.h"
 #include "kernel/ServerLocation.h"
 #include "kernel/Messages.h"
@@ -11,6 +12,9 @@
 #include "kernel/frmInfos.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QSaveFile>
+#include <QTextStream>
 #include <QFile>
 #include <QRegularExpression>
 #include <QHash>
@@ -18,6 +22,7 @@
 #include <QThread>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The scripts live in a resource of the static library; naming it here keeps the linker
 // from dropping it.
@@ -73,27 +78,38 @@ int nextGeneratorValue(Database &db, const char *generator)
     return int(ds.field(QStringLiteral("NUM")).asInteger());
 }
 
-// A commit the server refuses is told as every commit of the program tells it; the work
-// is rolled back so that no later commit can make half of it permanent.
-void commitOrRollback(Database &db)
+// The upgrade steps the server refused at this start, to be written down and told once.
+QList<Schema::RefusedStep> &refusedSteps()
+{
+    static QList<Schema::RefusedStep> steps;
+    return steps;
+}
+
+// One statement of an upgrade and its commit (the server refuses most changes of the
+// metadata at the commit: a table another station holds in use). A failure names the
+// statement.
+void execAndCommit(Database &db, const QString &sql)
 {
     try {
+        exec(db, sql);
         db.commit();
-    } catch (const DbError &e) {
-        rollbackQuietly(db);
-        ShowNotSaved(e.message());
+    } catch (DbError &e) {
+        if (e.statement().isEmpty())
+            e.setStatement(sql);
         throw;
     }
 }
 
-// Runs one upgrade step; a failing statement ends it with nothing of it left pending.
+// Runs one upgrade step; a failing statement ends it with nothing of it left pending, and
+// is noted for the user.
 template <typename Step>
 void guarded(Database &db, Step step)
 {
     try {
         step();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         rollbackQuietly(db);
+        refusedSteps().append({e.statement(), e.message()});
     }
 }
 
@@ -310,13 +326,17 @@ const QList<UpgradeBlock> &upgradeBlocks()
 
 void runBlock(Database &db, const UpgradeBlock &block)
 {
-    for (const QString &sql : block.statements) {
-        exec(db, sql);
-        commitOrRollback(db);
-    }
+    for (const QString &sql : block.statements)
+        execAndCommit(db, sql);
     if (block.seed) {
-        block.seed(db);
-        commitOrRollback(db);
+        try {
+            block.seed(db);
+            db.commit();
+        } catch (DbError &e) {
+            if (e.statement().isEmpty())
+                e.setStatement(block.statements.first());
+            throw;
+        }
     }
 }
 
@@ -334,8 +354,7 @@ void addUniqueConstraints(Database &db, const Catalogue &catalogue, const QStrin
             if (hasRow(db, QStringLiteral("SELECT FIRST 1 %2 FROM %1 WHERE %2 IS NOT NULL GROUP BY %2 HAVING COUNT(*) > 1")
                                .arg(table, column)))
                 return;
-            exec(db, statement);
-            commitOrRollback(db);
+            execAndCommit(db, statement);
         });
     }
 }
@@ -348,8 +367,7 @@ void addIndexes(Database &db, const Catalogue &catalogue, const QStringList &scr
         if (!m.hasMatch() || catalogue.indexes.contains(m.captured(1)))
             continue;
         guarded(db, [&] {
-            exec(db, statement);
-            commitOrRollback(db);
+            execAndCommit(db, statement);
         });
     }
 }
@@ -382,8 +400,7 @@ void replaceMendedTriggers(Database &db, const QStringList &script)
         if (stored.value(m.captured(1)) == normalized(QStringLiteral("AS ") + m.captured(2)))
             continue;
         guarded(db, [&] {
-            exec(db, QStringLiteral("CREATE OR ALTER ") + statement.mid(int(QStringLiteral("CREATE ").size())));
-            commitOrRollback(db);
+            execAndCommit(db, QStringLiteral("CREATE OR ALTER ") + statement.mid(int(QStringLiteral("CREATE ").size())));
         });
     }
 }
@@ -440,12 +457,49 @@ void CreateDatabase(Database &db, const QString &path)
     finishInfos(infos);
 }
 
-void UpgradeSchema(Database &db)
+QString UpgradeLogFile()
+{
+    return QDir(TempDir.isEmpty() ? QDir::tempPath() : TempDir).filePath(QStringLiteral("MISE_A_JOUR.TXT"));
+}
+
+namespace {
+
+void writeRefusedSteps(const QList<RefusedStep> &steps)
+{
+    QSaveFile file(UpgradeLogFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    out << QStringLiteral("Mise à jour de la base de données du %1 : %2 modification(s) refusée(s)\n")
+               .arg(Now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))
+               .arg(steps.size());
+    for (const RefusedStep &step : steps)
+        out << QStringLiteral("\nInstruction :\n%1\nRéponse du serveur :\n%2\n").arg(step.statement, step.message);
+    out.flush();
+    file.commit();
+}
+
+} // namespace
+
+void TellRefusedSteps(const QList<RefusedStep> &steps)
+{
+    if (steps.isEmpty())
+        return;
+    ShowMessageBox(QStringLiteral("La mise à jour de la base de données n'a pas pu être achevée : %1 modification(s) "
+                                  "refusée(s) par le serveur. Un autre poste utilisait peut-être la base.\r"
+                                  "Elle sera reprise au prochain démarrage.\rLe détail est dans le fichier %2")
+                       .arg(steps.size())
+                       .arg(QDir::toNativeSeparators(UpgradeLogFile())),
+                   mtWarning, mbOK);
+}
+
+QList<RefusedStep> UpgradeSchema(Database &db)
 {
     // Without a connection every block would fail; each one trying to reconnect to an
     // unreachable server would only make the start slower.
     if (!db.connected())
-        return;
+        return {};
+    refusedSteps().clear();
     QList<Change> changes;
     for (const UpgradeBlock &block : upgradeBlocks())
         changes.append(Change(block.statements.first()));
@@ -468,6 +522,10 @@ void UpgradeSchema(Database &db)
         guarded(db, [&] { replaceMendedTriggers(db, script); });
     });
     TfrmInfos::ProcessMessages();
+    const QList<RefusedStep> refused = std::exchange(refusedSteps(), {});
+    if (!refused.isEmpty())
+        writeRefusedSteps(refused);
+    return refused;
 }
 
 void SeedDefaults(Database &db)

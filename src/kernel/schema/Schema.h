@@ -2,6 +2,7 @@
 // an older database up to that layout at every start, and the rows every database needs.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class Database;
@@ -15,10 +16,20 @@ namespace Schema {
 // a statement of the script fails; the half-made file is then removed.
 void CreateDatabase(Database &db, const QString &path);
 
-// Applies the upgrade blocks to the connected database. A block fails harmlessly on a
-// database that already has its change: what it did is rolled back and the next block
-// runs. Never throws for a failing block.
-void UpgradeSchema(Database &db);
+// An upgrade step the server refused: its statement and the server's answer.
+struct RefusedStep {
+    QString statement;
+    QString message;
+};
+
+// Applies the upgrade blocks the connected database lacks. A refused step is rolled back,
+// the next one runs, and it is tried again at the next start. Never throws for a refused
+// step: returns them, written with the day and hour to UpgradeLogFile().
+QList<RefusedStep> UpgradeSchema(Database &db);
+// The file the refused steps of the last start that had any are written to.
+QString UpgradeLogFile();
+// Tells the user once that the upgrade was not complete and where its refusals are written.
+void TellRefusedSteps(const QList<RefusedStep> &steps);
 
 // Makes sure of the rows every database needs: the 48 regions (next region 49) when the
 // region table is empty, the company row, the three deferred accounts and the twelve
