@@ -39,18 +39,6 @@ struct ShortWaits {
     const int kept[3] = {Database::AnswerWaitMs, Database::ProbeTimeoutS, Database::LockTimeoutS};
 };
 
-// The DbError that `f` throws (the test fails when it throws none).
-DbError errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const DbError &e) {
-        return e;
-    }
-    ADD_FAILURE() << "no DbError";
-    return DbError(QString());
-}
-
 class SilentServer : public WindowTest {};
 
 // Connections to one database of the private server.
