@@ -27,6 +27,7 @@
 #include <utility>
 
 using test::TempDatabase;
+using test::errorOf;
 using test::scalar;
 using test::waitFor;
 
@@ -62,18 +63,6 @@ protected:
     static qint64 count(Database &d, const QString &table)
     {
         return Query(d, "SELECT COUNT(*) AS N FROM " + table).open().field("N").asInteger();
-    }
-    // The DbError that `f` throws (the test fails when it throws none).
-    template <typename F>
-    static DbError errorOf(F f)
-    {
-        try {
-            f();
-        } catch (const DbError &e) {
-            return e;
-        }
-        ADD_FAILURE() << "no DbError";
-        return DbError(QString());
     }
 
     static TempDatabase *tdb;

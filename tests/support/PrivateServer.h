@@ -30,7 +30,6 @@ public:
     // run again; stop() and the end of the object do too.
     bool suspend();
     void resume();
-    bool suspended() const { return m_suspended; }
     bool running() const { return m_running; }
     QString whyNot() const { return m_why; }
 

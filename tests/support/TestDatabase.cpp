@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <gtest/gtest.h>
 
 namespace test {
 
@@ -35,6 +36,17 @@ void run(Database &db, const QString &sql)
     Query q(db, sql);
     q.setParamCheck(false);
     q.exec();
+}
+
+DbError errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const DbError &e) {
+        return e;
+    }
+    ADD_FAILURE() << "no DbError";
+    return DbError(QString());
 }
 
 Database &TempDatabase::other()

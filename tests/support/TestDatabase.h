@@ -32,6 +32,8 @@ private:
 qint64 scalar(Database &db, const QString &sql);
 // Runs one statement whose ":" are no parameters, without committing.
 void run(Database &db, const QString &sql);
+// The DbError that `f` throws (the test fails when it throws none).
+DbError errorOf(const std::function<void()> &f);
 
 // Lets queued calls (database events among them) run until `done` or `ms` have passed;
 // returns `done()`.

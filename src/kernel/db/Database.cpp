@@ -361,14 +361,20 @@ void Database::watchCalls()
     m_watched = isRemotePath(m_path);
     if (!m_watched)
         return;  // the embedded engine waits on nothing but rows, and those waits are bounded
-    if (!m_watchdog)
-        m_watchdog = std::make_unique<CallWatchdog>([this] {
-            // Runs only while the call it cuts is in progress, on the handle that call was
-            // made on, which changes at the next call only.
-            ISC_STATUS_ARRAY ignored;
-            isc_db_handle db = m_callDb;
-            fb_cancel_operation(ignored, &db, fb_cancel_abort);
-        });
+    if (!m_watchdog) {
+        try {
+            m_watchdog = std::make_unique<CallWatchdog>([this] {
+                // Runs only while the call it cuts is in progress, on the handle that call was
+                // made on, which changes at the next call only.
+                ISC_STATUS_ARRAY ignored;
+                isc_db_handle db = m_callDb;
+                fb_cancel_operation(ignored, &db, fb_cancel_abort);
+            });
+        } catch (const std::system_error &) {
+            m_watched = false;  // no thread to be had: the connection works, unwatched
+            return;
+        }
+    }
     m_watchdog->setLook([path = m_path, user = m_user, password = m_password](int seconds) {
         return serverAnswers(path, user, password, seconds);
     });

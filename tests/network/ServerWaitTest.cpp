@@ -1,0 +1,220 @@
+// The ends of the waits on a server, at the data layer: a server that takes the connection
+// and never answers, a server whose process stops answering under a connection (SIGSTOP),
+// and a server that is only slow, which is left to finish.
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "kernel/db/Database.h"
+#include "kernel/db/DbError.h"
+#include "kernel/db/Query.h"
+#include "support/LastResort.h"
+#include "support/PrivateServer.h"
+#include "support/TestDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace test;
+
+namespace {
+
+// The bounds of the waits on a server, shortened for a test and put back after it.
+struct ShortWaits {
+    ShortWaits(int answerWaitMs, int probeTimeoutS, int lockTimeoutS)
+    {
+        Database::AnswerWaitMs = answerWaitMs;
+        Database::ProbeTimeoutS = probeTimeoutS;
+        Database::LockTimeoutS = lockTimeoutS;
+    }
+    ~ShortWaits()
+    {
+        Database::AnswerWaitMs = kept[0];
+        Database::ProbeTimeoutS = kept[1];
+        Database::LockTimeoutS = kept[2];
+    }
+    const int kept[3] = {Database::AnswerWaitMs, Database::ProbeTimeoutS, Database::LockTimeoutS};
+};
+
+class SilentServer : public WindowTest {};
+
+// Connections to one database of the private server.
+class ServerWaits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server = PrivateServer::shared();
+        if (!server->running() && !server->start())
+            GTEST_SKIP() << server->whyNot().toStdString();
+        static int serial = 0;
+        path = server->path(QStringLiteral("127.0.0.1"), QStringLiteral("waits%1.fdb").arg(++serial));
+        Database::createDatabase(path, QStringLiteral("SYSDBA"), QString::fromLatin1(PrivateServer::Password));
+        Database &db = station();
+        Query(db, QStringLiteral("CREATE TABLE T_STOCK (ID INTEGER NOT NULL PRIMARY KEY, QTE INTEGER)")).exec();
+        db.commit();
+        Query(db, QStringLiteral("INSERT INTO T_STOCK (ID, QTE) VALUES (1, 100)")).exec();
+        db.commit();
+    }
+    void TearDown() override
+    {
+        if (server)
+            server->resume();
+        connections.clear();
+    }
+    Database &station() { return connection(0); }
+    Database &otherStation() { return connection(1); }
+    Database &connection(size_t i)
+    {
+        while (connections.size() <= i) {
+            auto db = std::make_unique<Database>();
+            db->setPath(path);
+            db->setUser(QStringLiteral("SYSDBA"));
+            db->setPassword(QString::fromLatin1(PrivateServer::Password));
+            db->connect();
+            connections.push_back(std::move(db));
+        }
+        return *connections[i];
+    }
+
+    PrivateServer *server = nullptr;
+    QString path;
+    std::vector<std::unique_ptr<Database>> connections;
+};
+
+} // namespace
+
+// A station started on a server machine that hangs, which takes the connection (its system
+// does) and never answers it. Left to itself the client library waits three minutes, and a
+// second attempt at the first statement would double that: the data module says it once,
+// in French, within 15 seconds of the start. Run with the program's own bounds.
+TEST_F(SilentServer, TheStationSaysOnceWithinFifteenSecondsThatItsServerDoesNotAnswer)
+{
+    SilentPort silent;
+    ASSERT_NE(silent.port(), 0);
+    const QString server = QStringLiteral("127.0.0.1/%1").arg(silent.port());
+    TDM *const kept = DM;
+    const auto putBack = qScopeGuard([&] {
+        ResetGlobals();
+        DM = kept;
+    });
+    ResetGlobals();
+    DbPath = server + QStringLiteral(":/srv/tarvik/Tarvik_DB.DAT");
+    ServerAddress = QStringLiteral("192.0.2.1");  // another machine: nothing is looked for here
+    DbUser = QStringLiteral("SYSDBA");
+    DbPassword = QString::fromLatin1(PrivateServer::Password);
+    QElapsedTimer clock;
+    qint64 toldAfter = -1;
+    Modal::clearHistory();
+    Modal::answer([&](QWidget *box) {
+        toldAfter = clock.elapsed();
+        pressButton(QStringLiteral("OK"))(box);
+    });
+    {
+        // Without a bound of its own the start would wait for the library's: the port is
+        // closed after a minute, which ends that wait, too late.
+        LastResort closing(std::chrono::seconds(60), [&] { silent.close(); });
+        clock.start();
+        TDM dm;
+        dm.StartOpening();
+        dm.DataModuleCreate();
+        EXPECT_FALSE(dm.IsConnected);
+        EXPECT_FALSE(closing.ran());
+    }
+    ASSERT_EQ(Modal::history().size(), 1);
+    EXPECT_TRUE(Modal::history()[0].text.startsWith(
+        QStringLiteral("Le serveur de la base de données ne répond pas à l'adresse %1.\n").arg(server)))
+        << Modal::history()[0].text.toStdString();
+    EXPECT_GE(toldAfter, 0);
+    EXPECT_LT(toldAfter, 15000);
+}
+
+// The server's process stops (SIGSTOP) under a connection: its port still takes what is
+// sent, and nothing answers. The call waiting on it is given up within 20 seconds of its
+// start, as a lost connection: a read says that the server does not answer; a write, or a
+// commit, of a unit already begun says that the operation was not saved. Nothing of a unit
+// cut before its commit reaches the database (a commit the server had been sent is done
+// when it runs again, as after any connection lost during a commit), and once the server
+// runs again the first action works, on a new connection.
+TEST_F(ServerWaits, ACallOnAServerThatHangsIsGivenUpAndTheFirstActionOnceItRunsAgainWorks)
+{
+    // A second without an answer, then two for a new connection: given up after three.
+    const ShortWaits shorter(1000, 2, Database::LockTimeoutS);
+    struct Case {
+        const char *name;
+        bool beganUnit;  // the unit wrote before the server stopped
+        bool committed;  // the server was sent the commit
+        std::function<void(Database &)> action;
+        QString said;
+    };
+    const QList<Case> cases = {
+        {"a read", false, false,
+         [](Database &db) { Query(db, QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")).open(); },
+         Database::unreachableMessage()},
+        {"the second write of a unit", true, false,
+         [](Database &db) { Query(db, QStringLiteral("UPDATE T_STOCK SET QTE = QTE - 2 WHERE ID = 1")).exec(); },
+         Database::lostWritesMessage()},
+        {"the commit of a unit", true, true, [](Database &db) { db.commit(); }, Database::lostWritesMessage()},
+    };
+    Database &db = station();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.beganUnit)
+            Query(db, QStringLiteral("UPDATE T_STOCK SET QTE = QTE - 1 WHERE ID = 1")).exec();
+        else
+            Query(db, QStringLiteral("SELECT COUNT(*) FROM T_STOCK")).open();  // a live connection
+        ASSERT_TRUE(server->suspend());
+        QElapsedTimer clock;
+        clock.start();
+        {
+            // A wait without an end would last until the server runs again: after a minute.
+            LastResort resume(std::chrono::seconds(60), [&] { server->resume(); });
+            const DbError e = errorOf([&] { c.action(db); });
+            EXPECT_EQ(e.message(), c.said);
+            EXPECT_FALSE(resume.ran());
+        }
+        EXPECT_LT(clock.elapsed(), 20000);
+        EXPECT_FALSE(db.connected());
+        server->resume();
+        db.rollback();  // the caller's end of the unit
+        const qint64 left = scalar(db, QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1"));
+        EXPECT_TRUE(db.connected());
+        if (!c.committed) {
+            EXPECT_EQ(left, 100);
+        }
+        Query(db, QStringLiteral("UPDATE T_STOCK SET QTE = 100 WHERE ID = 1")).exec();
+        db.commit();
+    }
+    Query(db, QStringLiteral("UPDATE T_STOCK SET QTE = 90 WHERE ID = 1")).exec();
+    db.commit();
+    EXPECT_EQ(scalar(otherStation(), QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")), 90);
+}
+
+// A statement the server is still working on is no silent server: a write that waits for a
+// row another station holds, longer than the bound of an answer, is not given up as a lost
+// connection. It ends at the bound of its own wait, says why, and the connection stays.
+TEST_F(ServerWaits, AStatementTheServerIsStillWorkingOnIsNotGivenUp)
+{
+    // The server is looked at after 300 ms without an answer; the row is waited for 3 s.
+    const ShortWaits shorter(300, Database::ProbeTimeoutS, 3);
+    Database &db = station();
+    Database &other = otherStation();
+    db.rollback();  // its writing transaction under the test's bounds
+    Query(other, QStringLiteral("UPDATE T_STOCK SET QTE = 50 WHERE ID = 1")).exec();
+    {
+        // Without a bound the write would wait for ever: the other station gives up after a
+        // minute, and the write then goes through, which fails the test.
+        LastResort release(std::chrono::seconds(60), [&] { other.rollback(); });
+        const DbError e = errorOf([&] { Query(db, QStringLiteral("UPDATE T_STOCK SET QTE = 60 WHERE ID = 1")).exec(); });
+        EXPECT_EQ(e.message(), Database::lockConflictMessage());
+        EXPECT_FALSE(e.connectionLost());
+        EXPECT_FALSE(release.ran());
+    }
+    EXPECT_TRUE(db.connected());
+    EXPECT_FALSE(db.lost());
+    db.rollback();
+    other.rollback();
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")), 100);
+}
