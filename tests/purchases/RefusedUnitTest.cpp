@@ -124,6 +124,22 @@ protected:
         Modal::clearAnswers();
     }
 
+    // Sales invoice 1 alone, of two lines (2 x 100 and 1 x 50, no tax), shown in its window
+    // and saved once with 100 paid: the stored totals and the payment a save makes.
+    static std::unique_ptr<TFrmFact> shownSavedInvoice()
+    {
+        for (const char *table : {"FVCR", "FDET", "FENT"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        invoice(1, "000010", day(3, 5));
+        SalesData::line(1, 1, 1, "2", "100", "0");
+        SalesData::line(1, 2, 1, "1", "50", "0");
+        auto w = shownInvoice(1);
+        w->btnEdit->click();
+        w->edMt_Verse->setAsCurrency(Amount(100));
+        save(*w);
+        return w;
+    }
+
     // What the window shows against the header and lines stored: the header boxes, what
     // the window holds of the header, the lines and the totals computed by hand from the
     // stored lines (no tax, no stamp for "Terme").
@@ -170,16 +186,7 @@ TEST_F(RefusedUnit, TheSalesInvoiceShowsWhatTheDatabaseKeptAfterAnyRefusedStep)
     for (const Case &c : cases()) {
         const std::string name = std::string(c.point) + " refused, " + c.name;
         failAt(QString());
-        for (const char *table : {"FVCR", "FDET", "FENT"})
-            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-        invoice(1, "000010", day(3, 5));
-        SalesData::line(1, 1, 1, "2", "100", "0");
-        SalesData::line(1, 2, 1, "1", "50", "0");
-        auto w = shownInvoice(1);
-        // The stored totals and the payment of 100 made by a save of the window.
-        w->btnEdit->click();
-        w->edMt_Verse->setAsCurrency(Amount(100));
-        save(*w);
+        auto w = shownSavedInvoice();
         ASSERT_EQ(SalesData::payments(1).size(), 1) << name;
 
         failAt(QString::fromLatin1(c.point));
@@ -261,15 +268,7 @@ TEST_F(RefusedUnit, AChangeOfARowAnotherStationDeletedIsRefusedAndTheSalesInvoic
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char *table : {"FVCR", "FDET", "FENT"})
-            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-        invoice(1, "000010", day(3, 5));
-        SalesData::line(1, 1, 1, "2", "100", "0");
-        SalesData::line(1, 2, 1, "1", "50", "0");
-        auto w = shownInvoice(1);
-        w->btnEdit->click();
-        w->edMt_Verse->setAsCurrency(Amount(100));
-        save(*w);
+        auto w = shownSavedInvoice();
         db().commit();
         // 2 x 100 + 1 x 50, 100 paid.
         ASSERT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(250));
