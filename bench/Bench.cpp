@@ -457,12 +457,15 @@ void openDeliveryNote()
     w.close();
 }
 
+// A command (a menu item's or a button's name) and what the tables call it.
+struct NamedCommand {
+    const char *command;
+    const char *name;
+};
+
 // The index window's prints, as its print button's menu lists them: each asks for its
 // period (the day shown, as offered) but the day's takings, then shows its preview.
-const struct StationPrint {
-    const char *item;
-    const char *name;
-} StationPrints[] = {
+const NamedCommand StationPrints[] = {
     {"mnPrintConsCarb_Det", "fuel consumption, detailed"},
     {"mnPrintConsCarb_Glob", "fuel consumption, global"},
     {"mnRecapP_Det", "attendants' recap, detailed"},
@@ -533,12 +536,9 @@ double timeStationPrint(TfrmIndex &w, const QString &item)
     return wait.waited;
 }
 
-// The windows whose first opening in a process is timed: the command the user gives, and
-// for the reports, the print menu item of the index window the command opened.
-const struct FirstOpening {
-    const char *key;
-    const char *name;
-} FirstOpenings[] = {
+// The windows whose first opening in a process is timed, by the command the user gives
+// ("delivery-note": the delivery-note list's "Modifier").
+const NamedCommand FirstOpenings[] = {
     {"btnFact", "Sales invoice window"},
     {"delivery-note", "Delivery-note window, from its list"},
     {"Achatdecarburant1", "Fuel purchase window"},
@@ -565,10 +565,9 @@ QString programFolder(const Station &s)
     return home;
 }
 
-// The program's start, as a user's: a process that starts on the station's database and
-// ends once the main window shows (the splash left out). Median seconds, as isql's are
-// timed, process start included.
-double timeStartUp(const Station &s, int rounds)
+// This program run as a child on the station's program folder, rounds + 1 times (the first
+// a warm-up): `run` starts one and returns its seconds, or below 0 when it failed (then 0).
+double medianOfChildren(const Station &s, int rounds, const std::function<double(QProcess &, const QString &home)> &run)
 {
     const QString home = programFolder(s);
     DM->db().disconnect();
@@ -576,6 +575,21 @@ double timeStartUp(const Station &s, int rounds)
     for (int i = 0; i <= rounds; ++i) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const double seconds = run(p, home);
+        if (seconds < 0)
+            return 0;
+        if (i > 0)
+            runs.push_back(seconds);
+    }
+    return medianOf(runs);
+}
+
+// The program's start, as a user's: a process that starts on the station's database and
+// ends once the main window shows (the splash left out). Median seconds, as isql's are
+// timed, process start included.
+double timeStartUp(const Station &s, int rounds)
+{
+    return medianOfChildren(s, rounds, [](QProcess &p, const QString &home) {
         QElapsedTimer t;
         t.start();
         // For the child's account of its phases (BENCH_PHASES).
@@ -589,12 +603,10 @@ double timeStartUp(const Station &s, int rounds)
         p.waitForFinished(-1);
         if (!said.startsWith("shown")) {
             out << "the start-up failed" << Qt::endl;
-            return 0;
+            return -1.0;
         }
-        if (i > 0)  // after one warm-up run
-            runs.push_back(seconds);
-    }
-    return medianOf(runs);
+        return seconds;
+    });
 }
 
 // The child of timeStartUp().
@@ -658,23 +670,16 @@ int firstOpening(const QString &home, const QString &key)
 // firstOpening()), one warm-up process first.
 double timeFirstOpening(const Station &s, const QString &key, int rounds)
 {
-    const QString home = programFolder(s);
-    DM->db().disconnect();
-    std::vector<double> runs;
-    for (int i = 0; i <= rounds; ++i) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    return medianOfChildren(s, rounds, [&key](QProcess &p, const QString &home) {
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-open"), key, home});
         p.waitForFinished(-1);
         const QByteArray said = p.readAllStandardOutput().trimmed();
         if (!said.startsWith("opened")) {
             out << "the first opening of " << key << " failed: " << said << Qt::endl;
-            return 0;
+            return -1.0;
         }
-        if (i > 0)
-            runs.push_back(said.mid(7).toDouble() / 1000);
-    }
-    return medianOf(runs);
+        return said.mid(7).toDouble() / 1000;
+    });
 }
 
 struct Row {
@@ -759,13 +764,16 @@ void runStation(Station &s, int rounds, const QString &only)
     std::vector<Row> rows;
     const QDate yearStart(s.last.year(), 1, 1);
     const QDate monthStart(s.last.year(), s.last.month(), 1);
+    const auto shows = [&](const QString &name) { return only.isEmpty() || name.contains(only, Qt::CaseInsensitive); };
+    const auto print = [&](const Row &row) {
+        rows.push_back(row);
+        out << "  " << row.name << ": " << QString::number(row.program * 1000, 'f', 1) << " ms" << Qt::endl;
+    };
     const auto add = [&](const QString &name, const std::function<void()> &op, const QString &sql, int opRounds) {
-        if (!only.isEmpty() && !name.contains(only, Qt::CaseInsensitive))
+        if (!shows(name))
             return;
         const double p = timeProgram(opRounds, op);
-        const double q = sql.isEmpty() ? -1 : isql.time(sql);
-        rows.push_back({name, p, q});
-        out << "  " << name << ": " << QString::number(p * 1000, 'f', 1) << " ms" << Qt::endl;
+        print({name, p, sql.isEmpty() ? -1 : isql.time(sql)});
     };
     if (only.isEmpty() || QStringLiteral("Start-up").contains(only, Qt::CaseInsensitive)) {
         const double p = timeStartUp(s, rounds);
@@ -805,31 +813,29 @@ void runStation(Station &s, int rounds, const QString &only)
     add(QStringLiteral("Delivery-note window"), openDeliveryNote, QString(), rounds);
     // Each window's first opening in a process, from its command until it is drawn, and the
     // index window's prints, there and once the process has shown them before.
-    for (const FirstOpening &f : FirstOpenings) {
+    for (const NamedCommand &f : FirstOpenings) {
         const QString name = QString::fromLatin1(f.name) + QStringLiteral(", first in the process");
-        if (!only.isEmpty() && !name.contains(only, Qt::CaseInsensitive))
-            continue;
-        rows.push_back({name, timeFirstOpening(s, QLatin1String(f.key), rounds), -1});
-        out << "  " << name << ": " << QString::number(rows.back().program * 1000, 'f', 1) << " ms" << Qt::endl;
+        if (shows(name))
+            print({name, timeFirstOpening(s, QLatin1String(f.command), rounds), -1});
     }
-    for (const StationPrint &p : StationPrints) {
+    for (const NamedCommand &p : StationPrints) {
         const QString name = QStringLiteral("Preview of ") + QLatin1String(p.name);
-        if (!only.isEmpty() && !name.contains(only, Qt::CaseInsensitive))
+        const QString first = name + QStringLiteral(", first in the process");
+        if (shows(first))
+            print({first, timeFirstOpening(s, QLatin1String(p.command), rounds), -1});
+        if (!shows(name))
             continue;
-        rows.push_back({name + QStringLiteral(", first in the process"), timeFirstOpening(s, QLatin1String(p.item), rounds), -1});
-        out << "  " << rows.back().name << ": " << QString::number(rows.back().program * 1000, 'f', 1) << " ms" << Qt::endl;
         TfrmIndex w;
         w.show();
         QApplication::processEvents();
         std::vector<double> runs;
         for (int i = 0; i <= rounds; ++i) {
-            const double seconds = timeStationPrint(w, QLatin1String(p.item));
+            const double seconds = timeStationPrint(w, QLatin1String(p.command));
             if (i > 0)
                 runs.push_back(seconds);
         }
         w.close();
-        rows.push_back({name, medianOf(runs), -1});
-        out << "  " << name << ": " << QString::number(rows.back().program * 1000, 'f', 1) << " ms" << Qt::endl;
+        print({name, medianOf(runs), -1});
     }
     // Through the invoice window on the latest invoice, as the user saves.
     // On the station's last day, after its last invoice: a new invoice dated before the
