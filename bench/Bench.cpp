@@ -22,13 +22,16 @@
 #include "kernel/schema/Schema.h"
 #include "platform/report/Report.h"
 #include "purchases/frmSitFour.h"
+#include "reports/frmPreview.h"
 #include "reports/frmRptFicheStock.h"
 #include "sales/frmBL.h"
 #include "sales/frmFact.h"
 #include "masterdata/frmAddArt.h"
+#include "masterdata/frmGetGrpPpiste.h"
 #include "masterdata/frmListClient.h"
 #include "patterns/frmQte.h"
 #include "controls/NimraNumEdit.h"
+#include "sales/frmListBL.h"
 #include "sales/frmListFact.h"
 #include "sales/frmSitClient.h"
 #include "patterns/StockPeriod.h"
@@ -43,7 +46,9 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
+#include <QSet>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -452,6 +457,94 @@ void openDeliveryNote()
     w.close();
 }
 
+// A command (a menu item's or a button's name) and what the tables call it.
+struct NamedCommand {
+    const char *command;
+    const char *name;
+};
+
+// The index window's prints, as its print button's menu lists them: each asks for its
+// period (the day shown, as offered) but the day's takings, then shows its preview.
+const NamedCommand StationPrints[] = {
+    {"mnPrintConsCarb_Det", "fuel consumption, detailed"},
+    {"mnPrintConsCarb_Glob", "fuel consumption, global"},
+    {"mnRecapP_Det", "attendants' recap, detailed"},
+    {"mnRecapP_Glob", "attendants' recap, global"},
+    {"mnRecapCuve_Det", "tanks' recap"},
+    {"mnPrintRecapVrs", "attendants' payments recap"},
+    {"mnPrintEtatRec", "the day's takings"},
+};
+
+// Counts the paint events a window and its children receive, so that a window is timed
+// only once it has been drawn.
+class PaintWatch : public QObject {
+public:
+    PaintWatch() { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType())
+            painted.insert(static_cast<QWidget *>(o)->window());
+        return false;
+    }
+    // Draws the window now unless it has been drawn already.
+    void ensurePainted(QWidget *w)
+    {
+        if (!painted.contains(w))
+            w->repaint();
+    }
+    QSet<QWidget *> painted;
+};
+
+// The user's wait for a window: from `start` until the window the command shows has been
+// drawn (the dialogs on the way answered at once, as they show).
+struct Wait {
+    QElapsedTimer clock;
+    double waited = 0;
+    PaintWatch watch;
+    void start() { clock.start(); }
+    // The answer to the timed window: it stops the clock once drawn, and closes it.
+    Modal::Answer shown()
+    {
+        return [this](QWidget *w) {
+            watch.ensurePainted(w);
+            waited = clock.nsecsElapsed() / 1e9;
+            w->close();
+        };
+    }
+};
+
+// One print of the index window `w`, timed from the menu item to its preview drawn; the
+// period dialog is answered as offered.
+double timeStationPrint(TfrmIndex &w, const QString &item)
+{
+    QAction *action = nullptr;
+    for (QAction *a : w.PopMenuPrint->actions())
+        if (a->objectName() == item)
+            action = a;
+    if (!action)
+        return 0;
+    Wait wait;
+    if (item != QLatin1String("mnPrintEtatRec"))
+        Modal::answer(onWindow<TfrmGetGrpPpiste>([&](TfrmGetGrpPpiste &d) {
+            wait.watch.ensurePainted(&d);
+            d.btnOk->click();
+        }));
+    Modal::answer(wait.shown());
+    wait.start();
+    action->trigger();
+    return wait.waited;
+}
+
+// The windows whose first opening in a process is timed, by the command the user gives
+// ("delivery-note": the delivery-note list's "Modifier").
+const NamedCommand FirstOpenings[] = {
+    {"btnFact", "Sales invoice window"},
+    {"delivery-note", "Delivery-note window, from its list"},
+    {"Achatdecarburant1", "Fuel purchase window"},
+    {"mnIndex", "Index window"},
+};
+
 qint64 monotonicNs()
 {
     timespec ts;
@@ -462,21 +555,41 @@ qint64 monotonicNs()
 // When the start-up child reached main() and had its application object.
 qint64 reachedMain = 0, madeApplication = 0;
 
-// The program's start, as a user's: a process that starts on the station's database and
-// ends once the main window shows (the splash left out). Median seconds, as isql's are
-// timed, process start included.
-double timeStartUp(const Station &s, int rounds)
+// A program folder whose database is the station's.
+QString programFolder(const Station &s)
 {
-    // A program folder whose database is the station's.
     const QString home = QFileInfo(s.path).absolutePath() + QStringLiteral("/start-up");
     QDir().mkpath(home + QStringLiteral("/Data"));
     QFile::remove(home + QStringLiteral("/Data/Tarvik_DB.DAT"));
     QFile::link(s.path, home + QStringLiteral("/Data/Tarvik_DB.DAT"));
+    return home;
+}
+
+// This program run as a child on the station's program folder, rounds + 1 times (the first
+// a warm-up): `run` starts one and returns its seconds, or below 0 when it failed (then 0).
+double medianOfChildren(const Station &s, int rounds, const std::function<double(QProcess &, const QString &home)> &run)
+{
+    const QString home = programFolder(s);
     DM->db().disconnect();
     std::vector<double> runs;
     for (int i = 0; i <= rounds; ++i) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const double seconds = run(p, home);
+        if (seconds < 0)
+            return 0;
+        if (i > 0)
+            runs.push_back(seconds);
+    }
+    return medianOf(runs);
+}
+
+// The program's start, as a user's: a process that starts on the station's database and
+// ends once the main window shows (the splash left out). Median seconds, as isql's are
+// timed, process start included.
+double timeStartUp(const Station &s, int rounds)
+{
+    return medianOfChildren(s, rounds, [](QProcess &p, const QString &home) {
         QElapsedTimer t;
         t.start();
         // For the child's account of its phases (BENCH_PHASES).
@@ -490,12 +603,10 @@ double timeStartUp(const Station &s, int rounds)
         p.waitForFinished(-1);
         if (!said.startsWith("shown")) {
             out << "the start-up failed" << Qt::endl;
-            return 0;
+            return -1.0;
         }
-        if (i > 0)  // after one warm-up run
-            runs.push_back(seconds);
-    }
-    return medianOf(runs);
+        return seconds;
+    });
 }
 
 // The child of timeStartUp().
@@ -517,6 +628,58 @@ int startUp(const QString &home)
     fputs(shown ? "shown\n" : "failed\n", stdout);
     fflush(stdout);
     return shown ? 0 : 1;
+}
+
+// The child of timeFirstOpening(): starts as the program does, its main window shown, and
+// times one window's first opening (a print's: the index window opened first, untimed).
+// Prints "opened" and the milliseconds.
+int firstOpening(const QString &home, const QString &key)
+{
+    qputenv("TARVIK_HOME", home.toLocal8Bit());
+    std::unique_ptr<TfrmMain> main(StartProgram({0, true, true}));
+    if (!main || !DM || !DM->IsConnected)
+        return 1;
+    QApplication::processEvents();
+    Wait wait;
+    double seconds = -1;
+    if (key == QLatin1String("delivery-note")) {
+        // The note the list shows first, opened as its "Modifier" does.
+        Modal::answer(onWindow<TfrmListBL>([&](TfrmListBL &list) {
+            Modal::answer(wait.shown());
+            wait.start();
+            list.btnEdit->click();
+            seconds = wait.waited;
+        }));
+        main->RunCommand(QStringLiteral("mnListBL"));
+    } else if (key.startsWith(QLatin1String("mn")) && key != QLatin1String("mnIndex")) {
+        Modal::answer(onWindow<TfrmIndex>([&](TfrmIndex &w) { seconds = timeStationPrint(w, key); }));
+        main->RunCommand(QStringLiteral("mnIndex"));
+    } else {
+        Modal::answer(wait.shown());
+        wait.start();
+        main->RunCommand(key);
+        seconds = wait.waited;
+    }
+    const bool answered = Modal::pendingAnswers() == 0 && seconds > 0;
+    fputs(answered ? qPrintable(QStringLiteral("opened %1\n").arg(seconds * 1000, 0, 'f', 1)) : "failed\n", stdout);
+    fflush(stdout);
+    return answered ? 0 : 1;
+}
+
+// Median seconds of a window's first opening in a new process on the station (see
+// firstOpening()), one warm-up process first.
+double timeFirstOpening(const Station &s, const QString &key, int rounds)
+{
+    return medianOfChildren(s, rounds, [&key](QProcess &p, const QString &home) {
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-open"), key, home});
+        p.waitForFinished(-1);
+        const QByteArray said = p.readAllStandardOutput().trimmed();
+        if (!said.startsWith("opened")) {
+            out << "the first opening of " << key << " failed: " << said << Qt::endl;
+            return -1.0;
+        }
+        return said.mid(7).toDouble() / 1000;
+    });
 }
 
 struct Row {
@@ -601,13 +764,16 @@ void runStation(Station &s, int rounds, const QString &only)
     std::vector<Row> rows;
     const QDate yearStart(s.last.year(), 1, 1);
     const QDate monthStart(s.last.year(), s.last.month(), 1);
+    const auto shows = [&](const QString &name) { return only.isEmpty() || name.contains(only, Qt::CaseInsensitive); };
+    const auto print = [&](const Row &row) {
+        rows.push_back(row);
+        out << "  " << row.name << ": " << QString::number(row.program * 1000, 'f', 1) << " ms" << Qt::endl;
+    };
     const auto add = [&](const QString &name, const std::function<void()> &op, const QString &sql, int opRounds) {
-        if (!only.isEmpty() && !name.contains(only, Qt::CaseInsensitive))
+        if (!shows(name))
             return;
         const double p = timeProgram(opRounds, op);
-        const double q = sql.isEmpty() ? -1 : isql.time(sql);
-        rows.push_back({name, p, q});
-        out << "  " << name << ": " << QString::number(p * 1000, 'f', 1) << " ms" << Qt::endl;
+        print({name, p, sql.isEmpty() ? -1 : isql.time(sql)});
     };
     if (only.isEmpty() || QStringLiteral("Start-up").contains(only, Qt::CaseInsensitive)) {
         const double p = timeStartUp(s, rounds);
@@ -645,6 +811,32 @@ void runStation(Station &s, int rounds, const QString &only)
                        "COUNT(*) FROM FENT;\n"),
         rounds);
     add(QStringLiteral("Delivery-note window"), openDeliveryNote, QString(), rounds);
+    // Each window's first opening in a process, from its command until it is drawn, and the
+    // index window's prints, there and once the process has shown them before.
+    for (const NamedCommand &f : FirstOpenings) {
+        const QString name = QString::fromLatin1(f.name) + QStringLiteral(", first in the process");
+        if (shows(name))
+            print({name, timeFirstOpening(s, QLatin1String(f.command), rounds), -1});
+    }
+    for (const NamedCommand &p : StationPrints) {
+        const QString name = QStringLiteral("Preview of ") + QLatin1String(p.name);
+        const QString first = name + QStringLiteral(", first in the process");
+        if (shows(first))
+            print({first, timeFirstOpening(s, QLatin1String(p.command), rounds), -1});
+        if (!shows(name))
+            continue;
+        TfrmIndex w;
+        w.show();
+        QApplication::processEvents();
+        std::vector<double> runs;
+        for (int i = 0; i <= rounds; ++i) {
+            const double seconds = timeStationPrint(w, QLatin1String(p.command));
+            if (i > 0)
+                runs.push_back(seconds);
+        }
+        w.close();
+        print({name, medianOf(runs), -1});
+    }
     // Through the invoice window on the latest invoice, as the user saves.
     // On the station's last day, after its last invoice: a new invoice dated before the
     // latest number's date would be refused.
@@ -733,10 +925,14 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("reuse"), QStringLiteral("With --keep: time the stations kept there by an earlier run.")});
     args.addOption({QStringLiteral("start-up"), QStringLiteral("Start as the program does on this folder, and end."),
                     QStringLiteral("folder")});
+    args.addOption({QStringLiteral("first-open"), QStringLiteral("With a folder: start there, open this command's window once, and end."),
+                    QStringLiteral("command")});
     args.addHelpOption();
     args.process(app);
     if (args.isSet(QStringLiteral("start-up")))
         return startUp(args.value(QStringLiteral("start-up")));
+    if (args.isSet(QStringLiteral("first-open")) && !args.positionalArguments().isEmpty())
+        return firstOpening(args.positionalArguments().constFirst(), args.value(QStringLiteral("first-open")));
     const int rounds = std::max(1, args.value(QStringLiteral("rounds")).toInt());
 
     QTemporaryDir temp;
