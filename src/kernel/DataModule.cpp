@@ -125,19 +125,19 @@ bool TDM::OpenDatabase()
         if (!QFile::exists(file))
             Schema::CreateDatabase(MAIN_DB, DbPath);
     }
-    std::optional<DbError> refused;
+    std::optional<DbError> unreachable;
     try {
         MAIN_DB.connect();
     } catch (const DbError &e) {
-        refused = e;
+        unreachable = e;
     }
     QList<Schema::RefusedStep> refused;
     if (MAIN_DB.connected())
         refused = Schema::UpgradeSchema(MAIN_DB);
     IsConnected = MAIN_DB.connected();
     // Told now: trying again at the first statement would wait for a silent server as long again.
-    if (refused)
-        throw *refused;
+    if (unreachable)
+        throw *unreachable;
 
     try {
         Schema::SeedDefaults(MAIN_DB);
