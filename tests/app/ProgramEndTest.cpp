@@ -160,7 +160,7 @@ TEST_F(ProgramEndSlow, ARequestDuringTheStartOfABusyMachineEndsAsAForcedClose)
     // The stop lasts longer than the watchdog's two seconds on the clock: that is the busy
     // machine being simulated, not a wait for the program.
     const QDeadlineTimer stopped(3000);
-    QTest::qWaitFor([&] { return stopped.hasExpired(); }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stopped.hasExpired(); }, 10000));
     ::kill(pid_t(pid), SIGCONT);
     expectClosedAsAForcedClose();
 }

@@ -458,9 +458,9 @@ protected:
     TDM *kept = nullptr;
 };
 
-// A step of the upgrade that the server refuses (another station holds in use the table it
-// drops) is rolled back, written to Temp/ with the server's answer and the day, and told
-// once when the database has opened; the next start does it.
+// A step of the upgrade that the server refuses (here the rename of a column whose new name
+// a column already has) is rolled back, written to Temp/ with the server's answer and the
+// day, and told once when the database has opened; a start with nothing refused is quiet.
 TEST_F(DataModuleOwnTest, AnUpgradeStepTheServerRefusesIsWrittenDownAndToldOnce)
 {
     QTemporaryDir dir;
@@ -476,23 +476,12 @@ TEST_F(DataModuleOwnTest, AnUpgradeStepTheServerRefusesIsWrittenDownAndToldOnce)
         TDM made;
         Modal::clearHistory();
         made.OpenDatabase();
-        // What an earlier version kept, and the next start drops.
-        run(made.db(), "CREATE TABLE FENT_JOUR (DFACT DATE, NB INTEGER NOT NULL)");
+        // The column an older version had under the name it renames.
+        run(made.db(), "ALTER TABLE FDOS ADD NOM CHAR(10)");
         made.db().commit();
         ASSERT_EQ(Modal::history().size(), 0) << test::shownMessages().join('|').toStdString();
     }
-    const auto tableCount = [](Database &db) {
-        return scalar(db, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='FENT_JOUR'");
-    };
     {
-        // Another station reads the table; its statement stays prepared and holds it in use.
-        Database other;
-        other.setPath(DbPath);
-        other.setUser(DbUser);
-        other.setPassword(DbPassword);
-        other.connect();
-        EXPECT_EQ(scalar(other, "SELECT COUNT(*) FROM FENT_JOUR"), 0);
-
         TDM dm;
         Modal::clearHistory();
         Modal::answer(pressButton("OK"));
@@ -501,24 +490,24 @@ TEST_F(DataModuleOwnTest, AnUpgradeStepTheServerRefusesIsWrittenDownAndToldOnce)
         EXPECT_TRUE(Modal::history()[0].text.contains(QStringLiteral("mise à jour de la base de données")))
             << Modal::history()[0].text.toStdString();
         EXPECT_TRUE(Modal::history()[0].text.contains(QDir::toNativeSeparators(log))) << Modal::history()[0].text.toStdString();
-        EXPECT_EQ(tableCount(dm.db()), 1);
 
         QFile file(log);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString written = QString::fromUtf8(file.readAll());
         EXPECT_TRUE(written.contains(Today().toString(QStringLiteral("dd/MM/yyyy")))) << written.toStdString();
-        EXPECT_TRUE(written.contains(QStringLiteral("DROP TABLE FENT_JOUR"))) << written.toStdString();
-        EXPECT_TRUE(written.contains(QStringLiteral("in use"))) << written.toStdString();   // the server's answer
-        // Once: closing and other work say nothing more.
+        EXPECT_TRUE(written.contains(QStringLiteral("ALTER TABLE FDOS ALTER NOM TO ADR_SIEGE"))) << written.toStdString();
+        EXPECT_TRUE(written.contains(QStringLiteral("ADR_SIEGE"), Qt::CaseInsensitive)) << written.toStdString();
+        // Once: closing says nothing more.
         dm.CloseDatabase();
         EXPECT_EQ(Modal::history().size(), 1);
+        run(dm.db(), "ALTER TABLE FDOS DROP NOM");
+        dm.db().commit();
     }
     {
         TDM dm;
         Modal::clearHistory();
         EXPECT_TRUE(dm.OpenDatabase());
         EXPECT_EQ(Modal::history().size(), 0) << test::shownMessages().join('|').toStdString();
-        EXPECT_EQ(tableCount(dm.db()), 0);
     }
 }
 

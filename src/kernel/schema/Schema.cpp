@@ -486,7 +486,7 @@ void TellRefusedSteps(const QList<RefusedStep> &steps)
     if (steps.isEmpty())
         return;
     ShowMessageBox(QStringLiteral("La mise à jour de la base de données n'a pas pu être achevée : %1 modification(s) "
-                                  "refusée(s) par le serveur. Un autre poste utilisait peut-être la base.\r"
+                                  "refusée(s) par le serveur.\r"
                                   "Elle sera reprise au prochain démarrage.\rLe détail est dans le fichier %2")
                        .arg(steps.size())
                        .arg(QDir::toNativeSeparators(UpgradeLogFile())),
