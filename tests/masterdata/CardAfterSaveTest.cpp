@@ -139,6 +139,7 @@ TEST_F(CardAfterSave, AChangeOrADeleteOfARowAnotherStationDeletedIsRefusedAndThe
     card->edLib->setText(QStringLiteral("CHANGE"));
     deletedElsewhere(30005);
     Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
     card->btnPost->click();
     EXPECT_EQ(shownMessages(), QStringList{refusal});
     EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
@@ -149,8 +150,8 @@ TEST_F(CardAfterSave, AChangeOrADeleteOfARowAnotherStationDeletedIsRefusedAndThe
     deletedElsewhere(30006);
     Modal::clearHistory();
     Modal::answer(pressButton(QStringLiteral("&Oui")));
+    Modal::answer(pressButton(QStringLiteral("OK")));
     card->btnDelete->click();
-    Modal::clearAnswers();
     EXPECT_TRUE(shownMessages().contains(refusal)) << shownMessages().join('|').toStdString();
     EXPECT_EQ(column(meters, QStringLiteral("LIBELLE")), QStringList());
     EXPECT_TRUE(card->edLib->text().isEmpty());
