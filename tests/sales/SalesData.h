@@ -135,18 +135,22 @@ protected:
     static void addLines(TFrmFact &w, const QList<ArticleEntry> &entries)
     {
         Modal::answer(onWindow<TfrmAddArt>([entries](TfrmAddArt &picker) {
-            for (const ArticleEntry &e : entries) {
-                ASSERT_TRUE(picker.Rows().locate(QStringLiteral("ID_ART"), e.articleId));
-                picker.Model->syncViewToCursor();
-                Modal::answer(onWindow<TfrmQte>([e](TfrmQte &q) {
-                    q.edQte->setAsCurrency(Amount::fromText(QString::fromLatin1(e.qty)));
-                    q.edPU->setAsCurrency(Amount::fromText(QString::fromLatin1(e.price)));
-                    q.btnOk->click();
-                }));
-                QTest::keyClick(picker.Grid, Qt::Key_Return);
-            }
+            for (const ArticleEntry &e : entries)
+                pickLine(picker, e);
         }));
         w.btnAddLine->click();
+    }
+    // In the open picker, takes the entry's article and fills its line editor.
+    static void pickLine(TfrmAddArt &picker, const ArticleEntry &e)
+    {
+        ASSERT_TRUE(picker.Rows().locate(QStringLiteral("ID_ART"), e.articleId));
+        picker.Model->syncViewToCursor();
+        Modal::answer(onWindow<TfrmQte>([e](TfrmQte &q) {
+            q.edQte->setAsCurrency(Amount::fromText(QString::fromLatin1(e.qty)));
+            q.edPU->setAsCurrency(Amount::fromText(QString::fromLatin1(e.price)));
+            q.btnOk->click();
+        }));
+        QTest::keyClick(picker.Grid, Qt::Key_Return);
     }
 
     // Saves the window's header, answering Yes to the save question.

@@ -455,14 +455,7 @@ TEST_F(SalesInvoice, BehindTheOpenPickerTheTotalsFollowEachLineAdded)
         // 2 x 100.00 at 19 %: 200.00 + 38.00; then 1 x 50.00 at 9 %: 250.00 + 42.50.
         const ArticleEntry entries[] = {{1, "2", "100"}, {2, "1", "50"}};
         for (const ArticleEntry &e : entries) {
-            ASSERT_TRUE(picker.Rows().locate(QStringLiteral("ID_ART"), e.articleId));
-            picker.Model->syncViewToCursor();
-            Modal::answer(onWindow<TfrmQte>([e](TfrmQte &q) {
-                q.edQte->setAsCurrency(Amount::fromText(QString::fromLatin1(e.qty)));
-                q.edPU->setAsCurrency(Amount::fromText(QString::fromLatin1(e.price)));
-                q.btnOk->click();
-            }));
-            QTest::keyClick(picker.Grid, Qt::Key_Return);
+            pickLine(picker, e);
             seen << Seen{w->grdFact->model()->rowCount(), w->lblHT->text(), w->lblTVA->text(), w->lblTTC->text(),
                          amount("SELECT MTHT FROM FENT WHERE ID_FACT=1")};
         }
