@@ -82,14 +82,7 @@ TEST_F(IndexPayments, CashRowsAreWrittenOneByOneNumberedPerGroupOverAllDays)
     EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("1 500.00"));
     EXPECT_EQ(w->lTot_Vcr_J->text(), QStringLiteral("1 500.00"));
 
-    // A minus sign is refused and nothing is written; an amount of 0 on an empty row saves
-    // nothing.
-    typeText(w->edMtEsp, QStringLiteral("-250.5"));
-    Modal::answer(pressButton("OK"));
-    enter(w->edMtEsp);
-    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Un versement ne peut pas être négatif !")});
-    EXPECT_EQ(payments(), (QStringList{"8|0|1500|1"}));
-    EXPECT_EQ(w->focusWidget(), w->edMtEsp);
+    // An amount of 0 on an empty row saves nothing (a minus sign is refused: see below).
     typeText(w->edMtEsp, QStringLiteral("250.5"));
     enter(w->edMtEsp);
     typeText(w->edMtEsp, QStringLiteral("0"));
