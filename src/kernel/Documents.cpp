@@ -231,7 +231,21 @@ int WriteDocumentLine(Database &db, const DocumentLine &line)
         q.setParam(QStringLiteral("TYPE_ART"), line.articleType);
     if (q.hasParam(QStringLiteral("ID_CUVE")))
         q.setParam(QStringLiteral("ID_CUVE"), line.tankId);
-    ExecSave(q, insert);
+    if (insert || line.kind != QLatin1String("L")) {
+        ExecSave(q, insert);
+        return num;
+    }
+    // A delivery note's fuel line is the station's and is left as it is: only a line that
+    // is not there any more makes the change fail.
+    if (q.exec() == 0) {
+        Query still(db, QStringLiteral("SELECT 1 FROM %1 WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART")
+                            .arg(line.table));
+        still.setParam(QStringLiteral("ID_FACT"), line.documentId);
+        still.setParam(QStringLiteral("NUM"), num);
+        still.setParam(QStringLiteral("ID_ART"), line.articleId);
+        if (still.open().isEmpty())
+            throw RowChangedElsewhere();
+    }
     return num;
 }
 

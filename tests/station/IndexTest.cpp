@@ -282,8 +282,8 @@ TEST_F(Index, AReadingTooLargeForItsColumnOrNegativeIsRefusedBeforeAnythingIsWri
     } cases[] = {
         {"three thousand million as a new reading", 1, true, 3000000000LL,
          "L'index 3 000 000 000 est trop grand : il ne peut pas dépasser 2 147 483 647 !", "edNewIdx_2"},
-        {"fourteen nines as a new reading", 2, true, 99999999999999LL,
-         "L'index 99 999 999 999 999 est trop grand : il ne peut pas dépasser 2 147 483 647 !", "edNewIdx_3"},
+        {"ten nines, all the box takes, as a new reading", 2, true, 9999999999LL,
+         "L'index 9 999 999 999 est trop grand : il ne peut pas dépasser 2 147 483 647 !", "edNewIdx_3"},
         {"an old reading one above the column's largest", 0, false, 2147483648LL,
          "L'index 2 147 483 648 est trop grand : il ne peut pas dépasser 2 147 483 647 !", "edOldIdx_1"},
         // No meter shows a reading below 0: stored, it would sell nothing and pass itself on.
