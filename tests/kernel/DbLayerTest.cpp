@@ -348,7 +348,7 @@ TEST_F(DbLayerTest, AnAttachmentStartedAheadIsTakenOnlyForTheSameDatabase)
     second.run("CREATE TABLE ONLY_SECOND (X INTEGER)");
     // The connections of the files, counted from a connection of each.
     const auto attachments = [](TempDatabase &t) {
-        t.db.rollback();
+        t.db.commit();  // ends the reading transaction: the server's lists are read anew
         return scalar(t.db, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
                             "AND MON$SYSTEM_FLAG = 0");
     };
