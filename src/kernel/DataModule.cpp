@@ -184,8 +184,9 @@ bool TDM::CommitOrRollback()
         MAIN_DB.commit();
     } catch (const DbError &e) {
         committed = false;
-        ShowNotSaved(e.message());
+        // Ended before the message: no writing transaction waits on the user's answer.
         Rollback();
+        ShowNotSaved(e.message());
     }
     processMessages();
     return committed;
@@ -198,12 +199,22 @@ bool TDM::WriteAndCommit(const std::function<void()> &writes)
         writes();
         return true;
     }
-    ++m_unitDepth;
+    // Its reads run in its writing transaction: they see what it wrote so far. The mark
+    // goes before the unit ends, so that nothing shown after it reopens one.
+    const auto begin = [this] {
+        ++m_unitDepth;
+        MAIN_DB.beginUnit();
+    };
+    const auto end = [this] {
+        --m_unitDepth;
+        MAIN_DB.endUnit();
+    };
+    begin();
     m_rowGone = false;
     try {
         writes();
     } catch (const DbError &e) {
-        --m_unitDepth;
+        end();
         m_rowGone = dynamic_cast<const RowChangedElsewhere *>(&e) != nullptr;
         Rollback();
         ShowNotSaved(e.message());
@@ -212,11 +223,11 @@ bool TDM::WriteAndCommit(const std::function<void()> &writes)
     } catch (...) {
         // Any other stop (an aborted command) must not leave half of the unit pending for
         // a later commit.
-        --m_unitDepth;
+        end();
         Rollback();
         throw;
     }
-    --m_unitDepth;
+    end();
     return CommitOrRollback();
 }
 

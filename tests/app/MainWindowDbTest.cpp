@@ -12,6 +12,7 @@
 #include "patterns/frmGetDateDF.h"
 #include "kernel/frmInfos.h"
 #include "patterns/frmListTable.h"
+#include "patterns/ListWindow.h"
 #include "kernel/MenuNames.h"
 #include "forms/WindowRegistry.h"
 #include "app/frmMain.h"
@@ -264,6 +265,41 @@ TEST_F(ProgramDbTest, CompanyHeaderIsLoadedWhenShown)
     exec("UPDATE FDOS SET STATUT='', VILLE=NULL");
 }
 
+// --- a station left idle ---------------------------------------------------------------
+
+// The program idle on its main window, or on a list of documents, holds no writing
+// transaction: another station's day of saves on one row leaves no chain of old versions.
+TEST_F(ProgramDbTest, AStationIdleOnItsMainWindowOrAListHoldsBackNoOtherStationsRecordVersions)
+{
+    ASSERT_EQ(count("FDOS"), 1);
+    Database other;
+    other.setPath(DM->db().path());
+    other.setUser(DM->db().user());
+    other.setPassword(DbPassword);
+    other.connect();
+    const QString update = QStringLiteral("UPDATE FDOS SET VILLE = 'Blida'");
+
+    EXPECT_FALSE(DM->db().inTransaction());
+    EXPECT_EQ(WritingTransactionsOf(DM->db(), other), 0);
+    qint64 versions = BackVersionsAfterUpdates(other, "FDOS", update);
+    EXPECT_GE(versions, 0) << "the statistics tool gave no figure";
+    EXPECT_LE(versions, 1);
+
+    bool shown = false;
+    Modal::answer(run([&](QWidget *w) {
+        shown = QLatin1String(w->metaObject()->className()) == QLatin1String("TfrmListFact");
+        EXPECT_FALSE(DM->db().inTransaction());
+        EXPECT_EQ(WritingTransactionsOf(DM->db(), other), 0);
+        versions = BackVersionsAfterUpdates(other, "FDOS", update);
+        w->close();
+    }));
+    main->RunCommand("mnListFact");
+    EXPECT_TRUE(shown);
+    EXPECT_GE(versions, 0) << "the statistics tool gave no figure";
+    EXPECT_LE(versions, 1);
+    exec("UPDATE FDOS SET VILLE=NULL");
+}
+
 // --- what each command opens -------------------------------------------------------------
 
 namespace {
@@ -346,6 +382,8 @@ TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
         Modal::answer(run([&](QWidget *w) {
             shownClass = QString::fromLatin1(w->metaObject()->className());
             EXPECT_EQ(w->parentWidget(), main.get());
+            // A window just opened holds no writing transaction while the user looks at it.
+            EXPECT_FALSE(DM->db().inTransaction());
             if (auto *list = qobject_cast<TfrmListTable *>(w); list && d.table) {
                 EXPECT_EQ(list->TableName, QString::fromLatin1(d.table));
                 EXPECT_EQ(list->IdColumn, QString::fromLatin1(d.idColumn));
@@ -389,6 +427,7 @@ TEST_F(ProgramDbTest, EachCommandOpensItsOwnWindowOrIsDisabled)
         QString shownClass;
         Modal::answer(run([&](QWidget *w) {
             shownClass = QString::fromLatin1(w->metaObject()->className());
+            EXPECT_FALSE(DM->db().inTransaction());
             if (auto *list = qobject_cast<TListWindow *>(w)) {
                 EXPECT_FALSE(list->PickerMode);
             }

@@ -312,7 +312,7 @@ TEST_F(DataModuleTest, BadInputIsToldWithTheServersMessageAndNothingOfTheSaveSta
         EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\rLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
             << shown[0].toStdString();
         // Nothing waits in the shared transaction: the next commit of any window stores nothing.
-        EXPECT_TRUE(db().inTransaction());
+        EXPECT_FALSE(db().inTransaction());
         EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM FDEP"), 0);
         EXPECT_TRUE(dm->CommitOrRollback());
         EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FDEP"), 0);

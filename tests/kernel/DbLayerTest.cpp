@@ -243,11 +243,12 @@ TEST_F(DbLayerTest, AnotherStationsCommitIsSeenBeforeWeCommit)
     EXPECT_EQ(count(other, "T_TXT"), 1);
     db().commit();
     EXPECT_EQ(count(other, "T_TXT"), 2);
-    EXPECT_TRUE(db().inTransaction());
+    EXPECT_FALSE(db().inTransaction());  // none until the next write
 
     Query(db(), "INSERT INTO T_TXT (ID) VALUES (3)").exec();
-    db().rollback();
     EXPECT_TRUE(db().inTransaction());
+    db().rollback();
+    EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(count(db(), "T_TXT"), 2);
 }
 
@@ -301,7 +302,6 @@ TEST_F(DbLayerTest, BadStatementsGiveTheServersMessageAndLeaveNothingBehind)
         const DbError e = errorOf(c.run);
         EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message), Qt::CaseInsensitive)) << e.message().toStdString();
         EXPECT_EQ(e.sqlCode(), c.sqlCode);
-        EXPECT_TRUE(db().inTransaction());
         DataSet rows = Query(db(), "SELECT S FROM T_NUM ORDER BY ID").open();
         ASSERT_EQ(rows.recordCount(), 2);
         EXPECT_EQ(rows.field("S").asInteger(), 1);
@@ -346,7 +346,7 @@ TEST_F(DbLayerTest, AnAttachmentStartedAheadIsTakenOnlyForTheSameDatabase)
     second.run("CREATE TABLE ONLY_SECOND (X INTEGER)");
     // The connections of the files, counted from a connection of each.
     const auto attachments = [](TempDatabase &t) {
-        t.db.rollback();
+        t.db.commit();  // ends the reading transaction: the server's lists are read anew
         return scalar(t.db, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
                             "AND MON$SYSTEM_FLAG = 0");
     };

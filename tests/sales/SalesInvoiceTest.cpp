@@ -12,6 +12,8 @@
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
 #include "station/frmVcr_P.h"
+#include "support/OtherStation.h"
+#include "support/TestDatabase.h"
 
 #include "forms/LookupCombo.h"
 
@@ -1153,3 +1155,40 @@ TEST_F(SalesInvoice, LinesAreSortedByATitleAndTheDefaultGridStretchesTheDesignat
 }
 
 } // namespace
+
+// A station left on an invoice in browse state, or under its preview, holds no writing
+// transaction: another station's day of saves on one row leaves no chain of old versions.
+TEST_F(SalesInvoice, AnInvoiceShownOrPreviewedHoldsBackNoOtherStationsRecordVersions)
+{
+    article(1, "FILTRE A HUILE", "0.33", "19");
+    invoice(1, "000010", day(3, 5), 3, 0);
+    line(1, 1, 1, "2", "100", "19");
+    OtherStation station;
+    // The other station saves the customer's card over and over.
+    const QString update = QStringLiteral("UPDATE FCL SET ADR = 'Oran' WHERE ID_CLIENT = 3");
+
+    auto w = shownInvoice(1);
+    ASSERT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(WritingTransactionsOf(db(), station.db()), 0);
+    qint64 versions = BackVersionsAfterUpdates(station.db(), "FCL", update);
+    EXPECT_GE(versions, 0) << "the statistics tool gave no figure";
+    EXPECT_LE(versions, 1);
+
+    QAction *print = nullptr;
+    for (QAction *a : w->PopMenuPrint->actions())
+        if (a->objectName() == QLatin1String("mnPrintFactStd_M1"))
+            print = a;
+    ASSERT_NE(print, nullptr);
+    bool previewed = false;
+    Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &) {
+        previewed = true;
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(WritingTransactionsOf(db(), station.db()), 0);
+        versions = BackVersionsAfterUpdates(station.db(), "FCL", update);
+    }));
+    print->trigger();
+    EXPECT_TRUE(previewed);
+    EXPECT_GE(versions, 0) << "the statistics tool gave no figure";
+    EXPECT_LE(versions, 1);
+}

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,40 @@ void TempDatabase::run(const QString &script)
 {
     ScriptProcessor(db, script).execute();
     db.commit();
+}
+
+qint64 BackVersionsAfterUpdates(Database &updater, const QString &table, const QString &update, int times)
+{
+    const QString path = updater.path();
+    // Run with this process's engine folder (FIREBIRD), which shares the file with it.
+    QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), path,
+                                               QStringLiteral("-user"), QString::fromLatin1(TestDbUser)});
+    Query q(updater, update);
+    for (int i = 0; i < times; ++i) {
+        q.exec();
+        updater.commit();
+    }
+    QProcess stat;
+    stat.start(QStringLiteral("fbstat"), {QStringLiteral("-r"), QStringLiteral("-t"), table.toUpper(), path,
+                                          QStringLiteral("-user"), QString::fromLatin1(TestDbUser)});
+    if (!stat.waitForFinished(120000) || stat.exitCode() != 0)
+        return -1;
+    static const QRegularExpression versions(QStringLiteral("total versions: (\\d+)"));
+    const QRegularExpressionMatch m = versions.match(QString::fromUtf8(stat.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+qint64 WritingTransactionsOf(Database &program, Database &observer)
+{
+    const qint64 attachment = scalar(program, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    // The server's lists stay as first read until the reading transaction ends.
+    observer.commit();
+    Query q(observer, QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = :A "
+                                     "AND MON$READ_ONLY = 0"));
+    q.setParam(QStringLiteral("A"), attachment);
+    const qint64 n = q.open().field(0).asInteger();
+    observer.commit();
+    return n;
 }
 
 bool waitFor(const std::function<bool()> &done, int ms)

@@ -35,6 +35,17 @@ void run(Database &db, const QString &sql);
 // The DbError that `f` throws (the test fails when it throws none).
 DbError errorOf(const std::function<void()> &f);
 
+// What a connection holds back of the clean-up of every station's old record versions.
+// `updater` (another station) runs `update`, which changes one row of `table`, `times`
+// times with a commit after each, as a day of saves does. Returns the record versions the
+// table holds beside its rows' current ones, as the engine's statistics tool counts them
+// in the file (-1 when it could not be read). The file's writes stop waiting for the disk
+// first: a commit that waits for it each time would make thousands take minutes.
+qint64 BackVersionsAfterUpdates(Database &updater, const QString &table, const QString &update, int times = 3000);
+// The read-write transactions the server lists for `program`'s attachment, as `observer`
+// (another connection) sees them.
+qint64 WritingTransactionsOf(Database &program, Database &observer);
+
 // Lets queued calls (database events among them) run until `done` or `ms` have passed;
 // returns `done()`.
 bool waitFor(const std::function<bool()> &done, int ms = 5000);

@@ -257,14 +257,6 @@ void Database::connect()
     }
     ++m_generation;
     watchCalls();
-    try {
-        startTransaction();
-    } catch (...) {
-        ISC_STATUS_ARRAY ignored;
-        isc_detach_database(ignored, &m_db);
-        m_db = 0;
-        throw;
-    }
     m_written = false;
     if (m_lost) {
         m_lost = false;
@@ -333,8 +325,6 @@ void Database::ensureConnected()
     }
     if (!connected())
         connect();
-    else if (!inTransaction())
-        startTransaction();
 }
 
 QString Database::lostWritesMessage()
@@ -474,17 +464,28 @@ bool Database::probe()
     return false;
 }
 
-void Database::startTransaction()
+unsigned int *Database::nativeWriteTr()
 {
+    ensureConnected();
+    if (m_tr != 0)
+        return &m_tr;
     const QByteArray tpb = writingTpb();
     ISC_STATUS_ARRAY status;
-    m_tr = 0;
     const ServerCall call(*this);
     isc_start_transaction(status, &m_tr, 1, &m_db, short(tpb.size()), tpb.constData());
     if (failed(status)) {
         m_tr = 0;
         check(status);
     }
+    return &m_tr;
+}
+
+unsigned int *Database::nativeTrForRead()
+{
+    if (m_tr != 0 || m_unitDepth > 0)
+        return nativeWriteTr();
+    ensureConnected();
+    return nativeReadTr();
 }
 
 unsigned int *Database::nativeReadTr()
@@ -539,6 +540,12 @@ void Database::dropOpenCursors()
 void Database::commit()
 {
     ensureConnected();
+    if (m_tr == 0) {
+        // Nothing was written since the last end: there is nothing to store.
+        if (m_openCursors.isEmpty())
+            endBrowsingTransaction();
+        return;
+    }
     ISC_STATUS_ARRAY status;
     {
         const ServerCall call(*this);
@@ -567,7 +574,6 @@ void Database::commit()
     m_tr = 0;
     m_written = false;
     notifyWrite();
-    startTransaction();
     // Nothing browses: the objects read so far are let go.
     if (m_openCursors.isEmpty())
         endBrowsingTransaction();
@@ -579,21 +585,18 @@ void Database::rollback()
     m_written = false;
     if (!connected())
         return;
-    if (m_tr != 0) {
-        ISC_STATUS_ARRAY status;
+    if (m_tr == 0)
+        return;
+    ISC_STATUS_ARRAY status;
+    {
         const ServerCall call(*this);
         isc_rollback_transaction(status, &m_tr);
-        // A rollback that fails (a lost connection) leaves nothing worth keeping.
-        m_tr = 0;
     }
-    try {
-        startTransaction();
-    } catch (const DbError &e) {
-        if (!e.connectionLost())
-            throw;
-        // Nothing is pending: the next access simply connects again.
+    // A rollback that fails leaves nothing worth keeping.
+    m_tr = 0;
+    // On a lost connection nothing is pending any more: the next access connects again.
+    if (failed(status) && errorOf(status).connectionLost())
         forgetLostConnection();
-    }
 }
 
 void Database::disconnect()

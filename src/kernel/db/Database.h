@@ -1,13 +1,21 @@
 // The database connection: one attachment (embedded engine for a local path, the server
-// for "host:path") with exactly one writing transaction always open — read committed,
-// record version, wait — that only commit() and rollback() end, each starting the next one
-// at once. Beside it a second transaction, read only and read committed, holds the
-// cursors that windows browse through (Query::openInBlocks): it stays open with the
-// connection, so no commit or rollback of the writing one closes a cursor on screen, and
-// the engine lets such a transaction hold back no garbage collection. It sees what is
-// committed, never what the writing transaction has not committed yet. The connection
-// character set is UTF8. Closed connections reopen on the next access (Query::exec/open
-// call ensureConnected()).
+// for "host:path") and two transactions on it, both read committed.
+//
+// The writing one (record version, wait) is open only while a unit of work runs: the
+// first statement that needs it starts it — a write, or any statement while a unit is
+// marked running (beginUnit) — and commit() or rollback() ends it; nothing starts another
+// until the next such statement. Between units the connection holds no writing
+// transaction at all: the engine keeps every record version newer than the oldest
+// transaction still active, so a station idle on a window would otherwise hold back the
+// clean-up of the whole database for every station.
+//
+// Reads outside a unit run in the second transaction, read only, which the engine lets
+// hold back nothing. It also holds the cursors that windows browse through
+// (Query::openInBlocks): it stays open with the connection, so no commit or rollback
+// closes a cursor on screen. While a writing transaction is open, the reads of its unit
+// run in it and see its own uncommitted writes; the browsing cursors never do. The
+// connection character set is UTF8. Closed connections reopen on the next access
+// (Query::exec/open call ensureConnected()).
 //
 //   Database db;
 //   db.setPath(DbPath); db.setUser(DbUser); db.setPassword(DbPassword);
@@ -70,7 +78,7 @@ public:
     static int ProbeTimeoutS;
     static int LockTimeoutS;
 
-    // Attaches and starts the transaction. Does nothing when already connected.
+    // Attaches. Does nothing when already connected.
     void connect();
     // Starts attaching on a thread of its own: a first attachment starts the engine, which
     // is most of a program's start, and the caller goes on meanwhile. connect() takes the
@@ -87,16 +95,27 @@ public:
     // Reconnects after a close; throws DbError when that fails.
     void ensureConnected();
 
-    // Commits; on success a new transaction is open. On failure the transaction stays
-    // open with its work (the caller rolls back) and DbError is thrown. A connection lost
-    // with writes pending fails too (lostWritesMessage); with none, it is simply forgotten.
+    // Commits the writing transaction, which ends it; with none open there is nothing to
+    // store. On failure the transaction stays open with its work (the caller rolls back)
+    // and DbError is thrown. A connection lost with writes pending fails too
+    // (lostWritesMessage); with none, it is simply forgotten.
     void commit();
-    // Rolls back and starts a new transaction (on a lost connection: forgets it, to be
-    // made again at the next access). Throws DbError only when no transaction could be
-    // started again on a live connection.
+    // Rolls back and ends the writing transaction (on a lost connection: forgets the
+    // connection, to be made again at the next access). Never throws.
     void rollback();
-    // Always true while connected; false once a commit or rollback failed to restart.
+    // Whether a writing transaction is open: from a unit's first statement that needed
+    // it to its commit or rollback.
     bool inTransaction() const { return m_tr != 0; }
+
+    // Marks a unit of work running: until the matching endUnit(), every statement, reads
+    // too, runs in the writing transaction, whatever its kind. Units may nest.
+    void beginUnit() { ++m_unitDepth; }
+    void endUnit()
+    {
+        if (m_unitDepth > 0)
+            --m_unitDepth;
+    }
+    bool unitRunning() const { return m_unitDepth > 0; }
 
     // Runs after every statement Query::exec ran and every commit: a watcher follows the
     // program's writes one by one (a crash test stops the program between any two).
@@ -153,7 +172,11 @@ public:
 
     // For the rest of the data-access layer (Firebird handles).
     unsigned int *nativeDb() { return &m_db; }
-    unsigned int *nativeTr() { return &m_tr; }
+    // The writing transaction, started now when none is open (connecting first).
+    unsigned int *nativeWriteTr();
+    // Where a read runs: the writing transaction while a unit is under way (an open
+    // writing transaction, or beginUnit), the read-only one otherwise.
+    unsigned int *nativeTrForRead();
     // The browsing transaction, started at its first use on this connection.
     unsigned int *nativeReadTr();
     // Ends the browsing transaction, setting aside the cursors still open on it: the
@@ -181,7 +204,6 @@ private:
     // The attachment connectInBackground() made, when it is for this path, user and
     // password (0 when there is none); throws its failure. Let go otherwise.
     unsigned int takePendingAttach();
-    void startTransaction();
     void forgetLostConnection();
     // The connection's handles are gone: every open cursor forgets its own.
     void dropOpenCursors();
@@ -193,6 +215,7 @@ private:
     unsigned int m_db = 0;
     unsigned int m_tr = 0;
     unsigned int m_readTr = 0;
+    int m_unitDepth = 0;
     quint64 m_generation = 0;
     bool m_disconnecting = false;
     bool m_closedForGood = false;

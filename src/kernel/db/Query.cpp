@@ -314,6 +314,7 @@ void Query::setSQL(const QString &sql)
     release();
     m_sql = sql;
     DatabaseUses::Describe(this, sql);
+    m_writes = false;
     m_values.clear();
     m_markers.clear();
     m_names.clear();
@@ -380,7 +381,7 @@ void Query::prepare()
         isc_dsql_free_statement(ignored, &p->stmt, DSQL_drop);
     };
     p->out = newSqlda(16);
-    isc_dsql_prepare(status, m_db.nativeTr(), &p->stmt, 0, m_nativeSql.constData(), 3, p->out.get());
+    isc_dsql_prepare(status, m_db.nativeTrForRead(), &p->stmt, 0, m_nativeSql.constData(), 3, p->out.get());
     if (failed(status)) {
         const DbError e = errorOf(status);
         dropOnError();
@@ -539,14 +540,42 @@ struct InputRow {
 
 } // namespace
 
+namespace {
+
+bool isSelect(const PreparedStatement &p)
+{
+    return p.type == isc_info_sql_stmt_select;
+}
+
+} // namespace
+
+bool Query::mayRunAgainToWrite(const DbError &e)
+{
+    // A SELECT of a procedure that writes, refused where reads run between units: its
+    // writes were undone with it, and it runs again as the write it is.
+    if (m_writes || e.gdsCode() != isc_read_only_trans)
+        return false;
+    m_writes = true;
+    return true;
+}
+
+isc_tr_handle *Query::transactionFor(const PreparedStatement &p)
+{
+    if (isSelect(p) && !m_writes)
+        return m_db.nativeTrForRead();
+    return m_db.nativeWriteTr();
+}
+
 qint64 Query::exec()
 {
     DatabaseUses::Reach(this);  // throws once the database has ended
-    for (int attempt = 0;; ++attempt) {
+    for (int attempt = 0;;) {
         try {
             return execOnce();
         } catch (const DbError &e) {
-            if (!m_db.recoverFrom(e, attempt))
+            if (mayRunAgainToWrite(e))
+                continue;
+            if (!m_db.recoverFrom(e, attempt++))
                 throw;
         }
     }
@@ -555,11 +584,13 @@ qint64 Query::exec()
 DataSet Query::open()
 {
     DatabaseUses::Reach(this);  // throws once the database has ended
-    for (int attempt = 0;; ++attempt) {
+    for (int attempt = 0;;) {
         try {
             return openOnce();
         } catch (const DbError &e) {
-            if (!m_db.recoverFrom(e, attempt))
+            if (mayRunAgainToWrite(e))
+                continue;
+            if (!m_db.recoverFrom(e, attempt++))
                 throw;
         }
     }
@@ -585,7 +616,7 @@ qint64 Query::execOnce()
     }
     InputRow input;
     input.build(p.in.get(), m_markers, m_values);
-    isc_tr_handle *tr = m_db.nativeTr();
+    isc_tr_handle *tr = transactionFor(p);
     if (p.type == isc_info_sql_stmt_exec_procedure) {
         RowBuffers outBuf;
         outBuf.attach(p.out.get());
@@ -598,7 +629,7 @@ qint64 Query::execOnce()
     check(status);
     const bool select = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
     p.cursorOpen = select;
-    if (!select)
+    if (!isSelect(p) || m_writes)
         m_db.noteWrite();
     m_db.notifyWrite();
     const qint64 changed = statementInfo(m_db, &p.stmt, true).changed;
@@ -894,15 +925,15 @@ DataSet Query::openOnce()
 
     QVector<QVector<QVariant>> rows;
     ISC_STATUS_ARRAY status;
+    isc_tr_handle *tr = transactionFor(p);
     auto readRow = [&] {
         QVector<QVariant> row;
         row.reserve(p.out->sqld);
         for (int i = 0; i < p.out->sqld; ++i)
-            row.append(readValue(m_db, m_db.nativeTr(), p.out->sqlvar[i]));
+            row.append(readValue(m_db, tr, p.out->sqlvar[i]));
         rows.append(std::move(row));
         m_db.countFetchedRow();
     };
-    isc_tr_handle *tr = m_db.nativeTr();
     if (select) {
         {
             const ServerCall call(m_db);
@@ -934,6 +965,8 @@ DataSet Query::openOnce()
         }
         check(status);
         p.cursorOpen = false;
+        if (m_writes)
+            m_db.noteWrite();
     } else {
         {
             const ServerCall call(m_db);

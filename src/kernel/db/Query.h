@@ -31,6 +31,7 @@
 #include <QVector>
 
 class Database;
+class DbError;
 class StatementCursor;
 struct PreparedStatement;
 
@@ -79,6 +80,12 @@ private:
     DataSet openInBlocksOnce(int rowsPerBlock);
     void bind(const QString &name, const QVariant &value);
     void prepare();
+    // The transaction the statement runs in: a plain SELECT reads where reads run now
+    // (Database::nativeTrForRead), anything else runs in the writing transaction.
+    unsigned int *transactionFor(const PreparedStatement &p);
+    // Whether a failure was a SELECT's write refused outside a unit, and it is to run
+    // again in the writing transaction (then and from now on).
+    bool mayRunAgainToWrite(const DbError &e);
     void release();
 
     Database &m_db;
@@ -89,6 +96,7 @@ private:
     QStringList m_markers;            // the name of each "?" in order
     QHash<QString, QVariant> m_values;
     PreparedStatement *m_prepared = nullptr;
+    bool m_writes = false;            // a SELECT found to write (a procedure's)
 };
 
 // Splits ":NAME" parameters out of a statement: the text with "?" markers and the name of

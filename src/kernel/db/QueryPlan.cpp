@@ -27,7 +27,7 @@ QString QueryPlan(Database &db, const QString &sql)
         }
     } release{&stmt};
 
-    isc_dsql_prepare(status, db.nativeTr(), &stmt, 0, text.constData(), 3, nullptr);
+    isc_dsql_prepare(status, db.nativeTrForRead(), &stmt, 0, text.constData(), 3, nullptr);
     check(status);
 
     const char item = isc_info_sql_get_plan;
