@@ -193,7 +193,10 @@ TEST_F(ProgramEndStuck, TheWatchdogsEndLeavesALineInTemp)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "no line left by the watchdog";
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_EQ(text.count(u'\n'), 1) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Fin forcée par le programme de garde : le programme ne répondait plus")))
+    // The log-off's wait for the row has its own bound now: the closing may have gone past it
+    // into the next wait when the watchdog's time ran out.
+    EXPECT_TRUE(text.contains(QStringLiteral("Fin forcée par le programme de garde : le programme ne répondait plus"))
+                || text.contains(QStringLiteral("Fin forcée par le programme de garde : la fermeture n'était pas terminée")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("(SIGTERM)"))) << text.toStdString();
 }
