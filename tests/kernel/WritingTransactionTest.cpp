@@ -153,7 +153,7 @@ TEST_F(WritingTransaction, ScriptsChangeTheMetadataAndEndTheirUnit)
     ScriptProcessor(db(), "CREATE TABLE T_NEW (ID INTEGER); COMMIT; INSERT INTO T_NEW VALUES (1); COMMIT;").execute();
     EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(scalar(other(), "SELECT COUNT(*) FROM T_NEW"), 1);
-    other().commit();  // the other station lets go of the table it read
+    other().disconnect();  // the other station lets go of the table it read, prepared statements included
     ScriptProcessor(db(), "DROP TABLE T_NEW; COMMIT;").execute();
     EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_NEW'"), 0);

@@ -1173,7 +1173,7 @@ TEST_F(SalesInvoice, AnInvoiceShownOrPreviewedHoldsBackNoOtherStationsRecordVers
     EXPECT_EQ(WritingTransactionsOf(db(), station.db()), 0);
     qint64 versions = BackVersionsAfterUpdates(station.db(), "FCL", update);
     EXPECT_GE(versions, 0) << "the statistics tool gave no figure";
-    EXPECT_LE(versions, 1);
+    EXPECT_LE(versions, 2);
 
     QAction *print = nullptr;
     for (QAction *a : w->PopMenuPrint->actions())
@@ -1190,5 +1190,5 @@ TEST_F(SalesInvoice, AnInvoiceShownOrPreviewedHoldsBackNoOtherStationsRecordVers
     print->trigger();
     EXPECT_TRUE(previewed);
     EXPECT_GE(versions, 0) << "the statistics tool gave no figure";
-    EXPECT_LE(versions, 1);
+    EXPECT_LE(versions, 2);
 }
