@@ -307,13 +307,7 @@ TEST_F(RefusedUnit, ALineChangeWritesTheHeaderAndThePaymentOnceAndARefusedDelete
 {
     article(1, "FILTRE", "100", "0");
     article(2, "BOUGIE", "25", "0");
-    invoice(1, "000010", day(3, 5));
-    SalesData::line(1, 1, 1, "2", "100", "0");
-    SalesData::line(1, 2, 1, "1", "50", "0");
-    auto w = shownInvoice(1);
-    w->btnEdit->click();
-    w->edMt_Verse->setAsCurrency(Amount(100));
-    save(*w);
+    auto w = shownSavedInvoice();
     exec("CREATE TABLE T_TEST_LOG (WHAT VARCHAR(10))");
     exec("CREATE TRIGGER T_TEST_LOG_HEADER FOR FENT AFTER UPDATE AS BEGIN INSERT INTO T_TEST_LOG VALUES ('header'); END");
     exec("CREATE TRIGGER T_TEST_LOG_PAYMENT FOR FVCR AFTER INSERT AS BEGIN INSERT INTO T_TEST_LOG VALUES ('payment'); END");
