@@ -55,10 +55,12 @@ protected:
         db.disconnect();
     }
 
-    void start()
+    void start(const QString &lockWaitS = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TARVIK_HOME", home);
+        if (!lockWaitS.isEmpty())
+            env.insert("TARVIK_LOCK_WAIT_S", lockWaitS);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -178,7 +180,8 @@ class ProgramEndStuck : public ProgramEnd {};
 // 0 as for a logout, and leaves a line in Temp/ that says so.
 TEST_F(ProgramEndStuck, TheWatchdogsEndLeavesALineInTemp)
 {
-    start();
+    // The wait for the row outlasts the watchdog's time by far: the program is stuck, not slow.
+    start(QStringLiteral("600"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return programAttached(); }, 60000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(home + "Temp").exists(); }, 60000));
     Query(db, "UPDATE T_LOGGING SET TIME_LOG_ON = TIME_LOG_ON WHERE PGM = 'F'").exec();
@@ -193,10 +196,7 @@ TEST_F(ProgramEndStuck, TheWatchdogsEndLeavesALineInTemp)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "no line left by the watchdog";
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_EQ(text.count(u'\n'), 1) << text.toStdString();
-    // The log-off's wait for the row has its own bound now: the closing may have gone past it
-    // into the next wait when the watchdog's time ran out.
-    EXPECT_TRUE(text.contains(QStringLiteral("Fin forcée par le programme de garde : le programme ne répondait plus"))
-                || text.contains(QStringLiteral("Fin forcée par le programme de garde : la fermeture n'était pas terminée")))
+    EXPECT_TRUE(text.contains(QStringLiteral("Fin forcée par le programme de garde : le programme ne répondait plus")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("(SIGTERM)"))) << text.toStdString();
 }
