@@ -85,9 +85,12 @@ protected:
         IniFile ini(home + "Tarvik.INI");
         EXPECT_EQ(ini.readString("PARAM", "DB_PATH"), dbPath);
         EXPECT_EQ(ini.readString("PARAM", "USERID"), QStringLiteral("MANAGER"));
-        // The program ran as its own process, on the machine's clock (and so did its engine).
-        EXPECT_EQ(ini.readString("PARAMS", "EXER"), QString::number(QDate::currentDate().year()));
-        EXPECT_EQ(logOffDate("F"), QVariant(QDate::currentDate()));
+        // The program ran as its own process, on the machine's clock (and so did its engine):
+        // the day its engine stamped and the year it wrote are of that one clock, whichever
+        // day the test itself started on.
+        const QVariant stamped = logOffDate("F");
+        ASSERT_TRUE(stamped.toDate().isValid()) << "no log-off stamped";
+        EXPECT_EQ(ini.readString("PARAMS", "EXER"), QString::number(stamped.toDate().year()));
         EXPECT_EQ(logOffDate("X"), QVariant());
         EXPECT_FALSE(programAttached());
         EXPECT_FALSE(QFile::exists(home + "Temp/FIN_FORCEE.TXT"));
