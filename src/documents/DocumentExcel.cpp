@@ -1,7 +1,7 @@
 #include "documents/DocumentExcel.h"
 
 #include "kernel/DataModule.h"
-#include "kernel/DocumentTotals.h"
+#include "documents/DocumentTotals.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/WaitCursor.h"

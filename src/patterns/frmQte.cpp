@@ -5,7 +5,7 @@
 #include "kernel/Colors.h"
 #include "kernel/Command.h"
 #include "kernel/Modal.h"
-#include "kernel/Documents.h"
+#include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Messages.h"
 #include "forms/Widgets.h"

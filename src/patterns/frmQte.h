@@ -6,7 +6,7 @@
 #pragma once
 
 #include "kernel/Amount.h"
-#include "kernel/Documents.h"
+#include "rules/Documents.h"
 #include "forms/BaseForm.h"
 
 #include <QLabel>

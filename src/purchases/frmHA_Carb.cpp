@@ -2,7 +2,7 @@
 #include "kernel/Clock.h"
 
 #include "kernel/Command.h"
-#include "kernel/Documents.h"
+#include "rules/Documents.h"
 #include "kernel/Globals.h"
 #include "kernel/Modal.h"
 #include "forms/Widgets.h"

@@ -1,7 +1,7 @@
 #include "reports/frmRptFact_M2.h"
 
 #include "kernel/DataModule.h"
-#include "kernel/Documents.h"
+#include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"

@@ -4,7 +4,7 @@
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
-#include "kernel/Documents.h"
+#include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/GridLayouts.h"

@@ -5,7 +5,7 @@
 #include "kernel/Colors.h"
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
-#include "kernel/Documents.h"
+#include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/GridLayouts.h"

@@ -9,7 +9,7 @@
 #include "kernel/Amount.h"
 #include "kernel/DataModule.h"
 #include "forms/BaseForm.h"
-#include "kernel/DocumentTotals.h"
+#include "documents/DocumentTotals.h"
 #include "kernel/Modal.h"
 #include "kernel/db/DataSet.h"
 #include "platform/ExcelSheet.h"

@@ -5,7 +5,7 @@
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
 #include "forms/DeskKeys.h"
-#include "kernel/Documents.h"
+#include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/Messages.h"

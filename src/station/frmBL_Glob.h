@@ -4,7 +4,7 @@
 // and day; here its lines are added, changed, deleted and reordered.
 #pragma once
 
-#include "kernel/Documents.h"
+#include "rules/Documents.h"
 
 #include "kernel/Amount.h"
 #include "forms/BaseForm.h"

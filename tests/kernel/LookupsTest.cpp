@@ -2,7 +2,7 @@
 // the neighbouring document, on the database the shared data module made.
 // Every case writes its rows without committing and rolls them back at the end.
 #include "kernel/DataModule.h"
-#include "kernel/Documents.h"
+#include "rules/Documents.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"
 #include "support/DataModuleDatabase.h"

@@ -6,7 +6,7 @@
 #include "FuelPurchaseData.h"
 #include "kernel/Clock.h"
 
-#include "kernel/Documents.h"
+#include "rules/Documents.h"
 #include "patterns/frmQte.h"
 #include "masterdata/frmAddArt.h"
 #include "masterdata/frmListClient.h"

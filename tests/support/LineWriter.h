@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kernel/DataModule.h"
-#include "kernel/Documents.h"
+#include "rules/Documents.h"
 #include "kernel/db/DataSetModel.h"
 #include "patterns/frmQte.h"
 

@@ -1,6 +1,6 @@
 // The time of an invoice's automatic payment: one second after it is written, held at the
 // day's last second so that it never wraps to the start of the day, before its invoice.
-#include "kernel/Documents.h"
+#include "rules/Documents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kernel/Documents.h"
+#include "rules/Documents.h"
 #include "kernel/Clock.h"
 
 #include "kernel/DataModule.h"
@@ -395,4 +395,16 @@ void AddLineDesignationColumn(DataSet &lines)
             return QVariant(QStringLiteral("????"));
         }
     });
+}
+
+DocumentAmounts ComputeDocumentTotals(const DataSet &lines, int paymentMode)
+{
+    const DocumentVat vat = ComputeDocumentVat(PricedLinesOf(lines));
+    DocumentAmounts a;
+    a.ht = vat.totalHT;
+    a.tva = vat.totalTVA;
+    a.vatOverflow = vat.overflow;
+    if (paymentMode == 0)
+        a.stamp = StampDuty(a.ht, a.tva);
+    return a;
 }

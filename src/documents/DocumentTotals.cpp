@@ -1,10 +1,8 @@
-#include "kernel/DocumentTotals.h"
+#include "documents/DocumentTotals.h"
 
-#include "kernel/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/Messages.h"
-#include "kernel/db/DataSet.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -67,18 +65,6 @@ DocumentTotalLabels NewDocumentTotals(QWidget *parent)
         ++col;
     }
     return t;
-}
-
-DocumentAmounts ComputeDocumentTotals(const DataSet &lines, int paymentMode)
-{
-    const DocumentVat vat = ComputeDocumentVat(PricedLinesOf(lines));
-    DocumentAmounts a;
-    a.ht = vat.totalHT;
-    a.tva = vat.totalTVA;
-    a.vatOverflow = vat.overflow;
-    if (paymentMode == 0)
-        a.stamp = StampDuty(a.ht, a.tva);
-    return a;
 }
 
 void ShowDocumentTotals(const DocumentTotalLabels &labels, const DocumentAmounts &a)

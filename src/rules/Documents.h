@@ -148,3 +148,16 @@ void AddDocumentLineColumns(DataSet &lines, const QString &lineTable);
 // priced line's fuel (type 0 or none), article (1) or tax (2) looked up by its code, "????"
 // for any other type; a subtotal "            S/TOTAL"; any other kind nothing.
 void AddLineDesignationColumn(DataSet &lines);
+
+// A document's amounts: before tax, tax, discount and stamp duty.
+struct DocumentAmounts {
+    Amount ht, tva, discount, stamp;
+    // More distinct rates than the tax is cut for: the tax shown may be wrong.
+    bool vatOverflow = false;
+    Amount ttc() const { return ht + tva; }
+    Amount toPay() const { return ht + tva + stamp - discount; }
+};
+
+// The amounts of the lines (QTE, P_UNIT, TVA; null counts as 0) with the payment mode (0
+// "Espèce" takes the stamp duty); no discount.
+DocumentAmounts ComputeDocumentTotals(const DataSet &lines, int paymentMode);
