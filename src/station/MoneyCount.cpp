@@ -3,6 +3,7 @@
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/db/Query.h"
+#include "rules/MoneyCounts.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -35,18 +36,15 @@ qint64 LoadMoneyCounts(QTableWidget *grid, int group, const QDate &day)
 {
     for (int r = 0; r < grid->rowCount(); ++r)
         grid->item(r, 2)->setText(QStringLiteral("0"));
-    Query q(DM->db(), QStringLiteral("SELECT * FROM F_MONEY WHERE (ID_GRP=:ID_GRP) AND       (DATE_MONEY=:DATE_MONEY)"));
-    q.setParam(QStringLiteral("ID_GRP"), group);
-    q.setParam(QStringLiteral("DATE_MONEY"), day);
-    DataSet counts = q.open();
+    const QHash<qint64, qint64> counts = MoneyCounts(DM->db(), group, day);
     qint64 money = 0;
     for (int r = 0; r < grid->rowCount(); ++r) {
         const QString id = grid->item(r, 3)->text();
         const QString value = grid->item(r, 4)->text();
         if (!IsNumeric(id) || !IsNumeric(value))
             continue;
-        if (counts.locate(QStringLiteral("ID_MONEY"), id.toLongLong())) {
-            const qint64 n = counts.field(QStringLiteral("NB_MONEY")).asInteger();
+        if (const auto count = counts.constFind(id.toLongLong()); count != counts.cend()) {
+            const qint64 n = *count;
             grid->item(r, 2)->setText(QString::number(n));
             money += n * value.toLongLong();
         }

@@ -11,6 +11,7 @@
 #include "forms/WindowRegistry.h"
 #include "forms/StatusPanels.h"
 #include "kernel/db/Query.h"
+#include "rules/StationDay.h"
 #include "reports/frmRptDyn_List.h"
 #include "station/StationLists.h"
 #include "station/frmIndex.h"
@@ -70,7 +71,6 @@ ListDescription TfrmListIndex::Description()
     d.zebra = QColor(0xF8, 0xF8, 0xF8);
     d.editCaption = QStringLiteral("Modifier");
     d.enterOpensCard = false;
-    d.deleteRule.statements = {QStringLiteral("DELETE FROM F_INDEX WHERE ID_INDEX=:ID_INDEX")};
     return d;
 }
 
@@ -194,7 +194,7 @@ qint64 TfrmListIndex::OpenCard(qint64 id)
 
 void TfrmListIndex::DeleteRow(qint64 id)
 {
-    TListWindow::DeleteRow(id);
+    DM->WriteAndCommit([&] { StationDay::DeleteReading(DM->db(), id); });
     RunIndexQuery();
 }
 

@@ -10,6 +10,7 @@
 #include "forms/Widgets.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
+#include "rules/StationDay.h"
 #include "station/StationLists.h"
 
 #include <QAction>
@@ -57,9 +58,6 @@ ListDescription TfrmListVCR_P::Description()
     d.zebra = QColor(0xF8, 0xF8, 0xF8);
     d.editCaption = QStringLiteral("Modifier");
     d.enterOpensCard = false;
-    d.deleteRule.statements = {QStringLiteral("DELETE FROM VCR_P WHERE ID_VCR=:ID_VCR"),
-                               QStringLiteral("DELETE FROM F_VCR_P_INFOS WHERE ID_VCR=:ID_VCR")};
-    d.deleteRule.rowStatement = 0;   // a payment may have no details
     return d;
 }
 
@@ -190,6 +188,6 @@ QString TfrmListVCR_P::UsageMessage(qint64)
 
 void TfrmListVCR_P::DeleteRow(qint64 id)
 {
-    TListWindow::DeleteRow(id);
+    DM->WriteAndCommit([&] { StationDay::DeletePayment(DM->db(), id); });
     RunPaymentListQuery();
 }

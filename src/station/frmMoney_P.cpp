@@ -10,6 +10,7 @@
 #include "forms/Widgets.h"
 #include "kernel/db/Query.h"
 #include "masterdata/frmGetGrpPpiste.h"
+#include "rules/MoneyCounts.h"
 #include "station/MoneyCount.h"
 
 #include <QDateEdit>
@@ -260,21 +261,7 @@ void TfrmMoney_P::btnPostClick()
     }
     {
         WaitCursor wait;
-        DM->WriteAndCommit([&] {
-            Query del(DM->db(), QStringLiteral("DELETE FROM F_MONEY  WHERE (ID_GRP=:ID_GRP) AND       (DATE_MONEY=:DATE_MONEY)"));
-            del.setParam(QStringLiteral("ID_GRP"), GroupId);
-            del.setParam(QStringLiteral("DATE_MONEY"), Day);
-            del.exec();
-            for (const auto &c : counts) {
-                Query ins(DM->db(), QStringLiteral("INSERT INTO F_MONEY        (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) "
-                                                   "VALUES(:ID_GRP, :DATE_MONEY, :ID_MONEY, :NB_MONEY)"));
-                ins.setParam(QStringLiteral("ID_GRP"), GroupId);
-                ins.setParam(QStringLiteral("DATE_MONEY"), Day);
-                ins.setParam(QStringLiteral("ID_MONEY"), c.first);
-                ins.setParam(QStringLiteral("NB_MONEY"), c.second);
-                ins.exec();
-            }
-        });
+        SaveMoneyCounts(GroupId, Day, counts);
     }
     Editing = false;
     UpdateMoneyButtons();

@@ -73,19 +73,10 @@ TEST_F(Index, OpensOnTodayAndTheFirstMeterAndMakesItsThreeShiftRowsOnce)
     shot(w.get(), "index_window.png");
 }
 
-TEST_F(Index, PriceWithTaxIsRoundedToFourDecimalsHalvesToEven)
+// The price's rounding is the day's rule (tests/rules); the window shows what the rows hold.
+TEST_F(Index, TheMetersPriceWithTaxShowsAsTheRowsHoldIt)
 {
-    exec("INSERT INTO T_CARB (ID_CARB, NO_ORD, LIBELLE, QT_ST, TVA, P_VENTE) VALUES (3, 30, 'GPL', 0, 12.5, 10.01)");
-    exec("INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST, NO_ORD) VALUES (3, 3, 'CUVE GPL', 1000, 0, 30)");
-    exec("INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST, NO_ORD) VALUES (4, 99, 'CUVE VIDE', 1000, 0, 40)");
     auto w = showIndex();
-    // 41.97 x 19 / 100 = 7.9743: 49.9443.
-    EXPECT_EQ(w->GetFuelPriceTTC(2), Amount::fromText(u"49.9443"));
-    // 10.01 x 12.5 / 100 = 1.25125, half to even: 1.2512, so 11.2612.
-    EXPECT_EQ(w->GetFuelPriceTTC(3), Amount::fromText(u"11.2612"));
-    // A tank whose fuel is missing, and a missing tank, give 0.
-    EXPECT_EQ(w->GetFuelPriceTTC(4), Amount());
-    EXPECT_EQ(w->GetFuelPriceTTC(77), Amount());
     // The second meter's rows take 49.9443 into a column of 2 decimals.
     w->grdIndex->selectRow(1);
     EXPECT_EQ(w->edPVente->text(), QStringLiteral("49.94"));
@@ -268,6 +259,26 @@ TEST_F(Index, PostingChecksGroupsAndReadingsInOrderAndWritesNothingWhenRefused)
         w->btnCancelIndex->click();
         EXPECT_EQ(w->SharedEditMode, QStringLiteral("B"));
     }
+}
+
+// The litres shown beside a shift follow its new reading only: an old reading lowered
+// afterwards still sells the litres between the two, and they need their group.
+TEST_F(Index, AnOldReadingLoweredAfterTheLitresShowedStillNeedsItsGroup)
+{
+    auto w = showIndex();
+    w->btnModifIndex->click();
+    typeInto(w->edOldIdx[0], 600);
+    typeInto(w->edNewIdx[0], 600);
+    EXPECT_EQ(w->lDif[0]->text(), QStringLiteral("0"));
+    typeInto(w->edOldIdx[0], 500);
+    chooseGroups(*w, -1, -1, -1);
+    Modal::answer(pressButton("OK"));
+    w->btnPostIndex->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Les pompistes de la 1ère équipe sont manquants !")});
+    EXPECT_EQ(w->focusWidget() ? w->focusWidget()->objectName() : QString(), QStringLiteral("cmbPpiste_1"));
+    // No 100 litres sold by no one.
+    EXPECT_EQ(w->SharedEditMode, QStringLiteral("E"));
+    EXPECT_EQ(dayRows(11, today), (QStringList{"1|0|0|0|-1|22", "2|0|0|0|-1|22", "3|0|0|0|-1|22"}));
 }
 
 TEST_F(Index, AReadingTooLargeForItsColumnOrNegativeIsRefusedBeforeAnythingIsWrittenAndStaysTyped)

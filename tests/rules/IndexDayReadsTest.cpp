@@ -4,7 +4,7 @@
 #include "kernel/DataModule.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/QueryPlan.h"
-#include "station/IndexDaySql.h"
+#include "rules/IndexDaySql.h"
 #include "support/DataModuleDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,113 +1,54 @@
 // The index window's second page, "Versements": the attendant groups' payments of the day,
 // one grid per kind, each row written as soon as it is entered, the group's totals and its
 // counted money set against what it sold.
-#include "station/IndexPayments.h"
-#include "kernel/Clock.h"
-
-#include "station/IndexDaySql.h"
-#include "station/frmIndex.h"
+#include "station/IndexPaymentsPage.h"
 
 #include "controls/NimraNumEdit.h"
+#include "forms/LookupCombo.h"
+#include "forms/Widgets.h"
 #include "kernel/Colors.h"
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/IniFile.h"
-#include "forms/LookupCombo.h"
 #include "kernel/Messages.h"
 #include "kernel/Modal.h"
-#include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
-#include "forms/Widgets.h"
-#include "forms/WindowRegistry.h"
 #include "kernel/db/DataSetModel.h"
-#include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
-#include "kernel/db/RowWrite.h"
-#include "forms/frmCalendar.h"
-#include "patterns/ListWindow.h"
 #include "masterdata/frmGetGrpPpiste.h"
-#include "masterdata/frmListGrpPpiste.h"
+#include "patterns/ListWindow.h"
+#include "rules/IndexDaySql.h"
+#include "station/IndexTotals.h"
 #include "station/MoneyCount.h"
 #include "station/StationLists.h"
-#include "station/frmListIndex.h"
 #include "station/frmListVCR_P.h"
 #include "station/frmMoney_P.h"
-#include "reports/frmRptConsCarb.h"
-#include "reports/frmRptConsCarbByCuve.h"
-#include "reports/frmRptRecap_Vrs.h"
-#include "station/frmBL_Glob.h"
 
-#include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
-#include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
-#include <QLineEdit>
 #include <QVBoxLayout>
-
-namespace IndexWindow {
-
-// A caption above a total, the total below it.
-QVBoxLayout *Captioned(QWidget *parent, const QString &caption, QWidget *total)
-{
-    auto *box = new QVBoxLayout;
-    box->setSpacing(1);
-    auto *l = new QLabel(caption, parent);
-    l->setAlignment(Qt::AlignCenter);
-    box->addWidget(l);
-    box->addWidget(total);
-    return box;
-}
-
-void SetTextColor(QLabel *label, TColor color)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, TColorToQColor(color));
-    label->setPalette(p);
-}
-
-// Sales minus payments, green when the payments cover the sales, red otherwise.
-void ShowDifference(QLabel *label, Amount sales, Amount payments)
-{
-    label->setText(FormatAmount(sales - payments));
-    SetTextColor(label, payments >= sales ? clGreen : clRed);
-}
-
-Amount SumOf(const QString &sql, const QVariantHash &params)
-{
-    Query q(DM->db(), sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.setValue(it.key(), it.value());
-    DataSet ds = q.open();
-    ds.first();
-    return ds.eof() ? Amount() : ds.field(0).asAmount();
-}
-
-} // namespace IndexWindow
 
 using namespace IndexWindow;
 
-void TfrmIndex::BuildPaymentsPage()
+TIndexPaymentsPage::TIndexPaymentsPage(QWidget *parent) : QWidget(parent)
 {
-    pgVcrP = new QWidget(myPgCtrl);
-    pgVcrP->setObjectName(QStringLiteral("pgVcrP"));
-    grdVCR_P = NewListGrid(pgVcrP, QStringLiteral("grdVCR_P"), GridColumn(QStringLiteral("LIB_NOM"), QStringLiteral("Pompistes"), 220),
-                           qGrpPpisteModel, grdVCR_PDelegate, &TfrmIndex::qGrpPpisteAfterScroll);
+    setObjectName(QStringLiteral("pgVcrP"));
+    grdVCR_P = NewListGrid(this, QStringLiteral("grdVCR_P"), GridColumn(QStringLiteral("LIB_NOM"), QStringLiteral("Pompistes"), 220),
+                           qGrpPpisteModel, grdVCR_PDelegate, [this] { qGrpPpisteAfterScroll(); });
     // A group with payments on the day is marked yellow (bold yellow text when selected).
     grdVCR_PDelegate->Cells = [](const DataSet &rows, int visibleRow, const QString &, CellLook &look) {
         if (rows.fieldAt(visibleRow, QStringLiteral("NB_VRS")).asInteger() > 0) {
@@ -117,7 +58,7 @@ void TfrmIndex::BuildPaymentsPage()
         }
     };
 
-    pnlToolsVCR = new QWidget(pgVcrP);
+    pnlToolsVCR = new QWidget(this);
     pnlToolsVCR->setObjectName(QStringLiteral("pnlToolsVCR"));
     auto *tools = new QHBoxLayout(pnlToolsVCR);
     tools->setContentsMargins(0, 0, 0, 0);
@@ -143,11 +84,11 @@ void TfrmIndex::BuildPaymentsPage()
     tools->addLayout(Captioned(pnlToolsVCR, QStringLiteral("Total Versements"), lTot_VCR_P));
     tools->addLayout(Captioned(pnlToolsVCR, QStringLiteral("Différence"), lDiff_P));
 
-    grdVCR_Esp = new QTableWidget(pgVcrP);
-    grdVCR_TPE = new QTableWidget(pgVcrP);
-    grdVCR_Tac = new QTableWidget(pgVcrP);
-    grdVCR_Trm = new QTableWidget(pgVcrP);
-    pgMoneyChq = new QTabWidget(pgVcrP);
+    grdVCR_Esp = new QTableWidget(this);
+    grdVCR_TPE = new QTableWidget(this);
+    grdVCR_Tac = new QTableWidget(this);
+    grdVCR_Trm = new QTableWidget(this);
+    pgMoneyChq = new QTabWidget(this);
     pgMoneyChq->setObjectName(QStringLiteral("pgMoneyChq"));
     grdVCR_Chq = new QTableWidget(pgMoneyChq);
     grdMoney_P = new QTableWidget(pgMoneyChq);
@@ -201,7 +142,7 @@ void TfrmIndex::BuildPaymentsPage()
     const auto kindBox = [this](const QString &caption, int kind, QWidget *body) {
         auto *box = new QVBoxLayout;
         box->setSpacing(1);
-        auto *title = new QLabel(caption, pgVcrP);
+        auto *title = new QLabel(caption, this);
         QFont f = title->font();
         f.setBold(true);
         title->setFont(f);
@@ -215,16 +156,16 @@ void TfrmIndex::BuildPaymentsPage()
         box->addWidget(body, 1);
         return box;
     };
-    lTotEsp = NewTotalLabel(pgVcrP, QStringLiteral("lTotEsp"));
-    lTotTPE = NewTotalLabel(pgVcrP, QStringLiteral("lTotTPE"));
-    lTotTac = NewTotalLabel(pgVcrP, QStringLiteral("lTotTac"));
-    lTotTrm = NewTotalLabel(pgVcrP, QStringLiteral("lTotTrm"));
-    lTotChq = NewTotalLabel(pgVcrP, QStringLiteral("lTotChq"));
-    lNbreTac = new QLabel(QStringLiteral("0"), pgVcrP);
+    lTotEsp = NewTotalLabel(this, QStringLiteral("lTotEsp"));
+    lTotTPE = NewTotalLabel(this, QStringLiteral("lTotTPE"));
+    lTotTac = NewTotalLabel(this, QStringLiteral("lTotTac"));
+    lTotTrm = NewTotalLabel(this, QStringLiteral("lTotTrm"));
+    lTotChq = NewTotalLabel(this, QStringLiteral("lTotChq"));
+    lNbreTac = new QLabel(QStringLiteral("0"), this);
     lNbreTac->setObjectName(QStringLiteral("lNbreTac"));
-    lNbreTrm = new QLabel(QStringLiteral("0"), pgVcrP);
+    lNbreTrm = new QLabel(QStringLiteral("0"), this);
     lNbreTrm->setObjectName(QStringLiteral("lNbreTrm"));
-    lNbreChq = NewTotalLabel(pgVcrP, QStringLiteral("lNbreChq"));
+    lNbreChq = NewTotalLabel(this, QStringLiteral("lNbreChq"));
     lNbreChq->setText(QString());
     Payments[vtEspeces].lTot = lTotEsp;
     Payments[vtTpe].lTot = lTotTPE;
@@ -235,7 +176,7 @@ void TfrmIndex::BuildPaymentsPage()
     Payments[vtCheque].lTot = lTotChqVcr;
     Payments[vtCheque].lNbre = lNbreChqVcr;
 
-    btnMoney = NewButton(pgVcrP, QStringLiteral("btnMoney"), QStringLiteral("Monnaie"),
+    btnMoney = NewButton(this, QStringLiteral("btnMoney"), QStringLiteral("Monnaie"),
                          QStringLiteral("Saisie de la monnaie des pompistes"));
 
     auto *gridArea = new QGridLayout;
@@ -257,7 +198,7 @@ void TfrmIndex::BuildPaymentsPage()
     auto *right = new QVBoxLayout;
     right->addWidget(pnlToolsVCR);
     right->addLayout(gridArea, 1);
-    auto *page = new QHBoxLayout(pgVcrP);
+    auto *page = new QHBoxLayout(this);
     page->addWidget(grdVCR_P);
     page->addLayout(right, 1);
 
@@ -304,15 +245,15 @@ void TfrmIndex::BuildPaymentsPage()
     Payments[vtTerme].panel = pnlSaisieTrm;
     Payments[vtCheque].panel = pnlSaisieChq;
 
-    connect(btnModif_VCR, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnModif_VCRClick));
-    connect(btnPost_VCR, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnPost_VCRClick));
-    connect(btnCancel_VCR, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnCancel_VCRClick));
-    connect(btnMoney, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnMoneyClick));
-    connect(cmbTac, qOverload<int>(&QComboBox::activated), this, Command(this, &TfrmIndex::cmbTacCloseUp));
-    connect(edNbTac, &QLineEdit::textChanged, this, Command(this, &TfrmIndex::edNbTacChange));
+    connect(btnModif_VCR, &QPushButton::clicked, this, Command(this, &TIndexPaymentsPage::btnModif_VCRClick));
+    connect(btnPost_VCR, &QPushButton::clicked, this, Command(this, &TIndexPaymentsPage::btnPost_VCRClick));
+    connect(btnCancel_VCR, &QPushButton::clicked, this, Command(this, &TIndexPaymentsPage::btnCancel_VCRClick));
+    connect(btnMoney, &QPushButton::clicked, this, Command(this, &TIndexPaymentsPage::btnMoneyClick));
+    connect(cmbTac, qOverload<int>(&QComboBox::activated), this, Command(this, &TIndexPaymentsPage::cmbTacCloseUp));
+    connect(edNbTac, &QLineEdit::textChanged, this, Command(this, &TIndexPaymentsPage::edNbTacChange));
 }
 
-void TfrmIndex::BuildPaymentGrid(int kind, QTableWidget *grid, int rows, const QStringList &titles, const QList<int> &hidden)
+void TIndexPaymentsPage::BuildPaymentGrid(int kind, QTableWidget *grid, int rows, const QStringList &titles, const QList<int> &hidden)
 {
     static const char *names[5] = {"grdVCR_Esp", "grdVCR_Tac", "grdVCR_Trm", "grdVCR_Chq", "grdVCR_TPE"};
     grid->setObjectName(QString::fromLatin1(names[kind]));
@@ -356,8 +297,64 @@ void TfrmIndex::BuildPaymentGrid(int kind, QTableWidget *grid, int rows, const Q
     });
 }
 
+DataSet &TIndexPaymentsPage::qGrpPpiste()
+{
+    return qGrpPpisteModel->dataSet();
+}
 
-void TfrmIndex::qGrpPpisteAfterScroll()
+int TIndexPaymentsPage::CurrentGroup()
+{
+    if (qGrpPpiste().isEmpty() || qGrpPpiste().recNo() < 0)
+        return -1;
+    return int(qGrpPpiste().field(QStringLiteral("ID_GRP")).asInteger());
+}
+
+void TIndexPaymentsPage::Open()
+{
+    for (const PaymentGrid &g : Payments)
+        g.lTot->setText(QStringLiteral("0.00"));
+    LoadMoneyGrid();
+    qTac = Query(DM->db(), QStringLiteral("SELECT * FROM T_TAC ORDER BY NO_ORD")).open();
+    cmbTac->Open(QStringLiteral("SELECT * FROM T_TAC ORDER BY NO_ORD"), QStringLiteral("ID_TAC"), QStringLiteral("LIBELLE"));
+    cmbTrm->Open(QStringLiteral("SELECT * FROM T_TERME ORDER BY ID_TERME"), QStringLiteral("ID_TERME"),
+                 QStringLiteral("LIBELLE"));
+    m_loading = true;
+    RefreshGroupPaymentCounts();
+    m_loading = false;
+    qGrpPpiste().first();
+    qGrpPpisteModel->syncViewToCursor();
+    qGrpPpisteAfterScroll();
+}
+
+void TIndexPaymentsPage::SetDay(const QDate &day)
+{
+    Day = day;
+    RefreshGroupPaymentCounts();
+    // The page shows the new day at once: grids that look empty while the day has
+    // payments would take a second payment beside a hidden one.
+    ShowGroupTotals();
+    LoadAllPayments();
+}
+
+void TIndexPaymentsPage::FitWidth(int windowWidth)
+{
+    // The grid gives up its width before the grids beside it do.
+    const int groups = std::max(200, windowWidth - 665);
+    qGrpPpisteModel->setColumnWidth(0, groups);
+    grdVCR_P->setMaximumWidth(groups + 4);
+}
+
+bool TIndexPaymentsPage::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        for (int kind = 0; kind < 5; ++kind)
+            if (o == Payments[kind].grid)
+                RunCommand([this, kind] { grdVCREnter(kind); });
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TIndexPaymentsPage::qGrpPpisteAfterScroll()
 {
     if (m_loading)
         return;
@@ -366,59 +363,45 @@ void TfrmIndex::qGrpPpisteAfterScroll()
     LoadAllPayments();
 }
 
-
-void TfrmIndex::ShowGroupTotals()
+void TIndexPaymentsPage::ShowGroupTotals()
 {
-    const int group = CurrentGroup();
-    const Amount paid = SumOf(QStringLiteral("SELECT SUM(MONTANT) AS TOT_VCR FROM VCR_P WHERE (ID_GRP_POMPISTE=:ID_GRP) AND "
-                                             "      (DATE_VCR=:DATE_VCR)"),
-                              {{QStringLiteral("ID_GRP"), group}, {QStringLiteral("DATE_VCR"), CurrentDay}});
-    const Amount sold = SumOf(QStringLiteral("SELECT SUM(QTE * P_UNIT) AS TOT_IDX FROM F_INDEX WHERE (ID_GRP_POMPISTE=:ID_GRP) "
-                                             "AND       (DATE_IDX=:DATE_IDX)"),
-                              {{QStringLiteral("ID_GRP"), group}, {QStringLiteral("DATE_IDX"), CurrentDay}});
-    lTot_Idx_P->setText(FormatAmount(sold));
-    lTot_VCR_P->setText(FormatAmount(paid));
-    ShowDifference(lDiff_P, sold, paid);
-    GroupDifference = sold - paid;
+    GroupFigures = StationDay(DM->db(), Day).GroupFigures(CurrentGroup());
+    ShowFigures(lTot_Idx_P, lTot_VCR_P, lDiff_P, GroupFigures);
     ShowMoneyLine();
 }
 
-
-// ---------------------------------------------------------------------------------------
-// Payments page
-
-QString TfrmIndex::StripBlanks(const QString &text)
+QString TIndexPaymentsPage::StripBlanks(const QString &text)
 {
     QString out = text;
     out.remove(u' ');
     return out;
 }
 
-QString TfrmIndex::Cell(int kind, int row, int col) const
+QString TIndexPaymentsPage::Cell(int kind, int row, int col) const
 {
     const QTableWidgetItem *item = Payments[kind].grid->item(row - 1, col);
     return item ? item->text() : QString();
 }
 
-void TfrmIndex::SetCell(int kind, int row, int col, const QString &text)
+void TIndexPaymentsPage::SetCell(int kind, int row, int col, const QString &text)
 {
     if (row < 1 || row > Payments[kind].rows)
         return;
     Payments[kind].grid->item(row - 1, col)->setText(text);
 }
 
-int TfrmIndex::GridRow(int kind) const
+int TIndexPaymentsPage::GridRow(int kind) const
 {
     return std::max(1, Payments[kind].grid->currentRow() + 1);
 }
 
-void TfrmIndex::SetGridRow(int kind, int row, int col)
+void TIndexPaymentsPage::SetGridRow(int kind, int row, int col)
 {
     QTableWidget *grid = Payments[kind].grid;
     grid->setCurrentCell(std::clamp(row, 1, Payments[kind].rows) - 1, col);
 }
 
-void TfrmIndex::EmptyPaymentGrid(int kind)
+void TIndexPaymentsPage::EmptyPaymentGrid(int kind)
 {
     PaymentGrid &g = Payments[kind];
     for (int r = 1; r <= g.rows; ++r) {
@@ -435,13 +418,13 @@ void TfrmIndex::EmptyPaymentGrid(int kind)
     g.count = 0;
 }
 
-void TfrmIndex::ClearPaymentGrids()
+void TIndexPaymentsPage::ClearPaymentGrids()
 {
     for (int kind = 0; kind < 5; ++kind)
         EmptyPaymentGrid(kind);
 }
 
-void TfrmIndex::ShowPaymentTotals(int kind)
+void TIndexPaymentsPage::ShowPaymentTotals(int kind)
 {
     const PaymentGrid &g = Payments[kind];
     g.lTot->setText(FormatAmount(g.total));
@@ -449,25 +432,10 @@ void TfrmIndex::ShowPaymentTotals(int kind)
         g.lNbre->setText(QString::number(g.count));
 }
 
-void TfrmIndex::LoadPayments(const QList<int> &kinds)
+void TIndexPaymentsPage::LoadPayments(const QList<int> &kinds)
 {
     for (int kind : kinds)
         EmptyPaymentGrid(kind);
-    // A stable order: the group's payments by their number.
-    Query q(DM->db(), QStringLiteral("SELECT ID_VCR, MONTANT, TYPE_VCR, NUM_VCR FROM VCR_P  WHERE (ID_GRP_POMPISTE=:ID_GRP) "
-                                     "AND       (DATE_VCR=:DATE_VCR) ORDER BY NUM_VCR, ID_VCR"));
-    q.setParam(QStringLiteral("ID_GRP"), CurrentGroup());
-    q.setParam(QStringLiteral("DATE_VCR"), CurrentDay);
-    DataSet ds = q.open();
-    // The payments' particulars come in one read, and each label is looked up once.
-    Query qi(DM->db(), IndexDaySql::PaymentInfos);
-    qi.setParam(QStringLiteral("ID_GRP"), CurrentGroup());
-    qi.setParam(QStringLiteral("DATE_VCR"), CurrentDay);
-    const DataSet infos = qi.open();
-    QHash<qint64, int> infoRow;
-    for (int r = infos.recordCount() - 1; r >= 0; --r)
-        if (!infos.fieldAt(r, QStringLiteral("ID_VCR")).isNull())
-            infoRow.insert(infos.fieldAt(r, QStringLiteral("ID_VCR")).asInteger(), r);
     QHash<qint64, QString> termLabels, voucherLabels;
     const auto label = [](QHash<qint64, QString> &cache, qint64 id, QString (TDM::*lookup)(int)) {
         auto it = cache.find(id);
@@ -475,42 +443,33 @@ void TfrmIndex::LoadPayments(const QList<int> &kinds)
             it = cache.insert(id, (DM->*lookup)(int(id)).trimmed());
         return *it;
     };
-    for (ds.first(); !ds.eof(); ds.next()) {
-        const int kind = int(ds.field(QStringLiteral("TYPE_VCR")).asInteger());
+    for (const GroupPayment &p : StationDay(DM->db(), Day).GroupPayments(CurrentGroup())) {
+        const int kind = p.kind;
         if (kind < 0 || kind > 4 || !kinds.contains(kind))
             continue;
         PaymentGrid &g = Payments[kind];
-        const Amount amount = ds.field(QStringLiteral("MONTANT")).asAmount();
-        const qint64 id = ds.field(QStringLiteral("ID_VCR")).asInteger();
-        g.total += amount;
+        g.total += p.amount;
         if (kind != vtTac)
             ++g.count;
         const int row = g.nextRow;
         if (row > g.rows)
             continue;  // more payments than rows: counted, not shown
         ++g.nextRow;
-        SetCell(kind, row, g.amountCol, FormatAmount(amount));
-        SetCell(kind, row, 1, QString::number(id));
-        if (kind == vtEspeces || kind == vtTpe)
+        SetCell(kind, row, g.amountCol, FormatAmount(p.amount));
+        SetCell(kind, row, 1, QString::number(p.id));
+        if (!p.particulars)
             continue;
-        const auto info = infoRow.constFind(id);
-        if (info == infoRow.cend())
-            continue;
-        const auto infoField = [&](const char *name) { return infos.fieldAt(*info, QString::fromLatin1(name)); };
         if (kind == vtCheque) {
-            SetCell(kind, row, 2, infoField("NO_CHQ").asString().trimmed());
-            SetCell(kind, row, 3, infoField("BNQ").asString().trimmed());
+            SetCell(kind, row, 2, p.chequeNumber);
+            SetCell(kind, row, 3, p.bank);
         } else if (kind == vtTerme) {
-            const qint64 account = infoField("ID_TERME").asInteger();
-            SetCell(kind, row, 0, QString::number(account));
-            SetCell(kind, row, 2, label(termLabels, account, &TDM::TermAccountLabel));
-        } else {
-            const qint64 voucher = infoField("ID_TAC").asInteger();
-            const qint64 number = infoField("NBRE").asInteger();
-            SetCell(kind, row, 4, QString::number(voucher));
-            SetCell(kind, row, 0, label(voucherLabels, voucher, &TDM::VoucherKindLabel));
-            SetCell(kind, row, 2, QString::number(number));
-            g.count += number;
+            SetCell(kind, row, 0, QString::number(p.account));
+            SetCell(kind, row, 2, label(termLabels, p.account, &TDM::TermAccountLabel));
+        } else if (kind == vtTac) {
+            SetCell(kind, row, 4, QString::number(p.voucher));
+            SetCell(kind, row, 0, label(voucherLabels, p.voucher, &TDM::VoucherKindLabel));
+            SetCell(kind, row, 2, QString::number(p.count));
+            g.count += p.count;
         }
     }
     for (int kind : kinds) {
@@ -519,20 +478,20 @@ void TfrmIndex::LoadPayments(const QList<int> &kinds)
     }
 }
 
-void TfrmIndex::LoadAllPayments()
+void TIndexPaymentsPage::LoadAllPayments()
 {
     LoadPayments({vtEspeces, vtTac, vtTerme, vtCheque, vtTpe});
     for (const PaymentGrid &g : Payments)
         g.panel->hide();
-    LoadGroupMoney(CurrentGroup(), CurrentDay);
+    LoadGroupMoney(CurrentGroup(), Day);
 }
 
-void TfrmIndex::LoadPaymentGrid(int kind)
+void TIndexPaymentsPage::LoadPaymentGrid(int kind)
 {
     LoadPayments({kind});
 }
 
-bool TfrmIndex::CheckPaymentRows(const QList<int> &kinds, bool all)
+bool TIndexPaymentsPage::CheckPaymentRows(const QList<int> &kinds, bool all)
 {
     const auto refuse = [this](int kind, int row, int col, const QString &message) {
         ShowInfo(message);
@@ -550,142 +509,62 @@ bool TfrmIndex::CheckPaymentRows(const QList<int> &kinds, bool all)
                 refuse(kind, r, 0, QStringLiteral("Valeur non numérique !"));
                 return false;
             }
-            // A payment is money handed in: a minus sign would be stored as a payment of
-            // its own size, or take a stored one away.
-            const bool negative = Amount::parse(StripBlanks(amount)).value_or(Amount()).isNegative()
-                                  || (kind == vtTac && Cell(kind, r, 2).trimmed().toLongLong() < 0);
-            if (negative) {
-                refuse(kind, r, Payments[kind].amountCol, QStringLiteral("Un versement ne peut pas être négatif !"));
-                return false;
-            }
-            const bool hasAmount = !amount.isEmpty() && amount != QLatin1String("0");
-            if (kind == vtCheque && hasAmount) {
+            if (kind == vtCheque) {
                 SetCell(kind, r, 2, Cell(kind, r, 2).trimmed());
                 SetCell(kind, r, 3, Cell(kind, r, 3).trimmed());
-                if (Cell(kind, r, 2).isEmpty()) {
-                    refuse(kind, r, 2, QStringLiteral("Le N° de chèque est manquant !"));
-                    return false;
-                }
-                if (Cell(kind, r, 3).isEmpty()) {
-                    refuse(kind, r, 3, QStringLiteral("La banque est manquante !"));
-                    return false;
-                }
             }
-            if (kind == vtTerme && hasAmount && Cell(kind, r, 0) == QLatin1String("-1")) {
-                refuse(kind, r, 2, all ? QStringLiteral("Le Client est manquant !")
-                                       : QStringLiteral("Le type de versement est manquant !"));
-                Abort();
+            try {
+                StationDay::CheckPayment(PaymentOfRow(kind, r), all);
+            } catch (const DayRefusal &refusal) {
+                switch (refusal.box) {
+                case DayRefusal::ChequeNumber: refuse(kind, r, 2, refusal.message); return false;
+                case DayRefusal::Bank: refuse(kind, r, 3, refusal.message); return false;
+                case DayRefusal::Account: refuse(kind, r, 2, refusal.message); Abort();
+                default: refuse(kind, r, Payments[kind].amountCol, refusal.message); return false;
+                }
             }
         }
     }
     return true;
 }
 
-void TfrmIndex::WritePaymentRows(int kind)
+void TIndexPaymentsPage::WritePaymentRows(int kind)
 {
     const int group = CurrentGroup();
     if (group < 0)
         return;  // no payment for a group that does not exist
-    const bool detailed = kind == vtTac || kind == vtTerme || kind == vtCheque;
-    for (int r = 1; r <= Payments[kind].rows; ++r) {
-        const QString id = Cell(kind, r, 1);
-        const QString cell = Cell(kind, r, Payments[kind].amountCol).trimmed();
-        // No amount here is negative: the check above refused them.
-        const Amount a = cell.isEmpty() ? Amount() : Amount::parse(DigitsOnly(cell)).value_or(Amount());
-        const bool stored = id != QLatin1String("-1") && !id.isEmpty();
-        if (!stored && a <= Amount())
-            continue;
-        const qint64 voucher = Cell(kind, r, 4).toLongLong();
-        const qint64 number = Cell(kind, r, 2).toLongLong();
-        const qint64 account = Cell(kind, r, 0).toLongLong();
-        const QString chequeNo = Cell(kind, r, 2).trimmed();
-        const QString bank = Cell(kind, r, 3).trimmed();
-        DM->WriteAndCommit([&] {
-            if (!stored) {
-                Query qn(DM->db(), QStringLiteral("SELECT MAX(NUM_VCR) AS NEXT_NUM FROM VCR_P WHERE ID_GRP_POMPISTE=:ID_GRP"));
-                qn.setParam(QStringLiteral("ID_GRP"), group);
-                DataSet last = qn.open();
-                last.first();
-                const qint64 num = 1 + (last.eof() ? 0 : last.field(QStringLiteral("NEXT_NUM")).asInteger());
-                const qint64 newId = DM->NextGeneratorValue(QStringLiteral("GEN_ID_VRS"));
-                Query qi(DM->db(), QStringLiteral("INSERT INTO VCR_P       (ID_VCR, NUM_VCR, DATE_VCR, TIME_VCR,        "
-                                                  "ID_GRP_POMPISTE, TYPE_VCR, MONTANT, USERID, DATEM) VALUES(:ID_VCR, "
-                                                  ":NUM_VCR, :DATE_VCR, :TIME_VCR,        :ID_GRP_POMPISTE, :TYPE_VCR, "
-                                                  ":MONTANT, :USERID, :DATEM) "));
-                qi.setParam(QStringLiteral("ID_VCR"), newId);
-                qi.setParam(QStringLiteral("NUM_VCR"), num);
-                qi.setParam(QStringLiteral("DATE_VCR"), CurrentDay);
-                qi.setParam(QStringLiteral("TIME_VCR"), TimeNow());
-                qi.setParam(QStringLiteral("ID_GRP_POMPISTE"), group);
-                qi.setParam(QStringLiteral("TYPE_VCR"), kind);
-                qi.setParam(QStringLiteral("MONTANT"), a);
-                qi.setParam(QStringLiteral("USERID"), CurrentUserName);
-                qi.setParam(QStringLiteral("DATEM"), Today());
-                qi.exec();
-                if (detailed) {
-                    Query qd(DM->db(), QStringLiteral("INSERT INTO F_VCR_P_INFOS       (ID_VCR, ID_TAC, NBRE,        "
-                                                      "ID_TERME, NO_CHQ, BNQ) VALUES(:ID_VCR, :ID_TAC, :NBRE,        "
-                                                      ":ID_TERME, :NO_CHQ, :BNQ) "));
-                    qd.setParam(QStringLiteral("ID_VCR"), newId);
-                    qd.setParam(QStringLiteral("ID_TAC"), kind == vtTac ? voucher : -1);
-                    qd.setParam(QStringLiteral("NBRE"), kind == vtTac ? number : 0);
-                    qd.setParam(QStringLiteral("ID_TERME"), kind == vtTerme ? account : -1);
-                    qd.setParam(QStringLiteral("NO_CHQ"), kind == vtCheque ? chequeNo : QString());
-                    qd.setParam(QStringLiteral("BNQ"), kind == vtCheque ? bank : QString());
-                    qd.exec();
-                }
-            } else if (a > Amount()) {
-                Query qu(DM->db(), QStringLiteral("UPDATE VCR_P SET        MONTANT=:MONTANT WHERE ID_VCR=:ID_VCR"));
-                qu.setParam(QStringLiteral("MONTANT"), a);
-                qu.setParam(QStringLiteral("ID_VCR"), id.toLongLong());
-                ExecOnRow(qu);
-                if (detailed) {
-                    Query qd(DM->db(), kind == vtCheque
-                                           ? QStringLiteral("UPDATE F_VCR_P_INFOS SET        NO_CHQ=:NO_CHQ,        "
-                                                            "BNQ=:BNQ WHERE ID_VCR=:ID_VCR")
-                                       : kind == vtTerme
-                                           ? QStringLiteral("UPDATE F_VCR_P_INFOS SET        ID_TERME=:ID_TERME WHERE "
-                                                            "ID_VCR=:ID_VCR")
-                                           : QStringLiteral("UPDATE F_VCR_P_INFOS SET        ID_TAC=:ID_TAC,        "
-                                                            "NBRE=:NBRE WHERE ID_VCR=:ID_VCR"));
-                    qd.setParam(QStringLiteral("ID_VCR"), id.toLongLong());
-                    if (kind == vtCheque) {
-                        qd.setParam(QStringLiteral("NO_CHQ"), chequeNo);
-                        qd.setParam(QStringLiteral("BNQ"), bank);
-                    } else if (kind == vtTerme) {
-                        qd.setParam(QStringLiteral("ID_TERME"), account);
-                    } else {
-                        qd.setParam(QStringLiteral("ID_TAC"), voucher);
-                        qd.setParam(QStringLiteral("NBRE"), number);
-                    }
-                    qd.exec();
-                }
-            } else {
-                Query qd(DM->db(), QStringLiteral("DELETE FROM VCR_P WHERE ID_VCR=:ID_VCR"));
-                qd.setParam(QStringLiteral("ID_VCR"), id.toLongLong());
-                ExecOnRow(qd);
-                if (detailed) {
-                    Query qi(DM->db(), QStringLiteral("DELETE FROM F_VCR_P_INFOS WHERE ID_VCR=:ID_VCR"));
-                    qi.setParam(QStringLiteral("ID_VCR"), id.toLongLong());
-                    qi.exec();
-                }
-            }
-        });
-    }
+    StationDay day(DM->db(), Day);
+    for (int r = 1; r <= Payments[kind].rows; ++r)
+        day.SavePayment(group, PaymentOfRow(kind, r));
 }
 
-bool TfrmIndex::SavePaymentGrid(int kind)
+GroupPayment TIndexPaymentsPage::PaymentOfRow(int kind, int row) const
+{
+    GroupPayment p;
+    const QString id = Cell(kind, row, 1);
+    p.id = id.isEmpty() ? -1 : id.toLongLong();
+    p.kind = kind;
+    p.amount = Amount::parse(StripBlanks(Cell(kind, row, Payments[kind].amountCol))).value_or(Amount());
+    p.voucher = Cell(kind, row, 4).toLongLong();
+    p.count = Cell(kind, row, 2).trimmed().toLongLong();
+    p.account = Cell(kind, row, 0).toLongLong();
+    p.chequeNumber = Cell(kind, row, 2);
+    p.bank = Cell(kind, row, 3);
+    return p;
+}
+
+bool TIndexPaymentsPage::SavePaymentGrid(int kind)
 {
     if (!CheckPaymentRows({kind}, false))
         return false;
     WaitCursor wait;
     WritePaymentRows(kind);
-    ShowDayTotals();
+    emit paid();
     ShowGroupTotals();
     return true;
 }
 
-bool TfrmIndex::SaveAllPayments()
+bool TIndexPaymentsPage::SaveAllPayments()
 {
     const QList<int> kinds = {vtEspeces, vtTac, vtTerme, vtCheque, vtTpe};
     if (!CheckPaymentRows(kinds, true))
@@ -695,7 +574,7 @@ bool TfrmIndex::SaveAllPayments()
     return true;
 }
 
-void TfrmIndex::HideEntryPanels()
+void TIndexPaymentsPage::HideEntryPanels()
 {
     for (const PaymentGrid &g : Payments) {
         g.panel->hide();
@@ -703,16 +582,16 @@ void TfrmIndex::HideEntryPanels()
     }
 }
 
-void TfrmIndex::RefreshPaymentGrids()
+void TIndexPaymentsPage::RefreshPaymentGrids()
 {
     for (const PaymentGrid &g : Payments)
         g.grid->viewport()->update();
 }
 
-void TfrmIndex::RefreshGroupPaymentCounts()
+void TIndexPaymentsPage::RefreshGroupPaymentCounts()
 {
     Query q(DM->db(), IndexDaySql::DayPaymentCounts);
-    q.setParam(QStringLiteral("DATE_VCR"), CurrentDay);
+    q.setParam(QStringLiteral("DATE_VCR"), Day);
     qVCR_P = q.open();
     const int group = CurrentGroup();
     DataSet groups = OpenAttendantGroups();
@@ -726,7 +605,7 @@ void TfrmIndex::RefreshGroupPaymentCounts()
     m_loading = loading;
 }
 
-void TfrmIndex::grdVCREnter(int kind)
+void TIndexPaymentsPage::grdVCREnter(int kind)
 {
     FocusedKind = kind;
     HideEntryPanels();
@@ -737,7 +616,7 @@ void TfrmIndex::grdVCREnter(int kind)
     });
 }
 
-void TfrmIndex::ShowEntryPanel(int kind)
+void TIndexPaymentsPage::ShowEntryPanel(int kind)
 {
     if (PaymentEditMode == QLatin1String("B"))
         return;
@@ -791,7 +670,7 @@ void TfrmIndex::ShowEntryPanel(int kind)
     first->setFocus();
 }
 
-void TfrmIndex::EnterPaymentRow(int kind)
+void TIndexPaymentsPage::EnterPaymentRow(int kind)
 {
     PaymentGrid &g = Payments[kind];
     const int row = GridRow(kind);
@@ -833,7 +712,7 @@ void TfrmIndex::EnterPaymentRow(int kind)
     ShowEntryPanel(kind);
 }
 
-void TfrmIndex::ShowRefusedRow()
+void TIndexPaymentsPage::ShowRefusedRow()
 {
     if (RefusedKind < 0 || PaymentEditMode == QLatin1String("B"))
         return;
@@ -849,7 +728,7 @@ void TfrmIndex::ShowRefusedRow()
         edBnq->setFocus();
 }
 
-bool TfrmIndex::PaymentKeyPress(QWidget *control)
+bool TIndexPaymentsPage::PaymentKeyPress(QWidget *control)
 {
     if (control == edMtEsp) {
         EnterPaymentRow(vtEspeces);
@@ -889,7 +768,7 @@ bool TfrmIndex::PaymentKeyPress(QWidget *control)
     return true;
 }
 
-void TfrmIndex::cmbTacCloseUp()
+void TIndexPaymentsPage::cmbTacCloseUp()
 {
     const qint64 voucher = cmbTac->KeyValue();
     for (int r = 1; r <= Payments[vtTac].rows; ++r) {
@@ -903,7 +782,7 @@ void TfrmIndex::cmbTacCloseUp()
     edNbTac->selectAll();
 }
 
-void TfrmIndex::edNbTacChange()
+void TIndexPaymentsPage::edNbTacChange()
 {
     const qint64 voucher = cmbTac->KeyValue();
     if (voucher <= 0)
@@ -928,7 +807,7 @@ void TfrmIndex::edNbTacChange()
     edTotTac->setAsCurrency(Amount(count) * unit);
 }
 
-void TfrmIndex::btnModif_VCRClick()
+void TIndexPaymentsPage::btnModif_VCRClick()
 {
     if (!WriteAllowed)
         DM->DenyWrite();
@@ -938,22 +817,21 @@ void TfrmIndex::btnModif_VCRClick()
         SetGridRow(kind, 1, 0);
     RefreshPaymentGrids();
     PaymentEditMode = QStringLiteral("E");
-    UpdateIndexControls();
+    emit stateChanged();
     for (int kind : {vtEspeces, vtTpe, vtTerme, vtCheque})
         SetControlColor(Payments[kind].grid, EditColor);
     SetControlColor(grdVCR_Tac, TColorToQColor(clRed));
-    if (myPgCtrl->currentIndex() != 1)
-        myPgCtrl->setCurrentIndex(1);
+    emit wantShown();
     grdVCR_Esp->setFocus();
     SetGridRow(vtEspeces, 1, 0);
 }
 
-void TfrmIndex::btnPost_VCRClick()
+void TIndexPaymentsPage::btnPost_VCRClick()
 {
     if (!WriteAllowed)
         DM->DenyWrite();
     struct Finally {
-        TfrmIndex *w;
+        TIndexPaymentsPage *w;
         ~Finally()
         {
             w->HideEntryPanels();
@@ -969,24 +847,21 @@ void TfrmIndex::btnPost_VCRClick()
     }
     LoadAllPayments();
     ShowGroupTotals();
-    ShowDayTotals();
+    emit paid();
     PaymentEditMode = QStringLiteral("B");
-    UpdateIndexControls();
+    emit stateChanged();
 }
 
-void TfrmIndex::btnCancel_VCRClick()
+void TIndexPaymentsPage::btnCancel_VCRClick()
 {
     LoadAllPayments();
     PaymentEditMode = QStringLiteral("B");
-    UpdateIndexControls();
+    emit stateChanged();
     RefreshPaymentGrids();
     HideEntryPanels();
 }
 
-// ---------------------------------------------------------------------------------------
-// Money
-
-void TfrmIndex::LoadMoneyGrid()
+void TIndexPaymentsPage::LoadMoneyGrid()
 {
     FillMoneyGrid(grdMoney_P);
     for (int r = 1; r < grdMoney_P->rowCount(); r += 2)
@@ -994,7 +869,7 @@ void TfrmIndex::LoadMoneyGrid()
             grdMoney_P->item(r, c)->setBackground(QColor(0xE6, 0xE6, 0xE6));
 }
 
-void TfrmIndex::LoadGroupMoney(int group, const QDate &day)
+void TIndexPaymentsPage::LoadGroupMoney(int group, const QDate &day)
 {
     CountedMoney = Amount(LoadMoneyCounts(grdMoney_P, group, day));
     lTotChq->setText(FormatAmount(CountedMoney));
@@ -1003,16 +878,16 @@ void TfrmIndex::LoadGroupMoney(int group, const QDate &day)
         grdMoney_P->setCurrentCell(0, 2);
 }
 
-void TfrmIndex::ShowMoneyLine()
+void TIndexPaymentsPage::ShowMoneyLine()
 {
     // From the figures themselves: a group that paid more than it sold has a negative
     // difference, and its sign counts.
-    const Amount left = CountedMoney - GroupDifference;
+    const Amount left = StationDay::MoneyLeft(CountedMoney, GroupFigures);
     lNbreChq->setText(FormatAmount(left));
     SetTextColor(lNbreChq, left.isNegative() ? clRed : clLime);
 }
 
-void TfrmIndex::btnMoneyClick()
+void TIndexPaymentsPage::btnMoneyClick()
 {
     const int group = CurrentGroup();
     if (group < 0)
@@ -1020,17 +895,17 @@ void TfrmIndex::btnMoneyClick()
     {
         TfrmMoney_P money(this);
         money.GroupId = group;
-        money.Day = CurrentDay;
+        money.Day = Day;
         Modal::exec(&money);
     }
-    LoadGroupMoney(group, CurrentDay);
+    LoadGroupMoney(group, Day);
 }
 
-void TfrmIndex::mnListVCR_PClick()
+void TIndexPaymentsPage::mnListVCR_PClick()
 {
     TfrmListVCR_P list(this);
-    list.edDateD->setDate(CurrentDay);
-    list.edDateF->setDate(CurrentDay);
+    list.edDateD->setDate(Day);
+    list.edDateF->setDate(Day);
     list.cmbGrp->setKeyValue(CurrentGroup());
     Modal::exec(&list);
 }

@@ -1,4 +1,4 @@
-// The index window's reads of one day that order or group their rows. They order and
+// The reads of the station's day that order or group their rows. They order and
 // group on "column+0": on the plain column the server walks that column's whole index
 // across the years of history instead of finding the day's few rows through the date.
 #pragma once

@@ -1,0 +1,159 @@
+// The station's day: per meter, three shift rows (old and new reading, attendant group) from
+// which the litres sold follow at the fuel's price with tax; the attendant groups' payments
+// of the day, by kind; and the figures set against each other: what was sold, what was paid
+// and the difference, for the day and for each group, and the group's counted money beside
+// its difference.
+//
+//   StationDay day(DM->db(), Today());
+//   MeterReadings readings = day.LoadMeter(11);          // makes the day's rows when missing
+//   readings.shifts[0].newReading = 1200;
+//   day.PostMeter(11, readings);                    // DayRefusal when a rule refuses
+//   const DayFigures group = day.GroupFigures(2);   // sales, payments, difference
+//   StationDay::MoneyLeft(counted, group);          // the line below the money count
+#pragma once
+
+#include "kernel/Amount.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <array>
+#include <stdexcept>
+
+class Database;
+
+// A rule of the day refused what was typed: nothing was written. `shift` (0..2) and `box`
+// say which value the user must look at again; for a payment `shift` is unused.
+class DayRefusal : public std::runtime_error {
+public:
+    enum Box { OldReading, NewReading, Group, PaymentAmount, ChequeNumber, Bank, Account };
+    DayRefusal(const QString &message, Box box, int shift = 0)
+        : std::runtime_error(message.toStdString()), message(message), box(box), shift(shift)
+    {
+    }
+    QString message;
+    Box box;
+    int shift;
+};
+
+// One shift's row of a meter's day.
+struct ShiftReading {
+    qint64 id = -1;   // ID_INDEX; -1 when the row is missing
+    qint64 oldReading = 0;
+    qint64 newReading = 0;
+    qint64 litres = 0;
+    qint64 group = -1;   // ID_GRP_POMPISTE; -1 for none
+};
+
+// A meter's day as stored: its three shifts and the price of its litres (the first shift's).
+struct MeterReadings {
+    std::array<ShiftReading, 3> shifts;
+    Amount price;
+    qint64 litres() const;
+    // The day's litres at its price.
+    Amount amount() const;
+};
+
+// What was sold against what was paid, for the day or for one group.
+struct DayFigures {
+    Amount sales;      // litres x price
+    Amount payments;   // the payments' amounts
+    Amount difference() const { return sales - payments; }
+    // The payments cover the sales.
+    bool covered() const { return payments >= sales; }
+};
+
+// The kinds of payment (TYPE_VCR).
+enum GroupPaymentKind { pkCash = 0, pkVoucher = 1, pkDeferred = 2, pkCheque = 3, pkCard = 4 };
+constexpr int PaymentKinds = 5;
+
+// One payment of a group's day with its particulars: the vouchers' kind and count, the
+// deferred account, the cheque's number and bank, as its kind has them.
+struct GroupPayment {
+    qint64 id = -1;   // ID_VCR; -1 for a payment not yet written
+    bool particulars = false;   // a stored payment's row of particulars was found
+    int kind = pkCash;
+    Amount amount;
+    qint64 voucher = -1;   // ID_TAC
+    qint64 count = 0;      // NBRE of vouchers
+    qint64 account = -1;   // ID_TERME
+    QString chequeNumber;
+    QString bank;
+};
+
+class StationDay {
+public:
+    // The reading columns are 32-bit integers.
+    static constexpr qint64 MaxReading = 2147483647;
+
+    StationDay(Database &db, const QDate &day) : m_db(db), m_day(day) {}
+    const QDate &day() const { return m_day; }
+
+    // ---- Readings
+
+    // The litres of a shift: none while its new reading is not typed (0), none below its
+    // old reading.
+    static qint64 ShiftLitres(qint64 oldReading, qint64 newReading);
+    // The reading a shift (0..2) starts from: the new reading of the day's last earlier
+    // shift that was read, else the first shift's old reading, else (0) the meter's last
+    // reading before the day. `meter` -1: no meter, no earlier day.
+    qint64 ReadingBefore(int meter, const std::array<ShiftReading, 3> &shifts, int shift) const;
+    // The meter's last reading typed before the day; 0 when none. A shift whose new
+    // reading was left at 0 is no reading.
+    qint64 PreviousReading(int meter) const;
+    // The price with tax of the fuel of a tank, to 4 decimals; 0 for a missing tank or fuel.
+    Amount FuelPriceWithTax(int tank) const;
+
+    // The meter's day, its missing shift rows made first (the three together, committed);
+    // a day already begun is only read. A meter deleted meanwhile gives empty shifts.
+    MeterReadings LoadMeter(int meter);
+    // The refusals of a posting, in the order the user meets them: a reading the column
+    // cannot hold or that is negative, a shift with litres (new reading above the old
+    // one; its `litres` are not read) and no group, the same group
+    // on the three shifts, a new reading below its old one. Throws DayRefusal.
+    static void CheckReadings(const std::array<ShiftReading, 3> &shifts);
+    // Checks, then writes the three shifts with their litres as one unit at `price`.
+    // Returns whether the unit was stored (a failure was shown and rolled back); the
+    // shifts' litres are set to what was posted.
+    bool PostMeter(int meter, std::array<ShiftReading, 3> &shifts, const Amount &price);
+    // Deletes one reading row (the fuel's stock follows through the table's triggers); a
+    // row another station deleted or changed meanwhile refuses it. No commit.
+    static void DeleteReading(Database &db, qint64 readingId);
+
+    // The day's litres per meter.
+    QHash<int, qint64> LitresByMeter() const;
+
+    // ---- Payments
+
+    // A group's payments of the day with their particulars, by number.
+    QList<GroupPayment> GroupPayments(int group) const;
+    // The refusals of a payment as typed: negative, a cheque without number or bank, a
+    // deferred payment without account (`whole`: the whole page is saved). Throws
+    // DayRefusal; a payment of no amount passes (it is deleted or never written).
+    static void CheckPayment(const GroupPayment &payment, bool whole);
+    // Writes a payment of the group as one unit: a new one with its number and
+    // particulars, a stored one with its new amount and particulars, a stored one of no
+    // amount deleted with them. A new payment of no amount writes nothing. Returns
+    // whether the unit was stored (a failure was shown and rolled back).
+    bool SavePayment(int group, const GroupPayment &payment);
+    // Deletes a stored payment with its particulars, if any; a payment another station
+    // deleted or changed meanwhile refuses it. No commit.
+    static void DeletePayment(Database &db, qint64 paymentId);
+
+    // ---- Figures
+
+    DayFigures Figures() const;
+    DayFigures GroupFigures(int group) const;
+    // The line below the money count: the counted money minus the group's difference
+    // (sales minus payments). A group that paid more than it sold has a negative
+    // difference, and its sign counts.
+    static Amount MoneyLeft(const Amount &counted, const DayFigures &group) { return counted - group.difference(); }
+
+private:
+    Amount SumOf(const QString &sql, int group) const;
+    void MakeMissingShifts(int meter);
+
+    Database &m_db;
+    QDate m_day;
+};

@@ -1,0 +1,47 @@
+// The attendant groups' money counts: a save replaces the group's counts of the day and
+// nothing else, and they are read back by denomination.
+#include "kernel/DataModule.h"
+#include "kernel/db/Query.h"
+#include "rules/MoneyCounts.h"
+#include "support/DataModuleDatabase.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MoneyCountsTest : public test::WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        dm = test::sharedDataModule();
+        Query(dm->db(), "DELETE FROM F_MONEY").exec();
+        dm->db().commit();
+    }
+    void TearDown() override
+    {
+        dm->Rollback();
+        WindowTest::TearDown();
+    }
+    static inline TDM *dm = nullptr;
+    const QDate day = QDate(2026, 7, 15);
+};
+
+TEST_F(MoneyCountsTest, ASaveReplacesTheGroupsCountsOfTheDayOnly)
+{
+    ASSERT_TRUE(SaveMoneyCounts(1, day, {{2, 9}, {5, 3}}));
+    ASSERT_TRUE(SaveMoneyCounts(2, day, {{2, 4}}));
+    ASSERT_TRUE(SaveMoneyCounts(1, day.addDays(-1), {{7, 1}}));
+    EXPECT_EQ(MoneyCounts(dm->db(), 1, day), (QHash<qint64, qint64>{{2, 9}, {5, 3}}));
+    // Counted again: the denominations left out are gone.
+    ASSERT_TRUE(SaveMoneyCounts(1, day, {{5, 6}}));
+    EXPECT_EQ(MoneyCounts(dm->db(), 1, day), (QHash<qint64, qint64>{{5, 6}}));
+    EXPECT_EQ(MoneyCounts(dm->db(), 2, day), (QHash<qint64, qint64>{{2, 4}}));
+    EXPECT_EQ(MoneyCounts(dm->db(), 1, day.addDays(-1)), (QHash<qint64, qint64>{{7, 1}}));
+    // Nothing counted: nothing stored.
+    ASSERT_TRUE(SaveMoneyCounts(2, day, {}));
+    EXPECT_TRUE(MoneyCounts(dm->db(), 2, day).isEmpty());
+}
+
+} // namespace
