@@ -306,7 +306,7 @@ void StationDay::CheckPayment(const GroupPayment &p, bool whole)
     // size, or take a stored one away.
     if (p.amount.isNegative() || (p.kind == pkVoucher && p.count < 0))
         throw DayRefusal(QStringLiteral("Un versement ne peut pas être négatif !"), DayRefusal::PaymentAmount);
-    if (p.amount.isZero())
+    if (!p.amountShown)
         return;
     if (p.kind == pkCheque && p.chequeNumber.trimmed().isEmpty())
         throw DayRefusal(QStringLiteral("Le N° de chèque est manquant !"), DayRefusal::ChequeNumber);

@@ -75,6 +75,9 @@ struct GroupPayment {
     bool particulars = false;   // a stored payment's row of particulars was found
     int kind = pkCash;
     Amount amount;
+    // The row shows an amount: its cell holds more than nothing or a bare "0". A row that
+    // shows one, even "0.00", must carry its cheque's number and bank or its account.
+    bool amountShown = false;
     qint64 voucher = -1;   // ID_TAC
     qint64 count = 0;      // NBRE of vouchers
     qint64 account = -1;   // ID_TERME

@@ -544,7 +544,9 @@ GroupPayment TIndexPaymentsPage::PaymentOfRow(int kind, int row) const
     const QString id = Cell(kind, row, 1);
     p.id = id.isEmpty() ? -1 : id.toLongLong();
     p.kind = kind;
-    p.amount = Amount::parse(StripBlanks(Cell(kind, row, Payments[kind].amountCol))).value_or(Amount());
+    const QString amount = Cell(kind, row, Payments[kind].amountCol);
+    p.amount = Amount::parse(StripBlanks(amount)).value_or(Amount());
+    p.amountShown = !amount.isEmpty() && amount != QLatin1String("0");
     p.voucher = Cell(kind, row, 4).toLongLong();
     p.count = Cell(kind, row, 2).trimmed().toLongLong();
     p.account = Cell(kind, row, 0).toLongLong();

@@ -278,6 +278,7 @@ TEST_F(StationDayTest, APaymentThatBreaksARuleIsRefused)
         GroupPayment p;
         p.kind = kind;
         p.amount = Amount::fromText(QString::fromLatin1(amount));
+        p.amountShown = *amount && QLatin1String(amount) != QLatin1String("0");
         p.count = count;
         p.account = account;
         p.chequeNumber = QString::fromLatin1(cheque);
@@ -303,6 +304,10 @@ TEST_F(StationDayTest, APaymentThatBreaksARuleIsRefused)
         {"a deferred payment without account, entering its row", make(pkDeferred, "100", 0, -1), false,
          "Le type de versement est manquant !", DayRefusal::Account},
         {"a cheque of no amount, to be deleted", make(pkCheque, "0", 0, 7, "", ""), false, "", DayRefusal::PaymentAmount},
+        {"a cheque showing 0.00 without its number", make(pkCheque, "0.00", 0, 7, "", "BNA"), false,
+         "Le N° de chèque est manquant !", DayRefusal::ChequeNumber},
+        {"a deferred payment showing 0.00 without account", make(pkDeferred, "0.00", 0, -1), true,
+         "Le Client est manquant !", DayRefusal::Account},
         {"cash", make(pkCash, "12.50"), false, "", DayRefusal::PaymentAmount},
         {"vouchers", make(pkVoucher, "220", 10), false, "", DayRefusal::PaymentAmount},
     };
