@@ -1,7 +1,7 @@
 // The partners' accounts: a client's or a supplier's balance at a moment, and the total of
 // their documents up to a day.
 //
-//   const Amount owed = Accounts(DM->db()).ClientBalanceAt(id, day, QTime(0, 0));
+//   const Amount owed = Accounts(db).ClientBalanceAt(id, day, QTime(0, 0));
 #pragma once
 
 #include "kernel/Amount.h"

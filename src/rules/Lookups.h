@@ -2,7 +2,7 @@
 // whether an article is still in use. Every value goes in as a bound parameter; a missing
 // row gives the fallback, never an error.
 //
-//   const QString fuel = Lookups(DM->db()).FuelLabel(id);
+//   const QString fuel = Lookups(db).FuelLabel(id);
 #pragma once
 
 #include "kernel/Amount.h"

@@ -1,7 +1,7 @@
 // Identifiers from the generators and the documents' numbers.
 //
-//   const qint64 id = Numbering(DM->db()).NextGeneratorValue("GEN_ID_CLIENT");
-//   Numbering(DM->db()).InsertWithNextNumber("FENT", "NOFACT", [&](qint64 n) { ... });
+//   const qint64 id = Numbering(db).NextGeneratorValue("GEN_ID_CLIENT");
+//   Numbering(db).InsertWithNextNumber("FENT", "NOFACT", [&](qint64 n) { ... });
 #pragma once
 
 #include <QString>

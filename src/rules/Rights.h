@@ -1,6 +1,6 @@
 // The users' write rights in the windows of each main-menu item, as T_SECUR holds them.
 //
-//   if (!Rights(DM->db(), DM->qSecur).HasWriteAccess("mnIndex", CurrentUserId))
+//   if (!Rights(db, granted).HasWriteAccess("mnIndex", CurrentUserId))
 //       DenyWrite();
 #pragma once
 

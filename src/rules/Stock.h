@@ -1,7 +1,7 @@
 // The fuels' stock: whole litres at the end of a day, from the adjustments, the purchases
 // and the meters' sales of the fuel's tanks.
 //
-//   const qint64 litres = Stock(DM->db()).FuelStockAt(fuelId, day);
+//   const qint64 litres = Stock(db).FuelStockAt(fuelId, day);
 #pragma once
 
 #include <QDate>
