@@ -1,4 +1,6 @@
 #include "app/frmDossier.h"
+#include "forms/WriteRights.h"
+#include "rules/Rights.h"
 
 #include "kernel/Command.h"
 #include "app/CompanyHeader.h"
@@ -166,7 +168,7 @@ void TfrmDossier::showEvent(QShowEvent *e)
 
 void TfrmDossier::FormShow()
 {
-    WriteAllowed = DM->HasWriteAccess(QStringLiteral("mnDossier"), CurrentUserId);
+    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(QStringLiteral("mnDossier"), CurrentUserId);
     qWil = Query(DM->db(), QStringLiteral("SELECT * FROM T_WIL ORDER BY LIBELLE")).open();
     cmbWil->clear();
     for (qWil.first(); !qWil.eof(); qWil.next())
@@ -215,7 +217,7 @@ int TfrmDossier::ChosenRegion() const
 void TfrmDossier::btnModifClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (!btnModif->isEnabled())
         return;
     EditMode = QStringLiteral("E");
@@ -231,7 +233,7 @@ void TfrmDossier::btnCancelClick()
 void TfrmDossier::btnPostClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (EditMode == QLatin1String("B"))
         return;
     WaitCursor wait;

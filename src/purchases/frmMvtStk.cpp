@@ -1,4 +1,5 @@
 #include "purchases/frmMvtStk.h"
+#include "rules/Lookups.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Colors.h"
@@ -113,7 +114,7 @@ void TfrmMvtStk::ShowFields(bool hasRow)
 {
     ArticleId = hasRow ? Rows().field(QStringLiteral("ID_ART")).asInteger() : -1;
     edCodeArt->setText(hasRow ? QString::number(ArticleId) : QString());
-    lDesig->setText(hasRow ? DM->ArticleDesignation(int(ArticleId)) : QString());
+    lDesig->setText(hasRow ? Lookups(DM->db()).ArticleDesignation(int(ArticleId)) : QString());
     ShowMovementFields(hasRow);
 }
 

@@ -2,6 +2,9 @@
 // one grid per kind, each row written as soon as it is entered, the group's totals and its
 // counted money set against what it sold.
 #include "station/IndexPayments.h"
+#include "forms/WriteRights.h"
+#include "rules/Numbering.h"
+#include "rules/Lookups.h"
 #include "kernel/Clock.h"
 
 #include "station/IndexDaySql.h"
@@ -469,10 +472,10 @@ void TfrmIndex::LoadPayments(const QList<int> &kinds)
         if (!infos.fieldAt(r, QStringLiteral("ID_VCR")).isNull())
             infoRow.insert(infos.fieldAt(r, QStringLiteral("ID_VCR")).asInteger(), r);
     QHash<qint64, QString> termLabels, voucherLabels;
-    const auto label = [](QHash<qint64, QString> &cache, qint64 id, QString (TDM::*lookup)(int)) {
+    const auto label = [](QHash<qint64, QString> &cache, qint64 id, QString (Lookups::*lookup)(int)) {
         auto it = cache.find(id);
         if (it == cache.end())
-            it = cache.insert(id, (DM->*lookup)(int(id)).trimmed());
+            it = cache.insert(id, (Lookups(DM->db()).*lookup)(int(id)).trimmed());
         return *it;
     };
     for (ds.first(); !ds.eof(); ds.next()) {
@@ -503,12 +506,12 @@ void TfrmIndex::LoadPayments(const QList<int> &kinds)
         } else if (kind == vtTerme) {
             const qint64 account = infoField("ID_TERME").asInteger();
             SetCell(kind, row, 0, QString::number(account));
-            SetCell(kind, row, 2, label(termLabels, account, &TDM::TermAccountLabel));
+            SetCell(kind, row, 2, label(termLabels, account, &Lookups::TermAccountLabel));
         } else {
             const qint64 voucher = infoField("ID_TAC").asInteger();
             const qint64 number = infoField("NBRE").asInteger();
             SetCell(kind, row, 4, QString::number(voucher));
-            SetCell(kind, row, 0, label(voucherLabels, voucher, &TDM::VoucherKindLabel));
+            SetCell(kind, row, 0, label(voucherLabels, voucher, &Lookups::VoucherKindLabel));
             SetCell(kind, row, 2, QString::number(number));
             g.count += number;
         }
@@ -607,7 +610,7 @@ void TfrmIndex::WritePaymentRows(int kind)
                 DataSet last = qn.open();
                 last.first();
                 const qint64 num = 1 + (last.eof() ? 0 : last.field(QStringLiteral("NEXT_NUM")).asInteger());
-                const qint64 newId = DM->NextGeneratorValue(QStringLiteral("GEN_ID_VRS"));
+                const qint64 newId = Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_VRS"));
                 Query qi(DM->db(), QStringLiteral("INSERT INTO VCR_P       (ID_VCR, NUM_VCR, DATE_VCR, TIME_VCR,        "
                                                   "ID_GRP_POMPISTE, TYPE_VCR, MONTANT, USERID, DATEM) VALUES(:ID_VCR, "
                                                   ":NUM_VCR, :DATE_VCR, :TIME_VCR,        :ID_GRP_POMPISTE, :TYPE_VCR, "
@@ -917,7 +920,7 @@ void TfrmIndex::edNbTacChange()
         else if (fuel <= 0)
             ShowInfo(QStringLiteral("Aucun carburant n'est assigné à ce Tac !"));
         else
-            unit = Amount(litres) * DM->FuelSalePrice(int(fuel));
+            unit = Amount(litres) * Lookups(DM->db()).FuelSalePrice(int(fuel));
     }
     qint64 count = 0;
     try {
@@ -931,7 +934,7 @@ void TfrmIndex::edNbTacChange()
 void TfrmIndex::btnModif_VCRClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (CurrentGroup() < 0)
         return;
     for (int kind = 0; kind < 5; ++kind)
@@ -951,7 +954,7 @@ void TfrmIndex::btnModif_VCRClick()
 void TfrmIndex::btnPost_VCRClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     struct Finally {
         TfrmIndex *w;
         ~Finally()

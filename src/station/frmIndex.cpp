@@ -1,4 +1,7 @@
 #include "station/frmIndex.h"
+#include "forms/WriteRights.h"
+#include "rules/Rights.h"
+#include "rules/Numbering.h"
 #include "kernel/Clock.h"
 #include "station/IndexDaySql.h"
 #include "station/IndexPayments.h"
@@ -426,7 +429,7 @@ void TfrmIndex::FormShow()
     // Centred on the screen; the window keeps no position.
     if (QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    WriteAllowed = DM->HasWriteAccess(QStringLiteral("mnListIndex"), CurrentUserId);
+    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(QStringLiteral("mnListIndex"), CurrentUserId);
     CurrentDay = Today();
     pnlDate->setText(DateToStr(CurrentDay));
 
@@ -558,7 +561,7 @@ void TfrmIndex::EnsureTeamRows(int meter, const QDate &day)
             DataSet last = Query(DM->db(), QStringLiteral("SELECT MAX(NO_INDEX) AS NEXT_NUM FROM F_INDEX ")).open();
             last.first();
             const qint64 number = (last.eof() ? 0 : last.field(QStringLiteral("NEXT_NUM")).asInteger()) + 1;
-            const qint64 id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_INDEX"));
+            const qint64 id = Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_INDEX"));
             Query ins(DM->db(), QStringLiteral("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, DATE_IDX, TIME_IDX, NO_TEAM, "
                                                "OLD_INDEX, NEW_INDEX, QTE, ID_GRP_POMPISTE, P_UNIT, USERID, DATEC, DATEM) "
                                                "VALUES (:ID_INDEX, :NO_INDEX, :ID_CPT, :DATE_IDX, :TIME_IDX, :NO_TEAM, "
@@ -799,7 +802,7 @@ bool TfrmIndex::edDateIdxKeyPress(QWidget *control)
 void TfrmIndex::btnModifIndexClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (CurrentMeter() < 0)
         return;
     SharedEditMode = QStringLiteral("E");
@@ -816,7 +819,7 @@ void TfrmIndex::btnCancelIndexClick()
 bool TfrmIndex::btnPostIndexClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     // A reading the column cannot hold, or that no meter shows, is refused before anything
     // is written, with the typed readings left in their boxes.
     for (int k = 0; k < 3; ++k) {

@@ -1,4 +1,5 @@
 #include "station/frmMvtStk_Carb.h"
+#include "rules/Lookups.h"
 
 #include "controls/NimraNumEdit.h"
 #include "forms/BaseForm.h"
@@ -98,7 +99,7 @@ void TfrmMvtStk_Carb::cmbCuveCloseUp()
     DataSet &tanks = cmbCuve->ListRows();
     if (!tanks.locate(QStringLiteral("ID_CUVE"), cmbCuve->KeyValue()))
         return;
-    edPu->setAsCurrency(DM->FuelSalePrice(int(tanks.field(QStringLiteral("ID_CARB")).asInteger())));
+    edPu->setAsCurrency(Lookups(DM->db()).FuelSalePrice(int(tanks.field(QStringLiteral("ID_CARB")).asInteger())));
 }
 
 bool TfrmMvtStk_Carb::CheckFields()
