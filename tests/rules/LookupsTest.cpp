@@ -416,3 +416,43 @@ TEST_F(LookupsTest, NeighbourDocumentByNumber)
     EXPECT_EQ(FindNeighbourDocument(db(), "FENT_H", "000020", "P"), 0);
     EXPECT_THROW(FindNeighbourDocument(db(), "FENT; DELETE FROM FENT", "000020", "P"), DbError);
 }
+
+TEST_F(LookupsTest, FuelRecountSetsEachTankFromItsMovesAndEachFuelFromItsTanks)
+{
+    reference();
+    exec("UPDATE T_CARB SET QT_ST=123 WHERE ID_CARB=30");  // a fuel without tanks
+    const QDate day(2026, 3, 5);
+    exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, MP, AVOIR, IS_CARB) VALUES (1, 1, :P1, 0, 1, 1)", {day});
+    const char *line = "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, AVOIR, CTL) "
+                       "VALUES (:P1, :P2, :P3, 0, :P4, :P5, 1, '1')";
+    exec(line, {1, 1, 10, 11, amount("0.1")});   // 10 l into tank 11
+    exec(line, {1, 2, 20, 13, amount("3")});     // 300 l into tank 13
+    exec(line, {-1, 1, 10, 11, amount("1")});    // an abandoned invoice's line: removed first
+    const char *adjust = "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, DATE_MVT, SENS, QTE) VALUES (:P1, :P2, :P3, 1, :P4)";
+    exec(adjust, {1, 11, day, amount("4.25")});
+    exec(adjust, {2, 12, day, amount("6.25")});
+    const char *reading = "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, DATE_IDX) "
+                          "VALUES (:P1, :P1, :P2, 0, :P3, :P3, :P4)";
+    exec(reading, {1, 21, 5, day});    // tank 11
+    exec(reading, {2, 23, 40, day});   // tank 13
+
+    int count = -1, steps = 0;
+    Stock stock(db());
+    stock.CleanUpBeforeFuelRecount();
+    stock.RecountFuelStock({[&](int n) { count = n; }, [&] { ++steps; }});
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(steps, 3);
+
+    const auto tank = [&](int id) {
+        return Query(db(), QStringLiteral("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=%1").arg(id)).open().field(0).asAmount();
+    };
+    const auto fuel = [&](int id) {
+        return Query(db(), QStringLiteral("SELECT QT_ST FROM T_CARB WHERE ID_CARB=%1").arg(id)).open().field(0).asAmount();
+    };
+    EXPECT_EQ(tank(11), A("9.25"));    // 10 + 4.25 - 5
+    EXPECT_EQ(tank(12), A("6.25"));
+    EXPECT_EQ(tank(13), A("260"));     // 300 - 40
+    EXPECT_EQ(fuel(10), A("15.5"));    // tanks 11 and 12
+    EXPECT_EQ(fuel(20), A("260"));
+    EXPECT_EQ(fuel(30), A("123"));
+}
