@@ -11,6 +11,7 @@
 #include "forms/Widgets.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
+#include "rules/Company.h"
 #include "kernel/db/RowWrite.h"
 
 #include <QApplication>
@@ -239,16 +240,11 @@ void TfrmDossier::btnPostClick()
     WaitCursor wait;
     // The company has one row; should another have been added, both get the same values.
     const bool saved = DM->WriteAndCommit([this] {
-        Query q(DM->db(), QStringLiteral("UPDATE FDOS SET        STATUT=:STATUT,        ACTIVITE=:ACTIVITE,        "
-                                         "CAPITAL=:CAPITAL,        ADR=:ADR,        ADR_SIEGE=:ADR_SIEGE,        "
-                                         "VILLE=:VILLE,        ID_WIL=:ID_WIL,        TEL=:TEL,        MOB=:MOB,        "
-                                         "FAX=:FAX,        EMAIL=:EMAIL,        WEB=:WEB,        RC=:RC,        MF=:MF,        "
-                                         "AI=:AI,        RIB=:RIB,        NIS=:NIS"));
         // Stored as typed, blanks included.
+        QHash<QString, QString> texts;
         for (const auto &[column, box] : TextFields())
-            q.setParam(column, box->text());
-        q.setParam(QStringLiteral("ID_WIL"), ChosenRegion());
-        ExecOnRow(q);
+            texts.insert(column, box->text());
+        Company(DM->db()).Write(texts, ChosenRegion());
     });
     // A refused save keeps what was typed on screen, still in edit, to be put right.
     if (!saved)

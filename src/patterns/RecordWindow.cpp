@@ -27,12 +27,6 @@
 
 const QString RecordCloseQuestion = QStringLiteral("Voulez-vous enregistrer les modifications apportées à cet élément ?");
 
-qint64 InsertReturningKey(Query &insert, const QString &keyField)
-{
-    DataSet stored = insert.open();
-    return stored.isEmpty() ? -1 : stored.field(keyField).asInteger();
-}
-
 qint64 WriteCardRow(Query &q, bool insert, qint64 id)
 {
     ExecSave(q, insert);
