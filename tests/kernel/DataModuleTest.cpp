@@ -1,3 +1,4 @@
+#include "rules/Numbering.h"
 #include "kernel/db/ServerClock.h"
 #include "kernel/Clock.h"
 #include "kernel/DataModule.h"
@@ -378,7 +379,7 @@ TEST_F(DataModuleOwnTest, AMissingServerDatabaseIsNotMadeAndTheErrorIsShownOnce)
         EXPECT_FALSE(Modal::history()[0].text.isEmpty());
         EXPECT_FALSE(dm.ZIBEventAlerter1.isRegistered());
         // Every later access tries again and says why it fails.
-        EXPECT_THROW(dm.NextGeneratorValue("GEN_ID_DEP"), DbError);
+        EXPECT_THROW(Numbering(dm.db()).NextGeneratorValue("GEN_ID_DEP"), DbError);
     }
 }
 
