@@ -1,4 +1,6 @@
 #include "app/frmDossier.h"
+#include "forms/WriteRights.h"
+#include "rules/Rights.h"
 
 #include "kernel/Command.h"
 #include "app/CompanyHeader.h"
@@ -9,6 +11,7 @@
 #include "forms/Widgets.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
+#include "rules/Company.h"
 #include "kernel/db/RowWrite.h"
 
 #include <QApplication>
@@ -166,7 +169,7 @@ void TfrmDossier::showEvent(QShowEvent *e)
 
 void TfrmDossier::FormShow()
 {
-    WriteAllowed = DM->HasWriteAccess(QStringLiteral("mnDossier"), CurrentUserId);
+    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(QStringLiteral("mnDossier"), CurrentUserId);
     qWil = Query(DM->db(), QStringLiteral("SELECT * FROM T_WIL ORDER BY LIBELLE")).open();
     cmbWil->clear();
     for (qWil.first(); !qWil.eof(); qWil.next())
@@ -215,7 +218,7 @@ int TfrmDossier::ChosenRegion() const
 void TfrmDossier::btnModifClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (!btnModif->isEnabled())
         return;
     EditMode = QStringLiteral("E");
@@ -231,22 +234,17 @@ void TfrmDossier::btnCancelClick()
 void TfrmDossier::btnPostClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (EditMode == QLatin1String("B"))
         return;
     WaitCursor wait;
     // The company has one row; should another have been added, both get the same values.
     const bool saved = DM->WriteAndCommit([this] {
-        Query q(DM->db(), QStringLiteral("UPDATE FDOS SET        STATUT=:STATUT,        ACTIVITE=:ACTIVITE,        "
-                                         "CAPITAL=:CAPITAL,        ADR=:ADR,        ADR_SIEGE=:ADR_SIEGE,        "
-                                         "VILLE=:VILLE,        ID_WIL=:ID_WIL,        TEL=:TEL,        MOB=:MOB,        "
-                                         "FAX=:FAX,        EMAIL=:EMAIL,        WEB=:WEB,        RC=:RC,        MF=:MF,        "
-                                         "AI=:AI,        RIB=:RIB,        NIS=:NIS"));
         // Stored as typed, blanks included.
+        QHash<QString, QString> texts;
         for (const auto &[column, box] : TextFields())
-            q.setParam(column, box->text());
-        q.setParam(QStringLiteral("ID_WIL"), ChosenRegion());
-        ExecOnRow(q);
+            texts.insert(column, box->text());
+        Company(DM->db()).Write(texts, ChosenRegion());
     });
     // A refused save keeps what was typed on screen, still in edit, to be put right.
     if (!saved)

@@ -4,6 +4,7 @@
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
 #include "app/frmUsers.h"
+#include "rules/Users.h"
 
 #include <QPushButton>
 
@@ -33,8 +34,7 @@ ListDescription TfrmListUsers::Description()
 DeleteRule TfrmListUsers::UserDeleteRule()
 {
     DeleteRule rule;
-    rule.statements = {QStringLiteral("DELETE FROM T_SECUR WHERE ID_USER=:ID_USER"),
-                       QStringLiteral("DELETE FROM T_USERS WHERE ID_USER=:ID_USER")};
+    rule.statements = Users::DeletionStatements();
     return rule;
 }
 

@@ -6,6 +6,7 @@
 #include "kernel/WaitCursor.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
+#include "rules/Users.h"
 #include "kernel/db/RowWrite.h"
 #include "app/frmListUsers.h"
 
@@ -163,13 +164,7 @@ bool TfrmUsers::IsUserCodeTaken(const QString &code)
     const bool inserting = EditMode() == QLatin1String("I");
     if (!inserting && EditMode() != QLatin1String("E"))
         return false;
-    Query q(DM->db(), QStringLiteral("SELECT ID_USER, USER_ID FROM T_USERS WHERE USER_ID=:USER_ID"));
-    q.setParam(QStringLiteral("USER_ID"), code);
-    DataSet users = q.open();
-    for (users.first(); !users.eof(); users.next())
-        if (inserting || users.field(QStringLiteral("ID_USER")).asInteger() != CurrentId)
-            return true;
-    return false;
+    return Users(DM->db()).IsCodeTaken(code, inserting ? std::nullopt : std::optional<qint64>(CurrentId));
 }
 
 bool TfrmUsers::CheckFields()
@@ -190,26 +185,14 @@ bool TfrmUsers::CheckFields()
 
 qint64 TfrmUsers::WriteRow(bool insert, qint64 id)
 {
-    Query q(DM->db(), insert ? QStringLiteral("INSERT INTO T_USERS       (ID_USER, NOM, PRENOM, IS_BLOQUED,        "
-                                              "USER_ID, PW, TYPE_USER, ACCESS) VALUES(:ID_USER, :NOM, :PRENOM, "
-                                              ":IS_BLOQUED,        :USER_ID, :PW, :TYPE_USER, :ACCESS) RETURNING ID_USER")
-                             : QStringLiteral("UPDATE T_USERS SET        NOM=:NOM,        PRENOM=:PRENOM,        "
-                                              "USER_ID=:USER_ID,        TYPE_USER=:TYPE_USER,        PW=:PW, "
-                                              "IS_BLOQUED=:IS_BLOQUED WHERE ID_USER=:ID_USER"));
-    q.setParam(QStringLiteral("ID_USER"), id);
-    q.setParam(QStringLiteral("NOM"), edNom->text().trimmed());
-    q.setParam(QStringLiteral("PRENOM"), edPrenom->text().trimmed());
-    q.setParam(QStringLiteral("USER_ID"), edUser->text().trimmed());
-    q.setParam(QStringLiteral("PW"), edPW->text().trimmed());
-    q.setParam(QStringLiteral("TYPE_USER"), cmbTypeUser->currentIndex());
-    q.setParam(QStringLiteral("IS_BLOQUED"), chkBloqued->isChecked() ? 1 : 0);
-    if (!insert) {
-        ExecOnRow(q);
-        return id;
-    }
-    q.setParam(QStringLiteral("ACCESS"), 0);
-    // The key the row was stored with, whatever the insert trigger made of the one drawn.
-    return InsertReturningKey(q, d.idField);
+    UserCard user;
+    user.lastName = edNom->text().trimmed();
+    user.firstName = edPrenom->text().trimmed();
+    user.code = edUser->text().trimmed();
+    user.password = edPW->text().trimmed();
+    user.type = cmbTypeUser->currentIndex();
+    user.blocked = chkBloqued->isChecked();
+    return Users(DM->db()).Write(insert, id, user);
 }
 
 void TfrmUsers::AfterSave()

@@ -1,4 +1,7 @@
 #include "documents/AccountStatement.h"
+#include "forms/WriteRights.h"
+#include "rules/Rights.h"
+#include "rules/Accounts.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Command.h"
@@ -282,7 +285,7 @@ void TAccountStatement::UpdateOkButton()
 
 void TAccountStatement::FormShow()
 {
-    WriteAllowed = DM->HasWriteAccess(Latin(Side.rightsKey), CurrentUserId);
+    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(Latin(Side.rightsKey), CurrentUserId);
     UpdateOkButton();
     const bool payments = bool(paymentsOpener()) && !FromPayments;
     btnVerse->setEnabled(payments);
@@ -342,7 +345,7 @@ bool TAccountStatement::CheckPeriod(bool exercise)
 void TAccountStatement::btnOkClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     WaitCursor wait;
     if (!BuildStatement())
         return;
@@ -360,7 +363,7 @@ bool TAccountStatement::BuildStatement(bool exercise)
 
     std::vector<StatementRow> rows;
     const QDate dayBefore = from.addDays(-1);
-    Amount balance = (DM->*Side.balanceAt)(PartnerId, dayBefore, QTime(0, 0));
+    Amount balance = (Accounts(DM->db()).*Side.balanceAt)(PartnerId, dayBefore, QTime(0, 0));
     Totals.balance = balance;
     int n = 1;
     if (!balance.isZero()) {
@@ -495,7 +498,7 @@ void TAccountStatement::btnPrintClick()
 void TAccountStatement::PrintStatement(bool withDetail)
 {
     if (Side.printNeedsWriteRight && !WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (!CheckPeriod(Side.printChecksExercise))
         return;
     // The print shows what the window built: a partner picked and never built is built

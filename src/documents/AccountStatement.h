@@ -7,6 +7,7 @@
 #pragma once
 
 #include "kernel/Amount.h"
+#include "rules/Accounts.h"
 #include "forms/BaseForm.h"
 #include "kernel/DataModule.h"
 #include "kernel/Modal.h"
@@ -55,7 +56,7 @@ struct StatementSide {
     const char *invoiceTable;           // the header table whose AVOIR a row's invoice opens with
     const char *printItem, *printItem1, *printDetailItem, *printDetailItem1;
     const char *printPartnerPrefix;     // before the partner's code on the print
-    Amount (TDM::*balanceAt)(int, const QDate &, const QTime &);
+    Amount (Accounts::*balanceAt)(int, const QDate &, const QTime &);
     const char *invoicesSql, *paymentsSql, *idParam;
     const char *paymentDate, *paymentTime;
     bool shiftPayments;                 // payments listed after invoices of about the same time

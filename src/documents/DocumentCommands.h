@@ -4,6 +4,7 @@
 #pragma once
 
 #include "forms/BaseForm.h"
+#include "forms/GridLayouts.h"
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -77,7 +78,7 @@ void ConnectDocumentCommands(W *w, QTableView *grid, void (W::*titleClick)(int))
                                     w->btnModifLine, w->btnDelLine, w->btnDecal_Up, w->btnDecal_Down});
     w->Behaviour->formClose = [w, grid] {
         SaveFormPosition(w);
-        RunCommand([grid] { DM->SaveGridLayout(CurrentUserName, grid); });
+        RunCommand([grid] { SaveGridLayout(*DM, CurrentUserName, grid); });
         w->qDet->setDataSet(DataSet());
     };
 }

@@ -1,4 +1,5 @@
 #include "documents/DocumentList.h"
+#include "rules/Rights.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Colors.h"
@@ -151,13 +152,13 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
         SaveFormPosition(this);
         // The rows go first: the layout's commit would read the rest of them.
         qFent->setDataSet(DataSet());
-        RunCommand([this] { DM->SaveGridLayout(CurrentUserName, Grid); });
+        RunCommand([this] { SaveGridLayout(*DM, CurrentUserName, Grid); });
     };
 }
 
 void TDocumentList::FormShow()
 {
-    WriteAllowed = DM->HasWriteAccess(m_kind.rightsKey, CurrentUserId);
+    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(m_kind.rightsKey, CurrentUserId);
     m_params.clear();
     m_condition = PeriodCondition();
     QString columns = m_kind.columns;

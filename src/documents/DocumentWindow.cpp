@@ -1,4 +1,5 @@
 #include "documents/DocumentWindow.h"
+#include "forms/WriteRights.h"
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
@@ -537,7 +538,7 @@ const QString DocumentNotEditable = QStringLiteral("La facture ne peut pas être
 void CheckDocumentLineRights(bool writeAllowed, bool ownLatest)
 {
     if (!writeAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (!(CanModifyDocuments || ownLatest)) {
         ShowInfo(DocumentNotEditable);
         Abort();

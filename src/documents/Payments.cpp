@@ -1,4 +1,5 @@
 #include "documents/Payments.h"
+#include "rules/Accounts.h"
 #include "kernel/Clock.h"
 
 #include "documents/AccountStatement.h"
@@ -97,8 +98,8 @@ PaymentKind MakeCustomerPayments()
     k.balanceCaption = QStringLiteral("Solde Client");
     k.turnoverCaption = QStringLiteral("Chiffre d'affaire");
     k.printHint = QStringLiteral("Imprimer des documents");
-    k.balanceAt = &TDM::ClientBalanceAt;
-    k.turnoverTo = &TDM::ClientTurnoverTo;
+    k.balanceAt = &Accounts::ClientBalanceAt;
+    k.turnoverTo = &Accounts::ClientTurnoverTo;
     k.pickPartner = &PickWith<TfrmListClient>;
     return k;
 }
@@ -135,8 +136,8 @@ PaymentKind MakeSupplierPayments()
     k.balanceCaption = QStringLiteral("Solde Fournisseur");
     k.turnoverCaption = QStringLiteral("Chiffre d'affaire Fournisseur");
     k.printHint = QStringLiteral("Imprimer le listing des versements");
-    k.balanceAt = &TDM::SupplierBalanceAt;
-    k.turnoverTo = &TDM::SupplierTurnoverTo;
+    k.balanceAt = &Accounts::SupplierBalanceAt;
+    k.turnoverTo = &Accounts::SupplierTurnoverTo;
     k.pickPartner = &PickWith<TfrmListFour>;
     return k;
 }
@@ -635,7 +636,7 @@ void TPaymentList::mnSoldeClick()
     Amount balance;
     {
         WaitCursor wait;
-        balance = (DM->*Kind.balanceAt)(int(PartnerId), Today(), QTime(0, 0));
+        balance = (Accounts(DM->db()).*Kind.balanceAt)(int(PartnerId), Today(), QTime(0, 0));
     }
     TellAmount(QStringLiteral("Le solde"), balance);
 }
@@ -647,7 +648,7 @@ void TPaymentList::mnCAClick()
     Amount turnover;
     {
         WaitCursor wait;
-        turnover = (DM->*Kind.turnoverTo)(int(PartnerId), Today());
+        turnover = (Accounts(DM->db()).*Kind.turnoverTo)(int(PartnerId), Today());
     }
     TellAmount(QStringLiteral("Le Chiffre d'affaire"), turnover);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "kernel/Modal.h"
+#include "rules/Accounts.h"
 #include "patterns/ListWindow.h"
 #include "patterns/RecordWindow.h"
 
@@ -48,8 +49,8 @@ struct PaymentKind {
     // Opens the partner's account statement.
     void (*openStatement)(QWidget *owner, int partnerId, const QString &partnerName) = nullptr;
     QString printHint;
-    Amount (TDM::*balanceAt)(int, const QDate &, const QTime &);
-    Amount (TDM::*turnoverTo)(int, const QDate &);
+    Amount (Accounts::*balanceAt)(int, const QDate &, const QTime &);
+    Amount (Accounts::*turnoverTo)(int, const QDate &);
     // Shows the partner picker on `selected`; true with the chosen id and name.
     bool (*pickPartner)(QWidget *owner, qint64 &id, QString &name);
 };

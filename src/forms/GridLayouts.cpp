@@ -159,20 +159,20 @@ static void undoOnFailure(TDM *dm, Writes &&writes)
     }
 }
 
-bool TDM::HasGridLayout(const QString &user, const QTableView *grid)
+bool HasGridLayout(Database &db, const QString &user, const QTableView *grid)
 {
-    Query q(MAIN_DB, QStringLiteral("SELECT GRID_NAME FROM T_GRID WHERE USER_NAME=:USER_NAME AND GRID_NAME=:GRID_NAME"));
+    Query q(db, QStringLiteral("SELECT GRID_NAME FROM T_GRID WHERE USER_NAME=:USER_NAME AND GRID_NAME=:GRID_NAME"));
     q.setParam(QStringLiteral("USER_NAME"), user.toUpper());
     q.setParam(QStringLiteral("GRID_NAME"), gridName(grid));
     return !q.open().isEmpty();
 }
 
-void TDM::LoadGridLayout(const QString &user, QTableView *grid)
+void LoadGridLayout(Database &db, const QString &user, QTableView *grid)
 {
     GridFieldNames.clear();
     GridFieldTitles.clear();
 
-    Query dmQuery(MAIN_DB, QStringLiteral("SELECT * FROM T_GRID WHERE USER_NAME=:USER_NAME AND GRID_NAME=:GRID_NAME ORDER BY NUM"));
+    Query dmQuery(db, QStringLiteral("SELECT * FROM T_GRID WHERE USER_NAME=:USER_NAME AND GRID_NAME=:GRID_NAME ORDER BY NUM"));
     dmQuery.setParam(QStringLiteral("USER_NAME"), user.toUpper());
     dmQuery.setParam(QStringLiteral("GRID_NAME"), gridName(grid));
     DataSet rows = dmQuery.open();
@@ -237,25 +237,25 @@ static StoredColumn storedFrom(const QTableView *grid, const DataSetColumn &c)
     return s;
 }
 
-void TDM::SaveGridLayout(const QString &user, const QTableView *grid)
+void SaveGridLayout(TDM &dm, const QString &user, const QTableView *grid)
 {
     const QString userName = user.toUpper();
     const QString name = gridName(grid);
     const DataSetModel *model = modelOf(grid);
     const QList<DataSetColumn> columns = model ? model->columns() : QList<DataSetColumn>();
-    undoOnFailure(this, [&] {
-        deleteLayout(MAIN_DB, userName, name);
+    undoOnFailure(&dm, [&] {
+        deleteLayout(dm.db(), userName, name);
         // Hidden columns keep their place in the numbering.
         for (int i = 0; i < columns.size(); ++i)
             if (columns[i].visible)
-                insertRow(MAIN_DB, userName, name, i, storedFrom(grid, columns[i]));
+                insertRow(dm.db(), userName, name, i, storedFrom(grid, columns[i]));
     });
-    CommitOrRollback();
+    dm.CommitOrRollback();
 }
 
-void TDM::SaveGridLayoutFromLists(const QString &user, const QTableView *grid)
+void SaveGridLayoutFromLists(TDM &dm, const QString &user, const QTableView *grid)
 {
-    SaveListedGridLayout(*this, user, grid, ListedLook::Grid);
+    SaveListedGridLayout(dm, user, grid, ListedLook::Grid);
 }
 
 void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, ListedLook look)
@@ -268,7 +268,7 @@ void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, 
     const QList<DataSetColumn> columns = model ? model->columns() : QList<DataSetColumn>();
     // The old layout goes with the new one's rows, in one commit: a failed insert keeps it.
     undoOnFailure(&dm, [&] {
-        deleteLayout(dm.MAIN_DB, userName, name);
+        deleteLayout(dm.db(), userName, name);
         for (int i = 0; i < GridFieldNames.size(); ++i) {
             const int at = columnOf(columns, GridFieldNames[i]);
             StoredColumn s;
@@ -287,7 +287,7 @@ void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, 
                 }
             }
             s.field = look == ListedLook::Columns ? GridFieldNames[i].toUpper() : GridFieldNames[i];
-            insertRow(dm.MAIN_DB, userName, name, i, s);
+            insertRow(dm.db(), userName, name, i, s);
         }
     });
     dm.CommitOrRollback();
@@ -297,14 +297,14 @@ void ShowDefaultGridLayout(const QString &user, QTableView *grid, const QStringL
 {
     GridFieldNames = fields;
     GridFieldTitles = titles;
-    DM->SaveGridLayoutFromLists(user, grid);
-    DM->LoadGridLayout(user, grid);
+    SaveGridLayoutFromLists(*DM, user, grid);
+    LoadGridLayout(DM->db(), user, grid);
 }
 
 void RestoreGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles)
 {
-    if (DM->HasGridLayout(user, grid))
-        DM->LoadGridLayout(user, grid);
+    if (HasGridLayout(DM->db(), user, grid))
+        LoadGridLayout(DM->db(), user, grid);
     else
         ShowDefaultGridLayout(user, grid, fields, titles);
 }

@@ -1,5 +1,6 @@
-// Storing a grid's layout from the shared field lists (GridFieldNames, GridFieldTitles):
-// the one writer behind the data module's SaveGridLayoutFromLists and the column chooser.
+// Each user's columns of a grid (order, titles, widths, alignment, colours, fonts), kept
+// in T_GRID under the user's name and the grid's objectName, both in upper case. The
+// grid's model is a DataSetModel; GridFieldNames/GridFieldTitles carry the choice.
 #pragma once
 
 #include <QString>
@@ -7,8 +8,18 @@
 
 #include <QStringList>
 
+class Database;
 class QTableView;
 class TDM;
+
+bool HasGridLayout(Database &db, const QString &user, const QTableView *grid);
+// Applies the stored layout and refills the shared lists; no stored row leaves the grid
+// (and the lists, emptied) as they are.
+void LoadGridLayout(Database &db, const QString &user, QTableView *grid);
+// Replaces the stored layout by the grid's visible columns, committed.
+void SaveGridLayout(TDM &dm, const QString &user, const QTableView *grid);
+// Replaces the stored layout by the fields of the shared lists (nothing when empty).
+void SaveGridLayoutFromLists(TDM &dm, const QString &user, const QTableView *grid);
 
 // A column's alignment as stored: 0 left, 1 centre, 2 right (any other code reads as right).
 int GridAlignmentCode(Qt::Alignment a);
@@ -24,7 +35,8 @@ enum class ListedLook {
     Columns,
 };
 
-// Replaces the stored layout of (user, grid) by the fields listed, numbered from 0: the
+// The one writer behind SaveGridLayoutFromLists and the column chooser: replaces the
+// stored layout of (user, grid) by the fields listed, numbered from 0: the
 // old rows are removed and committed first, the new ones committed at the end. Nothing
 // happens when the lists are empty.
 void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, ListedLook look);

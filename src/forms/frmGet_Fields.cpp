@@ -155,7 +155,7 @@ bool TfrmGet_Fields::Execute(QWidget *owner, QTableView *grid)
     w.Grid = grid;
     if (Modal::exec(&w) != QDialog::Accepted)
         return false;
-    DM->LoadGridLayout(CurrentUserName, grid);
+    LoadGridLayout(DM->db(), CurrentUserName, grid);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "masterdata/Partners.h"
+#include "rules/Accounts.h"
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
@@ -384,8 +385,8 @@ void TPartnerCard::edSoldeActDblClick()
     if (CurrentId < 0)
         return;
     const QDate today = Today();
-    const Amount balance = Kind.customer ? DM->ClientBalanceAt(int(CurrentId), today, QTime(0, 0))
-                                         : DM->SupplierBalanceAt(int(CurrentId), today, QTime(0, 0));
+    const Amount balance = Kind.customer ? Accounts(DM->db()).ClientBalanceAt(int(CurrentId), today, QTime(0, 0))
+                                         : Accounts(DM->db()).SupplierBalanceAt(int(CurrentId), today, QTime(0, 0));
     edSoldeAct->setText(FormatAmount(balance));
 }
 

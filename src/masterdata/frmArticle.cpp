@@ -1,4 +1,5 @@
 #include "masterdata/frmArticle.h"
+#include "rules/Lookups.h"
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
@@ -30,7 +31,7 @@ const QString ArticleInUseMessage =
 DeleteRule ArticleDeleteRule()
 {
     DeleteRule rule;
-    rule.inUse = [](qint64 id) { return DM->IsFuelReferenced(int(id)); };
+    rule.inUse = [](qint64 id) { return Lookups(DM->db()).IsFuelReferenced(int(id)); };
     rule.usageMessage = ArticleInUseMessage;
     rule.questions = {{QStringLiteral("Etes-vous sûr de vouloir supprimer cet Article ?"), mtWarning},
                       {QStringLiteral("Confirmez la suppression définitive de cet article ?"), mtConfirmation}};

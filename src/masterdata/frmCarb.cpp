@@ -1,4 +1,5 @@
 #include "masterdata/frmCarb.h"
+#include "rules/Numbering.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
@@ -119,7 +120,7 @@ void TfrmCarb::ClearFields()
 {
     // Fuels are offered the order of their identifiers, which they share with articles
     // and taxes.
-    edNoOrd->setAsInteger(DM->NextNumber(QStringLiteral("T_CARB"), QStringLiteral("ID_CARB")));
+    edNoOrd->setAsInteger(Numbering(DM->db()).NextNumber(QStringLiteral("T_CARB"), QStringLiteral("ID_CARB")));
     cmbFam->setKeyValue(-1);
     cmbTypeCarb->setKeyValue(-1);
     edLib->clear();

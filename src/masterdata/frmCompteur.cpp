@@ -1,4 +1,5 @@
 #include "masterdata/frmCompteur.h"
+#include "rules/Numbering.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/DataModule.h"
@@ -62,7 +63,7 @@ void TfrmCompteur::ShowFields(bool hasRow)
 
 void TfrmCompteur::ClearFields()
 {
-    edNoOrd->setAsInteger(DM->NextNumber(QStringLiteral("T_CPT"), QStringLiteral("ID_CPT")) + 10);
+    edNoOrd->setAsInteger(Numbering(DM->db()).NextNumber(QStringLiteral("T_CPT"), QStringLiteral("ID_CPT")) + 10);
     edLib->clear();
     cmbCuve->setKeyValue(-1);
 }

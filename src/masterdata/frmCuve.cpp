@@ -1,4 +1,5 @@
 #include "masterdata/frmCuve.h"
+#include "rules/Numbering.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/DataModule.h"
@@ -69,7 +70,7 @@ void TfrmCuve::ShowFields(bool hasRow)
 
 void TfrmCuve::ClearFields()
 {
-    edNoOrd->setAsInteger(DM->NextNumber(QStringLiteral("T_CUVE"), QStringLiteral("ID_CUVE")) + 10);
+    edNoOrd->setAsInteger(Numbering(DM->db()).NextNumber(QStringLiteral("T_CUVE"), QStringLiteral("ID_CUVE")) + 10);
     edLib->clear();
     cmbCarb->setKeyValue(-1);
     edVolume->setAsInteger(0);

@@ -1,4 +1,5 @@
 #include "masterdata/frmGrpPPiste.h"
+#include "rules/Numbering.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/DataModule.h"
@@ -69,7 +70,7 @@ void TfrmGrpPPiste::ShowFields(bool hasRow)
 void TfrmGrpPPiste::ClearFields()
 {
     CurrentId = -1;
-    edNum->setAsInteger(DM->NextNumber(QStringLiteral("T_GRP_POMPISTE"), QStringLiteral("NO_GRP")) + 10);
+    edNum->setAsInteger(Numbering(DM->db()).NextNumber(QStringLiteral("T_GRP_POMPISTE"), QStringLiteral("NO_GRP")) + 10);
     cmbPpiste_1->setKeyValue(-1);
     cmbPpiste_2->setKeyValue(-1);
 }

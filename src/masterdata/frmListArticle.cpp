@@ -1,4 +1,5 @@
 #include "masterdata/frmListArticle.h"
+#include "forms/WriteRights.h"
 
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
@@ -147,7 +148,7 @@ TfrmListArticle::TfrmListArticle(QWidget *owner) : TListWindow(owner, ArticleLis
     Behaviour->shortCut = [this, listKeys](QKeyEvent *e) { return SearchKey(e) || (listKeys && listKeys(e)); };
     const auto listClose = Behaviour->formClose;
     Behaviour->formClose = [this, listClose] {
-        DM->SaveGridLayout(CurrentUserName, Grid);
+        SaveGridLayout(*DM, CurrentUserName, Grid);
         if (listClose)
             listClose();
         WriteSearchSettings();
@@ -178,8 +179,8 @@ void TfrmListArticle::BeforeShow()
 void TfrmListArticle::AfterShow()
 {
     mnCancelFilter->setVisible(true);
-    if (DM->HasGridLayout(CurrentUserName, Grid))
-        DM->LoadGridLayout(CurrentUserName, Grid);
+    if (HasGridLayout(DM->db(), CurrentUserName, Grid))
+        LoadGridLayout(DM->db(), CurrentUserName, Grid);
     FitDesignationColumn();
 }
 
@@ -299,7 +300,7 @@ void TfrmListArticle::mnConfigGridClick()
 void TfrmListArticle::mnSelectColumnsClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     TfrmGet_Fields::Execute(this, Grid);
     FitDesignationColumn();
 }

@@ -86,7 +86,7 @@ TfrmListClient::TfrmListClient(QWidget *owner) : TPartnerList(owner, CustomerKin
 
     const auto closing = Behaviour->formClose;
     Behaviour->formClose = [this, closing] {
-        RunCommand([this] { DM->SaveGridLayout(CurrentUserName, Grid); });
+        RunCommand([this] { SaveGridLayout(*DM, CurrentUserName, Grid); });
         closing();
     };
 }

@@ -1,4 +1,5 @@
 #include "masterdata/frmListGrpPpiste.h"
+#include "rules/Lookups.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/Modal.h"
@@ -66,5 +67,5 @@ void TfrmListGrpPpiste::TakeResults(bool ok)
 {
     TListWindow::TakeResults(ok);
     if (SelectedId >= 0)
-        SelectedLabel = DM->AttendantGroupLabel(int(SelectedId));
+        SelectedLabel = Lookups(DM->db()).AttendantGroupLabel(int(SelectedId));
 }

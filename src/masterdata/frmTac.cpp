@@ -1,4 +1,5 @@
 #include "masterdata/frmTac.h"
+#include "rules/Lookups.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
@@ -173,7 +174,7 @@ bool TfrmTac::CheckFields()
     if (litres == 0 && fuel > 0)
         return RefuseSave(QStringLiteral("Le nombre de litre du tac est manquant !"), edNbLitre);
     if (litres > 0)
-        edValue->setAsCurrency(LitreVoucherValue(litres, DM->FuelSalePrice(int(fuel))));
+        edValue->setAsCurrency(LitreVoucherValue(litres, Lookups(DM->db()).FuelSalePrice(int(fuel))));
     if (edValue->AsCurrency() <= Amount())
         return RefuseSave(QStringLiteral("La valeur du tac est incorrecte !"), edValue);
     return true;

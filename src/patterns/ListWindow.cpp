@@ -1,4 +1,6 @@
 #include "patterns/ListWindow.h"
+#include "forms/WriteRights.h"
+#include "rules/Rights.h"
 
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
@@ -363,7 +365,7 @@ void TListWindow::FormShow()
     ApplyDescription();
     if (d.keepsPosition)
         RestoreFormPosition(this);
-    WriteAllowed = d.rightsKey.isEmpty() || DM->HasWriteAccess(d.rightsKey, CurrentUserId);
+    WriteAllowed = d.rightsKey.isEmpty() || Rights(DM->db(), DM->qSecur).HasWriteAccess(d.rightsKey, CurrentUserId);
     StatusBar->setPanel(0, CurrentUserName);
     if (d.yearInPanel1)
         StatusBar->setPanel(1, QString::number(ExerciseYear));
@@ -525,7 +527,7 @@ bool TListWindow::EscapeKey()
 void TListWindow::btnModifClick()
 {
     if (d.writeRightToOpenCard && !WriteAllowed) {
-        DM->DenyWrite();
+        DenyWrite();
         return;
     }
     ReloadAndLocate(OpenCard(CurrentId()));
@@ -554,7 +556,7 @@ void TListWindow::DeleteRow(qint64 id)
 void TListWindow::btnDeleteClick()
 {
     if (!WriteAllowed) {
-        DM->DenyWrite();
+        DenyWrite();
         return;
     }
     if (Rows().isEmpty())

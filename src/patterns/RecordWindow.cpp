@@ -1,4 +1,7 @@
 #include "patterns/RecordWindow.h"
+#include "forms/WriteRights.h"
+#include "rules/Rights.h"
+#include "rules/Numbering.h"
 
 #include "kernel/CodePage.h"
 #include "kernel/Command.h"
@@ -23,12 +26,6 @@
 #include <QVBoxLayout>
 
 const QString RecordCloseQuestion = QStringLiteral("Voulez-vous enregistrer les modifications apportées à cet élément ?");
-
-qint64 InsertReturningKey(Query &insert, const QString &keyField)
-{
-    DataSet stored = insert.open();
-    return stored.isEmpty() ? -1 : stored.field(keyField).asInteger();
-}
 
 qint64 WriteCardRow(Query &q, bool insert, qint64 id)
 {
@@ -204,7 +201,7 @@ void TRecordWindow::FormShow()
     BeforeShow();
     setObjectName(d.name);
     setWindowTitle(d.caption);
-    WriteAllowed = d.rightsKey.isEmpty() || DM->HasWriteAccess(d.rightsKey, CurrentUserId);
+    WriteAllowed = d.rightsKey.isEmpty() || Rights(DM->db(), DM->qSecur).HasWriteAccess(d.rightsKey, CurrentUserId);
     OpenLookups();
     if (m_ownRows) {
         Query q(DM->db(), d.sql);
@@ -263,7 +260,7 @@ void TRecordWindow::SetCardEditable(bool on)
 void TRecordWindow::btnAddClick()
 {
     if (!WriteAllowed) {
-        DM->DenyWrite();
+        DenyWrite();
         return;
     }
     EditMode() = QStringLiteral("I");
@@ -276,7 +273,7 @@ void TRecordWindow::btnAddClick()
 void TRecordWindow::btnEditClick()
 {
     if (!WriteAllowed) {
-        DM->DenyWrite();
+        DenyWrite();
         return;
     }
     if (!HasRow() || !RowMayChange(false))
@@ -297,7 +294,7 @@ bool TRecordWindow::btnPostClick()
     if (EditMode() == QLatin1String("B"))
         return false;
     if (!WriteAllowed) {
-        DM->DenyWrite();
+        DenyWrite();
         return false;
     }
     if (!CheckFields())
@@ -308,7 +305,7 @@ bool TRecordWindow::btnPostClick()
     {
         WaitCursor wait;
         if (insert && !d.generator.isEmpty())
-            id = DM->NextGeneratorValue(d.generator);
+            id = Numbering(DM->db()).NextGeneratorValue(d.generator);
         stored = DM->WriteAndCommit([&] { id = WriteRow(insert, id); });
     }
     if (!stored) {
@@ -336,7 +333,7 @@ void TRecordWindow::AfterSave()
 void TRecordWindow::btnDeleteClick()
 {
     if (!WriteAllowed) {
-        DM->DenyWrite();
+        DenyWrite();
         return;
     }
     if (!HasRow() || !RowMayChange(true))

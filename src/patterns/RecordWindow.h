@@ -16,6 +16,7 @@
 #pragma once
 
 #include "forms/BaseForm.h"
+#include "kernel/db/RowWrite.h"
 #include "patterns/DeleteRule.h"
 
 #include <QString>
@@ -167,9 +168,6 @@ private:
     bool m_shown = false;
 };
 
-// Runs an INSERT ... RETURNING `keyField` and gives the key the row was stored with (a
-// trigger may have replaced the one given).
-qint64 InsertReturningKey(Query &insert, const QString &keyField);
 // Runs a card's INSERT or UPDATE and returns `id`. An update whose row another station
 // changed or deleted meanwhile is refused (RowChangedElsewhere).
 qint64 WriteCardRow(Query &q, bool insert, qint64 id);

@@ -1,4 +1,5 @@
 #include "patterns/frmTable.h"
+#include "rules/Numbering.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/DataModule.h"
@@ -103,7 +104,7 @@ bool TfrmTable::IsArticleKeyTaken(qint64 id)
 qint64 TfrmTable::FreeArticleKey(qint64 id)
 {
     while (IsArticleKeyTaken(id))
-        id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_ART"));
+        id = Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_ART"));
     return id;
 }
 

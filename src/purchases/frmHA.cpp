@@ -1,4 +1,6 @@
 #include "purchases/frmHA.h"
+#include "forms/GridLayouts.h"
+#include "rules/Accounts.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
@@ -139,8 +141,8 @@ void TfrmHA::FormShow()
     // Unlike the sales window, this one always opens on the user's stored layout, and
     // stores the default one when there is none.
     RunCommand([this] {
-        if (DM->HasGridLayout(CurrentUserName, grdHA)) {
-            DM->LoadGridLayout(CurrentUserName, grdHA);
+        if (HasGridLayout(DM->db(), CurrentUserName, grdHA)) {
+            LoadGridLayout(DM->db(), CurrentUserName, grdHA);
             FormResize();
         } else {
             mnDisplayDefaultGridClick();
@@ -185,12 +187,12 @@ void TfrmHA::AddLineColumns(DataSet &lines)
 
 Amount TfrmHA::PartnerBalanceAt(int id, const QDate &day, const QTime &time)
 {
-    return DM->SupplierBalanceAt(id, day, time);
+    return Accounts(DM->db()).SupplierBalanceAt(id, day, time);
 }
 
 Amount TfrmHA::PartnerTurnoverTo(int id, const QDate &day)
 {
-    return DM->SupplierTurnoverTo(id, day);
+    return Accounts(DM->db()).SupplierTurnoverTo(id, day);
 }
 
 void TfrmHA::btnFindClientClick()

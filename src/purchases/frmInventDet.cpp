@@ -1,4 +1,5 @@
 #include "purchases/frmInventDet.h"
+#include "rules/Stock.h"
 
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
@@ -106,5 +107,5 @@ void TfrmInventDet::RefuseMissingFuel()
 
 Amount TfrmInventDet::OpeningStock(qint64 fuelId, const QDate &dayBefore)
 {
-    return Amount(DM->FuelStockWithOpening(int(fuelId), dayBefore));
+    return Amount(Stock(DM->db()).FuelStockWithOpening(int(fuelId), dayBefore));
 }

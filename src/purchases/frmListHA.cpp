@@ -1,4 +1,5 @@
 #include "purchases/frmListHA.h"
+#include "kernel/db/ServerClock.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -21,7 +22,7 @@ TfrmListHA::TfrmListHA(QWidget *owner)
     setWindowTitle(QStringLiteral("Listing des Achats"));
     grdListHA = Grid;
     Grid->setObjectName(QStringLiteral("grdListHA"));
-    PeriodStart = QDate(ExerciseYear, DM->ServerDateTime().date().month(), 1);
+    PeriodStart = QDate(ExerciseYear, ServerDateTime(DM->db()).date().month(), 1);
     RestoreFormPosition(this);
 }
 

@@ -1,4 +1,6 @@
 #include "purchases/frmMvtStk.h"
+#include "rules/Stock.h"
+#include "rules/Lookups.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Colors.h"
@@ -36,7 +38,7 @@ CardDescription TfrmMvtStk::Description()
     d.rightAskedByCommands = true;
     // A save the server refused reads the rows again and shows them in browse.
     d.browseAfterFailedSave = true;
-    d.deleteRule.statements = {QStringLiteral("DELETE FROM MVT_STK WHERE ID_MVT=:ID_MVT")};
+    d.deleteRule.statements = {Stock::AdjustmentDeletion(QStringLiteral("MVT_STK"))};
     return d;
 }
 
@@ -113,7 +115,7 @@ void TfrmMvtStk::ShowFields(bool hasRow)
 {
     ArticleId = hasRow ? Rows().field(QStringLiteral("ID_ART")).asInteger() : -1;
     edCodeArt->setText(hasRow ? QString::number(ArticleId) : QString());
-    lDesig->setText(hasRow ? DM->ArticleDesignation(int(ArticleId)) : QString());
+    lDesig->setText(hasRow ? Lookups(DM->db()).ArticleDesignation(int(ArticleId)) : QString());
     ShowMovementFields(hasRow);
 }
 
@@ -163,14 +165,6 @@ bool TfrmMvtStk::CheckFields()
 
 qint64 TfrmMvtStk::WriteRow(bool insert, qint64 id)
 {
-    // TYPE_ART and ID_CUVE stay empty: the fuel triggers leave the row alone.
-    Query q(DM->db(), insert ? QStringLiteral("INSERT INTO MVT_STK (ID_MVT, ID_ART, DATE_MVT, SENS, LIBELLE, QTE, P_UNIT, "
-                                              "USERID, DATEM) VALUES (:ID_MVT, :ID_ART, :DATE_MVT, :SENS, :LIBELLE, :QTE, "
-                                              ":P_UNIT, :USERID, :DATEM)")
-                             : QStringLiteral("UPDATE MVT_STK SET ID_ART=:ID_ART, SENS=:SENS, DATE_MVT=:DATE_MVT, "
-                                              "P_UNIT=:P_UNIT, LIBELLE=:LIBELLE, QTE=:QTE, USERID=:USERID, DATEM=:DATEM "
-                                              "WHERE ID_MVT=:ID_MVT"));
-    BindMovement(q, id);
-    q.setParam(QStringLiteral("ID_ART"), ArticleId);
-    return WriteCardRow(q, insert, id);
+    Stock(DM->db()).WriteArticleAdjustment(insert, id, ArticleId, Movement());
+    return id;
 }

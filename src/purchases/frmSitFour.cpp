@@ -1,4 +1,5 @@
 #include "purchases/frmSitFour.h"
+#include "rules/Accounts.h"
 
 #include "kernel/Modal.h"
 #include "forms/WindowRegistry.h"
@@ -18,7 +19,7 @@ const StatementSide SupplierSide = {
     /*trimIniDates*/ false, "edCd_Four", "lFour", "Fournisseur", "btnFindFour", "mnFindFour",
     "Sélectionner un fournisseur", "Détaill de la facture", "FENT_H",
     "mnPrintSitFour", "mnPrintSit1", "mnPrintSitFour_D", "mnPrintSir_D1", "Four.: ",
-    &TDM::SupplierBalanceAt,
+    &Accounts::SupplierBalanceAt,
     "SELECT * FROM FENT_H  WHERE ID_FOUR=:ID_FOUR AND        DFACT BETWEEN :DATED AND :DATEF",
     "SELECT * FROM FVFR WHERE (ID_FOUR=:ID_FOUR) AND       (DATE_VFR BETWEEN :DATED AND :DATEF)",
     "ID_FOUR", "DATE_VFR", "TIME_VFR", /*shiftPayments*/ false,

@@ -1,4 +1,5 @@
 #include "reports/ConsumptionReport.h"
+#include "rules/Lookups.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -95,7 +96,7 @@ TConsumptionReport::TConsumptionReport(QObject *owner, const Design &design) : T
 void TConsumptionReport::ReportBeforePrint()
 {
     FillHeading(heading, DateD, DateF);
-    lblGrp->caption = IdGrp > 0 ? QStringLiteral("Pompistes : ") + DM->AttendantGroupLabel(IdGrp) : QString();
+    lblGrp->caption = IdGrp > 0 ? QStringLiteral("Pompistes : ") + Lookups(DM->db()).AttendantGroupLabel(IdGrp) : QString();
 
     const qreal footer = IsDetailed ? 38 : 27;
     shpTotGroupe->brush = IsDetailed ? HeadingGrey : QColor(Qt::white);
@@ -162,7 +163,7 @@ void TConsumptionReport::GroupeBeforePrint()
 void TConsumptionReport::CptBeforePrint()
 {
     const qint64 meter = qCpt.dataSet().field(QStringLiteral("ID_CPT")).asInteger();
-    lblCpt->caption = DM->MeterLabel(int(meter));
+    lblCpt->caption = Lookups(DM->db()).MeterLabel(int(meter));
     static const QString shiftSql = QStringLiteral("SELECT A.OLD_INDEX, A.NEW_INDEX, A.P_UNIT FROM %1 WHERE (A.ID_CPT=:ID_CPT) AND "
                                                    "      (A.NO_TEAM=:NO_TEAM) ORDER BY A.DATE_IDX");
     qint64 litres = 0;

@@ -1,4 +1,5 @@
 #include "reports/frmRptConsCarb.h"
+#include "rules/Lookups.h"
 
 #include "kernel/DataModule.h"
 #include "forms/WindowRegistry.h"
@@ -34,7 +35,7 @@ TfrmRptConsCarb::TfrmRptConsCarb(QObject *owner) : TConsumptionReport(owner, fue
 
 QString TfrmRptConsCarb::groupLabel(rpt::DataSetSource &groups)
 {
-    return DM->FuelTypeLabel(int(groups.dataSet().field(QStringLiteral("ID_TYPE_CARB")).asInteger()));
+    return Lookups(DM->db()).FuelTypeLabel(int(groups.dataSet().field(QStringLiteral("ID_TYPE_CARB")).asInteger()));
 }
 
 // The main window's print menu: the period only (the fuel family it asks for is not used).

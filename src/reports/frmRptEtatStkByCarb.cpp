@@ -1,4 +1,5 @@
 #include "reports/frmRptEtatStkByCarb.h"
+#include "rules/Stock.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -57,7 +58,7 @@ void TfrmRptEtatStkByCarb::DetBandAfterPrint()
 {
     const int fuel = int(qCarb.dataSet().field(QStringLiteral("ID_CARB")).asInteger());
     lCarb->caption = qCarb.text(QStringLiteral("LIBELLE"));
-    lQteCarb->caption = QString::number(DM->FuelStockAt(fuel, StockDate));
+    lQteCarb->caption = QString::number(Stock(DM->db()).FuelStockAt(fuel, StockDate));
 
     Query q(DM->db(), QStringLiteral("SELECT * FROM T_CUVE WHERE ID_CARB=:ID_CARB ORDER BY LIBELLE"));
     q.setParam(QStringLiteral("ID_CARB"), fuel);

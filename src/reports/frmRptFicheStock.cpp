@@ -1,4 +1,5 @@
 #include "reports/frmRptFicheStock.h"
+#include "rules/Stock.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -104,7 +105,7 @@ void TfrmRptFicheStock::RptFicheStockBeforePrint()
         const qint64 id = fuels.field(QStringLiteral("ID_CARB")).asInteger();
         m_fuels.append({id, fuels.field(QStringLiteral("LIBELLE")).asString(),
                         DateFrom.isValid() && DateTo.isValid() && DateFrom <= DateTo
-                            ? std::make_shared<FuelStockByDay>(int(id), DateFrom.addDays(-1), DateTo.addDays(-1))
+                            ? std::make_shared<FuelStockByDay>(DM->db(), int(id), DateFrom.addDays(-1), DateTo.addDays(-1))
                             : nullptr});
     }
 

@@ -1,4 +1,5 @@
 #include "reports/frmRptRecap_J.h"
+#include "rules/Lookups.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -210,7 +211,7 @@ void TfrmRptRecap_J::RptRecap_JBeforePrint()
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     m_groups.clear();
     for (qint64 g : ids)
-        m_groups.append({DM->AttendantGroupLabel(int(g)), soldBy.value(g), cashBy.value(g), paidBy.value(g)});
+        m_groups.append({Lookups(DM->db()).AttendantGroupLabel(int(g)), soldBy.value(g), cashBy.value(g), paidBy.value(g)});
     m_groups = byLabel(m_groups);
     openRows(qGroupe, m_groups.size());
 
@@ -244,7 +245,7 @@ void TfrmRptRecap_J::bdFamilleBeforePrint(bool &printBand)
     const QMap<qint64, Amount> soldBy = amountsByGroup(q, QStringLiteral("MT_R"));
     m_sold.clear();
     for (auto it = soldBy.cbegin(); it != soldBy.cend(); ++it)
-        m_sold.append({DM->AttendantGroupLabel(int(it.key())), it.value(), {}, {}});
+        m_sold.append({Lookups(DM->db()).AttendantGroupLabel(int(it.key())), it.value(), {}, {}});
     m_sold = byLabel(m_sold);
     openRows(qPompiste, m_sold.size());
 }

@@ -1,4 +1,5 @@
 #include "reports/frmRptRecap_Vrs.h"
+#include "rules/Lookups.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/db/Query.h"
@@ -95,7 +96,7 @@ void TfrmRptRecap_Vrs::bdDetailBeforePrint(bool &print)
     const qint64 second = g.field(QStringLiteral("ID_POMPISTE_2")).asInteger();
     // One attendant: the name stands in the middle of the line.
     lblPompiste1->rect.moveTop(second <= 0 ? 9 : 1);
-    lblPompiste2->caption = second <= 0 ? QString() : DM->AttendantName(int(second));
+    lblPompiste2->caption = second <= 0 ? QString() : Lookups(DM->db()).AttendantName(int(second));
 
     Amount total;
     Amount byKind[5];

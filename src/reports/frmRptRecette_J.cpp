@@ -1,4 +1,5 @@
 #include "reports/frmRptRecette_J.h"
+#include "rules/Lookups.h"
 
 #include "kernel/DataModule.h"
 #include "forms/WindowRegistry.h"
@@ -78,7 +79,7 @@ void TfrmRptRecette_J::RptRecette_JBeforePrint()
 void TfrmRptRecette_J::bdDetailBeforePrint()
 {
     const qint64 group = qGrp.dataSet().field(QStringLiteral("ID_GRP_POMPISTE")).asInteger();
-    lblGrp->caption = DM->AttendantGroupLabel(int(group));
+    lblGrp->caption = Lookups(DM->db()).AttendantGroupLabel(int(group));
 
     Query paid(DM->db(), QStringLiteral("SELECT SUM(MONTANT) AS TOT_VCR FROM VCR_P WHERE (ID_GRP_POMPISTE=:ID_GRP) AND "
                                         "      (DATE_VCR BETWEEN :DATE_D AND :DATE_F)"));

@@ -1,4 +1,5 @@
 #include "reports/frmRptRecuVersement.h"
+#include "rules/Accounts.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -24,19 +25,19 @@ QFont Font(qreal points, bool bold = false, bool italic = false, bool underline 
 Amount BalanceBefore(int customerId, const QDate &date, const QTime &time)
 {
     if (time == QTime(0, 0))
-        return DM->ClientBalanceAt(customerId, date.addDays(-1), QTime(23, 59, 59, 999));
-    return DM->ClientBalanceAt(customerId, date, time);
+        return Accounts(DM->db()).ClientBalanceAt(customerId, date.addDays(-1), QTime(23, 59, 59, 999));
+    return Accounts(DM->db()).ClientBalanceAt(customerId, date, time);
 }
 
 // The balance with everything recorded up to the end of the moment's second counted.
 Amount BalanceAfter(int customerId, const QDate &date, const QTime &time)
 {
     if (!time.isValid())
-        return DM->ClientBalanceAt(customerId, date, time);
+        return Accounts(DM->db()).ClientBalanceAt(customerId, date, time);
     const QTime next = time.addSecs(1);
     // A payment in the day's last second: one second later is the next day.
     if (next < time)
-        return DM->ClientBalanceAt(customerId, date, QTime(23, 59, 59, 999));
+        return Accounts(DM->db()).ClientBalanceAt(customerId, date, QTime(23, 59, 59, 999));
     return BalanceBefore(customerId, date, next);
 }
 

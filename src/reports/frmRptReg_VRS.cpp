@@ -1,4 +1,6 @@
 #include "reports/frmRptReg_VRS.h"
+#include "rules/Stock.h"
+#include "rules/Lookups.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -189,7 +191,7 @@ void TfrmRptReg_VRS::FillPaymentsRegisterLines()
                       QStringLiteral("DATE_VCR"));
     for (a.first(); !a.eof(); a.next()) {
         const qint64 group = a.field(QStringLiteral("ID_POMPISTE")).asInteger();
-        add(group, 2, DM->AttendantGroupLabel(int(group)), a.field(QStringLiteral("T_VCR")).asAmount());
+        add(group, 2, Lookups(DM->db()).AttendantGroupLabel(int(group)), a.field(QStringLiteral("T_VCR")).asAmount());
     }
     add(-2, 3, QStringLiteral("VERSEMENTS CLIENTS"), Amount());
     DataSet c = ofDay(QStringLiteral("SELECT A.ID_CLIENT, NOM,         SUM(MONTANT) AS T_VCR FROM FVCR A "
@@ -431,7 +433,7 @@ void TfrmRptReg_VRS::bdSummaryBeforePrint()
     for (fuels.first(); !fuels.eof() && a < FuelRows; fuels.next()) {
         ++a;
         const qint64 fuel = fuels.field(QStringLiteral("ID_CARB")).asInteger();
-        const qint64 opening = DM->FuelStockAt(int(fuel), DateJ.addDays(-1));
+        const qint64 opening = Stock(DM->db()).FuelStockAt(int(fuel), DateJ.addDays(-1));
         out.setParam(QStringLiteral("DATE_IDX"), DateJ);
         out.setParam(QStringLiteral("ID_CARB"), fuel);
         const qint64 sold = IntOrZero(out.open(), QStringLiteral("TOT_VENTE"));
@@ -445,7 +447,7 @@ void TfrmRptReg_VRS::bdSummaryBeforePrint()
         ShowText(r, QStringLiteral("lOut_"), a, PlainInt(sold));
         // The stock at the end of the day as the stock card counts it: the day's
         // adjustments included.
-        ShowText(r, QStringLiteral("lSF_"), a, PlainInt(DM->FuelStockAt(int(fuel), DateJ)));
+        ShowText(r, QStringLiteral("lSF_"), a, PlainInt(Stock(DM->db()).FuelStockAt(int(fuel), DateJ)));
     }
 }
 

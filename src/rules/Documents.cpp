@@ -1,4 +1,6 @@
 #include "rules/Documents.h"
+#include "rules/Numbering.h"
+#include "rules/Lookups.h"
 #include "kernel/Clock.h"
 
 #include "kernel/DataModule.h"
@@ -298,7 +300,7 @@ void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &
     Query ins(db, QStringLiteral("INSERT INTO FVFR        (ID_VFR, ID_FOUR, ID, DATE_VFR, TIME_VFR,         LIBELLE, "
                                  "MONTANT, CHQ, USERID, DATEM ) VALUES (:ID_VFR, :ID_FOUR, :ID, :DATE_VFR, :TIME_VFR,  "
                                  "       :LIBELLE, :MONTANT, :CHQ, :USERID, :DATEM)"));
-    ins.setParam(QStringLiteral("ID_VFR"), DM->NextGeneratorValue(QStringLiteral("GEN_ID_VRS")));
+    ins.setParam(QStringLiteral("ID_VFR"), Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_VRS")));
     ins.setParam(QStringLiteral("ID_FOUR"), source.supplierId);
     ins.setParam(QStringLiteral("ID"), AutomaticPaymentId(source.invoiceNumber));
     ins.setParam(QStringLiteral("DATE_VFR"), source.invoiceDate);
@@ -324,7 +326,7 @@ void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &
     Query ins(db, QStringLiteral("INSERT INTO FVCR        (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, TIME_VCR,         LIBELLE, "
                                  "MONTANT, CHQ, USERID, DATEM ) VALUES (:ID_VCR, :ID_CLIENT, :ID_FACT, :DATE_VCR, :TIME_VCR,  "
                                  "       :LIBELLE, :MONTANT, :CHQ, :USERID, :DATEM)"));
-    ins.setParam(QStringLiteral("ID_VCR"), DM->NextGeneratorValue(QStringLiteral("GEN_ID_VRS")));
+    ins.setParam(QStringLiteral("ID_VCR"), Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_VRS")));
     ins.setParam(QStringLiteral("ID_CLIENT"), source.clientId);
     ins.setParam(QStringLiteral("ID_FACT"), source.invoiceId);
     ins.setParam(QStringLiteral("DATE_VCR"), source.invoiceDate);
@@ -386,11 +388,11 @@ void AddLineDesignationColumn(DataSet &lines)
         const int id = int(r.field(QStringLiteral("ID_ART")).asInteger());
         switch (r.field(QStringLiteral("TYPE_ART")).asInteger()) {
         case 0:
-            return QVariant(DM->FuelLabel(id));
+            return QVariant(Lookups(DM->db()).FuelLabel(id));
         case 1:
-            return QVariant(DM->ArticleDesignation(id));
+            return QVariant(Lookups(DM->db()).ArticleDesignation(id));
         case 2:
-            return QVariant(DM->TaxLabel(id));
+            return QVariant(Lookups(DM->db()).TaxLabel(id));
         default:
             return QVariant(QStringLiteral("????"));
         }

@@ -1,4 +1,5 @@
 #include "rules/StationDay.h"
+#include "rules/Numbering.h"
 
 #include "kernel/Clock.h"
 #include "kernel/DataModule.h"
@@ -118,7 +119,7 @@ void StationDay::MakeMissingShifts(int meter)
                 continue;
             const qint64 number =
                 FirstInteger(m_db, QStringLiteral("SELECT MAX(NO_INDEX) AS NEXT_NUM FROM F_INDEX "), {}, {}) + 1;
-            const qint64 id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_INDEX"));
+            const qint64 id = Numbering(m_db).NextGeneratorValue(QStringLiteral("GEN_ID_INDEX"));
             Query ins(m_db, QStringLiteral("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, DATE_IDX, TIME_IDX, NO_TEAM, "
                                            "OLD_INDEX, NEW_INDEX, QTE, ID_GRP_POMPISTE, P_UNIT, USERID, DATEC, DATEM) "
                                            "VALUES (:ID_INDEX, :NO_INDEX, :ID_CPT, :DATE_IDX, :TIME_IDX, :NO_TEAM, "
@@ -332,7 +333,7 @@ bool StationDay::SavePayment(int group, const GroupPayment &p)
                                                    QStringLiteral("SELECT MAX(NUM_VCR) AS NEXT_NUM FROM VCR_P "
                                                                   "WHERE ID_GRP_POMPISTE=:ID_GRP"),
                                                    QStringLiteral("ID_GRP"), group);
-            const qint64 newId = DM->NextGeneratorValue(QStringLiteral("GEN_ID_VRS"));
+            const qint64 newId = Numbering(m_db).NextGeneratorValue(QStringLiteral("GEN_ID_VRS"));
             Query qi(m_db, QStringLiteral("INSERT INTO VCR_P       (ID_VCR, NUM_VCR, DATE_VCR, TIME_VCR,        "
                                           "ID_GRP_POMPISTE, TYPE_VCR, MONTANT, USERID, DATEM) VALUES(:ID_VCR, "
                                           ":NUM_VCR, :DATE_VCR, :TIME_VCR,        :ID_GRP_POMPISTE, :TYPE_VCR, "

@@ -1,4 +1,8 @@
 #include "sales/frmBL.h"
+#include "forms/WriteRights.h"
+#include "rules/Rights.h"
+#include "rules/Numbering.h"
+#include "rules/Lookups.h"
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
@@ -145,7 +149,7 @@ void TfrmBL::FormShow()
     SetFrenchFormats();
     for (int panel : {3, 5, 7})
         stBar->setPanel(panel, QString());
-    WriteAllowed = DM->HasWriteAccess(RightsKey(), CurrentUserId);
+    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(RightsKey(), CurrentUserId);
     OpenNote(NoteId);
     ShowCurrentDeliveryNote();
     FormResize();
@@ -172,8 +176,8 @@ void TfrmBL::OpenLines()
     });
     lines.addCalculatedField(QStringLiteral("LIB_DESIG"), FieldKind::Text, [](const RowRef &r) {
         const int id = int(r.field(QStringLiteral("ID_ART")).asInteger());
-        return QVariant(r.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel ? DM->FuelLabel(id)
-                                                                                           : DM->ArticleDesignation(id));
+        return QVariant(r.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel ? Lookups(DM->db()).FuelLabel(id)
+                                                                                           : Lookups(DM->db()).ArticleDesignation(id));
     });
     qDet->setDataSet(std::move(lines));
     qDet->dataSet().first();
@@ -278,7 +282,7 @@ void TfrmBL::EnableDeliveryNoteHeader(bool on)
 void TfrmBL::btnNewClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     const QString proposal = NextProposal();
     EditMode = QStringLiteral("I");
     UpdateDeliveryNoteCommands();
@@ -299,7 +303,7 @@ void TfrmBL::btnNewClick()
 void TfrmBL::btnEditClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     EditMode = QStringLiteral("E");
     UpdateDeliveryNoteCommands();
     edDFact->setFocus();
@@ -328,7 +332,7 @@ bool TfrmBL::btnSaveClick()
         written = DM->WriteAndCommit([&] {
             QString sql;
             if (insert) {
-                id = DM->NextGeneratorValue(HeaderGenerator());
+                id = Numbering(DM->db()).NextGeneratorValue(HeaderGenerator());
                 sql = QStringLiteral("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, NB, ORIGINE, TO_IMPORT, "
                                      "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, :MTHT, :MTTVA, :NB, 0, 0, "
                                      ":DATEM, :USERID)");
@@ -352,7 +356,7 @@ bool TfrmBL::btnSaveClick()
             // A typed number is stored as typed; the proposal is drawn again, and again while
             // another station takes it first.
             if (proposed)
-                DM->InsertWithNextNumber(HeaderTableName, QStringLiteral("NOFACT"), [&](qint64 number) {
+                Numbering(DM->db()).InsertWithNextNumber(HeaderTableName, QStringLiteral("NOFACT"), [&](qint64 number) {
                     ProposedNumber = PadLeft(QString::number(number), QStringLiteral("0"), 6);
                     edNoFact->setText(ProposedNumber);
                     write(ProposedNumber);
@@ -398,7 +402,7 @@ bool TfrmBL::HoldsFuel()
 void TfrmBL::btnDelFactClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (NoteId < 0)
         return;
     if (HoldsFuel()) {
@@ -449,7 +453,7 @@ void TfrmBL::btnNextClick()
 void TfrmBL::CheckLineRights()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
 }
 
 QString TfrmBL::PickerPartnerText() const

@@ -1,4 +1,8 @@
 #include "sales/frmFact.h"
+#include "forms/WriteRights.h"
+#include "rules/Rights.h"
+#include "rules/Numbering.h"
+#include "rules/Accounts.h"
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
@@ -238,7 +242,7 @@ TFrmFact::~TFrmFact()
 void TFrmFact::FormShow()
 {
     RestoreFormPosition(this);
-    WriteAllowed = DM->HasWriteAccess(RightsKey(), CurrentUserId);
+    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(RightsKey(), CurrentUserId);
     ShowCreditNoteBoxes(*this, InvoiceSign == -1);
     CheckIdentifier(HeaderTableName);
     OpenInvoices(HeaderSql());
@@ -573,7 +577,7 @@ void TFrmFact::EnableInvoiceHeader(bool on)
 void TFrmFact::btnNewClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     // The database is asked first: when it cannot answer (the connection is lost), the
     // window stays as it was instead of typing a new document under a number it holds.
     const QString proposal = NextProposal();
@@ -597,7 +601,7 @@ void TFrmFact::btnNewClick()
 
 QString TFrmFact::NextProposal() const
 {
-    return PadLeft(QString::number(DM->NextNumber(HeaderTableName, QStringLiteral("NOFACT"))), QStringLiteral("0"), 6);
+    return PadLeft(QString::number(Numbering(DM->db()).NextNumber(HeaderTableName, QStringLiteral("NOFACT"))), QStringLiteral("0"), 6);
 }
 
 void TFrmFact::ProposeNumber(const QString &proposal)
@@ -614,7 +618,7 @@ QString TFrmFact::UntouchedProposal() const
 void TFrmFact::btnEditClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (!(CanModifyDocuments || OwnLatest)) {
         ShowInfo(DocumentNotEditable);
         return;
@@ -672,10 +676,10 @@ bool TFrmFact::btnSaveClick()
     bool written = false;
     if (insert) {
         written = DM->WriteAndCommit([&] {
-            id = DM->NextGeneratorValue(HeaderGenerator());
+            id = Numbering(DM->db()).NextGeneratorValue(HeaderGenerator());
             // The number is taken at the save; another station may take it meanwhile, and
             // then the next free one is used.
-            DM->InsertWithNextNumber(HeaderTableName, QStringLiteral("NOFACT"), [&](qint64 number) {
+            Numbering(DM->db()).InsertWithNextNumber(HeaderTableName, QStringLiteral("NOFACT"), [&](qint64 number) {
                 ProposedNumber = PadLeft(QString::number(number), QStringLiteral("0"), 6);
                 edNoFact->setText(ProposedNumber);
                 Query q(DM->db(), QStringLiteral("INSERT INTO ") + HeaderTableName + QStringLiteral(" (ID_FACT, NOFACT, DFACT, HFACT, ")
@@ -741,7 +745,7 @@ void TFrmFact::btnCancelClick()
 void TFrmFact::btnDelFactClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (CurrentUserName != QLatin1String("MANAGER")) {
         if (!CanModifyDocuments) {
             ShowInfo(QStringLiteral("La facture ne peut pas être supprimée !"));
@@ -856,12 +860,12 @@ void TFrmFact::btnFindClientClick()
 
 Amount TFrmFact::PartnerBalanceAt(int id, const QDate &day, const QTime &time)
 {
-    return DM->ClientBalanceAt(id, day, time);
+    return Accounts(DM->db()).ClientBalanceAt(id, day, time);
 }
 
 Amount TFrmFact::PartnerTurnoverTo(int id, const QDate &day)
 {
-    return DM->ClientTurnoverTo(id, day);
+    return Accounts(DM->db()).ClientTurnoverTo(id, day);
 }
 
 bool TFrmFact::ClientChosen() const

@@ -1,4 +1,6 @@
 #include "sales/frmGet_BL.h"
+#include "rules/Numbering.h"
+#include "rules/Lookups.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Colors.h"
@@ -381,7 +383,7 @@ bool TfrmGet_BL::BeginImport()
                                                                      : QStringLiteral("Etes-vous sûr de vouloir importer ces B.Ls ?");
     if (ShowMessageBox(question, mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
-    CreatedInvoiceId = DM->NextGeneratorValue(QStringLiteral("GEN_ID_FENT"));
+    CreatedInvoiceId = Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_FENT"));
     m_num = 0;
     return true;
 }
@@ -434,7 +436,7 @@ void TfrmGet_BL::WriteInvoiceHeader()
     q.setParam(QStringLiteral("DATEM"), Today());
     q.setParam(QStringLiteral("USERID"), CurrentUserName);
     // Another station may take the number meanwhile: the next free one is used.
-    DM->InsertWithNextNumber(QStringLiteral("FENT"), QStringLiteral("NOFACT"), [&q](qint64 number) {
+    Numbering(DM->db()).InsertWithNextNumber(QStringLiteral("FENT"), QStringLiteral("NOFACT"), [&q](qint64 number) {
         q.setParam(QStringLiteral("NOFACT"), PadLeft(QString::number(number), QStringLiteral("0"), 6));
         q.exec();
     });
@@ -478,7 +480,7 @@ void TfrmGet_BL::ImportMergedDeliveryNotes()
         for (f.first(); !f.eof(); f.next()) {
             const int fuel = int(f.field(QStringLiteral("ID_ART")).asInteger());
             const Amount total = f.field(QStringLiteral("TOTAL")).asAmount();
-            WritePricedLine(DM->FuelLabel(fuel), fuel, ArticleTypeFuel, Amount(1), total,
+            WritePricedLine(Lookups(DM->db()).FuelLabel(fuel), fuel, ArticleTypeFuel, Amount(1), total,
                             f.field(QStringLiteral("TVA")).asAmount());
         }
 
@@ -492,7 +494,7 @@ void TfrmGet_BL::ImportMergedDeliveryNotes()
             const Amount qty = a.field(QStringLiteral("TOT_QTE")).asAmount();
             const Amount price = a.field(QStringLiteral("P_UNIT")).asAmount();
             const Amount rate = a.field(QStringLiteral("TVA")).asAmount();
-            WritePricedLine(DM->ArticleDesignation(article), article, ArticleTypeArticle, qty, price, rate);
+            WritePricedLine(Lookups(DM->db()).ArticleDesignation(article), article, ArticleTypeArticle, qty, price, rate);
         }
         WriteInvoiceHeader();
     });
@@ -520,7 +522,7 @@ void TfrmGet_BL::ImportDeliveryNotesOneByOne()
                 const Amount qty = lines.field(QStringLiteral("QTE")).asAmount();
                 const Amount price = lines.field(QStringLiteral("P_UNIT")).asAmount();
                 const Amount rate = lines.field(QStringLiteral("TVA")).asAmount();
-                WritePricedLine(type == 1 ? DM->ArticleDesignation(article) : DM->FuelLabel(article), article, type, qty,
+                WritePricedLine(type == 1 ? Lookups(DM->db()).ArticleDesignation(article) : Lookups(DM->db()).FuelLabel(article), article, type, qty,
                                 price, rate);
             }
             WriteLine(QString(), -1, QVariant(), Amount(), Amount(), Amount(), QStringLiteral("2"));

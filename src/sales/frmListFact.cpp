@@ -1,4 +1,5 @@
 #include "sales/frmListFact.h"
+#include "kernel/db/ServerClock.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -54,7 +55,7 @@ QDate TfrmListFact::FilterDialogStart() const
 {
     if (PeriodStart != ZeroDate())
         return PeriodStart;
-    return QDate(ExerciseYear, DM->ServerDateTime().date().month(), 1);
+    return QDate(ExerciseYear, ServerDateTime(DM->db()).date().month(), 1);
 }
 
 bool TfrmListFact::OpenDocument(qint64 id, int sign)

@@ -2,6 +2,8 @@
 // one grid per kind, each row written as soon as it is entered, the group's totals and its
 // counted money set against what it sold.
 #include "station/IndexPaymentsPage.h"
+#include "forms/WriteRights.h"
+#include "rules/Lookups.h"
 
 #include "controls/NimraNumEdit.h"
 #include "forms/LookupCombo.h"
@@ -437,10 +439,10 @@ void TIndexPaymentsPage::LoadPayments(const QList<int> &kinds)
     for (int kind : kinds)
         EmptyPaymentGrid(kind);
     QHash<qint64, QString> termLabels, voucherLabels;
-    const auto label = [](QHash<qint64, QString> &cache, qint64 id, QString (TDM::*lookup)(int)) {
+    const auto label = [](QHash<qint64, QString> &cache, qint64 id, QString (Lookups::*lookup)(int)) {
         auto it = cache.find(id);
         if (it == cache.end())
-            it = cache.insert(id, (DM->*lookup)(int(id)).trimmed());
+            it = cache.insert(id, (Lookups(DM->db()).*lookup)(int(id)).trimmed());
         return *it;
     };
     for (const GroupPayment &p : StationDay(DM->db(), Day).GroupPayments(CurrentGroup())) {
@@ -464,10 +466,10 @@ void TIndexPaymentsPage::LoadPayments(const QList<int> &kinds)
             SetCell(kind, row, 3, p.bank);
         } else if (kind == vtTerme) {
             SetCell(kind, row, 0, QString::number(p.account));
-            SetCell(kind, row, 2, label(termLabels, p.account, &TDM::TermAccountLabel));
+            SetCell(kind, row, 2, label(termLabels, p.account, &Lookups::TermAccountLabel));
         } else if (kind == vtTac) {
             SetCell(kind, row, 4, QString::number(p.voucher));
-            SetCell(kind, row, 0, label(voucherLabels, p.voucher, &TDM::VoucherKindLabel));
+            SetCell(kind, row, 0, label(voucherLabels, p.voucher, &Lookups::VoucherKindLabel));
             SetCell(kind, row, 2, QString::number(p.count));
             g.count += p.count;
         }
@@ -798,7 +800,7 @@ void TIndexPaymentsPage::edNbTacChange()
         else if (fuel <= 0)
             ShowInfo(QStringLiteral("Aucun carburant n'est assigné à ce Tac !"));
         else
-            unit = Amount(litres) * DM->FuelSalePrice(int(fuel));
+            unit = Amount(litres) * Lookups(DM->db()).FuelSalePrice(int(fuel));
     }
     qint64 count = 0;
     try {
@@ -812,7 +814,7 @@ void TIndexPaymentsPage::edNbTacChange()
 void TIndexPaymentsPage::btnModif_VCRClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (CurrentGroup() < 0)
         return;
     for (int kind = 0; kind < 5; ++kind)
@@ -831,7 +833,7 @@ void TIndexPaymentsPage::btnModif_VCRClick()
 void TIndexPaymentsPage::btnPost_VCRClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     struct Finally {
         TIndexPaymentsPage *w;
         ~Finally()

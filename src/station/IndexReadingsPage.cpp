@@ -1,4 +1,5 @@
 #include "station/IndexReadingsPage.h"
+#include "forms/WriteRights.h"
 
 #include "controls/NimraNumEdit.h"
 #include "forms/LookupCombo.h"
@@ -331,7 +332,7 @@ bool TIndexReadingsPage::edDateIdxKeyPress(QWidget *control)
 void TIndexReadingsPage::btnModifIndexClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (CurrentMeter() < 0)
         return;
     SharedEditMode = QStringLiteral("E");
@@ -348,7 +349,7 @@ void TIndexReadingsPage::btnCancelIndexClick()
 bool TIndexReadingsPage::btnPostIndexClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     std::array<ShiftReading, 3> shifts;
     for (int k = 0; k < 3; ++k) {
         shifts[k].id = TeamIds[k];

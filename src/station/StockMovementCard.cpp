@@ -109,15 +109,7 @@ bool TStockMovementCard::CheckMovementFields()
     return true;
 }
 
-void TStockMovementCard::BindMovement(Query &q, qint64 id)
+StockAdjustment TStockMovementCard::Movement() const
 {
-    const Amount quantity = edQte->AsCurrency();
-    q.setParam(QStringLiteral("ID_MVT"), id);
-    q.setParam(QStringLiteral("DATE_MVT"), StrToDate(edDate->text()));
-    q.setParam(QStringLiteral("SENS"), quantity.isNegative() ? -1 : 1);
-    q.setParam(QStringLiteral("LIBELLE"), edLibelle->text());
-    q.setParam(QStringLiteral("QTE"), quantity);
-    q.setParam(QStringLiteral("P_UNIT"), edPu->AsCurrency());
-    q.setParam(QStringLiteral("USERID"), DbUser);
-    q.setParam(QStringLiteral("DATEM"), Today());
+    return {StrToDate(edDate->text()), edLibelle->text(), edQte->AsCurrency(), edPu->AsCurrency()};
 }

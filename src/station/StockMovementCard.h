@@ -5,6 +5,7 @@
 #pragma once
 
 #include "patterns/RecordWindow.h"
+#include "rules/Stock.h"
 
 class QLineEdit;
 class QPushButton;
@@ -37,7 +38,7 @@ protected:
     void ClearMovementFields(const QString &motive = {});
     // The checks after the card's own first one: date, year, quantity, price, motive.
     bool CheckMovementFields();
-    // Binds ID_MVT, DATE_MVT, SENS, LIBELLE, QTE, P_UNIT, USERID and DATEM.
-    void BindMovement(Query &q, qint64 id);
+    // The adjustment as typed: date, quantity, price and motive.
+    StockAdjustment Movement() const;
     bool eventFilter(QObject *o, QEvent *e) override;
 };

@@ -2,6 +2,7 @@
 
 #include "kernel/Command.h"
 #include "masterdata/Partners.h"
+#include "rules/Stock.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -31,7 +32,7 @@ ListDescription TStockMovementList::CommonDescription(const QString &table)
     };
     DeleteQuestionBox question{QStringLiteral("Etes-vous sûr de vouloir supprimer ce mouvement ?"), mtWarning};
     d.deleteRule.questions = {question};
-    d.deleteRule.statements = {QStringLiteral("DELETE FROM %1 WHERE ID_MVT=:ID_MVT").arg(table)};
+    d.deleteRule.statements = {Stock::AdjustmentDeletion(table)};
     return d;
 }
 

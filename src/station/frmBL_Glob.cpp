@@ -1,4 +1,7 @@
 #include "station/frmBL_Glob.h"
+#include "forms/WriteRights.h"
+#include "rules/Rights.h"
+#include "rules/Lookups.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Colors.h"
@@ -283,7 +286,7 @@ void TfrmBL_Glob::FormShow()
 {
     RestoreFormPosition(this);
     SetFrenchFormats();
-    WriteAllowed = DM->HasWriteAccess(QStringLiteral("mnListBL"), CurrentUserId);
+    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(QStringLiteral("mnListBL"), CurrentUserId);
     StatusBar->setPanel(0, CurrentUserName);
     StatusBar->setPanel(1, QString::number(ExerciseYear));
     StatusBar->setPanel(2, DateToStr(Today()));
@@ -350,8 +353,8 @@ void TfrmBL_Glob::OpenLines()
     DataSet rows = q.open();
     rows.addCalculatedField(QStringLiteral("DESIG_ART"), FieldKind::Text, [](const RowRef &r) {
         const int id = int(r.field(QStringLiteral("ID_ART")).asInteger());
-        return QVariant(r.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel ? DM->FuelLabel(id)
-                                                                                           : DM->ArticleDesignation(id));
+        return QVariant(r.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel ? Lookups(DM->db()).FuelLabel(id)
+                                                                                           : Lookups(DM->db()).ArticleDesignation(id));
     });
     rows.addCalculatedField(QStringLiteral("MONTANT"), FieldKind::Numeric, [](const RowRef &r) {
         return QVariant::fromValue(LineAmount(r.field(QStringLiteral("QTE")), r.field(QStringLiteral("P_UNIT"))));
@@ -460,7 +463,7 @@ void TfrmBL_Glob::SelectLine(int number)
 void TfrmBL_Glob::CheckWrite()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
 }
 
 void TfrmBL_Glob::btnAddCarbClick()

@@ -1,4 +1,7 @@
 #include "station/frmBord.h"
+#include "forms/WriteRights.h"
+#include "rules/Rights.h"
+#include "rules/Numbering.h"
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
@@ -343,7 +346,7 @@ void TfrmBord::PickDate(QLineEdit *box)
 void TfrmBord::FormShow()
 {
     RestoreFormPosition(this);
-    WriteAllowed = DM->HasWriteAccess(QStringLiteral("mnListBord"), CurrentUserId);
+    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(QStringLiteral("mnListBord"), CurrentUserId);
     StatusBar->setPanel(0, CurrentUserName);
     StatusBar->setPanel(1, QString::number(ExerciseYear));
     StatusBar->setPanel(2, DateToStr(Today()));
@@ -531,7 +534,7 @@ QString TfrmBord::NewSlipNumber(qint64 number)
 void TfrmBord::CheckSlipChange()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (!CanModifyDocuments) {
         ShowInfo(NotModifiable);
         Abort();
@@ -550,7 +553,7 @@ void TfrmBord::CheckLineChange()
 void TfrmBord::btnNewClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     EditMode = QStringLiteral("I");
     Lines->setDataSet(DataSet());
     LineCount = 0;
@@ -559,7 +562,7 @@ void TfrmBord::btnNewClick()
     m_slip = DataSet();
     Total = Amount();
     ShowTotal();
-    m_proposedNumber = NewSlipNumber(DM->NextNumber(QStringLiteral("FENT_B"), QStringLiteral("NOFACT")));
+    m_proposedNumber = NewSlipNumber(Numbering(DM->db()).NextNumber(QStringLiteral("FENT_B"), QStringLiteral("NOFACT")));
     edNoFact->setText(m_proposedNumber);
     edDate->setText(DateToStr(Today()));
     for (QLineEdit *box : {edCodeFour, edDateD, edDateF, edNB, edNoFactFour, edDateDed})
@@ -756,8 +759,8 @@ bool TfrmBord::btnSaveClick()
         // The header and its lines are one save: a failure leaves neither.
         stored = DM->WriteAndCommit([&] {
             if (insert) {
-                id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_BORD"));
-                DM->InsertWithNextNumber(QStringLiteral("FENT_B"), QStringLiteral("NOFACT"), [&](qint64 n) {
+                id = Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_BORD"));
+                Numbering(DM->db()).InsertWithNextNumber(QStringLiteral("FENT_B"), QStringLiteral("NOFACT"), [&](qint64 n) {
                     const QString generated = NewSlipNumber(n);
                     m_proposedNumber = generated;
                     edNoFact->setText(generated);

@@ -1,4 +1,7 @@
 #include "station/frmDepotBnq.h"
+#include "forms/WriteRights.h"
+#include "rules/Rights.h"
+#include "rules/Numbering.h"
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
@@ -203,7 +206,7 @@ bool TfrmDepotBnq::eventFilter(QObject *o, QEvent *e)
 
 void TfrmDepotBnq::FormShow()
 {
-    WriteAllowed = DM->HasWriteAccess(QStringLiteral("mnListDepot"), CurrentUserId);
+    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(QStringLiteral("mnListDepot"), CurrentUserId);
     cmbCpt->Open(QStringLiteral("SELECT ID_BNQ, LIBELLE FROM T_BNQ ORDER BY LIBELLE"), QStringLiteral("ID_BNQ"),
                  QStringLiteral("LIBELLE"));
     if (CurrentId <= 0) {
@@ -267,7 +270,7 @@ void TfrmDepotBnq::UpdateCommands()
 void TfrmDepotBnq::btnNewClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     EditMode = QStringLiteral("I");
     UpdateCommands();
     CurrentId = -1;
@@ -283,7 +286,7 @@ void TfrmDepotBnq::btnNewClick()
 void TfrmDepotBnq::btnEditClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (!HasDeposit())
         return;
     EditMode = QStringLiteral("E");
@@ -361,7 +364,7 @@ bool TfrmDepotBnq::btnSaveClick()
         WaitCursor wait;
         stored = DM->WriteAndCommit([&] {
             if (insert)
-                id = DM->NextGeneratorValue(QStringLiteral("GEN_ID_DEPOT"));
+                id = Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_DEPOT"));
             Query q(DM->db(), insert ? QStringLiteral("INSERT INTO FDEPOT_BNQ        (ID_DEPOT, NO_RECU, MONTANT, NB,        "
                                                       "DATE_DEPOT, ID_BNQ, DEPOSITAIRE,        TIME_DEPOT, DATEM, USERID ) "
                                                       "VALUES(:ID_DEPOT, :NO_RECU, :MONTANT, :NB,        :DATE_DEPOT, "
@@ -397,7 +400,7 @@ bool TfrmDepotBnq::btnSaveClick()
 void TfrmDepotBnq::btnDeleteClick()
 {
     if (!WriteAllowed)
-        DM->DenyWrite();
+        DenyWrite();
     if (!HasDeposit())
         return;
     if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer ce Dépôt ?"), mtWarning, mbYes | mbNo) != mrYes

@@ -1,4 +1,5 @@
 #include "station/frmEtatStkByCarb.h"
+#include "rules/Stock.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Command.h"
@@ -201,7 +202,7 @@ void TfrmEtatStkByCarb::BuildStockTree()
     for (fuels.first(); !fuels.eof(); fuels.next()) {
         const int fuel = int(fuels.field(QStringLiteral("ID_CARB")).asInteger());
         auto *node = new QTreeWidgetItem(MyTV, {FuelNodeText(fuels.field(QStringLiteral("LIBELLE")).asString(),
-                                                             DM->FuelStockAt(fuel, date))});
+                                                             Stock(DM->db()).FuelStockAt(fuel, date))});
         node->setIcon(0, fuelIcon);
         tanksOf.setParam(QStringLiteral("ID_CARB"), fuel);
         DataSet tanks = tanksOf.open();

@@ -1,4 +1,5 @@
 #include "station/frmIndex.h"
+#include "rules/Rights.h"
 
 #include "controls/NimraNumEdit.h"
 #include "forms/LookupCombo.h"
@@ -302,7 +303,7 @@ void TfrmIndex::FormShow()
     // Centred on the screen; the window keeps no position.
     if (QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    const bool writeAllowed = DM->HasWriteAccess(QStringLiteral("mnListIndex"), CurrentUserId);
+    const bool writeAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(QStringLiteral("mnListIndex"), CurrentUserId);
     pgIndex->WriteAllowed = pgVcrP->WriteAllowed = writeAllowed;
     CurrentDay = Today();
     pgIndex->Day = pgVcrP->Day = CurrentDay;

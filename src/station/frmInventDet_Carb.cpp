@@ -1,4 +1,6 @@
 #include "station/frmInventDet_Carb.h"
+#include "rules/Stock.h"
+#include "rules/Lookups.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Command.h"
@@ -165,7 +167,7 @@ void TfrmInventDet_Carb::RefuseMissingFuel()
 
 Amount TfrmInventDet_Carb::OpeningStock(qint64 fuelId, const QDate &dayBefore)
 {
-    return Amount(DM->FuelStockAt(int(fuelId), dayBefore));
+    return Amount(Stock(DM->db()).FuelStockAt(int(fuelId), dayBefore));
 }
 
 void TfrmInventDet_Carb::FormShow()
@@ -313,7 +315,7 @@ void TfrmInventDet_Carb::BuildStockCard()
 
     // In the order they were entered.
     Query readings(DM->db(), QStringLiteral("SELECT I.ID_INDEX, I.DATE_IDX, I.TIME_IDX, I.QTE, I.ID_GRP_POMPISTE, I.ID_CPT FROM ")
-                                 + TDM::FuelReadings
+                                 + Stock::FuelReadings
                                  + QStringLiteral(" WHERE I.DATE_IDX BETWEEN :DATE_D AND :DATE_F ORDER BY I.ID_INDEX+0"));
     readings.setParam(QStringLiteral("DATE_D"), from);
     readings.setParam(QStringLiteral("DATE_F"), to);
@@ -322,10 +324,10 @@ void TfrmInventDet_Carb::BuildStockCard()
     startGroup(QStringLiteral("I n d e x ... Patientez SVP"), sales.recordCount());
     // A meter and a group are looked up once for the whole card.
     QHash<qint64, QString> meters, groups;
-    const auto label = [](QHash<qint64, QString> &known, qint64 id, QString (TDM::*lookup)(int)) {
+    const auto label = [](QHash<qint64, QString> &known, qint64 id, QString (Lookups::*lookup)(int)) {
         auto l = known.find(id);
         if (l == known.end())
-            l = known.insert(id, (DM->*lookup)(int(id)));
+            l = known.insert(id, (Lookups(DM->db()).*lookup)(int(id)));
         return *l;
     };
     for (sales.first(); !sales.eof(); sales.next()) {
@@ -334,8 +336,8 @@ void TfrmInventDet_Carb::BuildStockCard()
         const Amount in = litres > Amount() ? Amount() : -litres;
         add(sales.field(QStringLiteral("DATE_IDX")).asDate(), sales.field(QStringLiteral("TIME_IDX")).asTime(),
             QStringLiteral("V") + sales.field(QStringLiteral("ID_INDEX")).asString(),
-            label(meters, sales.field(QStringLiteral("ID_CPT")).asInteger(), &TDM::MeterLabel) + QStringLiteral(" - ")
-                + label(groups, sales.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger(), &TDM::AttendantGroupLabel),
+            label(meters, sales.field(QStringLiteral("ID_CPT")).asInteger(), &Lookups::MeterLabel) + QStringLiteral(" - ")
+                + label(groups, sales.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger(), &Lookups::AttendantGroupLabel),
             in, out, in, out);
         infos.StepIt();
     }

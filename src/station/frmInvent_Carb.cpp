@@ -1,4 +1,5 @@
 #include "station/frmInvent_Carb.h"
+#include "rules/Stock.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Command.h"
@@ -152,7 +153,7 @@ QString TfrmInvent_Carb::QuantityCell(Amount litres)
 
 Amount TfrmInvent_Carb::OpeningStock(qint64 fuelId, const QDate &from)
 {
-    return Amount(DM->FuelStockAt(int(fuelId), from.addDays(-1)));
+    return Amount(Stock(DM->db()).FuelStockAt(int(fuelId), from.addDays(-1)));
 }
 
 bool TfrmInvent_Carb::TitlesOpeningDay(const QDate &)
@@ -222,7 +223,7 @@ void TfrmInvent_Carb::btnOkClick()
     const QString adjustmentsOut = QStringLiteral("SELECT SUM(QTE)  AS T_QTE FROM MVT_STK_CARB WHERE (QTE < 0) AND        "
                                                   "(DATE_MVT BETWEEN :DATE_D AND :DATE_F) AND       ")
                                    + TanksOfFuel;
-    const QString sales = QStringLiteral("SELECT SUM(I.QTE) AS T_QTE FROM ") + TDM::FuelReadings
+    const QString sales = QStringLiteral("SELECT SUM(I.QTE) AS T_QTE FROM ") + Stock::FuelReadings
                           + QStringLiteral(" WHERE I.DATE_IDX BETWEEN :DATE_D AND :DATE_F");
 
     int written = 0;

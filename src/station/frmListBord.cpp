@@ -1,4 +1,6 @@
 #include "station/frmListBord.h"
+#include "forms/GridLayouts.h"
+#include "kernel/db/ServerClock.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Colors.h"
@@ -152,7 +154,7 @@ TfrmListBord::TfrmListBord(QWidget *owner) : TListWindow(owner, Description())
     };
     auto listClose = Behaviour->formClose;
     Behaviour->formClose = [this, listClose] {
-        RunCommand([this] { DM->SaveGridLayout(CurrentUserName, Grid); });
+        RunCommand([this] { SaveGridLayout(*DM, CurrentUserName, Grid); });
         listClose();
     };
 }
@@ -256,7 +258,7 @@ void TfrmListBord::btnFilterClick()
     dlg.PayModeIndex = TfrmFilterFact::AllPayModes;
     dlg.AmountMin = FilterAmountMin;
     dlg.AmountMax = FilterAmountMax;
-    dlg.DateFrom = FilterDateFrom.isValid() ? FilterDateFrom : QDate(ExerciseYear, DM->ServerDateTime().date().month(), 1);
+    dlg.DateFrom = FilterDateFrom.isValid() ? FilterDateFrom : QDate(ExerciseYear, ServerDateTime(DM->db()).date().month(), 1);
     dlg.DateTo = FilterDateTo;
     if (Modal::exec(&dlg) != QDialog::Accepted)
         return;

@@ -1,4 +1,5 @@
 #include "station/frmListVCR_P.h"
+#include "rules/Lookups.h"
 
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
@@ -109,7 +110,7 @@ void TfrmListVCR_P::BeforeShow()
         QList<QPair<qint64, QString>> items;
         for (groups.first(); !groups.eof(); groups.next()) {
             const qint64 id = groups.field(QStringLiteral("ID_GRP")).asInteger();
-            items.append({id, DM->AttendantGroupLabel(int(id))});
+            items.append({id, Lookups(DM->db()).AttendantGroupLabel(int(id))});
         }
         cmbGrp->SetItems(items);  // a group set by the opener is chosen now
         m_groupsOpen = true;

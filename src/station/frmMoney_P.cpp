@@ -1,4 +1,5 @@
 #include "station/frmMoney_P.h"
+#include "rules/Lookups.h"
 
 #include "kernel/Colors.h"
 #include "kernel/Command.h"
@@ -192,13 +193,13 @@ void TfrmMoney_P::ShowAttendants(int group, bool hideSecond)
     g.first();
     if (g.eof())
         return;
-    lPpiste_1->setText(DM->AttendantNameOrEmpty(int(g.field(QStringLiteral("ID_POMPISTE_1")).asInteger())).trimmed());
+    lPpiste_1->setText(Lookups(DM->db()).AttendantNameOrEmpty(int(g.field(QStringLiteral("ID_POMPISTE_1")).asInteger())).trimmed());
     const qint64 second = g.field(QStringLiteral("ID_POMPISTE_2")).asInteger();
     if (second <= 0) {
         if (hideSecond)
             lPpiste_2->hide();
     } else {
-        lPpiste_2->setText(DM->AttendantNameOrEmpty(int(second)).trimmed());
+        lPpiste_2->setText(Lookups(DM->db()).AttendantNameOrEmpty(int(second)).trimmed());
     }
 }
 

@@ -1,4 +1,6 @@
 #include "station/frmMvtStk_Carb.h"
+#include "rules/Stock.h"
+#include "rules/Lookups.h"
 
 #include "controls/NimraNumEdit.h"
 #include "forms/BaseForm.h"
@@ -37,7 +39,7 @@ CardDescription TfrmMvtStk_Carb::Description()
     d.cancelOnNo = true;
     d.startOnLastRow = true;
     d.rightAskedByCommands = true;
-    d.deleteRule.statements = {QStringLiteral("DELETE FROM MVT_STK_CARB WHERE ID_MVT=:ID_MVT")};
+    d.deleteRule.statements = {Stock::AdjustmentDeletion(QStringLiteral("MVT_STK_CARB"))};
     return d;
 }
 
@@ -98,7 +100,7 @@ void TfrmMvtStk_Carb::cmbCuveCloseUp()
     DataSet &tanks = cmbCuve->ListRows();
     if (!tanks.locate(QStringLiteral("ID_CUVE"), cmbCuve->KeyValue()))
         return;
-    edPu->setAsCurrency(DM->FuelSalePrice(int(tanks.field(QStringLiteral("ID_CARB")).asInteger())));
+    edPu->setAsCurrency(Lookups(DM->db()).FuelSalePrice(int(tanks.field(QStringLiteral("ID_CARB")).asInteger())));
 }
 
 bool TfrmMvtStk_Carb::CheckFields()
@@ -110,13 +112,6 @@ bool TfrmMvtStk_Carb::CheckFields()
 
 qint64 TfrmMvtStk_Carb::WriteRow(bool insert, qint64 id)
 {
-    Query q(DM->db(), insert ? QStringLiteral("INSERT INTO MVT_STK_CARB        (ID_MVT, ID_CUVE, DATE_MVT, SENS,         "
-                                              "LIBELLE, QTE, P_UNIT, USERID, DATEM) VALUES(:ID_MVT, :ID_CUVE, :DATE_MVT, "
-                                              ":SENS,        :LIBELLE, :QTE, :P_UNIT, :USERID, :DATEM) ")
-                             : QStringLiteral("UPDATE MVT_STK_CARB SET        ID_CUVE=:ID_CUVE,        SENS=:SENS,         "
-                                              "DATE_MVT=:DATE_MVT,        P_UNIT=:P_UNIT,        LIBELLE=:LIBELLE,        "
-                                              "QTE=:QTE,        USERID=:USERID,        DATEM=:DATEM WHERE ID_MVT=:ID_MVT"));
-    BindMovement(q, id);
-    q.setParam(QStringLiteral("ID_CUVE"), cmbCuve->KeyValue());
-    return WriteCardRow(q, insert, id);
+    Stock(DM->db()).WriteFuelAdjustment(insert, id, cmbCuve->KeyValue(), Movement());
+    return id;
 }

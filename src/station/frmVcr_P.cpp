@@ -1,4 +1,5 @@
 #include "station/frmVcr_P.h"
+#include "rules/Numbering.h"
 #include "kernel/Clock.h"
 
 #include "documents/FuelLineEditor.h"
@@ -148,8 +149,8 @@ void TfrmVcr_P::btnPostClick()
     qint64 doc = DocId;
     const bool stored = DM->WriteAndCommit([&] {
         if (doc <= 0) {
-            doc = DM->NextGeneratorValue(QStringLiteral("GEN_ID_FENT_L"));
-            DM->InsertWithNextNumber(QStringLiteral("FENT_L"), QStringLiteral("NOFACT"), [&](qint64 number) {
+            doc = Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_FENT_L"));
+            Numbering(DM->db()).InsertWithNextNumber(QStringLiteral("FENT_L"), QStringLiteral("NOFACT"), [&](qint64 number) {
                 Query q(DM->db(), QStringLiteral("INSERT INTO ") + HeaderTable
                                       + QStringLiteral(" (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, NB, ORIGINE, "
                                                        "TO_IMPORT, DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, "

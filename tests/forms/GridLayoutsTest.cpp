@@ -185,8 +185,8 @@ protected:
 TEST_F(GridLayoutsTest, SavedLayoutComesBackForThatUserOnly)
 {
     auto grid = customerGrid();
-    EXPECT_FALSE(dm->HasGridLayout("MANAGER", grid.get()));
-    dm->SaveGridLayout("manager", grid.get());
+    EXPECT_FALSE(HasGridLayout(dm->db(), "MANAGER", grid.get()));
+    SaveGridLayout(*dm, "manager", grid.get());
 
     // One row per shown column, numbered by the column's place among all of them.
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), (QStringList{"0 ID_CLIENT 2 50 N° 0000", "1 NOM 0 200 Désignation 0000",
@@ -196,9 +196,9 @@ TEST_F(GridLayoutsTest, SavedLayoutComesBackForThatUserOnly)
     EXPECT_EQ(storedValue("SOLDE", "FLD_FONT_SIZE"), 9);
     EXPECT_EQ(storedValue("NOM", "FLD_COLOR"), colorRef(grid->palette().color(QPalette::Base)));
 
-    EXPECT_TRUE(dm->HasGridLayout("MANAGER", grid.get()));
-    EXPECT_TRUE(dm->HasGridLayout("Manager", grid.get()));  // names differing by case share one
-    EXPECT_FALSE(dm->HasGridLayout("CLERK", grid.get()));
+    EXPECT_TRUE(HasGridLayout(dm->db(), "MANAGER", grid.get()));
+    EXPECT_TRUE(HasGridLayout(dm->db(), "Manager", grid.get()));  // names differing by case share one
+    EXPECT_FALSE(HasGridLayout(dm->db(), "CLERK", grid.get()));
 
     // Another window's grid, laid out differently, takes the stored layout.
     auto other = customerGrid();
@@ -211,7 +211,7 @@ TEST_F(GridLayoutsTest, SavedLayoutComesBackForThatUserOnly)
         c.width = 10;
     }
     model(other.get())->setColumns(reversed);
-    dm->LoadGridLayout("Manager", other.get());
+    LoadGridLayout(dm->db(), "Manager", other.get());
     EXPECT_EQ(shown(other.get()), (QStringList{"ID_CLIENT", "NOM", "SOLDE"}));
     EXPECT_EQ(GridFieldNames, (QStringList{"ID_CLIENT", "NOM", "SOLDE"}));
     EXPECT_EQ(GridFieldTitles, (QStringList{"N°", "Désignation", "Solde"}));
@@ -235,7 +235,7 @@ TEST_F(GridLayoutsTest, SavedLayoutComesBackForThatUserOnly)
     auto clerks = customerGrid();
     GridFieldNames = QStringList{"X"};
     GridFieldTitles = QStringList{"Y"};
-    dm->LoadGridLayout("CLERK", clerks.get());
+    LoadGridLayout(dm->db(), "CLERK", clerks.get());
     EXPECT_EQ(shown(clerks.get()), (QStringList{"ID_CLIENT", "NOM", "SOLDE"}));
     EXPECT_EQ(column(clerks.get(), "NOM").width, 200);
     EXPECT_TRUE(GridFieldNames.isEmpty());
@@ -245,18 +245,18 @@ TEST_F(GridLayoutsTest, SavedLayoutComesBackForThatUserOnly)
 TEST_F(GridLayoutsTest, TwoUsersKeepTwoLayoutsOfOneGrid)
 {
     auto grid = customerGrid();
-    dm->SaveGridLayout("MANAGER", grid.get());
+    SaveGridLayout(*dm, "MANAGER", grid.get());
     QList<DataSetColumn> cols = model(grid.get())->columns();
     cols[1].visible = false;  // the clerk drops the name
     cols[2].visible = true;   // and shows the town
     model(grid.get())->setColumns(cols);
-    dm->SaveGridLayout("CLERK", grid.get());
+    SaveGridLayout(*dm, "CLERK", grid.get());
 
     auto a = customerGrid();
-    dm->LoadGridLayout("MANAGER", a.get());
+    LoadGridLayout(dm->db(), "MANAGER", a.get());
     EXPECT_EQ(shown(a.get()), (QStringList{"ID_CLIENT", "NOM", "SOLDE"}));
     auto b = customerGrid();
-    dm->LoadGridLayout("CLERK", b.get());
+    LoadGridLayout(dm->db(), "CLERK", b.get());
     EXPECT_EQ(shown(b.get()), (QStringList{"ID_CLIENT", "VILLE", "SOLDE"}));
 }
 
@@ -288,7 +288,7 @@ TEST_F(GridLayoutsTest, StoredRowsAreReadAsTheyStand)
     db().commit();
 
     auto grid = customerGrid();
-    dm->LoadGridLayout("MANAGER", grid.get());
+    LoadGridLayout(dm->db(), "MANAGER", grid.get());
     EXPECT_EQ(GridFieldNames, (QStringList{"NOM", "ID_CLIENT"}));
     EXPECT_EQ(GridFieldTitles, (QStringList{"Raison sociale", "Code"}));
     EXPECT_EQ(shown(grid.get()), (QStringList{"NOM", "ID_CLIENT"}));
@@ -306,7 +306,7 @@ TEST_F(GridLayoutsTest, StoredRowsAreReadAsTheyStand)
 
     // Saved again, the style texts are kept and the dropped field is gone; each column
     // went to its stored place, the hidden town now standing between them.
-    dm->SaveGridLayout("MANAGER", grid.get());
+    SaveGridLayout(*dm, "MANAGER", grid.get());
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT"),
               (QStringList{"0 NOM 1 150 Raison sociale 0110", "2 ID_CLIENT 2 150 Code 1001"}));
 }
@@ -316,7 +316,7 @@ TEST_F(GridLayoutsTest, LayoutFromTheSharedLists)
     auto grid = customerGrid();
     GridFieldNames = QStringList{"NOM", "SOLDE", "ID_CLIENT", "EXTRA"};
     GridFieldTitles = QStringList{"Nom du client", "Solde dû", "N°", "Autre"};
-    dm->SaveGridLayoutFromLists("manager", grid.get());
+    SaveGridLayoutFromLists(*dm, "manager", grid.get());
     // Width, alignment and style from the grid's column, defaults for a field it lacks.
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), (QStringList{"0 NOM 0 200 Nom du client 0000", "1 SOLDE 2 90 Solde dû 0110",
                                                           "2 ID_CLIENT 2 50 N° 0000", "3 EXTRA 0 40 Autre 0000"}));
@@ -324,27 +324,27 @@ TEST_F(GridLayoutsTest, LayoutFromTheSharedLists)
     EXPECT_EQ(storedValue("SOLDE", "FLD_COLOR"), colorRef(grid->palette().color(QPalette::Base)));
     EXPECT_EQ(storedValue("SOLDE", "FLD_FONT_SIZE"), grid->font().pointSize());
 
-    dm->LoadGridLayout("MANAGER", grid.get());
+    LoadGridLayout(dm->db(), "MANAGER", grid.get());
     EXPECT_EQ(shown(grid.get()), (QStringList{"NOM", "SOLDE", "ID_CLIENT"}));
     EXPECT_EQ(column(grid.get(), "NOM").title, "Nom du client");
 
     // Empty lists change nothing.
     GridFieldNames.clear();
     GridFieldTitles.clear();
-    dm->SaveGridLayoutFromLists("MANAGER", grid.get());
+    SaveGridLayoutFromLists(*dm, "MANAGER", grid.get());
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT").size(), 4);
 }
 
 TEST_F(GridLayoutsTest, AFailedSaveKeepsTheOldLayout)
 {
     auto grid = customerGrid();
-    dm->SaveGridLayout("MANAGER", grid.get());
+    SaveGridLayout(*dm, "MANAGER", grid.get());
     const QStringList before = stored("MANAGER", "GRDCLIENT");
 
     QList<DataSetColumn> cols = model(grid.get())->columns();
     cols.append(DataSetColumn{"A_FIELD_NAME_FAR_TOO_LONG", "Trop long", 60});
     model(grid.get())->setColumns(cols);
-    EXPECT_THROW(dm->SaveGridLayout("MANAGER", grid.get()), DbError);
+    EXPECT_THROW(SaveGridLayout(*dm, "MANAGER", grid.get()), DbError);
     // The delete made before the failure must not reach the next commit.
     db().commit();
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), before);
@@ -355,13 +355,13 @@ TEST_F(GridLayoutsTest, AFailedSaveFromTheListsKeepsTheOldLayout)
     auto grid = customerGrid();
     GridFieldNames = QStringList{"NOM", "SOLDE"};
     GridFieldTitles = QStringList{"Nom du client", "Solde dû"};
-    dm->SaveGridLayoutFromLists("MANAGER", grid.get());
+    SaveGridLayoutFromLists(*dm, "MANAGER", grid.get());
     const QStringList before = stored("MANAGER", "GRDCLIENT");
     ASSERT_EQ(before.size(), 2);
 
     GridFieldNames = QStringList{"NOM", "A_FIELD_NAME_FAR_TOO_LONG"};
     GridFieldTitles = QStringList{"Nom du client", "Trop long"};
-    EXPECT_THROW(dm->SaveGridLayoutFromLists("MANAGER", grid.get()), DbError);
+    EXPECT_THROW(SaveGridLayoutFromLists(*dm, "MANAGER", grid.get()), DbError);
     db().commit();
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), before);
     GridFieldNames.clear();
@@ -405,16 +405,16 @@ TEST_F(GridDialogs, ChooserStartsFromTheGridAndOkStoresTheChoiceForThatUserOnly)
 
     // Loaded back for the same user, however the name is written; another user has none.
     auto again = customerGrid();
-    EXPECT_TRUE(dm->HasGridLayout("MANAGER", again.get()));
-    dm->LoadGridLayout("manager", again.get());
+    EXPECT_TRUE(HasGridLayout(dm->db(), "MANAGER", again.get()));
+    LoadGridLayout(dm->db(), "manager", again.get());
     EXPECT_EQ(shown(again.get()), (QStringList{"ID_CLIENT", "NOM", "VILLE", "SOLDE"}));
     const DataSetColumn balance = column(again.get(), "SOLDE");
     ASSERT_TRUE(balance.font.has_value());
     EXPECT_TRUE(balance.font->italic() && balance.font->underline());
     EXPECT_FALSE(balance.font->bold() || balance.font->strikeOut());
     auto clerks = customerGrid();
-    EXPECT_FALSE(dm->HasGridLayout("CLERK", clerks.get()));
-    dm->LoadGridLayout("CLERK", clerks.get());
+    EXPECT_FALSE(HasGridLayout(dm->db(), "CLERK", clerks.get()));
+    LoadGridLayout(dm->db(), "CLERK", clerks.get());
     EXPECT_EQ(shown(clerks.get()), (QStringList{"ID_CLIENT", "NOM", "SOLDE"}));
 }
 
@@ -514,7 +514,7 @@ TEST_F(GridDialogs, StoredFieldTheGridNoLongerHasIsLeftOut)
     }
     db().commit();
     auto grid = customerGrid();
-    dm->LoadGridLayout(CurrentUserName, grid.get());
+    LoadGridLayout(dm->db(), CurrentUserName, grid.get());
     EXPECT_EQ(GridFieldNames, QStringList{"NOM"});
     auto w = openChooser(grid.get());
     EXPECT_EQ(chosen(*w), QStringList{"Raison sociale"});
@@ -652,7 +652,7 @@ TEST_F(GridDialogs, WindowOpeningWithoutALayoutGetsItsDefaultFieldsStoredAtOnce)
     // Once stored, the user's own layout wins over the window's defaults.
     GridFieldNames = QStringList{"ID_CLIENT"};
     GridFieldTitles = QStringList{"N°"};
-    dm->SaveGridLayoutFromLists(CurrentUserName, grid.get());
+    SaveGridLayoutFromLists(*dm, CurrentUserName, grid.get());
     auto again = customerGrid();
     RestoreGridLayout(CurrentUserName, again.get(), fields, titles);
     EXPECT_EQ(shown(again.get()), QStringList{"ID_CLIENT"});

@@ -1,4 +1,5 @@
-#include "kernel/Command.h"
+#include "rules/Numbering.h"
+#include "kernel/db/ServerClock.h"
 #include "kernel/Clock.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -98,124 +99,14 @@ TEST_F(DataModuleTest, OpeningMakesTheMissingFileAndStartsIt)
     EXPECT_TRUE(dm->ZIBEventAlerter2.isRegistered());
 }
 
-TEST_F(DataModuleTest, NextNumberIsTheHighestPlusTenOrOne)
+TEST_F(DataModuleTest, TheServersClock)
 {
-    struct Case {
-        QStringList numbers;
-        qint64 next;
-    };
-    const Case cases[] = {
-        {{}, 1},
-        {{"000120"}, 130},
-        {{"000009", "000120"}, 130},
-        {{"ABC"}, 1},
-        // A text among the numbers is left out, and numbers compare as numbers.
-        {{"000120", "X1"}, 130},
-        {{"000120", "000ABC", "99"}, 130},
-        {{"999999", "1000000"}, 1000010},
-        // A shorter number sorts apart from the padded ones, above or below them.
-        {{"99", "000050"}, 109},
-        {{"000050", " 700"}, 710},
-        {{"000050", "7000 "}, 7010},
-        {{"0000050", "1000", "999"}, 1010},
-        // Texts beyond the first few rows read.
-        {[] {
-             QStringList l;
-             for (int i = 0; i < 45; ++i)
-                 l << QStringLiteral("Z%1").arg(i);
-             return l << QStringLiteral("000300");
-         }(),
-         310},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.numbers.join(',').toStdString());
-        run(db(), "DELETE FROM FENT_B");
-        int id = 0;
-        for (const QString &n : c.numbers) {
-            Query q(db(), "INSERT INTO FENT_B (ID_FACT, NOFACT, ID_FOUR, STATUT) VALUES (:ID, :N, 1, 1)");
-            q.setParam("ID", ++id);
-            q.setParam("N", n);
-            q.exec();
-        }
-        EXPECT_EQ(dm->NextNumber("FENT_B", "NOFACT"), c.next);
-    }
-    EXPECT_EQ(dm->NextNumber("T_CUVE", "ID_CUVE"), 1);
-
-    // On a long history of numbers padded to the column's width (as the invoices' six
-    // digits), the next one reads a handful of them, not all.
-    run(db(), "CREATE TABLE T_NUMS (NOFACT VARCHAR(6))");
-    run(db(), "CREATE DESCENDING INDEX IDX_T_NUMS ON T_NUMS (NOFACT)");
-    db().commit();
-    for (int id = 1; id <= 500; ++id) {
-        Query q(db(), "INSERT INTO T_NUMS (NOFACT) VALUES (:N)");
-        q.setParam("N", QStringLiteral("%1").arg(id * 10, 6, 10, QLatin1Char('0')));
-        q.exec();
-    }
-    const quint64 before = db().rowsFetched();
-    EXPECT_EQ(dm->NextNumber("T_NUMS", "NOFACT"), 5010);
-    EXPECT_LE(db().rowsFetched() - before, 20u);
-    // A wider column could hold a longer number anywhere below: all are read, and counted.
-    run(db(), "ALTER TABLE T_NUMS ALTER NOFACT TYPE VARCHAR(10)");
-    db().commit();
-    run(db(), "INSERT INTO T_NUMS (NOFACT) VALUES ('0000049999')");
-    EXPECT_EQ(dm->NextNumber("T_NUMS", "NOFACT"), 50009);
-    EXPECT_THROW(dm->NextNumber("FENT_B; DELETE FROM FCL", "NOFACT"), DbError);
-}
-
-TEST_F(DataModuleTest, TwoStationsNumberingAtOnceGetTwoNumbers)
-{
-    // Another station saves a slip with the number we were about to take; ours goes to
-    // the next number instead of failing or doubling it.
-    QList<qint64> tried;
-    const qint64 used = dm->InsertWithNextNumber("FENT_B", "NOFACT", [&](qint64 number) {
-        tried << number;
-        if (tried.size() == 1) {
-            Query theirs(*other, "INSERT INTO FENT_B (ID_FACT, NOFACT, ID_FOUR, STATUT) VALUES (100, :N, 1, 1)");
-            theirs.setParam("N", PadLeft(QString::number(number), "0", 7));
-            theirs.exec();
-            other->commit();
-        }
-        Query ours(db(), "INSERT INTO FENT_B (ID_FACT, NOFACT, ID_FOUR, STATUT) VALUES (:ID, :N, 1, 1)");
-        ours.setParam("ID", int(200 + tried.size()));
-        ours.setParam("N", PadLeft(QString::number(number), "0", 7));
-        ours.exec();
-    });
-    EXPECT_EQ(tried, (QList<qint64>{1, 11}));
-    EXPECT_EQ(used, 11);
-    dm->CommitOrRollback();
-    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FENT_B"), 2);
-    EXPECT_EQ(scalar(*other, "SELECT COUNT(DISTINCT NOFACT) FROM FENT_B"), 2);
-
-    // Any other failure goes to the caller at once, a taken identifier too.
-    EXPECT_THROW(dm->InsertWithNextNumber("FENT_B", "NOFACT", [&](qint64) { run(db(), "INSERT INTO NO_SUCH VALUES (1)"); }),
-                 DbError);
-    run(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, ID_CLIENT) VALUES (1, '000001', 1)");
-    int tries = 0;
-    EXPECT_THROW(dm->InsertWithNextNumber("FENT_L", "NOFACT",
-                                          [&](qint64 number) {
-                                              ++tries;
-                                              Query q(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, ID_CLIENT) VALUES (1, :N, 1)");
-                                              q.setParam("N", PadLeft(QString::number(number), "0", 6));
-                                              q.exec();
-                                          }),
-                 DbError);
-    EXPECT_EQ(tries, 1);
-    dm->Rollback();
-}
-
-TEST_F(DataModuleTest, GeneratorsAndServerClock)
-{
-    const qint64 first = dm->NextGeneratorValue("GEN_ID_DEP");
-    EXPECT_EQ(dm->NextGeneratorValue("GEN_ID_DEP"), first + 1);
-    EXPECT_THROW(dm->NextGeneratorValue("NO_SUCH_GEN"), DbError);
-    EXPECT_THROW(dm->NextGeneratorValue("GEN_ID_DEP, 1) FROM RDB$DATABASE --"), DbError);
-
-    const QString now = dm->ServerNow();
+    const QString now = ServerNow(dm->db());
     EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$").match(now).hasMatch()) << now.toStdString();
     // The server's clock, not the program's: the engine reads the machine's.
     const QDateTime server = Query(db(), "SELECT CURRENT_TIMESTAMP AS T FROM RDB$DATABASE").open().field("T").asDateTime();
     EXPECT_EQ(now.left(10), DateToStr(server.date()));
-    EXPECT_LT(qAbs(dm->ServerDateTime().secsTo(server)), 5);
+    EXPECT_LT(qAbs(ServerDateTime(dm->db()).secsTo(server)), 5);
 }
 
 TEST_F(DataModuleTest, ACommitTheServerRefusesIsToldAndRolledBack)
@@ -317,48 +208,6 @@ TEST_F(DataModuleTest, BadInputIsToldWithTheServersMessageAndNothingOfTheSaveSta
         EXPECT_TRUE(dm->CommitOrRollback());
         EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FDEP"), 0);
     }
-}
-
-TEST_F(DataModuleTest, WriteRightsAndTheirRefusal)
-{
-    EXPECT_TRUE(dm->IsMainMenuItem("mnListFact"));
-    EXPECT_TRUE(dm->IsMainMenuItem("MNINDEX"));
-    EXPECT_TRUE(dm->IsMainMenuItem("Distribution1"));   // top items count
-    EXPECT_FALSE(dm->IsMainMenuItem("btnIndex"));        // toolbar buttons do not
-
-    EXPECT_TRUE(dm->HasWriteAccess("REPRINT_ANY", 0));
-    EXPECT_TRUE(dm->HasWriteAccess("mnListFact", 0));
-    EXPECT_TRUE(shownMessages().isEmpty());
-    Modal::answer(pressButton("OK"));
-    EXPECT_TRUE(dm->HasWriteAccess("mnInconnu", 0));
-    EXPECT_EQ(shownMessages(), QStringList{"Menu inconnu ... mnInconnu"});
-
-    // A rule reaches the check only through the rights query, which never loads one.
-    run(db(), "INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
-              "VALUES (1, 0, 'MNLISTFACT', 1, 0, 0, 0)");
-    run(db(), "INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
-              "VALUES (2, 0, 'MNLISTBL', 2, 0, 0, 0)");
-    EXPECT_TRUE(dm->HasWriteAccess("mnListFact", 0));
-    const DataSet kept = dm->qSecur;
-    dm->qSecur = Query(db(), "SELECT * FROM T_SECUR").open();
-    EXPECT_FALSE(dm->HasWriteAccess("mnListFact", 0));
-    EXPECT_TRUE(dm->HasWriteAccess("mnListBL", 0));
-    EXPECT_TRUE(dm->HasWriteAccess("mnListFact", 3));
-    AllRights = true;
-    EXPECT_TRUE(dm->HasWriteAccess("mnListFact", 0));
-    AllRights = false;
-    dm->qSecur = kept;
-
-    Modal::clearHistory();
-    Modal::answer(pressButton("OK"));
-    // Inside a guarded command the refusal ends the action, with no second message.
-    bool reachedAfterRefusal = false;
-    EXPECT_FALSE(RunCommand([&] {
-        dm->DenyWrite();
-        reachedAfterRefusal = true;
-    }));
-    EXPECT_FALSE(reachedAfterRefusal);
-    EXPECT_EQ(shownMessages(), QStringList{"Alerte de sécurité : Ecriture non autorisée !"});
 }
 
 TEST_F(DataModuleTest, LogOffStampsOnlyThisUsersOpenRowsOfThisProgram)
@@ -530,7 +379,7 @@ TEST_F(DataModuleOwnTest, AMissingServerDatabaseIsNotMadeAndTheErrorIsShownOnce)
         EXPECT_FALSE(Modal::history()[0].text.isEmpty());
         EXPECT_FALSE(dm.ZIBEventAlerter1.isRegistered());
         // Every later access tries again and says why it fails.
-        EXPECT_THROW(dm.NextGeneratorValue("GEN_ID_DEP"), DbError);
+        EXPECT_THROW(Numbering(dm.db()).NextGeneratorValue("GEN_ID_DEP"), DbError);
     }
 }
 

@@ -3,6 +3,8 @@
 // the checks and questions, the audit columns, the closing question, the balance) and the
 // delete that invoices, delivery notes and slips refuse and that takes the payments along.
 #include "controls/NimraNumEdit.h"
+#include "forms/GridLayouts.h"
+#include "rules/Numbering.h"
 #include "kernel/Clock.h"
 #include "forms/BaseForm.h"
 #include "kernel/Command.h"
@@ -471,7 +473,7 @@ TEST_F(Partners, EditingKeepsItsOwnNameWithoutAskingAndTheCreationDate)
 TEST_F(Partners, SupplierNeedsOnlyANameAndDrawsItsCodeFromTheTablesGenerator)
 {
     addSupplier(5, "NAFTAL");
-    const qint64 before = dm->NextGeneratorValue("GEN_ID_TABLE");
+    const qint64 before = Numbering(dm->db()).NextGeneratorValue("GEN_ID_TABLE");
     auto list = open<TfrmListFour>();
     withCard<TfrmFour>(*list, [&](TfrmFour &card) {
         EXPECT_EQ(card.windowTitle(), QStringLiteral("Fiche Fournisseur"));
@@ -718,7 +720,7 @@ TEST_F(Partners, CustomerListPrintsWithItsTitleAndKeepsTheUsersLayout)
     GridFieldTitles = QStringList{"Client", "Tél."};
     {
         TfrmListClient unshown;
-        dm->SaveGridLayoutFromLists(CurrentUserName, unshown.Grid);
+        SaveGridLayoutFromLists(*dm, CurrentUserName, unshown.Grid);
     }
     auto list = open<TfrmListClient>();
     EXPECT_EQ(list->Model->columnCount(), 2);

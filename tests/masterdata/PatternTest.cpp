@@ -2,6 +2,7 @@
 // list and card of tanks: picker results, sorting text, type-ahead characters, row
 // painting, the usage check, the card's states, save, navigation and rights.
 #include "controls/NimraNumEdit.h"
+#include "rules/Numbering.h"
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/Modal.h"
@@ -76,7 +77,7 @@ protected:
     }
     void ClearFields() override
     {
-        edNoOrd->setAsInteger(DM->NextNumber("T_CUVE", "ID_CUVE") + 10);
+        edNoOrd->setAsInteger(Numbering(DM->db()).NextNumber("T_CUVE", "ID_CUVE") + 10);
         edLib->clear();
     }
     bool CheckFields() override

@@ -3,6 +3,7 @@
 // counted (opening, filter, type-ahead, cancel, after an edit), the period it opens on, and
 // the purchase window opened from the list refreshing it only after a change.
 #include "PurchaseData.h"
+#include "kernel/db/ServerClock.h"
 #include "kernel/Clock.h"
 
 #include "kernel/DataModule.h"
@@ -81,7 +82,7 @@ TEST_F(PurchaseList, OnlyArticlePurchasesAreListedAndCountedWhateverTheList)
 TEST_F(PurchaseList, OpensOnTheServersMonthOfTheExerciseUpToToday)
 {
     TfrmListHA w;
-    EXPECT_EQ(w.PeriodStart, QDate(ExerciseYear, DM->ServerDateTime().date().month(), 1));
+    EXPECT_EQ(w.PeriodStart, QDate(ExerciseYear, ServerDateTime(DM->db()).date().month(), 1));
     EXPECT_EQ(w.PeriodEnd, Today());
 }
 

@@ -3,6 +3,7 @@
 // running balance and totals, worked out by hand; the period checks; the rows that open
 // their adjustment or purchase; labels too long for the work table; readings without a time.
 #include "FuelStockData.h"
+#include "rules/Stock.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Format.h"
@@ -108,7 +109,7 @@ TEST_F(StockCard, MovementsOfThePeriodFollowTheOpeningStockInTimeOrder)
     EXPECT_EQ(column("SELECT COUNT(*) AS N FROM T_INVENT", "N"), QStringList{"0"});
     // The stock moved by the triggers agrees with the card: 1 230 litres... in the fuel's
     // adjustments and purchases less its readings since the start.
-    EXPECT_EQ(dm->FuelStockAt(2, day(3, 31)), 1230);
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(2, day(3, 31)), 1230);
 
     // The print: the card's rows in its order, headed with the fuel and the period built
     // even when the boxes were changed since.

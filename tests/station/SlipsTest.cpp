@@ -3,6 +3,7 @@
 // commands and their totals, delete and find, the rights, and the list with its filter,
 // supplier-name type-ahead, totals and colours.
 #include "controls/NimraNumEdit.h"
+#include "kernel/db/ServerClock.h"
 #include "kernel/Clock.h"
 #include "kernel/Colors.h"
 #include "kernel/Format.h"
@@ -819,7 +820,7 @@ TEST_F(SlipList, TheFilterKeepsASuppliersSlipsWithinTheAmountsAndCancelKeepsOnly
     auto list = openList();
     Modal::answer(onWindow<TfrmFilterFact>([](TfrmFilterFact &dlg) {
         EXPECT_EQ(dlg.DocKind, QStringLiteral("B"));
-        EXPECT_EQ(dlg.edDateD->date(), QDate(ExerciseYear, DM->ServerDateTime().date().month(), 1));
+        EXPECT_EQ(dlg.edDateD->date(), QDate(ExerciseYear, ServerDateTime(DM->db()).date().month(), 1));
         EXPECT_FALSE(dlg.cmbMP->isEnabled());
         dlg.edCode->setText(QStringLiteral("3"));
         dlg.lNom->setText(QStringLiteral("ABRI PETROLE"));

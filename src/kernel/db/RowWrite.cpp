@@ -16,3 +16,9 @@ qint64 ExecSave(Query &q, bool insert)
 {
     return insert ? q.exec() : ExecOnRow(q);
 }
+
+qint64 InsertReturningKey(Query &insert, const QString &keyField)
+{
+    DataSet stored = insert.open();
+    return stored.isEmpty() ? -1 : stored.field(keyField).asInteger();
+}

@@ -22,3 +22,6 @@ public:
 qint64 ExecOnRow(Query &q);
 // A window's save: its INSERT as it is, its UPDATE through ExecOnRow.
 qint64 ExecSave(Query &q, bool insert);
+// Runs an INSERT ... RETURNING `keyField` and gives the key the row was stored with (a
+// trigger may have replaced the one given); -1 when it returned no row.
+qint64 InsertReturningKey(Query &insert, const QString &keyField);

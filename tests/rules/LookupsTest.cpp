@@ -2,6 +2,9 @@
 // the neighbouring document, on the database the shared data module made.
 // Every case writes its rows without committing and rolls them back at the end.
 #include "kernel/DataModule.h"
+#include "rules/Stock.h"
+#include "rules/Accounts.h"
+#include "rules/Lookups.h"
 #include "rules/Documents.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"
@@ -77,9 +80,9 @@ protected:
 void expectByDayAsAtADate(std::initializer_list<int> fuels, const QDate &first, const QDate &last)
 {
     for (const int fuel : fuels) {
-        const FuelStockByDay byDay(fuel, first, last);
+        const FuelStockByDay byDay(DM->db(), fuel, first, last);
         for (QDate d = first; d <= last; d = d.addDays(1))
-            EXPECT_EQ(byDay.at(d), DM->FuelStockAt(fuel, d)) << fuel << " " << d.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(byDay.at(d), Stock(DM->db()).FuelStockAt(fuel, d)) << fuel << " " << d.toString(Qt::ISODate).toStdString();
     }
 }
 
@@ -94,16 +97,16 @@ TEST_F(LookupsTest, LabelsGiveTheColumnOrTheirFallback)
         const char *missing;
     };
     const Case cases[] = {
-        {"TaxLabel", [&](int id) { return dm->TaxLabel(id); }, 1, "Taxe sur les produits pétroliers", "???"},
-        {"MeterLabel", [&](int id) { return dm->MeterLabel(id); }, 21, "Pistolet 1", "???"},
-        {"FuelLabel", [&](int id) { return dm->FuelLabel(id); }, 10, "Essence Super", "???"},
-        {"FuelTypeLabel", [&](int id) { return dm->FuelTypeLabel(id); }, 1, "Essences", "???"},
-        {"VoucherKindLabel", [&](int id) { return dm->VoucherKindLabel(id); }, 1, "Bon 1000 DA", "???"},
-        {"AttendantName", [&](int id) { return dm->AttendantName(id); }, 2, "Omar", "???"},
-        {"AttendantNameOrEmpty", [&](int id) { return dm->AttendantNameOrEmpty(id); }, 2, "Omar", ""},
-        {"TermAccountLabel", [&](int id) { return dm->TermAccountLabel(id); }, 7, "DEBITS", "????"},
-        {"ArticleDesignation", [&](int id) { return dm->ArticleDesignation(id); }, 50, "Huile moteur 5L", "????"},
-        {"AttendantGroupLabel", [&](int id) { return dm->AttendantGroupLabel(id); }, 1, "Ali - Omar", "???"},
+        {"TaxLabel", [&](int id) { return Lookups(dm->db()).TaxLabel(id); }, 1, "Taxe sur les produits pétroliers", "???"},
+        {"MeterLabel", [&](int id) { return Lookups(dm->db()).MeterLabel(id); }, 21, "Pistolet 1", "???"},
+        {"FuelLabel", [&](int id) { return Lookups(dm->db()).FuelLabel(id); }, 10, "Essence Super", "???"},
+        {"FuelTypeLabel", [&](int id) { return Lookups(dm->db()).FuelTypeLabel(id); }, 1, "Essences", "???"},
+        {"VoucherKindLabel", [&](int id) { return Lookups(dm->db()).VoucherKindLabel(id); }, 1, "Bon 1000 DA", "???"},
+        {"AttendantName", [&](int id) { return Lookups(dm->db()).AttendantName(id); }, 2, "Omar", "???"},
+        {"AttendantNameOrEmpty", [&](int id) { return Lookups(dm->db()).AttendantNameOrEmpty(id); }, 2, "Omar", ""},
+        {"TermAccountLabel", [&](int id) { return Lookups(dm->db()).TermAccountLabel(id); }, 7, "DEBITS", "????"},
+        {"ArticleDesignation", [&](int id) { return Lookups(dm->db()).ArticleDesignation(id); }, 50, "Huile moteur 5L", "????"},
+        {"AttendantGroupLabel", [&](int id) { return Lookups(dm->db()).AttendantGroupLabel(id); }, 1, "Ali - Omar", "???"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,29 +114,29 @@ TEST_F(LookupsTest, LabelsGiveTheColumnOrTheirFallback)
         EXPECT_EQ(c.label(1234), QString::fromUtf8(c.missing));
     }
     // A row whose column is empty gives empty text, not the fallback.
-    EXPECT_EQ(dm->FuelLabel(30), QString());
+    EXPECT_EQ(Lookups(dm->db()).FuelLabel(30), QString());
 }
 
 TEST_F(LookupsTest, AttendantGroupLabelNamesOneOrTwoAttendants)
 {
     reference();
-    EXPECT_EQ(dm->AttendantGroupLabel(1), "Ali - Omar");
-    EXPECT_EQ(dm->AttendantGroupLabel(2), "Ali");          // no second attendant
-    EXPECT_EQ(dm->AttendantGroupLabel(3), " - Omar");      // the first one was deleted
-    EXPECT_EQ(dm->AttendantGroupLabel(4), "Ali");          // the second one was deleted
-    EXPECT_EQ(dm->AttendantGroupLabel(5), "???");
+    EXPECT_EQ(Lookups(dm->db()).AttendantGroupLabel(1), "Ali - Omar");
+    EXPECT_EQ(Lookups(dm->db()).AttendantGroupLabel(2), "Ali");          // no second attendant
+    EXPECT_EQ(Lookups(dm->db()).AttendantGroupLabel(3), " - Omar");      // the first one was deleted
+    EXPECT_EQ(Lookups(dm->db()).AttendantGroupLabel(4), "Ali");          // the second one was deleted
+    EXPECT_EQ(Lookups(dm->db()).AttendantGroupLabel(5), "???");
 }
 
 TEST_F(LookupsTest, FuelOfMeterAndSalePrice)
 {
     reference();
-    EXPECT_EQ(dm->FuelOfMeter(21), 10);
-    EXPECT_EQ(dm->FuelOfMeter(23), 20);
-    EXPECT_EQ(dm->FuelOfMeter(24), -1);  // its tank was deleted
-    EXPECT_EQ(dm->FuelOfMeter(77), -1);
-    EXPECT_EQ(dm->FuelSalePrice(10), A("41.97"));
-    EXPECT_EQ(dm->FuelSalePrice(20), Amount());  // no price
-    EXPECT_EQ(dm->FuelSalePrice(77), Amount());
+    EXPECT_EQ(Lookups(dm->db()).FuelOfMeter(21), 10);
+    EXPECT_EQ(Lookups(dm->db()).FuelOfMeter(23), 20);
+    EXPECT_EQ(Lookups(dm->db()).FuelOfMeter(24), -1);  // its tank was deleted
+    EXPECT_EQ(Lookups(dm->db()).FuelOfMeter(77), -1);
+    EXPECT_EQ(Lookups(dm->db()).FuelSalePrice(10), A("41.97"));
+    EXPECT_EQ(Lookups(dm->db()).FuelSalePrice(20), Amount());  // no price
+    EXPECT_EQ(Lookups(dm->db()).FuelSalePrice(77), Amount());
 }
 
 namespace {
@@ -153,14 +156,14 @@ const Side Sides[] = {
      "INSERT INTO FENT (ID_FACT, ID_CLIENT, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR) "
      "VALUES (:P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, 0, 1)",
      "INSERT INTO FVCR (ID_VCR, ID_FACT, ID_CLIENT, DATE_VCR, TIME_VCR, MONTANT) VALUES (:P1, 0, :P2, :P3, :P4, :P5)",
-     [](TDM *dm, int id, QDate d, QTime t) { return dm->ClientBalanceAt(id, d, t); },
-     [](TDM *dm, int id, QDate d) { return dm->ClientTurnoverTo(id, d); }},
+     [](TDM *dm, int id, QDate d, QTime t) { return Accounts(dm->db()).ClientBalanceAt(id, d, t); },
+     [](TDM *dm, int id, QDate d) { return Accounts(dm->db()).ClientTurnoverTo(id, d); }},
     {"suppliers", "INSERT INTO FFR (ID_FOUR, NOM, OLDSOLDE) VALUES (:P1, 'Fournisseur', :P2)",
      "INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR, IS_CARB) "
      "VALUES (:P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, 0, 1, 0)",
      "INSERT INTO FVFR (ID_VFR, ID_FOUR, DATE_VFR, TIME_VFR, MONTANT) VALUES (:P1, :P2, :P3, :P4, :P5)",
-     [](TDM *dm, int id, QDate d, QTime t) { return dm->SupplierBalanceAt(id, d, t); },
-     [](TDM *dm, int id, QDate d) { return dm->SupplierTurnoverTo(id, d); }},
+     [](TDM *dm, int id, QDate d, QTime t) { return Accounts(dm->db()).SupplierBalanceAt(id, d, t); },
+     [](TDM *dm, int id, QDate d) { return Accounts(dm->db()).SupplierTurnoverTo(id, d); }},
 };
 
 QVariant amount(const char *text)
@@ -253,18 +256,18 @@ TEST_F(LookupsTest, EveryDocumentCountsWhateverItsModeSignOrKind)
          "VALUES (1, 4, :P1, '08:00', 500, 0, 0, 0, 0, 1)", {day});
     exec("INSERT INTO FENT (ID_FACT, ID_CLIENT, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR) "
          "VALUES (2, 4, :P1, '08:30', -100, -19, 0, 0, 2, -1)", {day});
-    EXPECT_EQ(dm->ClientBalanceAt(4, day, QTime(9, 0)), A("381"));
-    EXPECT_EQ(dm->ClientTurnoverTo(4, day), A("381"));
+    EXPECT_EQ(Accounts(dm->db()).ClientBalanceAt(4, day, QTime(9, 0)), A("381"));
+    EXPECT_EQ(Accounts(dm->db()).ClientTurnoverTo(4, day), A("381"));
     // An article purchase paid by cheque and a fuel purchase on account: 250 + 1200.50.
     exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR, IS_CARB) "
          "VALUES (1, 4, :P1, '08:00', 250, 0, 0, 0, 1, 1, 0)", {day});
     exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR, IS_CARB) "
          "VALUES (2, 4, :P1, '08:30', 1000, 190, 10.5, 0, 2, 1, 1)", {day});
-    EXPECT_EQ(dm->SupplierBalanceAt(4, day, QTime(9, 0)), A("1450.50"));
-    EXPECT_EQ(dm->SupplierTurnoverTo(4, day), A("1450.50"));
+    EXPECT_EQ(Accounts(dm->db()).SupplierBalanceAt(4, day, QTime(9, 0)), A("1450.50"));
+    EXPECT_EQ(Accounts(dm->db()).SupplierTurnoverTo(4, day), A("1450.50"));
     // Payments of another partner never count.
     exec("INSERT INTO FVFR (ID_VFR, ID_FOUR, DATE_VFR, TIME_VFR, MONTANT) VALUES (1, 5, :P1, '07:00', 99)", {day});
-    EXPECT_EQ(dm->SupplierBalanceAt(4, day, QTime(9, 0)), A("1450.50"));
+    EXPECT_EQ(Accounts(dm->db()).SupplierBalanceAt(4, day, QTime(9, 0)), A("1450.50"));
 }
 
 TEST_F(LookupsTest, FuelStockAtCountsAdjustmentsPurchasesAndSalesOfTheFuelsTanks)
@@ -295,19 +298,19 @@ TEST_F(LookupsTest, FuelStockAtCountsAdjustmentsPurchasesAndSalesOfTheFuelsTanks
     exec(reading, {2, 22, 3, march5.addDays(1)});
     exec(reading, {3, 23, 40, march5});
 
-    EXPECT_EQ(dm->FuelStockAt(10, march5.addDays(-1)), 0);
-    EXPECT_EQ(dm->FuelStockAt(10, march5), 10 + 12 - 5);               // 10.5 counts 10
-    EXPECT_EQ(dm->FuelStockAt(10, march5.addDays(1)), 12 + 12 - 8);    // 11.5 counts 12
-    EXPECT_EQ(dm->FuelStockAt(10, QDate()), 12 + 112 - 8);             // up to 31/12, the later purchase too
-    EXPECT_EQ(dm->FuelStockAt(20, march5), 500 + 300 - 40);
-    EXPECT_EQ(dm->FuelStockAt(30, march5), 0);
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, march5.addDays(-1)), 0);
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, march5), 10 + 12 - 5);               // 10.5 counts 10
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, march5.addDays(1)), 12 + 12 - 8);    // 11.5 counts 12
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate()), 12 + 112 - 8);             // up to 31/12, the later purchase too
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(20, march5), 500 + 300 - 40);
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(30, march5), 0);
     expectByDayAsAtADate({10, 20, 30}, march5.addDays(-3), march5.addDays(12));
 
     // The older computation adds the opening stock rows of the fuel.
     exec("INSERT INTO T_STK_INIT (ID_ART, TYPE_ART, QTE, ID_CUVE) VALUES (10, 0, 1000, 11)");
     exec("INSERT INTO T_STK_INIT (ID_ART, TYPE_ART, QTE, ID_CUVE) VALUES (20, 0, 77, 13)");
-    EXPECT_EQ(dm->FuelStockWithOpening(10, march5), 1000 + 10 + 12 - 5);
-    EXPECT_EQ(dm->FuelStockWithOpening(30, march5), 0);
+    EXPECT_EQ(Stock(dm->db()).FuelStockWithOpening(10, march5), 1000 + 10 + 12 - 5);
+    EXPECT_EQ(Stock(dm->db()).FuelStockWithOpening(30, march5), 0);
 }
 
 TEST_F(LookupsTest, NegativeHalfLitresGoToTheEvenNeighbour)
@@ -315,16 +318,16 @@ TEST_F(LookupsTest, NegativeHalfLitresGoToTheEvenNeighbour)
     reference();
     const char *adjust = "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, DATE_MVT, SENS, QTE) VALUES (:P1, 11, :P2, -1, :P3)";
     exec(adjust, {1, QDate(2026, 1, 1), amount("-10.5")});
-    EXPECT_EQ(dm->FuelStockAt(10, QDate(2026, 1, 1)), -10);
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 1)), -10);
     exec(adjust, {2, QDate(2026, 1, 2), amount("-1")});
-    EXPECT_EQ(dm->FuelStockAt(10, QDate(2026, 1, 2)), -12);
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 2)), -12);
     exec(adjust, {3, QDate(2026, 1, 3), amount("0.4999")});
-    EXPECT_EQ(dm->FuelStockAt(10, QDate(2026, 1, 3)), -11);  // -11.0001
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 3)), -11);  // -11.0001
     // A returned delivery: -0.1234 hl is -12.34 l, cut toward zero to -12.
     exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, MP, AVOIR, IS_CARB) VALUES (1, 1, :P1, 0, -1, 1)", {QDate(2026, 1, 4)});
     exec("INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, AVOIR, CTL) VALUES (1, 1, 10, 0, 11, :P1, 1, '1')",
          {amount("-0.1234")});
-    EXPECT_EQ(dm->FuelStockAt(10, QDate(2026, 1, 4)), -11 - 12);
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 4)), -11 - 12);
     // Day after day, the sums are rounded as a whole, never a day's movements alone.
     expectByDayAsAtADate({10}, QDate(2025, 12, 30), QDate(2026, 1, 5));
     expectByDayAsAtADate({10}, QDate(2026, 1, 2), QDate(2026, 1, 2));
@@ -356,7 +359,7 @@ TEST_F(LookupsTest, AnArticleIsReferencedByItsLinesAndStockMoves)
         SCOPED_TRACE(c.sql ? c.sql : "no row");
         if (c.sql)
             exec(QString::fromLatin1(c.sql));
-        EXPECT_EQ(dm->IsFuelReferenced(50), c.referenced);
+        EXPECT_EQ(Lookups(dm->db()).IsFuelReferenced(50), c.referenced);
         dm->Rollback();
     }
 }
@@ -412,4 +415,45 @@ TEST_F(LookupsTest, NeighbourDocumentByNumber)
     EXPECT_EQ(FindNeighbourDocument(db(), "", "000020", "P"), 0);
     EXPECT_EQ(FindNeighbourDocument(db(), "FENT_H", "000020", "P"), 0);
     EXPECT_THROW(FindNeighbourDocument(db(), "FENT; DELETE FROM FENT", "000020", "P"), DbError);
+}
+
+TEST_F(LookupsTest, FuelRecountSetsEachTankFromItsMovesAndEachFuelFromItsTanks)
+{
+    reference();
+    exec("UPDATE T_CARB SET QT_ST=123 WHERE ID_CARB=30");  // a fuel without tanks
+    const QDate day(2026, 3, 5);
+    exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, MP, AVOIR, IS_CARB) VALUES (1, 1, :P1, 0, 1, 1)", {day});
+    const char *line = "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, AVOIR, CTL) "
+                       "VALUES (:P1, :P2, :P3, 0, :P4, :P5, 1, '1')";
+    exec(line, {1, 1, 10, 11, amount("0.1")});   // 10 l into tank 11
+    exec(line, {1, 2, 20, 13, amount("3")});     // 300 l into tank 13
+    exec(line, {-1, 1, 10, 11, amount("1")});    // an abandoned invoice's line: removed first
+    const char *adjust = "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, DATE_MVT, SENS, QTE) VALUES (:P1, :P2, :P3, 1, :P4)";
+    exec(adjust, {1, 11, day, amount("4.25")});
+    exec(adjust, {2, 12, day, amount("6.25")});
+    const char *reading = "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, DATE_IDX) "
+                          "VALUES (:P1, :P1, :P2, 0, :P3, :P3, :P4)";
+    exec(reading, {1, 21, 5, day});    // tank 11
+    exec(reading, {2, 23, 40, day});   // tank 13
+
+    int count = -1, steps = 0;
+    Stock stock(db());
+    stock.CleanUpBeforeFuelRecount();
+    stock.RecountFuelStock({[&](int n) { count = n; }, [&] { ++steps; }});
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(steps, 3);
+
+    const auto tank = [&](int id) {
+        return Query(db(), QStringLiteral("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=%1").arg(id)).open().field(0).asAmount();
+    };
+    const auto fuel = [&](int id) {
+        return Query(db(), QStringLiteral("SELECT QT_ST FROM T_CARB WHERE ID_CARB=%1").arg(id)).open().field(0).asAmount();
+    };
+    // The stocks are kept in whole litres: the column rounds what is written.
+    EXPECT_EQ(tank(11), A("9"));       // 10 + 4.25 - 5 = 9.25
+    EXPECT_EQ(tank(12), A("6"));       // 6.25
+    EXPECT_EQ(tank(13), A("260"));     // 300 - 40
+    EXPECT_EQ(fuel(10), A("15"));      // tanks 11 and 12 as stored
+    EXPECT_EQ(fuel(20), A("260"));
+    EXPECT_EQ(fuel(30), A("123"));
 }

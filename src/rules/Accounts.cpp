@@ -1,0 +1,98 @@
+#include "rules/Accounts.h"
+
+#include "rules/Reading.h"
+
+#include "kernel/WaitCursor.h"
+#include "kernel/db/Query.h"
+
+namespace {
+
+// One partner side of the accounts: its card, documents and payments.
+struct PartnerTables {
+    const char *openingSql;
+    const char *idParam;
+    const char *documentsSql;
+    const char *paymentsSql;
+    const char *turnoverSql;
+};
+
+// Each amount column counts 0 when NULL, so a document with one empty total still counts
+// with its other totals.
+#define DOC_TOTAL "SUM(COALESCE(MTHT, 0) + COALESCE(MTTVA, 0) + COALESCE(MTTMB, 0) - COALESCE(MTREMISE, 0))"
+
+const PartnerTables Clients = {
+    "SELECT OLDSOLDE FROM FCL WHERE ID_CLIENT=:ID_CLIENT",
+    "ID_CLIENT",
+    "SELECT " DOC_TOTAL " AS TOT_V FROM FENT WHERE (ID_CLIENT=:ID_CLIENT) AND "
+    "((DFACT<:DATE_SLD) OR ((DFACT=:DATE_SLD) AND (HFACT<:HRE)))",
+    "SELECT SUM(MONTANT) AS TOT_P FROM FVCR WHERE (ID_CLIENT=:ID_CLIENT) AND "
+    "((DATE_VCR<:DATE_SLD) OR ((DATE_VCR=:DATE_SLD) AND (TIME_VCR<:HRE)))",
+    "SELECT " DOC_TOTAL " AS TOT_V FROM FENT WHERE ID_CLIENT=:ID_CLIENT AND DFACT<=:DATE_CA",
+};
+
+const PartnerTables Suppliers = {
+    "SELECT OLDSOLDE FROM FFR WHERE ID_FOUR=:ID_FOUR",
+    "ID_FOUR",
+    "SELECT " DOC_TOTAL " AS TOT_H FROM FENT_H WHERE (ID_FOUR=:ID_FOUR) AND "
+    "((DFACT<:DATE_SLD) OR ((DFACT=:DATE_SLD) AND (HFACT<:HRE)))",
+    "SELECT SUM(MONTANT) AS TOT_P FROM FVFR WHERE (ID_FOUR=:ID_FOUR) AND "
+    "((DATE_VFR<:DATE_SLD) OR ((DATE_VFR=:DATE_SLD) AND (TIME_VFR<:HRE)))",
+    "SELECT " DOC_TOTAL " AS TOT_H FROM FENT_H WHERE ID_FOUR=:ID_FOUR AND DFACT<=:DATE_CA",
+};
+
+#undef DOC_TOTAL
+
+Amount balanceAt(Database &db, const PartnerTables &t, int partnerId, const QDate &date, const QTime &time)
+{
+    WaitCursor wait;
+    const QDate day = DateOrYearEnd(date);
+    const QTime moment = (!time.isValid() || time == QTime(0, 0)) ? QTime(23, 59, 59) : time;
+    const QString id = QString::fromLatin1(t.idParam);
+
+    Query opening(db, QString::fromLatin1(t.openingSql));
+    opening.setParam(id, partnerId);
+    const Amount old = FirstAmount(opening);
+
+    Amount moves[2];
+    const char *sqls[2] = {t.documentsSql, t.paymentsSql};
+    for (int i = 0; i < 2; ++i) {
+        Query q(db, QString::fromLatin1(sqls[i]));
+        q.setParam(id, partnerId);
+        q.setParam(QStringLiteral("DATE_SLD"), day);
+        q.setParam(QStringLiteral("HRE"), moment);
+        moves[i] = FirstAmount(q);
+    }
+    return old + moves[0] - moves[1];
+}
+
+Amount turnoverTo(Database &db, const PartnerTables &t, int partnerId, const QDate &date)
+{
+    WaitCursor wait;
+    Query q(db, QString::fromLatin1(t.turnoverSql));
+    q.setParam(QString::fromLatin1(t.idParam), partnerId);
+    // Day 0 is kept as it is: only documents dated before it would count.
+    q.setParam(QStringLiteral("DATE_CA"), date.isValid() ? date : QDate(1899, 12, 30));
+    return FirstAmount(q);
+}
+
+} // namespace
+
+Amount Accounts::ClientBalanceAt(int clientId, const QDate &date, const QTime &time)
+{
+    return balanceAt(m_db, Clients, clientId, date, time);
+}
+
+Amount Accounts::SupplierBalanceAt(int supplierId, const QDate &date, const QTime &time)
+{
+    return balanceAt(m_db, Suppliers, supplierId, date, time);
+}
+
+Amount Accounts::ClientTurnoverTo(int clientId, const QDate &date)
+{
+    return turnoverTo(m_db, Clients, clientId, date);
+}
+
+Amount Accounts::SupplierTurnoverTo(int supplierId, const QDate &date)
+{
+    return turnoverTo(m_db, Suppliers, supplierId, date);
+}

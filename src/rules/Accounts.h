@@ -1,0 +1,29 @@
+// The partners' accounts: a client's or a supplier's balance at a moment, and the total of
+// their documents up to a day.
+//
+//   const Amount owed = Accounts(db).ClientBalanceAt(id, day, QTime(0, 0));
+#pragma once
+
+#include "kernel/Amount.h"
+
+#include <QDate>
+#include <QTime>
+
+class Database;
+
+class Accounts {
+public:
+    explicit Accounts(Database &db) : m_db(db) {}
+
+    // Opening balance plus documents minus payments dated strictly before the moment; a
+    // time of 00:00:00 (or a null one) means 23:59:59. A null date (or 30/12/1899) is
+    // 31/12 of ExerciseYear.
+    Amount ClientBalanceAt(int clientId, const QDate &date, const QTime &time);
+    Amount SupplierBalanceAt(int supplierId, const QDate &date, const QTime &time);
+    // The total of the partner's documents dated on or before the day.
+    Amount ClientTurnoverTo(int clientId, const QDate &date);
+    Amount SupplierTurnoverTo(int supplierId, const QDate &date);
+
+private:
+    Database &m_db;
+};

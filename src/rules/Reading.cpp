@@ -1,0 +1,26 @@
+#include "rules/Reading.h"
+
+#include "kernel/Clock.h"
+#include "kernel/Globals.h"
+#include "kernel/db/Query.h"
+
+std::optional<Field> FirstField(const DataSet &ds)
+{
+    if (ds.isEmpty())
+        return std::nullopt;
+    return ds.field(0);
+}
+
+Amount FirstAmount(Query &q)
+{
+    const DataSet ds = q.open();
+    const auto f = FirstField(ds);
+    return f ? f->asAmount() : Amount();
+}
+
+QDate DateOrYearEnd(const QDate &d)
+{
+    if (d.isValid() && d != QDate(1899, 12, 30))
+        return d;
+    return QDate(ExerciseYear > 0 ? ExerciseYear : Today().year(), 12, 31);
+}

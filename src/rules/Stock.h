@@ -1,0 +1,81 @@
+// The fuels' stock: whole litres at the end of a day, from the adjustments, the purchases
+// and the meters' sales of the fuel's tanks.
+//
+//   const qint64 litres = Stock(db).FuelStockAt(fuelId, day);
+#pragma once
+
+#include "kernel/Amount.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class Database;
+
+// A stock adjustment as typed: its quantity adds stock, or removes it when negative.
+struct StockAdjustment {
+    QDate date;
+    QString motive;
+    Amount quantity;
+    Amount unitPrice;
+};
+
+class Stock {
+public:
+    explicit Stock(Database &db) : m_db(db) {}
+
+    // Whole litres at the end of the day from adjustments, purchases and meter sales. A
+    // null date (or 30/12/1899) is 31/12 of ExerciseYear.
+    qint64 FuelStockAt(int fuelId, const QDate &date);
+    // FuelStockAt plus the fuel's opening stock rows.
+    qint64 FuelStockWithOpening(int fuelId, const QDate &date);
+
+    // The readings (I) of the meters of the fuel :ID_CARB, a FROM clause: joined from the
+    // fuel's few meters (each once, as an IN would count them), so that the readings are
+    // reached through their meter's index rather than read whole.
+    static const QString FuelReadings;
+
+    // The recounts. Each first removes the leftovers of abandoned documents (CleanUp...,
+    // for the caller to commit on their own), then recomputes every stock and writes it,
+    // uncommitted: telling `progress` the count of rows first, then each row done. A
+    // `progress` that throws stops the recount there, with its writes left to roll back.
+    struct Progress {
+        std::function<void(int count)> start;
+        std::function<void()> step;
+    };
+    // Tanks from meter readings, fuel purchases (in hectolitres) and adjustments; each
+    // fuel then the sum of its tanks (a fuel without tanks keeps its stock).
+    void CleanUpBeforeFuelRecount();
+    void RecountFuelStock(const Progress &progress);
+    // Articles from opening stocks, sales, article purchases and adjustments.
+    void CleanUpBeforeArticleRecount();
+    void RecountArticleStock(const Progress &progress);
+
+    // Stores a tank's adjustment (MVT_STK_CARB) or an article's (MVT_STK): a new row keyed
+    // `id`, or the row `id` rewritten (RowChangedElsewhere when another station changed or
+    // deleted it meanwhile). The sense follows the quantity's sign; the row is signed with
+    // the database login and the program's day. Uncommitted.
+    void WriteFuelAdjustment(bool insert, qint64 id, qint64 tankId, const StockAdjustment &adjustment);
+    void WriteArticleAdjustment(bool insert, qint64 id, qint64 articleId, const StockAdjustment &adjustment);
+    // The statement that deletes an adjustment of `table` (MVT_STK_CARB or MVT_STK), its
+    // key ":ID_MVT": what the adjustments' lists and cards delete with.
+    static QString AdjustmentDeletion(const QString &table);
+
+private:
+    Database &m_db;
+};
+
+// FuelStockAt for every day of a period, in order: one whole-history sum for the first
+// day, then each day's movements added (a month's stock sheet asks for 30 days).
+class FuelStockByDay {
+public:
+    // Days first..last (last may equal first).
+    FuelStockByDay(Database &db, int fuelId, const QDate &first, const QDate &last);
+    // The stock at the end of `day`, one of the period's days.
+    qint64 at(const QDate &day) const;
+
+private:
+    QDate m_first;
+    QVector<qint64> m_stocks;
+};

@@ -1,0 +1,65 @@
+// The users' write rights, as the rows of T_SECUR give them.
+#include "rules/Rights.h"
+
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "kernel/Modal.h"
+#include "kernel/db/Query.h"
+#include "support/DataModuleDatabase.h"
+#include "support/TestDatabase.h"
+#include "support/TestSupport.h"
+
+using namespace test;
+
+namespace {
+
+class RightsTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        dm = sharedDataModule();
+    }
+    void TearDown() override
+    {
+        dm->Rollback();
+        AllRights = false;
+        WindowTest::TearDown();
+    }
+    Database &db() { return dm->MAIN_DB; }
+
+    TDM *dm = nullptr;
+};
+
+} // namespace
+
+TEST_F(RightsTest, AUsersRowForTheItemGrantsOrRefusesAndNoRowGrants)
+{
+    EXPECT_TRUE(Rights::IsMainMenuItem("mnListFact"));
+    EXPECT_TRUE(Rights::IsMainMenuItem("MNINDEX"));
+    EXPECT_TRUE(Rights::IsMainMenuItem("Distribution1"));   // top items count
+    EXPECT_FALSE(Rights::IsMainMenuItem("btnIndex"));        // toolbar buttons do not
+
+    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("REPRINT_ANY", 0));
+    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 0));
+    EXPECT_TRUE(shownMessages().isEmpty());
+    Modal::answer(pressButton("OK"));
+    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnInconnu", 0));
+    EXPECT_EQ(shownMessages(), QStringList{"Menu inconnu ... mnInconnu"});
+
+    // A rule reaches the check only through the rights query, which never loads one.
+    run(db(), "INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
+              "VALUES (1, 0, 'MNLISTFACT', 1, 0, 0, 0)");
+    run(db(), "INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
+              "VALUES (2, 0, 'MNLISTBL', 2, 0, 0, 0)");
+    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 0));
+    const DataSet kept = dm->qSecur;
+    dm->qSecur = Query(db(), "SELECT * FROM T_SECUR").open();
+    EXPECT_FALSE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 0));
+    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListBL", 0));
+    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 3));
+    AllRights = true;
+    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 0));
+    AllRights = false;
+    dm->qSecur = kept;
+}
