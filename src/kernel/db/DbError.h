@@ -31,3 +31,11 @@ private:
     QString m_statement;
     bool m_connectionLost = false;
 };
+
+// A commit whose request went out and whose answer never came: the connection was lost
+// during the call itself, so the server may have stored the work or not. The caller cannot
+// tell; its window shows what is stored instead of what was typed.
+class CommitOutcomeUnknown : public DbError {
+public:
+    using DbError::DbError;
+};
