@@ -348,6 +348,7 @@ TEST_F(DataModuleTest, WriteRightsAndTheirRefusal)
     EXPECT_TRUE(dm->HasWriteAccess("mnListFact", 0));
     AllRights = false;
     dm->qSecur = kept;
+    db().rollback();  // the rules were for the rights query only
 
     Modal::clearHistory();
     Modal::answer(pressButton("OK"));
