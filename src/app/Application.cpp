@@ -1,11 +1,14 @@
 #include "app/Application.h"
 
+#include "app/ConnectionMessages.h"
+#include "kernel/db/ConnectionWording.h"
 #include "forms/BaseForm.h"
 #include "kernel/Command.h"
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     InstallWindowKeys();
+    SetConnectionWording(ConnectionFailureMessage);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

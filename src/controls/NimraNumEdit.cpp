@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -42,7 +43,21 @@ TNimraNumEdit::TNimraNumEdit(QWidget *parent) : QLineEdit(parent)
 void TNimraNumEdit::setIntegerDigits(int digits)
 {
     m_integerDigits = std::max(digits, 0);
+    keepWidestShown();
     updateGeometry();
+}
+
+void TNimraNumEdit::keepWidestShown()
+{
+    if (m_integerDigits > 0)
+        setMinimumWidth(minimumSizeHint().width());
+}
+
+void TNimraNumEdit::changeEvent(QEvent *e)
+{
+    QLineEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        keepWidestShown();
 }
 
 QString TNimraNumEdit::WidestText() const
@@ -158,12 +173,14 @@ void TNimraNumEdit::setDecimals(int decimals)
         decimals = std::max(MaxLength() - 2, -1);
     m_decimals = decimals;
     reformat();
+    keepWidestShown();
 }
 
 void TNimraNumEdit::setNumberFormat(TNumberFormat format)
 {
     m_format = format;
     reformat();
+    keepWidestShown();
 }
 
 void TNimraNumEdit::setMinValue(Amount v)

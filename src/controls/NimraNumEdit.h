@@ -57,6 +57,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    void changeEvent(QEvent *e) override;
+
+public:
+
     QString Version() const { return QStringLiteral("5.00.00.00"); }
 
     // The number of the text. Readers raise ConversionError when the text is no number.
@@ -108,6 +113,9 @@ private:
     int caretPos() const;
     bool isScientific() const;
     int widestWidth() const;
+    // No geometry set from outside (an editor laid over a grid's cell, a box placed by
+    // hand) makes the box narrower than its largest number: it is shown whole or refused.
+    void keepWidestShown();
     void checkRange();
 
     int m_decimals = -1;

@@ -64,8 +64,7 @@ QAction *NewMenuItem(QMenu *menu, const QString &name, const QString &caption, c
 
 void PopUpUnder(QPushButton *button, QMenu *menu)
 {
-    PopupPoint = button->mapToGlobal(QPoint(0, button->height()));
-    menu->popup(PopupPoint);
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 QTableWidget *NewStringGrid(QWidget *parent, const QString &name, const QStringList &headers)

@@ -31,7 +31,7 @@ QAction *NewMenuItem(QMenu *menu, const QString &name, const QString &caption, c
 // The OK and "Annuler" buttons of a small dialog (btnOk, btnCancel) at the right of a row
 // for the dialog's layout; "Annuler" rejects the dialog, OK is the caller's to connect.
 QHBoxLayout *NewOkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel);
-// Pops `menu` up at the button's lower-left corner (kept in PopupPoint).
+// Pops `menu` up at the button's lower-left corner.
 void PopUpUnder(QPushButton *button, QMenu *menu);
 // A read-only grid of texts chosen by whole rows, one header per column, no row numbers.
 QTableWidget *NewStringGrid(QWidget *parent, const QString &name, const QStringList &headers);

@@ -175,6 +175,11 @@ bool TDM::CommitOrRollback()
     bool committed = true;
     try {
         MAIN_DB.commit();
+    } catch (const CommitOutcomeUnknown &e) {
+        committed = false;
+        m_showStored = true;
+        Rollback();
+        ShowMessageBox(e.message(), mtWarning, mbOK);
     } catch (const DbError &e) {
         committed = false;
         // Ended before the message: no writing transaction waits on the user's answer.
@@ -203,12 +208,12 @@ bool TDM::WriteAndCommit(const std::function<void()> &writes)
         MAIN_DB.endUnit();
     };
     begin();
-    m_rowGone = false;
+    m_showStored = false;
     try {
         writes();
     } catch (const DbError &e) {
         end();
-        m_rowGone = dynamic_cast<const RowChangedElsewhere *>(&e) != nullptr;
+        m_showStored = dynamic_cast<const RowChangedElsewhere *>(&e) != nullptr;
         Rollback();
         ShowNotSaved(e.message());
         processMessages();

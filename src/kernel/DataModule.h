@@ -53,8 +53,11 @@ public:
     // Stops listening, disconnects (stamping the log-off first) and lets messages run.
     void CloseDatabase();
 
-    // Commits; on failure shows the server's message and "Les informations n'ont pas été
-    // enregistrées ! Elles ont été restaurées." and rolls back. Returns whether it committed.
+    // Commits; on failure rolls back and shows the server's message and "Les informations
+    // n'ont pas été enregistrées ! Elles ont été restaurées.". Returns whether it committed.
+    // A connection lost during the commit call leaves unknown whether the server stored the
+    // work: the user is told so, and LastSaveShowsStored() asks the window to show what is
+    // stored.
     bool CommitOrRollback();
     // Rolls back what is pending (failure paths).
     void Rollback();
@@ -65,10 +68,11 @@ public:
     // Called again inside `writes`, it only runs its own writes: the outermost one commits
     // them all as one unit, and a failure anywhere rolls the whole unit back.
     bool WriteAndCommit(const std::function<void()> &writes);
-    // Whether the last save refused was refused because its row had been changed or
-    // deleted on another station (RowChangedElsewhere): its window then reads again what
-    // is stored instead of keeping what was typed.
-    bool LastSaveFoundRowGone() const { return m_rowGone; }
+    // Whether the window of the last save that failed must read again what is stored
+    // instead of keeping what was typed: its row had been changed or deleted on another
+    // station (RowChangedElsewhere), or the connection was lost during the commit, which
+    // the server may have carried out or not.
+    bool LastSaveShowsStored() const { return m_showStored; }
 
     // Stamps the end of the user's open log-on rows of this program. False when the
     // database refused (nothing is left pending then).
@@ -86,7 +90,7 @@ signals:
 private:
     bool m_inBeforeDisconnect = false;
     int m_unitDepth = 0;
-    bool m_rowGone = false;
+    bool m_showStored = false;
     bool m_loggingOff = false;
 };
 

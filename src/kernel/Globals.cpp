@@ -44,7 +44,6 @@ bool ForcedClose = false;
 QString StampFormula;
 int StampDecimals = 2;
 
-QPoint PopupPoint;
 QString SharedEditMode = QStringLiteral("B");
 
 TCompanyHeader CompanyHeader;
@@ -99,7 +98,6 @@ void ResetGlobals()
     ForcedClose = false;
     StampFormula.clear();
     StampDecimals = 2;
-    PopupPoint = QPoint();
     SharedEditMode = QStringLiteral("B");
     CompanyHeader = TCompanyHeader();
     GridFieldNames.clear();

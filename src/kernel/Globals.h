@@ -54,7 +54,6 @@ extern bool ForcedClose;         // set by a forced log-off
 extern QString StampFormula;     // empty: no stamp duty
 extern int StampDecimals;
 
-extern QPoint PopupPoint;        // where menu buttons pop their menus up
 extern QString SharedEditMode;   // "B", "I" or "E", shared by several record windows
 
 // The company's own particulars, one text per column of its row, printed on report

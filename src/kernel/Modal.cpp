@@ -13,6 +13,13 @@ namespace {
 bool g_scripted = false;
 std::deque<Answer> g_answers;
 QList<Record> g_history;
+std::function<void(QWidget *)> g_beforeShow;
+
+void beforeShow(QWidget *w)
+{
+    if (g_beforeShow)
+        g_beforeShow(w);
+}
 
 // Watches a window until it is hidden or destroyed.
 class CloseWatcher : public QObject {
@@ -46,6 +53,7 @@ bool runAnswer(QWidget *w)
 
 } // namespace
 
+void setBeforeShow(std::function<void(QWidget *)> check) { g_beforeShow = std::move(check); }
 void setScripted(bool on) { g_scripted = on; }
 bool scripted() { return g_scripted; }
 void answer(Answer a) { g_answers.push_back(std::move(a)); }
@@ -57,6 +65,7 @@ void record(const Record &r) { g_history.append(r); }
 
 int exec(QDialog *dlg)
 {
+    beforeShow(dlg);
     if (!g_scripted)
         return dlg->exec();
 
@@ -82,6 +91,7 @@ int exec(QDialog *dlg)
 
 void execWindow(QWidget *w)
 {
+    beforeShow(w);
     QPointer<QWidget> guard(w);
     if (!g_scripted) {
         QEventLoop loop;

@@ -35,6 +35,10 @@ struct Record {
 
 using Answer = std::function<void(QWidget *)>;
 
+// Runs first at every window shown through here, scripted or not: the tests check there
+// what the program holds while a person reads or answers (a writing transaction, for one).
+void setBeforeShow(std::function<void(QWidget *)> check);
+
 void setScripted(bool on);
 bool scripted();
 // Queues the answer to the next window shown through this seam.

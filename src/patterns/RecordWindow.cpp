@@ -310,9 +310,13 @@ bool TRecordWindow::btnPostClick()
     }
     if (!stored) {
         // The user was told; unless the card says otherwise it keeps its state and what
-        // was typed. A row another station changed or deleted meanwhile is shown as stored.
-        if (d.browseAfterFailedSave || (!insert && DM->LastSaveFoundRowGone()))
+        // was typed. A row another station changed or deleted meanwhile, or a save whose
+        // commit may have been stored or not, is shown as stored (a new row when it is).
+        if (d.browseAfterFailedSave || DM->LastSaveShowsStored()) {
+            if (DM->LastSaveShowsStored())
+                CurrentId = id;
             AfterSave();
+        }
         return false;
     }
     CurrentId = id;

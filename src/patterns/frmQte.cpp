@@ -12,6 +12,7 @@
 #include "kernel/db/DataSetModel.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -67,11 +68,11 @@ TfrmQte::TfrmQte(QWidget *owner) : TBaseForm(owner)
     titleFont.setBold(true);
     titleFont.setPointSize(titleFont.pointSize() + 2);
     RzLabel2->setFont(titleFont);
-    lTotTTC = new QLabel(QStringLiteral("99 999 999.99"), this);
+    lTotTTC = new QLabel(FormatAmount(StorableAmountMax()).trimmed(), this);
     lTotTTC->setObjectName(QStringLiteral("lTotTTC"));
     lTotTTC->setAlignment(Qt::AlignCenter);
     lTotTTC->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 14pt;"));
-    // Wide enough for the largest total the boxes allow.
+    // Wide enough for the largest total a line may have.
     lTotTTC->setMinimumWidth(lTotTTC->sizeHint().width());
 
     QHBoxLayout *buttons = NewOkCancelRow(this, btnOk, btnCancel);
@@ -94,6 +95,8 @@ TfrmQte::TfrmQte(QWidget *owner) : TBaseForm(owner)
     layout->addStretch(1);
     layout->addLayout(buttons);
     layout->addWidget(new QStatusBar(this));
+    // Never narrower than its boxes and that total.
+    setFixedWidth(std::max(width(), layout->minimumSize().width()));
     setTabOrder(edQte, edPU);
     setTabOrder(edPU, edTVA);
     setTabOrder(edTVA, btnOk);
@@ -138,7 +141,12 @@ Amount TfrmQte::LineTotal(Amount qty, Amount price, Amount rate)
 void TfrmQte::ComputeTotal()
 {
     try {
-        lTotTTC->setText(FormatAmount(LineTotal(edQte->AsCurrency(), edPU->AsCurrency(), edTVA->AsCurrency())).trimmed());
+        const Amount total = LineTotal(edQte->AsCurrency(), edPU->AsCurrency(), edTVA->AsCurrency());
+        // A total no money column holds is shown not at all, rather than cut or as 0.00:
+        // "OK" refuses the line and says why.
+        lTotTTC->setText(total.abs() <= StorableAmountMax() ? FormatAmount(total).trimmed() : QString());
+    } catch (const AmountOverflow &) {
+        lTotTTC->setText(QString());
     } catch (const std::exception &) {
         lTotTTC->setText(QStringLiteral("0.00"));
     }

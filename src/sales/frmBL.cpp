@@ -380,7 +380,7 @@ bool TfrmBL::btnSaveClick()
     if (!written) {
         // What was typed stays on screen, in its state, to be saved again; unless the note
         // was changed or deleted on another station: then what is stored shows.
-        if (!insert && DM->LastSaveFoundRowGone()) {
+        if (!insert && DM->LastSaveShowsStored()) {
             OpenNote(id);
             ShowCurrentDeliveryNote();
         }

@@ -714,7 +714,7 @@ bool TFrmFact::btnSaveClick()
     if (!written) {
         if (insert) {
             m_unansweredInsert = id;
-        } else if (DM->LastSaveFoundRowGone()) {
+        } else if (DM->LastSaveShowsStored()) {
             ReopenInvoices();
             ShowCurrentInvoice();
         }
@@ -776,7 +776,7 @@ void TFrmFact::btnDelFactClick()
         }
     });
     if (!deleted) {
-        if (DM->LastSaveFoundRowGone()) {
+        if (DM->LastSaveShowsStored()) {
             ReopenInvoices();
             ShowCurrentInvoice();
         }

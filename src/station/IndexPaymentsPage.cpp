@@ -628,7 +628,12 @@ void TIndexPaymentsPage::ShowEntryPanel(int kind)
     const int row = GridRow(kind);
     const int top = g.grid->horizontalHeader()->height() + g.grid->rowViewportPosition(row - 1) + g.grid->frameWidth() - 1;
     g.panel->setGeometry(1, top, g.grid->viewport()->width(), g.grid->rowHeight(row - 1) + 2);
-    // Each box over its own column, as wide as it.
+    // Each box over its own column, as wide as it; a column narrower than its box's
+    // largest number grows to it, so that the number shows whole and no box covers the next.
+    for (const auto &[box, col] : g.boxes) {
+        if (g.grid->columnWidth(col) < box->minimumWidth())
+            g.grid->setColumnWidth(col, box->minimumWidth());
+    }
     for (const auto &[box, col] : g.boxes)
         box->setGeometry(g.grid->frameWidth() + g.grid->columnViewportPosition(col) - 1, 0, g.grid->columnWidth(col),
                          g.panel->height());

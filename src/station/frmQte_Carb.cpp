@@ -12,6 +12,7 @@
 #include "kernel/db/Query.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -46,7 +47,7 @@ TGradient *levelBox(QWidget *parent, const QString &name, const QString &caption
 TfrmQte_Carb::TfrmQte_Carb(QWidget *owner) : TfrmQte(owner)
 {
     setObjectName(QStringLiteral("frmQte_Carb"));
-    setFixedSize(470, 270);
+    setFixedSize(std::max(470, width()), 270);  // no narrower than the line dialog's boxes and total
     DocKind = QStringLiteral("H");
     TypeArt = ArticleTypeFuel;
 

@@ -256,16 +256,15 @@ TEST_F(EveryBox, ANumberStopsAtItsColumnsDigitsAndShowsWhole)
             // put its own back).
             box->clearFocus();
             QApplication::processEvents();
-            // An editor laid over a grid's row takes its cell's width, set when it edits a row.
-            bool overGrid = false;
+            // An editor laid over a grid's row as narrow as its cell counts too: it is laid
+            // there no narrower than this.
             for (QWidget *p = box->parentWidget(); p && p != w.get(); p = p->parentWidget())
-                overGrid = overGrid || qobject_cast<QAbstractItemView *>(p);
+                if (qobject_cast<QAbstractItemView *>(p))
+                    box->resize(1, box->height());
             for (const QString &text : {typed, box->text()}) {
                 EXPECT_FALSE(text.contains(u'E')) << text.toStdString();
-                if (!overGrid) {
-                    EXPECT_LE(box->fontMetrics().horizontalAdvance(text), roomForText(box))
-                        << text.toStdString() << " in " << box->width();
-                }
+                EXPECT_LE(box->fontMetrics().horizontalAdvance(text), roomForText(box))
+                    << text.toStdString() << " in " << box->width();
             }
         }
         test::shot(w.get(), QStringLiteral("boxes_") + QString::fromLatin1(c.name));

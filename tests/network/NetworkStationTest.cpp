@@ -69,6 +69,7 @@
 #include "station/frmVcr_P.h"
 #include "support/GbakKiller.h"
 #include "support/PrivateServer.h"
+#include "support/ShortWaits.h"
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
@@ -752,6 +753,62 @@ TEST_F(NetworkStation, AWriteCutByTheServersStopIsNeverCompletedLater)
     EXPECT_TRUE(shownMessages().first().startsWith(Database::lostWritesMessage())) << shownMessages().first().toStdString();
     EXPECT_EQ(value(DM->db(), QStringLiteral("SELECT NOM || '/' || ADR FROM FCL WHERE ID_CLIENT = 3")),
               QStringLiteral("BENALI/Oran"));
+}
+
+// The server's process stops (SIGSTOP) once a card's change is written and before its
+// commit is answered: the commit is given up as a lost connection, yet the server had been
+// sent it and may carry it out once it runs again. "Not saved" could be false: the user
+// reads that the connection was lost during the save and that it may or may not be stored,
+// and the card then shows what is stored, whichever it is.
+TEST_F(NetworkStation, ACommitCutByTheServersStopSaysItMayBeStoredAndTheCardShowsWhatIsStored)
+{
+    const ShortWaits shorter(1000, 2, Database::LockTimeoutS);
+    startStation(QStringLiteral("127.0.0.1"));
+    addCustomer(DM->db());
+    const QString attachment = value(DM->db(), QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    auto card = std::make_unique<TfrmClient>();
+    card->CurrentId = 3;
+    card->show();
+    QApplication::processEvents();
+    ASSERT_EQ(card->edAdr->text(), QStringLiteral("Oran"));
+    card->btnModif->click();
+    card->edAdr->setText(QStringLiteral("Tlemcen"));
+
+    // The first statement of the save done, the server stops: the next call is the commit.
+    bool stopped = false;
+    DM->db().setWriteObserver([&] {
+        if (!stopped && DM->db().inTransaction())
+            stopped = server->suspend();
+    });
+    const auto putBack = qScopeGuard([&] {
+        DM->db().setWriteObserver({});
+        server->resume();
+    });
+    Modal::clearHistory();
+    Modal::answer([&](QWidget *box) {
+        // The server runs again and ends the old connection, having carried the commit out
+        // or not, before the card reads again.
+        server->resume();
+        EXPECT_TRUE(waitFor(
+            [&] {
+                Database &other = remoteStation();
+                other.commit();  // a new look at the server's monitoring tables
+                return value(other, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ")
+                                        + attachment)
+                       == QLatin1String("0");
+            },
+            60000));
+        pressButton(QStringLiteral("OK"))(box);
+    });
+    card->btnPost->click();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(shownMessages(), QStringList{Database::commitOutcomeUnknownMessage()});
+    remoteStation().commit();
+    const QString stored = value(remoteStation(), QStringLiteral("SELECT ADR FROM FCL WHERE ID_CLIENT = 3"));
+    EXPECT_TRUE(stored == QLatin1String("Oran") || stored == QLatin1String("Tlemcen")) << stored.toStdString();
+    EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
+    EXPECT_EQ(card->CurrentId, 3);
+    EXPECT_EQ(card->edAdr->text(), stored);
 }
 
 TEST_F(NetworkStation, BackupOnTheServerMachineWhileAnotherStationWorksThenRestore)

@@ -8,6 +8,7 @@
 #include "kernel/db/Query.h"
 #include "support/LastResort.h"
 #include "support/PrivateServer.h"
+#include "support/ShortWaits.h"
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
@@ -21,23 +22,6 @@
 using namespace test;
 
 namespace {
-
-// The bounds of the waits on a server, shortened for a test and put back after it.
-struct ShortWaits {
-    ShortWaits(int answerWaitMs, int probeTimeoutS, int lockTimeoutS)
-    {
-        Database::AnswerWaitMs = answerWaitMs;
-        Database::ProbeTimeoutS = probeTimeoutS;
-        Database::LockTimeoutS = lockTimeoutS;
-    }
-    ~ShortWaits()
-    {
-        Database::AnswerWaitMs = kept[0];
-        Database::ProbeTimeoutS = kept[1];
-        Database::LockTimeoutS = kept[2];
-    }
-    const int kept[3] = {Database::AnswerWaitMs, Database::ProbeTimeoutS, Database::LockTimeoutS};
-};
 
 class SilentServer : public WindowTest {};
 
@@ -133,11 +117,11 @@ TEST_F(SilentServer, TheStationSaysOnceWithinFifteenSecondsThatItsServerDoesNotA
 
 // The server's process stops (SIGSTOP) under a connection: its port still takes what is
 // sent, and nothing answers. The call waiting on it is given up within 20 seconds of its
-// start, as a lost connection: a read says that the server does not answer; a write, or a
-// commit, of a unit already begun says that the operation was not saved. Nothing of a unit
-// cut before its commit reaches the database (a commit the server had been sent is done
-// when it runs again, as after any connection lost during a commit), and once the server
-// runs again the first action works, on a new connection.
+// start, as a lost connection: a read says that the server does not answer; a write of a
+// unit already begun says that the operation was not saved; its commit, which the server
+// was sent and may carry out when it runs again, says that it may or may not be stored.
+// Nothing of a unit cut before its commit reaches the database, and once the server runs
+// again the first action works, on a new connection.
 TEST_F(ServerWaits, ACallOnAServerThatHangsIsGivenUpAndTheFirstActionOnceItRunsAgainWorks)
 {
     // A second without an answer, then two for a new connection: given up after three.
@@ -156,7 +140,7 @@ TEST_F(ServerWaits, ACallOnAServerThatHangsIsGivenUpAndTheFirstActionOnceItRunsA
         {"the second write of a unit", true, false,
          [](Database &db) { Query(db, QStringLiteral("UPDATE T_STOCK SET QTE = QTE - 2 WHERE ID = 1")).exec(); },
          Database::lostWritesMessage()},
-        {"the commit of a unit", true, true, [](Database &db) { db.commit(); }, Database::lostWritesMessage()},
+        {"the commit of a unit", true, true, [](Database &db) { db.commit(); }, Database::commitOutcomeUnknownMessage()},
     };
     Database &db = station();
     for (const Case &c : cases) {

@@ -695,6 +695,60 @@ bool showsWhole(const QWidget *w, const QString &text)
 
 } // namespace
 
+// "Total TTC" shows the line's true total whole, up to the largest amount a money column
+// holds, or nothing at all beyond it, never a wrong figure; "OK" then refuses the line in
+// French and stores nothing. The largest quantity and price the boxes take (eleven and
+// thirteen 9s) make a product no amount holds.
+TEST_F(DocumentDialogs, TheLineTotalShowsWholeOrNotAtAllAndALineTooLargeIsRefused)
+{
+    struct Case {
+        const char *what;
+        const char *qty, *price;
+        int rate;
+        const char *shown;  // empty: not shown, and refused
+    };
+    const Case cases[] = {
+        {"the largest total a column holds", "1", "9999999999999.99", 0, "9 999 999 999 999.99"},
+        {"1 x 8 403 361 344 537.81 with 19 %", "1", "8403361344537.81", 19, "9 999 999 999 999.99"},
+        {"one cent over it with its tax", "1", "8403361344537.82", 19, ""},
+        {"the largest quantity and price", "99999999999.99", "9999999999999.99", 0, ""},
+    };
+    auto model = linesModel("FDET");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Modal::clearHistory();
+        TfrmQte dlg;
+        dlg.DocKind = QStringLiteral("V");
+        dlg.LineTable = QStringLiteral("FDET");
+        dlg.LinesDataset = model.get();
+        dlg.IdFact = Doc;
+        dlg.IdArt = 5;
+        dlg.Qty = Amount(1);
+        dlg.Price = Amount(1);
+        dlg.TvaRate = Amount(c.rate);
+        Modal::answer(run([&](QWidget *) {
+            dlg.edPU->selectAll();
+            QTest::keyClicks(dlg.edPU, QString::fromLatin1(c.price));
+            dlg.edQte->selectAll();
+            QTest::keyClicks(dlg.edQte, QString::fromLatin1(c.qty));
+            EXPECT_EQ(dlg.lTotTTC->text(), QString::fromLatin1(c.shown));
+            EXPECT_TRUE(showsWhole(dlg.lTotTTC, dlg.lTotTTC->text()));
+            shot(&dlg, QStringLiteral("qte_total_%1.png").arg(QString::fromLatin1(c.shown).isEmpty()));
+            if (*c.shown) {
+                dlg.reject();
+                return;
+            }
+            Modal::answer(pressButton("OK"));
+            dlg.btnOk->click();
+            EXPECT_TRUE(dlg.isVisible()) << "the dialog stays open";
+            dlg.reject();
+        }));
+        dlg.ExecAndStore(lineWriter(model.get()));
+        EXPECT_EQ(shownMessages(), *c.shown ? QStringList() : QStringList{DocumentTooLargeMessage()});
+    }
+    EXPECT_EQ(lines("FDET").recordCount(), 0);
+}
+
 TEST_F(DocumentDialogs, WhatTheDialogsShow)
 {
     {

@@ -62,4 +62,5 @@ TEST_F(RightsTest, AUsersRowForTheItemGrantsOrRefusesAndNoRowGrants)
     EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 0));
     AllRights = false;
     dm->qSecur = kept;
+    db().rollback();  // the rules were for the rights query only
 }

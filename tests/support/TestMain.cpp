@@ -3,11 +3,15 @@
 // and the modal seam scripted so that no window waits for a person.
 #include "app/Application.h"
 #include "kernel/Clock.h"
+#include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Modal.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QWidget>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -26,6 +30,44 @@ void quietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
         fprintf(stderr, "%s\n", qPrintable(msg));
 }
 
+// Whether the program's connection holds a writing transaction, or runs a unit that
+// will: either way, other stations' record versions and rows wait on it.
+bool HoldsAUnit()
+{
+    return DM && (DM->db().inTransaction() || DM->db().unitRunning());
+}
+
+// A window or message that shows while the program's connection holds a writing
+// transaction holds it for as long as the person takes to read and answer: the program
+// ends its unit before asking or telling, or asks before the unit starts.
+void FailWhenAUnitIsHeld(QWidget *w)
+{
+    if (!HoldsAUnit())
+        return;
+    QString what = w->objectName() + QStringLiteral(" \"") + w->windowTitle() + u'"';
+    if (auto *box = qobject_cast<QMessageBox *>(w))
+        what += QStringLiteral(": ") + box->text();
+    else if (auto *label = w->findChild<QLabel *>(QStringLiteral("lError")))
+        what += QStringLiteral(": ") + label->text();
+    ADD_FAILURE() << "shown while the program's connection holds a writing transaction: " << what.toStdString();
+}
+
+// After each test, the program's connection holds no writing transaction: a test that
+// leaves one hides the next test's holds and the program's.
+class NoUnitLeftOpen : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo &info) override
+    {
+        if (!HoldsAUnit())
+            return;
+        ++failures;
+        fprintf(stderr, "[  HELD    ] %s.%s left the program's connection with a writing transaction open\n",
+                info.test_suite_name(), info.name());
+        DM->Rollback();
+    }
+    int failures = 0;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -39,6 +81,10 @@ int main(int argc, char **argv)
     // Every test starts on one fixed day, whatever the machine's date: a test that needs
     // another day sets the clock itself.
     SetClock(QDateTime(test::testDay(), QTime(10, 0)));
+    Modal::setBeforeShow(FailWhenAUnitIsHeld);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    auto *held = new NoUnitLeftOpen;
+    ::testing::UnitTest::GetInstance()->listeners().Append(held);  // owned by the listeners
+    const int result = RUN_ALL_TESTS();
+    return result != 0 ? result : held->failures != 0 ? 1 : 0;
 }

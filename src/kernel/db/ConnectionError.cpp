@@ -1,4 +1,5 @@
 #include "kernel/db/ConnectionError.h"
+#include "kernel/db/ConnectionWording.h"
 
 #include "kernel/db/Database.h"
 #include "kernel/db/DbNative.h"
@@ -46,57 +47,69 @@ bool saysNoSuchFile(const Failure &f, const QString &engineText)
            || engineText.contains(QLatin1String("The system cannot find the file specified"));
 }
 
-QString frenchMessage(const Failure &f, const QString &path, const QString &engineText)
+} // namespace
+
+ConnectionFailure classifyConnectionFailure(const ISC_STATUS *status, const QString &path, const QString &engineText)
 {
+    const Failure f = readStatus(status);
     const auto [server, file] = splitPath(path);
     const bool remote = !server.isEmpty();
-    const QString where = remote ? QStringLiteral(" (IP_ADR de la section [PARAM] du fichier INI du programme)") : QString();
+    ConnectionFailure failure;
+    failure.server = server;
+    failure.file = file;
+    failure.engineText = engineText;
+    using K = ConnectionFailureKind;
     if (f.codes.contains(isc_login))
-        return QStringLiteral("Le serveur de la base de données a refusé le nom d'utilisateur ou le mot de passe du programme.\n"
-                              "Vérifiez que l'utilisateur SYSDBA du serveur a bien le mot de passe attendu par le programme "
-                              "(voir l'installation du PC serveur).");
-    if (f.codes.contains(isc_net_lookup_err) || f.codes.contains(isc_host_unknown))
-        return QStringLiteral("Le serveur de la base de données « %1 » est introuvable sur le réseau.\n"
-                              "Vérifiez le nom ou l'adresse du serveur%2 et que ce poste est relié au réseau.")
-            .arg(server, where);
-    // A server that takes the connection and never answers it is given up after the
-    // connection's timeout, as "connection rejected".
-    if (remote && (f.codes.contains(isc_network_error) || f.codes.contains(isc_net_connect_err)
-                   || f.codes.contains(isc_connect_reject)))
-        return QStringLiteral("Le serveur de la base de données ne répond pas à l'adresse %1.\n"
-                              "Vérifiez que le PC serveur est allumé et que son serveur Firebird est en marche, "
-                              "que l'adresse et le port sont les bons%2 et que le réseau fonctionne.")
-            .arg(server, where);
-    if (f.codes.contains(isc_io_open_err) && saysNoSuchFile(f, engineText)) {
-        if (remote)
-            return QStringLiteral("La base de données %1 n'existe pas sur le serveur %2.\n"
-                                  "Vérifiez le dossier de la base (DB_WORKDIR de la section [PARAM] du fichier INI du "
-                                  "programme). Lors d'une première installation, démarrez d'abord le programme sur le "
-                                  "PC serveur : il y crée la base de données.")
-                .arg(file, server);
-        return QStringLiteral("La base de données %1 est introuvable.\nVérifiez que le dossier de la base existe et "
-                              "contient la base de données.")
-            .arg(file);
-    }
-    if (f.codes.contains(isc_io_open_err) || f.codes.contains(isc_io_access_err))
-        return QStringLiteral("La base de données %1 n'a pas pu être ouverte%2.\n"
-                              "Vérifiez que le fichier existe et que le compte du serveur Firebird peut le lire et "
-                              "l'écrire.")
-            .arg(file, remote ? QStringLiteral(" par le serveur ") + server : QString());
-    return {};
+        failure.kind = K::WrongPassword;
+    else if (f.codes.contains(isc_net_lookup_err) || f.codes.contains(isc_host_unknown))
+        failure.kind = K::UnknownHost;
+    // No connection made at all is "failed to establish"; a server that takes the
+    // connection and never answers it is given up after the connection's timeout, as
+    // "connection rejected".
+    else if (remote && (f.codes.contains(isc_network_error) || f.codes.contains(isc_net_connect_err)
+                        || f.codes.contains(isc_connect_reject)))
+        failure.kind = f.codes.contains(isc_net_connect_err) && !f.codes.contains(isc_connect_reject) ? K::RefusedPort
+                                                                                                      : K::ServerSilent;
+    else if (f.codes.contains(isc_io_open_err) && saysNoSuchFile(f, engineText))
+        failure.kind = K::FileMissing;
+    else if (f.codes.contains(isc_io_open_err) || f.codes.contains(isc_io_access_err))
+        failure.kind = K::FileUnreadable;
+    return failure;
 }
-
-} // namespace
 
 DbError connectionError(const ISC_STATUS *status, const QString &path)
 {
     DbError engine = errorOf(status);
-    const QString french = frenchMessage(readStatus(status), path, engine.message());
-    if (french.isEmpty())
+    const ConnectionFailure failure = classifyConnectionFailure(status, path, engine.message());
+    engine.setConnectionFailure(failure);
+    const QString worded = failure.kind == ConnectionFailureKind::None ? QString() : WordConnectionFailure(failure);
+    if (worded.isEmpty())
         return engine;
-    DbError e(french + QStringLiteral("\n\n") + engine.message(), engine.sqlCode(), engine.gdsCode());
+    DbError e(worded + QStringLiteral("\n\n") + engine.message(), engine.sqlCode(), engine.gdsCode());
     e.setConnectionLost(engine.connectionLost());
+    e.setConnectionFailure(failure);
     return e;
 }
 
 } // namespace db::native
+
+namespace {
+
+ConnectionWording &registeredWording()
+{
+    static ConnectionWording wording;
+    return wording;
+}
+
+} // namespace
+
+void SetConnectionWording(ConnectionWording wording)
+{
+    registeredWording() = std::move(wording);
+}
+
+QString WordConnectionFailure(const ConnectionFailure &failure)
+{
+    const ConnectionWording &wording = registeredWording();
+    return wording ? wording(failure) : QString();
+}

@@ -333,6 +333,13 @@ QString Database::lostWritesMessage()
                           "L'opération en cours n'a pas été enregistrée : recommencez-la.");
 }
 
+QString Database::commitOutcomeUnknownMessage()
+{
+    return QStringLiteral("La connexion avec le serveur de la base de données a été perdue pendant l'enregistrement.\n"
+                          "Les informations ont pu être enregistrées ou non : la fenêtre montre maintenant ce qui "
+                          "est enregistré.");
+}
+
 QString Database::unreachableMessage()
 {
     return QStringLiteral("Le serveur de la base de données ne répond pas.\n"
@@ -565,9 +572,12 @@ void Database::commit()
             // Nothing to commit: nothing lost, the next access connects again.
             if (!hadWrites)
                 return;
-            // Whether the server got the commit cannot be known; what is sure is that the
-            // connection is gone. The caller rolls back, which ends the refusals.
-            throw DbError(lostWritesMessage(), e.sqlCode(), e.gdsCode());
+            // The request may have reached the server, which then stores the work whether
+            // or not its answer comes back: saying "not saved" could be false. The caller
+            // rolls back, which ends the refusals, and shows what is stored.
+            CommitOutcomeUnknown unknown(commitOutcomeUnknownMessage(), e.sqlCode(), e.gdsCode());
+            unknown.setConnectionLost(true);
+            throw unknown;
         }
         throw e;  // the transaction is still open with its work
     }

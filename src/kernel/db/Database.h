@@ -97,8 +97,9 @@ public:
 
     // Commits the writing transaction, which ends it; with none open there is nothing to
     // store. On failure the transaction stays open with its work (the caller rolls back)
-    // and DbError is thrown. A connection lost with writes pending fails too
-    // (lostWritesMessage); with none, it is simply forgotten.
+    // and DbError is thrown. A connection lost during the commit call with writes pending
+    // throws CommitOutcomeUnknown (commitOutcomeUnknownMessage): the server may have
+    // stored them before the loss. Lost before, with none pending, it is simply forgotten.
     void commit();
     // Rolls back and ends the writing transaction (on a lost connection: forgets the
     // connection, to be made again at the next access). Never throws.
@@ -163,6 +164,8 @@ public:
 
     // The message of a loss that cost uncommitted writes, and of a failed reconnection.
     static QString lostWritesMessage();
+    // The message of a connection lost during the commit call itself.
+    static QString commitOutcomeUnknownMessage();
     static QString unreachableMessage();
     // The message of a write that waited its bound for a row another station is changing.
     static QString lockConflictMessage();

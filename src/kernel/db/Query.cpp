@@ -631,7 +631,6 @@ qint64 Query::execOnce()
     p.cursorOpen = select;
     if (!isSelect(p) || m_writes)
         m_db.noteWrite();
-    m_db.notifyWrite();
     const qint64 changed = statementInfo(m_db, &p.stmt, true).changed;
     if (select) {
         {
@@ -641,6 +640,9 @@ qint64 Query::execOnce()
         check(status);
         p.cursorOpen = false;
     }
+    // Once the statement is wholly done: a watcher that stops the server here stops it
+    // between two calls, not inside this one.
+    m_db.notifyWrite();
     return changed;
 }
 
