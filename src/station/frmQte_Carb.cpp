@@ -47,7 +47,7 @@ TfrmQte_Carb::TfrmQte_Carb(QWidget *owner) : TfrmQte(owner)
 {
     setObjectName(QStringLiteral("frmQte_Carb"));
     setFixedSize(470, 270);
-    DocKind = QStringLiteral("H");
+    Kind = DocumentKind::FuelPurchase;
     TypeArt = ArticleTypeFuel;
 
     lCuve = new QLabel(QStringLiteral("Cuve : "), this);
