@@ -160,11 +160,13 @@ void TDocumentList::FormShow()
 {
     WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(m_kind.rightsKey, CurrentUserId);
     m_params.clear();
-    m_condition = PeriodCondition();
     QString columns = m_kind.columns;
     columns.replace(QStringLiteral("ID_CLIENT"), m_kind.partnerColumn);
-    Reopen(QStringLiteral("SELECT ") + columns + m_kind.total + QStringLiteral(" AS TOT FROM ") + m_kind.headerTable + OpeningCondition() + QStringLiteral(" ORDER BY NOFACT DESC"));
-    ShowTotal(m_condition);
+    m_statement.select = QStringLiteral("SELECT ") + columns + m_kind.total + QStringLiteral(" AS TOT");
+    m_statement.from = QStringLiteral("FROM ") + m_kind.headerTable;
+    m_statement.condition = OpeningCondition();
+    Reopen();
+    ShowTotal(PeriodCondition());
     stBar->setPanel(0, CurrentUserName);
     stBar->setPanel(2, QString::number(ExerciseYear));
 }
@@ -180,19 +182,16 @@ void TDocumentList::BindListParams(Query &q) const
             q.setValue(it.key(), it.value());
 }
 
-void TDocumentList::Reopen(const QString &sql, RowCount rowCount)
+void TDocumentList::Reopen(RowCount rowCount)
 {
     WaitCursor wait;
-    m_sql = sql;
-    Query q(DM->db(), sql);
+    Query q(DM->db(), m_statement.text());
     BindListParams(q);
     // The grid reads the rows as it scrolls. The server counts them for the status bar,
     // in the total's pass over the table when the total covers the same rows.
     DataSet rows = q.openInBlocks();
     if (rowCount == RowCount::Recount) {
-        const int from = int(sql.indexOf(QLatin1String(" FROM ")));
-        const int order = int(sql.lastIndexOf(QLatin1String("ORDER BY ")));
-        m_countedFrom = sql.mid(from, order > from ? order - from : -1).simplified();
+        m_countedFrom = (m_statement.from + QLatin1Char(' ') + m_statement.condition).simplified();
         m_rowCountKnown = false;
     }
     rows.setKeyFields(QStringLiteral("ID_FACT"));
@@ -224,30 +223,6 @@ void TDocumentList::UpdateCommands()
     mnPrint->setEnabled(rows && (btnPrint->isEnabled() || mnPrint->menu()));
 }
 
-QString TDocumentList::Head() const
-{
-    // The statement without its condition and order: before its first "WHERE ", or, for a
-    // list opened without a condition, before its "ORDER BY ".
-    int where = m_sql.indexOf(QLatin1String("WHERE "));
-    if (where < 0)
-        where = m_sql.indexOf(QLatin1String("ORDER BY "));
-    QString head = (where < 0 ? m_sql : m_sql.left(where)).trimmed();
-    // A FIRST clause would cut the filtered list short.
-    const int first = head.indexOf(QLatin1String("FIRST"), 0, Qt::CaseInsensitive);
-    if (first >= 0) {
-        const int id = head.indexOf(QLatin1String("ID_FACT"), first);
-        if (id > first)
-            head.remove(first, id - first);
-    }
-    return head;
-}
-
-QString TDocumentList::Order() const
-{
-    const int order = m_sql.indexOf(QLatin1String("ORDER BY "));
-    return order < 0 ? QStringLiteral(" ORDER BY DFACT DESC ") : m_sql.mid(order, 60).trimmed();
-}
-
 void TDocumentList::ApplyFilter()
 {
     WaitCursor wait;
@@ -274,8 +249,8 @@ void TDocumentList::ApplyFilter()
         m_params.insert(QStringLiteral("NOM_TYPED"), TypeAheadText);
         m_params.insert(QStringLiteral("NOM_UPPER"), TypeAheadText.toUpper());
     }
-    m_condition = w;
-    Reopen(Head() + QLatin1Char(' ') + w + QLatin1Char(' ') + Order() + QLatin1Char(' '));
+    m_statement.condition = w;
+    Reopen();
     ShowTotal(w);
 }
 
@@ -344,9 +319,9 @@ void TDocumentList::btnFilterClick()
 void TDocumentList::mnCancelFilterClick()
 {
     m_params.clear();
-    m_condition = PeriodCondition();
-    Reopen(Head() + QLatin1Char(' ') + m_condition + QLatin1Char(' ') + Order() + QLatin1Char(' '));
-    ShowTotal(m_condition);
+    m_statement.condition = PeriodCondition();
+    Reopen();
+    ShowTotal(m_statement.condition);
 }
 
 void TDocumentList::btnEditClick()
@@ -357,7 +332,7 @@ void TDocumentList::btnEditClick()
     if (!OpenDocument(id, signed_ ? int(rows.field(QStringLiteral("AVOIR")).asInteger()) : 1))
         return;
     Grid->setUpdatesEnabled(false);
-    Reopen(m_sql);
+    Reopen();
     qFent->dataSet().locate(QStringLiteral("ID_FACT"), id);
     qFent->syncViewToCursor();
     Grid->setUpdatesEnabled(true);
@@ -425,7 +400,8 @@ void TDocumentList::GridTitleClick(int column)
     else if (term == QLatin1String("LMP"))
         term = QStringLiteral("MP");
     const qint64 id = qFent->dataSet().isEmpty() ? -1 : qFent->dataSet().field(QStringLiteral("ID_FACT")).asInteger();
-    Reopen(SortedSql(m_sql, term), RowCount::Keep);
+    m_statement.order = NextSortOrder(m_statement.order, term);
+    Reopen(RowCount::Keep);
     qFent->dataSet().locate(QStringLiteral("ID_FACT"), id);
     qFent->syncViewToCursor();
 }

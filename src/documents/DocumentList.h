@@ -75,7 +75,7 @@ public:
     TStatusPanels *stBar;
 
     // The statement the list shows (with its condition and order).
-    QString CurrentSql() const { return m_sql; }
+    QString CurrentSql() const { return m_statement.text(); }
 
     void FormShow();
     void ApplyFilter();
@@ -109,15 +109,24 @@ protected:
 private:
     // Whether the rows differ from those counted last (a new order only keeps them).
     enum class RowCount { Recount, Keep };
-    void Reopen(const QString &sql, RowCount rowCount = RowCount::Recount);
+    // Reads the rows of the list's statement again.
+    void Reopen(RowCount rowCount = RowCount::Recount);
     void CountRows();
     void BindListParams(Query &q) const;
     void UpdateCommands();
-    QString Head() const;
-    QString Order() const;
     DocumentListKind m_kind;
-    QString m_sql;
-    QString m_condition;
+    // The list's statement in its parts: a filter changes its condition, a title click its
+    // order, and neither touches the rest.
+    struct Statement {
+        QString select;      // "SELECT ... AS TOT"
+        QString from;        // "FROM " + the header table
+        QString condition;   // "WHERE ..." or nothing
+        QString order = QStringLiteral("NOFACT DESC");
+        QString text() const
+        {
+            return select + QLatin1Char(' ') + from + QLatin1Char(' ') + condition + QStringLiteral(" ORDER BY ") + order;
+        }
+    } m_statement;
     QHash<QString, QVariant> m_params;
     int m_rowCount = 0;   // the rows of the list's statement
     bool m_rowCountKnown = false;

@@ -172,7 +172,7 @@ void EnableBankBoxes(int paymentMode, QLineEdit *bank, QLineEdit *cheque)
     }
 }
 
-void MoveCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 documentId, int lineCount, bool up)
+void MoveCurrentLine(DataSetModel *lines, DocumentKind kind, qint64 documentId, int lineCount, bool up)
 {
     if (lines->dataSet().isEmpty())
         return;
@@ -180,13 +180,13 @@ void MoveCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 docum
     if (lineCount <= 1 || (up && n <= 1) || (!up && n >= lineCount))
         return;
     WaitCursor wait;
-    DM->WriteAndCommit([&] { MoveDocumentLine(DM->db(), lineTable, documentId, n, up); });
+    DM->WriteAndCommit([&] { MoveDocumentLine(DM->db(), kind, documentId, n, up); });
     lines->refresh();
     lines->dataSet().locate(QStringLiteral("NUM"), up ? n - 1 : n + 1);
     lines->syncViewToCursor();
 }
 
-bool DeleteCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 documentId, QTableView *grid,
+bool DeleteCurrentLine(DataSetModel *lines, DocumentKind kind, qint64 documentId, QTableView *grid,
                        const std::function<void(int)> &mark, const std::function<void()> &alsoWrite)
 {
     if (lines->dataSet().isEmpty())
@@ -209,7 +209,7 @@ bool DeleteCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 doc
     {
         WaitCursor wait;
         deleted = DM->WriteAndCommit([&] {
-            DeleteDocumentLine(DM->db(), lineTable, documentId, num);
+            DeleteDocumentLine(DM->db(), kind, documentId, num);
             alsoWrite();
         });
     }
@@ -513,24 +513,6 @@ void NextDocument(DataSet &headers)
     headers.next();
     if (headers.eof() && !headers.isEmpty())
         headers.last();
-}
-
-void BindDocumentHeaderParams(Query &q, const DocumentHeader &h, const QDate &date, int paymentMode,
-                              const DocumentAmounts &amounts)
-{
-    q.setParam(QStringLiteral("NOFACT"), h.edNoFact->text());
-    q.setParam(QStringLiteral("DFACT"), date);
-    q.setParam(QStringLiteral("HFACT"), TimeNow());
-    q.setParam(QStringLiteral("REMISE"), Amount());
-    q.setParam(QStringLiteral("MP"), paymentMode);
-    q.setParam(QStringLiteral("BNQ"), h.edBnq->text());
-    q.setParam(QStringLiteral("CHQ"), h.edChq->text());
-    q.setParam(QStringLiteral("NB"), h.edNB->text());
-    q.setParam(QStringLiteral("MT_VERSE"), h.edMt_Verse->AsCurrency());
-    q.setParam(QStringLiteral("MTHT"), amounts.ht);
-    q.setParam(QStringLiteral("MTTVA"), amounts.tva);
-    q.setParam(QStringLiteral("MTTMB"), amounts.stamp);
-    q.setParam(QStringLiteral("MTREMISE"), amounts.discount);
 }
 
 const QString DocumentNotEditable = QStringLiteral("La facture ne peut pas être modifiée !");

@@ -8,6 +8,7 @@
 #include "kernel/Amount.h"
 #include "kernel/Format.h"
 #include "kernel/Modal.h"
+#include "rules/Documents.h"
 
 #include <QDate>
 #include <QDialog>
@@ -73,14 +74,14 @@ void EnableBankBoxes(int paymentMode, QLineEdit *bank, QLineEdit *cheque);
 
 // Swaps the current line of the lines with the one above (up) or below it and commits;
 // nothing when there is no such line. The lines are read again and stand on the moved line.
-void MoveCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 documentId, int lineCount, bool up);
+void MoveCurrentLine(DataSetModel *lines, DocumentKind kind, qint64 documentId, int lineCount, bool up);
 
 // Asks "Etes-vous sûr de vouloir supprimer cette ligne ?" with the line marked through
 // `mark` (its number, then -100 when the question is over) and, on Yes, deletes it,
 // closes the gap in the numbers and runs `alsoWrite` (what follows from the lines), all
 // committed as one unit. True when the line was deleted; false when the user said No or
 // the database refused the unit (the lines are read again).
-bool DeleteCurrentLine(DataSetModel *lines, const QString &lineTable, qint64 documentId, QTableView *grid,
+bool DeleteCurrentLine(DataSetModel *lines, DocumentKind kind, qint64 documentId, QTableView *grid,
                        const std::function<void(int)> &mark, const std::function<void()> &alsoWrite);
 
 // The article list, not as a picker, on the article of the current line of `lines` (on
@@ -134,13 +135,6 @@ bool ConfirmDocumentDeletion();
 void NextDocument(DataSet &headers);
 
 class Query;
-struct DocumentAmounts;
-// Binds what a header's save writes from its boxes and the document's amounts: number,
-// date `date`, time now, no discount rate, payment mode, bank, cheque, note, payment,
-// totals, stamp and discount.
-void BindDocumentHeaderParams(Query &q, const DocumentHeader &h, const QDate &date, int paymentMode,
-                              const DocumentAmounts &amounts);
-
 // "La facture ne peut pas être modifiée !"
 extern const QString DocumentNotEditable;
 // Before a line changes: stops the command when the user may not write, or when the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kernel/Amount.h"
+#include "rules/Documents.h"
 
 #include <QString>
 #include <functional>
@@ -13,7 +14,7 @@ class QWidget;
 // The fuel line to correct and the document it stands in.
 struct FuelLineEdit {
     qint64 documentId = -1;
-    QString headerTable, lineTable;
+    DocumentKind kind = DocumentKind::SalesInvoice;
     qint64 clientId = -1;
     qint64 fuelId = -1;
     Amount amount;
@@ -28,10 +29,6 @@ struct FuelLineChange {
     Amount rate;
     QString fuelLabel;
 };
-
-// Rewrites the fuel line `line` names as one unit of `change.fuelId` at `change.amount`,
-// taxed at the fuel's rate (an invoice's line takes the fuel's name too). No commit.
-void WriteFuelLineChange(Database &db, const FuelLineEdit &line, const FuelLineChange &change);
 
 // Writes the change in the unit of the document's window; false when the database refused
 // it (the user has been told).

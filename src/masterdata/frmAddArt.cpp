@@ -146,8 +146,7 @@ void TfrmAddArt::btnOkClick()
     {
         TfrmQte qte(this);
         qte.EditMode = QStringLiteral("I");
-        qte.DocKind = DocKind;
-        qte.LineTable = LineTable;
+        qte.Kind = Kind;
         qte.LinesDataset = LinesDataset;
         qte.IdFact = IdFact;
         qte.PartnerId = PartnerId;
@@ -157,7 +156,7 @@ void TfrmAddArt::btnOkClick()
         qte.lDesig->setText(qte.Designation);
         qte.Qty = Amount(1);
         // A purchase is booked at what the article costs, a sale at what it sells for.
-        qte.Price = Rows().field(DocKind == QLatin1String("H") ? QStringLiteral("P_HA") : QStringLiteral("P_VENTE")).asAmount();
+        qte.Price = Rows().field(IsPurchase(Kind) ? QStringLiteral("P_HA") : QStringLiteral("P_VENTE")).asAmount();
         qte.PurchasePrice = Rows().field(QStringLiteral("P_HA")).asAmount();
         // The article's rate as it stands: 17.5 % is no 18 %.
         qte.TvaRate = Rows().field(QStringLiteral("TVA")).asAmount();

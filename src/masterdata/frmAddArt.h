@@ -18,12 +18,11 @@ public:
     explicit TfrmAddArt(QWidget *owner = nullptr);
 
     // The document, set by its window before showing.
-    QString DocKind;                        // "V", "L" or "H"
+    DocumentKind Kind = DocumentKind::SalesInvoice;
     qint64 IdFact = 0;
     qint64 PartnerId = -1;
     QString PartnerName;
     DataSetModel *LinesDataset = nullptr;   // the document's lines, refreshed by StoreLine
-    QString LineTable;                      // FDET, FDET_L or FDET_H
     DocumentLineStore StoreLine;            // the window's writer of a line
     // The document's sign (1 invoice, -1 credit note), handed to the line editor.
     int Sign = 1;

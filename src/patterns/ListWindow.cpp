@@ -164,17 +164,19 @@ DataSetColumn GridColumn(const QString &field, const QString &title, int width, 
     return c;
 }
 
+QString NextSortOrder(const QString &current, const QString &field)
+{
+    const QString f = field.toUpper();
+    return current.trimmed().toUpper() == f ? f + QStringLiteral(" DESCENDING") : f;
+}
+
 QString SortedSql(const QString &sql, const QString &field)
 {
     static const QString orderBy = QStringLiteral("ORDER BY ");
     const int at = sql.indexOf(orderBy);
     if (at < 0)
         return sql;
-    QString f = field.toUpper();
-    const QString current = sql.mid(at + orderBy.size(), 60).trimmed().toUpper();
-    if (f == current)
-        f += QStringLiteral(" DESCENDING");
-    return sql.left(at) + QStringLiteral(" ORDER BY ") + f;
+    return sql.left(at) + QStringLiteral(" ORDER BY ") + NextSortOrder(sql.mid(at + orderBy.size(), 60), field);
 }
 
 

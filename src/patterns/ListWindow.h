@@ -276,6 +276,9 @@ DataSetColumn GridColumn(const QString &field, const QString &title, int width,
 // " DESCENDING" when `field` was already the (ascending) sort column. Unchanged when the
 // statement has no "ORDER BY ".
 QString SortedSql(const QString &sql, const QString &field);
+// The order after a click on `field`'s title: `field`, or `field` + " DESCENDING" when the
+// rows were in `field`'s ascending order.
+QString NextSortOrder(const QString &current, const QString &field);
 // Cell texts of the lists' number columns, blanks between thousands: amounts with 2
 // decimals ("### ### ##0.00"), whole numbers ("### ### ##0").
 QString AmountCellText(const Field &f);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "forms/BaseForm.h"
+#include "rules/Documents.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,7 +22,7 @@ public:
     qint64 IdArt = -1;
     qint64 IdFact = 0;
     int LineNum = 0;
-    QString LineTable;
+    DocumentKind Kind = DocumentKind::SalesInvoice;
     DataSetModel *LinesDataset = nullptr;     // refreshed after the write
 
     QLabel *lLib;
@@ -33,10 +34,6 @@ public:
     void btnOkClick();
 
     static constexpr int TextLength = 100;
-    // Whether the lines of `lineTable` can hold a text line: only tables with a designation
-    // and the priced columns (sales invoice lines) can; purchase and delivery-note lines
-    // cannot, and the documents on them must not offer it.
-    static bool AcceptsTextLines(const QString &lineTable);
     static const QString NoTextLinesMessage;
 
 

@@ -134,9 +134,8 @@ void TfrmListTable::btnOkClick()
         return;
     TfrmQte qte(this);
     qte.EditMode = QStringLiteral("I");
-    qte.DocKind = QStringLiteral("H");
+    qte.Kind = *Kind;
     qte.TypeArt = ArticleTypeTax;
-    qte.LineTable = LineTable;
     qte.LinesDataset = LinesDataset;
     qte.IdFact = IdFact;
     qte.PartnerId = PartnerId;

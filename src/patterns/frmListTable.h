@@ -8,6 +8,8 @@
 #include "patterns/ListWindow.h"
 #include "patterns/frmQte.h"
 
+#include <optional>
+
 class DataSetModel;
 class TfrmTable;
 
@@ -29,7 +31,8 @@ public:
     qint64 IdFact = 0;
     qint64 PartnerId = -1;
     QString PartnerName;
-    QString LineTable;
+    // The purchase the tax line goes to; none: OK only picks.
+    std::optional<DocumentKind> Kind;
     DataSetModel *LinesDataset = nullptr;
     DocumentLineStore StoreLine;   // the window's writer of a line
 
@@ -50,5 +53,5 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    bool HasDocument() const { return !LineTable.isEmpty() && IdFact != 0; }
+    bool HasDocument() const { return Kind && IdFact != 0; }
 };

@@ -210,7 +210,7 @@ void TfrmQte::btnOkClick()
     Amount qty;
     if (!ReadQuantity(qty))
         return;
-    if (DocKind == QLatin1String("B")) {
+    if (SlipLine) {
         accept();
         return;
     }
@@ -235,15 +235,14 @@ void TfrmQte::CheckLineFits(int replacedNumber, Amount signedQty, Amount price, 
 void TfrmQte::StoreLine(Amount qty, int tankId)
 {
     DocumentLine line;
-    line.kind = DocKind;
-    line.table = LineTable;
+    line.kind = Kind;
     line.documentId = IdFact;
     line.number = EditMode == QLatin1String("I") ? 0 : LineNum;
     line.articleId = IdArt;
     line.articleType = TypeArt;
     line.tankId = tankId;
     // Delivery notes carry no sign.
-    line.qty = DocKind == QLatin1String("L") ? qty : qty * Amount(Sign);
+    line.qty = Kind == DocumentKind::DeliveryNote ? qty : qty * Amount(Sign);
     line.price = edPU->AsCurrency();
     line.rate = edTVA->AsCurrency();
     line.purchasePrice = PurchasePrice;

@@ -32,8 +32,8 @@ public:
     explicit TfrmQte(QWidget *owner = nullptr);
 
     QString EditMode = QStringLiteral("I");  // "I" a new line, "E" the line LineNum
-    QString DocKind;                          // "V", "L", "H" or "B"
-    QString LineTable;                        // FDET, FDET_L or FDET_H
+    DocumentKind Kind = DocumentKind::SalesInvoice;   // the document the line is written in
+    bool SlipLine = false;                    // a slip's line: OK stores nothing, the caller reads the boxes
     DataSetModel *LinesDataset = nullptr;     // refreshed after the write
     qint64 IdFact = 0;
     int LineNum = 0;
@@ -46,7 +46,7 @@ public:
     Amount PurchasePrice;
     int Sign = 1;                             // 1 invoice, -1 credit note
     bool Changed = false;
-    // What OK accepted ("B" slips read the boxes instead).
+    // What OK accepted (a slip reads the boxes instead).
     DocumentLine Line;
 
     // Context the callers hand over and the dialog keeps.

@@ -61,8 +61,6 @@ namespace {
 const bool stockCardOpensPurchases = [] {
     TfrmInventDet_Carb::OpenPurchaseInvoice() = [](QWidget *owner, qint64 invoiceId, int sign) {
         TfrmHA w(owner);
-        w.HeaderTableName = QStringLiteral("FENT_H");
-        w.LineTableName = QStringLiteral("FDET_H");
         w.InvoiceSign = sign;
         w.InvoiceId = invoiceId;
         Modal::exec(&w);
@@ -85,8 +83,7 @@ TfrmHA::TfrmHA(QWidget *owner) : TfrmHA(owner, PurchaseNames()) {}
 
 TfrmHA::TfrmHA(QWidget *owner, const DocumentWindowNames &names) : TFrmFact(owner, names)
 {
-    HeaderTableName = QStringLiteral("FENT_H");
-    LineTableName = QStringLiteral("FDET_H");
+    Kind = DocumentKind::Purchase;
 
     // A purchase takes no delivery notes: those items go.
     PopMnFact->removeAction(mnImportBL);
@@ -159,7 +156,7 @@ QString TfrmHA::HeaderSql() const
 {
     return QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ID_FOUR,        MP, BNQ, CHQ, REMISE, MTHT, MTTVA, MTREMISE,  "
                           "      MT_VERSE, AVOIR, MTTMB, NB FROM ")
-           + HeaderTableName + QStringLiteral(" WHERE ID_FACT=:ID_FACT");
+           + HeaderTableName() + QStringLiteral(" WHERE ID_FACT=:ID_FACT");
 }
 
 void TfrmHA::ShowPartner(qint64 id)
@@ -213,26 +210,4 @@ void TfrmHA::mnVersementClick()
 void TfrmHA::mnSitClientClick()
 {
     OpenPartnersStatement<TfrmSitFour>();
-}
-
-void TfrmHA::RegenerateInvoicePayment(Amount totalToPay)
-{
-    // The header still holds the number the payment was stored under: a renumbered purchase
-    // carries its payment over instead of leaving the old one behind.
-    // The window's header is read again once the unit is over, not inside it.
-    const QString former = qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(QStringLiteral("NOFACT")).asString() : QString();
-    const DataSet header = StoredHeader();
-    if (header.isEmpty())
-        return;
-    auto source = PaymentFromStoredHeader<SupplierPaymentSource>(header, totalToPay);
-    source.supplierId = header.field(PartnerColumn()).asInteger();
-    DM->WriteAndCommit([&] { RebuildAutomaticSupplierPayment(DM->db(), source, former); });
-}
-
-// The generated payment is known by the purchase's number as stored.
-void TfrmHA::DeleteDocumentDependants(qint64)
-{
-    Query pay(DM->db(), QStringLiteral("DELETE FROM FVFR WHERE ID=:ID"));
-    pay.setParam(QStringLiteral("ID"), AutomaticPaymentId(qEnt.field(QStringLiteral("NOFACT")).asString()));
-    pay.exec();
 }

@@ -39,7 +39,6 @@ public:
     void mnSitFour1Click() { mnSitClientClick(); }
     void mnSoldeFour1Click() { mnSoldeCltClick(); }
     void mnCAFour1Click() { mnCACltClick(); }
-    void RegenerateInvoicePayment(Amount totalToPay) override;
     void DisplayInvoice() { ShowCurrentInvoice(); }
     void ComputeTotals() { ComputeInvoiceTotals(); }
 
@@ -47,15 +46,10 @@ protected:
     TfrmHA(QWidget *owner, const DocumentWindowNames &names);
 
     QString RightsKey() const override { return QStringLiteral("mnListHA"); }
-    QString DocKind() const override { return QStringLiteral("H"); }
-    QString HeaderGenerator() const override { return QStringLiteral("GEN_ID_HA"); }
-    QString PartnerColumn() const override { return QStringLiteral("ID_FOUR"); }
     QString HeaderSql() const override;
     bool MovesByNumber() const override { return false; }
     QString FindTitle() const override { return QStringLiteral("Chercher une facture d'achat ..."); }
     void ShowPartner(qint64 id) override;
-    QString InsertConstantColumns() const override { return QStringLiteral(", IS_CARB"); }
-    QString InsertConstantValues() const override { return QStringLiteral(", 0"); }
     QString LinesColumns() const override;
     void AddLineColumns(DataSet &lines) override;
     QString DesignationColumn() const override { return QStringLiteral("LIB_DESIG"); }
@@ -67,5 +61,4 @@ protected:
     QString ExcelPartnerCaption() const override { return QStringLiteral("Four"); }
     QString PartnerTable() const override { return QStringLiteral("FFR"); }
     QString ExcelFilePrefix() const override { return QStringLiteral("Achat_"); }
-    void DeleteDocumentDependants(qint64 id) override;
 };

@@ -44,6 +44,7 @@ void ClearMenu(QMenu *menu)
 
 TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TfrmHA(owner, FuelPurchaseNames())
 {
+    Kind = DocumentKind::FuelPurchase;
     setMinimumWidth(674);
     resize(900, 560);
     PeriodStart = QDate(ExerciseYear, 1, 1);
@@ -143,7 +144,7 @@ QString TfrmHA_Carb::HeaderSql() const
 {
     return QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ID_FOUR,        MP, BNQ, CHQ, REMISE, MTHT, MTTVA,        "
                           "MTREMISE, MT_VERSE, AVOIR, MTTMB, NB FROM ")
-           + HeaderTableName
+           + HeaderTableName()
            + QStringLiteral(" WHERE (IS_CARB=:IS_CARB) AND       (DFACT BETWEEN :DATE_D AND :DATE_F) ORDER BY NOFACT");
 }
 
@@ -173,12 +174,11 @@ void TfrmHA_Carb::UpdateInvoiceCommands()
 void TfrmHA_Carb::RunLinePicker()
 {
     TfrmAddArt_Quick picker(this);
-    picker.DocKind = DocKind();
+    picker.Kind = Kind;
     picker.IdFact = InvoiceId;
     picker.PartnerId = qEnt.field(PartnerColumn()).asInteger();
     picker.PaymentMode = int(qEnt.field(QStringLiteral("MP")).asInteger());
     picker.Sign = InvoiceSign;
-    picker.LineTable = LineTableName;
     picker.LinesDataset = qDet;
     picker.DocumentTotal = TotalToPay;
     picker.StoreLine = LineStore();
@@ -194,7 +194,7 @@ void TfrmHA_Carb::BitBtn1Click()
         TfrmListTaxes taxes(this);
         taxes.IdFact = InvoiceId;
         taxes.PartnerId = qEnt.field(PartnerColumn()).asInteger();
-        taxes.LineTable = LineTableName;
+        taxes.Kind = Kind;
         taxes.LinesDataset = qDet;
         taxes.StoreLine = LineStore();
         Modal::exec(&taxes);

@@ -29,7 +29,6 @@ protected:
     void BindBrowseParams(Query &q) const override;
     QString FindCondition() const override { return QStringLiteral("AND (IS_CARB=:IS_CARB)"); }
     QString FindTitle() const override { return QStringLiteral("Chercher une facture de vente ..."); }
-    QString InsertConstantValues() const override { return QStringLiteral(", 1"); }
     void RunLinePicker() override;
     QString ExcelUnit(const DataSet &line, const DocumentLineExtras &extras) const override;
 

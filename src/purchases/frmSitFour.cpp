@@ -36,8 +36,6 @@ PaymentsOpener TfrmSitFour::OpenPayments = [](QWidget *owner, int partnerId, con
 // The purchase of a statement row, in the purchase window.
 InvoiceOpener TfrmSitFour::OpenInvoice = [](QWidget *owner, int invoiceId, int invoiceSign) {
     TfrmHA w(owner);
-    w.HeaderTableName = QStringLiteral("FENT_H");
-    w.LineTableName = QStringLiteral("FDET_H");
     w.InvoiceId = invoiceId;
     w.InvoiceSign = invoiceSign;
     Modal::exec(&w);

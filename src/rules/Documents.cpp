@@ -152,9 +152,27 @@ QString VatOverflowMessage()
                           "correct. ");
 }
 
-void DeleteDocumentLine(Database &db, const QString &lineTable, qint64 documentId, int lineNumber)
+DocumentTables TablesOf(DocumentKind kind)
 {
-    CheckIdentifier(lineTable);
+    const QString key = QStringLiteral("ID_FACT"), number = QStringLiteral("NOFACT");
+    const QString client = QStringLiteral("ID_CLIENT"), supplier = QStringLiteral("ID_FOUR");
+    switch (kind) {
+    case DocumentKind::SalesInvoice:
+        return {QStringLiteral("FENT"), QStringLiteral("FDET"), key, number, client, QStringLiteral("GEN_ID_FENT")};
+    case DocumentKind::DeliveryNote:
+        return {QStringLiteral("FENT_L"), QStringLiteral("FDET_L"), key, number, client, QStringLiteral("GEN_ID_FENT_L")};
+    case DocumentKind::Purchase:
+        return {QStringLiteral("FENT_H"), QStringLiteral("FDET_H"), key, number, supplier, QStringLiteral("GEN_ID_HA"), 0};
+    case DocumentKind::FuelPurchase:
+        return {QStringLiteral("FENT_H"), QStringLiteral("FDET_H"), key, number, supplier, QStringLiteral("GEN_ID_HA"), 1};
+    }
+    // A value outside the enumeration is a fault of the caller: nothing is written for it.
+    throw DbError(QStringLiteral("Type de document inconnu : ") + QString::number(int(kind)));
+}
+
+void DeleteDocumentLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber)
+{
+    const QString lineTable = TablesOf(kind).lines;
     Query del(db, QStringLiteral("DELETE FROM ") + lineTable + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM)"));
     del.setParam(QStringLiteral("ID_FACT"), documentId);
     del.setParam(QStringLiteral("NUM"), lineNumber);
@@ -166,9 +184,9 @@ void DeleteDocumentLine(Database &db, const QString &lineTable, qint64 documentI
     renumber.exec();
 }
 
-void MoveDocumentLine(Database &db, const QString &lineTable, qint64 documentId, int lineNumber, bool up)
+void MoveDocumentLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber, bool up)
 {
-    CheckIdentifier(lineTable);
+    const QString lineTable = TablesOf(kind).lines;
     // The neighbour waits under a number no line has while the moved line takes its place.
     const int parking = up ? 3917 : 23917;
     const int neighbour = up ? lineNumber - 1 : lineNumber + 1;
@@ -198,27 +216,32 @@ int NextLineNumber(Database &db, const QString &lineTable, qint64 documentId)
 
 int WriteDocumentLine(Database &db, const DocumentLine &line)
 {
-    CheckIdentifier(line.table);
+    const QString table = TablesOf(line.kind).lines;
     const bool insert = line.number <= 0;
-    const int num = insert ? NextLineNumber(db, line.table, line.documentId) : line.number;
+    const int num = insert ? NextLineNumber(db, table, line.documentId) : line.number;
     QString sql;
-    if (line.kind == QLatin1String("V")) {
+    switch (line.kind) {
+    case DocumentKind::SalesInvoice:
         sql = insert ? QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, QTE, P_HA, DESIG, TYPE_ART, P_UNIT, TVA, AVOIR, CTL) "
                                       "VALUES (:ID_FACT, :NUM, :ID_ART, :QTE, :P_HA, :DESIG, 1, :P_UNIT, :TVA, 1, '1')")
                      : QStringLiteral("UPDATE %1 SET QTE=:QTE, P_UNIT=:P_UNIT, TVA=:TVA "
                                       "WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART");
-    } else if (line.kind == QLatin1String("L")) {
+        break;
+    case DocumentKind::DeliveryNote:
         sql = insert ? QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, TYPE_ART, CTL) "
                                       "VALUES (:ID_FACT, :NUM, :ID_ART, :QTE, :P_UNIT, :TVA, 1, '1')")
                      : QStringLiteral("UPDATE %1 SET QTE=:QTE, P_UNIT=:P_UNIT, TVA=:TVA "
                                       "WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART AND TYPE_ART=1");
-    } else {
+        break;
+    case DocumentKind::Purchase:
+    case DocumentKind::FuelPurchase:
         sql = insert ? QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, TYPE_ART, REMISE, ID_CUVE, QTE, P_UNIT, TVA, AVOIR, CTL) "
                                       "VALUES (:ID_FACT, :NUM, :ID_ART, :TYPE_ART, 0, :ID_CUVE, :QTE, :P_UNIT, :TVA, 1, '1')")
                      : QStringLiteral("UPDATE %1 SET QTE=:QTE, ID_CUVE=:ID_CUVE, P_UNIT=:P_UNIT, TVA=:TVA "
                                       "WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART");
+        break;
     }
-    Query q(db, sql.arg(line.table));
+    Query q(db, sql.arg(table));
     q.setParam(QStringLiteral("ID_FACT"), line.documentId);
     q.setParam(QStringLiteral("NUM"), num);
     q.setParam(QStringLiteral("ID_ART"), line.articleId);
@@ -233,15 +256,14 @@ int WriteDocumentLine(Database &db, const DocumentLine &line)
         q.setParam(QStringLiteral("TYPE_ART"), line.articleType);
     if (q.hasParam(QStringLiteral("ID_CUVE")))
         q.setParam(QStringLiteral("ID_CUVE"), line.tankId);
-    if (insert || line.kind != QLatin1String("L")) {
+    if (insert || line.kind != DocumentKind::DeliveryNote) {
         ExecSave(q, insert);
         return num;
     }
     // A delivery note's fuel line is the station's and is left as it is: only a line that
     // is not there any more makes the change fail.
     if (q.exec() == 0) {
-        Query still(db, QStringLiteral("SELECT 1 FROM %1 WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART")
-                            .arg(line.table));
+        Query still(db, QStringLiteral("SELECT 1 FROM %1 WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART").arg(table));
         still.setParam(QStringLiteral("ID_FACT"), line.documentId);
         still.setParam(QStringLiteral("NUM"), num);
         still.setParam(QStringLiteral("ID_ART"), line.articleId);
@@ -249,6 +271,24 @@ int WriteDocumentLine(Database &db, const DocumentLine &line)
             throw RowChangedElsewhere();
     }
     return num;
+}
+
+void WriteFuelLineChange(Database &db, DocumentKind kind, qint64 documentId, int lineNumber, qint64 fuelId,
+                         Amount amount, Amount rate, const QString &fuelLabel)
+{
+    const bool invoice = kind == DocumentKind::SalesInvoice;
+    Query q(db, QStringLiteral("UPDATE ") + TablesOf(kind).lines
+                    + QStringLiteral(" SET ID_ART=:ID_ART, QTE=1, P_UNIT=:P_UNIT, TVA=:TVA")
+                    + (invoice ? QStringLiteral(", DESIG=:DESIG") : QString())
+                    + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND (TYPE_ART=0)"));
+    q.setParam(QStringLiteral("ID_ART"), fuelId);
+    q.setParam(QStringLiteral("P_UNIT"), amount);
+    q.setParam(QStringLiteral("TVA"), rate);
+    if (invoice)
+        q.setParam(QStringLiteral("DESIG"), fuelLabel);
+    q.setParam(QStringLiteral("ID_FACT"), documentId);
+    q.setParam(QStringLiteral("NUM"), lineNumber);
+    ExecOnRow(q);
 }
 
 QString AutomaticPaymentId(const QString &invoiceNumber)

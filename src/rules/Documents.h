@@ -12,6 +12,32 @@
 class DataSet;
 class Database;
 
+// The kinds of document the program writes. Each is stored in tables of its own, which
+// its kind alone decides: a line is written under a kind, never under a table's name.
+enum class DocumentKind {
+    SalesInvoice,   // "Facture de Vente"
+    DeliveryNote,   // "Bon de Livraison"
+    Purchase,       // an article purchase
+    FuelPurchase,   // a fuel purchase: a purchase marked IS_CARB
+};
+
+// Where a kind of document is stored: its header and line tables, the header's key and
+// number columns, its partner column, the generator of a new header's key, and the
+// IS_CARB a new header carries (-1: its table has none).
+struct DocumentTables {
+    QString header, lines;
+    QString key, number;
+    QString partner;
+    QString generator;
+    int fuelMark = -1;
+};
+DocumentTables TablesOf(DocumentKind kind);
+// Whether the kind is bought from a supplier (its lines are priced at cost).
+inline bool IsPurchase(DocumentKind kind)
+{
+    return kind == DocumentKind::Purchase || kind == DocumentKind::FuelPurchase;
+}
+
 // The sum of quantity x unit price of the lines above `lineNumber` of the document, back
 // to the previous subtotal line (kind "5"), which is not counted; each product is kept to
 // four decimals and the sum is neither cut nor rounded. `lineTable` is FDET, FDET_L or
@@ -64,10 +90,10 @@ QString VatOverflowMessage();
 
 // Deletes line `lineNumber` of the document and closes the gap in the numbers below it;
 // no commit (the caller ends the write).
-void DeleteDocumentLine(Database &db, const QString &lineTable, qint64 documentId, int lineNumber);
+void DeleteDocumentLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber);
 // Swaps line `lineNumber` with the line above (up) or below it through a parking number;
 // no commit. The caller checks that the neighbour exists.
-void MoveDocumentLine(Database &db, const QString &lineTable, qint64 documentId, int lineNumber, bool up);
+void MoveDocumentLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber, bool up);
 
 // The number of a new line of the document: the highest NUM plus 1, or 1 when the
 // document has no line yet.
@@ -76,8 +102,7 @@ int NextLineNumber(Database &db, const QString &lineTable, qint64 documentId);
 // A priced line of a document as its line dialog gives it back to the window that opened
 // it, which writes it with the totals that follow from it.
 struct DocumentLine {
-    QString kind;            // the document's: "V" sales invoice, "L" delivery note, "H" purchase
-    QString table;           // FDET, FDET_L or FDET_H
+    DocumentKind kind = DocumentKind::SalesInvoice;
     qint64 documentId = 0;
     int number = 0;          // 0: a new line, numbered when written
     qint64 articleId = 0;
@@ -89,8 +114,14 @@ struct DocumentLine {
     QString designation;     // a new sales line's
 };
 // Inserts a new line under the next number or rewrites the quantity, price and rate of the
-// line numbered `number` (and a purchase line's tank). No commit. Returns the number.
+// line numbered `number` (and a purchase line's tank), in the line table of the line's
+// kind. No commit. Returns the number.
 int WriteDocumentLine(Database &db, const DocumentLine &line);
+
+// Rewrites the fuel line `lineNumber` of the document as one unit of `fuelId` at `amount`,
+// taxed at `rate` (an invoice's line takes the fuel's name `fuelLabel` too). No commit.
+void WriteFuelLineChange(Database &db, DocumentKind kind, qint64 documentId, int lineNumber, qint64 fuelId,
+                         Amount amount, Amount rate, const QString &fuelLabel);
 
 // What a purchase invoice's automatic supplier payment is made from.
 struct SupplierPaymentSource {

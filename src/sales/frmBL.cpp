@@ -54,8 +54,7 @@ TfrmBL::TfrmBL(QWidget *owner) : TFrmFact(owner)
     setObjectName(QStringLiteral("frmBL"));
     setWindowTitle(QStringLiteral("Bon de Livraison"));
     lNoFact->setText(QStringLiteral("No BL : "));
-    HeaderTableName = QStringLiteral("FENT_L");
-    LineTableName = QStringLiteral("FDET_L");
+    Kind = DocumentKind::DeliveryNote;
     m_detSql = QStringLiteral("SELECT ID_FACT, ID_ART, NUM, QTE, ID_VCR,        P_UNIT, TVA, ID_VCR, TYPE_ART, CTL  FROM FDET_L "
                               "WHERE ID_FACT=:ID_FACT ORDER BY NUM");
     grdBL = grdFact;
@@ -226,22 +225,9 @@ void TfrmBL::ComputeDeliveryNoteTotals()
     ComputeInvoiceTotals();
 }
 
-void TfrmBL::StoreDeliveryNoteTotals(const DocumentAmounts &amounts)
-{
-    WaitCursor wait;
-    DM->WriteAndCommit([&] {
-        Query q(DM->db(), QStringLiteral("UPDATE FENT_L SET        MTHT=:MTHT,        MTTVA=:MTTVA WHERE ID_FACT=:ID_FACT"));
-        q.setParam(QStringLiteral("MTHT"), amounts.ht);
-        q.setParam(QStringLiteral("MTTVA"), amounts.tva);
-        q.setParam(QStringLiteral("ID_FACT"), NoteId);
-        ExecOnRow(q);
-    });
-    Changed = true;
-}
-
 bool TfrmBL::IsDeliveryNoteNumberTaken()
 {
-    return IsDocumentNumberTaken(HeaderTableName, NoteId, edNoFact->text());
+    return IsDocumentNumberTaken(HeaderTableName(), NoteId, edNoFact->text());
 }
 
 void TfrmBL::UpdateDeliveryNoteCommands()
@@ -311,7 +297,7 @@ void TfrmBL::btnEditClick()
 
 bool TfrmBL::btnSaveClick()
 {
-    DocumentHeaderBoxes boxes{HeaderTableName, NoteId, edNoFact, edDFact, edCdClient,
+    DocumentHeaderBoxes boxes{HeaderTableName(), NoteId, edNoFact, edDFact, edCdClient,
                               QStringLiteral("Le code client est manquant !")};
     boxes.deliveryNote = true;
     boxes.proposedNumber = UntouchedProposal();
@@ -328,47 +314,26 @@ bool TfrmBL::btnSaveClick()
     // as the check refuses it.
     struct NumberTaken {};
     bool written = false;
+    DocumentHeaderValues header;
+    header.id = id;
+    header.number = edNoFact->text();
+    header.date = date;
+    header.partnerId = edCdClient->text().trimmed().toLongLong();
+    header.note = edNB->text();
+    header.amounts = Amounts;
+    // A typed number is stored as typed; the proposal is drawn again, and again while
+    // another station takes it first.
+    std::function<void(const QString &)> numbered;
+    if (proposed)
+        numbered = [this](const QString &number) { ProposeNumber(number); };
     try {
         written = DM->WriteAndCommit([&] {
-            QString sql;
-            if (insert) {
-                id = Numbering(DM->db()).NextGeneratorValue(HeaderGenerator());
-                sql = QStringLiteral("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, NB, ORIGINE, TO_IMPORT, "
-                                     "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, :MTHT, :MTTVA, :NB, 0, 0, "
-                                     ":DATEM, :USERID)");
-            } else {
-                sql = QStringLiteral("UPDATE FENT_L SET NOFACT=:NOFACT, DFACT=:DFACT, ID_CLIENT=:ID_CLIENT, NB=:NB, MTHT=:MTHT, "
-                                     "MTTVA=:MTTVA, USERID=:USERID, DATEM=:DATEM WHERE ID_FACT=:ID_FACT");
-            }
-            const auto write = [&](const QString &number) {
-                Query q(DM->db(), sql);
-                q.setParam(QStringLiteral("ID_FACT"), id);
-                q.setParam(QStringLiteral("NOFACT"), number);
-                q.setParam(QStringLiteral("DFACT"), date);
-                q.setParam(QStringLiteral("ID_CLIENT"), edCdClient->text().trimmed().toLongLong());
-                q.setParam(QStringLiteral("MTHT"), Amounts.ht);
-                q.setParam(QStringLiteral("MTTVA"), Amounts.tva);
-                q.setParam(QStringLiteral("NB"), edNB->text());
-                q.setParam(QStringLiteral("DATEM"), Today());
-                q.setParam(QStringLiteral("USERID"), CurrentUserName);
-                ExecSave(q, insert);
-            };
-            // A typed number is stored as typed; the proposal is drawn again, and again while
-            // another station takes it first.
-            if (proposed)
-                Numbering(DM->db()).InsertWithNextNumber(HeaderTableName, QStringLiteral("NOFACT"), [&](qint64 number) {
-                    ProposedNumber = PadLeft(QString::number(number), QStringLiteral("0"), 6);
-                    edNoFact->setText(ProposedNumber);
-                    write(ProposedNumber);
-                });
-            else {
-                try {
-                    write(edNoFact->text());
-                } catch (const DbError &e) {
-                    if (IsTakenNumberError(e, QStringLiteral("NOFACT")))
-                        throw NumberTaken{};
-                    throw;
-                }
+            try {
+                id = WriteDeliveryNoteHeader(DM->db(), header, insert, numbered);
+            } catch (const DbError &e) {
+                if (!proposed && IsTakenNumberError(e, QStringLiteral("NOFACT")))
+                    throw NumberTaken{};
+                throw;
             }
         });
     } catch (const NumberTaken &) {
@@ -415,17 +380,7 @@ void TfrmBL::btnDelFactClick()
         return;
     WaitCursor wait;
     const qint64 id = NoteId;
-    DM->WriteAndCommit([&] {
-        for (const QString &sql : {QStringLiteral("DELETE FROM FDET_L WHERE ID_FACT=:ID_FACT"),
-                                   QStringLiteral("DELETE FROM FENT_L WHERE ID_FACT=:ID_FACT")}) {
-            Query del(DM->db(), sql);
-            del.setParam(QStringLiteral("ID_FACT"), id);
-            if (sql.startsWith(QLatin1String("DELETE FROM FENT_L")))
-                ExecOnRow(del);
-            else
-                del.exec();
-        }
-    });
+    DM->WriteAndCommit([&] { DeleteDocument(DM->db(), Kind, id); });
     OpenNote(id);
     ShowCurrentDeliveryNote();
     Changed = true;

@@ -26,16 +26,13 @@ public:
 
     void ShowCurrentDeliveryNote();
     void ComputeDeliveryNoteTotals();
-    void StoreDeliveryNoteTotals(const DocumentAmounts &amounts);
     bool IsDeliveryNoteNumberTaken();
     void UpdateDeliveryNoteCommands();
     void EnableDeliveryNoteHeader(bool on);
 
     void FormShow() override;
     void ShowCurrentInvoice() override { ShowCurrentDeliveryNote(); }
-    void StoreInvoiceTotals(const DocumentAmounts &amounts) override { StoreDeliveryNoteTotals(amounts); }
     void UpdateInvoiceCommands() override { UpdateDeliveryNoteCommands(); }
-    void RegenerateInvoicePayment(Amount) override {}
     void btnNewClick() override;
     void btnEditClick() override;
     bool btnSaveClick() override;
@@ -54,8 +51,7 @@ public:
 
 protected:
     QString RightsKey() const override { return QStringLiteral("mnListBL"); }
-    QString DocKind() const override { return QStringLiteral("L"); }
-    QString HeaderGenerator() const override { return QStringLiteral("GEN_ID_FENT_L"); }
+    void TotalsStored() override { Changed = true; }
     void OpenLines() override;
     void CheckLineRights() override;
     QString PickerPartnerText() const override;

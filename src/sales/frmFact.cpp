@@ -244,7 +244,7 @@ void TFrmFact::FormShow()
     RestoreFormPosition(this);
     WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(RightsKey(), CurrentUserId);
     ShowCreditNoteBoxes(*this, InvoiceSign == -1);
-    CheckIdentifier(HeaderTableName);
+    CheckIdentifier(HeaderTableName());
     OpenInvoices(HeaderSql());
     // -1 names no invoice: no need to look for it.
     if (InvoiceId == -1 || !LocateInvoice(InvoiceId))
@@ -256,7 +256,7 @@ void TFrmFact::FormShow()
 QString TFrmFact::HeaderSql() const
 {
     return QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + PartnerColumn()
-           + QStringLiteral(",        MP, BNQ, CHQ, MTHT, MTTVA, MT_VERSE,        AVOIR, MTTMB, NB FROM ") + HeaderTableName;
+           + QStringLiteral(",        MP, BNQ, CHQ, MTHT, MTTVA, MT_VERSE,        AVOIR, MTTMB, NB FROM ") + HeaderTableName();
 }
 
 void TFrmFact::OpenInvoices(const QString &sql, const QString &number)
@@ -283,7 +283,7 @@ bool TFrmFact::LocateInvoice(qint64 id)
 {
     if (!m_byNumber)
         return qEnt.locate(QStringLiteral("ID_FACT"), id);
-    CheckIdentifier(HeaderTableName);
+    CheckIdentifier(HeaderTableName());
     // Read again by its key whenever the window reads what it shows (refresh()).
     Query q(DM->db(), HeaderSql() + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
     q.setParam(QStringLiteral("ID_FACT"), id);
@@ -312,7 +312,7 @@ void TFrmFact::MoveInvoice(Move move)
     if (!shown && (move == Move::Prior || move == Move::Next))
         direction = QStringLiteral("L");
     const QString number = shown ? qEnt.field(QStringLiteral("NOFACT")).asString() : QString();
-    const qint64 id = FindNeighbourDocument(DM->db(), HeaderTableName, number, direction);
+    const qint64 id = FindNeighbourDocument(DM->db(), HeaderTableName(), number, direction);
     if (id > 0)
         LocateInvoice(id);
 }
@@ -332,9 +332,9 @@ void TFrmFact::ReopenInvoices()
     qEnt.refresh();
     if (!shown || !qEnt.isEmpty())
         return;
-    qint64 id = FindNeighbourDocument(DM->db(), HeaderTableName, number, QStringLiteral("N"));
+    qint64 id = FindNeighbourDocument(DM->db(), HeaderTableName(), number, QStringLiteral("N"));
     if (id <= 0)
-        id = FindNeighbourDocument(DM->db(), HeaderTableName, number, QStringLiteral("L"));
+        id = FindNeighbourDocument(DM->db(), HeaderTableName(), number, QStringLiteral("L"));
     if (id > 0)
         LocateInvoice(id);
 }
@@ -346,14 +346,14 @@ QString TFrmFact::LinesColumns() const
 
 void TFrmFact::AddLineColumns(DataSet &lines)
 {
-    AddDocumentLineColumns(lines, LineTableName);
+    AddDocumentLineColumns(lines, LineTableName());
 }
 
 void TFrmFact::OpenLines()
 {
-    CheckIdentifier(LineTableName);
+    CheckIdentifier(LineTableName());
     if (m_detSql.isEmpty())
-        m_detSql = QStringLiteral("SELECT ") + LinesColumns() + QStringLiteral(" FROM ") + LineTableName
+        m_detSql = QStringLiteral("SELECT ") + LinesColumns() + QStringLiteral(" FROM ") + LineTableName()
                    + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM");
     Query q(DM->db(), m_detSql);
     q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
@@ -439,21 +439,9 @@ void TFrmFact::ComputeTotalsWithMode(int paymentMode)
     qDet->syncViewToCursor();
 }
 
-DataSet TFrmFact::StoredHeader() const
+QString TFrmFact::ShownNumber() const
 {
-    CheckIdentifier(HeaderTableName);
-    Query q(DM->db(), QStringLiteral("SELECT * FROM ") + HeaderTableName + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
-    q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
-    return q.open();
-}
-
-int TFrmFact::StoredPaymentMode() const
-{
-    // Delivery notes have no payment mode.
-    if (!qEnt.hasField(QStringLiteral("MP")))
-        return -1;
-    const DataSet header = StoredHeader();
-    return header.isEmpty() ? -1 : int(header.field(QStringLiteral("MP")).asInteger());
+    return qEnt.isOpen() && !qEnt.isEmpty() ? qEnt.field(QStringLiteral("NOFACT")).asString() : QString();
 }
 
 // The totals stored and the payment rebuilt follow the header and the lines as the unit
@@ -461,13 +449,8 @@ int TFrmFact::StoredPaymentMode() const
 // Nothing of it reaches the screen, which reads the rows again once the unit is over.
 void TFrmFact::WriteTotalsAndPayment()
 {
-    CheckIdentifier(LineTableName);
-    Query q(DM->db(), QStringLiteral("SELECT QTE, P_UNIT, TVA, CTL FROM ") + LineTableName
-                          + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
-    q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
-    const DocumentAmounts amounts = ComputeDocumentTotals(q.open(), StoredPaymentMode());
-    StoreInvoiceTotals(amounts);
-    RegenerateInvoicePayment(amounts.toPay());
+    StoreTotalsAndPayment(DM->db(), Kind, InvoiceId, ShownNumber());
+    TotalsStored();
 }
 
 bool TFrmFact::StoreLineChange(const std::function<void()> &writeLine)
@@ -493,50 +476,14 @@ bool TFrmFact::StoreLine(const DocumentLine &line)
     return StoreLineChange([&] { WriteDocumentLine(DM->db(), line); });
 }
 
-void TFrmFact::StoreInvoiceTotals(const DocumentAmounts &amounts)
-{
-    CheckIdentifier(HeaderTableName);
-    WaitCursor wait;
-    HasChanged = true;
-    DM->WriteAndCommit([&] {
-        Query q(DM->db(), QStringLiteral("UPDATE ") + HeaderTableName
-                              + QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA, MTTMB=:MTTMB, MTREMISE=0 WHERE ID_FACT=:ID_FACT"));
-        q.setParam(QStringLiteral("MTHT"), amounts.ht);
-        q.setParam(QStringLiteral("MTTVA"), amounts.tva);
-        q.setParam(QStringLiteral("MTTMB"), amounts.stamp);
-        q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
-        ExecOnRow(q);
-    });
-}
-
-void TFrmFact::RegenerateInvoicePayment(Amount totalToPay)
-{
-    // Runs inside the unit: the window's data sets are read again only once it is over,
-    // so that a unit the database rolls back leaves nothing of it on screen.
-    const DataSet header = StoredHeader();
-    if (header.isEmpty())
-        return;
-    auto source = PaymentFromStoredHeader<CustomerPaymentSource>(header, totalToPay);
-    source.invoiceId = InvoiceId;
-    source.clientId = header.field(PartnerColumn()).asInteger();
-    DM->WriteAndCommit([&] { RebuildAutomaticCustomerPayment(DM->db(), source); });
-}
-
-void TFrmFact::DeleteDocumentDependants(qint64 id)
-{
-    Query pay(DM->db(), QStringLiteral("DELETE FROM FVCR WHERE ID_FACT=:ID_FACT"));
-    pay.setParam(QStringLiteral("ID_FACT"), id);
-    pay.exec();
-}
-
 bool TFrmFact::IsOwnLatestInvoice(qint64 id, const QString &user)
 {
-    return IsUsersLatestDocument(HeaderTableName, id, user);
+    return IsUsersLatestDocument(HeaderTableName(), id, user);
 }
 
 bool TFrmFact::IsInvoiceNumberTaken()
 {
-    return IsDocumentNumberTaken(HeaderTableName, InvoiceId, edNoFact->text());
+    return IsDocumentNumberTaken(HeaderTableName(), InvoiceId, edNoFact->text());
 }
 
 void TFrmFact::UpdateInvoiceCommands()
@@ -601,7 +548,7 @@ void TFrmFact::btnNewClick()
 
 QString TFrmFact::NextProposal() const
 {
-    return PadLeft(QString::number(Numbering(DM->db()).NextNumber(HeaderTableName, QStringLiteral("NOFACT"))), QStringLiteral("0"), 6);
+    return NextDocumentNumber(Kind);
 }
 
 void TFrmFact::ProposeNumber(const QString &proposal)
@@ -649,7 +596,7 @@ bool TFrmFact::btnSaveClick()
         ShowCurrentInvoice();
         return true;
     }
-    DocumentHeaderBoxes boxes{HeaderTableName, InvoiceId, edNoFact, edDFact, edCdClient, m_names.partnerMissing, cmbMP,
+    DocumentHeaderBoxes boxes{HeaderTableName(), InvoiceId, edNoFact, edDFact, edCdClient, m_names.partnerMissing, cmbMP,
                               edBnq, edChq, edMt_Verse};
     boxes.proposedNumber = UntouchedProposal();
     if (!CheckDocumentHeader(boxes))
@@ -662,50 +609,33 @@ bool TFrmFact::btnSaveClick()
     ComputeInvoiceTotals();
     const bool insert = EditMode == QLatin1String("I");
     qint64 id = InvoiceId;
-    const auto bind = [&](Query &q) {
-        q.setParam(QStringLiteral("ID_FACT"), id);
-        BindDocumentHeaderParams(q, *this, date, PaymentMode(), Amounts);
-        q.setParam(QStringLiteral("PARTNER"), ClientCode());
-        if (q.hasParam(QStringLiteral("AVOIR"))) {
-            q.setParam(QStringLiteral("AVOIR"), InvoiceSign);
-            q.setParam(QStringLiteral("DATEM"), Today());
-            q.setParam(QStringLiteral("USERID"), CurrentUserName);
-        }
-    };
-    const QString partner = PartnerColumn();
+    DocumentHeaderValues header;
+    header.id = id;
+    header.number = edNoFact->text();
+    header.date = date;
+    header.partnerId = ClientCode();
+    header.paymentMode = PaymentMode();
+    header.bank = edBnq->text();
+    header.cheque = edChq->text();
+    header.note = edNB->text();
+    header.paid = edMt_Verse->AsCurrency();
+    header.sign = InvoiceSign;
+    header.amounts = Amounts;
     bool written = false;
     if (insert) {
         written = DM->WriteAndCommit([&] {
-            id = Numbering(DM->db()).NextGeneratorValue(HeaderGenerator());
-            // The number is taken at the save; another station may take it meanwhile, and
-            // then the next free one is used.
-            Numbering(DM->db()).InsertWithNextNumber(HeaderTableName, QStringLiteral("NOFACT"), [&](qint64 number) {
-                ProposedNumber = PadLeft(QString::number(number), QStringLiteral("0"), 6);
-                edNoFact->setText(ProposedNumber);
-                Query q(DM->db(), QStringLiteral("INSERT INTO ") + HeaderTableName + QStringLiteral(" (ID_FACT, NOFACT, DFACT, HFACT, ")
-                                      + partner
-                                      + QStringLiteral(", MP, BNQ, CHQ, AVOIR, REMISE, MTHT, MTTVA, MTREMISE, MTTMB, MT_VERSE, NB, "
-                                                       "DATEM, USERID")
-                                      + InsertConstantColumns()
-                                      + QStringLiteral(") VALUES (:ID_FACT, :NOFACT, :DFACT, :HFACT, :PARTNER, :MP, "
-                                                       ":BNQ, :CHQ, :AVOIR, :REMISE, :MTHT, :MTTVA, :MTREMISE, :MTTMB, :MT_VERSE, "
-                                                       ":NB, :DATEM, :USERID")
-                                      + InsertConstantValues() + QStringLiteral(")"));
-                bind(q);
-                q.exec();
-            });
+            // The key is kept before the insert: a save whose answer is lost is looked for
+            // under it at the next save.
+            id = header.id = Numbering(DM->db()).NextGeneratorValue(TablesOf(Kind).generator);
+            InsertDocumentHeader(DM->db(), Kind, header, [&](const QString &number) { ProposeNumber(number); });
         });
     } else {
+        const QString former = ShownNumber();
         written = DM->WriteAndCommit([&] {
-            Query q(DM->db(), QStringLiteral("UPDATE ") + HeaderTableName
-                                  + QStringLiteral(" SET NOFACT=:NOFACT, DFACT=:DFACT, HFACT=:HFACT, REMISE=:REMISE, ") + partner
-                                  + QStringLiteral("=:PARTNER, MP=:MP, BNQ=:BNQ, CHQ=:CHQ, NB=:NB, MTHT=:MTHT, MTTVA=:MTTVA, "
-                                                   "MTTMB=:MTTMB, MT_VERSE=:MT_VERSE, MTREMISE=:MTREMISE WHERE ID_FACT=:ID_FACT"));
-            bind(q);
-            ExecOnRow(q);
+            UpdateDocumentHeader(DM->db(), Kind, header);
             // The header and the payment that follows from it are one unit: a renumbering
             // carries its payment along or nothing is stored.
-            RegenerateInvoicePayment(TotalToPay);
+            RebuildAutomaticPayment(DM->db(), Kind, id, TotalToPay, former);
         });
     }
     // A refused write keeps what was typed on screen, in its state, to be saved again; the
@@ -730,8 +660,8 @@ bool TFrmFact::btnSaveClick()
 
 bool TFrmFact::DocumentStored(qint64 id) const
 {
-    CheckIdentifier(HeaderTableName);
-    Query q(DM->db(), QStringLiteral("SELECT COUNT(*) FROM ") + HeaderTableName + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+    CheckIdentifier(HeaderTableName());
+    Query q(DM->db(), QStringLiteral("SELECT COUNT(*) FROM ") + HeaderTableName() + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
     q.setParam(QStringLiteral("ID_FACT"), id);
     return q.open().field(0).asInteger() > 0;
 }
@@ -760,21 +690,9 @@ void TFrmFact::btnDelFactClick()
         return;
     if (!ConfirmDocumentDeletion())
         return;
-    CheckIdentifier(HeaderTableName);
-    CheckIdentifier(LineTableName);
     WaitCursor wait;
     const qint64 id = InvoiceId;
-    const bool deleted = DM->WriteAndCommit([&] {
-        DeleteDocumentDependants(id);
-        for (const QString &table : {LineTableName, HeaderTableName}) {
-            Query del(DM->db(), QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
-            del.setParam(QStringLiteral("ID_FACT"), id);
-            if (table == HeaderTableName)
-                ExecOnRow(del);
-            else
-                del.exec();
-        }
-    });
+    const bool deleted = DM->WriteAndCommit([&] { DeleteDocument(DM->db(), Kind, id); });
     if (!deleted) {
         if (DM->LastSaveShowsStored()) {
             ReopenInvoices();
@@ -807,10 +725,10 @@ void TFrmFact::btnFindClick()
     const QString previousSql = m_entSql;
     const QString previousNumber = m_entNumber;
     const qint64 previousId = InvoiceId;
-    CheckIdentifier(HeaderTableName);
+    CheckIdentifier(HeaderTableName());
     OpenInvoices(QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + PartnerColumn()
                      + QStringLiteral(",        MP, BNQ, CHQ, REMISE, MTHT, MTTVA, MTREMISE,        MT_VERSE, AVOIR, MTTMB, NB FROM ")
-                     + HeaderTableName + QStringLiteral(" WHERE  ") + QStringLiteral(" (NOFACT=:NOFACT) ") + FindCondition(),
+                     + HeaderTableName() + QStringLiteral(" WHERE  ") + QStringLiteral(" (NOFACT=:NOFACT) ") + FindCondition(),
                  typed.left(6));
     RefuseFoundDocument(
         qEnt, InvoiceSign,
@@ -993,9 +911,8 @@ void TFrmFact::btnAddLineClick()
 void TFrmFact::RunLinePicker()
 {
     TfrmAddArt picker(this);
-    picker.DocKind = DocKind();
+    picker.Kind = Kind;
     picker.LinesDataset = qDet;
-    picker.LineTable = LineTableName;
     picker.IdFact = InvoiceId;
     picker.PartnerId = qEnt.field(PartnerColumn()).asInteger();
     if (qEnt.hasField(QStringLiteral("MP")))
@@ -1050,8 +967,7 @@ bool TFrmFact::RunLineEditor(const QString &designationField)
     DataSet &lines = qDet->dataSet();
     TfrmQte qte(this);
     qte.EditMode = QStringLiteral("E");
-    qte.DocKind = DocKind();
-    qte.LineTable = LineTableName;
+    qte.Kind = Kind;
     qte.LinesDataset = qDet;
     qte.PartnerName = lClient->text();
     qte.CreditLimit = CreditLimit;
@@ -1083,14 +999,14 @@ bool TFrmFact::RunFuelLineDialog()
     const DataSet &lines = qDet->dataSet();
     FuelLineEdit line;
     line.documentId = InvoiceId;
-    line.headerTable = HeaderTableName;
-    line.lineTable = LineTableName;
+    line.kind = Kind;
     line.clientId = edCdClient->text().trimmed().toLongLong();
     line.amount = lines.field(QStringLiteral("TOT_HT")).asAmount();
     line.fuelId = lines.field(QStringLiteral("ID_ART")).asInteger();
     line.lineNumber = int(lines.field(QStringLiteral("NUM")).asInteger());
     return EditFuelLine(this, line, [&](const FuelLineChange &change) {
-        return StoreLineChange([&] { WriteFuelLineChange(DM->db(), line, change); });
+        return StoreLineChange([&] { WriteFuelLineChange(DM->db(), Kind, InvoiceId, line.lineNumber, change.fuelId, change.amount, change.rate,
+                                                        change.fuelLabel); });
     });
 }
 
@@ -1102,7 +1018,7 @@ void TFrmFact::btnDelLineClick()
         MarkingLine = num != -100;
     };
     const bool deleted =
-        DeleteCurrentLine(qDet, LineTableName, InvoiceId, grdFact, mark, [this] { WriteTotalsAndPayment(); });
+        DeleteCurrentLine(qDet, Kind, InvoiceId, grdFact, mark, [this] { WriteTotalsAndPayment(); });
     if (deleted)
         AfterLinesChanged();
 }
@@ -1110,7 +1026,7 @@ void TFrmFact::btnDelLineClick()
 void TFrmFact::MoveLine(bool up)
 {
     CheckLineRights();
-    MoveCurrentLine(qDet, LineTableName, InvoiceId, LineCount, up);
+    MoveCurrentLine(qDet, Kind, InvoiceId, LineCount, up);
 }
 
 void TFrmFact::btnDecal_UpClick()
@@ -1193,7 +1109,7 @@ DocumentExcelHeader TFrmFact::CustomerExcelHeader(const QString &title) const
 void TFrmFact::mnPrintExcelClick()
 {
     ComputeInvoiceTotals();
-    const QHash<qint64, DocumentLineExtras> extras = ReadDocumentLineExtras(LineTableName, InvoiceId);
+    const QHash<qint64, DocumentLineExtras> extras = ReadDocumentLineExtras(LineTableName(), InvoiceId);
     const DocumentExcelHeader doc = CustomerExcelHeader(ExcelTitle());
     ExportInvoiceToExcel(LastExport, ExcelFilePrefix() + edNoFact->text(), doc, qDet, grdFact,
                          [this, &extras, designation = DesignationColumn()](const DataSet &line) {

@@ -17,6 +17,7 @@
 #include "documents/DocumentWindow.h"
 #include "documents/Payments.h"
 #include "patterns/frmQte.h"
+#include "rules/DocumentStore.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -63,8 +64,10 @@ public:
     qint64 InvoiceId = -1;
     int InvoiceSign = 1;   // 1 invoices, -1 credit notes
 
-    QString HeaderTableName = QStringLiteral("FENT");
-    QString LineTableName = QStringLiteral("FDET");
+    // What the window shows and writes; its kind decides the tables.
+    DocumentKind Kind = DocumentKind::SalesInvoice;
+    QString HeaderTableName() const { return TablesOf(Kind).header; }
+    QString LineTableName() const { return TablesOf(Kind).lines; }
 
     // State.
     QString EditMode = QStringLiteral("B");
@@ -121,11 +124,9 @@ public:
     void ComputeTotalsWithMode(int paymentMode);
     // The totals of the lines shown, as labels and amounts; the lines' cursor stays.
     void ShowTotalsOfLines(int paymentMode);
-    // Stores the amounts in the header, inside the unit of the change they follow.
-    virtual void StoreInvoiceTotals(const DocumentAmounts &amounts);
-    // Replaces the document's automatic payment from the header as the unit holds it and
-    // the total to pay; reads nothing into the window.
-    virtual void RegenerateInvoicePayment(Amount totalToPay);
+    // The number the document's automatic payment is stored under before a save renumbers
+    // it (a purchase's payment is known by its number).
+    QString ShownNumber() const;
     bool IsOwnLatestInvoice(qint64 id, const QString &user);
     bool IsInvoiceNumberTaken();
     virtual void UpdateInvoiceCommands();
@@ -184,9 +185,6 @@ protected:
     virtual QString FindTitle() const { return QStringLiteral("Chercher une facture de vente ..."); }
     // Shows the partner's name and address and takes what the window needs of it.
     virtual void ShowPartner(qint64 id);
-    // Columns written with a constant at insert only, and their values (", IS_CARB" / ", 0").
-    virtual QString InsertConstantColumns() const { return QString(); }
-    virtual QString InsertConstantValues() const { return QString(); }
     // The statement's columns of the lines, and the column the line editor's caption shows.
     virtual QString LinesColumns() const;
     virtual void AddLineColumns(DataSet &lines);
@@ -198,12 +196,12 @@ protected:
     // Whether a fuel line opens the quantity editor too, in place of the fuel line dialog.
     virtual bool EditsFuelLines() const { return false; }
 
-    // The write right's menu name and the kind handed to the line dialogs ("V", "L", "H").
+    // The write right's menu name.
     virtual QString RightsKey() const { return QStringLiteral("mnListFact"); }
-    virtual QString DocKind() const { return QStringLiteral("V"); }
-    // The generator of a new header's identifier and the partner column of the header.
-    virtual QString HeaderGenerator() const { return QStringLiteral("GEN_ID_FENT"); }
-    virtual QString PartnerColumn() const { return QStringLiteral("ID_CLIENT"); }
+    // The partner column of the header.
+    QString PartnerColumn() const { return TablesOf(Kind).partner; }
+    // Told that the unit of a line change stored the document's totals.
+    virtual void TotalsStored() { HasChanged = true; }
     // What the workbook of the document is titled and names its partner, the partner's
     // table, and the workbook file's name before the number.
     virtual QString ExcelTitle() const { return QStringLiteral("FACTURE N°  : "); }
@@ -216,8 +214,6 @@ protected:
     virtual void RunLinePicker();
     // The unit of measure the workbook shows for a line.
     virtual QString ExcelUnit(const DataSet &line, const DocumentLineExtras &extras) const;
-    // Deletes what belongs to the document besides its lines and header (its payment).
-    virtual void DeleteDocumentDependants(qint64 id);
 
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -227,25 +223,6 @@ protected:
     bool ClientChosen() const;
     qint64 ClientCode() const;
 
-    // The document's header as stored (in the current transaction), and its payment mode
-    // (-1 for a document without one).
-    DataSet StoredHeader() const;
-    int StoredPaymentMode() const;
-    // What the document's automatic payment is made from: the stored header and the total
-    // to pay computed from the lines with its payment mode.
-    template <typename Source>
-    Source PaymentFromStoredHeader(const DataSet &header, Amount totalToPay) const
-    {
-        Source source;
-        source.invoiceNumber = header.field(QStringLiteral("NOFACT")).asString();
-        source.invoiceDate = header.field(QStringLiteral("DFACT")).asDate();
-        source.paymentMode = int(header.field(QStringLiteral("MP")).asInteger());
-        source.bank = header.field(QStringLiteral("BNQ")).asString();
-        source.cheque = header.field(QStringLiteral("CHQ")).asString();
-        source.paid = header.field(QStringLiteral("MT_VERSE")).asAmount();
-        source.totalToPay = totalToPay;
-        return source;
-    }
     // The totals of the stored lines computed with the stored payment mode and stored, and
     // the automatic payment rebuilt; no commit of its own.
     void WriteTotalsAndPayment();

@@ -40,11 +40,6 @@ namespace {
 const QString NotesSql = QStringLiteral("SELECT ID_FACT,  NOFACT, DFACT, ID_CLIENT,        MTHT, MTTVA, (MTHT+MTTVA) AS TOT FROM "
                                         "FENT_L WHERE (TO_IMPORT=%1) AND       (ID_CLIENT=:ID_CLIENT) AND       (DFACT BETWEEN "
                                         ":DATE_D AND :DATE_F) ORDER BY NOFACT DESC");
-// The picked notes of the customer and period, as a sub-select.
-const QString PickedNotes = QStringLiteral("(SELECT ID_FACT           FROM FENT_L           WHERE (TO_IMPORT=1) AND "
-                                           "                (DFACT BETWEEN :DATE_D AND                  :DATE_F ) AND "
-                                           "                (ID_CLIENT=:ID_CLIENT)  )");
-
 QString Money(Amount a)
 {
     return FormatAmount(a).trimmed();
@@ -296,12 +291,9 @@ void TfrmGet_BL::ShowPickTotals()
         a->setEnabled(picked);
 }
 
-void TfrmGet_BL::SetFlag(qint64 id, int flag)
+DeliveryNotePicks TfrmGet_BL::Picks() const
 {
-    Query q(DM->db(), QStringLiteral("UPDATE FENT_L SET        TO_IMPORT=:FLAG WHERE ID_FACT=:ID_FACT"));
-    q.setParam(QStringLiteral("FLAG"), flag);
-    q.setParam(QStringLiteral("ID_FACT"), id);
-    ExecOnRow(q);
+    return {CurrentClient(), edDateD->date(), edDateF->date()};
 }
 
 void TfrmGet_BL::btnAddClick()
@@ -310,7 +302,7 @@ void TfrmGet_BL::btnAddClick()
     if (rows.isEmpty())
         return;
     const qint64 id = rows.field(QStringLiteral("ID_FACT")).asInteger();
-    DM->WriteAndCommit([&] { SetFlag(id, 1); });
+    DM->WriteAndCommit([&] { MarkDeliveryNote(DM->db(), id, true); });
     ReloadPickLists();
 }
 
@@ -322,7 +314,7 @@ void TfrmGet_BL::btnAddAllClick()
     DataSet &rows = qFent->dataSet();
     DM->WriteAndCommit([&] {
         for (int row = 0; row < rows.recordCount(); ++row)
-            SetFlag(rows.fieldAt(row, QStringLiteral("ID_FACT")).asInteger(), 1);
+            MarkDeliveryNote(DM->db(), rows.fieldAt(row, QStringLiteral("ID_FACT")).asInteger(), true);
     });
     ReloadPickLists();
 }
@@ -335,7 +327,7 @@ void TfrmGet_BL::btnRetireClick()
     if (ShowMessageBox(QStringLiteral("Etes-vous de vouloir retirer ce B.L ?"), mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     const qint64 id = rows.field(QStringLiteral("ID_FACT")).asInteger();
-    DM->WriteAndCommit([&] { SetFlag(id, 0); });
+    DM->WriteAndCommit([&] { MarkDeliveryNote(DM->db(), id, false); });
     ReloadPickLists();
 }
 
@@ -343,13 +335,8 @@ void TfrmGet_BL::ClearPicks()
 {
     // Only the picks this window lists: another station picking the notes of another
     // customer or period keeps its picks, and the two never wait on each other's rows.
-    DM->WriteAndCommit([this] {
-        Query q(DM->db(), QStringLiteral("UPDATE FENT_L SET TO_IMPORT=0 WHERE ID_FACT IN ") + PickedNotes);
-        q.setParam(QStringLiteral("ID_CLIENT"), CurrentClient());
-        q.setParam(QStringLiteral("DATE_D"), edDateD->date());
-        q.setParam(QStringLiteral("DATE_F"), edDateF->date());
-        q.exec();
-    });
+    const DeliveryNotePicks picks = Picks();
+    DM->WriteAndCommit([&] { ClearDeliveryNotePicks(DM->db(), picks); });
 }
 
 void TfrmGet_BL::btnRetireAllClick()
@@ -384,153 +371,38 @@ bool TfrmGet_BL::BeginImport()
     if (ShowMessageBox(question, mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
     CreatedInvoiceId = Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_FENT"));
-    m_num = 0;
     return true;
 }
 
-void TfrmGet_BL::WriteLine(const QString &desig, qint64 article, const QVariant &type, Amount qty, Amount price, Amount rate,
-                           const QString &ctl)
+void TfrmGet_BL::Import(bool merged)
 {
-    Query q(DM->db(), QStringLiteral("INSERT INTO FDET        (ID_FACT, NUM, ID_ART, QTE, DESIG,         P_UNIT, TVA, REMISE, "
-                                     "AVOIR, TYPE_ART, CTL) VALUES(:ID_FACT, :NUM, :ID_ART, :QTE, :DESIG,        :P_UNIT, :TVA, "
-                                     ":REMISE, :AVOIR, :TYPE_ART, :CTL) "));
-    q.setParam(QStringLiteral("ID_FACT"), CreatedInvoiceId);
-    q.setParam(QStringLiteral("NUM"), ++m_num);
-    q.setParam(QStringLiteral("ID_ART"), article);
-    q.setParam(QStringLiteral("QTE"), qty);
-    q.setParam(QStringLiteral("DESIG"), desig);
-    q.setParam(QStringLiteral("P_UNIT"), price);
-    q.setParam(QStringLiteral("TVA"), rate);
-    q.setParam(QStringLiteral("REMISE"), Amount());
-    q.setParam(QStringLiteral("AVOIR"), 1);
-    q.setValue(QStringLiteral("TYPE_ART"), type);
-    q.setParam(QStringLiteral("CTL"), ctl);
-    q.exec();
-}
-
-void TfrmGet_BL::WritePricedLine(const QString &desig, qint64 article, qint64 type, Amount qty, Amount price, Amount rate)
-{
-    WriteLine(desig, article, qlonglong(type), qty, price, rate, QStringLiteral("1"));
-}
-
-void TfrmGet_BL::WriteInvoiceHeader()
-{
-    // The totals the invoice window will show for these lines, cut as it cuts them.
-    const DocumentVat vat = StoredDocumentVat(DM->db(), QStringLiteral("FDET"), CreatedInvoiceId);
-    Query q(DM->db(), QStringLiteral("INSERT INTO FENT        (ID_FACT, NOFACT, DFACT, HFACT, REMISE,        ID_CLIENT, MP, BNQ, "
-                                     "CHQ, NB, AVOIR,        MTHT, MTTVA, MTREMISE, MTTMB, MT_VERSE,        DATEM, USERID ) "
-                                     "VALUES(:ID_FACT, :NOFACT, :DFACT, :HFACT, :REMISE,        :ID_CLIENT, :MP, :BNQ, :CHQ, "
-                                     ":NB, :AVOIR,        :MTHT, :MTTVA, :MTREMISE, :MTTMB, :MT_VERSE,        :DATEM, :USERID )"));
-    q.setParam(QStringLiteral("ID_FACT"), CreatedInvoiceId);
-    q.setParam(QStringLiteral("DFACT"), Today());
-    q.setParam(QStringLiteral("HFACT"), TimeNow());
-    for (const char *zero : {"REMISE", "MTREMISE", "MTTMB", "MT_VERSE"})
-        q.setParam(QString::fromLatin1(zero), Amount());
-    q.setParam(QStringLiteral("ID_CLIENT"), CurrentClient());
-    q.setParam(QStringLiteral("MP"), 2);
-    for (const char *empty : {"BNQ", "CHQ", "NB"})
-        q.setParam(QString::fromLatin1(empty), QString());
-    q.setParam(QStringLiteral("AVOIR"), 1);
-    q.setParam(QStringLiteral("MTHT"), vat.totalHT);
-    q.setParam(QStringLiteral("MTTVA"), vat.totalTVA);
-    q.setParam(QStringLiteral("DATEM"), Today());
-    q.setParam(QStringLiteral("USERID"), CurrentUserName);
-    // Another station may take the number meanwhile: the next free one is used.
-    Numbering(DM->db()).InsertWithNextNumber(QStringLiteral("FENT"), QStringLiteral("NOFACT"), [&q](qint64 number) {
-        q.setParam(QStringLiteral("NOFACT"), PadLeft(QString::number(number), QStringLiteral("0"), 6));
-        q.exec();
-    });
-    // The notes imported are no longer picked: with the invoice, or not at all.
-    ClearPicks();
+    if (!BeginImport())
+        return;
+    WaitCursor wait;
+    QList<PickedNote> notes;
+    if (!merged) {
+        const DataSet &picked = qToImport->dataSet();
+        for (int row = 0; row < picked.recordCount(); ++row)
+            notes.append({picked.fieldAt(row, QStringLiteral("ID_FACT")).asInteger(),
+                          picked.fieldAt(row, QStringLiteral("NOFACT")).asString(),
+                          picked.fieldAt(row, QStringLiteral("DFACT")).asDate()});
+    }
+    const DeliveryNotePicks picks = Picks();
+    // All the lines and the header are stored together or not at all.
+    const bool stored =
+        DM->WriteAndCommit([&] { ImportDeliveryNotes(DM->db(), CreatedInvoiceId, picks, merged, notes); });
+    if (stored)
+        ShowInfo(QStringLiteral("Importation terminée !"));
 }
 
 void TfrmGet_BL::ImportMergedDeliveryNotes()
 {
-    if (!BeginImport())
-        return;
-    WaitCursor wait;
-    const auto bindPicked = [this](Query &q) {
-        q.setParam(QStringLiteral("ID_CLIENT"), CurrentClient());
-        q.setParam(QStringLiteral("DATE_D"), edDateD->date());
-        q.setParam(QStringLiteral("DATE_F"), edDateF->date());
-    };
-    // All the lines and the header are stored together or not at all.
-    const bool stored = DM->WriteAndCommit([&] {
-        Query dates(DM->db(), QStringLiteral("SELECT DFACT FROM FENT_L WHERE (TO_IMPORT=1) AND       (DFACT BETWEEN :DATE_D AND "
-                                             ":DATE_F ) AND       (ID_CLIENT=:ID_CLIENT) ORDER BY DFACT "));
-        bindPicked(dates);
-        DataSet d = dates.open();
-        d.first();
-        const QString first = DateToStr(d.field(QStringLiteral("DFACT")).asDate());
-        d.last();
-        const QString last = DateToStr(d.field(QStringLiteral("DFACT")).asDate());
-        QString heading = QString::number(d.recordCount()) + QStringLiteral(" B.Ls DU ") + first;
-        if (last != first)
-            heading += QStringLiteral(" AU ") + last;
-        WriteLine(heading, -1, QVariant(), Amount(), Amount(), Amount(), QStringLiteral("2"));
-
-        // One line per fuel and rate: the fuel keeps the rate its notes carry, as in the
-        // note by note import, so that the same notes make the same invoice either way.
-        Query fuels(DM->db(), QStringLiteral("SELECT ID_ART, TVA, SUM(P_UNIT) AS TOTAL FROM FDET_L WHERE (TYPE_ART=:TYPE_ART) AND "
-                                             "      (ID_FACT IN          ")
-                                  + PickedNotes + QStringLiteral(" )GROUP BY ID_ART, TVA ORDER BY ID_ART, TVA "));
-        bindPicked(fuels);
-        fuels.setParam(QStringLiteral("TYPE_ART"), 0);
-        DataSet f = fuels.open();
-        for (f.first(); !f.eof(); f.next()) {
-            const int fuel = int(f.field(QStringLiteral("ID_ART")).asInteger());
-            const Amount total = f.field(QStringLiteral("TOTAL")).asAmount();
-            WritePricedLine(Lookups(DM->db()).FuelLabel(fuel), fuel, ArticleTypeFuel, Amount(1), total,
-                            f.field(QStringLiteral("TVA")).asAmount());
-        }
-
-        Query articles(DM->db(), QStringLiteral("SELECT ID_ART, P_UNIT, TVA, SUM(QTE) AS TOT_QTE FROM FDET_L WHERE (TYPE_ART=1) "
-                                                "AND       (ID_FACT IN          ")
-                                     + PickedNotes + QStringLiteral(" )GROUP BY ID_ART, P_UNIT, TVA ORDER BY ID_ART "));
-        bindPicked(articles);
-        DataSet a = articles.open();
-        for (a.first(); !a.eof(); a.next()) {
-            const int article = int(a.field(QStringLiteral("ID_ART")).asInteger());
-            const Amount qty = a.field(QStringLiteral("TOT_QTE")).asAmount();
-            const Amount price = a.field(QStringLiteral("P_UNIT")).asAmount();
-            const Amount rate = a.field(QStringLiteral("TVA")).asAmount();
-            WritePricedLine(Lookups(DM->db()).ArticleDesignation(article), article, ArticleTypeArticle, qty, price, rate);
-        }
-        WriteInvoiceHeader();
-    });
-    if (stored)
-        ShowInfo(QStringLiteral("Importation terminée !"));
+    Import(true);
 }
 
 void TfrmGet_BL::ImportDeliveryNotesOneByOne()
 {
-    if (!BeginImport())
-        return;
-    WaitCursor wait;
-    const DataSet &picked = qToImport->dataSet();
-    const bool stored = DM->WriteAndCommit([&] {
-        for (int row = 0; row < picked.recordCount(); ++row) {
-            WriteLine(QStringLiteral("B. L N° ") + picked.fieldAt(row, QStringLiteral("NOFACT")).asString() + QStringLiteral(" du ")
-                          + DateToStr(picked.fieldAt(row, QStringLiteral("DFACT")).asDate()),
-                      -1, QVariant(), Amount(), Amount(), Amount(), QStringLiteral("2"));
-            Query q(DM->db(), QStringLiteral("SELECT * FROM FDET_L WHERE ID_FACT=:ID_FACT ORDER BY NUM"));
-            q.setParam(QStringLiteral("ID_FACT"), picked.fieldAt(row, QStringLiteral("ID_FACT")).asInteger());
-            DataSet lines = q.open();
-            for (lines.first(); !lines.eof(); lines.next()) {
-                const int article = int(lines.field(QStringLiteral("ID_ART")).asInteger());
-                const qint64 type = lines.field(QStringLiteral("TYPE_ART")).asInteger();
-                const Amount qty = lines.field(QStringLiteral("QTE")).asAmount();
-                const Amount price = lines.field(QStringLiteral("P_UNIT")).asAmount();
-                const Amount rate = lines.field(QStringLiteral("TVA")).asAmount();
-                WritePricedLine(type == 1 ? Lookups(DM->db()).ArticleDesignation(article) : Lookups(DM->db()).FuelLabel(article), article, type, qty,
-                                price, rate);
-            }
-            WriteLine(QString(), -1, QVariant(), Amount(), Amount(), Amount(), QStringLiteral("2"));
-        }
-        WriteInvoiceHeader();
-    });
-    if (stored)
-        ShowInfo(QStringLiteral("Importation terminée !"));
+    Import(false);
 }
 
 void TfrmGet_BL::TitleClick(DataSetModel *list, int column)

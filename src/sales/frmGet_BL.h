@@ -6,6 +6,7 @@
 
 #include "kernel/Amount.h"
 #include "forms/BaseForm.h"
+#include "rules/DeliveryNoteImport.h"
 
 class DataSetModel;
 class QAction;
@@ -53,16 +54,13 @@ public:
 
 private:
     void OpenList(DataSetModel *list, const QString &sql);
-    void SetFlag(qint64 id, int flag);
+    // The customer and period shown, whose notes are picked.
+    DeliveryNotePicks Picks() const;
     // Clears the picks of the customer and period shown.
     void ClearPicks();
     // Asks the import's question and draws the invoice's id; false when answered No.
     bool BeginImport();
-    void WriteLine(const QString &desig, qint64 article, const QVariant &type, Amount qty, Amount price, Amount rate,
-                   const QString &ctl);
-    // A priced line (kind "1"); the header takes its totals from the lines written.
-    void WritePricedLine(const QString &desig, qint64 article, qint64 type, Amount qty, Amount price, Amount rate);
-    void WriteInvoiceHeader();
-    int m_num = 0;
+    // Imports the picks into the invoice drawn, merged or note by note, as one unit.
+    void Import(bool merged);
     QString m_fentSql, m_toImportSql;
 };

@@ -112,7 +112,7 @@ void TfrmAddArt_Quick::grdCarbDblClick()
     qte.Price = perHectolitre;
     qte.PurchasePrice = perHectolitre;
     qte.TvaRate = Amount(qint64(fuels.field(QStringLiteral("TVA")).asAmount().wholeHalfEven()));
-    qte.LineTable = LineTable;
+    qte.Kind = Kind;
     qte.LinesDataset = LinesDataset;
     qte.PartnerId = PartnerId;
     // A credit note returns fuel: its lines carry the document's sign, so the stock goes down.

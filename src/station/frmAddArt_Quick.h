@@ -18,12 +18,11 @@ public:
 
     qint64 IdFact = 0;
     qint64 PartnerId = -1;
-    QString LineTable = QStringLiteral("FDET_H");
+    DocumentKind Kind = DocumentKind::FuelPurchase;
     DataSetModel *LinesDataset = nullptr;
     DocumentLineStore StoreLine;   // the invoice's writer of a line
     Amount DocumentTotal;
     // Handed over by the invoice window and kept.
-    QString DocKind = QStringLiteral("H");
     int Sign = 1;
     int PaymentMode = 0;
 

@@ -9,6 +9,7 @@
 #include "kernel/DataModule.h"
 #include "forms/DeskKeys.h"
 #include "rules/Documents.h"
+#include "rules/DocumentStore.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/Messages.h"
@@ -391,25 +392,15 @@ void TfrmBL_Glob::ShowTotals()
     lTotTTC->setText(MoneyText(m_noteHT + m_noteTVA));
 }
 
-namespace {
-
-void WriteNoteTotals(qint64 id, Amount ht, Amount tva)
-{
-    Query q(DM->db(), QStringLiteral("UPDATE FENT_L SET        MTHT=:MTHT,        MTTVA=:MTTVA WHERE ID_FACT=:ID_FACT"));
-    q.setParam(QStringLiteral("MTHT"), ht);
-    q.setParam(QStringLiteral("MTTVA"), tva);
-    q.setParam(QStringLiteral("ID_FACT"), id);
-    ExecOnRow(q);
-}
-
-} // namespace
-
 void TfrmBL_Glob::SaveNoteTotals()
 {
     if (NoteId <= 0)
         return;
     const qint64 id = NoteId;
-    DM->WriteAndCommit([&] { WriteNoteTotals(id, m_noteHT, m_noteTVA); });
+    DocumentAmounts amounts;
+    amounts.ht = m_noteHT;
+    amounts.tva = m_noteTVA;
+    DM->WriteAndCommit([&] { StoreDocumentTotals(DM->db(), DocumentKind::DeliveryNote, id, amounts); });
 }
 
 bool TfrmBL_Glob::StoreLine(const DocumentLine &line)
@@ -419,8 +410,7 @@ bool TfrmBL_Glob::StoreLine(const DocumentLine &line)
         WaitCursor wait;
         stored = DM->WriteAndCommit([&] {
             WriteDocumentLine(DM->db(), line);
-            const DocumentVat vat = StoredDocumentVat(DM->db(), LineTable, line.documentId);
-            WriteNoteTotals(line.documentId, vat.totalHT, vat.totalTVA);
+            StoreTotalsAndPayment(DM->db(), DocumentKind::DeliveryNote, line.documentId);
         });
     }
     qDetBL->refresh();
@@ -502,8 +492,7 @@ void TfrmBL_Glob::btnAddLineClick()
     }
     {
         TfrmAddArt picker(this);
-        picker.DocKind = QStringLiteral("L");
-        picker.LineTable = LineTable;
+        picker.Kind = DocumentKind::DeliveryNote;
         picker.LinesDataset = qDetBL;
         picker.IdFact = NoteId;
         picker.PartnerId = client;
@@ -550,8 +539,7 @@ void TfrmBL_Glob::btnModifLineClick()
         {
             TfrmQte dlg(this);
             dlg.EditMode = QStringLiteral("E");
-            dlg.DocKind = QStringLiteral("L");
-            dlg.LineTable = LineTable;
+            dlg.Kind = DocumentKind::DeliveryNote;
             dlg.LinesDataset = qDetBL;
             dlg.IdFact = NoteId;
             dlg.PartnerId = CurrentClient();
@@ -591,7 +579,7 @@ void TfrmBL_Glob::btnDelLineClick()
     if (!Confirm(DeleteLineQuestion))
         return;
     const qint64 id = NoteId;
-    DM->WriteAndCommit([id, n] { DeleteDocumentLine(DM->db(), LineTable, id, n); });
+    DM->WriteAndCommit([id, n] { DeleteDocumentLine(DM->db(), DocumentKind::DeliveryNote, id, n); });
     OpenLines();
     ComputeNoteTotals();
     SaveNoteTotals();
@@ -608,7 +596,7 @@ void TfrmBL_Glob::MoveLine(bool up)
         WaitCursor wait;
         grdBL_Glob->setUpdatesEnabled(false);
         const qint64 id = NoteId;
-        DM->WriteAndCommit([id, n, up] { MoveDocumentLine(DM->db(), LineTable, id, n, up); });
+        DM->WriteAndCommit([id, n, up] { MoveDocumentLine(DM->db(), DocumentKind::DeliveryNote, id, n, up); });
         OpenLines();
         grdBL_Glob->setUpdatesEnabled(true);
     }

@@ -845,7 +845,7 @@ void TfrmBord::btnModifLineClick()
 
     TfrmQte dlg(this);
     dlg.EditMode = QStringLiteral("E");
-    dlg.DocKind = QStringLiteral("B");
+    dlg.SlipLine = true;
     dlg.LinesDataset = Lines;
     dlg.IdFact = -1;
     dlg.LineNum = -1;

@@ -48,7 +48,7 @@ TfrmQte_Carb::TfrmQte_Carb(QWidget *owner) : TfrmQte(owner)
 {
     setObjectName(QStringLiteral("frmQte_Carb"));
     setFixedSize(std::max(470, width()), 270);  // no narrower than the line dialog's boxes and total
-    DocKind = QStringLiteral("H");
+    Kind = DocumentKind::FuelPurchase;
     TypeArt = ArticleTypeFuel;
 
     lCuve = new QLabel(QStringLiteral("Cuve : "), this);

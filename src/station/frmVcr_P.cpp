@@ -25,13 +25,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 // The documents whose fuel lines this dialog writes: delivery notes and sales invoices.
-bool KnownDocumentTables(const QString &header, const QString &lines)
+// The kind of document stored in these tables, of the two this dialog writes in.
+std::optional<DocumentKind> KindOfTables(const QString &header, const QString &lines)
 {
-    return (header == QLatin1String("FENT_L") && lines == QLatin1String("FDET_L"))
-           || (header == QLatin1String("FENT") && lines == QLatin1String("FDET"));
+    for (const DocumentKind kind : {DocumentKind::DeliveryNote, DocumentKind::SalesInvoice}) {
+        const DocumentTables t = TablesOf(kind);
+        if (header == t.header && lines == t.lines)
+            return kind;
+    }
+    return std::nullopt;
 }
 
 // Correcting a fuel line of a document: the dialog in its change mode, the change written
@@ -42,8 +49,8 @@ bool RunOnLine(QWidget *owner, const FuelLineEdit &line, const FuelLineStore &st
     dialog.StoreChange = store;
     dialog.EditMode = QStringLiteral("E");
     dialog.DocId = line.documentId;
-    dialog.HeaderTable = line.headerTable;
-    dialog.LineTable = line.lineTable;
+    dialog.HeaderTable = TablesOf(line.kind).header;
+    dialog.LineTable = TablesOf(line.kind).lines;
     dialog.ClientId = line.clientId;
     dialog.LineAmount = line.amount;
     dialog.FuelId = line.fuelId;
@@ -124,7 +131,8 @@ void TfrmVcr_P::btnPostClick()
         Abort();
     }
     // The table names go into the statements' text: only the two known documents.
-    if (!KnownDocumentTables(HeaderTable, LineTable))
+    const std::optional<DocumentKind> kind = KindOfTables(HeaderTable, LineTable);
+    if (!kind)
         throw DbError(QStringLiteral("Nom d'objet de la base incorrect : ") + HeaderTable + QStringLiteral(" / ") + LineTable);
 
     Query qr(DM->db(), QStringLiteral("SELECT P_VENTE, TVA FROM T_CARB WHERE ID_CARB=:ID_CARB"));
@@ -183,11 +191,8 @@ void TfrmVcr_P::btnPostClick()
             qi.setParam(QStringLiteral("P_UNIT"), amount);
             qi.exec();
         } else {
-            FuelLineEdit line;
-            line.documentId = doc;
-            line.lineTable = LineTable;
-            line.lineNumber = int(LineNo);
-            WriteFuelLineChange(DM->db(), line, change);
+            WriteFuelLineChange(DM->db(), *kind, doc, int(LineNo), change.fuelId, change.amount, change.rate,
+                                change.fuelLabel);
         }
         // The document's totals as its window computes them, over all its lines.
         const DocumentVat vat = StoredDocumentVat(DM->db(), LineTable, doc);

@@ -592,8 +592,7 @@ protected:
     std::unique_ptr<TfrmAddArt> openPicker()
     {
         return open<TfrmAddArt>([this](TfrmAddArt &p) {
-            p.DocKind = "L";
-            p.LineTable = "FDET_L";
+            p.Kind = DocumentKind::DeliveryNote;
             p.LinesDataset = lines;
             p.StoreLine = lineWriter(lines);
             p.IdFact = 500;
@@ -682,7 +681,7 @@ TEST_F(LinePicker, EachArticleTakenBecomesALineAndOneAlreadyThereIsAskedFor)
         auto *qte = qobject_cast<TfrmQte *>(w);
         ASSERT_NE(qte, nullptr);
         EXPECT_EQ(qte->EditMode, QStringLiteral("I"));
-        EXPECT_EQ(qte->DocKind, QStringLiteral("L"));
+        EXPECT_EQ(qte->Kind, DocumentKind::DeliveryNote);
         EXPECT_EQ(qte->IdArt, 1);
         EXPECT_EQ(qte->lDesig->text(), QStringLiteral("BOUGIE"));
         EXPECT_EQ(qte->edQte->AsCurrency(), Amount(1));
@@ -733,8 +732,7 @@ TEST_F(LinePicker, SalesLineIsWrittenAndThePickerShowsTheStockAsItIsNow)
     q.setParam("F", 600);
     lines->setDataSet(q.open());
     auto picker = open<TfrmAddArt>([this](TfrmAddArt &p) {
-        p.DocKind = "V";
-        p.LineTable = "FDET";
+        p.Kind = DocumentKind::SalesInvoice;
         p.LinesDataset = lines;
         p.StoreLine = lineWriter(lines);
         p.IdFact = 600;

@@ -105,7 +105,7 @@ protected:
             lines->setDataSet(invoiceLines());
             list->IdFact = Invoice;
             list->PartnerId = 1;
-            list->LineTable = QStringLiteral("FDET_H");
+            list->Kind = DocumentKind::FuelPurchase;
             list->LinesDataset = lines.get();
             list->StoreLine = lineWriter(lines.get());
         }

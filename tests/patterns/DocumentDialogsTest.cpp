@@ -97,8 +97,8 @@ protected:
 
 struct LineCase {
     const char *what;
-    const char *kind;
-    const char *table;
+    DocumentKind kind;
+    const char *table;      // where its line lands
     int sign;
     int existingLines;      // priced lines already in the document
     const char *quantity;
@@ -125,8 +125,7 @@ TEST_P(LineEditorWrites, NewLineCarriesTheDocumentsSignAndTheNextNumber)
     db().commit();
     auto model = linesModel(table);
     TfrmQte dlg;
-    dlg.DocKind = QString::fromLatin1(c.kind);
-    dlg.LineTable = table;
+    dlg.Kind = c.kind;
     dlg.LinesDataset = model.get();
     dlg.IdFact = Doc;
     dlg.IdArt = 77;
@@ -173,13 +172,13 @@ TEST_P(LineEditorWrites, NewLineCarriesTheDocumentsSignAndTheNextNumber)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LineEditorWrites,
     ::testing::Values(
-        LineCase{"credit note sales line", "V", "FDET", -1, 2, "3", ArticleTypeArticle, "-3", 3, 1},
-        LineCase{"first line of an invoice", "V", "FDET", 1, 0, "3", ArticleTypeArticle, "3", 1, 1},
-        LineCase{"delivery note ignores the sign", "L", "FDET_L", -1, 1, "2.5", ArticleTypeArticle, "2.5", 2, 1},
-        LineCase{"quantity 0 is written", "L", "FDET_L", 1, 0, "0", ArticleTypeArticle, "0", 1, 1},
-        LineCase{"tax line of a purchase credit note", "H", "FDET_H", -1, 1, "1", ArticleTypeTax, "-1", 2, 2},
-        LineCase{"article line of a purchase invoice", "H", "FDET_H", 1, 0, "4", ArticleTypeArticle, "4", 1, 1},
-        LineCase{"a sign other than 1 and -1 counts as 1", "V", "FDET", 0, 0, "3", ArticleTypeArticle, "3", 1, 1}));
+        LineCase{"credit note sales line", DocumentKind::SalesInvoice, "FDET", -1, 2, "3", ArticleTypeArticle, "-3", 3, 1},
+        LineCase{"first line of an invoice", DocumentKind::SalesInvoice, "FDET", 1, 0, "3", ArticleTypeArticle, "3", 1, 1},
+        LineCase{"delivery note ignores the sign", DocumentKind::DeliveryNote, "FDET_L", -1, 1, "2.5", ArticleTypeArticle, "2.5", 2, 1},
+        LineCase{"quantity 0 is written", DocumentKind::DeliveryNote, "FDET_L", 1, 0, "0", ArticleTypeArticle, "0", 1, 1},
+        LineCase{"tax line of a purchase credit note", DocumentKind::Purchase, "FDET_H", -1, 1, "1", ArticleTypeTax, "-1", 2, 2},
+        LineCase{"article line of a purchase invoice", DocumentKind::Purchase, "FDET_H", 1, 0, "4", ArticleTypeArticle, "4", 1, 1},
+        LineCase{"a sign other than 1 and -1 counts as 1", DocumentKind::SalesInvoice, "FDET", 0, 0, "3", ArticleTypeArticle, "3", 1, 1}));
 
 TEST_F(DocumentDialogs, LineTotalIsCutNotRoundedAtEachStep)
 {
@@ -188,8 +187,7 @@ TEST_F(DocumentDialogs, LineTotalIsCutNotRoundedAtEachStep)
     EXPECT_EQ(TfrmQte::LineTotal(Amount::fromText(u"2.5"), Amount::fromText(u"10.01"), Amount(19)),
               Amount::fromText(u"29.77"));
     TfrmQte dlg;
-    dlg.DocKind = QStringLiteral("V");
-    dlg.LineTable = QStringLiteral("FDET");
+    dlg.Kind = DocumentKind::SalesInvoice;
     dlg.Qty = Amount(1);
     dlg.Price = Amount::fromText(u"10.01");
     dlg.TvaRate = Amount(19);
@@ -210,7 +208,7 @@ TEST_F(DocumentDialogs, TheBoxBeingTypedInIsYellowAndALeftBoxWhiteAgain)
 {
     const QColor yellow(253, 221, 94);  // colour number 6217213 = 0x5EDDFD, blue-green-red
     TfrmQte dlg;
-    dlg.DocKind = QStringLiteral("V");
+    dlg.Kind = DocumentKind::SalesInvoice;
     Modal::answer(run([&](QWidget *) {
         QApplication::setActiveWindow(&dlg);
         dlg.edQte->setFocus();
@@ -228,8 +226,7 @@ TEST_F(DocumentDialogs, TheBoxBeingTypedInIsYellowAndALeftBoxWhiteAgain)
 TEST_F(DocumentDialogs, NegativeQuantityAndRateAreRefusedAndEscWritesNothing)
 {
     TfrmQte dlg;
-    dlg.DocKind = QStringLiteral("V");
-    dlg.LineTable = QStringLiteral("FDET");
+    dlg.Kind = DocumentKind::SalesInvoice;
     dlg.IdFact = Doc;
     dlg.IdArt = 5;
     dlg.Qty = Amount(1);
@@ -262,7 +259,7 @@ TEST_F(DocumentDialogs, RemittanceSlipLineIsLeftToItsWindow)
     // The slip writes its own line from the boxes: OK and Esc only close.
     for (bool ok : {true, false}) {
         TfrmQte dlg;
-        dlg.DocKind = QStringLiteral("B");
+        dlg.SlipLine = true;
         dlg.IdFact = Doc;
         dlg.Qty = Amount(3);
         dlg.Price = Amount(500);
@@ -286,8 +283,7 @@ TEST_F(DocumentDialogs, ChangedLineKeepsItsNumberAndTakesTheSign)
     salesLines(2);
     TfrmQte dlg;
     dlg.EditMode = QStringLiteral("E");
-    dlg.DocKind = QStringLiteral("V");
-    dlg.LineTable = QStringLiteral("FDET");
+    dlg.Kind = DocumentKind::SalesInvoice;
     dlg.IdFact = Doc;
     dlg.LineNum = 2;
     dlg.IdArt = 102;
@@ -323,18 +319,19 @@ TEST_F(DocumentDialogs, ChangesOfDeliveryAndPurchaseLines)
                 "VALUES (500, 1, 9, 1, 3, -1, 100, 19, 1, '1')").exec();
     db().commit();
     struct Case {
-        const char *what, *kind, *table;
+        const char *what;
+        DocumentKind kind;
+        const char *table;
         int num, idArt, sign, idCuve;
     } cases[] = {
-        {"the fuel line of a delivery note is left alone", "L", "FDET_L", 1, 7, 1, 0},
-        {"a delivery-note line takes no sign", "L", "FDET_L", 2, 8, -1, 0},
-        {"a purchase line takes the sign and the tank", "H", "FDET_H", 1, 9, -1, 5},
+        {"the fuel line of a delivery note is left alone", DocumentKind::DeliveryNote, "FDET_L", 1, 7, 1, 0},
+        {"a delivery-note line takes no sign", DocumentKind::DeliveryNote, "FDET_L", 2, 8, -1, 0},
+        {"a purchase line takes the sign and the tank", DocumentKind::Purchase, "FDET_H", 1, 9, -1, 5},
     };
     for (const Case &c : cases) {
         TfrmQte dlg;
         dlg.EditMode = QStringLiteral("E");
-        dlg.DocKind = QString::fromLatin1(c.kind);
-        dlg.LineTable = QString::fromLatin1(c.table);
+        dlg.Kind = c.kind;
         dlg.IdFact = Doc;
         dlg.LineNum = c.num;
         dlg.IdArt = c.idArt;
@@ -368,8 +365,7 @@ TEST_F(DocumentDialogs, ALineTheServerRefusesKeepsTheDialogOpenAndStoresNothing)
     salesLines(1);
     auto model = linesModel("FDET");
     TfrmQte dlg;
-    dlg.DocKind = QStringLiteral("V");
-    dlg.LineTable = QStringLiteral("FDET");
+    dlg.Kind = DocumentKind::SalesInvoice;
     dlg.LinesDataset = model.get();
     dlg.IdFact = Doc;
     dlg.IdArt = 100000;  // beyond the column's range
@@ -408,7 +404,7 @@ TEST_F(DocumentDialogs, CodeTablePickerWritesATaxLineOfThePurchaseInvoice)
     list.ListCaption = QStringLiteral("Taxes");
     list.RightsKey = QStringLiteral("mnTaxes");
     list.PickerMode = true;
-    list.LineTable = QStringLiteral("FDET_H");
+    list.Kind = DocumentKind::FuelPurchase;
     list.LinesDataset = model.get();
     list.StoreLine = lineWriter(model.get());
     list.IdFact = Doc;
@@ -439,7 +435,7 @@ TEST_F(DocumentDialogs, TextLineInsertedAtThreeMovesTheFollowingLinesDown)
     salesLines(5);
     auto model = linesModel("FDET");
     TfrmInsertLib dlg;
-    dlg.LineTable = QStringLiteral("FDET");
+    dlg.Kind = DocumentKind::SalesInvoice;
     dlg.LinesDataset = model.get();
     dlg.IdFact = Doc;
     dlg.LineNum = 3;
@@ -472,7 +468,7 @@ TEST_F(DocumentDialogs, RefusedTextLineLeavesTheNumbersAsTheyWereEvenAfterALater
 {
     salesLines(5);
     TfrmInsertLib dlg;
-    dlg.LineTable = QStringLiteral("FDET");
+    dlg.Kind = DocumentKind::SalesInvoice;
     dlg.IdFact = Doc;
     dlg.LineNum = 2;
     dlg.IdArt = 100000;  // beyond the column's range: the server refuses the new line
@@ -496,7 +492,7 @@ TEST_F(DocumentDialogs, ChangedTextLineKeepsItsPlaceAndEmptyTextIsRefused)
     salesLines(3);
     TfrmInsertLib dlg;
     dlg.EditMode = QStringLiteral("E");
-    dlg.LineTable = QStringLiteral("FDET");
+    dlg.Kind = DocumentKind::SalesInvoice;
     dlg.IdFact = Doc;
     dlg.LineNum = 2;
     dlg.mmLib->setPlainText(QStringLiteral("L2"));
@@ -515,15 +511,11 @@ TEST_F(DocumentDialogs, ChangedTextLineKeepsItsPlaceAndEmptyTextIsRefused)
 
 TEST_F(DocumentDialogs, LinesWithoutADesignationAreNotOfferedATextLine)
 {
-    EXPECT_TRUE(TfrmInsertLib::AcceptsTextLines(QStringLiteral("FDET")));
-    EXPECT_FALSE(TfrmInsertLib::AcceptsTextLines(QStringLiteral("FDET_H")));
-    EXPECT_FALSE(TfrmInsertLib::AcceptsTextLines(QStringLiteral("FDET_L")));
-
     Query(db(), "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, QTE, P_UNIT, TVA, AVOIR, CTL) "
                 "VALUES (500, 1, 3, 1, 1, 1, 0, 1, '1')").exec();
     db().commit();
     TfrmInsertLib dlg;
-    dlg.LineTable = QStringLiteral("FDET_H");
+    dlg.Kind = DocumentKind::Purchase;
     dlg.IdFact = Doc;
     dlg.LineNum = 1;
     Modal::answer(pressButton("OK"));   // the refusal, as the dialog shows
@@ -753,8 +745,7 @@ TEST_F(DocumentDialogs, WhatTheDialogsShow)
 {
     {
         TfrmQte dlg;
-        dlg.DocKind = QStringLiteral("V");
-        dlg.LineTable = QStringLiteral("FDET");
+        dlg.Kind = DocumentKind::SalesInvoice;
         dlg.Qty = Amount::fromText(u"2.5");
         dlg.Price = Amount::fromText(u"10.01");
         dlg.TvaRate = Amount(19);
@@ -782,7 +773,7 @@ TEST_F(DocumentDialogs, WhatTheDialogsShow)
     }
     {
         TfrmInsertLib dlg;
-        dlg.LineTable = QStringLiteral("FDET");
+        dlg.Kind = DocumentKind::SalesInvoice;
         dlg.mmLib->setPlainText(QStringLiteral("LIVRAISON DU MOIS DE MARS"));
         Modal::answer(run([&](QWidget *) {
             EXPECT_TRUE(dlg.mmLib->isVisible());

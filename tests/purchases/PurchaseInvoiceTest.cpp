@@ -269,7 +269,7 @@ TEST_F(PurchaseInvoice, TheSupplierStatementOpensTheRowsPurchase)
         EXPECT_EQ(w.InvoiceId, 5);
         EXPECT_EQ(w.edNoFact->text(), QStringLiteral("000060"));
         EXPECT_EQ(w.lFour->text(), QStringLiteral("sahara - Adrar"));
-        EXPECT_EQ(w.HeaderTableName, QStringLiteral("FENT_H"));
+        EXPECT_EQ(w.HeaderTableName(), QStringLiteral("FENT_H"));
     }));
     TfrmSitFour::OpenInvoice(nullptr, 5, 1);
     EXPECT_TRUE(opened);

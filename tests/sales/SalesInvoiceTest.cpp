@@ -357,7 +357,7 @@ TEST_F(SalesInvoice, ModifyingALineRewritesItAndACreditNoteLineKeepsItsSign)
     // The editor gets the line and the window's sign; 3 typed is stored as -3.
     Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
         EXPECT_EQ(q.EditMode, QStringLiteral("E"));
-        EXPECT_EQ(q.DocKind, QStringLiteral("V"));
+        EXPECT_EQ(q.Kind, DocumentKind::SalesInvoice);
         EXPECT_EQ(q.Sign, -1);
         EXPECT_EQ(q.LineNum, 1);
         EXPECT_EQ(q.lDesig->text(), QStringLiteral("1 - ART 1"));

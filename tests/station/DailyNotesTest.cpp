@@ -208,7 +208,7 @@ TEST_F(DailyNotes, AddingLinesMakesTheNoteAndStoresItsTotalsPerRate)
     // 2 spark plugs at 10.00 (19 %) through the picker and the line editor.
     ASSERT_TRUE(w->btnAddLine->isEnabled());
     Modal::answer(onWindow<TfrmAddArt>([](TfrmAddArt &p) {
-        EXPECT_EQ(p.DocKind, QStringLiteral("L"));
+        EXPECT_EQ(p.Kind, DocumentKind::DeliveryNote);
         EXPECT_EQ(p.PartnerId, 5);
         ASSERT_TRUE(p.Rows().locate("ID_ART", 7));
         p.Model->syncViewToCursor();

@@ -225,8 +225,8 @@ TEST_F(StockCard, AdjustmentAndPurchaseRowsOpenTheirWindowsOtherRowsNothing)
     // The purchase row "H000040" shows its invoice in the purchase window.
     Modal::answer(onWindow<TfrmHA>([](TfrmHA &invoice) {
         EXPECT_EQ(invoice.InvoiceId, 40);
-        EXPECT_EQ(invoice.HeaderTableName, QStringLiteral("FENT_H"));
-        EXPECT_EQ(invoice.LineTableName, QStringLiteral("FDET_H"));
+        EXPECT_EQ(invoice.HeaderTableName(), QStringLiteral("FENT_H"));
+        EXPECT_EQ(invoice.LineTableName(), QStringLiteral("FDET_H"));
         EXPECT_EQ(invoice.InvoiceSign, 1);
         invoice.close();
     }));

@@ -1,0 +1,282 @@
+#include "rules/DocumentStore.h"
+#include "rules/Numbering.h"
+
+#include "kernel/Clock.h"
+#include "kernel/DataModule.h"
+#include "kernel/Format.h"
+#include "kernel/Globals.h"
+#include "kernel/db/DataSet.h"
+#include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
+
+namespace {
+
+// The header as stored, in the unit's transaction; empty when there is none.
+DataSet StoredHeaderOf(Database &db, const DocumentTables &t, qint64 id)
+{
+    Query q(db, QStringLiteral("SELECT * FROM %1 WHERE %2=:ID").arg(t.header, t.key));
+    q.setParam(QStringLiteral("ID"), id);
+    return q.open();
+}
+
+void BindHeader(Query &q, const DocumentHeaderValues &v)
+{
+    q.setParam(QStringLiteral("ID_FACT"), v.id);
+    q.setParam(QStringLiteral("NOFACT"), v.number);
+    q.setParam(QStringLiteral("DFACT"), v.date);
+    q.setParam(QStringLiteral("HFACT"), TimeNow());
+    q.setParam(QStringLiteral("REMISE"), Amount());
+    q.setParam(QStringLiteral("MP"), v.paymentMode);
+    q.setParam(QStringLiteral("BNQ"), v.bank);
+    q.setParam(QStringLiteral("CHQ"), v.cheque);
+    q.setParam(QStringLiteral("NB"), v.note);
+    q.setParam(QStringLiteral("MT_VERSE"), v.paid);
+    q.setParam(QStringLiteral("MTHT"), v.amounts.ht);
+    q.setParam(QStringLiteral("MTTVA"), v.amounts.tva);
+    q.setParam(QStringLiteral("MTTMB"), v.amounts.stamp);
+    q.setParam(QStringLiteral("MTREMISE"), v.amounts.discount);
+    q.setParam(QStringLiteral("PARTNER"), v.partnerId);
+}
+
+// Invoices and purchases have a payment mode and a payment; delivery notes neither.
+void RefuseDeliveryNote(DocumentKind kind)
+{
+    if (kind == DocumentKind::DeliveryNote)
+        throw DbError(QStringLiteral("Un bon de livraison n'a pas cet en-tête."));
+}
+
+} // namespace
+
+QString PaddedDocumentNumber(qint64 number)
+{
+    return PadLeft(QString::number(number), QStringLiteral("0"), 6);
+}
+
+QString NextDocumentNumber(DocumentKind kind)
+{
+    const DocumentTables t = TablesOf(kind);
+    return PaddedDocumentNumber(Numbering(DM->db()).NextNumber(t.header, t.number));
+}
+
+qint64 InsertDocumentHeader(Database &db, DocumentKind kind, const DocumentHeaderValues &values,
+                            const std::function<void(const QString &)> &numbered)
+{
+    RefuseDeliveryNote(kind);
+    const DocumentTables t = TablesOf(kind);
+    DocumentHeaderValues v = values;
+    if (v.id <= 0)
+        v.id = Numbering(DM->db()).NextGeneratorValue(t.generator);
+    const QString mark = t.fuelMark < 0 ? QString() : QStringLiteral(", IS_CARB");
+    const QString markValue = t.fuelMark < 0 ? QString() : QStringLiteral(", ") + QString::number(t.fuelMark);
+    // The number is taken at the save; another station may take it meanwhile, and then
+    // the next free one is used.
+    Numbering(DM->db()).InsertWithNextNumber(t.header, t.number, [&](qint64 number) {
+        v.number = PaddedDocumentNumber(number);
+        if (numbered)
+            numbered(v.number);
+        Query q(db, QStringLiteral("INSERT INTO ") + t.header + QStringLiteral(" (ID_FACT, NOFACT, DFACT, HFACT, ") + t.partner
+                        + QStringLiteral(", MP, BNQ, CHQ, AVOIR, REMISE, MTHT, MTTVA, MTREMISE, MTTMB, MT_VERSE, NB, DATEM, USERID")
+                        + mark
+                        + QStringLiteral(") VALUES (:ID_FACT, :NOFACT, :DFACT, :HFACT, :PARTNER, :MP, :BNQ, :CHQ, :AVOIR, "
+                                         ":REMISE, :MTHT, :MTTVA, :MTREMISE, :MTTMB, :MT_VERSE, :NB, :DATEM, :USERID")
+                        + markValue + QStringLiteral(")"));
+        BindHeader(q, v);
+        q.setParam(QStringLiteral("AVOIR"), v.sign);
+        q.setParam(QStringLiteral("DATEM"), Today());
+        q.setParam(QStringLiteral("USERID"), CurrentUserName);
+        q.exec();
+    });
+    return v.id;
+}
+
+void UpdateDocumentHeader(Database &db, DocumentKind kind, const DocumentHeaderValues &values)
+{
+    RefuseDeliveryNote(kind);
+    const DocumentTables t = TablesOf(kind);
+    Query q(db, QStringLiteral("UPDATE ") + t.header
+                    + QStringLiteral(" SET NOFACT=:NOFACT, DFACT=:DFACT, HFACT=:HFACT, REMISE=:REMISE, ") + t.partner
+                    + QStringLiteral("=:PARTNER, MP=:MP, BNQ=:BNQ, CHQ=:CHQ, NB=:NB, MTHT=:MTHT, MTTVA=:MTTVA, "
+                                     "MTTMB=:MTTMB, MT_VERSE=:MT_VERSE, MTREMISE=:MTREMISE WHERE ID_FACT=:ID_FACT"));
+    BindHeader(q, values);
+    ExecOnRow(q);
+}
+
+qint64 WriteDeliveryNoteHeader(Database &db, const DocumentHeaderValues &values, bool insert,
+                               const std::function<void(const QString &)> &numbered)
+{
+    const DocumentTables t = TablesOf(DocumentKind::DeliveryNote);
+    DocumentHeaderValues v = values;
+    if (insert)
+        v.id = Numbering(DM->db()).NextGeneratorValue(t.generator);
+    const QString sql =
+        insert ? QStringLiteral("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, NB, ORIGINE, TO_IMPORT, "
+                                "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, :MTHT, :MTTVA, :NB, 0, 0, "
+                                ":DATEM, :USERID)")
+               : QStringLiteral("UPDATE FENT_L SET NOFACT=:NOFACT, DFACT=:DFACT, ID_CLIENT=:ID_CLIENT, NB=:NB, MTHT=:MTHT, "
+                                "MTTVA=:MTTVA, USERID=:USERID, DATEM=:DATEM WHERE ID_FACT=:ID_FACT");
+    const auto write = [&](const QString &number) {
+        Query q(db, sql);
+        q.setParam(QStringLiteral("ID_FACT"), v.id);
+        q.setParam(QStringLiteral("NOFACT"), number);
+        q.setParam(QStringLiteral("DFACT"), v.date);
+        q.setParam(QStringLiteral("ID_CLIENT"), v.partnerId);
+        q.setParam(QStringLiteral("MTHT"), v.amounts.ht);
+        q.setParam(QStringLiteral("MTTVA"), v.amounts.tva);
+        q.setParam(QStringLiteral("NB"), v.note);
+        q.setParam(QStringLiteral("DATEM"), Today());
+        q.setParam(QStringLiteral("USERID"), CurrentUserName);
+        ExecSave(q, insert);
+    };
+    if (numbered)
+        Numbering(DM->db()).InsertWithNextNumber(t.header, t.number, [&](qint64 number) {
+            v.number = PaddedDocumentNumber(number);
+            numbered(v.number);
+            write(v.number);
+        });
+    else
+        write(v.number);
+    return v.id;
+}
+
+DocumentAmounts StoredDocumentTotals(Database &db, DocumentKind kind, qint64 id)
+{
+    const DocumentTables t = TablesOf(kind);
+    Query q(db, QStringLiteral("SELECT QTE, P_UNIT, TVA, CTL FROM %1 WHERE %2=:ID ORDER BY NUM").arg(t.lines, t.key));
+    q.setParam(QStringLiteral("ID"), id);
+    const DataSet lines = q.open();
+    // Delivery notes have no payment mode: neither stamp duty nor discount.
+    int mode = -1;
+    if (kind != DocumentKind::DeliveryNote) {
+        const DataSet header = StoredHeaderOf(db, t, id);
+        if (!header.isEmpty())
+            mode = int(header.field(QStringLiteral("MP")).asInteger());
+    }
+    return ComputeDocumentTotals(lines, mode);
+}
+
+void StoreDocumentTotals(Database &db, DocumentKind kind, qint64 id, const DocumentAmounts &amounts)
+{
+    const DocumentTables t = TablesOf(kind);
+    const QString set = kind == DocumentKind::DeliveryNote
+                            ? QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA")
+                            : QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA, MTTMB=:MTTMB, MTREMISE=0");
+    Query q(db, QStringLiteral("UPDATE ") + t.header + set + QStringLiteral(" WHERE ") + t.key + QStringLiteral("=:ID"));
+    q.setParam(QStringLiteral("MTHT"), amounts.ht);
+    q.setParam(QStringLiteral("MTTVA"), amounts.tva);
+    if (q.hasParam(QStringLiteral("MTTMB")))
+        q.setParam(QStringLiteral("MTTMB"), amounts.stamp);
+    q.setParam(QStringLiteral("ID"), id);
+    ExecOnRow(q);
+}
+
+void RebuildAutomaticPayment(Database &db, DocumentKind kind, qint64 id, Amount totalToPay, const QString &formerNumber)
+{
+    if (kind == DocumentKind::DeliveryNote)
+        return;
+    const DocumentTables t = TablesOf(kind);
+    const DataSet header = StoredHeaderOf(db, t, id);
+    if (header.isEmpty())
+        return;
+    const auto fill = [&](auto &source) {
+        source.invoiceNumber = header.field(t.number).asString();
+        source.invoiceDate = header.field(QStringLiteral("DFACT")).asDate();
+        source.paymentMode = int(header.field(QStringLiteral("MP")).asInteger());
+        source.bank = header.field(QStringLiteral("BNQ")).asString();
+        source.cheque = header.field(QStringLiteral("CHQ")).asString();
+        source.paid = header.field(QStringLiteral("MT_VERSE")).asAmount();
+        source.totalToPay = totalToPay;
+    };
+    if (kind == DocumentKind::SalesInvoice) {
+        CustomerPaymentSource source;
+        fill(source);
+        source.invoiceId = id;
+        source.clientId = header.field(t.partner).asInteger();
+        RebuildAutomaticCustomerPayment(db, source);
+    } else {
+        SupplierPaymentSource source;
+        fill(source);
+        source.supplierId = header.field(t.partner).asInteger();
+        RebuildAutomaticSupplierPayment(db, source, formerNumber);
+    }
+}
+
+DocumentAmounts StoreTotalsAndPayment(Database &db, DocumentKind kind, qint64 id, const QString &formerNumber)
+{
+    const DocumentAmounts amounts = StoredDocumentTotals(db, kind, id);
+    StoreDocumentTotals(db, kind, id, amounts);
+    RebuildAutomaticPayment(db, kind, id, amounts.toPay(), formerNumber);
+    return amounts;
+}
+
+void DeleteDocument(Database &db, DocumentKind kind, qint64 id)
+{
+    const DocumentTables t = TablesOf(kind);
+    if (kind == DocumentKind::SalesInvoice) {
+        Query pay(db, QStringLiteral("DELETE FROM FVCR WHERE ID_FACT=:ID_FACT"));
+        pay.setParam(QStringLiteral("ID_FACT"), id);
+        pay.exec();
+    } else if (IsPurchase(kind)) {
+        // A purchase's payment is known by the purchase's number as stored.
+        const DataSet header = StoredHeaderOf(db, t, id);
+        if (!header.isEmpty()) {
+            Query pay(db, QStringLiteral("DELETE FROM FVFR WHERE ID=:ID"));
+            pay.setParam(QStringLiteral("ID"), AutomaticPaymentId(header.field(t.number).asString()));
+            pay.exec();
+        }
+    }
+    Query lines(db, QStringLiteral("DELETE FROM %1 WHERE %2=:ID").arg(t.lines, t.key));
+    lines.setParam(QStringLiteral("ID"), id);
+    lines.exec();
+    Query header(db, QStringLiteral("DELETE FROM %1 WHERE %2=:ID").arg(t.header, t.key));
+    header.setParam(QStringLiteral("ID"), id);
+    ExecOnRow(header);
+}
+
+bool AcceptsTextLines(Database &db, DocumentKind kind)
+{
+    // What a text line writes besides its designation.
+    static const QStringList columns = {QStringLiteral("DESIG"), QStringLiteral("QTE"),    QStringLiteral("P_UNIT"),
+                                        QStringLiteral("TVA"),   QStringLiteral("REMISE"), QStringLiteral("AVOIR"),
+                                        QStringLiteral("CTL")};
+    Query q(db, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) AS FIELD_NAME FROM RDB$RELATION_FIELDS "
+                               "WHERE RDB$RELATION_NAME=:TABLE_NAME"));
+    q.setParam(QStringLiteral("TABLE_NAME"), TablesOf(kind).lines);
+    DataSet fields = q.open();
+    QStringList names;
+    for (fields.first(); !fields.eof(); fields.next())
+        names << fields.field(QStringLiteral("FIELD_NAME")).asString();
+    for (const QString &column : columns)
+        if (!names.contains(column))
+            return false;
+    return true;
+}
+
+void InsertTextLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber, qint64 articleId,
+                    const QString &text)
+{
+    const QString table = TablesOf(kind).lines;
+    // Highest first, so that no two lines ever share a number.
+    Query move(db, QStringLiteral("UPDATE ") + table
+                       + QStringLiteral(" SET NUM=NUM + 1 WHERE ID_FACT=:ID_FACT AND NUM>=:NUM ORDER BY NUM DESC"));
+    move.setParam(QStringLiteral("ID_FACT"), documentId);
+    move.setParam(QStringLiteral("NUM"), lineNumber);
+    move.exec();
+    Query add(db, QStringLiteral("INSERT INTO ") + table
+                      + QStringLiteral(" (ID_FACT, NUM, ID_ART, DESIG, QTE, P_UNIT, TVA, REMISE, AVOIR, CTL) "
+                                       "VALUES (:ID_FACT, :NUM, :ID_ART, :DESIG, 0, 0, 0, 0, 0, '2')"));
+    add.setParam(QStringLiteral("ID_FACT"), documentId);
+    add.setParam(QStringLiteral("NUM"), lineNumber);
+    add.setParam(QStringLiteral("ID_ART"), articleId);
+    add.setParam(QStringLiteral("DESIG"), text);
+    add.exec();
+}
+
+void ChangeTextLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber, const QString &text)
+{
+    Query change(db, QStringLiteral("UPDATE ") + TablesOf(kind).lines
+                         + QStringLiteral(" SET DESIG=:DESIG WHERE ID_FACT=:ID_FACT AND NUM=:NUM"));
+    change.setParam(QStringLiteral("DESIG"), text);
+    change.setParam(QStringLiteral("ID_FACT"), documentId);
+    change.setParam(QStringLiteral("NUM"), lineNumber);
+    ExecOnRow(change);
+}

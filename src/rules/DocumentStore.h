@@ -1,0 +1,78 @@
+// The writes of a document, each decided by the document's kind: its header, the totals
+// stored in it, its automatic payment and its deletion. None commits: the caller's unit
+// (TDM::WriteAndCommit) holds one user action, all of it or nothing.
+#pragma once
+
+#include "rules/Documents.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+class Database;
+
+// A document's header as the user typed it.
+struct DocumentHeaderValues {
+    qint64 id = -1;
+    QString number;
+    QDate date;
+    qint64 partnerId = -1;
+    int paymentMode = 0;
+    QString bank, cheque, note;
+    Amount paid;               // the instalment of an invoice on account
+    int sign = 1;              // a new header's: 1 invoice, -1 credit note
+    DocumentAmounts amounts;   // the totals shown when it was saved
+};
+
+// A document number as stored: six digits, padded with zeros.
+QString PaddedDocumentNumber(qint64 number);
+// The number a new document of the kind is proposed: the next free one, padded.
+QString NextDocumentNumber(DocumentKind kind);
+
+// Inserts the header of a new invoice or purchase under `values.id`, or a new key when it
+// is not above 0, at the time of day,
+// numbered with the next free number: another station may take one meanwhile, and the next
+// is tried, each told to `numbered` before it is written. Returns the new key.
+qint64 InsertDocumentHeader(Database &db, DocumentKind kind, const DocumentHeaderValues &values,
+                            const std::function<void(const QString &)> &numbered);
+// Inserts (under a new key) or rewrites the header of a delivery note with its client, date,
+// note and totals, under the number typed; given `numbered`, under the next free number
+// instead, tried again while another station takes it first, each told to `numbered`.
+// A header to rewrite that another station deleted or changed meanwhile makes it fail
+// (RowChangedElsewhere). Returns the note's key.
+qint64 WriteDeliveryNoteHeader(Database &db, const DocumentHeaderValues &values, bool insert,
+                               const std::function<void(const QString &)> &numbered = {});
+// Rewrites the header `values.id` of an invoice or purchase; a header another station
+// deleted or changed meanwhile makes it fail (RowChangedElsewhere).
+void UpdateDocumentHeader(Database &db, DocumentKind kind, const DocumentHeaderValues &values);
+
+// The totals of the document's lines as they stand, with its stored payment mode (the
+// stamp duty of a cash document).
+DocumentAmounts StoredDocumentTotals(Database &db, DocumentKind kind, qint64 id);
+// Stores the totals in the header: a delivery note holds its amounts before tax and its
+// tax only.
+void StoreDocumentTotals(Database &db, DocumentKind kind, qint64 id, const DocumentAmounts &amounts);
+// Replaces the document's automatic payment from its header as stored and `totalToPay`:
+// a customer payment for a sales invoice, a supplier payment for a purchase (found under
+// `formerNumber` too, the number it had before a renumbering), none for a delivery note.
+void RebuildAutomaticPayment(Database &db, DocumentKind kind, qint64 id, Amount totalToPay,
+                             const QString &formerNumber = QString());
+// After a change of the lines: the totals of the stored lines stored in the header and the
+// automatic payment rebuilt from them. Returns the totals.
+DocumentAmounts StoreTotalsAndPayment(Database &db, DocumentKind kind, qint64 id,
+                                      const QString &formerNumber = QString());
+// Deletes the document: its automatic payment, its lines and its header; a header another
+// station deleted meanwhile makes it fail (RowChangedElsewhere).
+void DeleteDocument(Database &db, DocumentKind kind, qint64 id);
+
+// Whether the kind's lines can hold a free-text line ("2" in CTL): only line tables with a
+// designation and the priced columns (sales invoice lines) can; purchase and delivery-note
+// lines cannot, and the documents on them must not offer it.
+bool AcceptsTextLines(Database &db, DocumentKind kind);
+// Inserts a text line at `lineNumber`, the lines from there on moved down by one; the
+// caller's unit holds both, so that a refused line leaves no line moved.
+void InsertTextLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber, qint64 articleId,
+                    const QString &text);
+// Replaces the text of the line `lineNumber`.
+void ChangeTextLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber, const QString &text);

@@ -1,0 +1,387 @@
+// Documents without a window, on the shared data module's database: the totals a document
+// stores (before tax, tax per rate, the stamp duty of a cash document, the total to pay),
+// its automatic payment by payment mode, customer and supplier, and the kinds, each
+// writing its own tables and no other's.
+#include "rules/DocumentStore.h"
+
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "kernel/db/DataSet.h"
+#include "kernel/db/Query.h"
+#include "support/DataModuleDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace test;
+
+namespace {
+
+Amount A(const char *text)
+{
+    return Amount::fromText(QString::fromLatin1(text));
+}
+
+const char *const DocumentTablesInUse[] = {"FENT", "FDET", "FENT_L", "FDET_L", "FENT_H", "FDET_H", "FVCR", "FVFR"};
+
+class Documents : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dm = sharedDataModule();
+        clear();
+        StampFormula.clear();
+        StampDecimals = 2;
+        user = CurrentUserName;
+        CurrentUserName = QStringLiteral("CAISSE1");
+    }
+    void TearDown() override
+    {
+        dm->Rollback();
+        clear();
+        StampFormula.clear();
+        CurrentUserName = user;
+    }
+    static void clear()
+    {
+        for (const char *table : DocumentTablesInUse)
+            Query(db(), QStringLiteral("DELETE FROM ") + QLatin1String(table)).exec();
+        db().commit();
+    }
+    static Database &db() { return dm->MAIN_DB; }
+
+    // A header of `kind` with key `id` and number `number`, dated today, of partner 4.
+    static void header(DocumentKind kind, qint64 id, const QString &number, int mode = 2, Amount paid = Amount(),
+                       const QString &bank = QString(), const QString &cheque = QString())
+    {
+        const DocumentTables t = TablesOf(kind);
+        const bool deliveryNote = kind == DocumentKind::DeliveryNote;
+        Query q(db(), deliveryNote
+                          ? QStringLiteral("INSERT INTO %1 (ID_FACT, NOFACT, DFACT, %2) VALUES (:ID, :NO, :D, 4)")
+                                .arg(t.header, t.partner)
+                          : QStringLiteral("INSERT INTO %1 (ID_FACT, NOFACT, DFACT, %2, MP, BNQ, CHQ, MT_VERSE, AVOIR) "
+                                           "VALUES (:ID, :NO, :D, 4, :MP, :BNQ, :CHQ, :PAID, 1)")
+                                .arg(t.header, t.partner));
+        q.setParam("ID", id);
+        q.setParam("NO", number);
+        q.setParam("D", QDate(2026, 7, 15));
+        if (!deliveryNote) {
+            q.setParam("MP", mode);
+            q.setParam("BNQ", bank);
+            q.setParam("CHQ", cheque);
+            q.setParam("PAID", paid);
+        }
+        q.exec();
+    }
+    // A line of the document in the kind's line table: kind of line `ctl` ("1" priced,
+    // "2" text, "5" subtotal).
+    static void line(DocumentKind kind, qint64 id, int num, const char *qty, const char *price, const char *rate,
+                     const char *ctl = "1")
+    {
+        // Delivery-note lines carry no credit-note mark.
+        const bool mark = kind != DocumentKind::DeliveryNote;
+        Query q(db(), QStringLiteral("INSERT INTO %1 (ID_FACT, NUM, ID_ART, QTE, P_UNIT, TVA, CTL, TYPE_ART%2) "
+                                     "VALUES (:ID, :N, :N, :Q, :P, :R, :CTL, 1%3)")
+                          .arg(TablesOf(kind).lines, mark ? QStringLiteral(", AVOIR") : QString(),
+                               mark ? QStringLiteral(", 1") : QString()));
+        q.setParam("ID", id);
+        q.setParam("N", num);
+        q.setParam("Q", A(qty));
+        q.setParam("P", A(price));
+        q.setParam("R", A(rate));
+        q.setParam("CTL", QString::fromLatin1(ctl));
+        q.exec();
+    }
+    static DataSet rows(const QString &sql)
+    {
+        return Query(db(), sql).open();
+    }
+    static int count(const QString &sql)
+    {
+        return int(rows(sql).field(0).asInteger());
+    }
+
+    static inline TDM *dm = nullptr;
+    QString user;
+};
+
+// ---------------------------------------------------------------------------------------
+// Totals
+
+struct Line {
+    const char *qty, *price, *rate, *ctl;
+};
+
+TEST_F(Documents, TotalsStoredFollowTheLinesTheRatesAndTheStampOfACashDocument)
+{
+    // Lines 3 x 10.01 = 30.03 and 2.5 x 4.33 = 10.825, cut to 10.82, at 19 %; 1 x 100 at 7 %.
+    // Tax per rate from the rate's whole base: 19 % of 40.85 = 7.7615 -> 7.76 (line by line
+    // it would be 5.70 + 2.05 = 7.75); 7 % of 100 = 7.00.
+    const QList<Line> mixed = {{"3", "10.01", "19", "1"}, {"2.5", "4.33", "19", "1"}, {"1", "100", "7", "1"}};
+    // The stamp duty is 1 % of the total with tax, rounded to its 2 decimals.
+    const struct Case {
+        const char *what;
+        DocumentKind kind;
+        int mode;
+        QList<Line> lines;
+        const char *ht, *tva, *stamp, *toPay;
+        bool overflow;
+    } cases[] = {
+        {"on account: no stamp", DocumentKind::SalesInvoice, 2, mixed, "140.85", "14.76", "0", "155.61", false},
+        // 1 % of 155.61 = 1.5561 -> 1.56.
+        {"cash: the stamp", DocumentKind::SalesInvoice, 0, mixed, "140.85", "14.76", "1.56", "157.17", false},
+        {"a cash purchase: the stamp", DocumentKind::Purchase, 0, mixed, "140.85", "14.76", "1.56", "157.17", false},
+        {"by cheque: no stamp", DocumentKind::FuelPurchase, 1, mixed, "140.85", "14.76", "0", "155.61", false},
+        {"a delivery note has no payment mode, no stamp", DocumentKind::DeliveryNote, 0, mixed, "140.85", "14.76", "0",
+         "155.61", false},
+        // A credit note's negative total takes no stamp: -2 x 50 = -100, 19 % = -19.
+        {"a cash credit note", DocumentKind::SalesInvoice, 0, {{"-2", "50", "19", "1"}}, "-100", "-19", "0", "-119", false},
+        // Text and subtotal lines carry no amount and no rate of their own.
+        {"text and subtotal lines", DocumentKind::SalesInvoice, 2,
+         {{"1", "10", "19", "1"}, {"5", "5", "50", "2"}, {"1", "10", "0", "5"}}, "10", "1.90", "0", "11.90", false},
+        // Six rates of 100 each: the sixth's tax is left out, its amount is not.
+        {"a sixth rate", DocumentKind::SalesInvoice, 2,
+         {{"1", "100", "1", "1"}, {"1", "100", "2", "1"}, {"1", "100", "3", "1"}, {"1", "100", "4", "1"},
+          {"1", "100", "5", "1"}, {"1", "100", "6", "1"}},
+         "600", "15", "0", "615", true},
+    };
+    qint64 id = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StampFormula = QStringLiteral("(HT+TVA)*0.01");
+        ++id;
+        header(c.kind, id, QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0')), c.mode);
+        int num = 0;
+        for (const Line &l : c.lines)
+            line(c.kind, id, ++num, l.qty, l.price, l.rate, l.ctl);
+        DocumentAmounts stored;
+        ASSERT_TRUE(dm->WriteAndCommit([&] { stored = StoreTotalsAndPayment(db(), c.kind, id); }));
+        EXPECT_EQ(stored.ht, A(c.ht));
+        EXPECT_EQ(stored.tva, A(c.tva));
+        EXPECT_EQ(stored.stamp, A(c.stamp));
+        EXPECT_EQ(stored.toPay(), A(c.toPay));
+        EXPECT_EQ(stored.vatOverflow, c.overflow);
+        const DataSet h = rows(QStringLiteral("SELECT * FROM %1 WHERE ID_FACT=%2").arg(TablesOf(c.kind).header).arg(id));
+        EXPECT_EQ(h.field("MTHT").asAmount(), A(c.ht));
+        EXPECT_EQ(h.field("MTTVA").asAmount(), A(c.tva));
+        if (h.hasField("MTTMB")) {
+            EXPECT_EQ(h.field("MTTMB").asAmount(), A(c.stamp));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Automatic payments
+
+struct PaymentCase {
+    const char *what;
+    int mode;
+    const char *paid;        // the instalment typed
+    const char *amount;      // the payment's; nullptr: no payment
+    const char *label;
+    int cheque;
+};
+
+// The invoice: 2 x 50 at 19 % = 100 + 19 = 119 to pay, on 15 July 2026, number 000042,
+// bank "BNA", cheque "778899"; no stamp formula.
+const PaymentCase PaymentCases[] = {
+    {"cash: the whole total", 0, "0", "119", "Pmt Fact. N° 000042 du 15/07/2026", 0},
+    {"cheque: the whole total, marked a cheque", 1, "0", "119", "Chq BNA N° 778899", 1},
+    {"on account: the instalment", 2, "30", "30", "Vers. Espèces", 0},
+    {"on account without an instalment: none", 2, "0", nullptr, "", 0},
+    {"transfer: the whole total", 3, "0", "119", "Vir. BNA N° 778899", 0},
+    {"deposit: the whole total, without a label", 4, "0", "119", "", 0},
+};
+
+TEST_F(Documents, ASalesInvoicesPaymentFollowsItsPaymentMode)
+{
+    for (const PaymentCase &c : PaymentCases) {
+        SCOPED_TRACE(c.what);
+        clear();
+        header(DocumentKind::SalesInvoice, 42, QStringLiteral("000042"), c.mode, A(c.paid), "BNA", "778899");
+        line(DocumentKind::SalesInvoice, 42, 1, "2", "50", "19");
+        ASSERT_TRUE(dm->WriteAndCommit([&] { StoreTotalsAndPayment(db(), DocumentKind::SalesInvoice, 42); }));
+        const DataSet pay = rows("SELECT * FROM FVCR");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR"), 0) << "a customer's payment only";
+        if (!c.amount) {
+            EXPECT_TRUE(pay.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(pay.recordCount(), 1);
+        EXPECT_EQ(pay.field("ID_FACT").asInteger(), 42);
+        EXPECT_EQ(pay.field("ID_CLIENT").asInteger(), 4);
+        EXPECT_EQ(pay.field("MONTANT").asAmount(), A(c.amount));
+        EXPECT_EQ(pay.field("LIBELLE").asString().trimmed(), QString::fromUtf8(c.label));
+        EXPECT_EQ(pay.field("CHQ").asInteger(), c.cheque);
+        EXPECT_EQ(pay.field("DATE_VCR").asDate(), QDate(2026, 7, 15));
+        EXPECT_EQ(pay.field("USERID").asString().trimmed(), QStringLiteral("CAISSE1"));
+    }
+}
+
+TEST_F(Documents, APurchasesPaymentFollowsItsPaymentModeUnderItsNumber)
+{
+    for (const DocumentKind kind : {DocumentKind::Purchase, DocumentKind::FuelPurchase}) {
+        for (const PaymentCase &c : PaymentCases) {
+            SCOPED_TRACE(c.what);
+            clear();
+            header(kind, 42, QStringLiteral("000042"), c.mode, A(c.paid), "BNA", "778899");
+            line(kind, 42, 1, "2", "50", "19");
+            ASSERT_TRUE(dm->WriteAndCommit([&] { StoreTotalsAndPayment(db(), kind, 42); }));
+            const DataSet pay = rows("SELECT * FROM FVFR");
+            EXPECT_EQ(count("SELECT COUNT(*) FROM FVCR"), 0) << "a supplier's payment only";
+            if (!c.amount) {
+                EXPECT_TRUE(pay.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(pay.recordCount(), 1);
+            EXPECT_EQ(pay.field("ID").asString().trimmed(), QStringLiteral("H000042"));
+            EXPECT_EQ(pay.field("ID_FOUR").asInteger(), 4);
+            EXPECT_EQ(pay.field("MONTANT").asAmount(), A(c.amount));
+            EXPECT_EQ(pay.field("LIBELLE").asString().trimmed(), QString::fromUtf8(c.label));
+            EXPECT_EQ(pay.field("CHQ").asInteger(), c.cheque);
+            EXPECT_EQ(pay.field("DATE_VFR").asDate(), QDate(2026, 7, 15));
+        }
+    }
+}
+
+TEST_F(Documents, APaymentIsReplacedNotAddedAndARenumberedPurchaseTakesItsPaymentAlong)
+{
+    header(DocumentKind::SalesInvoice, 42, QStringLiteral("000042"), 0);
+    line(DocumentKind::SalesInvoice, 42, 1, "2", "50", "19");
+    header(DocumentKind::Purchase, 43, QStringLiteral("000043"), 0);
+    line(DocumentKind::Purchase, 43, 1, "1", "10", "0");
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(dm->WriteAndCommit([&] {
+            StoreTotalsAndPayment(db(), DocumentKind::SalesInvoice, 42);
+            StoreTotalsAndPayment(db(), DocumentKind::Purchase, 43);
+        }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FVCR WHERE ID_FACT=42"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000043'"), 1);
+
+    // The purchase renumbered 000050: its payment moves to the new number.
+    Query(db(), "UPDATE FENT_H SET NOFACT='000050' WHERE ID_FACT=43").exec();
+    ASSERT_TRUE(dm->WriteAndCommit([&] { StoreTotalsAndPayment(db(), DocumentKind::Purchase, 43, "000043"); }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000043'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000050'"), 1);
+    EXPECT_EQ(rows("SELECT MONTANT FROM FVFR").field(0).asAmount(), Amount(10));
+}
+
+// ---------------------------------------------------------------------------------------
+// Kinds
+
+TEST_F(Documents, EachKindWritesItsOwnLineTableAndNoOther)
+{
+    // The same document key in every kind's tables: a write lands under its kind only.
+    const QList<DocumentKind> kinds = {DocumentKind::SalesInvoice, DocumentKind::DeliveryNote, DocumentKind::Purchase};
+    const QStringList tables = {"FDET", "FDET_L", "FDET_H"};
+    for (int k = 0; k < kinds.size(); ++k) {
+        SCOPED_TRACE(tables[k].toStdString());
+        DocumentLine l;
+        l.kind = kinds[k];
+        l.documentId = 7;
+        l.articleId = 30 + k;
+        l.qty = Amount(2);
+        l.price = Amount(5);
+        l.rate = Amount(19);
+        l.designation = QStringLiteral("ARTICLE");
+        ASSERT_TRUE(dm->WriteAndCommit([&] { WriteDocumentLine(db(), l); }));
+        for (int other = 0; other < tables.size(); ++other)
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_FACT=7 AND ID_ART=%2").arg(tables[other]).arg(30 + k)),
+                      other == k ? 1 : 0)
+                << tables[other].toStdString();
+    }
+    // A fuel purchase's line is a purchase line, with its type and tank.
+    DocumentLine fuel;
+    fuel.kind = DocumentKind::FuelPurchase;
+    fuel.documentId = 7;
+    fuel.articleId = 2;
+    fuel.articleType = 0;
+    fuel.tankId = 3;
+    fuel.qty = Amount(1000);
+    fuel.price = Amount(80);
+    ASSERT_TRUE(dm->WriteAndCommit([&] { WriteDocumentLine(db(), fuel); }));
+    const DataSet f = rows("SELECT NUM, TYPE_ART, ID_CUVE FROM FDET_H WHERE ID_FACT=7 AND ID_ART=2");
+    ASSERT_EQ(f.recordCount(), 1);
+    EXPECT_EQ(f.field("NUM").asInteger(), 2) << "after the purchase line";
+    EXPECT_EQ(f.field("TYPE_ART").asInteger(), 0);
+    EXPECT_EQ(f.field("ID_CUVE").asInteger(), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FDET WHERE ID_ART=2") + count("SELECT COUNT(*) FROM FDET_L WHERE ID_ART=2"), 0);
+}
+
+TEST_F(Documents, EachKindMovesAndDeletesItsOwnLinesAndDocumentsOnly)
+{
+    const QList<DocumentKind> kinds = {DocumentKind::SalesInvoice, DocumentKind::DeliveryNote, DocumentKind::Purchase};
+    for (const DocumentKind kind : kinds) {
+        header(kind, 9, QStringLiteral("000009"), 0);
+        for (int n = 1; n <= 3; ++n)
+            line(kind, 9, n, "1", "10", "0");
+    }
+    const auto nums = [](const char *table) {
+        QStringList out;
+        DataSet ds = rows(QStringLiteral("SELECT NUM, ID_ART FROM %1 WHERE ID_FACT=9 ORDER BY NUM").arg(QLatin1String(table)));
+        for (ds.first(); !ds.eof(); ds.next())
+            out << ds.field("NUM").asString() + u':' + ds.field("ID_ART").asString();
+        return out;
+    };
+    const QStringList untouched = {"1:1", "2:2", "3:3"};
+    ASSERT_TRUE(dm->WriteAndCommit([&] { MoveDocumentLine(db(), DocumentKind::DeliveryNote, 9, 1, false); }));
+    ASSERT_TRUE(dm->WriteAndCommit([&] { DeleteDocumentLine(db(), DocumentKind::Purchase, 9, 2); }));
+    EXPECT_EQ(nums("FDET"), untouched);
+    EXPECT_EQ(nums("FDET_L"), (QStringList{"1:2", "2:1", "3:3"}));
+    EXPECT_EQ(nums("FDET_H"), (QStringList{"1:1", "2:3"}));
+
+    // Deleting the sales invoice 9 leaves the delivery note and the purchase of key 9.
+    ASSERT_TRUE(dm->WriteAndCommit([&] {
+        StoreTotalsAndPayment(db(), DocumentKind::SalesInvoice, 9);
+        StoreTotalsAndPayment(db(), DocumentKind::Purchase, 9);
+    }));
+    ASSERT_EQ(count("SELECT COUNT(*) FROM FVCR WHERE ID_FACT=9"), 1);
+    ASSERT_TRUE(dm->WriteAndCommit([&] { DeleteDocument(db(), DocumentKind::SalesInvoice, 9); }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FENT") + count("SELECT COUNT(*) FROM FDET") + count("SELECT COUNT(*) FROM FVCR"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FENT_L WHERE ID_FACT=9"), 1);
+    EXPECT_EQ(nums("FDET_L").size(), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FENT_H WHERE ID_FACT=9"), 1);
+    EXPECT_EQ(nums("FDET_H").size(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000009'"), 1);
+
+    // Deleting the purchase takes its payment, found by its number, along.
+    ASSERT_TRUE(dm->WriteAndCommit([&] { DeleteDocument(db(), DocumentKind::Purchase, 9); }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FENT_H") + count("SELECT COUNT(*) FROM FDET_H") + count("SELECT COUNT(*) FROM FVFR"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FENT_L WHERE ID_FACT=9"), 1);
+}
+
+TEST_F(Documents, ANewHeaderTakesItsKindsTableNumberAndFuelMark)
+{
+    header(DocumentKind::Purchase, 1, QStringLiteral("000017"), 2);
+    DocumentHeaderValues v;
+    v.date = QDate(2026, 7, 15);
+    v.partnerId = 4;
+    v.paymentMode = 2;
+    v.sign = -1;
+    QStringList told;
+    qint64 sale = -1, purchase = -1, fuel = -1;
+    ASSERT_TRUE(dm->WriteAndCommit([&] {
+        sale = InsertDocumentHeader(db(), DocumentKind::SalesInvoice, v, [&](const QString &n) { told << n; });
+        purchase = InsertDocumentHeader(db(), DocumentKind::Purchase, v, [&](const QString &n) { told << n; });
+        fuel = InsertDocumentHeader(db(), DocumentKind::FuelPurchase, v, [&](const QString &n) { told << n; });
+    }));
+    // The next free number of each header table: the highest plus 10 (1 in an empty table);
+    // purchases and fuel purchases share theirs.
+    EXPECT_EQ(told, (QStringList{"000001", "000027", "000037"}));
+    const DataSet s = rows(QStringLiteral("SELECT NOFACT, ID_CLIENT, AVOIR, USERID FROM FENT WHERE ID_FACT=%1").arg(sale));
+    ASSERT_EQ(s.recordCount(), 1);
+    EXPECT_EQ(s.field("ID_CLIENT").asInteger(), 4);
+    EXPECT_EQ(s.field("AVOIR").asInteger(), -1);
+    EXPECT_EQ(s.field("USERID").asString().trimmed(), QStringLiteral("CAISSE1"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT IS_CARB FROM FENT_H WHERE ID_FACT=%1").arg(purchase)).field(0).asInteger(), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT IS_CARB FROM FENT_H WHERE ID_FACT=%1").arg(fuel)).field(0).asInteger(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FENT_L"), 0);
+}
+
+TEST_F(Documents, OnlySalesInvoiceLinesTakeATextLine)
+{
+    EXPECT_TRUE(AcceptsTextLines(db(), DocumentKind::SalesInvoice));
+    for (const DocumentKind kind : {DocumentKind::DeliveryNote, DocumentKind::Purchase, DocumentKind::FuelPurchase})
+        EXPECT_FALSE(AcceptsTextLines(db(), kind));
+}
+
+} // namespace
