@@ -710,8 +710,7 @@ TEST_F(DocumentDialogs, TheLineTotalShowsWholeOrNotAtAllAndALineTooLargeIsRefuse
         SCOPED_TRACE(c.what);
         Modal::clearHistory();
         TfrmQte dlg;
-        dlg.DocKind = QStringLiteral("V");
-        dlg.LineTable = QStringLiteral("FDET");
+        dlg.Kind = DocumentKind::SalesInvoice;
         dlg.LinesDataset = model.get();
         dlg.IdFact = Doc;
         dlg.IdArt = 5;
