@@ -486,6 +486,12 @@ TEST(EngineLibraries, TheEnginesIcuLookupsAreAnsweredBesideTheLoadedIcu)
 // as the C library does for the caller, whatever the stand-in in front of it.
 TEST(EngineLibraries, AnotherLibrarysLookupSearchesItsOwnPath)
 {
+#ifdef TARVIK_SANITIZE
+    // The sanitizer's runtime answers every library's dlopen itself, and the C library then
+    // searches the runtime's path, not the caller's: a library built with it loses its own
+    // RUNPATH whatever stands in front, even in a program with no stand-in at all.
+    GTEST_SKIP() << "the sanitizer's own dlopen hides the caller's RUNPATH";
+#endif
     // Not on the program's own path.
     EXPECT_EQ(dlopen("libtarvik_probe_neighbour.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
     EXPECT_EQ(dlopen("libtarvik_probe_neighbour.so", RTLD_NOW), nullptr);
