@@ -1,7 +1,6 @@
 #include "station/frmBord.h"
 #include "forms/WriteRights.h"
 #include "rules/Rights.h"
-#include "rules/Numbering.h"
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
@@ -19,7 +18,6 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DataSetModel.h"
 #include "kernel/db/Query.h"
-#include "kernel/db/RowWrite.h"
 #include "forms/frmCalendar.h"
 #include "patterns/frmFindFact.h"
 #include "patterns/frmQte.h"
@@ -526,11 +524,6 @@ void TfrmBord::btnFindFourClick()
     lFour->setText(picker.SelectedLabel.trimmed());
 }
 
-QString TfrmBord::NewSlipNumber(qint64 number)
-{
-    return PadLeft(QString::number(number), QStringLiteral("0"), SlipNumberWidth);
-}
-
 void TfrmBord::CheckSlipChange()
 {
     if (!WriteAllowed)
@@ -562,7 +555,7 @@ void TfrmBord::btnNewClick()
     m_slip = DataSet();
     Total = Amount();
     ShowTotal();
-    m_proposedNumber = NewSlipNumber(Numbering(DM->db()).NextNumber(QStringLiteral("FENT_B"), QStringLiteral("NOFACT")));
+    m_proposedNumber = RemittanceSlips(DM->db()).NextNumber();
     edNoFact->setText(m_proposedNumber);
     edDate->setText(DateToStr(Today()));
     for (QLineEdit *box : {edCodeFour, edDateD, edDateF, edNB, edNoFactFour, edDateDed})
@@ -605,131 +598,55 @@ bool TfrmBord::Refuse(const QString &message, QWidget *field)
 
 bool TfrmBord::PeriodIsFree(qint64 id, const QDate &start, const QDate &end)
 {
-    // A slip whose period holds the whole new one has handed in its vouchers already, so it
-    // occupies the period as much as one with a bound inside it.
-    QString sql = QStringLiteral("SELECT ID_FACT FROM FENT_B WHERE (DATE_D BETWEEN :DATE_D AND :DATE_F) OR       "
-                                 "(DATE_F BETWEEN :DATE_D AND :DATE_F)");
-    if (start <= end)
-        sql += QStringLiteral(" OR (DATE_D<=:DATE_D AND DATE_F>=:DATE_F)");
-    Query q(DM->db(), sql);
-    q.setParam(QStringLiteral("DATE_D"), start);
-    q.setParam(QStringLiteral("DATE_F"), end);
-    DataSet rows = q.open();
-    if (rows.isEmpty())
-        return true;
-    return rows.recordCount() == 1 && rows.field(QStringLiteral("ID_FACT")).asInteger() == id;
-}
-
-bool TfrmBord::SlipNumberTaken(qint64 id, const QString &number)
-{
-    Query q(DM->db(), QStringLiteral("SELECT ID_FACT, NOFACT FROM FENT_B WHERE ID_FACT<>:ID_FACT AND       NOFACT=:NOFACT"));
-    q.setParam(QStringLiteral("ID_FACT"), id);
-    q.setParam(QStringLiteral("NOFACT"), number);
-    return !q.open().isEmpty();
-}
-
-Amount TfrmBord::StoreSlipTotal(qint64 id)
-{
-    Query sum(DM->db(), QStringLiteral("SELECT SUM(QTE * P_UNIT) AS TOTAL FROM FDET_B WHERE ID_FACT=:ID_FACT"));
-    sum.setParam(QStringLiteral("ID_FACT"), id);
-    const DataSet rows = sum.open();
-    const Amount total = rows.isEmpty() ? Amount() : rows.field(QStringLiteral("TOTAL")).asAmount();
-    Query update(DM->db(), QStringLiteral("UPDATE FENT_B SET MONTANT=:MONTANT WHERE ID_FACT=:ID_FACT"));
-    update.setParam(QStringLiteral("MONTANT"), total);
-    update.setParam(QStringLiteral("ID_FACT"), id);
-    ExecOnRow(update);
-    return total;
-}
-
-void TfrmBord::BuildSlipLines(qint64 id, const QDate &start, const QDate &end)
-{
-    // The vouchers handed in with the attendants' voucher payments (kind 1) of the period,
-    // whatever the supplier, by kind; a kind's value is the one of the voucher table.
-    Query q(DM->db(), QStringLiteral(
-        "SELECT I.ID_TAC, T.VALEUR AS VAL_TAC, SUM(I.NBRE) AS QTE FROM F_VCR_P_INFOS I "
-        "JOIN VCR_P P ON P.ID_VCR=I.ID_VCR LEFT JOIN T_TAC T ON T.ID_TAC=I.ID_TAC "
-        "WHERE P.TYPE_VCR=1 AND P.DATE_VCR BETWEEN :DATE_D AND :DATE_F GROUP BY I.ID_TAC, T.VALEUR"));
-    q.setParam(QStringLiteral("DATE_D"), start);
-    q.setParam(QStringLiteral("DATE_F"), end);
-    DataSet vouchers = q.open();
-    // The old lines go in every case: a period without vouchers leaves an empty slip at 0.
-    Query del(DM->db(), QStringLiteral("DELETE FROM FDET_B WHERE ID_FACT=:ID_FACT"));
-    del.setParam(QStringLiteral("ID_FACT"), id);
-    del.exec();
-    Query ins(DM->db(), QStringLiteral("INSERT INTO FDET_B        (ID_FACT, ID_TAC, QTE, P_UNIT, CTL) VALUES(:ID_FACT, :ID_TAC, "
-                                       ":QTE, :P_UNIT, :CTL)"));
-    for (vouchers.first(); !vouchers.eof(); vouchers.next()) {
-        ins.setParam(QStringLiteral("ID_FACT"), id);
-        ins.setParam(QStringLiteral("ID_TAC"), vouchers.field(QStringLiteral("ID_TAC")).asInteger());
-        ins.setParam(QStringLiteral("QTE"), vouchers.field(QStringLiteral("QTE")).asInteger());
-        ins.setParam(QStringLiteral("P_UNIT"), vouchers.field(QStringLiteral("VAL_TAC")).asAmount());
-        ins.setParam(QStringLiteral("CTL"), QStringLiteral("1"));
-        ins.exec();
-    }
-    StoreSlipTotal(id);
+    return RemittanceSlips(DM->db()).PeriodIsFree(id, start, end);
 }
 
 bool TfrmBord::btnSaveClick()
 {
     if (!Editing())
         return false;
+    RemittanceSlips slips(DM->db());
+    SlipValues v;
+    v.id = CurrentId;
     const QString typed = edNoFact->text().trimmed();
-    if (typed.isEmpty())
-        return Refuse(QStringLiteral("le N° de bordereau est manquant !"), edNoFact);
-    // Typed numbers take the width of the generated ones: numbers compare as text (the
-    // next number, paging, the date check), which agrees with their order only at one width.
-    const QString number = PadLeft(typed, QStringLiteral("0"), SlipNumberWidth);
-    edNoFact->setText(number);
-    // A proposal left alone is drawn again at the insert: another station may have taken it.
-    const bool proposed = EditMode == QLatin1String("I") && number == m_proposedNumber;
-    if (!proposed && SlipNumberTaken(CurrentId, number))
-        return Refuse(QStringLiteral("Ce N° de bordereau est déjà attribué !"), edNoFact);
-    const QDate date = DateOf(edDate);
-    if (!date.isValid())
-        return Refuse(QStringLiteral("La date facture est invalide !"), edDate);
-    const QDate start = DateOf(edDateD);
-    if (!start.isValid())
-        return Refuse(QStringLiteral("La date de début de période est invalide !"), edDateD);
-    const QDate end = DateOf(edDateF);
-    if (!end.isValid())
-        return Refuse(QStringLiteral("La date de fin de période est invalide !"), edDateF);
-    if (!PeriodIsFree(CurrentId, start, end))
-        return Refuse(QStringLiteral("Une partie de cette période a déjà été traitée !"), edDateD);
-    {
-        Query q(DM->db(), QStringLiteral("SELECT NOFACT, DFACT FROM FENT_B WHERE NOFACT<:NOFACT AND DFACT>:DFACT"));
-        q.setParam(QStringLiteral("NOFACT"), number);
-        q.setParam(QStringLiteral("DFACT"), date);
-        DataSet later = q.open();
-        if (!later.isEmpty()) {
-            later.first();
+    if (!typed.isEmpty()) {
+        v.number = PaddedSlipNumber(typed);
+        edNoFact->setText(v.number);
+    }
+    v.proposedNumber = EditMode == QLatin1String("I") && v.number == m_proposedNumber;
+    v.date = DateOf(edDate);
+    v.start = DateOf(edDateD);
+    v.end = DateOf(edDateF);
+    bool isCode = false;
+    const qint64 supplier = edCodeFour->text().trimmed().toLongLong(&isCode);
+    v.supplierId = isCode ? supplier : -1;
+    v.status = cmbStatut->currentIndex();
+    try {
+        slips.CheckHeader(v);
+        if (const std::optional<SlipOutOfOrder> later = slips.NumberedBeforeButLater(v.number, v.date)) {
             const QString message = QStringLiteral("Incompatibilité entre le No de bordereau et sa Date !\r\rBordereau actuel No : ")
-                                    + number + QStringLiteral(", Daté du : ") + DateToStr(date) + QStringLiteral("\r")
-                                    + QStringLiteral("Bordereau existant No : ")
-                                    + later.field(QStringLiteral("NOFACT")).asString().trimmed()
-                                    + QStringLiteral(",  Daté du : ") + later.field(QStringLiteral("DFACT")).asString()
-                                    + QStringLiteral("\r") + QStringLiteral("Continuer ?");
+                                    + v.number + QStringLiteral(", Daté du : ") + DateToStr(v.date) + QStringLiteral("\r")
+                                    + QStringLiteral("Bordereau existant No : ") + later->number
+                                    + QStringLiteral(",  Daté du : ") + DateToStr(later->date) + QStringLiteral("\r")
+                                    + QStringLiteral("Continuer ?");
             if (ShowMessageBox(message, mtConfirmation, mbYes | mbNo) != mrYes) {
                 edNoFact->setFocus();
                 return false;
             }
         }
+        v.deducted = DateOf(edDateDed);
+        slips.CheckDeduction(v);
+    } catch (const SlipRefusal &refusal) {
+        QWidget *const boxes[] = {edNoFact, edDate, edDateD, edDateF, btnFindFour, cmbStatut, edDateDed};
+        return Refuse(refusal.message, boxes[refusal.box]);
     }
-    bool isCode = false;
-    const qint64 supplier = edCodeFour->text().trimmed().toLongLong(&isCode);
-    if (edCodeFour->text().trimmed().isEmpty() || !isCode)
-        return Refuse(QStringLiteral("Le code Four est manquant !"), btnFindFour);
-    const int status = cmbStatut->currentIndex();
-    if (status < 0)
-        return Refuse(QStringLiteral("Le statut du bordereau est manquant !"), cmbStatut);
-    QDate deducted;
-    if (status == ssNotDeducted) {
+    // A slip not deducted keeps no deduction.
+    if (v.status == ssNotDeducted) {
         edNoFactFour->clear();
         edDateDed->clear();
-    } else {
-        deducted = DateOf(edDateDed);
-        if (!deducted.isValid())
-            return Refuse(QStringLiteral("La date de déduction du bordereau est invalide !"), edDateDed);
     }
+    v.deductionInvoice = edNoFactFour->text().trimmed();
+    v.note = edNB->text();
     if (!Confirm(QStringLiteral("Enregistrer le bordereau ?")))
         return false;
 
@@ -739,47 +656,12 @@ bool TfrmBord::btnSaveClick()
     bool stored = false;
     {
         WaitCursor wait;
-        auto bind = [&](Query &q, const QString &slipNumber) {
-            q.setParam(QStringLiteral("ID_FACT"), id);
-            q.setParam(QStringLiteral("NOFACT"), slipNumber);
-            q.setParam(QStringLiteral("DFACT"), date);
-            q.setParam(QStringLiteral("ID_FOUR"), supplier);
-            q.setParam(QStringLiteral("DATE_D"), start);
-            q.setParam(QStringLiteral("DATE_F"), end);
-            q.setParam(QStringLiteral("NB"), edNB->text());
-            q.setParam(QStringLiteral("STATUT"), status);
-            q.setParam(QStringLiteral("NOFACT_FOUR"), edNoFactFour->text().trimmed());
-            if (deducted.isValid())
-                q.setParam(QStringLiteral("DATE_DED"), deducted);
-            else
-                q.setNull(QStringLiteral("DATE_DED"));
-            q.setParam(QStringLiteral("DATEM"), Today());
-            q.setParam(QStringLiteral("USERID"), CurrentUserName);
-        };
         // The header and its lines are one save: a failure leaves neither.
         stored = DM->WriteAndCommit([&] {
-            if (insert) {
-                id = Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_BORD"));
-                Numbering(DM->db()).InsertWithNextNumber(QStringLiteral("FENT_B"), QStringLiteral("NOFACT"), [&](qint64 n) {
-                    const QString generated = NewSlipNumber(n);
-                    m_proposedNumber = generated;
-                    edNoFact->setText(generated);
-                    Query q(DM->db(), QStringLiteral(
-                        "INSERT INTO FENT_B (ID_FACT, NOFACT, DFACT, MONTANT, ID_FOUR, DATE_D, DATE_F, NB, STATUT, "
-                        "NOFACT_FOUR, DATE_DED, DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, 0, :ID_FOUR, :DATE_D, "
-                        ":DATE_F, :NB, :STATUT, :NOFACT_FOUR, :DATE_DED, :DATEM, :USERID)"));
-                    bind(q, generated);
-                    q.exec();
-                });
-            } else {
-                Query q(DM->db(), QStringLiteral(
-                    "UPDATE FENT_B SET NOFACT=:NOFACT, DFACT=:DFACT, ID_FOUR=:ID_FOUR, DATE_D=:DATE_D, DATE_F=:DATE_F, "
-                    "STATUT=:STATUT, NOFACT_FOUR=:NOFACT_FOUR, DATE_DED=:DATE_DED, NB=:NB, USERID=:USERID, DATEM=:DATEM "
-                    "WHERE ID_FACT=:ID_FACT"));
-                bind(q, number);
-                ExecOnRow(q);
-            }
-            BuildSlipLines(id, start, end);
+            id = slips.Save(v, insert, [this](const QString &generated) {
+                m_proposedNumber = generated;
+                edNoFact->setText(generated);
+            });
         });
     }
     if (stored) {
@@ -804,16 +686,7 @@ void TfrmBord::btnDelFactClick()
     const qint64 id = CurrentId;
     {
         WaitCursor wait;
-        if (DM->WriteAndCommit([id] {
-                for (const char *sql : {"DELETE FROM FDET_B WHERE ID_FACT=:ID_FACT", "DELETE FROM FENT_B WHERE ID_FACT=:ID_FACT"}) {
-                    Query q(DM->db(), QString::fromLatin1(sql));
-                    q.setParam(QStringLiteral("ID_FACT"), id);
-                    if (q.sql().startsWith(QLatin1String("DELETE FROM FENT_B")))
-                        ExecOnRow(q);
-                    else
-                        q.exec();
-                }
-            }))
+        if (DM->WriteAndCommit([id] { RemittanceSlips(DM->db()).Delete(id); }))
             Changed = true;
     }
     LoadSlip(id);
@@ -866,15 +739,7 @@ void TfrmBord::btnModifLineClick()
     const Amount price = dlg.edPU->AsCurrency();
     const qint64 id = CurrentId;
     WaitCursor wait;
-    DM->WriteAndCommit([&] {
-        Query q(DM->db(), QStringLiteral("UPDATE FDET_B SET QTE=:QTE, P_UNIT=:P_UNIT WHERE ID_FACT=:ID_FACT AND ID_TAC=:ID_TAC"));
-        q.setParam(QStringLiteral("QTE"), count);
-        q.setParam(QStringLiteral("P_UNIT"), price);
-        q.setParam(QStringLiteral("ID_FACT"), id);
-        q.setParam(QStringLiteral("ID_TAC"), kind);
-        ExecOnRow(q);
-        Total = StoreSlipTotal(id);
-    });
+    DM->WriteAndCommit([&] { Total = RemittanceSlips(DM->db()).ChangeLine(id, kind, count, price); });
     LoadSlip(id);
     if (HasSlip())
         Total = m_slip.field(QStringLiteral("MONTANT")).asAmount();
@@ -892,13 +757,7 @@ void TfrmBord::btnDelLineClick()
     const qint64 kind = Lines->dataSet().field(QStringLiteral("ID_TAC")).asInteger();
     {
         WaitCursor wait;
-        DM->WriteAndCommit([&] {
-            Query q(DM->db(), QStringLiteral("DELETE FROM FDET_B WHERE (ID_FACT=:ID_FACT) AND       (ID_TAC=:ID_TAC)"));
-            q.setParam(QStringLiteral("ID_FACT"), id);
-            q.setParam(QStringLiteral("ID_TAC"), kind);
-            ExecOnRow(q);
-            StoreSlipTotal(id);
-        });
+        DM->WriteAndCommit([&] { RemittanceSlips(DM->db()).DeleteLine(id, kind); });
     }
     LoadSlip(id);
     if (HasSlip())

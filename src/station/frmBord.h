@@ -7,6 +7,7 @@
 #include "kernel/Amount.h"
 #include "forms/BaseForm.h"
 #include "kernel/db/DataSet.h"
+#include "rules/RemittanceSlips.h"
 
 #include <QDate>
 #include <QString>
@@ -20,9 +21,6 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class TStatusPanels;
-
-// STATUT of a slip.
-enum SlipStatus { ssDeducted = 0, ssNotDeducted = 1 };
 
 class TfrmBord : public TBaseForm {
     Q_OBJECT
@@ -108,18 +106,6 @@ public:
 
     // Whether another slip's period touches start..end (`id` is the slip being saved).
     static bool PeriodIsFree(qint64 id, const QDate &start, const QDate &end);
-    // Whether another slip than `id` has the number.
-    static bool SlipNumberTaken(qint64 id, const QString &number);
-    // Replaces the slip's lines by the vouchers handed in with the attendants' payments
-    // dated start..end, and its total by theirs; leaves both when there is none. Writes
-    // without committing: the caller's save commits.
-    static void BuildSlipLines(qint64 id, const QDate &start, const QDate &end);
-    // Writes the sum of the slip's lines into its MONTANT and returns it (no commit).
-    static Amount StoreSlipTotal(qint64 id);
-    // Slip numbers are stored padded with "0" to this width.
-    static constexpr int SlipNumberWidth = 7;
-    // The number a new slip gets from `highest + 10`.
-    static QString NewSlipNumber(qint64 number);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
