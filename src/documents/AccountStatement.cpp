@@ -1,7 +1,6 @@
 #include "documents/AccountStatement.h"
 #include "forms/WriteRights.h"
 #include "rules/Rights.h"
-#include "rules/Accounts.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Command.h"
@@ -68,8 +67,6 @@ namespace {
 
 // What the grid's other columns and borders take from the window's width.
 constexpr int OtherColumnsWidth = 490;
-// 1/680 of a day.
-constexpr int PaymentShiftMs = 127059;
 
 QLabel *TotalLabel(QWidget *parent, const QString &name)
 {
@@ -256,14 +253,6 @@ void TAccountStatement::resizeEvent(QResizeEvent *e)
     qSit->setColumnWidth(1, std::max(80, width() - OtherColumnsWidth));
 }
 
-QTime TAccountStatement::ShiftedPaymentTime(const QTime &t)
-{
-    if (!t.isValid())
-        return t;
-    const int ms = t.msecsSinceStartOfDay() + PaymentShiftMs;
-    return ms >= 24 * 3600 * 1000 ? QTime(23, 59, 59, 999) : QTime::fromMSecsSinceStartOfDay(ms);
-}
-
 void TAccountStatement::ForgetPartner()
 {
     PartnerId = -1;
@@ -361,71 +350,18 @@ bool TAccountStatement::BuildStatement(bool exercise)
     WaitCursor wait;
     ClearStatement();
 
-    std::vector<StatementRow> rows;
-    const QDate dayBefore = from.addDays(-1);
-    Amount balance = (Accounts(DM->db()).*Side.balanceAt)(PartnerId, dayBefore, QTime(0, 0));
-    Totals.balance = balance;
-    int n = 1;
-    if (!balance.isZero()) {
-        rows.push_back({-1, 1, QDate(), QTime(), QString(),
-                        QStringLiteral("Situation au ") + DateToStr(dayBefore) + QStringLiteral(" ..."),
-                        balance.isNegative() ? Amount() : balance, balance.isNegative() ? -balance : Amount()});
-        n = 2;
-    }
-
-    Query invoices(DM->db(), Latin(Side.invoicesSql));
-    invoices.setParam(Latin(Side.idParam), PartnerId);
-    invoices.setParam(QStringLiteral("DATED"), from);
-    invoices.setParam(QStringLiteral("DATEF"), to);
-    DataSet docs = invoices.open();
-    const int mtht = docs.fieldIndex(QStringLiteral("MTHT")), remise = docs.fieldIndex(QStringLiteral("MTREMISE"));
-    const int mttva = docs.fieldIndex(QStringLiteral("MTTVA")), mttmb = docs.fieldIndex(QStringLiteral("MTTMB"));
-    for (docs.first(); !docs.eof(); docs.next()) {
-        const Amount a = docs.field(mtht).asAmount() - docs.field(remise).asAmount() + docs.field(mttva).asAmount()
-                         + docs.field(mttmb).asAmount();
-        const bool creditNote = docs.field(QStringLiteral("AVOIR")).asInteger() == -1;
-        balance += a;
-        // The column follows the total's sign, so that the statement's balance stays the
-        // account's whatever sign an invoice or credit note was stored with.
-        rows.push_back({int(docs.field(QStringLiteral("ID_FACT")).asInteger()), n, docs.field(QStringLiteral("DFACT")).asDate(),
-                        docs.field(QStringLiteral("HFACT")).asTime(), QStringLiteral("F"),
-                        (creditNote ? QStringLiteral("AVOIR N° ") : QStringLiteral("FACTURE N° "))
-                            + docs.field(QStringLiteral("NOFACT")).asString(),
-                        a.isNegative() ? Amount() : a, a.isNegative() ? -a : Amount()});
-        n += 2;
-    }
-
-    Query payments(DM->db(), Latin(Side.paymentsSql));
-    payments.setParam(Latin(Side.idParam), PartnerId);
-    payments.setParam(QStringLiteral("DATED"), from);
-    payments.setParam(QStringLiteral("DATEF"), to);
-    DataSet paid = payments.open();
-    for (paid.first(); !paid.eof(); paid.next()) {
-        const Amount m = paid.field(QStringLiteral("MONTANT")).asAmount();
-        const QTime time = paid.field(Latin(Side.paymentTime)).asTime();
-        balance -= m;
-        rows.push_back({-1, n, paid.field(Latin(Side.paymentDate)).asDate(), Side.shiftPayments ? ShiftedPaymentTime(time) : time,
-                        QStringLiteral("V"), paid.field(QStringLiteral("LIBELLE")).asString(),
-                        m > Amount() ? Amount() : -m, m > Amount() ? m : Amount()});
-        ++n;
-    }
-    Totals.balance = balance;
-
-    // The running balance in the rows' order, in one pass. The rows stay this window's:
-    // nothing is written, so no other station, even under the same user name, ever sees them.
-    std::stable_sort(rows.begin(), rows.end(), StatementRow::before);
-    Totals.debit = Totals.credit = Amount();
-    Amount running;
+    const PartnerStatement statement = AccountStatement(DM->db(), Side.partner, PartnerId, from, to);
+    Totals.debit = statement.debit;
+    Totals.credit = statement.credit;
+    Totals.balance = statement.closing;
+    // The rows stay this window's: nothing is written, so no other station, even under the
+    // same user name, ever sees them.
     QVector<QVector<QVariant>> built;
-    built.reserve(qsizetype(rows.size()));
-    for (const StatementRow &r : rows) {
-        Totals.debit += r.debit;
-        Totals.credit += r.credit;
-        running += r.debit - r.credit;
+    built.reserve(qsizetype(statement.rows.size()));
+    for (const StatementRow &r : statement.rows)
         built.append({qlonglong(r.id), qlonglong(r.num), r.date.isValid() ? QVariant(r.date) : QVariant(),
                       r.time.isValid() ? QVariant(r.time) : QVariant(), r.kind, r.label.left(40),
-                      QVariant::fromValue(r.debit), QVariant::fromValue(r.credit), QVariant::fromValue(running)});
-    }
+                      QVariant::fromValue(r.debit), QVariant::fromValue(r.credit), QVariant::fromValue(r.balance)});
     m_rows = DataSet({{QStringLiteral("ID_FACT"), FieldKind::Integer},
                       {QStringLiteral("NUM"), FieldKind::Integer},
                       {QStringLiteral("DATE_SIT"), FieldKind::Date},
@@ -438,18 +374,6 @@ bool TAccountStatement::BuildStatement(bool exercise)
                      std::move(built));
     m_built = true;
     return true;
-}
-
-bool StatementRow::before(const StatementRow &a, const StatementRow &b)
-{
-    // As the server orders them: no date or time before any, then "" < "F" < "V".
-    if (a.date != b.date)
-        return !a.date.isValid() || (b.date.isValid() && a.date < b.date);
-    if (a.time != b.time)
-        return !a.time.isValid() || (b.time.isValid() && a.time < b.time);
-    if (a.kind != b.kind)
-        return a.kind < b.kind;
-    return a.num < b.num;
 }
 
 void TAccountStatement::ShowStatement()

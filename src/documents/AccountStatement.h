@@ -7,7 +7,7 @@
 #pragma once
 
 #include "kernel/Amount.h"
-#include "rules/Accounts.h"
+#include "rules/Statements.h"
 #include "forms/BaseForm.h"
 #include "kernel/DataModule.h"
 #include "kernel/Modal.h"
@@ -56,22 +56,8 @@ struct StatementSide {
     const char *invoiceTable;           // the header table whose AVOIR a row's invoice opens with
     const char *printItem, *printItem1, *printDetailItem, *printDetailItem1;
     const char *printPartnerPrefix;     // before the partner's code on the print
-    Amount (Accounts::*balanceAt)(int, const QDate &, const QTime &);
-    const char *invoicesSql, *paymentsSql, *idParam;
-    const char *paymentDate, *paymentTime;
-    bool shiftPayments;                 // payments listed after invoices of about the same time
+    PartnerSide partner;                // whose statement (AccountStatement) it shows
     bool printNeedsWriteRight, printChecksExercise;
-};
-
-// One row of a statement as it is built, before its running balance.
-struct StatementRow {
-    int id, num;
-    QDate date;
-    QTime time;
-    QString kind, label;
-    Amount debit, credit;
-    // The rows' order (see TAccountStatement).
-    static bool before(const StatementRow &a, const StatementRow &b);
 };
 
 class TAccountStatement;
@@ -146,18 +132,14 @@ public:
     // Whether the grid shows a statement this window built.
     bool Built() const { return m_built; }
 
-    // The rows' order, one for the running balance, the grid and the print: the opening
-    // row (no date) first, then by date, time of day (none first) and kind ("F" before
-    // "V"), rows that tie in the order they were made (StatementRow::before).
-    // A payment's time in the statement: on the customer side 1/680 of a day later, so
-    // that it follows an invoice made at about the same time; never past the day's end.
-    static QTime ShiftedPaymentTime(const QTime &t);
+    // A payment's time in the customer statement (::ShiftedPaymentTime).
+    static QTime ShiftedPaymentTime(const QTime &t) { return ::ShiftedPaymentTime(t); }
 
     void FormShow();
     void FormClose();
     void btnFindClick();
     void btnOkClick();
-    // Fills the work table from the period boxes and the partner; false when the period
+    // Builds the statement of the period boxes and the partner; false when the period
     // was refused (the user has been told).
     // `exercise`: a period wholly outside the exercise is refused.
     bool BuildStatement(bool exercise = true);

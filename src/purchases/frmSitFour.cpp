@@ -1,5 +1,4 @@
 #include "purchases/frmSitFour.h"
-#include "rules/Accounts.h"
 
 #include "kernel/Modal.h"
 #include "forms/WindowRegistry.h"
@@ -19,10 +18,7 @@ const StatementSide SupplierSide = {
     /*trimIniDates*/ false, "edCd_Four", "lFour", "Fournisseur", "btnFindFour", "mnFindFour",
     "Sélectionner un fournisseur", "Détaill de la facture", "FENT_H",
     "mnPrintSitFour", "mnPrintSit1", "mnPrintSitFour_D", "mnPrintSir_D1", "Four.: ",
-    &Accounts::SupplierBalanceAt,
-    "SELECT * FROM FENT_H  WHERE ID_FOUR=:ID_FOUR AND        DFACT BETWEEN :DATED AND :DATEF",
-    "SELECT * FROM FVFR WHERE (ID_FOUR=:ID_FOUR) AND       (DATE_VFR BETWEEN :DATED AND :DATEF)",
-    "ID_FOUR", "DATE_VFR", "TIME_VFR", /*shiftPayments*/ false,
+    PartnerSide::Supplier,
     /*printNeedsWriteRight*/ true, /*printChecksExercise*/ false,
 };
 

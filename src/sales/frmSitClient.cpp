@@ -1,5 +1,4 @@
 #include "sales/frmSitClient.h"
-#include "rules/Accounts.h"
 
 #include "kernel/Modal.h"
 #include "forms/WindowRegistry.h"
@@ -17,10 +16,7 @@ const StatementSide CustomerSide = {
     /*trimIniDates*/ true, "edCd_client", "lClient", "Client", "btnFindClient", "mnFindClient",
     "Sélectionner un client", "Details de la facture", "FENT",
     "mnPrintSitClt", "mnPrintSit1", "mnPrintSitClt_D", "mnPrintSit_D1", "Client : ",
-    &Accounts::ClientBalanceAt,
-    "SELECT * FROM FENT  WHERE (ID_CLIENT=:ID_CLIENT) AND        (DFACT BETWEEN :DATED AND :DATEF)",
-    "SELECT * FROM FVCR WHERE (ID_CLIENT=:ID_CLIENT) AND       (DATE_VCR BETWEEN :DATED AND :DATEF)",
-    "ID_CLIENT", "DATE_VCR", "TIME_VCR", /*shiftPayments*/ true,
+    PartnerSide::Client,
     /*printNeedsWriteRight*/ false, /*printChecksExercise*/ true,
 };
 
