@@ -258,12 +258,11 @@ void ExportGridDocumentToExcel(ExcelSheet &written, const QString &baseName, con
     });
 }
 
-QHash<qint64, DocumentLineExtras> ReadDocumentLineExtras(const QString &lineTable, qint64 documentId)
+QHash<qint64, DocumentLineExtras> ReadDocumentLineExtras(DocumentKind kind, qint64 documentId)
 {
-    CheckIdentifier(lineTable);
     // Only an article line has an article's unit: a fuel line's ID_ART names a fuel, which
     // records no unit, and an article may share its number.
-    Query q(DM->db(), QStringLiteral("SELECT L.NUM, L.REMISE, A.UM FROM ") + lineTable
+    Query q(DM->db(), QStringLiteral("SELECT L.NUM, L.REMISE, A.UM FROM ") + TablesOf(kind).lines
                           + QStringLiteral(" L LEFT JOIN FART A ON A.ID_ART=L.ID_ART AND L.TYPE_ART=1 WHERE L.ID_FACT=:ID_FACT"));
     q.setParam(QStringLiteral("ID_FACT"), documentId);
     DataSet ds = q.open();

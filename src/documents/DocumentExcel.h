@@ -7,6 +7,7 @@
 
 #include "kernel/Amount.h"
 #include "platform/ExcelSheet.h"
+#include "rules/Documents.h"
 
 #include <QHash>
 #include <QString>
@@ -78,4 +79,4 @@ struct DocumentLineExtras {
     Amount discount;
     QString unit;
 };
-QHash<qint64, DocumentLineExtras> ReadDocumentLineExtras(const QString &lineTable, qint64 documentId);
+QHash<qint64, DocumentLineExtras> ReadDocumentLineExtras(DocumentKind kind, qint64 documentId);

@@ -45,7 +45,7 @@ void PaintNegativeTotalRow(const DataSet &rows, int row, CellLook &look)
     }
 }
 
-TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBaseForm(owner), m_kind(kind)
+TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBaseForm(owner), m_kind(kind), m_tables(TablesOf(kind.kind))
 {
     resize(720, 480);
     PeriodEnd = Today();
@@ -161,9 +161,9 @@ void TDocumentList::FormShow()
     WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(m_kind.rightsKey, CurrentUserId);
     m_params.clear();
     QString columns = m_kind.columns;
-    columns.replace(QStringLiteral("ID_CLIENT"), m_kind.partnerColumn);
+    columns.replace(QStringLiteral("ID_CLIENT"), m_tables.partner);
     m_statement.select = QStringLiteral("SELECT ") + columns + m_kind.total + QStringLiteral(" AS TOT");
-    m_statement.from = QStringLiteral("FROM ") + m_kind.headerTable;
+    m_statement.from = QStringLiteral("FROM ") + m_tables.header;
     m_statement.condition = OpeningCondition();
     Reopen();
     ShowTotal(PeriodCondition());
@@ -195,9 +195,9 @@ void TDocumentList::Reopen(RowCount rowCount)
         m_rowCountKnown = false;
     }
     rows.setKeyFields(QStringLiteral("ID_FACT"));
-    const DataSet partners = Query(DM->db(), QStringLiteral("SELECT ") + m_kind.partnerColumn + QStringLiteral(",  NOM FROM ")
+    const DataSet partners = Query(DM->db(), QStringLiteral("SELECT ") + m_tables.partner + QStringLiteral(",  NOM FROM ")
                                                  + m_kind.partnerTable).open();
-    rows.addLookupField(QStringLiteral("NOM"), m_kind.partnerColumn, partners, m_kind.partnerColumn,
+    rows.addLookupField(QStringLiteral("NOM"), m_tables.partner, partners, m_tables.partner,
                         QStringLiteral("NOM"));
     if (rows.hasField(QStringLiteral("MP"))) {
         rows.addCalculatedField(QStringLiteral("LMP"), FieldKind::Text, [](const RowRef &r) {
@@ -230,7 +230,7 @@ void TDocumentList::ApplyFilter()
     m_params.clear();
     QString w = PeriodCondition();
     if (FilterPartnerId != -1)
-        w += QStringLiteral("AND (") + m_kind.partnerColumn + QStringLiteral("=") + QString::number(FilterPartnerId) + QStringLiteral(")  ");
+        w += QStringLiteral("AND (") + m_tables.partner + QStringLiteral("=") + QString::number(FilterPartnerId) + QStringLiteral(")  ");
     if (FilterMode != 255) {
         if (FilterMode > 3)
             w += QStringLiteral("AND (AVOIR=") + QStringLiteral("-1") + QStringLiteral(")  ");
@@ -243,7 +243,7 @@ void TDocumentList::ApplyFilter()
         w += QStringLiteral("AND ( ") + FilteredTotal() + QStringLiteral("<=") + FilterAmountMax.toString() + QStringLiteral(")  ");
     if (!TypeAheadText.isEmpty()) {
         // The typed text goes to the server as values, never into the statement.
-        w += QStringLiteral(" AND ") + m_kind.partnerColumn + QStringLiteral(" IN (SELECT ") + m_kind.partnerColumn
+        w += QStringLiteral(" AND ") + m_tables.partner + QStringLiteral(" IN (SELECT ") + m_tables.partner
              + QStringLiteral(" FROM ") + m_kind.partnerTable
              + QStringLiteral("      WHERE NOM STARTING WITH :NOM_TYPED      OR NOM STARTING WITH :NOM_UPPER)");
         m_params.insert(QStringLiteral("NOM_TYPED"), TypeAheadText);
@@ -266,7 +266,7 @@ void TDocumentList::ShowTotal(const QString &condition)
 {
     // One pass over the invoices gives the total and, when the list's rows are still to be
     // counted, their count: the list holds the rows of the total, or every row of the table.
-    const QString table = QStringLiteral("FROM ") + m_kind.headerTable;
+    const QString table = QStringLiteral("FROM ") + m_tables.header;
     const QString from = (table + QLatin1Char(' ') + condition).simplified();
     const QString where = condition.simplified();
     const QString predicate = where.startsWith(QLatin1String("WHERE ")) ? where.mid(6) : QString();
@@ -343,7 +343,7 @@ void TDocumentList::mnPartnerClick()
 {
     if (qFent->dataSet().isEmpty())
         return;
-    OpenPartnerCard(qFent->dataSet().field(m_kind.partnerColumn).asInteger());
+    OpenPartnerCard(qFent->dataSet().field(m_tables.partner).asInteger());
 }
 
 void TDocumentList::btnPrintClick()
@@ -354,7 +354,7 @@ void TDocumentList::btnPrintClick()
     TfrmRptListFact report;
     report.lTitle->caption = m_kind.listingTitle;
     report.InvoiceData = &qFent->dataSet();
-    report.LinesTable = m_kind.linesTable;
+    report.LinesTable = m_tables.lines;
     report.FirstDay = PeriodStart;
     report.LastDay = PeriodEnd;
     report.PeriodText = QStringLiteral("Période du ") + DateToStr(PeriodStart) + QStringLiteral("  au ") + DateToStr(PeriodEnd);
@@ -396,7 +396,7 @@ void TDocumentList::GridTitleClick(int column)
         return;
     QString term = qFent->visibleColumn(column).field.toUpper();
     if (term == QLatin1String("NOM"))
-        term = m_kind.partnerColumn;
+        term = m_tables.partner;
     else if (term == QLatin1String("LMP"))
         term = QStringLiteral("MP");
     const qint64 id = qFent->dataSet().isEmpty() ? -1 : qFent->dataSet().field(QStringLiteral("ID_FACT")).asInteger();

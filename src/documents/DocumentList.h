@@ -7,6 +7,7 @@
 
 #include "kernel/Amount.h"
 #include "forms/BaseForm.h"
+#include "rules/Documents.h"
 
 #include <QDate>
 #include <QHash>
@@ -24,8 +25,8 @@ class TListGrid;
 class TStatusPanels;
 
 struct DocumentListKind {
-    QString headerTable;    // FENT, FENT_H
-    QString partnerColumn;  // ID_CLIENT, ID_FOUR
+    // The documents listed: their kind decides their tables and partner column.
+    DocumentKind kind = DocumentKind::SalesInvoice;
     QString partnerTable;   // FCL, FFR
     QString partnerTitle;   // the partner column's title
     QString filterKind;     // the filter dialog's kind, "V" or "H"
@@ -33,7 +34,6 @@ struct DocumentListKind {
     QString partnerCaption; // the menu item that opens the partner's card
     QString rightsKey;      // the menu name of the write right
     QString listingTitle;   // the printed listing's title; none: the list does not print
-    QString linesTable;     // the documents' line table, FDET, FDET_H
     // The listed columns and the total of a row (delivery notes have neither payment,
     // stamp duty nor discount), and the word after the count in the status bar.
     QString columns = QStringLiteral("ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MP,        MTHT, MTTVA, MTTMB, MTREMISE, AVOIR, ");
@@ -115,6 +115,7 @@ private:
     void BindListParams(Query &q) const;
     void UpdateCommands();
     DocumentListKind m_kind;
+    DocumentTables m_tables;   // the listed kind's
     // The list's statement in its parts: a filter changes its condition, a title click its
     // order, and neither touches the rest.
     struct Statement {

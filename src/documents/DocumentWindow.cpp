@@ -40,27 +40,6 @@
 #include <QTime>
 #include <QTimer>
 
-bool IsDocumentNumberTaken(const QString &headerTable, qint64 id, const QString &number)
-{
-    CheckIdentifier(headerTable);
-    Query q(DM->db(), QStringLiteral("SELECT ID_FACT, NOFACT FROM ") + headerTable
-                          + QStringLiteral(" WHERE (ID_FACT<>:ID_FACT) AND       (NOFACT=:NOFACT)"));
-    q.setParam(QStringLiteral("ID_FACT"), id);
-    q.setParam(QStringLiteral("NOFACT"), PadLeft(number.trimmed(), QStringLiteral("0"), 6));
-    return !q.open().isEmpty();
-}
-
-bool IsUsersLatestDocument(const QString &headerTable, qint64 id, const QString &user)
-{
-    CheckIdentifier(headerTable);
-    Query q(DM->db(), QStringLiteral("SELECT MAX(ID_FACT) AS LAST_NUM FROM ") + headerTable
-                          + QStringLiteral(" WHERE USERID=:USERID"));
-    q.setParam(QStringLiteral("USERID"), user);
-    const DataSet ds = q.open();
-    const qint64 last = ds.isEmpty() ? 0 : ds.field(QStringLiteral("LAST_NUM")).asInteger();
-    return last != 0 && id >= last;
-}
-
 bool IsDocumentNumber(const QString &number)
 {
     if (number.isEmpty())
@@ -93,7 +72,7 @@ bool CheckDocumentHeader(const DocumentHeaderBoxes &b)
     // A number the window proposed and the user left alone is drawn again at the insert: a
     // station that took it meanwhile does not stop the save.
     const bool proposed = !b.proposedNumber.isEmpty() && b.number->text() == b.proposedNumber;
-    if (!proposed && IsDocumentNumberTaken(b.headerTable, b.documentId, b.number->text()))
+    if (!proposed && IsDocumentNumberTaken(DM->db(), b.kind, b.documentId, b.number->text()))
         return refuse(bl ? QStringLiteral("Ce N° du BL est déjà attribué !") : QStringLiteral("Ce N° de facture est déjà attribué !"),
                       b.number);
     const QDate date = StrToDate(b.date->text());
@@ -104,8 +83,7 @@ bool CheckDocumentHeader(const DocumentHeaderBoxes &b)
                          : QStringLiteral("La date facture ne correspond pas à l'exercice en cours !"),
                       b.date);
     {
-        CheckIdentifier(b.headerTable);
-        Query q(DM->db(), QStringLiteral("SELECT NOFACT, DFACT FROM ") + b.headerTable
+        Query q(DM->db(), QStringLiteral("SELECT NOFACT, DFACT FROM ") + TablesOf(b.kind).header
                               + QStringLiteral(" WHERE NOFACT<:NOFACT AND DFACT>:DFACT"));
         q.setParam(QStringLiteral("NOFACT"), b.number->text());
         q.setParam(QStringLiteral("DFACT"), date);

@@ -31,7 +31,7 @@ class DataSet;
 
 // The header boxes the save checks, and how the window tells a number already given.
 struct DocumentHeaderBoxes {
-    QString headerTable;
+    DocumentKind kind = DocumentKind::SalesInvoice;
     qint64 documentId = -1;
     QLineEdit *number = nullptr;
     QLineEdit *date = nullptr;
@@ -56,11 +56,6 @@ bool IsDocumentNumber(const QString &number);
 // takes none; then "Enregistrer la facture ?". False when the save must stop.
 bool CheckDocumentHeader(const DocumentHeaderBoxes &boxes);
 
-// Whether `number` (padded to 6) is held by another document of the table than `id`.
-bool IsDocumentNumberTaken(const QString &headerTable, qint64 id, const QString &number);
-// Whether `id` is at least the highest id the user saved in the table (false when the
-// user saved none).
-bool IsUsersLatestDocument(const QString &headerTable, qint64 id, const QString &user);
 
 // The refusal of a number found among the documents of the other sign: the invoices'
 // in a credit-note window (sign -1), the credit notes' otherwise.

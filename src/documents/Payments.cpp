@@ -39,16 +39,6 @@ namespace {
 const QString CashLabel = QStringLiteral("VERS. ESPECE");
 const QString ChequeLabel = QStringLiteral("CHQ N° ");
 
-bool InvoiceMarked(const Field &idFact)
-{
-    return !idFact.isNull() && idFact.asInteger() >= 0;
-}
-
-bool TextMarked(const Field &id)
-{
-    return !id.asString().trimmed().isEmpty();
-}
-
 template <typename Picker>
 bool PickWith(QWidget *owner, qint64 &id, QString &name)
 {
@@ -62,29 +52,24 @@ bool PickWith(QWidget *owner, qint64 &id, QString &name)
     return true;
 }
 
-PaymentKind MakeCustomerPayments()
+// What both sides share: their tables and columns, and the refusal to change a generated
+// payment.
+PaymentKind MakePayments(PaymentSide side)
 {
     PaymentKind k;
-    k.table = QStringLiteral("FVCR");
-    k.idField = QStringLiteral("ID_VCR");
-    k.partnerField = QStringLiteral("ID_CLIENT");
-    k.dateField = QStringLiteral("DATE_VCR");
-    k.timeField = QStringLiteral("TIME_VCR");
+    k.side = side;
+    k.columns = PaymentColumnsOf(side);
+    k.chequeDetails = k.columns.chequeDetails;
+    k.generatedEditMessage = QStringLiteral("Ce versement est généré automatiquement ! \rModification impossible.");
+    return k;
+}
+
+PaymentKind MakeCustomerPayments()
+{
+    PaymentKind k = MakePayments(PaymentSide::Customer);
     k.rightsKey = QStringLiteral("mnListVCR");
-    k.insertSql = QStringLiteral("INSERT INTO FVCR       (ID_VCR, ID_CLIENT, DATE_VCR,        TIME_VCR, NO_CHQ, BNQ,        "
-                                 "ID_FACT, LIBELLE, MONTANT, CHQ,        USERID, DATEM) VALUES(:ID_VCR, :ID_CLIENT, "
-                                 ":DATE_VCR,         :TIME_VCR, :NO_CHQ, :BNQ,        :ID_FACT, :LIBELLE, :MONTANT, :CHQ,  "
-                                 "      :USERID, :DATEM) ");
-    k.updateSql = QStringLiteral("UPDATE FVCR SET        DATE_VCR=:DATE_VCR,        LIBELLE=:LIBELLE,        "
-                                 "TIME_VCR=:TIME_VCR,        MONTANT=:MONTANT,        CHQ=:CHQ,        NO_CHQ=:NO_CHQ,  "
-                                 "      BNQ=:BNQ,        USERID=:USERID, DATEM=:DATEM WHERE ID_VCR=:ID_VCR");
-    k.markField = QStringLiteral("ID_FACT");
-    k.generated = &InvoiceMarked;
-    k.manualMark = qint64(-1);
-    k.chequeDetails = true;
     k.mayChange = &CanDeletePayments;
     k.cardButtonsFollowOption = true;
-    k.generatedEditMessage = QStringLiteral("Ce versement est généré automatiquement ! \rModification impossible.");
     k.generatedDeleteMessage = QStringLiteral(
         "Ce versement est généré automatiquement ! \r\rSuppression impossible.\rSi vous voulez le supprimer, changer le "
         "mode de paiement à Terme de la facture qui l'a généré et enregistrer.");
@@ -106,25 +91,10 @@ PaymentKind MakeCustomerPayments()
 
 PaymentKind MakeSupplierPayments()
 {
-    PaymentKind k;
-    k.table = QStringLiteral("FVFR");
-    k.idField = QStringLiteral("ID_VFR");
-    k.partnerField = QStringLiteral("ID_FOUR");
-    k.dateField = QStringLiteral("DATE_VFR");
-    k.timeField = QStringLiteral("TIME_VFR");
+    PaymentKind k = MakePayments(PaymentSide::Supplier);
     k.rightsKey = QStringLiteral("mnListVFR");
-    k.insertSql = QStringLiteral("INSERT INTO FVFR     (ID_VFR, ID_FOUR, DATE_VFR, TIME_VFR,      ID, LIBELLE, MONTANT, CHQ, "
-                                 "USERID, DATEM) VALUES(:ID_VFR, :ID_FOUR, :DATE_VFR, :TIME_VFR,        :ID, :LIBELLE, "
-                                 ":MONTANT, :CHQ, :USERID, :DATEM) ");
-    k.updateSql = QStringLiteral("UPDATE FVFR SET DATE_VFR=:DATE_VFR, LIBELLE=:LIBELLE, TIME_VFR=:TIME_VFR, MONTANT=:MONTANT, "
-                                 "CHQ=:CHQ, USERID=:USERID, DATEM=:DATEM WHERE ID_VFR=:ID_VFR");
-    k.markField = QStringLiteral("ID");
-    k.generated = &TextMarked;
-    k.manualMark = QStringLiteral("");
-    k.chequeDetails = false;
     k.mayChange = &CanEditSupplierPayments;
     k.cardButtonsFollowOption = false;
-    k.generatedEditMessage = QStringLiteral("Ce versement est généré automatiquement ! \rModification impossible.");
     k.generatedDeleteMessage = QStringLiteral("Ce versement est généré automatiquement ! \rSuppression impossible.");
     k.listName = QStringLiteral("frmListVFR");
     k.listCaption = QStringLiteral("Versements au fournisseur");
@@ -154,6 +124,12 @@ QLabel *PartnerNameCaption(QWidget *window)
     return name;
 }
 
+// The payment's deletion, within the delete's unit.
+std::function<void(qint64)> PaymentRemoval(PaymentSide side)
+{
+    return [side](qint64 id) { PartnerPayments(DM->db(), side).Delete(id); };
+}
+
 const QString CannotModify = QStringLiteral("Le Versement ne peut pas être modifié !");
 const QString CannotDelete = QStringLiteral("Le Versement ne peut pas être supprimé !");
 
@@ -177,15 +153,15 @@ static CardDescription PaymentCardDescription(const PaymentKind &kind, const QSt
     d.name = name;
     d.caption = QStringLiteral("Versements");
     d.rightsKey = kind.rightsKey;
-    d.sql = QStringLiteral("SELECT * FROM %1 WHERE %2=:%2").arg(kind.table, kind.partnerField);
-    d.idField = kind.idField;
+    d.sql = QStringLiteral("SELECT * FROM %1 WHERE %2=:%2").arg(kind.columns.table, kind.columns.partner);
+    d.idField = kind.columns.key;
     d.generator = QStringLiteral("GEN_ID_VRS");
     d.size = QSize(520, kind.chequeDetails ? 275 : 210);
     d.closeQuestion = DefaultCloseQuestion;
     d.closeAfterSave = false;
     d.rightAskedByCommands = true;
     d.addCaption = QStringLiteral("Nouveau");
-    d.deleteRule.statements = {QStringLiteral("DELETE FROM %1 WHERE %2=:%2").arg(kind.table, kind.idField)};
+    d.deleteRule.remove = PaymentRemoval(kind.side);
     return d;
 }
 
@@ -268,7 +244,7 @@ TPaymentCard::TPaymentCard(QWidget *owner, const PaymentKind &kind)
 
 void TPaymentCard::BeforeShow()
 {
-    SqlParams = {{Kind.partnerField, PartnerId}};
+    SqlParams = {{Kind.columns.partner, PartnerId}};
 }
 
 bool TPaymentCard::eventFilter(QObject *o, QEvent *e)
@@ -334,7 +310,7 @@ void TPaymentCard::ShowFields(bool hasRow)
         return hasRow ? r.field(QString::fromLatin1(field)).asString().trimmed() : QString();
     };
     chkChq->setChecked(hasRow && r.field(QStringLiteral("CHQ")).asInteger() == 1);
-    edDate->setText(hasRow ? DateToStr(r.field(Kind.dateField).asDate()) : QString());
+    edDate->setText(hasRow ? DateToStr(r.field(Kind.columns.date).asDate()) : QString());
     edLibelle->setText(text("LIBELLE"));
     edMontant->setAsCurrency(hasRow ? r.field(QStringLiteral("MONTANT")).asAmount() : Amount());
     if (Kind.chequeDetails) {
@@ -372,60 +348,52 @@ bool TPaymentCard::RowMayChange(bool deleting)
         ShowInfo(deleting ? CannotDelete : CannotModify);
         return false;
     }
-    if (Kind.generated(Rows().field(Kind.markField))) {
+    if (IsGeneratedPayment(Kind.side, Rows().field(Kind.columns.mark))) {
         ShowInfo(deleting ? Kind.generatedDeleteMessage : Kind.generatedEditMessage);
         return false;
     }
     return true;
 }
 
+ManualPayment TPaymentCard::Typed() const
+{
+    ManualPayment p;
+    p.partnerId = PartnerId;
+    p.date = StrToDate(edDate->text().trimmed());
+    p.label = edLibelle->text();
+    p.amount = edMontant->AsCurrency();
+    p.cheque = chkChq->isChecked();
+    if (Kind.chequeDetails) {
+        p.chequeNumber = edChq->text();
+        p.bank = edBnq->text();
+    }
+    return p;
+}
+
 bool TPaymentCard::CheckFields()
 {
     const QString dateText = edDate->text().trimmed();
-    const QDate date = StrToDate(dateText);
-    if (!date.isValid()) {
+    if (!StrToDate(dateText).isValid()) {
         ShowError(NotADateMessage(dateText));
         edDate->setFocus();
         return false;
     }
-    if (date.year() != ExerciseYear)
-        return RefuseSave(QStringLiteral("La date du versement ne correspond pas à l'exercice en cours !"), edDate);
-    if (edMontant->AsCurrency().isZero())
-        return RefuseSave(QStringLiteral("Le montant doit être <> 0 !"), edMontant);
-    if (Kind.chequeDetails) {
-        if (chkChq->isChecked()) {
-            if (edChq->text().trimmed().isEmpty())
-                return RefuseSave(QStringLiteral("Le N° de chèque est manquant !"), edChq);
-            if (edBnq->text().trimmed().isEmpty())
-                return RefuseSave(QStringLiteral("La banque est manquante !"), edBnq);
-        } else {
-            edChq->clear();
-            edBnq->clear();
-        }
+    try {
+        PartnerPayments::Check(Kind.side, Typed(), ExerciseYear);
+    } catch (const PaymentRefusal &refused) {
+        QWidget *boxes[] = {edDate, edMontant, edChq, edBnq};
+        return RefuseSave(refused.message, boxes[refused.box]);
+    }
+    if (Kind.chequeDetails && !chkChq->isChecked()) {
+        edChq->clear();
+        edBnq->clear();
     }
     return true;
 }
 
 qint64 TPaymentCard::WriteRow(bool insert, qint64 id)
 {
-    Query q(DM->db(), insert ? Kind.insertSql : Kind.updateSql);
-    q.setParam(Kind.idField, id);
-    q.setParam(Kind.dateField, StrToDate(edDate->text().trimmed()));
-    q.setParam(Kind.timeField, TimeNow());
-    q.setParam(QStringLiteral("LIBELLE"), edLibelle->text().trimmed());
-    q.setParam(QStringLiteral("MONTANT"), TruncDecimals(2, edMontant->AsCurrency()));
-    q.setParam(QStringLiteral("CHQ"), qint64(chkChq->isChecked() ? 1 : 0));
-    if (Kind.chequeDetails) {
-        q.setParam(QStringLiteral("NO_CHQ"), edChq->text().trimmed());
-        q.setParam(QStringLiteral("BNQ"), edBnq->text().trimmed());
-    }
-    q.setParam(QStringLiteral("USERID"), CurrentUserName);
-    q.setParam(QStringLiteral("DATEM"), Today());
-    if (insert) {
-        q.setParam(Kind.partnerField, PartnerId);
-        q.setValue(Kind.markField, Kind.manualMark);
-    }
-    return WriteCardRow(q, insert, id);
+    return PartnerPayments(DM->db(), Kind.side).Write(insert, id, Typed());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -438,11 +406,11 @@ ListDescription TPaymentList::PaymentDescription(const PaymentKind &kind)
     d.rightsKey = kind.rightsKey;
     d.sql = QStringLiteral("SELECT * FROM %1 WHERE %2=:%2 AND       %3>=:DATE_D AND       %3<=:DATE_F ORDER BY %3 "
                            "DESCENDING ")
-                .arg(kind.table, kind.partnerField, kind.dateField);
-    d.idField = kind.idField;
+                .arg(kind.columns.table, kind.columns.partner, kind.columns.date);
+    d.idField = kind.columns.key;
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdVrs");
-    d.columns = {GridColumn(kind.dateField, QStringLiteral("Date"), 90, Qt::AlignCenter),
+    d.columns = {GridColumn(kind.columns.date, QStringLiteral("Date"), 90, Qt::AlignCenter),
                  GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), 365),
                  GridColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant"), 130, Qt::AlignRight | Qt::AlignVCenter,
                             AmountCellText)};
@@ -456,15 +424,15 @@ ListDescription TPaymentList::PaymentDescription(const PaymentKind &kind)
     d.sortable = false;
     d.selectionText = Qt::white;
     d.editCaption = QStringLiteral("Modifier");
-    const QString markField = kind.markField;
-    const auto generated = kind.generated;
-    d.cells = [markField, generated](const DataSet &rows, int row, const QString &, CellLook &look) {
+    const PaymentSide side = kind.side;
+    const QString markField = kind.columns.mark;
+    d.cells = [side, markField](const DataSet &rows, int row, const QString &, CellLook &look) {
         if (rows.fieldAt(row, QStringLiteral("CHQ")).asInteger() == 1)
             look.background = QColor(0xF5, 0xFE, 0xE2);
-        if (generated(rows.fieldAt(row, markField)))
+        if (IsGeneratedPayment(side, rows.fieldAt(row, markField)))
             look.text = QColor(0x80, 0x80, 0x80);
     };
-    d.deleteRule.statements = {QStringLiteral("DELETE FROM %1 WHERE %2=:%2").arg(kind.table, kind.idField)};
+    d.deleteRule.remove = PaymentRemoval(kind.side);
     return d;
 }
 
@@ -531,7 +499,7 @@ TPaymentList::TPaymentList(QWidget *owner, const PaymentKind &kind) : TListWindo
 void TPaymentList::BeforeShow()
 {
     RestoreFormPosition(this);
-    SqlParams = {{Kind.partnerField, PartnerId}, {QStringLiteral("DATE_D"), edDateD->date()},
+    SqlParams = {{Kind.columns.partner, PartnerId}, {QStringLiteral("DATE_D"), edDateD->date()},
                  {QStringLiteral("DATE_F"), edDateF->date()}};
 }
 
@@ -547,7 +515,7 @@ void TPaymentList::AfterShow()
 
 void TPaymentList::ReloadPaymentList()
 {
-    SqlParams = {{Kind.partnerField, PartnerId}, {QStringLiteral("DATE_D"), edDateD->date()},
+    SqlParams = {{Kind.columns.partner, PartnerId}, {QStringLiteral("DATE_D"), edDateD->date()},
                  {QStringLiteral("DATE_F"), edDateF->date()}};
     OpenSql(d.sql);
     Rows().first();
@@ -611,7 +579,7 @@ QString TPaymentList::UsageMessage(qint64)
     // payment window is not deleted from the list either.
     if (!*Kind.mayChange)
         return CannotDelete;
-    if (Kind.generated(Rows().field(Kind.markField)))
+    if (IsGeneratedPayment(Kind.side, Rows().field(Kind.columns.mark)))
         return Kind.generatedDeleteMessage;
     return QString();
 }

@@ -8,6 +8,7 @@
 
 #include "kernel/Modal.h"
 #include "rules/Accounts.h"
+#include "rules/PartnerPayments.h"
 #include "patterns/ListWindow.h"
 #include "patterns/RecordWindow.h"
 
@@ -22,19 +23,11 @@ class TNimraNumEdit;
 class TDM;
 
 struct PaymentKind {
-    QString table;           // FVCR, FVFR
-    QString idField;         // ID_VCR, ID_VFR
-    QString partnerField;    // ID_CLIENT, ID_FOUR
-    QString dateField;       // DATE_VCR, DATE_VFR
-    QString timeField;       // TIME_VCR, TIME_VFR
-    QString rightsKey;       // mnListVCR, mnListVFR
-    QString insertSql, updateSql;
-    // The column that tells a generated payment from a manual one.
-    QString markField;       // ID_FACT, ID
-    bool (*generated)(const Field &mark);
-    QVariant manualMark;     // what a manual payment stores there: -1, empty text
-    // Cheque number and bank (NO_CHQ, BNQ) beside the cheque mark.
+    PaymentSide side = PaymentSide::Customer;
+    PaymentColumns columns;   // FVCR or FVFR, and the columns the windows read
+    // The card's cheque number and bank boxes (the customer side's columns).
     bool chequeDetails = false;
+    QString rightsKey;       // mnListVCR, mnListVFR
     // The option that lets payments be modified and deleted.
     const bool *mayChange = nullptr;
     // The card's modify and delete buttons follow the option (else only its commands ask).
@@ -109,6 +102,8 @@ protected:
     const PaymentKind &Kind;
 
 private:
+    // The payment as typed.
+    ManualPayment Typed() const;
     // The label of the cheque box's state, and the cheque boxes' colours.
     void ApplyChequeState();
     void ColorChequeBoxes();

@@ -107,8 +107,8 @@ bool TfrmRptListVrsD::printsRow()
         return false;
     if (!ManualOnly)
         return true;
-    const PaymentKind &kind = customer() ? CustomerPayments : SupplierPayments;
-    return !kind.generated(qVrs.dataSet().field(kind.markField));
+    const PaymentSide side = customer() ? PaymentSide::Customer : PaymentSide::Supplier;
+    return !IsGeneratedPayment(side, qVrs.dataSet().field(PaymentColumnsOf(side).mark));
 }
 
 void TfrmRptListVrsD::DetBandBeforePrint(bool &printBand)

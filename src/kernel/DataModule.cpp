@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
 #include <memory>
@@ -29,9 +28,6 @@ namespace {
 
 // This program in T_LOGGING and T_LOG_OFF.
 const QString ProgramCode = QStringLiteral("F");
-
-// The longest name Firebird 3 takes for a table.
-constexpr int MaxIdentifierLength = 31;
 
 void processMessages()
 {
@@ -51,13 +47,6 @@ void pauseWithMessages(int ms)
 }
 
 } // namespace
-
-void CheckIdentifier(const QString &name)
-{
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-    if (!identifier.match(name).hasMatch() || name.size() > MaxIdentifierLength)
-        throw DbError(QStringLiteral("Nom d'objet de la base incorrect : ") + name);
-}
 
 TDM::TDM(QObject *parent)
     : QObject(parent),

@@ -96,6 +96,3 @@ private:
 
 // The data module of the run, created after the main window (nullptr before).
 extern TDM *DM;
-
-// Table and column names go into statement text, never user input: refuse anything else.
-void CheckIdentifier(const QString &name);

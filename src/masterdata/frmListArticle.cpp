@@ -5,6 +5,7 @@
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
+#include "kernel/db/Query.h"
 #include "forms/GridLayouts.h"
 #include "kernel/IniFile.h"
 #include "forms/StatusPanels.h"

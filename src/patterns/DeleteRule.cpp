@@ -37,6 +37,10 @@ bool DeleteRule::Delete(qint64 id) const
 {
     const int row = rowStatement < 0 ? int(statements.size()) - 1 : rowStatement;
     return DM->WriteAndCommit([&] {
+        if (remove) {
+            remove(id);
+            return;
+        }
         for (int i = 0; i < statements.size(); ++i) {
             Query q(DM->db(), statements[i]);
             const QString key = q.hasParam(QStringLiteral("ID")) ? QStringLiteral("ID") : q.paramNames().value(0);

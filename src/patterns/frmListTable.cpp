@@ -2,6 +2,7 @@
 
 #include "kernel/DataModule.h"
 #include "kernel/Modal.h"
+#include "kernel/db/Query.h"
 #include "forms/WindowRegistry.h"
 #include "patterns/frmQte.h"
 #include "patterns/frmTable.h"

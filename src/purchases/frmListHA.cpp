@@ -13,10 +13,10 @@
 REGISTER_WINDOW("mnListHA", TfrmListHA);
 
 TfrmListHA::TfrmListHA(QWidget *owner)
-    : TDocumentList(owner, {QStringLiteral("FENT_H"), QStringLiteral("ID_FOUR"), QStringLiteral("FFR"),
+    : TDocumentList(owner, {DocumentKind::Purchase, QStringLiteral("FFR"),
                             QStringLiteral("Fournisseur"), QStringLiteral("H"), QStringLiteral("Mise à jour Achat"),
                             QStringLiteral("Fournisseur"), QStringLiteral("mnListHA"),
-                            QStringLiteral("Listing des Achats"), QStringLiteral("FDET_H")})
+                            QStringLiteral("Listing des Achats")})
 {
     setObjectName(QStringLiteral("frmListHA"));
     setWindowTitle(QStringLiteral("Listing des Achats"));

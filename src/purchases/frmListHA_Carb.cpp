@@ -11,10 +11,10 @@
 REGISTER_WINDOW("ListingdesBLs1", TfrmListHA_Carb);
 
 TfrmListHA_Carb::TfrmListHA_Carb(QWidget *owner)
-    : TDocumentList(owner, {QStringLiteral("FENT_H"), QStringLiteral("ID_FOUR"), QStringLiteral("FFR"),
+    : TDocumentList(owner, {DocumentKind::FuelPurchase, QStringLiteral("FFR"),
                             QStringLiteral("Fournisseur"), QStringLiteral("H"), QStringLiteral("Mise à jour Achat"),
                             QStringLiteral("Fournisseur"), QStringLiteral("mnListHA"),
-                            QStringLiteral("Listing des Achats"), QStringLiteral("FDET_H")})
+                            QStringLiteral("Listing des Achats")})
 {
     setObjectName(QStringLiteral("frmListHA_Carb"));
     setWindowTitle(QStringLiteral("Listing des Achats de carburant"));

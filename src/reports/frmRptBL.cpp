@@ -23,12 +23,6 @@ constexpr qreal SmallestNamePoints = 7;
 // The rule before the amount column (heading and lines): the sixth of the grid.
 constexpr int AmountRule = 5;
 
-// The tables a delivery note prints from: its own, or a sales invoice's.
-bool KnownTables(const QString &header, const QString &lines)
-{
-    return (header == QLatin1String("FENT_L") && lines == QLatin1String("FDET_L")) ||
-           (header == QLatin1String("FENT") && lines == QLatin1String("FDET"));
-}
 } // namespace
 
 void TfrmRptBL::PreviewDeliveryNote(qint64 documentId)
@@ -124,7 +118,7 @@ void TfrmRptBL::FormCreate()
 void TfrmRptBL::RptBLBeforePrint()
 {
     // The names go into the statements: only the document tables are taken.
-    if (!KnownTables(HeaderTable, LinesTable))
+    if (!CustomerKindStoredIn(HeaderTable, LinesTable))
         throw std::invalid_argument(
             QStringLiteral("Tables de document inconnues : %1, %2").arg(HeaderTable, LinesTable).toStdString());
     LoadLogo(imgLogo);
@@ -197,7 +191,7 @@ void TfrmRptBL::DetailBandBeforePrint()
         designation = QStringLiteral("Sous-total");
     const auto p = m_lines.line(ctl, designation, row.field(QStringLiteral("QTE")).asAmount(),
                                 row.field(QStringLiteral("P_UNIT")).asAmount(), [&] {
-                                    return SubtotalAbove(DM->db(), LinesTable, int(DocumentId),
+                                    return SubtotalAbove(DM->db(), *CustomerKindStoredIn(HeaderTable, LinesTable), int(DocumentId),
                                                          int(row.field(QStringLiteral("NUM")).asInteger()));
                                 });
     const bool priced = p.kind == DocumentLines::Priced;

@@ -124,7 +124,7 @@ void TfrmRptFact::DetailBandBeforePrint()
     const DataSet &row = qDet.dataSet();
     const auto p = m_lines.line(row.field(QStringLiteral("CTL")).asString(), row.field(QStringLiteral("DESIG")).asString(),
                                 row.field(QStringLiteral("QTE")).asAmount(), row.field(QStringLiteral("P_UNIT")).asAmount(), [&] {
-                                    return SubtotalAbove(DM->db(), QStringLiteral("FDET"), int(InvoiceId),
+                                    return SubtotalAbove(DM->db(), DocumentKind::SalesInvoice, int(InvoiceId),
                                                          int(row.field(QStringLiteral("NUM")).asInteger()));
                                 });
     const bool subtotal = p.kind == DocumentLines::Subtotal;

@@ -129,7 +129,7 @@ void TfrmRptFact_M2::DetailBandBeforePrint()
         text = row.field(QStringLiteral("DESIG_ART")).asString().trimmed();
     const auto p = m_lines.line(row.field(QStringLiteral("CTL")).asString(), text, row.field(QStringLiteral("QTE")).asAmount(),
                                 row.field(QStringLiteral("P_UNIT")).asAmount(), [&] {
-                                    return SubtotalAbove(DM->db(), QStringLiteral("FDET"), int(InvoiceId),
+                                    return SubtotalAbove(DM->db(), DocumentKind::SalesInvoice, int(InvoiceId),
                                                          int(row.field(QStringLiteral("NUM")).asInteger()));
                                 });
     const bool subtotal = p.kind == DocumentLines::Subtotal;

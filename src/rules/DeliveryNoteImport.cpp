@@ -153,7 +153,7 @@ void ImportDeliveryNotes(Database &db, qint64 invoiceId, const DeliveryNotePicks
         WriteNoteByNote(db, out, notes);
 
     // The totals the invoice window will show for these lines, cut as it cuts them.
-    const DocumentVat vat = StoredDocumentVat(db, TablesOf(DocumentKind::SalesInvoice).lines, invoiceId);
+    const DocumentVat vat = StoredDocumentVat(db, DocumentKind::SalesInvoice, invoiceId);
     Query q(db, QStringLiteral("INSERT INTO FENT        (ID_FACT, NOFACT, DFACT, HFACT, REMISE,        ID_CLIENT, MP, BNQ, "
                                "CHQ, NB, AVOIR,        MTHT, MTTVA, MTREMISE, MTTMB, MT_VERSE,        DATEM, USERID ) "
                                "VALUES(:ID_FACT, :NOFACT, :DFACT, :HFACT, :REMISE,        :ID_CLIENT, :MP, :BNQ, :CHQ, "

@@ -110,8 +110,8 @@ qint64 WriteDeliveryNoteHeader(Database &db, const DocumentHeaderValues &values,
         v.id = Numbering(DM->db()).NextGeneratorValue(t.generator);
     const QString sql =
         insert ? QStringLiteral("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, NB, ORIGINE, TO_IMPORT, "
-                                "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, :MTHT, :MTTVA, :NB, 0, 0, "
-                                ":DATEM, :USERID)")
+                                "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, :MTHT, :MTTVA, :NB, :ORIGINE, "
+                                "0, :DATEM, :USERID)")
                : QStringLiteral("UPDATE FENT_L SET NOFACT=:NOFACT, DFACT=:DFACT, ID_CLIENT=:ID_CLIENT, NB=:NB, MTHT=:MTHT, "
                                 "MTTVA=:MTTVA, USERID=:USERID, DATEM=:DATEM WHERE ID_FACT=:ID_FACT");
     const auto write = [&](const QString &number) {
@@ -125,6 +125,8 @@ qint64 WriteDeliveryNoteHeader(Database &db, const DocumentHeaderValues &values,
         q.setParam(QStringLiteral("NB"), v.note);
         q.setParam(QStringLiteral("DATEM"), Today());
         q.setParam(QStringLiteral("USERID"), CurrentUserName);
+        if (insert)
+            q.setParam(QStringLiteral("ORIGINE"), v.origin);
         ExecSave(q, insert);
     };
     if (numbered)

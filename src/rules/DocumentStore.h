@@ -23,6 +23,9 @@ struct DocumentHeaderValues {
     Amount paid;               // the instalment of an invoice on account
     int sign = 1;              // a new header's: 1 invoice, -1 credit note
     DocumentAmounts amounts;   // the totals shown when it was saved
+    // A new delivery note's ORIGINE: 0 typed in its window, 1 the station's daily note of a
+    // customer, made by its first fuel line.
+    int origin = 0;
 };
 
 // A document number as stored: six digits, padded with zeros.

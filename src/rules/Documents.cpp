@@ -14,9 +14,9 @@
 
 #include <algorithm>
 
-Amount SubtotalAbove(Database &db, const QString &lineTable, int documentId, int lineNumber)
+Amount SubtotalAbove(Database &db, DocumentKind kind, int documentId, int lineNumber)
 {
-    CheckIdentifier(lineTable);
+    const QString lineTable = TablesOf(kind).lines;
     // Only the columns every line table has: delivery-note lines carry no discount.
     Query q(db, QStringLiteral("SELECT NUM, QTE, P_UNIT, CTL FROM ") + lineTable +
                     QStringLiteral(" WHERE ID_FACT=:ID_FACT AND NUM<:NUM ORDER BY NUM DESC"));
@@ -51,6 +51,30 @@ int FindNeighbourDocument(Database &db, const QString &headerTable, const QStrin
         q.setParam(QStringLiteral("NOFACT"), number);
     const DataSet ds = q.open();
     return ds.isEmpty() ? 0 : int(ds.field(0).asInteger());
+}
+
+int FindNeighbourDocument(Database &db, DocumentKind kind, const QString &number, const QString &direction)
+{
+    return FindNeighbourDocument(db, TablesOf(kind).header, number, direction);
+}
+
+bool IsDocumentNumberTaken(Database &db, DocumentKind kind, qint64 id, const QString &number)
+{
+    Query q(db, QStringLiteral("SELECT ID_FACT, NOFACT FROM ") + TablesOf(kind).header
+                    + QStringLiteral(" WHERE (ID_FACT<>:ID_FACT) AND       (NOFACT=:NOFACT)"));
+    q.setParam(QStringLiteral("ID_FACT"), id);
+    q.setParam(QStringLiteral("NOFACT"), PadLeft(number.trimmed(), QStringLiteral("0"), 6));
+    return !q.open().isEmpty();
+}
+
+bool IsUsersLatestDocument(Database &db, DocumentKind kind, qint64 id, const QString &user)
+{
+    Query q(db, QStringLiteral("SELECT MAX(ID_FACT) AS LAST_NUM FROM ") + TablesOf(kind).header
+                    + QStringLiteral(" WHERE USERID=:USERID"));
+    q.setParam(QStringLiteral("USERID"), user);
+    const DataSet ds = q.open();
+    const qint64 last = ds.isEmpty() ? 0 : ds.field(QStringLiteral("LAST_NUM")).asInteger();
+    return last != 0 && id >= last;
 }
 
 DocumentVat ComputeDocumentVat(const QList<PricedLine> &lines)
@@ -97,18 +121,17 @@ QList<PricedLine> PricedLinesOf(const DataSet &lines, int exceptNumber)
     return priced;
 }
 
-QList<PricedLine> StoredPricedLines(Database &db, const QString &lineTable, qint64 documentId, int exceptNumber)
+QList<PricedLine> StoredPricedLines(Database &db, DocumentKind kind, qint64 documentId, int exceptNumber)
 {
-    CheckIdentifier(lineTable);
-    Query q(db, QStringLiteral("SELECT NUM, QTE, P_UNIT, TVA, CTL FROM ") + lineTable
+    Query q(db, QStringLiteral("SELECT NUM, QTE, P_UNIT, TVA, CTL FROM ") + TablesOf(kind).lines
                     + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM"));
     q.setParam(QStringLiteral("ID_FACT"), documentId);
     return PricedLinesOf(q.open(), exceptNumber);
 }
 
-DocumentVat StoredDocumentVat(Database &db, const QString &lineTable, qint64 documentId)
+DocumentVat StoredDocumentVat(Database &db, DocumentKind kind, qint64 documentId)
 {
-    return ComputeDocumentVat(StoredPricedLines(db, lineTable, documentId));
+    return ComputeDocumentVat(StoredPricedLines(db, kind, documentId));
 }
 
 Amount StorableAmountMax()
@@ -170,6 +193,25 @@ DocumentTables TablesOf(DocumentKind kind)
     throw DbError(QStringLiteral("Type de document inconnu : ") + QString::number(int(kind)));
 }
 
+std::optional<DocumentKind> KindStoredIn(const QString &headerTable, const QString &lineTable)
+{
+    // A fuel purchase shares the purchases' tables: they are read as a purchase's.
+    for (const DocumentKind kind : {DocumentKind::SalesInvoice, DocumentKind::DeliveryNote, DocumentKind::Purchase}) {
+        const DocumentTables t = TablesOf(kind);
+        if (headerTable == t.header && lineTable == t.lines)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+std::optional<DocumentKind> CustomerKindStoredIn(const QString &headerTable, const QString &lineTable)
+{
+    const std::optional<DocumentKind> kind = KindStoredIn(headerTable, lineTable);
+    if (kind == DocumentKind::DeliveryNote || kind == DocumentKind::SalesInvoice)
+        return kind;
+    return std::nullopt;
+}
+
 void DeleteDocumentLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber)
 {
     const QString lineTable = TablesOf(kind).lines;
@@ -204,10 +246,9 @@ void MoveDocumentLine(Database &db, DocumentKind kind, qint64 documentId, int li
     run(QStringLiteral(" SET NUM=:NUM "), QStringLiteral("WHERE ID_FACT=:ID_FACT AND NUM=%1").arg(parking), lineNumber);
 }
 
-int NextLineNumber(Database &db, const QString &lineTable, qint64 documentId)
+int NextLineNumber(Database &db, DocumentKind kind, qint64 documentId)
 {
-    CheckIdentifier(lineTable);
-    Query last(db, QStringLiteral("SELECT MAX(NUM) AS LAST_NUM FROM ") + lineTable + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
+    Query last(db, QStringLiteral("SELECT MAX(NUM) AS LAST_NUM FROM ") + TablesOf(kind).lines + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
     last.setParam(QStringLiteral("ID_FACT"), documentId);
     const DataSet rows = last.open();
     const QString lastNum = rows.isEmpty() ? QString() : rows.field(QStringLiteral("LAST_NUM")).asString();
@@ -218,7 +259,7 @@ int WriteDocumentLine(Database &db, const DocumentLine &line)
 {
     const QString table = TablesOf(line.kind).lines;
     const bool insert = line.number <= 0;
-    const int num = insert ? NextLineNumber(db, table, line.documentId) : line.number;
+    const int num = insert ? NextLineNumber(db, line.kind, line.documentId) : line.number;
     QString sql;
     switch (line.kind) {
     case DocumentKind::SalesInvoice:
@@ -270,6 +311,22 @@ int WriteDocumentLine(Database &db, const DocumentLine &line)
         if (still.open().isEmpty())
             throw RowChangedElsewhere();
     }
+    return num;
+}
+
+int InsertFuelLine(Database &db, DocumentKind kind, qint64 documentId, qint64 fuelId, Amount amount, Amount rate)
+{
+    const QString table = TablesOf(kind).lines;
+    const int num = NextLineNumber(db, kind, documentId);
+    Query q(db, QStringLiteral("INSERT INTO ") + table
+                    + QStringLiteral(" (ID_FACT, NUM, ID_ART, TVA, QTE, P_UNIT, TYPE_ART, CTL) VALUES "
+                                     "(:ID_FACT, :NUM, :ID_ART, :TVA, 1, :P_UNIT, 0, '1')"));
+    q.setParam(QStringLiteral("ID_FACT"), documentId);
+    q.setParam(QStringLiteral("NUM"), num);
+    q.setParam(QStringLiteral("ID_ART"), fuelId);
+    q.setParam(QStringLiteral("TVA"), rate);
+    q.setParam(QStringLiteral("P_UNIT"), amount);
+    q.exec();
     return num;
 }
 
@@ -380,7 +437,7 @@ void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &
     ins.exec();
 }
 
-void AddDocumentLineColumns(DataSet &lines, const QString &lineTable)
+void AddDocumentLineColumns(DataSet &lines, DocumentKind documentKind)
 {
     const auto kind = [](const RowRef &r) { return r.field(QStringLiteral("CTL")).asString(); };
     const auto money = [](Amount a) { return FormatAmount(a).trimmed(); };
@@ -406,12 +463,12 @@ void AddDocumentLineColumns(DataSet &lines, const QString &lineTable)
                              text([money](const RowRef &r) { return money(r.field(QStringLiteral("P_UNIT")).asAmount()); }));
     lines.addCalculatedField(QStringLiteral("LIB_TVA"), FieldKind::Text,
                              text([money](const RowRef &r) { return money(r.field(QStringLiteral("TVA")).asAmount()); }));
-    lines.addCalculatedField(QStringLiteral("LIB_TOTAL"), FieldKind::Text, [kind, money, lineTable](const RowRef &r) {
+    lines.addCalculatedField(QStringLiteral("LIB_TOTAL"), FieldKind::Text, [kind, money, documentKind](const RowRef &r) {
         const QString k = kind(r);
         if (k == QLatin1String("1"))
             return QVariant(money(r.field(QStringLiteral("TOT_HT")).asAmount()));
         if (k == QLatin1String("5"))
-            return QVariant(money(SubtotalAbove(DM->db(), lineTable, int(r.field(QStringLiteral("ID_FACT")).asInteger()),
+            return QVariant(money(SubtotalAbove(DM->db(), documentKind, int(r.field(QStringLiteral("ID_FACT")).asInteger()),
                                                 int(r.field(QStringLiteral("NUM")).asInteger()))));
         return QVariant(QString());
     });

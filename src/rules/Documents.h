@@ -8,6 +8,7 @@
 #include <QTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 class DataSet;
 class Database;
@@ -32,6 +33,11 @@ struct DocumentTables {
     int fuelMark = -1;
 };
 DocumentTables TablesOf(DocumentKind kind);
+// The kind of document stored in a header table and a line table; none for tables that
+// are no kind's together (a caller's names go into statements only through a kind).
+std::optional<DocumentKind> KindStoredIn(const QString &headerTable, const QString &lineTable);
+// The same among a customer's documents only: a sales invoice or a delivery note.
+std::optional<DocumentKind> CustomerKindStoredIn(const QString &headerTable, const QString &lineTable);
 // Whether the kind is bought from a supplier (its lines are priced at cost).
 inline bool IsPurchase(DocumentKind kind)
 {
@@ -40,15 +46,21 @@ inline bool IsPurchase(DocumentKind kind)
 
 // The sum of quantity x unit price of the lines above `lineNumber` of the document, back
 // to the previous subtotal line (kind "5"), which is not counted; each product is kept to
-// four decimals and the sum is neither cut nor rounded. `lineTable` is FDET, FDET_L or
-// FDET_H.
-Amount SubtotalAbove(Database &db, const QString &lineTable, int documentId, int lineNumber);
+// four decimals and the sum is neither cut nor rounded.
+Amount SubtotalAbove(Database &db, DocumentKind kind, int documentId, int lineNumber);
 
 // The identifier of the document numbered just before `number` (direction "P"), just
 // after it ("N"), of the lowest number ("F") or of the highest ("L") in `headerTable`,
 // each read on the number's index; 0 when there is none or no table is given. Numbers
 // compare as text: they are padded to one width.
+int FindNeighbourDocument(Database &db, DocumentKind kind, const QString &number, const QString &direction);
+// The same in a numbered header table that is no kind's (the station's slips, FENT_B).
 int FindNeighbourDocument(Database &db, const QString &headerTable, const QString &number, const QString &direction);
+// Whether `number` (padded to 6) is held by another document of the kind's table than `id`.
+bool IsDocumentNumberTaken(Database &db, DocumentKind kind, qint64 id, const QString &number);
+// Whether `id` is at least the highest id the user saved in the kind's table (false when
+// the user saved none).
+bool IsUsersLatestDocument(Database &db, DocumentKind kind, qint64 id, const QString &user);
 
 // One priced line as the totals see it: quantity, unit price, VAT rate.
 struct PricedLine {
@@ -72,10 +84,10 @@ DocumentVat ComputeDocumentVat(const QList<PricedLine> &lines);
 // rewritten.
 QList<PricedLine> PricedLinesOf(const DataSet &lines, int exceptNumber = 0);
 // The priced lines of a stored document as they stand in the database.
-QList<PricedLine> StoredPricedLines(Database &db, const QString &lineTable, qint64 documentId, int exceptNumber = 0);
+QList<PricedLine> StoredPricedLines(Database &db, DocumentKind kind, qint64 documentId, int exceptNumber = 0);
 // The totals of a stored document from its lines as they stand in the database: what its
 // window shows, for the writers of header totals that have no window.
-DocumentVat StoredDocumentVat(Database &db, const QString &lineTable, qint64 documentId);
+DocumentVat StoredDocumentVat(Database &db, DocumentKind kind, qint64 documentId);
 
 // The largest amount the money columns hold (DECIMAL(15,2)): 9 999 999 999 999.99.
 Amount StorableAmountMax();
@@ -97,7 +109,7 @@ void MoveDocumentLine(Database &db, DocumentKind kind, qint64 documentId, int li
 
 // The number of a new line of the document: the highest NUM plus 1, or 1 when the
 // document has no line yet.
-int NextLineNumber(Database &db, const QString &lineTable, qint64 documentId);
+int NextLineNumber(Database &db, DocumentKind kind, qint64 documentId);
 
 // A priced line of a document as its line dialog gives it back to the window that opened
 // it, which writes it with the totals that follow from it.
@@ -117,6 +129,10 @@ struct DocumentLine {
 // line numbered `number` (and a purchase line's tank), in the line table of the line's
 // kind. No commit. Returns the number.
 int WriteDocumentLine(Database &db, const DocumentLine &line);
+
+// Adds a fuel line to the document under the next number: one unit of `fuelId` at
+// `amount`, taxed at `rate`. No commit. Returns the number.
+int InsertFuelLine(Database &db, DocumentKind kind, qint64 documentId, qint64 fuelId, Amount amount, Amount rate);
 
 // Rewrites the fuel line `lineNumber` of the document as one unit of `fuelId` at `amount`,
 // taxed at `rate` (an invoice's line takes the fuel's name `fuelLabel` too). No commit.
@@ -173,7 +189,7 @@ void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &
 // ("1") shows its code, quantity, price, rate and TOT_HT = quantity x price cut to 2
 // decimals; a subtotal ("5") dashes and the sum of the priced lines above it; any other
 // kind nothing. Columns TOT_HT, LIB_ID_ART, LIB_QTE, LIB_PU, LIB_TVA, LIB_TOTAL.
-void AddDocumentLineColumns(DataSet &lines, const QString &lineTable);
+void AddDocumentLineColumns(DataSet &lines, DocumentKind kind);
 
 // The designation of each line of a purchase, whose lines carry none (column LIB_DESIG): a
 // priced line's fuel (type 0 or none), article (1) or tax (2) looked up by its code, "????"

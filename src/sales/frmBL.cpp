@@ -227,7 +227,7 @@ void TfrmBL::ComputeDeliveryNoteTotals()
 
 bool TfrmBL::IsDeliveryNoteNumberTaken()
 {
-    return IsDocumentNumberTaken(HeaderTableName(), NoteId, edNoFact->text());
+    return IsDocumentNumberTaken(DM->db(), Kind, NoteId, edNoFact->text());
 }
 
 void TfrmBL::UpdateDeliveryNoteCommands()
@@ -297,7 +297,7 @@ void TfrmBL::btnEditClick()
 
 bool TfrmBL::btnSaveClick()
 {
-    DocumentHeaderBoxes boxes{HeaderTableName(), NoteId, edNoFact, edDFact, edCdClient,
+    DocumentHeaderBoxes boxes{Kind, NoteId, edNoFact, edDFact, edCdClient,
                               QStringLiteral("Le code client est manquant !")};
     boxes.deliveryNote = true;
     boxes.proposedNumber = UntouchedProposal();
@@ -388,7 +388,7 @@ void TfrmBL::btnDelFactClick()
 
 void TfrmBL::ShowNeighbour(const QString &direction)
 {
-    const int id = FindNeighbourDocument(DM->db(), QStringLiteral("FENT_L"), edNoFact->text(), direction);
+    const int id = FindNeighbourDocument(DM->db(), Kind, edNoFact->text(), direction);
     if (id <= 0)
         return;
     OpenNote(id);

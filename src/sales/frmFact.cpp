@@ -244,7 +244,6 @@ void TFrmFact::FormShow()
     RestoreFormPosition(this);
     WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(RightsKey(), CurrentUserId);
     ShowCreditNoteBoxes(*this, InvoiceSign == -1);
-    CheckIdentifier(HeaderTableName());
     OpenInvoices(HeaderSql());
     // -1 names no invoice: no need to look for it.
     if (InvoiceId == -1 || !LocateInvoice(InvoiceId))
@@ -283,7 +282,6 @@ bool TFrmFact::LocateInvoice(qint64 id)
 {
     if (!m_byNumber)
         return qEnt.locate(QStringLiteral("ID_FACT"), id);
-    CheckIdentifier(HeaderTableName());
     // Read again by its key whenever the window reads what it shows (refresh()).
     Query q(DM->db(), HeaderSql() + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
     q.setParam(QStringLiteral("ID_FACT"), id);
@@ -312,7 +310,7 @@ void TFrmFact::MoveInvoice(Move move)
     if (!shown && (move == Move::Prior || move == Move::Next))
         direction = QStringLiteral("L");
     const QString number = shown ? qEnt.field(QStringLiteral("NOFACT")).asString() : QString();
-    const qint64 id = FindNeighbourDocument(DM->db(), HeaderTableName(), number, direction);
+    const qint64 id = FindNeighbourDocument(DM->db(), Kind, number, direction);
     if (id > 0)
         LocateInvoice(id);
 }
@@ -332,9 +330,9 @@ void TFrmFact::ReopenInvoices()
     qEnt.refresh();
     if (!shown || !qEnt.isEmpty())
         return;
-    qint64 id = FindNeighbourDocument(DM->db(), HeaderTableName(), number, QStringLiteral("N"));
+    qint64 id = FindNeighbourDocument(DM->db(), Kind, number, QStringLiteral("N"));
     if (id <= 0)
-        id = FindNeighbourDocument(DM->db(), HeaderTableName(), number, QStringLiteral("L"));
+        id = FindNeighbourDocument(DM->db(), Kind, number, QStringLiteral("L"));
     if (id > 0)
         LocateInvoice(id);
 }
@@ -346,12 +344,11 @@ QString TFrmFact::LinesColumns() const
 
 void TFrmFact::AddLineColumns(DataSet &lines)
 {
-    AddDocumentLineColumns(lines, LineTableName());
+    AddDocumentLineColumns(lines, Kind);
 }
 
 void TFrmFact::OpenLines()
 {
-    CheckIdentifier(LineTableName());
     if (m_detSql.isEmpty())
         m_detSql = QStringLiteral("SELECT ") + LinesColumns() + QStringLiteral(" FROM ") + LineTableName()
                    + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM");
@@ -478,12 +475,12 @@ bool TFrmFact::StoreLine(const DocumentLine &line)
 
 bool TFrmFact::IsOwnLatestInvoice(qint64 id, const QString &user)
 {
-    return IsUsersLatestDocument(HeaderTableName(), id, user);
+    return IsUsersLatestDocument(DM->db(), Kind, id, user);
 }
 
 bool TFrmFact::IsInvoiceNumberTaken()
 {
-    return IsDocumentNumberTaken(HeaderTableName(), InvoiceId, edNoFact->text());
+    return IsDocumentNumberTaken(DM->db(), Kind, InvoiceId, edNoFact->text());
 }
 
 void TFrmFact::UpdateInvoiceCommands()
@@ -596,7 +593,7 @@ bool TFrmFact::btnSaveClick()
         ShowCurrentInvoice();
         return true;
     }
-    DocumentHeaderBoxes boxes{HeaderTableName(), InvoiceId, edNoFact, edDFact, edCdClient, m_names.partnerMissing, cmbMP,
+    DocumentHeaderBoxes boxes{Kind, InvoiceId, edNoFact, edDFact, edCdClient, m_names.partnerMissing, cmbMP,
                               edBnq, edChq, edMt_Verse};
     boxes.proposedNumber = UntouchedProposal();
     if (!CheckDocumentHeader(boxes))
@@ -660,7 +657,6 @@ bool TFrmFact::btnSaveClick()
 
 bool TFrmFact::DocumentStored(qint64 id) const
 {
-    CheckIdentifier(HeaderTableName());
     Query q(DM->db(), QStringLiteral("SELECT COUNT(*) FROM ") + HeaderTableName() + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
     q.setParam(QStringLiteral("ID_FACT"), id);
     return q.open().field(0).asInteger() > 0;
@@ -725,7 +721,6 @@ void TFrmFact::btnFindClick()
     const QString previousSql = m_entSql;
     const QString previousNumber = m_entNumber;
     const qint64 previousId = InvoiceId;
-    CheckIdentifier(HeaderTableName());
     OpenInvoices(QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ") + PartnerColumn()
                      + QStringLiteral(",        MP, BNQ, CHQ, REMISE, MTHT, MTTVA, MTREMISE,        MT_VERSE, AVOIR, MTTMB, NB FROM ")
                      + HeaderTableName() + QStringLiteral(" WHERE  ") + QStringLiteral(" (NOFACT=:NOFACT) ") + FindCondition(),
@@ -1109,7 +1104,7 @@ DocumentExcelHeader TFrmFact::CustomerExcelHeader(const QString &title) const
 void TFrmFact::mnPrintExcelClick()
 {
     ComputeInvoiceTotals();
-    const QHash<qint64, DocumentLineExtras> extras = ReadDocumentLineExtras(LineTableName(), InvoiceId);
+    const QHash<qint64, DocumentLineExtras> extras = ReadDocumentLineExtras(Kind, InvoiceId);
     const DocumentExcelHeader doc = CustomerExcelHeader(ExcelTitle());
     ExportInvoiceToExcel(LastExport, ExcelFilePrefix() + edNoFact->text(), doc, qDet, grdFact,
                          [this, &extras, designation = DesignationColumn()](const DataSet &line) {

@@ -26,9 +26,9 @@
 REGISTER_WINDOW("mnListBL", TfrmListBL);
 
 TfrmListBL::TfrmListBL(QWidget *owner)
-    : TDocumentList(owner, {QStringLiteral("FENT_L"), QStringLiteral("ID_CLIENT"), QStringLiteral("FCL"), QStringLiteral("Client"),
+    : TDocumentList(owner, {DocumentKind::DeliveryNote, QStringLiteral("FCL"), QStringLiteral("Client"),
                             QStringLiteral("L"), QStringLiteral("Mise à jour BL"), QStringLiteral("Client"),
-                            QStringLiteral("mnListBL"), QString(), QString(),
+                            QStringLiteral("mnListBL"), QString(),
                             QStringLiteral("ID_FACT,  NOFACT, DFACT, ID_CLIENT,        MTHT, MTTVA, "),
                             QStringLiteral("(MTHT+MTTVA)"), QStringLiteral(" BLs")})
 {

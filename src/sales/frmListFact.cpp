@@ -14,10 +14,10 @@
 REGISTER_WINDOW("mnListFact", TfrmListFact);
 
 TfrmListFact::TfrmListFact(QWidget *owner)
-    : TDocumentList(owner, {QStringLiteral("FENT"), QStringLiteral("ID_CLIENT"), QStringLiteral("FCL"),
+    : TDocumentList(owner, {DocumentKind::SalesInvoice, QStringLiteral("FCL"),
                             QStringLiteral("Client"), QStringLiteral("V"), QStringLiteral("Mise à jour Facture"),
                             QStringLiteral("Client"), QStringLiteral("mnListFact"),
-                            QStringLiteral("Listing des Ventes"), QStringLiteral("FDET")})
+                            QStringLiteral("Listing des Ventes")})
 {
     setObjectName(QStringLiteral("frmListFact"));
     setWindowTitle(QStringLiteral("Listing des factures"));

@@ -1,13 +1,11 @@
 #include "station/frmVcr_P.h"
-#include "rules/Numbering.h"
-#include "kernel/Clock.h"
 
 #include "documents/FuelLineEditor.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
-#include "rules/Documents.h"
+#include "rules/DocumentStore.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
@@ -17,7 +15,6 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
-#include "kernel/db/RowWrite.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,18 +25,6 @@
 #include <optional>
 
 namespace {
-
-// The documents whose fuel lines this dialog writes: delivery notes and sales invoices.
-// The kind of document stored in these tables, of the two this dialog writes in.
-std::optional<DocumentKind> KindOfTables(const QString &header, const QString &lines)
-{
-    for (const DocumentKind kind : {DocumentKind::DeliveryNote, DocumentKind::SalesInvoice}) {
-        const DocumentTables t = TablesOf(kind);
-        if (header == t.header && lines == t.lines)
-            return kind;
-    }
-    return std::nullopt;
-}
 
 // Correcting a fuel line of a document: the dialog in its change mode, the change written
 // by the document's window.
@@ -131,7 +116,7 @@ void TfrmVcr_P::btnPostClick()
         Abort();
     }
     // The table names go into the statements' text: only the two known documents.
-    const std::optional<DocumentKind> kind = KindOfTables(HeaderTable, LineTable);
+    const std::optional<DocumentKind> kind = CustomerKindStoredIn(HeaderTable, LineTable);
     if (!kind)
         throw DbError(QStringLiteral("Nom d'objet de la base incorrect : ") + HeaderTable + QStringLiteral(" / ") + LineTable);
 
@@ -145,7 +130,7 @@ void TfrmVcr_P::btnPostClick()
     // The document with this line must fit the money columns, or nothing is written.
     QList<PricedLine> document;
     if (DocId > 0)
-        document = StoredPricedLines(DM->db(), LineTable, DocId, EditMode == QLatin1String("E") ? int(LineNo) : 0);
+        document = StoredPricedLines(DM->db(), *kind, DocId, EditMode == QLatin1String("E") ? int(LineNo) : 0);
     document.append({Amount(1), amount, r});
     CheckDocumentFits(document);
     if (StoreChange) {
@@ -156,52 +141,22 @@ void TfrmVcr_P::btnPostClick()
 
     qint64 doc = DocId;
     const bool stored = DM->WriteAndCommit([&] {
+        // A document the dialog makes is the customer's daily delivery note.
+        const DocumentKind written = doc <= 0 ? DocumentKind::DeliveryNote : *kind;
         if (doc <= 0) {
-            doc = Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_FENT_L"));
-            Numbering(DM->db()).InsertWithNextNumber(QStringLiteral("FENT_L"), QStringLiteral("NOFACT"), [&](qint64 number) {
-                Query q(DM->db(), QStringLiteral("INSERT INTO ") + HeaderTable
-                                      + QStringLiteral(" (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, NB, ORIGINE, "
-                                                       "TO_IMPORT, DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, "
-                                                       "0, 0, '', 1, 0, :DATEM, :USERID)"));
-                q.setParam(QStringLiteral("ID_FACT"), doc);
-                q.setParam(QStringLiteral("NOFACT"), PadLeft(QString::number(number), QStringLiteral("0"), 6));
-                q.setParam(QStringLiteral("DFACT"), Day);
-                q.setParam(QStringLiteral("ID_CLIENT"), ClientId);
-                q.setParam(QStringLiteral("DATEM"), Today());
-                q.setParam(QStringLiteral("USERID"), CurrentUserName);
-                q.exec();
-            });
+            DocumentHeaderValues note;
+            note.date = Day;
+            note.partnerId = ClientId;
+            note.origin = 1;
+            doc = WriteDeliveryNoteHeader(DM->db(), note, true, [](const QString &) {});
         }
-        if (EditMode == QLatin1String("I")) {
-            Query qn(DM->db(), QStringLiteral("SELECT MAX(NUM) AS LAST_NUM FROM  ") + LineTable
-                                   + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
-            qn.setParam(QStringLiteral("ID_FACT"), doc);
-            DataSet last = qn.open();
-            last.first();
-            const qint64 n = (last.eof() || last.field(QStringLiteral("LAST_NUM")).isNull())
-                                 ? 1
-                                 : last.field(QStringLiteral("LAST_NUM")).asInteger() + 1;
-            Query qi(DM->db(), QStringLiteral("INSERT INTO ") + LineTable
-                                   + QStringLiteral(" (ID_FACT, NUM, ID_ART, TVA, QTE, P_UNIT, TYPE_ART, CTL) VALUES "
-                                                    "(:ID_FACT, :NUM, :ID_ART, :TVA, 1, :P_UNIT, 0, '1')"));
-            qi.setParam(QStringLiteral("ID_FACT"), doc);
-            qi.setParam(QStringLiteral("NUM"), n);
-            qi.setParam(QStringLiteral("ID_ART"), fuel);
-            qi.setParam(QStringLiteral("TVA"), r);
-            qi.setParam(QStringLiteral("P_UNIT"), amount);
-            qi.exec();
-        } else {
-            WriteFuelLineChange(DM->db(), *kind, doc, int(LineNo), change.fuelId, change.amount, change.rate,
+        if (EditMode == QLatin1String("I"))
+            InsertFuelLine(DM->db(), written, doc, fuel, amount, r);
+        else
+            WriteFuelLineChange(DM->db(), written, doc, int(LineNo), change.fuelId, change.amount, change.rate,
                                 change.fuelLabel);
-        }
         // The document's totals as its window computes them, over all its lines.
-        const DocumentVat vat = StoredDocumentVat(DM->db(), LineTable, doc);
-        Query qh(DM->db(), QStringLiteral("UPDATE ") + HeaderTable
-                               + QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA WHERE ID_FACT=:ID_FACT"));
-        qh.setParam(QStringLiteral("MTHT"), vat.totalHT);
-        qh.setParam(QStringLiteral("MTTVA"), vat.totalTVA);
-        qh.setParam(QStringLiteral("ID_FACT"), doc);
-        ExecOnRow(qh);
+        StoreTotalsAndPayment(DM->db(), written, doc);
     });
     if (!stored)
         return;  // the user was told; the dialog stays open with what was typed

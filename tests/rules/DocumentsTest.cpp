@@ -384,4 +384,88 @@ TEST_F(Documents, OnlySalesInvoiceLinesTakeATextLine)
         EXPECT_FALSE(AcceptsTextLines(db(), kind));
 }
 
+TEST_F(Documents, AFuelLineFollowsTheLastLineAndTheDocumentsTotalsFollowIt)
+{
+    // The station's daily note of customer 4: none yet, so the first fuel line makes it,
+    // numbered after the highest note (000007 + 10), its totals 0 until they are stored.
+    // Its key comes from the generator: the other note's is out of its way.
+    header(DocumentKind::DeliveryNote, 900, QStringLiteral("000007"));
+    DocumentHeaderValues daily;
+    daily.date = QDate(2026, 7, 14);
+    daily.partnerId = 4;
+    daily.origin = 1;
+    qint64 note = -1;
+    QStringList told;
+    ASSERT_TRUE(dm->WriteAndCommit([&] {
+        note = WriteDeliveryNoteHeader(db(), daily, true, [&](const QString &n) { told << n; });
+    }));
+    EXPECT_EQ(told, QStringList{"000017"});
+    const DataSet h = rows(QStringLiteral("SELECT * FROM FENT_L WHERE ID_FACT=%1").arg(note));
+    ASSERT_EQ(h.recordCount(), 1);
+    EXPECT_EQ(h.field("NOFACT").asString(), QStringLiteral("000017"));
+    EXPECT_EQ(h.field("DFACT").asDate(), QDate(2026, 7, 14));
+    EXPECT_EQ(h.field("ID_CLIENT").asInteger(), 4);
+    EXPECT_EQ(h.field("ORIGINE").asInteger(), 1);
+    EXPECT_EQ(h.field("TO_IMPORT").asInteger(), 0);
+    EXPECT_EQ(h.field("NB").asString(), QString());
+    EXPECT_FALSE(h.field("NB").isNull());
+    EXPECT_EQ(h.field("MTHT").asAmount(), Amount());
+    EXPECT_EQ(h.field("MTTVA").asAmount(), Amount());
+    EXPECT_EQ(h.field("DATEM").asDate(), QDate(2026, 7, 15));
+    EXPECT_EQ(h.field("USERID").asString().trimmed(), QStringLiteral("CAISSE1"));
+
+    // Its first line is 1; on a note holding lines 1 and 4 the next one is 5.
+    ASSERT_TRUE(dm->WriteAndCommit([&] {
+        EXPECT_EQ(InsertFuelLine(db(), DocumentKind::DeliveryNote, note, 1, A("100"), A("19")), 1);
+        StoreTotalsAndPayment(db(), DocumentKind::DeliveryNote, note);
+    }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT MTHT FROM FENT_L WHERE ID_FACT=%1").arg(note)).field(0).asAmount(), A("100"));
+    line(DocumentKind::DeliveryNote, note, 4, "2", "5", "19");   // 10.00 at 19 %
+    ASSERT_TRUE(dm->WriteAndCommit([&] {
+        EXPECT_EQ(InsertFuelLine(db(), DocumentKind::DeliveryNote, note, 2, A("50.55"), A("19")), 5);
+        StoreTotalsAndPayment(db(), DocumentKind::DeliveryNote, note);
+    }));
+    const DataSet l = rows(QStringLiteral("SELECT ID_ART, QTE, P_UNIT, TVA, TYPE_ART, CTL FROM FDET_L WHERE ID_FACT=%1 AND NUM=5").arg(note));
+    ASSERT_EQ(l.recordCount(), 1);
+    EXPECT_EQ(l.field("ID_ART").asInteger(), 2);
+    EXPECT_EQ(l.field("QTE").asAmount(), A("1"));
+    EXPECT_EQ(l.field("P_UNIT").asAmount(), A("50.55"));
+    EXPECT_EQ(l.field("TVA").asAmount(), A("19"));
+    EXPECT_EQ(l.field("TYPE_ART").asInteger(), 0);
+    EXPECT_EQ(l.field("CTL").asString(), QStringLiteral("1"));
+    // 100 + 10 + 50.55 = 160.55 before tax, all at 19 %: 30.5045 cut to 30.50.
+    const DataSet t = rows(QStringLiteral("SELECT MTHT, MTTVA FROM FENT_L WHERE ID_FACT=%1").arg(note));
+    EXPECT_EQ(t.field("MTHT").asAmount(), A("160.55"));
+    EXPECT_EQ(t.field("MTTVA").asAmount(), A("30.50"));
+    // The other note and the other kinds' tables are untouched.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FDET_L WHERE ID_FACT=900"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FDET") + count("SELECT COUNT(*) FROM FDET_H"), 0);
+}
+
+TEST_F(Documents, ANumberIsTakenByAnotherDocumentOfTheKindsTable)
+{
+    header(DocumentKind::SalesInvoice, 1, QStringLiteral("000010"));
+    header(DocumentKind::SalesInvoice, 3, QStringLiteral("000030"));
+    header(DocumentKind::Purchase, 2, QStringLiteral("000020"));
+    Query(db(), QStringLiteral("UPDATE FENT SET USERID='CAISSE1' WHERE ID_FACT=1")).exec();
+    Query(db(), QStringLiteral("UPDATE FENT SET USERID='CAISSE2' WHERE ID_FACT=3")).exec();
+
+    // Padded to 6 before it is looked for; the document itself does not hold it against
+    // itself; purchases and fuel purchases share one table.
+    EXPECT_TRUE(IsDocumentNumberTaken(db(), DocumentKind::SalesInvoice, 5, QStringLiteral(" 10")));
+    EXPECT_FALSE(IsDocumentNumberTaken(db(), DocumentKind::SalesInvoice, 1, QStringLiteral("000010")));
+    EXPECT_FALSE(IsDocumentNumberTaken(db(), DocumentKind::SalesInvoice, 5, QStringLiteral("000020")));
+    EXPECT_FALSE(IsDocumentNumberTaken(db(), DocumentKind::DeliveryNote, 5, QStringLiteral("000010")));
+    EXPECT_TRUE(IsDocumentNumberTaken(db(), DocumentKind::Purchase, 5, QStringLiteral("20")));
+    EXPECT_TRUE(IsDocumentNumberTaken(db(), DocumentKind::FuelPurchase, 5, QStringLiteral("20")));
+
+    // The user's latest: at least the highest key the user saved in the kind's table.
+    EXPECT_TRUE(IsUsersLatestDocument(db(), DocumentKind::SalesInvoice, 1, QStringLiteral("CAISSE1")));
+    EXPECT_TRUE(IsUsersLatestDocument(db(), DocumentKind::SalesInvoice, 3, QStringLiteral("CAISSE1")));
+    EXPECT_FALSE(IsUsersLatestDocument(db(), DocumentKind::SalesInvoice, 1, QStringLiteral("CAISSE2")));
+    EXPECT_FALSE(IsUsersLatestDocument(db(), DocumentKind::SalesInvoice, 9, QStringLiteral("NOBODY")));
+    EXPECT_FALSE(IsUsersLatestDocument(db(), DocumentKind::Purchase, 2, QStringLiteral("CAISSE1")));
+    dm->Rollback();
+}
+
 } // namespace

@@ -366,7 +366,8 @@ TEST_F(LookupsTest, AnArticleIsReferencedByItsLinesAndStockMoves)
 
 TEST_F(LookupsTest, SubtotalAddsTheLinesBackToThePreviousSubtotal)
 {
-    for (const char *table : {"FDET", "FDET_L"}) {
+    for (const DocumentKind kind : {DocumentKind::SalesInvoice, DocumentKind::DeliveryNote}) {
+        const char *table = kind == DocumentKind::SalesInvoice ? "FDET" : "FDET_L";
         SCOPED_TRACE(table);
         // Invoice lines carry a sign, delivery-note lines do not.
         const bool signed_ = QLatin1String(table) == QLatin1String("FDET");
@@ -381,14 +382,15 @@ TEST_F(LookupsTest, SubtotalAddsTheLinesBackToThePreviousSubtotal)
         exec(line, {1, 7, -3, QVariant(), QVariant(), "5"});
         exec(line, {2, 1, 50, amount("100"), amount("100"), "1"});  // another document
 
-        EXPECT_EQ(SubtotalAbove(db(), table, 1, 1), Amount());
-        EXPECT_EQ(SubtotalAbove(db(), table, 1, 3), A("24.99"));
-        EXPECT_EQ(SubtotalAbove(db(), table, 1, 7), A("0.8703"));  // stops at line 3
-        EXPECT_EQ(SubtotalAbove(db(), table, 1, 4), Amount());     // right under a subtotal
-        EXPECT_EQ(SubtotalAbove(db(), table, 3, 5), Amount());     // no such document
+        EXPECT_EQ(SubtotalAbove(db(), kind, 1, 1), Amount());
+        EXPECT_EQ(SubtotalAbove(db(), kind, 1, 3), A("24.99"));
+        EXPECT_EQ(SubtotalAbove(db(), kind, 1, 7), A("0.8703"));  // stops at line 3
+        EXPECT_EQ(SubtotalAbove(db(), kind, 1, 4), Amount());     // right under a subtotal
+        EXPECT_EQ(SubtotalAbove(db(), kind, 3, 5), Amount());     // no such document
         dm->Rollback();
     }
-    EXPECT_THROW(SubtotalAbove(db(), "FDET WHERE 1=1 --", 1, 3), DbError);
+    // A value that is no kind reads no table.
+    EXPECT_THROW(SubtotalAbove(db(), DocumentKind(99), 1, 3), DbError);
 }
 
 TEST_F(LookupsTest, NeighbourDocumentByNumber)
@@ -412,6 +414,10 @@ TEST_F(LookupsTest, NeighbourDocumentByNumber)
         SCOPED_TRACE(std::string(c.number) + " " + c.direction);
         EXPECT_EQ(FindNeighbourDocument(db(), "FENT", c.number, c.direction), c.id);
     }
+    // By kind: the sales invoices' table; the purchases' holds none of them.
+    EXPECT_EQ(FindNeighbourDocument(db(), DocumentKind::SalesInvoice, "000020", "P"), 12);
+    EXPECT_EQ(FindNeighbourDocument(db(), DocumentKind::SalesInvoice, "000020", "N"), 7);
+    EXPECT_EQ(FindNeighbourDocument(db(), DocumentKind::Purchase, "000020", "P"), 0);
     EXPECT_EQ(FindNeighbourDocument(db(), "", "000020", "P"), 0);
     EXPECT_EQ(FindNeighbourDocument(db(), "FENT_H", "000020", "P"), 0);
     EXPECT_THROW(FindNeighbourDocument(db(), "FENT; DELETE FROM FENT", "000020", "P"), DbError);

@@ -7,6 +7,7 @@
 #include "kernel/db/SqlText.h"
 #include "kernel/db/StatementCache.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cstdlib>
@@ -989,4 +990,13 @@ DataSet Query::openOnce()
         return again.open();
     });
     return ds;
+}
+
+void CheckIdentifier(const QString &name)
+{
+    // The longest name Firebird 3 takes for a table.
+    constexpr int MaxIdentifierLength = 31;
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!identifier.match(name).hasMatch() || name.size() > MaxIdentifierLength)
+        throw DbError(QStringLiteral("Nom d'objet de la base incorrect : ") + name);
 }

@@ -102,3 +102,8 @@ private:
 // Splits ":NAME" parameters out of a statement: the text with "?" markers and the name of
 // each marker. Quoted strings, quoted names and comments are left alone.
 QString ParseParams(const QString &sql, QStringList *markers);
+
+// Table and column names go into statement text, never user input: anything but a name
+// the server takes (a letter, then letters, digits, "_" or "$", 31 at most) is refused
+// (DbError).
+void CheckIdentifier(const QString &name);

@@ -1,0 +1,80 @@
+// The payments a customer makes (FVCR) or that are made to a supplier (FVFR): those typed
+// by hand, which the payment windows write, change and delete, beside those an invoice
+// generates, which only their invoice changes. Both sides are one design on two tables; a
+// customer's cheque also carries its number and bank.
+//
+//   PartnerPayments payments(db, PaymentSide::Customer);
+//   const qint64 id = payments.Write(true, newId, typed);   // PaymentRefusal when refused
+//   payments.Delete(id);                                     // RowChangedElsewhere when gone
+#pragma once
+
+#include "kernel/Amount.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+class Database;
+class Field;
+
+enum class PaymentSide { Customer, Supplier };
+
+// Where a side's payments are stored: the table, its key, partner, date and time columns,
+// and the column that marks a generated payment with what a manual one holds there.
+struct PaymentColumns {
+    QString table;     // FVCR, FVFR
+    QString key;       // ID_VCR, ID_VFR
+    QString partner;   // ID_CLIENT, ID_FOUR
+    QString date;      // DATE_VCR, DATE_VFR
+    QString time;      // TIME_VCR, TIME_VFR
+    QString mark;      // ID_FACT (-1 manual, else the invoice), ID (empty manual, else "H" + number)
+    QVariant manualMark;
+    bool chequeDetails = false;   // NO_CHQ and BNQ beside the cheque mark
+};
+PaymentColumns PaymentColumnsOf(PaymentSide side);
+// Whether a payment's mark names what generated it: an invoice's id (0 or more) on the
+// customer side, a text on the supplier side.
+bool IsGeneratedPayment(PaymentSide side, const Field &mark);
+
+// A payment as typed by hand.
+struct ManualPayment {
+    qint64 partnerId = -1;   // a new payment's partner; a changed one keeps its own
+    QDate date;
+    QString label;
+    Amount amount;
+    bool cheque = false;
+    QString chequeNumber, bank;   // the customer side's, for a cheque
+};
+
+// A payment typed refused: nothing was written; `box` names what the user must look at.
+class PaymentRefusal : public std::runtime_error {
+public:
+    enum Box { Date, PaymentAmount, ChequeNumber, Bank };
+    PaymentRefusal(const QString &message, Box box) : std::runtime_error(message.toStdString()), message(message), box(box) {}
+    QString message;
+    Box box;
+};
+
+class PartnerPayments {
+public:
+    PartnerPayments(Database &db, PaymentSide side) : m_db(db), m_side(side) {}
+
+    // The refusals in the order the user meets them: a date outside the exercise, an
+    // amount of 0, a customer's cheque without its number, then without its bank. Throws
+    // PaymentRefusal.
+    static void Check(PaymentSide side, const ManualPayment &payment, int exerciseYear);
+    // Checks against ExerciseYear, then stores a new manual payment under `id` or rewrites
+    // the payment `id` (not its partner nor its mark), stamped with the time of day, the
+    // user and today; amounts are kept to 2 decimals, a cash payment carries no cheque
+    // number or bank. A payment another station changed or deleted meanwhile makes the
+    // rewrite fail (RowChangedElsewhere). No commit. Returns the key.
+    qint64 Write(bool insert, qint64 id, const ManualPayment &payment);
+    // Deletes the payment `id`; one another station changed or deleted meanwhile makes
+    // it fail (RowChangedElsewhere). No commit.
+    void Delete(qint64 id);
+
+private:
+    Database &m_db;
+    PaymentSide m_side;
+};
