@@ -1,6 +1,5 @@
 #include "app/frmDossier.h"
 #include "forms/WriteRights.h"
-#include "rules/Rights.h"
 
 #include "kernel/Command.h"
 #include "app/CompanyHeader.h"
@@ -169,7 +168,7 @@ void TfrmDossier::showEvent(QShowEvent *e)
 
 void TfrmDossier::FormShow()
 {
-    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(QStringLiteral("mnDossier"), CurrentUserId);
+    WriteAllowed = HasWriteRight(QStringLiteral("mnDossier"));
     qWil = Query(DM->db(), QStringLiteral("SELECT * FROM T_WIL ORDER BY LIBELLE")).open();
     cmbWil->clear();
     for (qWil.first(); !qWil.eof(); qWil.next())

@@ -500,8 +500,6 @@ bool TfrmMain::ReadConfiguration()
     if (!EnsureFolder(TempDir))
         return false;
 
-    GridFieldNames.clear();
-    GridFieldTitles.clear();
     EditColor = QApplication::palette().color(QPalette::Base);
     ForcedClose = false;
     NetworkMode = QFileInfo::exists(AppPath + QString::fromLatin1(NetworkModeFileName));

@@ -1,6 +1,5 @@
 #include "documents/AccountStatement.h"
 #include "forms/WriteRights.h"
-#include "rules/Rights.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Command.h"
@@ -274,7 +273,7 @@ void TAccountStatement::UpdateOkButton()
 
 void TAccountStatement::FormShow()
 {
-    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(Latin(Side.rightsKey), CurrentUserId);
+    WriteAllowed = HasWriteRight(Latin(Side.rightsKey));
     UpdateOkButton();
     const bool payments = bool(paymentsOpener()) && !FromPayments;
     btnVerse->setEnabled(payments);

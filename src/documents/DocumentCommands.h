@@ -36,8 +36,6 @@ void ConnectDocumentMenuItems(W *w)
     QObject::connect(w->mnDelLine, &QAction::triggered, w, Command(w, &W::btnDelLineClick));
     QObject::connect(w->mnDecalUp, &QAction::triggered, w, Command(w, &W::btnDecal_UpClick));
     QObject::connect(w->mnDecalDown, &QAction::triggered, w, Command(w, &W::btnDecal_DownClick));
-    w->Behaviour->addWriteCommands(
-        {w->mnEditFact, w->mnCancelItem, w->mnDelFact, w->mnModifLine, w->mnDelLine, w->mnDecalUp, w->mnDecalDown});
     QObject::connect(w->Configurerlagrille1, &QAction::triggered, w, Command(w, &W::Configurerlagrille1Click));
     QObject::connect(w->mnSelectGrdFields, &QAction::triggered, w, Command(w, &W::mnSelectGrdFieldsClick));
     QObject::connect(w->mnDisplayDefaultGrid, &QAction::triggered, w, Command(w, &W::mnDisplayDefaultGridClick));
@@ -74,8 +72,7 @@ void ConnectDocumentCommands(W *w, QTableView *grid, void (W::*titleClick)(int))
     w->Behaviour->cancelEdit = [w] { w->btnCancelClick(); };
     // FormShow may be virtual: the windows built on a document window open their own way.
     w->Behaviour->formShow = [w] { w->FormShow(); };
-    w->Behaviour->addWriteCommands({w->btnNew, w->btnEdit, w->btnSave, w->btnCancel, w->btnDelFact, w->btnAddLine,
-                                    w->btnModifLine, w->btnDelLine, w->btnDecal_Up, w->btnDecal_Down});
+    w->Behaviour->updateCommands = [w] { w->UpdateInvoiceCommands(); };
     w->Behaviour->formClose = [w, grid] {
         SaveFormPosition(w);
         RunCommand([grid] { SaveGridLayout(*DM, CurrentUserName, grid); });

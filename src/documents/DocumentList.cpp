@@ -1,5 +1,5 @@
 #include "documents/DocumentList.h"
-#include "rules/Rights.h"
+#include "forms/WriteRights.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Colors.h"
@@ -147,7 +147,9 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     });
     BindCalculatorAndCalendarKeys(Behaviour);
     Behaviour->formShow = [this] { FormShow(); };
-    Behaviour->addWriteCommands({btnEdit, mnEdit});
+    // Only the opening command follows the write state here: the rest of the update
+    // counts rows, which a failed opening could not read.
+    Behaviour->updateCommands = [this] { UpdateEditCommands(); };
     Behaviour->formClose = [this] {
         SaveFormPosition(this);
         // The rows go first: the layout's commit would read the rest of them.
@@ -158,7 +160,7 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
 
 void TDocumentList::FormShow()
 {
-    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(m_kind.rightsKey, CurrentUserId);
+    WriteAllowed = HasWriteRight(m_kind.rightsKey);
     m_params.clear();
     QString columns = m_kind.columns;
     columns.replace(QStringLiteral("ID_CLIENT"), m_tables.partner);
@@ -212,8 +214,15 @@ void TDocumentList::Reopen(RowCount rowCount)
     qFent->syncViewToCursor();
 }
 
+void TDocumentList::UpdateEditCommands()
+{
+    btnEdit->setEnabled(Behaviour->mayWrite());
+    mnEdit->setEnabled(btnEdit->isEnabled());
+}
+
 void TDocumentList::UpdateCommands()
 {
+    UpdateEditCommands();
     const bool rows = !qFent->dataSet().isEmpty();
     if (!m_rowCountKnown)
         CountRows();

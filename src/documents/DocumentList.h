@@ -114,6 +114,7 @@ private:
     void CountRows();
     void BindListParams(Query &q) const;
     void UpdateCommands();
+    void UpdateEditCommands();
     DocumentListKind m_kind;
     DocumentTables m_tables;   // the listed kind's
     // The list's statement in its parts: a filter changes its condition, a title click its

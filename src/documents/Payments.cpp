@@ -166,8 +166,7 @@ static CardDescription PaymentCardDescription(const PaymentKind &kind, const QSt
 }
 
 TPaymentCard::TPaymentCard(QWidget *owner, const PaymentKind &kind)
-    : TRecordWindow(owner, PaymentCardDescription(kind, kind.chequeDetails ? QStringLiteral("frmVCR") : QStringLiteral("frmVFR")),
-                    nullptr, &SharedEditMode),
+    : TRecordWindow(owner, PaymentCardDescription(kind, kind.chequeDetails ? QStringLiteral("frmVCR") : QStringLiteral("frmVFR"))),
       Kind(kind)
 {
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -537,11 +536,12 @@ void TPaymentList::UpdateListButtons()
     TListWindow::UpdateListButtons();
     const bool partner = PartnerId != -1;
     const bool hasRows = !Rows().isEmpty();
-    btnModif->setEnabled(partner);
-    mnModif->setEnabled(partner);
+    const bool may = Behaviour->mayWrite();
+    btnModif->setEnabled(may && partner);
+    mnModif->setEnabled(may && partner);
     // The delete asks the write right itself.
-    btnDelete->setEnabled(hasRows);
-    mnDelete->setEnabled(hasRows);
+    btnDelete->setEnabled(may && hasRows);
+    mnDelete->setEnabled(may && hasRows);
     mnSolde->setEnabled(partner);
     mnCA->setEnabled(partner);
     mnSitClt->setEnabled(partner && Kind.openStatement && !FromStatement);

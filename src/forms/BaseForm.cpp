@@ -316,52 +316,20 @@ void FormBehaviour::CentreIfUnplaced()
     m_window->setAttribute(Qt::WA_Moved, false);
 }
 
-void FormBehaviour::addWriteCommands(const QList<QObject *> &commands)
-{
-    for (QObject *c : commands) {
-        if (!c)
-            continue;
-        m_writeCommands << c;
-        if (auto *w = qobject_cast<QWidget *>(c))
-            w->installEventFilter(this);
-        else if (auto *a = qobject_cast<QAction *>(c))
-            connect(a, &QAction::enabledChanged, this, [this, a](bool on) {
-                if (on && m_openingFailed)
-                    a->setEnabled(false);
-            });
-        if (m_openingFailed)
-            keepDisabled(c);
-    }
-}
-
 bool FormBehaviour::open(const std::function<void()> &opening)
 {
     if (RunCommand(opening))
         return true;
     m_openingFailed = true;
-    for (QObject *c : std::as_const(m_writeCommands))
-        keepDisabled(c);
+    if (updateCommands)
+        RunCommand(updateCommands);
     return false;
-}
-
-void FormBehaviour::keepDisabled(QObject *command)
-{
-    if (auto *w = qobject_cast<QWidget *>(command))
-        w->setEnabled(false);
-    else if (auto *a = qobject_cast<QAction *>(command))
-        a->setEnabled(false);
 }
 
 bool FormBehaviour::eventFilter(QObject *o, QEvent *e)
 {
-    if (o != m_window) {
-        // A write command the window enables again after its opening failed.
-        if (e->type() == QEvent::EnabledChange && m_openingFailed) {
-            if (auto *w = qobject_cast<QWidget *>(o); w && w->isEnabled() && m_writeCommands.contains(o))
-                w->setEnabled(false);
-        }
+    if (o != m_window)
         return false;
-    }
     if (e->type() == QEvent::Show) {
         // Only the buttons made default answer Enter: Qt's dialogs would otherwise make
         // the first button, and any button that gets the focus, the default one.

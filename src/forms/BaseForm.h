@@ -33,8 +33,8 @@ public:
     static FormBehaviour *of(const QWidget *w);
     QWidget *window() const { return m_window; }
 
-    // Edit state "B" browse, "I" insert, "E" edit: the window keeps it (its own EditMode,
-    // or SharedEditMode) and says here where. Unbound windows are always in browse.
+    // Edit state "B" browse, "I" insert, "E" edit: the window keeps it (its own EditMode)
+    // and says here where. Unbound windows are always in browse.
     void bindEditMode(QString *mode) { m_mode = mode; }
     QString editMode() const;
     bool isEditing() const;  // "I" or "E"
@@ -50,15 +50,17 @@ public:
     // Runs once the window has agreed to close (saving positions, closing queries...).
     std::function<void()> formClose;
 
-    // The window's commands that write (buttons and menu items). When its opening failed,
-    // the data it shows is not what is stored (the database out of reach): they are
-    // disabled then and stay so, whatever the window's own updates say, so that nothing is
-    // written over what could not be read. Closing and opening the window again reads anew.
-    void addWriteCommands(const QList<QObject *> &commands);
+    // When the window's opening failed, the data it shows is not what is stored (the
+    // database out of reach): nothing may be written over what could not be read, until
+    // the window is closed and opened again, which reads anew. The window's own enabling
+    // of its writing commands reads mayWrite(); updateCommands is that enabling, run again
+    // once an opening failed.
+    bool mayWrite() const { return !m_openingFailed; }
+    std::function<void()> updateCommands;
     // Runs the window's opening (the reads it shows), guarded as a command; when it fails,
-    // the write commands are disabled for good. formShow runs through it.
+    // mayWrite() turns false for good and the window's commands are updated. formShow
+    // runs through it.
     bool open(const std::function<void()> &opening);
-    bool openingFailed() const { return m_openingFailed; }
     // The window's own key handler, before the focused control: true when it took the key.
     std::function<bool(QKeyEvent *)> shortCut;
 
@@ -90,7 +92,6 @@ protected:
 private:
     bool askToClose();
     void moveToNextField();
-    void keepDisabled(QObject *command);
     void CentreIfUnplaced();
 
     QWidget *m_window;
@@ -98,7 +99,6 @@ private:
     bool m_asking = false;
     bool m_shown = false;
     bool m_openingFailed = false;
-    QList<QPointer<QObject>> m_writeCommands;
     struct BoundKey {
         QKeySequence key;
         std::function<void()> action;

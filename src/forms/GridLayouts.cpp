@@ -1,33 +1,20 @@
-// Grid layouts in T_GRID: one row per shown column of a user's grid, with its place,
-// field, title, width, alignment, background and font. Colours are stored as the Windows
-// colour values (0x00BBGGRR) the table has always held, fonts as name, size, character set
-// and a four-letter style ("1000" bold only: bold, italic, underline, strike-out).
+// Grid layouts: the user's stored columns (rules/GridLayoutStore) put on a grid's model,
+// and the grid's columns as they are to be stored. Columns without a colour or font of
+// their own are stored with the grid's.
 #include "forms/GridLayouts.h"
 
 #include "kernel/DataModule.h"
 
-#include "kernel/Globals.h"
 #include "kernel/db/DataSetModel.h"
-#include "kernel/db/Query.h"
+#include "rules/GridLayoutStore.h"
 
 #include <QFontInfo>
 #include <QTableView>
 
 namespace {
 
-// Windows' DEFAULT_CHARSET: Qt fonts carry no character set of their own.
-constexpr int DefaultCharset = 1;
 constexpr int DefaultWidth = 40;
 const QString DefaultStyle = QStringLiteral("0000");
-// The widths of T_GRID's text columns.
-constexpr int TitleLength = 40;
-constexpr int FontNameLength = 40;
-
-const QString InsertSql = QStringLiteral(
-    "INSERT INTO T_GRID (USER_NAME, GRID_NAME, NUM, FLD_NAME, FLD_ALIGN, FLD_WIDTH, FLD_COLOR, FLD_TITLE, "
-    "FLD_FONT_CHARSET, FLD_FONT_COLOR, FLD_FONT_NAME, FLD_FONT_SIZE, FLD_FONT_STYLE) "
-    "VALUES (:USER_NAME, :GRID_NAME, :NUM, :FLD_NAME, :FLD_ALIGN, :FLD_WIDTH, :FLD_COLOR, :FLD_TITLE, "
-    ":FLD_FONT_CHARSET, :FLD_FONT_COLOR, :FLD_FONT_NAME, :FLD_FONT_SIZE, :FLD_FONT_STYLE)");
 
 DataSetModel *modelOf(const QTableView *grid)
 {
@@ -102,31 +89,20 @@ struct StoredColumn {
     QString style = DefaultStyle;
 };
 
-void insertRow(Database &db, const QString &user, const QString &grid, int num, const StoredColumn &c)
+GridLayoutColumn toStored(int num, const StoredColumn &c)
 {
-    Query q(db, InsertSql);
-    q.setParam(QStringLiteral("USER_NAME"), user);
-    q.setParam(QStringLiteral("GRID_NAME"), grid);
-    q.setParam(QStringLiteral("NUM"), num);
-    q.setParam(QStringLiteral("FLD_NAME"), c.field);
-    q.setParam(QStringLiteral("FLD_ALIGN"), c.align);
-    q.setParam(QStringLiteral("FLD_WIDTH"), c.width);
-    q.setParam(QStringLiteral("FLD_COLOR"), toColorRef(c.color));
-    q.setParam(QStringLiteral("FLD_TITLE"), c.title.left(TitleLength));
-    q.setParam(QStringLiteral("FLD_FONT_CHARSET"), DefaultCharset);
-    q.setParam(QStringLiteral("FLD_FONT_COLOR"), toColorRef(c.fontColor));
-    q.setParam(QStringLiteral("FLD_FONT_NAME"), c.font.family().left(FontNameLength));
-    q.setParam(QStringLiteral("FLD_FONT_SIZE"), pointSize(c.font));
-    q.setParam(QStringLiteral("FLD_FONT_STYLE"), c.style);
-    q.exec();
-}
-
-void deleteLayout(Database &db, const QString &user, const QString &grid)
-{
-    Query q(db, QStringLiteral("DELETE FROM T_GRID WHERE USER_NAME=:USER_NAME AND GRID_NAME=:GRID_NAME"));
-    q.setParam(QStringLiteral("USER_NAME"), user);
-    q.setParam(QStringLiteral("GRID_NAME"), grid);
-    q.exec();
+    GridLayoutColumn s;
+    s.num = num;
+    s.field = c.field;
+    s.title = c.title;
+    s.align = c.align;
+    s.width = c.width;
+    s.color = toColorRef(c.color);
+    s.fontName = c.font.family();
+    s.fontSize = pointSize(c.font);
+    s.fontColor = toColorRef(c.fontColor);
+    s.fontStyle = c.style;
+    return s;
 }
 
 } // namespace
@@ -161,64 +137,54 @@ static void undoOnFailure(TDM *dm, Writes &&writes)
 
 bool HasGridLayout(Database &db, const QString &user, const QTableView *grid)
 {
-    Query q(db, QStringLiteral("SELECT GRID_NAME FROM T_GRID WHERE USER_NAME=:USER_NAME AND GRID_NAME=:GRID_NAME"));
-    q.setParam(QStringLiteral("USER_NAME"), user.toUpper());
-    q.setParam(QStringLiteral("GRID_NAME"), gridName(grid));
-    return !q.open().isEmpty();
+    return GridLayoutStore(db).Has(user, gridName(grid));
 }
 
-void LoadGridLayout(Database &db, const QString &user, QTableView *grid)
+GridFields LoadGridLayout(Database &db, const QString &user, QTableView *grid)
 {
-    GridFieldNames.clear();
-    GridFieldTitles.clear();
-
-    Query dmQuery(db, QStringLiteral("SELECT * FROM T_GRID WHERE USER_NAME=:USER_NAME AND GRID_NAME=:GRID_NAME ORDER BY NUM"));
-    dmQuery.setParam(QStringLiteral("USER_NAME"), user.toUpper());
-    dmQuery.setParam(QStringLiteral("GRID_NAME"), gridName(grid));
-    DataSet rows = dmQuery.open();
+    const QList<GridLayoutColumn> stored = GridLayoutStore(db).Read(user, gridName(grid));
     DataSetModel *model = modelOf(grid);
-    if (rows.isEmpty() || !model)
-        return;
+    GridFields loaded;
+    if (stored.isEmpty() || !model)
+        return loaded;
 
     QList<DataSetColumn> columns = model->columns();
     for (DataSetColumn &c : columns)
         c.visible = false;
 
-    for (rows.first(); !rows.eof(); rows.next()) {
-        const QString name = rows.field(QStringLiteral("FLD_NAME")).asString().trimmed().toUpper();
+    for (const GridLayoutColumn &row : stored) {
+        const QString name = row.field.trimmed().toUpper();
         const int at = columnOf(columns, name);
         if (at < 0)
             continue;  // a field the grid no longer has
         DataSetColumn c = columns.takeAt(at);
         c.visible = true;
-        GridFieldNames << name;
-        GridFieldTitles << rows.field(QStringLiteral("FLD_TITLE")).asString();
+        loaded.names << name;
+        loaded.titles << row.title;
 
         const int dot = name.indexOf(QLatin1Char('.'));
         c.field = dot >= 0 ? name.mid(dot + 1) : name;
 
         QFont font = c.font.value_or(grid->font());
-        const QString family = rows.field(QStringLiteral("FLD_FONT_NAME")).asString();
-        if (!family.isEmpty())
-            font.setFamily(family);
-        const qint64 size = rows.field(QStringLiteral("FLD_FONT_SIZE")).asInteger();
-        if (size > 0)
-            font.setPointSize(int(size));
-        applyStyle(font, rows.field(QStringLiteral("FLD_FONT_STYLE")).asString());
+        if (!row.fontName.isEmpty())
+            font.setFamily(row.fontName);
+        if (row.fontSize > 0)
+            font.setPointSize(row.fontSize);
+        applyStyle(font, row.fontStyle);
         c.font = font;
-        if (!rows.field(QStringLiteral("FLD_FONT_COLOR")).isNull())
-            c.fontColor = fromColorRef(rows.field(QStringLiteral("FLD_FONT_COLOR")).asInteger());
-        if (!rows.field(QStringLiteral("FLD_WIDTH")).isNull())
-            c.width = int(rows.field(QStringLiteral("FLD_WIDTH")).asInteger());
-        c.title = rows.field(QStringLiteral("FLD_TITLE")).asString();
-        if (!rows.field(QStringLiteral("FLD_COLOR")).isNull())
-            c.color = fromColorRef(rows.field(QStringLiteral("FLD_COLOR")).asInteger());
-        c.alignment = GridAlignmentOf(rows.field(QStringLiteral("FLD_ALIGN")).asInteger());
+        if (row.fontColor)
+            c.fontColor = fromColorRef(*row.fontColor);
+        if (row.width)
+            c.width = *row.width;
+        c.title = row.title;
+        if (row.color)
+            c.color = fromColorRef(*row.color);
+        c.alignment = GridAlignmentOf(row.align);
 
-        const qint64 num = rows.field(QStringLiteral("NUM")).asInteger();
-        columns.insert(int(qBound<qint64>(0, num, columns.size())), c);
+        columns.insert(qBound(0, row.num, int(columns.size())), c);
     }
     model->setColumns(columns);
+    return loaded;
 }
 
 // A shown column as stored: its own title, width, alignment, colour and font, the grid's
@@ -239,72 +205,63 @@ static StoredColumn storedFrom(const QTableView *grid, const DataSetColumn &c)
 
 void SaveGridLayout(TDM &dm, const QString &user, const QTableView *grid)
 {
-    const QString userName = user.toUpper();
-    const QString name = gridName(grid);
     const DataSetModel *model = modelOf(grid);
     const QList<DataSetColumn> columns = model ? model->columns() : QList<DataSetColumn>();
-    undoOnFailure(&dm, [&] {
-        deleteLayout(dm.db(), userName, name);
-        // Hidden columns keep their place in the numbering.
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns[i].visible)
-                insertRow(dm.db(), userName, name, i, storedFrom(grid, columns[i]));
-    });
+    QList<GridLayoutColumn> stored;
+    // Hidden columns keep their place in the numbering.
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].visible)
+            stored << toStored(i, storedFrom(grid, columns[i]));
+    undoOnFailure(&dm, [&] { GridLayoutStore(dm.db()).Replace(user, gridName(grid), stored); });
     dm.CommitOrRollback();
 }
 
-void SaveGridLayoutFromLists(TDM &dm, const QString &user, const QTableView *grid)
+void SaveGridLayoutFromLists(TDM &dm, const QString &user, const QTableView *grid, const GridFields &fields)
 {
-    SaveListedGridLayout(dm, user, grid, ListedLook::Grid);
+    SaveListedGridLayout(dm, user, grid, ListedLook::Grid, fields);
 }
 
-void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, ListedLook look)
+void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, ListedLook look, const GridFields &fields)
 {
-    if (GridFieldNames.isEmpty())
+    if (fields.names.isEmpty())
         return;
-    const QString userName = user.toUpper();
-    const QString name = gridName(grid);
     const DataSetModel *model = modelOf(grid);
     const QList<DataSetColumn> columns = model ? model->columns() : QList<DataSetColumn>();
-    // The old layout goes with the new one's rows, in one commit: a failed insert keeps it.
-    undoOnFailure(&dm, [&] {
-        deleteLayout(dm.db(), userName, name);
-        for (int i = 0; i < GridFieldNames.size(); ++i) {
-            const int at = columnOf(columns, GridFieldNames[i]);
-            StoredColumn s;
-            if (look == ListedLook::Columns && at >= 0) {
-                s = storedFrom(grid, columns[at]);
-            } else {
-                s.title = GridFieldTitles.value(i);
-                s.color = gridBackground(grid);
-                s.font = grid->font();
-                s.fontColor = gridText(grid);
-                if (at >= 0) {
-                    const DataSetColumn &c = columns[at];
-                    s.align = GridAlignmentCode(c.alignment);
-                    s.width = c.width;
-                    s.style = styleOf(c.font.value_or(grid->font()));
-                }
+    QList<GridLayoutColumn> stored;
+    for (int i = 0; i < fields.names.size(); ++i) {
+        const int at = columnOf(columns, fields.names[i]);
+        StoredColumn s;
+        if (look == ListedLook::Columns && at >= 0) {
+            s = storedFrom(grid, columns[at]);
+        } else {
+            s.title = fields.titles.value(i);
+            s.color = gridBackground(grid);
+            s.font = grid->font();
+            s.fontColor = gridText(grid);
+            if (at >= 0) {
+                const DataSetColumn &c = columns[at];
+                s.align = GridAlignmentCode(c.alignment);
+                s.width = c.width;
+                s.style = styleOf(c.font.value_or(grid->font()));
             }
-            s.field = look == ListedLook::Columns ? GridFieldNames[i].toUpper() : GridFieldNames[i];
-            insertRow(dm.db(), userName, name, i, s);
         }
-    });
+        s.field = look == ListedLook::Columns ? fields.names[i].toUpper() : fields.names[i];
+        stored << toStored(i, s);
+    }
+    // The old layout goes with the new one's rows, in one commit: a failed insert keeps it.
+    undoOnFailure(&dm, [&] { GridLayoutStore(dm.db()).Replace(user, gridName(grid), stored); });
     dm.CommitOrRollback();
 }
 
-void ShowDefaultGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles)
+GridFields ShowDefaultGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles)
 {
-    GridFieldNames = fields;
-    GridFieldTitles = titles;
-    SaveGridLayoutFromLists(*DM, user, grid);
-    LoadGridLayout(DM->db(), user, grid);
+    SaveGridLayoutFromLists(*DM, user, grid, GridFields{fields, titles});
+    return LoadGridLayout(DM->db(), user, grid);
 }
 
-void RestoreGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles)
+GridFields RestoreGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles)
 {
     if (HasGridLayout(DM->db(), user, grid))
-        LoadGridLayout(DM->db(), user, grid);
-    else
-        ShowDefaultGridLayout(user, grid, fields, titles);
+        return LoadGridLayout(DM->db(), user, grid);
+    return ShowDefaultGridLayout(user, grid, fields, titles);
 }

@@ -1,6 +1,7 @@
 // Each user's columns of a grid (order, titles, widths, alignment, colours, fonts), kept
-// in T_GRID under the user's name and the grid's objectName, both in upper case. The
-// grid's model is a DataSetModel; GridFieldNames/GridFieldTitles carry the choice.
+// by rules/GridLayoutStore under the user's name and the grid's objectName. The grid's
+// model is a DataSetModel. A window keeps the fields its grid was last laid out with (a
+// GridFields) and hands them to the appearance editor.
 #pragma once
 
 #include <QString>
@@ -12,14 +13,21 @@ class Database;
 class QTableView;
 class TDM;
 
+// The fields a grid is laid out with, in order, and their titles (parallel lists).
+struct GridFields {
+    QStringList names;
+    QStringList titles;
+    bool operator==(const GridFields &) const = default;
+};
+
 bool HasGridLayout(Database &db, const QString &user, const QTableView *grid);
-// Applies the stored layout and refills the shared lists; no stored row leaves the grid
-// (and the lists, emptied) as they are.
-void LoadGridLayout(Database &db, const QString &user, QTableView *grid);
+// Applies the stored layout and returns the fields it shows (names in upper case); no
+// stored row leaves the grid as it is and returns none.
+GridFields LoadGridLayout(Database &db, const QString &user, QTableView *grid);
 // Replaces the stored layout by the grid's visible columns, committed.
 void SaveGridLayout(TDM &dm, const QString &user, const QTableView *grid);
-// Replaces the stored layout by the fields of the shared lists (nothing when empty).
-void SaveGridLayoutFromLists(TDM &dm, const QString &user, const QTableView *grid);
+// Replaces the stored layout by `fields` (nothing when there are none).
+void SaveGridLayoutFromLists(TDM &dm, const QString &user, const QTableView *grid, const GridFields &fields);
 
 // A column's alignment as stored: 0 left, 1 centre, 2 right (any other code reads as right).
 int GridAlignmentCode(Qt::Alignment a);
@@ -36,14 +44,13 @@ enum class ListedLook {
 };
 
 // The one writer behind SaveGridLayoutFromLists and the column chooser: replaces the
-// stored layout of (user, grid) by the fields listed, numbered from 0: the
-// old rows are removed and committed first, the new ones committed at the end. Nothing
-// happens when the lists are empty.
-void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, ListedLook look);
+// stored layout of (user, grid) by the fields listed, numbered from 0, in one commit (a
+// failure keeps the old layout). Nothing happens when there are none.
+void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, ListedLook look, const GridFields &fields);
 
 // "Afficher la grille par défaut": the window's default fields and titles become the user's
-// layout of the grid (stored) and are shown on it.
-void ShowDefaultGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles);
+// layout of the grid (stored) and are shown on it; returns the fields shown.
+GridFields ShowDefaultGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles);
 // A window that restores its layout on opening: the user's stored layout, or else the
-// default one, stored at once.
-void RestoreGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles);
+// default one, stored at once; returns the fields shown.
+GridFields RestoreGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles);

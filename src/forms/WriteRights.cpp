@@ -1,9 +1,19 @@
 #include "forms/WriteRights.h"
 
 #include "kernel/Command.h"
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
 #include "kernel/Messages.h"
+#include "rules/Rights.h"
 
 #include <QString>
+
+bool HasWriteRight(const QString &menuItemName)
+{
+    if (!Rights::IsKnownItem(menuItemName))
+        ShowInfo(QStringLiteral("Menu inconnu ... ") + menuItemName);
+    return Rights(DM->db(), DM->qSecur).HasWriteAccess(menuItemName, CurrentUserId);
+}
 
 void DenyWrite()
 {

@@ -152,10 +152,11 @@ TfrmConfig_Fact_Grid::TfrmConfig_Fact_Grid(QWidget *owner) : TBaseForm(owner)
     Behaviour->formClose = [this] { SaveFormPosition(this); };
 }
 
-void TfrmConfig_Fact_Grid::Execute(QWidget *owner, QTableView *grid)
+void TfrmConfig_Fact_Grid::Execute(QWidget *owner, QTableView *grid, const GridFields &fields)
 {
     TfrmConfig_Fact_Grid w(owner);
     w.Grid = grid;
+    w.Fields = fields;
     Modal::exec(&w);
 }
 
@@ -171,9 +172,9 @@ void TfrmConfig_Fact_Grid::showEvent(QShowEvent *e)
 void TfrmConfig_Fact_Grid::FormShow()
 {
     RestoreFormPosition(this);
-    grdCols->setRowCount(int(GridFieldTitles.size()));
-    for (int r = 0; r < GridFieldTitles.size(); ++r)
-        grdCols->setItem(r, 0, new QTableWidgetItem(GridFieldTitles[r]));
+    grdCols->setRowCount(int(Fields.titles.size()));
+    for (int r = 0; r < Fields.titles.size(); ++r)
+        grdCols->setItem(r, 0, new QTableWidgetItem(Fields.titles[r]));
     if (grdCols->rowCount() > 0)
         grdCols->setCurrentCell(0, 0);
     ShowColumn(grdCols->currentRow());
@@ -187,7 +188,7 @@ int TfrmConfig_Fact_Grid::ColumnIndex(int row) const
     const QList<DataSetColumn> columns = model->columns();
     // The lists follow the grid's order as the stored layout left it; the field's own
     // column is preferred should the two have drifted apart.
-    const QString name = GridFieldNames.value(row);
+    const QString name = Fields.names.value(row);
     for (int i = 0; i < columns.size(); ++i)
         if (!name.isEmpty() && columns[i].field.compare(name, Qt::CaseInsensitive) == 0)
             return i;

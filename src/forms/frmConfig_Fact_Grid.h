@@ -4,6 +4,7 @@
 #pragma once
 
 #include "forms/BaseForm.h"
+#include "forms/GridLayouts.h"
 
 #include <QColor>
 #include <QFont>
@@ -24,13 +25,15 @@ class TfrmConfig_Fact_Grid : public TBaseForm {
 public:
     explicit TfrmConfig_Fact_Grid(QWidget *owner = nullptr);
 
-    // "Configurer la grille": shows the editor on `grid`, whose changes are on the grid
-    // when it returns (the window lays itself out again).
-    static void Execute(QWidget *owner, QTableView *grid);
+    // "Configurer la grille": shows the editor on `grid`, laid out with `fields` (as the
+    // window last laid it out), whose changes are on the grid when it returns (the window
+    // lays itself out again).
+    static void Execute(QWidget *owner, QTableView *grid, const GridFields &fields);
 
-    // The grid whose columns are set (set by the caller before showing); its columns are
-    // those of GridFieldNames, in that order.
+    // The grid whose columns are set and the fields it is laid out with, in that order
+    // (set by the caller before showing).
     QTableView *Grid = nullptr;
+    GridFields Fields;
 
     QLabel *lblTitle;
     QTableWidget *grdCols;

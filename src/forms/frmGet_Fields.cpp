@@ -149,14 +149,13 @@ TfrmGet_Fields::TfrmGet_Fields(QWidget *owner) : TBaseForm(owner)
     connect(grdDst, &QTableWidget::cellDoubleClicked, this, Command(this, &TfrmGet_Fields::btnRetireClick));
 }
 
-bool TfrmGet_Fields::Execute(QWidget *owner, QTableView *grid)
+std::optional<GridFields> TfrmGet_Fields::Execute(QWidget *owner, QTableView *grid)
 {
     TfrmGet_Fields w(owner);
     w.Grid = grid;
     if (Modal::exec(&w) != QDialog::Accepted)
-        return false;
-    LoadGridLayout(DM->db(), CurrentUserName, grid);
-    return true;
+        return std::nullopt;
+    return LoadGridLayout(DM->db(), CurrentUserName, grid);
 }
 
 void TfrmGet_Fields::showEvent(QShowEvent *e)
@@ -175,20 +174,19 @@ void TfrmGet_Fields::FormShow()
     const auto *model = Grid ? qobject_cast<DataSetModel *>(Grid->model()) : nullptr;
     const QList<DataSetColumn> columns = model ? model->columns() : QList<DataSetColumn>();
     grdSrc->setRowCount(int(columns.size()));
-    GridFieldNames.clear();
-    GridFieldTitles.clear();
+    Fields = GridFields();
     for (int r = 0; r < columns.size(); ++r) {
         SetCell(grdSrc, r, NameCol, columns[r].field);
         SetCell(grdSrc, r, TitleCol, columns[r].title);
         SetCell(grdSrc, r, FlagCol, QStringLiteral("0"));
         if (columns[r].visible) {
-            GridFieldNames << columns[r].field;
-            GridFieldTitles << columns[r].title;
+            Fields.names << columns[r].field;
+            Fields.titles << columns[r].title;
         }
     }
     if (!columns.isEmpty())
         SelectRow(grdSrc, 0);
-    for (const QString &title : std::as_const(GridFieldTitles)) {
+    for (const QString &title : std::as_const(Fields.titles)) {
         const QList<QTableWidgetItem *> found = grdSrc->findItems(title, Qt::MatchExactly);
         int r = -1;
         for (const QTableWidgetItem *item : found)
@@ -321,17 +319,16 @@ void TfrmGet_Fields::btnDownClick()
 
 void TfrmGet_Fields::btnOkClick()
 {
-    GridFieldNames.clear();
-    GridFieldTitles.clear();
+    Fields = GridFields();
     for (int r = 0; r < grdDst->rowCount(); ++r) {
         if (Cell(grdDst, r, TitleCol).trimmed().isEmpty())
             continue;
-        GridFieldNames << Cell(grdDst, r, NameCol);
-        GridFieldTitles << Cell(grdDst, r, TitleCol);
+        Fields.names << Cell(grdDst, r, NameCol);
+        Fields.titles << Cell(grdDst, r, TitleCol);
     }
     {
         WaitCursor wait;
-        SaveListedGridLayout(*DM, CurrentUserName, Grid, ListedLook::Columns);
+        SaveListedGridLayout(*DM, CurrentUserName, Grid, ListedLook::Columns, Fields);
     }
     accept();
 }

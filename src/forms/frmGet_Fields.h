@@ -4,6 +4,9 @@
 #pragma once
 
 #include "forms/BaseForm.h"
+#include "forms/GridLayouts.h"
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -16,11 +19,14 @@ public:
     explicit TfrmGet_Fields(QWidget *owner = nullptr);
 
     // "Sélectionner les champs": shows the chooser on `grid`; after OK the user's new
-    // layout is on the grid and true is returned (the window lays itself out again).
-    static bool Execute(QWidget *owner, QTableView *grid);
+    // layout is on the grid and its fields are returned (the window lays itself out
+    // again); nothing when the chooser was closed otherwise.
+    static std::optional<GridFields> Execute(QWidget *owner, QTableView *grid);
 
     // The grid whose columns are chosen (set by the caller before showing).
     QTableView *Grid = nullptr;
+    // The fields chosen: the grid's shown ones at the start, the list's after OK.
+    GridFields Fields;
 
     QLabel *Label1;
     QTableWidget *grdSrc;   // columns: 0 field name (hidden), 1 title, 2 chosen "1"/"0" (hidden)

@@ -44,12 +44,7 @@ bool ForcedClose = false;
 QString StampFormula;
 int StampDecimals = 2;
 
-QString SharedEditMode = QStringLiteral("B");
-
 TCompanyHeader CompanyHeader;
-
-QStringList GridFieldNames;
-QStringList GridFieldTitles;
 
 const QStringList DayNames = {
     QStringLiteral("Lundi"), QStringLiteral("Mardi"), QStringLiteral("Mercredi"), QStringLiteral("Jeudi"),
@@ -98,10 +93,7 @@ void ResetGlobals()
     ForcedClose = false;
     StampFormula.clear();
     StampDecimals = 2;
-    SharedEditMode = QStringLiteral("B");
     CompanyHeader = TCompanyHeader();
-    GridFieldNames.clear();
-    GridFieldTitles.clear();
 }
 
 QString ServerHost(const QString &address)

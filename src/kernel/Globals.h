@@ -54,8 +54,6 @@ extern bool ForcedClose;         // set by a forced log-off
 extern QString StampFormula;     // empty: no stamp duty
 extern int StampDecimals;
 
-extern QString SharedEditMode;   // "B", "I" or "E", shared by several record windows
-
 // The company's own particulars, one text per column of its row, printed on report
 // headers. The identity values keep their printed prefixes (such as "R.C : ").
 struct TCompanyHeader {
@@ -77,10 +75,6 @@ struct TCompanyHeader {
     QString WEB;
 };
 extern TCompanyHeader CompanyHeader;
-
-// Columns chosen for the grid being configured (field names and titles, parallel).
-extern QStringList GridFieldNames;
-extern QStringList GridFieldTitles;
 
 // Name tables.
 extern const QStringList DayNames;          // Monday first

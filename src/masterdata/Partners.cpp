@@ -158,7 +158,7 @@ CardDescription TPartnerCard::PartnerDescription(const PartnerKind &kind)
 }
 
 TPartnerCard::TPartnerCard(QWidget *owner, const PartnerKind &kind, CardDescription description)
-    : TRecordWindow(owner, std::move(description), nullptr, &SharedEditMode), Kind(kind)
+    : TRecordWindow(owner, std::move(description)), Kind(kind)
 {
     btnModif = btnEdit;
     btnModif->setObjectName(QStringLiteral("btnModif"));

@@ -70,7 +70,7 @@ CardDescription ArticleCard()
 
 } // namespace
 
-TfrmArticle::TfrmArticle(QWidget *owner) : TRecordWindow(owner, ArticleCard(), nullptr, &SharedEditMode)
+TfrmArticle::TfrmArticle(QWidget *owner) : TRecordWindow(owner, ArticleCard())
 {
     btnModif = btnEdit;
     btnModif->setObjectName(QStringLiteral("btnModif"));

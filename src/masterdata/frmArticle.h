@@ -1,6 +1,6 @@
 // The article card: designation, family, unit and the three amounts of one shop article,
-// with its sale price including tax. It keeps its state in SharedEditMode and asks the
-// documents' closing question; Yes there saves and leaves the card open.
+// with its sale price including tax. It asks the documents' closing question; Yes there
+// saves and leaves the card open.
 #pragma once
 
 #include "kernel/Amount.h"

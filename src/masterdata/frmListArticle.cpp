@@ -181,7 +181,7 @@ void TfrmListArticle::AfterShow()
 {
     mnCancelFilter->setVisible(true);
     if (HasGridLayout(DM->db(), CurrentUserName, Grid))
-        LoadGridLayout(DM->db(), CurrentUserName, Grid);
+        ShownGridFields = LoadGridLayout(DM->db(), CurrentUserName, Grid);
     FitDesignationColumn();
 }
 
@@ -294,7 +294,7 @@ void TfrmListArticle::TakeResults(bool ok)
 
 void TfrmListArticle::mnConfigGridClick()
 {
-    TfrmConfig_Fact_Grid::Execute(this, Grid);
+    TfrmConfig_Fact_Grid::Execute(this, Grid, ShownGridFields);
     FitDesignationColumn();
 }
 
@@ -302,13 +302,14 @@ void TfrmListArticle::mnSelectColumnsClick()
 {
     if (!WriteAllowed)
         DenyWrite();
-    TfrmGet_Fields::Execute(this, Grid);
+    if (const auto chosen = TfrmGet_Fields::Execute(this, Grid))
+        ShownGridFields = *chosen;
     FitDesignationColumn();
 }
 
 void TfrmListArticle::mnDefaultGridClick()
 {
-    ShowDefaultGridLayout(CurrentUserName, Grid, DefaultFields, DefaultTitles);
+    ShownGridFields = ShowDefaultGridLayout(CurrentUserName, Grid, DefaultFields, DefaultTitles);
     FitDesignationColumn();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kernel/Amount.h"
+#include "forms/GridLayouts.h"
 #include "patterns/ListWindow.h"
 
 class QRadioButton;
@@ -50,6 +51,8 @@ public:
     // Runs the search of the box's text on SearchFieldName, keeping the sort in force.
     void ApplyArticleSearch();
     void edSearchChange();
+    // The fields the grid was last laid out with, which the appearance editor lists.
+    GridFields ShownGridFields;
     void mnConfigGridClick();
     void mnSelectColumnsClick();
     void mnDefaultGridClick();

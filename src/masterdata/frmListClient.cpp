@@ -93,7 +93,7 @@ TfrmListClient::TfrmListClient(QWidget *owner) : TPartnerList(owner, CustomerKin
 
 void TfrmListClient::AfterShow()
 {
-    RestoreGridLayout(CurrentUserName, Grid, DefaultFields, DefaultTitles);
+    ShownGridFields = RestoreGridLayout(CurrentUserName, Grid, DefaultFields, DefaultTitles);
     FitNameColumn();
 }
 
@@ -126,19 +126,21 @@ qint64 TfrmListClient::OpenCard(qint64 id)
 
 void TfrmListClient::mnConfigGridClick()
 {
-    TfrmConfig_Fact_Grid::Execute(this, Grid);
+    TfrmConfig_Fact_Grid::Execute(this, Grid, ShownGridFields);
     FitNameColumn();
 }
 
 void TfrmListClient::mnSelectFieldsClick()
 {
-    if (TfrmGet_Fields::Execute(this, Grid))
+    if (const auto chosen = TfrmGet_Fields::Execute(this, Grid)) {
+        ShownGridFields = *chosen;
         FitNameColumn();
+    }
 }
 
 void TfrmListClient::mnDefaultGridClick()
 {
-    ShowDefaultGridLayout(CurrentUserName, Grid, DefaultFields, DefaultTitles);
+    ShownGridFields = ShowDefaultGridLayout(CurrentUserName, Grid, DefaultFields, DefaultTitles);
     FitNameColumn();
 }
 

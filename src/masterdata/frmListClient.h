@@ -2,6 +2,7 @@
 // anywhere in the name, with the user's own grid layout and the print of the list.
 #pragma once
 
+#include "forms/GridLayouts.h"
 #include "masterdata/Partners.h"
 
 class TfrmListClient : public TPartnerList {
@@ -22,6 +23,8 @@ public:
     // Reopens the list on the customers whose name contains `text`, as typed or in
     // capitals (all of them for an empty text).
     void edSearchChange(const QString &text);
+    // The fields the grid was last laid out with, which the appearance editor lists.
+    GridFields ShownGridFields;
     void mnConfigGridClick();
     void mnSelectFieldsClick();
     void mnDefaultGridClick();

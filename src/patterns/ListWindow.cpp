@@ -1,6 +1,5 @@
 #include "patterns/ListWindow.h"
 #include "forms/WriteRights.h"
-#include "rules/Rights.h"
 
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
@@ -285,7 +284,7 @@ TListWindow::TListWindow(QWidget *owner, ListDescription description, QString *t
         return false;
     };
     ApplyDescription();
-    Behaviour->addWriteCommands({btnEdit, btnDelete, mnModif, mnDelete});
+    Behaviour->updateCommands = [this] { UpdateListButtons(); };
     Behaviour->formClose = [this] {
         if (d.keepsPosition)
             SaveFormPosition(this);
@@ -367,7 +366,7 @@ void TListWindow::FormShow()
     ApplyDescription();
     if (d.keepsPosition)
         RestoreFormPosition(this);
-    WriteAllowed = d.rightsKey.isEmpty() || Rights(DM->db(), DM->qSecur).HasWriteAccess(d.rightsKey, CurrentUserId);
+    WriteAllowed = d.rightsKey.isEmpty() || HasWriteRight(d.rightsKey);
     StatusBar->setPanel(0, CurrentUserName);
     if (d.yearInPanel1)
         StatusBar->setPanel(1, QString::number(ExerciseYear));
@@ -418,7 +417,13 @@ qint64 TListWindow::CurrentId()
 void TListWindow::UpdateListButtons()
 {
     const bool hasRows = !Rows().isEmpty();
-    btnDelete->setEnabled(WriteAllowed && hasRows);
+    const bool may = Behaviour->mayWrite();
+    // Lists that never offer Modify keep it disabled themselves: this only takes it away.
+    if (!may) {
+        btnEdit->setEnabled(false);
+        mnModif->setEnabled(false);
+    }
+    btnDelete->setEnabled(may && WriteAllowed && hasRows);
     mnDelete->setEnabled(btnDelete->isEnabled());
     mnPrintList->setEnabled(hasRows && !d.printTitle.isEmpty());
 }

@@ -1,6 +1,5 @@
 #include "patterns/RecordWindow.h"
 #include "forms/WriteRights.h"
-#include "rules/Rights.h"
 #include "rules/Numbering.h"
 
 #include "kernel/CodePage.h"
@@ -59,9 +58,8 @@ bool RefuseField(QWidget *field, const QString &message, MsgDlgType type)
     return false;
 }
 
-TRecordWindow::TRecordWindow(QWidget *owner, CardDescription description, DataSetModel *rows, QString *editMode)
-    : TBaseForm(owner), d(std::move(description)), m_rows(rows ? rows : new DataSetModel(this)), m_ownRows(!rows),
-      m_mode(editMode ? editMode : &m_ownMode)
+TRecordWindow::TRecordWindow(QWidget *owner, CardDescription description, DataSetModel *rows)
+    : TBaseForm(owner), d(std::move(description)), m_rows(rows ? rows : new DataSetModel(this)), m_ownRows(!rows)
 {
     setObjectName(d.name);
     setWindowTitle(d.caption);
@@ -131,8 +129,8 @@ TRecordWindow::TRecordWindow(QWidget *owner, CardDescription description, DataSe
     connect(mnCancel, &QAction::triggered, this, Command(this, &TRecordWindow::btnCancelClick));
     connect(mnClose, &QAction::triggered, this, &QDialog::close);
 
-    Behaviour->bindEditMode(m_mode);
-    Behaviour->addWriteCommands({btnAdd, btnEdit, btnDelete, btnPost, btnCancel, mnAdd, mnEdit, mnDelete, mnPost, mnCancel});
+    Behaviour->bindEditMode(&m_mode);
+    Behaviour->updateCommands = [this] { UpdateCardButtons(); };
     Behaviour->closeQuestion = d.closeQuestion;
     Behaviour->closeAfterSave = d.closeAfterSave;
     Behaviour->cancelOnNo = d.cancelOnNo;
@@ -201,7 +199,7 @@ void TRecordWindow::FormShow()
     BeforeShow();
     setObjectName(d.name);
     setWindowTitle(d.caption);
-    WriteAllowed = d.rightsKey.isEmpty() || Rights(DM->db(), DM->qSecur).HasWriteAccess(d.rightsKey, CurrentUserId);
+    WriteAllowed = d.rightsKey.isEmpty() || HasWriteRight(d.rightsKey);
     OpenLookups();
     if (m_ownRows) {
         Query q(DM->db(), d.sql);
@@ -233,12 +231,13 @@ void TRecordWindow::ShowCurrentRecord()
 void TRecordWindow::UpdateCardButtons()
 {
     const bool browsing = EditMode() == QLatin1String("B");
-    const bool right = WriteAllowed || d.rightAskedByCommands;
+    const bool may = Behaviour->mayWrite();
+    const bool right = may && (WriteAllowed || d.rightAskedByCommands);
     btnAdd->setEnabled(right && browsing);
     btnEdit->setEnabled(right && browsing && HasRow());
     btnDelete->setEnabled(btnEdit->isEnabled());
-    btnPost->setEnabled(!browsing);
-    btnCancel->setEnabled(!browsing);
+    btnPost->setEnabled(may && !browsing);
+    btnCancel->setEnabled(may && !browsing);
     mnAdd->setEnabled(btnAdd->isEnabled());
     mnEdit->setEnabled(btnEdit->isEnabled());
     mnDelete->setEnabled(btnDelete->isEnabled());

@@ -68,15 +68,13 @@ class TRecordWindow : public TBaseForm {
     Q_OBJECT
 public:
     // `rows`: the list's model when the card works on its list's rows (not owned); else the
-    // card opens its own on the description's SQL. `editMode`: where the state is kept
-    // (SharedEditMode for the cards that share it); else the card's own.
-    TRecordWindow(QWidget *owner, CardDescription description, DataSetModel *rows = nullptr,
-                  QString *editMode = nullptr);
+    // card opens its own on the description's SQL. Each card keeps its own edit state.
+    TRecordWindow(QWidget *owner, CardDescription description, DataSetModel *rows = nullptr);
     ~TRecordWindow() override;
 
     qint64 CurrentId = -1;
     bool WriteAllowed = true;
-    QString &EditMode() { return *m_mode; }
+    QString &EditMode() { return m_mode; }
 
     QWidget *pnlTools;
     QPushButton *btnAdd;
@@ -163,8 +161,7 @@ protected:
 private:
     DataSetModel *m_rows;
     bool m_ownRows;
-    QString m_ownMode = QStringLiteral("B");
-    QString *m_mode;
+    QString m_mode = QStringLiteral("B");
     bool m_shown = false;
 };
 

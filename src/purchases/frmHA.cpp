@@ -139,7 +139,7 @@ void TfrmHA::FormShow()
     // stores the default one when there is none.
     RunCommand([this] {
         if (HasGridLayout(DM->db(), CurrentUserName, grdHA)) {
-            LoadGridLayout(DM->db(), CurrentUserName, grdHA);
+            ShownGridFields = LoadGridLayout(DM->db(), CurrentUserName, grdHA);
             FormResize();
         } else {
             mnDisplayDefaultGridClick();

@@ -50,7 +50,6 @@ TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TfrmHA(owner, FuelPurchaseNames())
     PeriodStart = QDate(ExerciseYear, 1, 1);
     PeriodEnd = Today();
     BuildMenus();
-    Behaviour->addWriteCommands({mnNew, mnSaveItem, mnAddArticle});
 
     // The taxes and the stock beside the line buttons.
     BitBtn1 = NewButton(pnlDetail, QStringLiteral("BitBtn1"), QStringLiteral("Taxes"));

@@ -56,7 +56,7 @@ void TfrmListMvtStk::AfterShow()
 void TfrmListMvtStk::UpdateListButtons()
 {
     TStockMovementList::UpdateListButtons();
-    btnDelete->setEnabled(!Rows().isEmpty());
+    btnDelete->setEnabled(Behaviour->mayWrite() && !Rows().isEmpty());
     mnDelete->setEnabled(btnDelete->isEnabled());
 }
 

@@ -42,7 +42,7 @@ CardDescription TfrmMvtStk::Description()
     return d;
 }
 
-TfrmMvtStk::TfrmMvtStk(QWidget *owner) : TStockMovementCard(owner, Description(), nullptr)
+TfrmMvtStk::TfrmMvtStk(QWidget *owner) : TStockMovementCard(owner, Description())
 {
     btnPrior->setToolTip(QStringLiteral("Enregistrement précédent"));
     btnNext->setToolTip(QStringLiteral("Enregistrement suivant"));

@@ -2,7 +2,6 @@
 
 #include "kernel/Globals.h"
 #include "kernel/MenuNames.h"
-#include "kernel/Messages.h"
 #include "kernel/db/Query.h"
 
 bool Rights::IsMainMenuItem(const QString &name)
@@ -10,10 +9,13 @@ bool Rights::IsMainMenuItem(const QString &name)
     return IsMainMenuName(name);
 }
 
+bool Rights::IsKnownItem(const QString &name)
+{
+    return name.startsWith(QLatin1String("REP")) || IsMainMenuItem(name);
+}
+
 bool Rights::HasWriteAccess(const QString &menuItemName, int userId)
 {
-    if (!menuItemName.startsWith(QLatin1String("REP")) && !IsMainMenuItem(menuItemName))
-        ShowInfo(QStringLiteral("Menu inconnu ... ") + menuItemName);
     if (AllRights)
         return true;
     if (!m_granted.isOpen())

@@ -148,7 +148,7 @@ void TfrmBL::FormShow()
     SetFrenchFormats();
     for (int panel : {3, 5, 7})
         stBar->setPanel(panel, QString());
-    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(RightsKey(), CurrentUserId);
+    WriteAllowed = HasWriteRight(RightsKey());
     OpenNote(NoteId);
     ShowCurrentDeliveryNote();
     FormResize();
@@ -235,14 +235,15 @@ void TfrmBL::UpdateDeliveryNoteCommands()
     const bool editing = EditMode != QLatin1String("B");
     const bool shown = qEnt.isOpen() && !qEnt.isEmpty() && NoteId > 0;
     const bool lines = !qDet->dataSet().isEmpty();
-    btnNew->setEnabled(!editing);
-    btnEdit->setEnabled(!editing && shown);
+    const bool write = Behaviour->mayWrite();
+    btnNew->setEnabled(write && !editing);
+    btnEdit->setEnabled(write && !editing && shown);
     mnEditFact->setEnabled(btnEdit->isEnabled());
     btnDelFact->setEnabled(btnEdit->isEnabled());
     mnDelFact->setEnabled(btnEdit->isEnabled());
-    btnSave->setEnabled(editing);
-    btnCancel->setEnabled(editing);
-    mnCancelItem->setEnabled(editing);
+    btnSave->setEnabled(write && editing);
+    btnCancel->setEnabled(write && editing);
+    mnCancelItem->setEnabled(write && editing);
     // Finding a note by number has no action.
     btnFind->setEnabled(false);
     mnFind->setEnabled(false);
@@ -454,7 +455,7 @@ void TfrmBL::mnClientsClick()
 
 void TfrmBL::mnDisplayDefaultGridClick()
 {
-    ShowDefaultGridLayout(CurrentUserName, grdBL, NoteFields, NoteTitles);
+    ShownGridFields = ShowDefaultGridLayout(CurrentUserName, grdBL, NoteFields, NoteTitles);
     FormResize();
 }
 

@@ -97,8 +97,6 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
     setWindowTitle(names.caption);
     setMinimumWidth(700);
     resize(920, 580);
-    GridFieldNames.clear();
-    GridFieldTitles.clear();
     SetFrenchFormats();
 
     // Menus first: the buttons follow their items.
@@ -233,16 +231,12 @@ void TFrmFact::ConnectPartnerItems(const PartnerItems &items, bool windowMenu)
     }
 }
 
-TFrmFact::~TFrmFact()
-{
-    GridFieldNames.clear();
-    GridFieldTitles.clear();
-}
+TFrmFact::~TFrmFact() = default;
 
 void TFrmFact::FormShow()
 {
     RestoreFormPosition(this);
-    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(RightsKey(), CurrentUserId);
+    WriteAllowed = HasWriteRight(RightsKey());
     ShowCreditNoteBoxes(*this, InvoiceSign == -1);
     OpenInvoices(HeaderSql());
     // -1 names no invoice: no need to look for it.
@@ -489,14 +483,15 @@ void TFrmFact::UpdateInvoiceCommands()
     const bool empty = !qEnt.isOpen() || qEnt.isEmpty();
     const bool lines = !qDet->dataSet().isEmpty();
     const bool may = CanModifyDocuments || OwnLatest;
-    btnNew->setEnabled(!editing);
-    btnEdit->setEnabled(!editing && !empty && may);
+    const bool write = Behaviour->mayWrite();
+    btnNew->setEnabled(write && !editing);
+    btnEdit->setEnabled(write && !editing && !empty && may);
     mnEditFact->setEnabled(btnEdit->isEnabled());
     btnDelFact->setEnabled(btnEdit->isEnabled());
     mnDelFact->setEnabled(btnEdit->isEnabled());
-    btnSave->setEnabled(editing);
-    btnCancel->setEnabled(editing);
-    mnCancelItem->setEnabled(editing);
+    btnSave->setEnabled(write && editing);
+    btnCancel->setEnabled(write && editing);
+    mnCancelItem->setEnabled(write && editing);
     btnFind->setEnabled(!editing);
     mnFind->setEnabled(!editing);
     btnAddLine->setEnabled(btnEdit->isEnabled());
@@ -1036,19 +1031,20 @@ void TFrmFact::btnDecal_DownClick()
 
 void TFrmFact::Configurerlagrille1Click()
 {
-    TfrmConfig_Fact_Grid::Execute(this, grdFact);
+    TfrmConfig_Fact_Grid::Execute(this, grdFact, ShownGridFields);
     FormResize();
 }
 
 void TFrmFact::mnSelectGrdFieldsClick()
 {
-    TfrmGet_Fields::Execute(this, grdFact);
+    if (const auto chosen = TfrmGet_Fields::Execute(this, grdFact))
+        ShownGridFields = *chosen;
     FormResize();
 }
 
 void TFrmFact::mnDisplayDefaultGridClick()
 {
-    ShowDefaultGridLayout(CurrentUserName, grdFact, m_names.fields, m_names.titles);
+    ShownGridFields = ShowDefaultGridLayout(CurrentUserName, grdFact, m_names.fields, m_names.titles);
     FormResize();
 }
 

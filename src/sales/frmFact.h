@@ -9,6 +9,7 @@
 #include "kernel/Amount.h"
 #include "kernel/DataModule.h"
 #include "forms/BaseForm.h"
+#include "forms/GridLayouts.h"
 #include "documents/DocumentTotals.h"
 #include "kernel/Modal.h"
 #include "kernel/db/DataSet.h"
@@ -158,6 +159,8 @@ public:
     virtual void btnDelLineClick();
     void btnDecal_UpClick();
     void btnDecal_DownClick();
+    // The fields the grid was last laid out with, which the appearance editor lists.
+    GridFields ShownGridFields;
     void Configurerlagrille1Click();
     void mnSelectGrdFieldsClick();
     virtual void mnDisplayDefaultGridClick();

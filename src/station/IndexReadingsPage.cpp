@@ -227,7 +227,7 @@ void TIndexReadingsPage::LoadMeterDay(int meter, const QDate &day)
     lNbLitre_Idx->setText(QString::number(shown.litres()));
     // The price as the box holds it, to its 2 decimals.
     lTotIdx_Idx->setText(FormatAmount(edPVente->AsCurrency() * Amount(shown.litres())));
-    SharedEditMode = QStringLiteral("B");
+    IndexEditMode = QStringLiteral("B");
     emit stateChanged();
 }
 
@@ -246,9 +246,9 @@ void TIndexReadingsPage::edNewIdxChange(int shift)
 {
     if (m_loading)
         return;
-    if (SharedEditMode != QLatin1String("I") && SharedEditMode != QLatin1String("E")) {
+    if (IndexEditMode != QLatin1String("I") && IndexEditMode != QLatin1String("E")) {
         // Shift 1's rule runs in any state but browse; the others only in insert or edit.
-        if (shift != 0 || SharedEditMode == QLatin1String("B"))
+        if (shift != 0 || IndexEditMode == QLatin1String("B"))
             return;
     }
     try {
@@ -335,14 +335,14 @@ void TIndexReadingsPage::btnModifIndexClick()
         DenyWrite();
     if (CurrentMeter() < 0)
         return;
-    SharedEditMode = QStringLiteral("E");
+    IndexEditMode = QStringLiteral("E");
     emit stateChanged();
     edNewIdx[0]->setFocus();
 }
 
 void TIndexReadingsPage::btnCancelIndexClick()
 {
-    SharedEditMode = QStringLiteral("B");
+    IndexEditMode = QStringLiteral("B");
     LoadMeterDay(CurrentMeter(), Day);
 }
 

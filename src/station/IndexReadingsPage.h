@@ -45,7 +45,7 @@ public:
 
     // State
     QDate Day;
-    QString SharedEditMode = QStringLiteral("B");
+    QString IndexEditMode = QStringLiteral("B");
     bool WriteAllowed = true;
     std::array<qint64, 3> TeamIds = {-1, -1, -1};   // ID_INDEX of shift 1..3
     std::array<qint64, 3> Litres = {0, 0, 0};

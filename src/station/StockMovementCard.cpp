@@ -18,8 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TStockMovementCard::TStockMovementCard(QWidget *owner, CardDescription description, QString *editMode)
-    : TRecordWindow(owner, std::move(description), nullptr, editMode)
+TStockMovementCard::TStockMovementCard(QWidget *owner, CardDescription description)
+    : TRecordWindow(owner, std::move(description))
 {
     btnEdit->setObjectName(QStringLiteral("btnModif"));
     edDate = NewDateTextBox(pnlMain, QStringLiteral("edDate"));

@@ -14,7 +14,7 @@ class TNimraNumEdit;
 class TStockMovementCard : public TRecordWindow {
     Q_OBJECT
 public:
-    TStockMovementCard(QWidget *owner, CardDescription description, QString *editMode);
+    TStockMovementCard(QWidget *owner, CardDescription description);
 
     QLineEdit *edDate;
     QPushButton *btnDate;

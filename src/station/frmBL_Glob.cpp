@@ -1,6 +1,5 @@
 #include "station/frmBL_Glob.h"
 #include "forms/WriteRights.h"
-#include "rules/Rights.h"
 #include "rules/Lookups.h"
 #include "kernel/Clock.h"
 
@@ -271,8 +270,7 @@ TfrmBL_Glob::TfrmBL_Glob(QWidget *owner) : TBaseForm(owner)
             [this](const QModelIndex &) { UpdateLineCommands(); });
 
     Behaviour->formShow = [this] { FormShow(); };
-    Behaviour->addWriteCommands({btnAddCarb, btnAddLine, btnModifLine, btnDelLine, btnDecal_Up, btnDecal_Down, mnAddCarb,
-                                 mnModifLine, mnDelLine, mnDecal_Up, mnDecal_Down});
+    Behaviour->updateCommands = [this] { UpdateLineCommands(); };
     Behaviour->formClose = [this] {
         SaveFormPosition(this);
         qDetBL->setDataSet(DataSet());
@@ -287,7 +285,7 @@ void TfrmBL_Glob::FormShow()
 {
     RestoreFormPosition(this);
     SetFrenchFormats();
-    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(QStringLiteral("mnListBL"), CurrentUserId);
+    WriteAllowed = HasWriteRight(QStringLiteral("mnListBL"));
     StatusBar->setPanel(0, CurrentUserName);
     StatusBar->setPanel(1, QString::number(ExerciseYear));
     StatusBar->setPanel(2, DateToStr(Today()));
@@ -419,8 +417,9 @@ bool TfrmBL_Glob::StoreLine(const DocumentLine &line)
 
 void TfrmBL_Glob::UpdateLineCommands()
 {
-    const bool client = CurrentClient() >= 0;
-    const int n = CurrentLineNumber();
+    const bool may = Behaviour->mayWrite();
+    const bool client = may && CurrentClient() >= 0;
+    const int n = may ? CurrentLineNumber() : 0;
     btnAddCarb->setEnabled(client);
     mnAddCarb->setEnabled(client);
     btnAddLine->setEnabled(client && NoteId > 0);

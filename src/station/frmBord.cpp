@@ -1,6 +1,5 @@
 #include "station/frmBord.h"
 #include "forms/WriteRights.h"
-#include "rules/Rights.h"
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
@@ -273,8 +272,7 @@ TfrmBord::TfrmBord(QWidget *owner) : TBaseForm(owner)
     Behaviour->cancelEdit = [this] { btnCancelClick(); };
     Behaviour->shortCut = [this](QKeyEvent *e) { return KeyPressed(e); };
     Behaviour->formShow = [this] { FormShow(); };
-    Behaviour->addWriteCommands({btnNew, btnEdit, btnDelFact, btnSave, btnCancel, btnModifLine, btnDelLine, mnEdit, mnDelete,
-                                 mnCancel, mnModifLine, mnDelLine});
+    Behaviour->updateCommands = [this] { UpdateSlipCommands(); };
     Behaviour->formClose = [this] {
         SaveFormPosition(this);
         m_slip.close();
@@ -344,7 +342,7 @@ void TfrmBord::PickDate(QLineEdit *box)
 void TfrmBord::FormShow()
 {
     RestoreFormPosition(this);
-    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(QStringLiteral("mnListBord"), CurrentUserId);
+    WriteAllowed = HasWriteRight(QStringLiteral("mnListBord"));
     StatusBar->setPanel(0, CurrentUserName);
     StatusBar->setPanel(1, QString::number(ExerciseYear));
     StatusBar->setPanel(2, DateToStr(Today()));
@@ -431,18 +429,19 @@ void TfrmBord::ShowTotal()
 void TfrmBord::UpdateSlipCommands()
 {
     const bool browse = !Editing();
+    const bool may = Behaviour->mayWrite();
     const bool slip = browse && CurrentId > 0;
     const bool lines = slip && LineCount > 0;
     btnPrior->setEnabled(browse);
     btnNext->setEnabled(browse);
-    btnNew->setEnabled(browse);
+    btnNew->setEnabled(may && browse);
     btnFind->setEnabled(browse);
-    btnEdit->setEnabled(slip);
-    btnDelFact->setEnabled(slip);
-    btnModifLine->setEnabled(lines);
-    btnDelLine->setEnabled(lines);
-    btnSave->setEnabled(!browse);
-    btnCancel->setEnabled(!browse);
+    btnEdit->setEnabled(may && slip);
+    btnDelFact->setEnabled(may && slip);
+    btnModifLine->setEnabled(may && lines);
+    btnDelLine->setEnabled(may && lines);
+    btnSave->setEnabled(may && !browse);
+    btnCancel->setEnabled(may && !browse);
     mnEdit->setEnabled(btnEdit->isEnabled());
     mnDelete->setEnabled(btnDelFact->isEnabled());
     mnCancel->setEnabled(btnCancel->isEnabled());

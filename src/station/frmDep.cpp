@@ -47,7 +47,7 @@ CardDescription TfrmDep::Description()
     return d;
 }
 
-TfrmDep::TfrmDep(QWidget *owner) : TRecordWindow(owner, Description(), nullptr, &SharedEditMode)
+TfrmDep::TfrmDep(QWidget *owner) : TRecordWindow(owner, Description())
 {
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     btnModif->setObjectName(QStringLiteral("btnModif"));

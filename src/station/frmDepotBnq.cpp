@@ -1,6 +1,5 @@
 #include "station/frmDepotBnq.h"
 #include "forms/WriteRights.h"
-#include "rules/Rights.h"
 #include "rules/Numbering.h"
 #include "kernel/Clock.h"
 
@@ -176,7 +175,7 @@ TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
     bindCommand(Qt::Key_F9, btnCancel);
     Behaviour->shortCut = [](QKeyEvent *e) { return DeskKeys::Handle(e->key(), e->modifiers()); };
     Behaviour->bindEditMode(&EditMode);
-    Behaviour->addWriteCommands({btnNew, btnEdit, btnDelete, btnSave, btnCancel, mnNew, mnEdit, mnDelete, mnSave, mnCancel});
+    Behaviour->updateCommands = [this] { UpdateCommands(); };
     Behaviour->enterMovesFocus = true;
     Behaviour->save = [this] { return btnSaveClick(); };
     Behaviour->cancelEdit = [this] { btnCancelClick(); };
@@ -206,7 +205,7 @@ bool TfrmDepotBnq::eventFilter(QObject *o, QEvent *e)
 
 void TfrmDepotBnq::FormShow()
 {
-    WriteAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(QStringLiteral("mnListDepot"), CurrentUserId);
+    WriteAllowed = HasWriteRight(QStringLiteral("mnListDepot"));
     cmbCpt->Open(QStringLiteral("SELECT ID_BNQ, LIBELLE FROM T_BNQ ORDER BY LIBELLE"), QStringLiteral("ID_BNQ"),
                  QStringLiteral("LIBELLE"));
     if (CurrentId <= 0) {
@@ -246,11 +245,12 @@ void TfrmDepotBnq::ShowCurrentDeposit()
 void TfrmDepotBnq::UpdateCommands()
 {
     const bool browsing = EditMode == QLatin1String("B");
-    btnNew->setEnabled(browsing);
-    btnEdit->setEnabled(browsing && HasDeposit());
-    btnDelete->setEnabled(browsing && HasDeposit());
-    btnSave->setEnabled(!browsing);
-    btnCancel->setEnabled(!browsing);
+    const bool may = Behaviour->mayWrite();
+    btnNew->setEnabled(may && browsing);
+    btnEdit->setEnabled(may && browsing && HasDeposit());
+    btnDelete->setEnabled(may && browsing && HasDeposit());
+    btnSave->setEnabled(may && !browsing);
+    btnCancel->setEnabled(may && !browsing);
     btnFind->setEnabled(browsing);
     mnNew->setEnabled(btnNew->isEnabled());
     mnEdit->setEnabled(btnEdit->isEnabled());

@@ -1,5 +1,5 @@
 #include "station/frmIndex.h"
-#include "rules/Rights.h"
+#include "forms/WriteRights.h"
 
 #include "controls/NimraNumEdit.h"
 #include "forms/LookupCombo.h"
@@ -46,7 +46,7 @@ using namespace IndexWindow;
 
 TfrmIndex::TfrmIndex(QWidget *owner)
     : TBaseForm(owner), pgIndex(new TIndexReadingsPage(this)), pgVcrP(new TIndexPaymentsPage(this)),
-      SharedEditMode(pgIndex->SharedEditMode), PaymentEditMode(pgVcrP->PaymentEditMode)
+      SharedEditMode(pgIndex->IndexEditMode), PaymentEditMode(pgVcrP->PaymentEditMode)
 {
     setObjectName(QStringLiteral("frmIndex"));
     setWindowTitle(QStringLiteral("Saisie des Index"));
@@ -92,8 +92,7 @@ TfrmIndex::TfrmIndex(QWidget *owner)
     StatusBar->setPanel(1, QString::number(ExerciseYear));
 
     Behaviour->formShow = [this] { FormShow(); };
-    Behaviour->addWriteCommands({btnModifIndex, btnPostIndex, btnCancelIndex, btnModif_VCR, btnPost_VCR, btnCancel_VCR,
-                                 mnNewIndex, mnModifIndex, mnDelIndex, mnPost, mnCancel});
+    Behaviour->updateCommands = [this] { UpdateIndexControls(); };
     Behaviour->closeQuery = [this] { return FormCloseQuery(); };
     Behaviour->formClose = [this] { FormClose(); };
     Behaviour->shortCut = [this](QKeyEvent *e) { return FormShortCut(e); };
@@ -303,7 +302,7 @@ void TfrmIndex::FormShow()
     // Centred on the screen; the window keeps no position.
     if (QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    const bool writeAllowed = Rights(DM->db(), DM->qSecur).HasWriteAccess(QStringLiteral("mnListIndex"), CurrentUserId);
+    const bool writeAllowed = HasWriteRight(QStringLiteral("mnListIndex"));
     pgIndex->WriteAllowed = pgVcrP->WriteAllowed = writeAllowed;
     CurrentDay = Today();
     pgIndex->Day = pgVcrP->Day = CurrentDay;
@@ -411,27 +410,29 @@ void TfrmIndex::ShowDayTotals()
 
 void TfrmIndex::UpdateIndexControls()
 {
-    const bool indexBrowse = SharedEditMode == QLatin1String("B");
+    const bool indexBrowse = pgIndex->IndexEditMode == QLatin1String("B");
     const bool paymentsBrowse = PaymentEditMode == QLatin1String("B");
     const bool hasMeter = !pgIndex->qCpt().isEmpty();
+    const bool may = Behaviour->mayWrite();
 
     const bool modify = indexBrowse && paymentsBrowse && CanDeletePayments;
-    btnModifIndex->setEnabled(modify && hasMeter);
-    mnModifIndex->setEnabled(modify);
+    btnModifIndex->setEnabled(may && modify && hasMeter);
+    mnModifIndex->setEnabled(may && modify);
+    mnDelIndex->setEnabled(may);
     btnShowListing->setEnabled(modify);
     mnShowListing->setEnabled(modify);
 
     for (QWidget *w : {static_cast<QWidget *>(btnPostIndex), static_cast<QWidget *>(btnCancelIndex), pnlIdx})
-        w->setEnabled(!indexBrowse);
+        w->setEnabled(may && !indexBrowse);
     for (QPushButton *b : btnGrp)
         b->setEnabled(!indexBrowse);
     ColorEditControls(pnlIdx, !indexBrowse);
-    mnNewIndex->setEnabled(indexBrowse);
+    mnNewIndex->setEnabled(may && indexBrowse);
 
     const bool bothBrowse = indexBrowse && paymentsBrowse;
     btnPrevDate->setEnabled(bothBrowse);
     btnNextDate->setEnabled(bothBrowse);
-    btnModif_VCR->setEnabled(bothBrowse && CurrentGroup() >= 0);
+    btnModif_VCR->setEnabled(may && bothBrowse && CurrentGroup() >= 0);
     btnPrint->setEnabled(bothBrowse);
     mnPrint->setEnabled(bothBrowse);
     // The items too: their shortcuts and triggers must not print over an edit.
@@ -442,7 +443,7 @@ void TfrmIndex::UpdateIndexControls()
     mnBL->setEnabled(bothBrowse);
     mnMoney->setEnabled(CurrentGroup() >= 0);
     btnMoney->setEnabled(CurrentGroup() >= 0);
-    const bool paymentsEdit = !paymentsBrowse && indexBrowse;
+    const bool paymentsEdit = may && !paymentsBrowse && indexBrowse;
     btnPost_VCR->setEnabled(paymentsEdit);
     btnCancel_VCR->setEnabled(paymentsEdit);
     mnPost->setEnabled(paymentsEdit);
@@ -622,11 +623,11 @@ bool TfrmIndex::FormShortCut(QKeyEvent *e)
 
 bool TfrmIndex::FormCloseQuery()
 {
-    if (SharedEditMode == QLatin1String("B") && PaymentEditMode == QLatin1String("B"))
+    if (pgIndex->IndexEditMode == QLatin1String("B") && PaymentEditMode == QLatin1String("B"))
         return true;
     const int answer = ShowMessageBox(DefaultCloseQuestion, mtWarning, mbYes | mbNo | mbCancel);
     if (answer == mrYes) {
-        if (SharedEditMode != QLatin1String("B"))
+        if (pgIndex->IndexEditMode != QLatin1String("B"))
             pgIndex->btnPostIndexClick();
         if (PaymentEditMode != QLatin1String("B"))
             pgVcrP->btnPost_VCRClick();

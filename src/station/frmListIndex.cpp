@@ -176,8 +176,8 @@ void TfrmListIndex::UpdateIndexListButtons()
 {
     UpdateListButtons();
     const bool hasRows = !Rows().isEmpty();
-    btnDelete->setEnabled(hasRows);
-    mnDelete->setEnabled(hasRows);
+    btnDelete->setEnabled(Behaviour->mayWrite() && hasRows);
+    mnDelete->setEnabled(btnDelete->isEnabled());
     btnPrint->setEnabled(hasRows);
     mnPrintList->setEnabled(hasRows);
 }

@@ -172,8 +172,8 @@ void TfrmListVCR_P::UpdatePaymentListButtons()
 {
     UpdateListButtons();
     const bool hasRows = !Rows().isEmpty();
-    btnDelete->setEnabled(hasRows);
-    mnDelete->setEnabled(hasRows);
+    btnDelete->setEnabled(Behaviour->mayWrite() && hasRows);
+    mnDelete->setEnabled(btnDelete->isEnabled());
     btnPrint->setEnabled(hasRows);
 }
 

@@ -139,7 +139,7 @@ TfrmMoney_P::TfrmMoney_P(QWidget *owner) : TBaseForm(owner)
             RunCommand([this] { btnEditClick(); });
     });
     Behaviour->formShow = [this] { FormShow(); };
-    Behaviour->addWriteCommands({btnEdit, btnPost});
+    Behaviour->updateCommands = [this] { UpdateMoneyButtons(); };
     Behaviour->formClose = [this] { FormClose(); };
     Behaviour->shortCut = [this](QKeyEvent *e) {
         // Enter in the count column goes down one row.
@@ -219,8 +219,8 @@ void TfrmMoney_P::RecomputeMoneyTotal()
 
 void TfrmMoney_P::UpdateMoneyButtons()
 {
-    btnEdit->setEnabled(!Editing);
-    btnPost->setEnabled(Editing);
+    btnEdit->setEnabled(Behaviour->mayWrite() && !Editing);
+    btnPost->setEnabled(Behaviour->mayWrite() && Editing);
     QPalette p = grdMoney_V->palette();
     p.setColor(QPalette::Text, Editing ? palette().color(QPalette::WindowText) : TColorToQColor(clGray));
     grdMoney_V->setPalette(p);

@@ -43,7 +43,7 @@ CardDescription TfrmMvtStk_Carb::Description()
     return d;
 }
 
-TfrmMvtStk_Carb::TfrmMvtStk_Carb(QWidget *owner) : TStockMovementCard(owner, Description(), &SharedEditMode)
+TfrmMvtStk_Carb::TfrmMvtStk_Carb(QWidget *owner) : TStockMovementCard(owner, Description())
 {
     btnPost->setText(QStringLiteral("Enregistrer"));
     btnPost->setToolTip(QStringLiteral("Enregistrer les informations"));

@@ -73,13 +73,14 @@ TfrmVcr_P::TfrmVcr_P(QWidget *owner) : TBaseForm(owner)
     connect(btnPost, &QPushButton::clicked, this, Command(this, &TfrmVcr_P::btnPostClick));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     Behaviour->formShow = [this] { FormShow(); };
-    Behaviour->addWriteCommands({btnPost});
+    Behaviour->updateCommands = [this] { btnPost->setEnabled(Behaviour->mayWrite()); };
     Behaviour->formClose = [this] { FormClose(); };
     Behaviour->shortCut = [this](QKeyEvent *e) {
         if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
             return false;
         if (focusWidget() == cmbCarb) {
-            btnPostClick();
+            if (btnPost->isEnabled())
+                btnPostClick();
             return true;
         }
         if (focusWidget() == edMtTrm) {

@@ -40,8 +40,6 @@ protected:
     {
         WindowTest::SetUp();
         dm = sharedDataModule();
-        GridFieldNames.clear();
-        GridFieldTitles.clear();
     }
     void TearDown() override
     {
@@ -211,10 +209,10 @@ TEST_F(GridLayoutsTest, SavedLayoutComesBackForThatUserOnly)
         c.width = 10;
     }
     model(other.get())->setColumns(reversed);
-    LoadGridLayout(dm->db(), "Manager", other.get());
+    const GridFields loaded = LoadGridLayout(dm->db(), "Manager", other.get());
     EXPECT_EQ(shown(other.get()), (QStringList{"ID_CLIENT", "NOM", "SOLDE"}));
-    EXPECT_EQ(GridFieldNames, (QStringList{"ID_CLIENT", "NOM", "SOLDE"}));
-    EXPECT_EQ(GridFieldTitles, (QStringList{"N°", "Désignation", "Solde"}));
+    EXPECT_EQ(loaded.names, (QStringList{"ID_CLIENT", "NOM", "SOLDE"}));
+    EXPECT_EQ(loaded.titles, (QStringList{"N°", "Désignation", "Solde"}));
     EXPECT_FALSE(column(other.get(), "VILLE").visible);
     const DataSetColumn balance = column(other.get(), "SOLDE");
     EXPECT_EQ(balance.width, 90);
@@ -231,15 +229,13 @@ TEST_F(GridLayoutsTest, SavedLayoutComesBackForThatUserOnly)
     EXPECT_EQ(column(other.get(), "NOM").alignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     EXPECT_EQ(other->horizontalHeader()->sectionSize(2), 90);  // the view follows
 
-    // A user without a layout: the grid stays as it is and the lists are emptied.
+    // A user without a layout: the grid stays as it is and no field is laid out.
     auto clerks = customerGrid();
-    GridFieldNames = QStringList{"X"};
-    GridFieldTitles = QStringList{"Y"};
-    LoadGridLayout(dm->db(), "CLERK", clerks.get());
+    const GridFields none = LoadGridLayout(dm->db(), "CLERK", clerks.get());
     EXPECT_EQ(shown(clerks.get()), (QStringList{"ID_CLIENT", "NOM", "SOLDE"}));
     EXPECT_EQ(column(clerks.get(), "NOM").width, 200);
-    EXPECT_TRUE(GridFieldNames.isEmpty());
-    EXPECT_TRUE(GridFieldTitles.isEmpty());
+    EXPECT_TRUE(none.names.isEmpty());
+    EXPECT_TRUE(none.titles.isEmpty());
 }
 
 TEST_F(GridLayoutsTest, TwoUsersKeepTwoLayoutsOfOneGrid)
@@ -288,9 +284,9 @@ TEST_F(GridLayoutsTest, StoredRowsAreReadAsTheyStand)
     db().commit();
 
     auto grid = customerGrid();
-    LoadGridLayout(dm->db(), "MANAGER", grid.get());
-    EXPECT_EQ(GridFieldNames, (QStringList{"NOM", "ID_CLIENT"}));
-    EXPECT_EQ(GridFieldTitles, (QStringList{"Raison sociale", "Code"}));
+    const GridFields loaded = LoadGridLayout(dm->db(), "MANAGER", grid.get());
+    EXPECT_EQ(loaded.names, (QStringList{"NOM", "ID_CLIENT"}));
+    EXPECT_EQ(loaded.titles, (QStringList{"Raison sociale", "Code"}));
     EXPECT_EQ(shown(grid.get()), (QStringList{"NOM", "ID_CLIENT"}));
     const DataSetColumn name = column(grid.get(), "NOM");
     EXPECT_EQ(name.alignment & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -314,9 +310,8 @@ TEST_F(GridLayoutsTest, StoredRowsAreReadAsTheyStand)
 TEST_F(GridLayoutsTest, LayoutFromTheSharedLists)
 {
     auto grid = customerGrid();
-    GridFieldNames = QStringList{"NOM", "SOLDE", "ID_CLIENT", "EXTRA"};
-    GridFieldTitles = QStringList{"Nom du client", "Solde dû", "N°", "Autre"};
-    SaveGridLayoutFromLists(*dm, "manager", grid.get());
+    SaveGridLayoutFromLists(*dm, "manager", grid.get(),
+                            GridFields{{"NOM", "SOLDE", "ID_CLIENT", "EXTRA"}, {"Nom du client", "Solde dû", "N°", "Autre"}});
     // Width, alignment and style from the grid's column, defaults for a field it lacks.
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), (QStringList{"0 NOM 0 200 Nom du client 0000", "1 SOLDE 2 90 Solde dû 0110",
                                                           "2 ID_CLIENT 2 50 N° 0000", "3 EXTRA 0 40 Autre 0000"}));
@@ -329,9 +324,7 @@ TEST_F(GridLayoutsTest, LayoutFromTheSharedLists)
     EXPECT_EQ(column(grid.get(), "NOM").title, "Nom du client");
 
     // Empty lists change nothing.
-    GridFieldNames.clear();
-    GridFieldTitles.clear();
-    SaveGridLayoutFromLists(*dm, "MANAGER", grid.get());
+    SaveGridLayoutFromLists(*dm, "MANAGER", grid.get(), GridFields{});
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT").size(), 4);
 }
 
@@ -353,19 +346,15 @@ TEST_F(GridLayoutsTest, AFailedSaveKeepsTheOldLayout)
 TEST_F(GridLayoutsTest, AFailedSaveFromTheListsKeepsTheOldLayout)
 {
     auto grid = customerGrid();
-    GridFieldNames = QStringList{"NOM", "SOLDE"};
-    GridFieldTitles = QStringList{"Nom du client", "Solde dû"};
-    SaveGridLayoutFromLists(*dm, "MANAGER", grid.get());
+    SaveGridLayoutFromLists(*dm, "MANAGER", grid.get(), GridFields{{"NOM", "SOLDE"}, {"Nom du client", "Solde dû"}});
     const QStringList before = stored("MANAGER", "GRDCLIENT");
     ASSERT_EQ(before.size(), 2);
 
-    GridFieldNames = QStringList{"NOM", "A_FIELD_NAME_FAR_TOO_LONG"};
-    GridFieldTitles = QStringList{"Nom du client", "Trop long"};
-    EXPECT_THROW(SaveGridLayoutFromLists(*dm, "MANAGER", grid.get()), DbError);
+    EXPECT_THROW(SaveGridLayoutFromLists(*dm, "MANAGER", grid.get(),
+                                         GridFields{{"NOM", "A_FIELD_NAME_FAR_TOO_LONG"}, {"Nom du client", "Trop long"}}),
+                 DbError);
     db().commit();
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), before);
-    GridFieldNames.clear();
-    GridFieldTitles.clear();
 }
 
 TEST_F(GridDialogs, ChooserStartsFromTheGridAndOkStoresTheChoiceForThatUserOnly)
@@ -396,7 +385,7 @@ TEST_F(GridDialogs, ChooserStartsFromTheGridAndOkStoresTheChoiceForThatUserOnly)
     w->btnOk->click();
     EXPECT_EQ(w->result(), QDialog::Accepted);
 
-    EXPECT_EQ(GridFieldNames, (QStringList{"ID_CLIENT", "NOM", "ville", "SOLDE"}));
+    EXPECT_EQ(w->Fields.names, (QStringList{"ID_CLIENT", "NOM", "ville", "SOLDE"}));
     // Names in capitals, each column's own look, numbered from 0, under the user's name
     // in capitals.
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), (QStringList{"0 ID_CLIENT 2 50 N° 0000", "1 NOM 0 200 Désignation 0000",
@@ -514,8 +503,7 @@ TEST_F(GridDialogs, StoredFieldTheGridNoLongerHasIsLeftOut)
     }
     db().commit();
     auto grid = customerGrid();
-    LoadGridLayout(dm->db(), CurrentUserName, grid.get());
-    EXPECT_EQ(GridFieldNames, QStringList{"NOM"});
+    EXPECT_EQ(LoadGridLayout(dm->db(), CurrentUserName, grid.get()).names, QStringList{"NOM"});
     auto w = openChooser(grid.get());
     EXPECT_EQ(chosen(*w), QStringList{"Raison sociale"});
     w->btnOk->click();
@@ -525,8 +513,6 @@ TEST_F(GridDialogs, StoredFieldTheGridNoLongerHasIsLeftOut)
 TEST_F(GridDialogs, AppearanceEditorChangesTheGridColumnAtOnce)
 {
     auto grid = customerGrid();
-    GridFieldNames = QStringList{"ID_CLIENT", "NOM", "SOLDE"};
-    GridFieldTitles = QStringList{"N°", "Désignation", "Solde"};
     // The order the stored layout leaves: the listed columns first.
     QList<DataSetColumn> cols = model(grid.get())->columns();
     cols.move(2, 3);
@@ -534,6 +520,7 @@ TEST_F(GridDialogs, AppearanceEditorChangesTheGridColumnAtOnce)
 
     TfrmConfig_Fact_Grid w;
     w.Grid = grid.get();
+    w.Fields = GridFields{{"ID_CLIENT", "NOM", "SOLDE"}, {"N°", "Désignation", "Solde"}};
     w.show();
     QApplication::processEvents();
     ASSERT_EQ(w.grdCols->rowCount(), 3);
@@ -650,9 +637,7 @@ TEST_F(GridDialogs, WindowOpeningWithoutALayoutGetsItsDefaultFieldsStoredAtOnce)
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), (QStringList{"0 NOM 0 200 Client 0000", "1 SOLDE 2 90 Solde 0110"}));
 
     // Once stored, the user's own layout wins over the window's defaults.
-    GridFieldNames = QStringList{"ID_CLIENT"};
-    GridFieldTitles = QStringList{"N°"};
-    SaveGridLayoutFromLists(*dm, CurrentUserName, grid.get());
+    SaveGridLayoutFromLists(*dm, CurrentUserName, grid.get(), GridFields{{"ID_CLIENT"}, {"N°"}});
     auto again = customerGrid();
     RestoreGridLayout(CurrentUserName, again.get(), fields, titles);
     EXPECT_EQ(shown(again.get()), QStringList{"ID_CLIENT"});
@@ -662,7 +647,7 @@ TEST_F(GridDialogs, ChooserClosedWithOkPutsTheNewLayoutOnTheGrid)
 {
     auto grid = customerGrid();
     Modal::answer(pressButton("Annuler"));
-    EXPECT_FALSE(TfrmGet_Fields::Execute(nullptr, grid.get()));
+    EXPECT_FALSE(TfrmGet_Fields::Execute(nullptr, grid.get()).has_value());
     EXPECT_TRUE(stored("MANAGER", "GRDCLIENT").isEmpty());
 
     Modal::answer(run([](QWidget *w) {
@@ -672,7 +657,9 @@ TEST_F(GridDialogs, ChooserClosedWithOkPutsTheNewLayoutOnTheGrid)
         chooser->btnRetire->click();
         chooser->btnOk->click();
     }));
-    EXPECT_TRUE(TfrmGet_Fields::Execute(nullptr, grid.get()));
+    const std::optional<GridFields> chosen = TfrmGet_Fields::Execute(nullptr, grid.get());
+    ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(shown(grid.get()), (QStringList{"NOM", "SOLDE"}));
-    EXPECT_EQ(GridFieldTitles, (QStringList{"Désignation", "Solde"}));
+    EXPECT_EQ(chosen->names, (QStringList{"NOM", "SOLDE"}));
+    EXPECT_EQ(chosen->titles, (QStringList{"Désignation", "Solde"}));
 }

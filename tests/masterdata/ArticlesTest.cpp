@@ -441,7 +441,7 @@ TEST_F(Articles, CardShowsThePriceWithTaxAndSavesANewArticleOnlyWithAFamily)
         EXPECT_EQ(card.StatusBar->panelText(1), QString::number(ExerciseYear));
         EXPECT_FALSE(card.pnlMain->isEnabled());
         card.btnAdd->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
         EXPECT_EQ(card.edUM->text(), QStringLiteral("U"));
         EXPECT_EQ(card.lblPxTTC->text(), QStringLiteral("0.00"));
         EXPECT_EQ(card.FamilyId(), -1);
@@ -459,11 +459,11 @@ TEST_F(Articles, CardShowsThePriceWithTaxAndSavesANewArticleOnlyWithAFamily)
         card.edTVA->setAsCurrency(amount("17"));
         Modal::answer(pressButton("OK"));
         card.btnPost->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
         EXPECT_EQ(card.focusWidget(), card.cmbFamille);
         card.SetFamilyId(2);
         card.btnPost->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         // The saved article is shown, its price with tax computed from what was stored.
         EXPECT_EQ(card.edDesig->text(), QStringLiteral("FILTRE À AIR"));
         EXPECT_EQ(card.lblPxTTC->text(), QStringLiteral("117.00"));
@@ -504,7 +504,7 @@ TEST_F(Articles, CardSaveTheDatabaseRefusesKeepsWhatWasTyped)
         card.SetFamilyId(1);
         Modal::answer(pressButton("OK"));
         card.btnPost->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
         EXPECT_EQ(card.edDesig->text(), QStringLiteral("TROP CHER \u4E2D"));
         EXPECT_EQ(card.FamilyId(), 1);
         card.btnCancel->click();
@@ -539,7 +539,7 @@ TEST_F(Articles, CardClosingQuestionKeepsSavesOrDrops)
         Modal::answer(pressButton("&Oui"));
         card.close();
         EXPECT_TRUE(card.isVisible());
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         // No closes without saving.
         card.btnModif->click();
         card.edDesig->setText("PERDU");
@@ -550,7 +550,7 @@ TEST_F(Articles, CardClosingQuestionKeepsSavesOrDrops)
     Modal::exec(&card);
     EXPECT_EQ(shownMessages(), QStringList(3, question));
     EXPECT_EQ(designations(), QStringList{"HUILE 5W30"});
-    EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+    EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
 }
 
 TEST_F(Articles, CardDeleteChecksTheArticlesLinesAndAsksTwice)

@@ -4,6 +4,7 @@
 // delete that invoices, delivery notes and slips refuse and that takes the payments along.
 #include "controls/NimraNumEdit.h"
 #include "forms/GridLayouts.h"
+#include "forms/frmConfig_Fact_Grid.h"
 #include "rules/Numbering.h"
 #include "kernel/Clock.h"
 #include "forms/BaseForm.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -363,7 +365,7 @@ TEST_F(Partners, NewCustomerIsStoredInCapitalsWithTheDatabaseLoginAndItsFamily)
         card.btnCancel->click();
         SetLookupKey(card.cmbFam, 7);
         card.btnAdd->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
         EXPECT_TRUE(card.edCode->text().isEmpty());
         EXPECT_EQ(card.focusWidget(), card.edRS);
         // The family shown before stays for the new customer.
@@ -376,7 +378,7 @@ TEST_F(Partners, NewCustomerIsStoredInCapitalsWithTheDatabaseLoginAndItsFamily)
         card.edSeuil->setText(QStringLiteral("15000.50"));
         card.edSoldeAnt->setText(QStringLiteral("1250.75"));
         card.btnPost->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         EXPECT_EQ(card.edRS->text(), QStringLiteral("BEN SALAH é"));
         EXPECT_EQ(card.CurrentId, before + 1);
         EXPECT_EQ(card.edCode->text(), QString::number(before + 1));
@@ -437,13 +439,13 @@ TEST_F(Partners, CustomerCardChecksInOrderAndAsksBeforeGoingOn)
         EXPECT_EQ(count("SELECT * FROM FCL"), before + (c.stored ? 1 : 0));
         EXPECT_EQ(shownMessages().isEmpty() ? QString() : shownMessages().last(), c.message);
         if (c.stored) {
-            EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+            EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
             Query del(db(), "DELETE FROM FCL WHERE ID_CLIENT=:ID");
             del.setParam("ID", card->CurrentId);
             del.exec();
             db().commit();
         } else {
-            EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
+            EXPECT_EQ(card->EditMode(), QStringLiteral("I"));
             const QString focus = QString::fromLatin1(c.focus) == QLatin1String("edWil") ? QStringLiteral("cmbWil")
                                                                                        : QString::fromLatin1(c.focus);
             ASSERT_NE(card->focusWidget(), nullptr);
@@ -487,7 +489,7 @@ TEST_F(Partners, SupplierNeedsOnlyANameAndDrawsItsCodeFromTheTablesGenerator)
         card.edRS->setText(QStringLiteral("sarl petro-sud"));
         card.edEmail->setText(QStringLiteral("contact@petro.dz"));
         card.btnPost->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         EXPECT_EQ(card.IdFour, before + 1);
     });
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le nom du fournisseur est manquant !")});
@@ -507,7 +509,7 @@ TEST_F(Partners, ATooLongSupplierTextIsRefusedByTheDatabaseAndTheCardKeepsWhatWa
     ASSERT_EQ(Modal::history().size(), 1);
     // Told in French, with the column's length, not in the engine's words.
     EXPECT_TRUE(Modal::history().first().text.startsWith(QStringLiteral("Texte trop long : 30 caractères au plus.\r")));
-    EXPECT_EQ(SharedEditMode, QStringLiteral("E"));
+    EXPECT_EQ(card->EditMode(), QStringLiteral("E"));
     EXPECT_EQ(card->edTel->text(), QString(40, u'9'));
     EXPECT_EQ(row("SELECT TEL FROM FFR WHERE ID_FOUR=5", {"TEL"}), QStringLiteral("<null>"));
     card->btnCancel->click();
@@ -646,14 +648,14 @@ TEST_F(Partners, ClosingWhileEditingAsksAndYesSavesWithTheCardLeftOpen)
     answerBox("&Oui");
     card->close();
     EXPECT_TRUE(card->isVisible());
-    EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+    EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
     EXPECT_EQ(row("SELECT TEL FROM FCL WHERE ID_CLIENT=1", {"TEL"}), QStringLiteral("0661"));
 
     card->btnModif->click();
     card->edTel->setText(QStringLiteral("0770"));
     answerBox("Annuler");
     QTest::keyClick(card->edRS, Qt::Key_Escape);   // Esc first drops the edit
-    EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+    EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
     EXPECT_EQ(card->edTel->text(), QStringLiteral("0661"));
     Modal::clearAnswers();
 
@@ -664,7 +666,7 @@ TEST_F(Partners, ClosingWhileEditingAsksAndYesSavesWithTheCardLeftOpen)
     EXPECT_FALSE(card->isVisible());
     EXPECT_EQ(shownMessages(), (QStringList{question, question}));
     EXPECT_EQ(row("SELECT TEL FROM FCL WHERE ID_CLIENT=1", {"TEL"}), QStringLiteral("0661"));
-    EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+    EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
 }
 
 TEST_F(Partners, DoubleClickOnTheCurrentBalanceShowsItAtTheEndOfToday)
@@ -716,11 +718,9 @@ TEST_F(Partners, CustomerListPrintsWithItsTitleAndKeepsTheUsersLayout)
                   {"FLD_WIDTH"}),
               QStringLiteral("77"));
     // Another layout stored for the user is the one shown at the next opening.
-    GridFieldNames = QStringList{"NOM", "TEL"};
-    GridFieldTitles = QStringList{"Client", "Tél."};
     {
         TfrmListClient unshown;
-        SaveGridLayoutFromLists(*dm, CurrentUserName, unshown.Grid);
+        SaveGridLayoutFromLists(*dm, CurrentUserName, unshown.Grid, GridFields{{"NOM", "TEL"}, {"Client", "Tél."}});
     }
     auto list = open<TfrmListClient>();
     EXPECT_EQ(list->Model->columnCount(), 2);
@@ -861,7 +861,7 @@ TEST_F(Partners, WithoutTheWriteRightTheCardsOfferTheirCommandsAndRefuseEachOne)
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
             answerBox("OK");
             b->click();
-            EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+            EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
         }
         EXPECT_EQ(shownMessages(), QStringList(3, QStringLiteral("Alerte de sécurité : Ecriture non autorisée !")));
         card->close();
@@ -1019,4 +1019,29 @@ TEST_F(Partners, TheCustomerSearchRefusesWhatTheDatabaseCannotCompare)
     EXPECT_EQ(Modal::history().first().text, QStringLiteral("Texte trop long : 298 caractères au plus."));
     EXPECT_EQ(list->edSearch->text(), QString(298, u'A'));
     EXPECT_TRUE(shown(*list, 1).isEmpty());
+}
+
+// Each list keeps the fields its own grid was laid out with: the appearance editor of the
+// customers' list lists the customers' columns, whatever another list laid out since.
+TEST_F(Partners, TheGridEditorListsTheFieldsOfItsOwnWindowsGrid)
+{
+    addClient(1, "BENALI");
+    auto clients = open<TfrmListClient>();
+    {
+        auto articles = open<TfrmListArticle>();
+        articles->mnDefaultGrid->trigger();
+        articles->close();
+    }
+    QStringList listed;
+    Modal::answer(run([&](QWidget *w) {
+        auto *editor = qobject_cast<TfrmConfig_Fact_Grid *>(w);
+        ASSERT_NE(editor, nullptr);
+        for (int r = 0; r < editor->grdCols->rowCount(); ++r)
+            listed << editor->grdCols->item(r, 0)->text();
+        editor->close();
+    }));
+    clients->mnConfigGrid->trigger();
+    EXPECT_EQ(listed, (QStringList{"Code", "Nom/Raison Sociale"}));
+    Query(db(), "DELETE FROM T_GRID WHERE GRID_NAME<>'GRDCLIENT'").exec();
+    db().commit();
 }

@@ -4,6 +4,8 @@
 // cannot reach its database says and offers, and backups taken on the server machine while
 // others are connected.
 #include "kernel/DataModule.h"
+#include "forms/BaseForm.h"
+#include "kernel/Command.h"
 #include "kernel/Clock.h"
 #include "app/Gbak.h"
 #include "kernel/Globals.h"
@@ -614,24 +616,6 @@ TEST_F(NetworkStation, AWindowWhoseDataCouldNotBeReadOffersNothingThatWrites)
         {"TfrmUsers", [] { return std::make_unique<TfrmUsers>(); }},
         {"TFrmFact", [] { auto w = std::make_unique<TFrmFact>(); w->InvoiceId = -1; return w; }},
     };
-    // What a user reads on a command that writes: a new row or document, a change, a
-    // deletion, a save or its cancel, a line added, changed, deleted or moved.
-    const auto writes = [](QString caption) {
-        caption.remove(u'&');
-        static const QStringList verbs = {"Nouveau", "Nouvel", "Modifier", "Supprimer", "Valider", "Enregistrer",
-                                          "Annuler", "Ajouter", "Décaler", "Mise à jour", "Carburant", "Autres",
-                                          "▲", "▼"};
-        // The filter is no data; the partners' own window reads them again; an item bound
-        // to no command.
-        static const QStringList notWrites = {"Annuler le filtre", "Mise à jour des", "Ajouter un article par code barre"};
-        for (const QString &n : notWrites)
-            if (caption.startsWith(n))
-                return false;
-        for (const QString &v : verbs)
-            if (caption.startsWith(v))
-                return true;
-        return false;
-    };
     for (const auto &[name, make] : windows) {
         SCOPED_TRACE(name);
         Modal::clearHistory();
@@ -641,30 +625,22 @@ TEST_F(NetworkStation, AWindowWhoseDataCouldNotBeReadOffersNothingThatWrites)
         w->show();
         QApplication::processEvents();
         EXPECT_FALSE(shownMessages().isEmpty());
-        QStringList offered, closing;
-        int writeCommands = 0;
-        for (QPushButton *b : w->findChildren<QPushButton *>()) {
-            const QString caption = b->text().isEmpty() ? b->toolTip() : b->text();
-            if (!b->isVisibleTo(w.get()))
-                continue;
-            if (b->text() == QLatin1String("Fermer") && b->isEnabled())
-                closing << caption;
-            if (!writes(caption))
-                continue;
-            ++writeCommands;
-            if (b->isEnabled())
-                offered << b->objectName() + QStringLiteral(" ") + caption;
-        }
-        for (QAction *a : w->findChildren<QAction *>()) {
-            if (!a->isVisible() || !writes(a->text()))
-                continue;
-            ++writeCommands;
-            if (a->isEnabled())
-                offered << a->objectName() + QStringLiteral(" ") + a->text();
-        }
-        EXPECT_GT(writeCommands, 0);
-        EXPECT_TRUE(offered.isEmpty()) << offered.join(u'|').toStdString();
+        QStringList closing;
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (b->isVisibleTo(w.get()) && b->text() == QLatin1String("Fermer") && b->isEnabled())
+                closing << b->text();
+        const WriteCommands commands = writeCommandsOf(w.get());
+        EXPECT_GT(commands.count, 0);
+        EXPECT_TRUE(commands.enabled.isEmpty()) << commands.enabled.join(u'|').toStdString();
         EXPECT_FALSE(closing.isEmpty());
+        // The window's own enabling, run again, still offers nothing that writes.
+        const FormBehaviour *behaviour = FormBehaviour::of(w.get());
+        ASSERT_NE(behaviour, nullptr);
+        EXPECT_FALSE(behaviour->mayWrite());
+        if (behaviour->updateCommands) {
+            RunCommand(behaviour->updateCommands);
+            EXPECT_TRUE(writeCommandsOf(w.get()).enabled.isEmpty()) << writeCommandsOf(w.get()).enabled.join(u'|').toStdString();
+        }
         Modal::clearAnswers();
         w.reset();
     }

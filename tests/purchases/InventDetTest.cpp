@@ -30,7 +30,6 @@ protected:
         exec("DELETE FROM T_STK_INIT");
         station();
         TfrmInventDet::LastFuelId = -1;
-        SharedEditMode = QStringLiteral("B");
     }
     static Modal::Answer pickFuel(qint64 id, qint64 preselected = -1)
     {

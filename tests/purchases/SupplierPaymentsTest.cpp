@@ -163,12 +163,12 @@ TEST_F(SupplierPaymentsTest, NewChequePaymentHasNoChequeDetailsAndIsStoredAsManu
             {[] {}, "La date du versement ne correspond pas à l'exercice en cours !", card.edDate},
             {[&] { card.edDate->setText(dayText(11, 30)); }, "Le montant doit être <> 0 !", card.edMontant},
         };
-        expectRefusals(&card, card.btnPost, [] { return SharedEditMode; }, refusals);
+        expectRefusals(&card, card.btnPost, [&] { return card.EditMode(); }, refusals);
         card.edMontant->setText(QStringLiteral("1500"));
         card.chkChq->click();
         EXPECT_EQ(card.edLibelle->text(), QStringLiteral("CHQ N° "));
         card.btnPost->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         EXPECT_GT(card.IdVfr, 1000);
     });
     EXPECT_EQ(payments(2).last(), QStringLiteral("%1||%2|CHQ N°|1500|1").arg(list->CurrentId()).arg(dayText(11, 30)));
@@ -230,7 +230,7 @@ TEST_F(SupplierPaymentsTest, WithoutTheOptionModifyAndDeleteAreRefusedInBothWind
         card.btnModif->click();
         Modal::answer(pressButton("OK"));
         card.btnDelete->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
     });
     EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("Le Versement ne peut pas être supprimé !"),
                                             QStringLiteral("Le Versement ne peut pas être modifié !"),
@@ -249,7 +249,7 @@ TEST_F(SupplierPaymentsTest, WithoutTheWriteRightTheListAndTheWindowRefuse)
     withCard(*list, [&](TfrmVFR &card) {
         Modal::answer(pressButton("OK"));
         card.btnAdd->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
     });
     EXPECT_EQ(shownMessages(), QStringList(2, QStringLiteral("Alerte de sécurité : Ecriture non autorisée !")));
     EXPECT_EQ(payments(1).size(), 3);

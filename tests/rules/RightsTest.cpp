@@ -40,12 +40,15 @@ TEST_F(RightsTest, AUsersRowForTheItemGrantsOrRefusesAndNoRowGrants)
     EXPECT_TRUE(Rights::IsMainMenuItem("Distribution1"));   // top items count
     EXPECT_FALSE(Rights::IsMainMenuItem("btnIndex"));        // toolbar buttons do not
 
+    EXPECT_TRUE(Rights::IsKnownItem("REPRINT_ANY"));
+    EXPECT_TRUE(Rights::IsKnownItem("mnListFact"));
+    EXPECT_FALSE(Rights::IsKnownItem("mnInconnu"));
     EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("REPRINT_ANY", 0));
     EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 0));
-    EXPECT_TRUE(shownMessages().isEmpty());
-    Modal::answer(pressButton("OK"));
+    // An unknown name is granted like one without a row; the rules tell no one of it
+    // (the windows' HasWriteRight does).
     EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnInconnu", 0));
-    EXPECT_EQ(shownMessages(), QStringList{"Menu inconnu ... mnInconnu"});
+    EXPECT_TRUE(shownMessages().isEmpty());
 
     // A rule reaches the check only through the rights query, which never loads one.
     run(db(), "INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "

@@ -226,7 +226,7 @@ TEST_F(CustomerPaymentsTest, NewCashPaymentIsStoredAsManualAndListedWithItsTotal
 
         card.btnAdd->click();
         grabWhenAsked(&card, QStringLiteral("customer_payment_new"));
-        EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
         EXPECT_EQ(card.IdVcr, -1);
         EXPECT_EQ(card.edDate->text(), DateToStr(Today()));
         EXPECT_EQ(card.edLibelle->text(), QStringLiteral("VERS. ESPECE"));
@@ -241,7 +241,7 @@ TEST_F(CustomerPaymentsTest, NewCashPaymentIsStoredAsManualAndListedWithItsTotal
         card.edLibelle->clear();
         QTest::keyClicks(card.edLibelle, QStringLiteral("avance"));
         card.btnPost->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         EXPECT_GT(card.IdVcr, 1000);
         EXPECT_EQ(card.edLibelle->text(), QStringLiteral("AVANCE"));
         EXPECT_EQ(card.edMontant->AsCurrency(), Amount::parse(QStringLiteral("-1234.50")));
@@ -276,11 +276,11 @@ TEST_F(CustomerPaymentsTest, SaveChecksInTheirOrderAndKeepsTheEntry)
              "Le N° de chèque est manquant !", card.edChq},
             {[&] { card.edChq->setText(QStringLiteral("556677")); }, "La banque est manquante !", card.edBnq},
         };
-        expectRefusals(&card, card.btnPost, [] { return SharedEditMode; }, refusals);
+        expectRefusals(&card, card.btnPost, [&] { return card.EditMode(); }, refusals);
         EXPECT_EQ(payments(2).size(), 1) << "nothing stored";
         QTest::keyClicks(card.edBnq, QStringLiteral("cpa"));
         card.btnPost->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
     });
     EXPECT_EQ(payments(2).last(), QStringLiteral("%1|-1|%2|CHQ N°|10|1|556677|CPA").arg(list->CurrentId()).arg(dayText(6, 1)));
 }
@@ -297,7 +297,7 @@ TEST_F(CustomerPaymentsTest, ChequeBoxReplacesTheLabelAndCashSavingEmptiesTheChe
         // Browsing: the cheque boxes are locked grey.
         EXPECT_EQ(card.edChq->palette().color(QPalette::Base), TPaymentCard::LockedChequeColor);
         card.btnModif->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("E"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("E"));
         EXPECT_EQ(card.edChq->palette().color(QPalette::Base), EditColor);
         card.edLibelle->setText(QStringLiteral("TYPED"));
         // A click on the caption keeps the box as it is and puts back its label.
@@ -309,7 +309,7 @@ TEST_F(CustomerPaymentsTest, ChequeBoxReplacesTheLabelAndCashSavingEmptiesTheChe
         EXPECT_EQ(card.edBnq->palette().color(QPalette::Base), TPaymentCard::LockedChequeColor);
         EXPECT_EQ(card.edChq->text(), QStringLiteral("123456")) << "emptied only when saved";
         card.btnPost->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         EXPECT_TRUE(card.edChq->text().isEmpty());
         EXPECT_EQ(card.IdVcr, 12);
     });
@@ -324,7 +324,7 @@ TEST_F(CustomerPaymentsTest, ChequeBoxReplacesTheLabelAndCashSavingEmptiesTheChe
         EXPECT_EQ(shownMessages().last(), QStringLiteral("La date du versement ne correspond pas à l'exercice en cours !"));
         // Esc drops the entry and shows the stored row again.
         QTest::keyClick(card.edDate, Qt::Key_Escape);
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         EXPECT_EQ(card.edDate->text(), dayText(3, 10));
         EXPECT_TRUE(card.isVisible());
     });
@@ -351,7 +351,7 @@ TEST_F(CustomerPaymentsTest, InvoicePaymentsAreNeverChangedManualOnesAreDeletedO
         EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("Ce versement est généré automatiquement ! \rModification "
                                                                "impossible."),
                                                 GeneratedDelete}));
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         // Prior and next follow the server's order, the invoice's payment included, and
         // stop at the ends.
         QList<qint64> seen;
@@ -407,7 +407,7 @@ TEST_F(CustomerPaymentsTest, AChangeOfAPaymentAnotherStationDeletedIsRefusedAndN
         card.btnPost->click();
         EXPECT_EQ(shownMessages(), QStringList{"Cet enregistrement a été modifié ou supprimé sur un autre poste.\r"
                                                "Les informations n'ont pas été enregistrées ! Elles ont été restaurées."});
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         EXPECT_NE(card.edLibelle->text(), QStringLiteral("CHANGE"));
     });
     EXPECT_EQ(rows("SELECT ID_VCR FROM FVCR WHERE ID_VCR=12 OR LIBELLE='CHANGE'"), QStringList());
@@ -436,7 +436,7 @@ TEST_F(CustomerPaymentsTest, WithoutTheOptionPaymentsCannotBeChanged)
         RunCommand([&] { card.btnDeleteClick(); });
         EXPECT_EQ(shownMessages(), (QStringList{QStringLiteral("Le Versement ne peut pas être modifié !"),
                                                 QStringLiteral("Le Versement ne peut pas être supprimé !")}));
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
     });
 }
 
@@ -454,7 +454,7 @@ TEST_F(CustomerPaymentsTest, WithoutTheWriteRightEveryWriteIsRefused)
         for (QPushButton *b : {card.btnAdd, card.btnModif, card.btnDelete}) {
             Modal::answer(pressButton("OK"));
             b->click();
-            EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+            EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         }
     });
     EXPECT_EQ(shownMessages(), QStringList(4, Denied));
@@ -467,6 +467,7 @@ TEST_F(CustomerPaymentsTest, ClosingDuringAnEntryAsksAndARefusedCommitStoresNoth
     auto list = listOf(2);
     const QString question = QStringLiteral("Les informations modifiées n'ont pas été enregistrées !\rVoulez-vous les "
                                             "enregistrer maintenant ?");
+    QString modeWhenClosed;
     withCard(*list, [&](TfrmVCR &card) {
         // Cancel keeps the entry; Yes saves and keeps the window open.
         card.btnAdd->click();
@@ -475,11 +476,11 @@ TEST_F(CustomerPaymentsTest, ClosingDuringAnEntryAsksAndARefusedCommitStoresNoth
         Modal::answer(pressButton("Annuler"));
         card.close();
         EXPECT_TRUE(card.isVisible());
-        EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
         Modal::answer(pressButton("&Oui"));
         card.close();
         EXPECT_TRUE(card.isVisible());
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         EXPECT_EQ(payments(2).size(), 2);
         // A database that refuses the amount: told, nothing stored, the entry kept.
         {
@@ -490,17 +491,18 @@ TEST_F(CustomerPaymentsTest, ClosingDuringAnEntryAsksAndARefusedCommitStoresNoth
             Modal::answer(pressButton("OK"));
             card.btnPost->click();
             EXPECT_TRUE(shownMessages().last().contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
-            EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
+            EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
         }
         EXPECT_EQ(payments(2).size(), 2);
         // No closes without saving.
         Modal::answer(pressButton("&Non"));
         card.close();
         EXPECT_FALSE(card.isVisible());
+        modeWhenClosed = card.EditMode();
     });
     EXPECT_EQ(Modal::history().at(Modal::history().size() - 3).text, question);
     EXPECT_EQ(payments(2).size(), 2);
-    EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+    EXPECT_EQ(modeWhenClosed, QStringLiteral("B"));
 }
 
 TEST_F(CustomerPaymentsTest, CustomerWithoutPaymentsOffersOnlyNew)
@@ -523,6 +525,6 @@ TEST_F(CustomerPaymentsTest, CustomerWithoutPaymentsOffersOnlyNew)
         card.btnDate->click();
         EXPECT_EQ(card.edDate->text(), DateToStr(Today())) << "cancelled: unchanged";
         card.btnCancel->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
     });
 }

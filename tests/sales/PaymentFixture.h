@@ -24,7 +24,6 @@ protected:
         keptSupplierOption = CanEditSupplierPayments;
         CanDeletePayments = true;
         CanEditSupplierPayments = true;
-        SharedEditMode = QStringLiteral("B");
         // New payments take keys above the fixture's.
         DataSet ds = Query(db(), QStringLiteral("SELECT GEN_ID(GEN_ID_VRS, 0) AS V FROM RDB$DATABASE")).open();
         if (ds.field(QStringLiteral("V")).asInteger() < 1000) {
@@ -36,7 +35,6 @@ protected:
     {
         CanDeletePayments = keptCustomerOption;
         CanEditSupplierPayments = keptSupplierOption;
-        SharedEditMode = QStringLiteral("B");
         CashFixture::TearDown();
     }
 

@@ -184,7 +184,7 @@ TEST_F(Expenses, NewExpenseWithoutFamilyIsStoredWithMinusOneAndCountedUnderAllFa
         EXPECT_FALSE(card.pnlMain->isEnabled());
         grabWhenAsked(&card, QStringLiteral("expense_card"));
         card.btnAdd->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
         EXPECT_EQ(card.CurrentId, -1);
         EXPECT_EQ(card.cmbFam->KeyValue(), -1);
         EXPECT_TRUE(card.edDateDep->text().isEmpty());
@@ -196,7 +196,7 @@ TEST_F(Expenses, NewExpenseWithoutFamilyIsStoredWithMinusOneAndCountedUnderAllFa
         card.edMontant->setAsCurrency(Amount::fromText(u"2345.60"));
         grabWhenAsked(&card, QStringLiteral("expense_card_new"));
         card.btnPost->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         EXPECT_EQ(card.CurrentId, before + 1);
         EXPECT_EQ(card.edNature->text().trimmed(), QStringLiteral("ENTRETIEN POMPE"));
     });
@@ -221,9 +221,9 @@ TEST_F(Expenses, SaveChecksFamilyDateNatureAndAmountInTurnAndAcceptsANegativeAmo
     auto list = showList<TfrmListDep>();
     withCard(*list, [&](TfrmDep &card) {
         card.btnModif->click();
-        EXPECT_EQ(SharedEditMode, QStringLiteral("E"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("E"));
         EXPECT_EQ(card.focusWidget(), card.edDateDep);
-        expectRefusals(&card, card.btnPost, [] { return SharedEditMode; }, {
+        expectRefusals(&card, card.btnPost, [&] { return card.EditMode(); }, {
             // A stored expense with no family at all is asked for one.
             {[] {}, "La Famille de la dépense est manquante !", card.cmbFam},
             {[&] {
@@ -249,7 +249,7 @@ TEST_F(Expenses, SaveChecksFamilyDateNatureAndAmountInTurnAndAcceptsANegativeAmo
         Modal::clearHistory();
         card.btnPost->click();
         EXPECT_TRUE(shownMessages().isEmpty());
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
     });
     EXPECT_EQ(rows("SELECT ID_FAM, DATE_DEP, LIBELLE, MONTANT, DATEC FROM FDEP"),
               QStringList{QStringLiteral("1|%1|REMBOURSEMENT|-150|").arg(dayText(4, 1))});
@@ -327,7 +327,7 @@ TEST_F(Expenses, EscCancelsAnEditThenClosesAndClosingWhileTypingDropsItWithoutAQ
         card.edNature->setText(QStringLiteral("CHANGE"));
         QTest::keyClick(card.edNature, Qt::Key_Escape);
         EXPECT_TRUE(card.isVisible());
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         EXPECT_EQ(card.edNature->text().trimmed(), QStringLiteral("DIVERS"));
         card.btnAdd->click();
         card.edNature->setText(QStringLiteral("PERDU"));
@@ -349,7 +349,7 @@ TEST_F(Expenses, WithoutTheWriteRightTheCardRefusesEveryWriteButTheListDeletes)
             Modal::answer(pressButton("OK"));
             b->click();
         }
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
     });
     EXPECT_EQ(shownMessages(), (QStringList{Denied, Denied, Denied}));
     Modal::answer(pressButton("&Oui"));
@@ -387,7 +387,7 @@ TEST_F(Expenses, ASaveTheDatabaseRefusesIsToldAndTheCardShowsTheStoredExpenseAga
         card.btnPost->click();
         ASSERT_EQ(shownMessages().size(), 1);
         EXPECT_TRUE(shownMessages().first().contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
-        EXPECT_EQ(SharedEditMode, QStringLiteral("B"));
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         EXPECT_EQ(card.CurrentId, 4);
         EXPECT_EQ(card.edNature->text().trimmed(), QStringLiteral("DIVERS"));
         EXPECT_EQ(card.edMontant->text(), QStringLiteral("-150.00"));

@@ -37,7 +37,6 @@ protected:
         exec("INSERT INTO T_POMPISTE (ID_POMPISTE, NOM) VALUES (1, 'ALI')");
         exec("INSERT INTO T_POMPISTE (ID_POMPISTE, NOM) VALUES (2, 'OMAR')");
         exec("INSERT INTO T_GRP_POMPISTE (ID_GRP, ID_POMPISTE_1, ID_POMPISTE_2, NO_GRP) VALUES (4, 1, 2, 10)");
-        SharedEditMode = QStringLiteral("B");
     }
     static std::unique_ptr<TfrmInventDet_Carb> shownCard() { return shownWindow<TfrmInventDet_Carb>(); }
     static void build(TfrmInventDet_Carb &w, int fuelId, const QDate &from, const QDate &to)

@@ -35,7 +35,6 @@ protected:
         tank(5, 10, "GASOIL CUVE 1", 2, 30000, 0);
         tank(6, 20, "SUPER CUVE", 1, 20000, 0);
         tank(7, 30, "gasoil cuve 2", 2, 30000, 0);
-        SharedEditMode = QStringLiteral("B");
     }
     static void chooseTank(TfrmMvtStk_Carb &card, int tankId)
     {
@@ -121,7 +120,6 @@ TEST_F(FuelAdjustments, ANewRemovalIsCheckedStoredWithItsSenseAndMovesTheStock)
     auto card = shown<TfrmMvtStk_Carb>();
     card->btnAdd->click();
     EXPECT_EQ(card->EditMode(), QStringLiteral("I"));
-    EXPECT_EQ(SharedEditMode, QStringLiteral("I"));
     EXPECT_EQ(card->edDate->text(), DateToStr(Today()));
     EXPECT_EQ(card->cmbCuve->KeyValue(), -1);
     EXPECT_EQ(card->focusWidget(), card->cmbCuve);

@@ -4,6 +4,8 @@
 #include "kernel/frmInfos.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QPushButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -155,6 +157,43 @@ InfosWatch::InfosWatch()
         }
     });
     m_timer.start(0);
+}
+
+WriteCommands writeCommandsOf(QWidget *window)
+{
+    const auto writes = [](QString caption) {
+        caption.remove(u'&');
+        static const QStringList verbs = {"Nouveau", "Nouvel", "Modifier", "Supprimer", "Valider", "Enregistrer",
+                                          "Annuler", "Ajouter", "Décaler", "Mise à jour", "Carburant", "Autres",
+                                          "▲", "▼"};
+        // The filter is no data; the partners' own window reads them again; an item bound
+        // to no command.
+        static const QStringList notWrites = {"Annuler le filtre", "Mise à jour des", "Ajouter un article par code barre"};
+        for (const QString &n : notWrites)
+            if (caption.startsWith(n))
+                return false;
+        for (const QString &v : verbs)
+            if (caption.startsWith(v))
+                return true;
+        return false;
+    };
+    WriteCommands found;
+    for (QPushButton *b : window->findChildren<QPushButton *>()) {
+        const QString caption = b->text().isEmpty() ? b->toolTip() : b->text();
+        if (!b->isVisibleTo(window) || !writes(caption))
+            continue;
+        ++found.count;
+        if (b->isEnabled())
+            found.enabled << b->objectName() + QStringLiteral(" ") + caption;
+    }
+    for (QAction *a : window->findChildren<QAction *>()) {
+        if (!a->isVisible() || !writes(a->text()))
+            continue;
+        ++found.count;
+        if (a->isEnabled())
+            found.enabled << a->objectName() + QStringLiteral(" ") + a->text();
+    }
+    return found;
 }
 
 QStringList shownMessages()

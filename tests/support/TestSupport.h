@@ -98,6 +98,15 @@ QString sqlToday();
 // Texts of the message boxes shown since the last clear, in order.
 QStringList shownMessages();
 
+// The commands of a window that write, as a user reads them on its visible buttons and
+// menu items: a new row or document, a change, a deletion, a save or its cancel, a line
+// added, changed, deleted or moved. `enabled` names those offered ("objectName caption").
+struct WriteCommands {
+    int count = 0;
+    QStringList enabled;
+};
+WriteCommands writeCommandsOf(QWidget *window);
+
 // Finds a child by object name and type, failing the test when it is missing.
 template <typename T>
 T *child(QObject *root, const QString &name)
