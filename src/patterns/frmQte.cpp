@@ -229,7 +229,10 @@ void TfrmQte::CheckLineFits(int replacedNumber, Amount signedQty, Amount price, 
     if (LinesDataset && LinesDataset->dataSet().isOpen())
         document = PricedLinesOf(LinesDataset->dataSet(), replacedNumber);
     document.append({signedQty, price, rate});
-    CheckDocumentFits(document);
+    if (!DocumentFits(document)) {
+        ShowInfo(DocumentTooLargeMessage());
+        Abort();
+    }
 }
 
 void TfrmQte::StoreLine(Amount qty, int tankId)

@@ -179,7 +179,7 @@ QString TfrmHA::LinesColumns() const
 void TfrmHA::AddLineColumns(DataSet &lines)
 {
     TFrmFact::AddLineColumns(lines);
-    AddLineDesignationColumn(lines);
+    AddLineDesignationColumn(DM->db(), lines);
 }
 
 Amount TfrmHA::PartnerBalanceAt(int id, const QDate &day, const QTime &time)

@@ -3,7 +3,6 @@
 #include "rules/Lookups.h"
 
 #include "kernel/Clock.h"
-#include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
@@ -92,7 +91,7 @@ void WriteMerged(Database &db, InvoiceLines &out, const DeliveryNotePicks &picks
     DataSet f = fuels.open();
     for (f.first(); !f.eof(); f.next()) {
         const int fuel = int(f.field(QStringLiteral("ID_ART")).asInteger());
-        out.priced(Lookups(DM->db()).FuelLabel(fuel), fuel, FuelType, Amount(1), f.field(QStringLiteral("TOTAL")).asAmount(),
+        out.priced(Lookups(db).FuelLabel(fuel), fuel, FuelType, Amount(1), f.field(QStringLiteral("TOTAL")).asAmount(),
                    f.field(QStringLiteral("TVA")).asAmount());
     }
 
@@ -103,7 +102,7 @@ void WriteMerged(Database &db, InvoiceLines &out, const DeliveryNotePicks &picks
     DataSet a = articles.open();
     for (a.first(); !a.eof(); a.next()) {
         const int article = int(a.field(QStringLiteral("ID_ART")).asInteger());
-        out.priced(Lookups(DM->db()).ArticleDesignation(article), article, ArticleType, a.field(QStringLiteral("TOT_QTE")).asAmount(),
+        out.priced(Lookups(db).ArticleDesignation(article), article, ArticleType, a.field(QStringLiteral("TOT_QTE")).asAmount(),
                    a.field(QStringLiteral("P_UNIT")).asAmount(), a.field(QStringLiteral("TVA")).asAmount());
     }
 }
@@ -118,7 +117,7 @@ void WriteNoteByNote(Database &db, InvoiceLines &out, const QList<PickedNote> &n
         for (lines.first(); !lines.eof(); lines.next()) {
             const int article = int(lines.field(QStringLiteral("ID_ART")).asInteger());
             const qint64 type = lines.field(QStringLiteral("TYPE_ART")).asInteger();
-            out.priced(type == ArticleType ? Lookups(DM->db()).ArticleDesignation(article) : Lookups(DM->db()).FuelLabel(article), article, type,
+            out.priced(type == ArticleType ? Lookups(db).ArticleDesignation(article) : Lookups(db).FuelLabel(article), article, type,
                        lines.field(QStringLiteral("QTE")).asAmount(), lines.field(QStringLiteral("P_UNIT")).asAmount(),
                        lines.field(QStringLiteral("TVA")).asAmount());
         }
@@ -173,7 +172,7 @@ void ImportDeliveryNotes(Database &db, qint64 invoiceId, const DeliveryNotePicks
     q.setParam(QStringLiteral("DATEM"), Today());
     q.setParam(QStringLiteral("USERID"), CurrentUserName);
     // Another station may take the number meanwhile: the next free one is used.
-    Numbering(DM->db()).InsertWithNextNumber(QStringLiteral("FENT"), QStringLiteral("NOFACT"), [&q](qint64 number) {
+    Numbering(db).InsertWithNextNumber(QStringLiteral("FENT"), QStringLiteral("NOFACT"), [&q](qint64 number) {
         q.setParam(QStringLiteral("NOFACT"), PaddedDocumentNumber(number));
         q.exec();
     });

@@ -2,7 +2,6 @@
 #include "rules/Numbering.h"
 
 #include "kernel/Clock.h"
-#include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
@@ -52,10 +51,10 @@ QString PaddedDocumentNumber(qint64 number)
     return PadLeft(QString::number(number), QStringLiteral("0"), 6);
 }
 
-QString NextDocumentNumber(DocumentKind kind)
+QString NextDocumentNumber(Database &db, DocumentKind kind)
 {
     const DocumentTables t = TablesOf(kind);
-    return PaddedDocumentNumber(Numbering(DM->db()).NextNumber(t.header, t.number));
+    return PaddedDocumentNumber(Numbering(db).NextNumber(t.header, t.number));
 }
 
 qint64 InsertDocumentHeader(Database &db, DocumentKind kind, const DocumentHeaderValues &values,
@@ -65,12 +64,12 @@ qint64 InsertDocumentHeader(Database &db, DocumentKind kind, const DocumentHeade
     const DocumentTables t = TablesOf(kind);
     DocumentHeaderValues v = values;
     if (v.id <= 0)
-        v.id = Numbering(DM->db()).NextGeneratorValue(t.generator);
+        v.id = Numbering(db).NextGeneratorValue(t.generator);
     const QString mark = t.fuelMark < 0 ? QString() : QStringLiteral(", IS_CARB");
     const QString markValue = t.fuelMark < 0 ? QString() : QStringLiteral(", ") + QString::number(t.fuelMark);
     // The number is taken at the save; another station may take it meanwhile, and then
     // the next free one is used.
-    Numbering(DM->db()).InsertWithNextNumber(t.header, t.number, [&](qint64 number) {
+    Numbering(db).InsertWithNextNumber(t.header, t.number, [&](qint64 number) {
         v.number = PaddedDocumentNumber(number);
         if (numbered)
             numbered(v.number);
@@ -107,7 +106,7 @@ qint64 WriteDeliveryNoteHeader(Database &db, const DocumentHeaderValues &values,
     const DocumentTables t = TablesOf(DocumentKind::DeliveryNote);
     DocumentHeaderValues v = values;
     if (insert)
-        v.id = Numbering(DM->db()).NextGeneratorValue(t.generator);
+        v.id = Numbering(db).NextGeneratorValue(t.generator);
     const QString sql =
         insert ? QStringLiteral("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, NB, ORIGINE, TO_IMPORT, "
                                 "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, :MTHT, :MTTVA, :NB, :ORIGINE, "
@@ -130,7 +129,7 @@ qint64 WriteDeliveryNoteHeader(Database &db, const DocumentHeaderValues &values,
         ExecSave(q, insert);
     };
     if (numbered)
-        Numbering(DM->db()).InsertWithNextNumber(t.header, t.number, [&](qint64 number) {
+        Numbering(db).InsertWithNextNumber(t.header, t.number, [&](qint64 number) {
             v.number = PaddedDocumentNumber(number);
             numbered(v.number);
             write(v.number);

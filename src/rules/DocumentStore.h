@@ -31,7 +31,7 @@ struct DocumentHeaderValues {
 // A document number as stored: six digits, padded with zeros.
 QString PaddedDocumentNumber(qint64 number);
 // The number a new document of the kind is proposed: the next free one, padded.
-QString NextDocumentNumber(DocumentKind kind);
+QString NextDocumentNumber(Database &db, DocumentKind kind);
 
 // Inserts the header of a new invoice or purchase under `values.id`, or a new key when it
 // is not above 0, at the time of day,

@@ -3,11 +3,8 @@
 #include "rules/Lookups.h"
 #include "kernel/Clock.h"
 
-#include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Command.h"
-#include "kernel/Messages.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
@@ -145,7 +142,7 @@ QString DocumentTooLargeMessage()
                           "9 999 999 999 999.99.");
 }
 
-void CheckDocumentFits(const QList<PricedLine> &lines)
+bool DocumentFits(const QList<PricedLine> &lines)
 {
     const Amount max = StorableAmountMax();
     bool fits = true;
@@ -157,10 +154,7 @@ void CheckDocumentFits(const QList<PricedLine> &lines)
     } catch (const AmountOverflow &) {
         fits = false;
     }
-    if (!fits) {
-        ShowInfo(DocumentTooLargeMessage());
-        Abort();
-    }
+    return fits;
 }
 
 QTime AutomaticPaymentTime(const QTime &now)
@@ -397,7 +391,7 @@ void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &
     Query ins(db, QStringLiteral("INSERT INTO FVFR        (ID_VFR, ID_FOUR, ID, DATE_VFR, TIME_VFR,         LIBELLE, "
                                  "MONTANT, CHQ, USERID, DATEM ) VALUES (:ID_VFR, :ID_FOUR, :ID, :DATE_VFR, :TIME_VFR,  "
                                  "       :LIBELLE, :MONTANT, :CHQ, :USERID, :DATEM)"));
-    ins.setParam(QStringLiteral("ID_VFR"), Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_VRS")));
+    ins.setParam(QStringLiteral("ID_VFR"), Numbering(db).NextGeneratorValue(QStringLiteral("GEN_ID_VRS")));
     ins.setParam(QStringLiteral("ID_FOUR"), source.supplierId);
     ins.setParam(QStringLiteral("ID"), AutomaticPaymentId(source.invoiceNumber));
     ins.setParam(QStringLiteral("DATE_VFR"), source.invoiceDate);
@@ -423,7 +417,7 @@ void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &
     Query ins(db, QStringLiteral("INSERT INTO FVCR        (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, TIME_VCR,         LIBELLE, "
                                  "MONTANT, CHQ, USERID, DATEM ) VALUES (:ID_VCR, :ID_CLIENT, :ID_FACT, :DATE_VCR, :TIME_VCR,  "
                                  "       :LIBELLE, :MONTANT, :CHQ, :USERID, :DATEM)"));
-    ins.setParam(QStringLiteral("ID_VCR"), Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_VRS")));
+    ins.setParam(QStringLiteral("ID_VCR"), Numbering(db).NextGeneratorValue(QStringLiteral("GEN_ID_VRS")));
     ins.setParam(QStringLiteral("ID_CLIENT"), source.clientId);
     ins.setParam(QStringLiteral("ID_FACT"), source.invoiceId);
     ins.setParam(QStringLiteral("DATE_VCR"), source.invoiceDate);
@@ -437,7 +431,7 @@ void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &
     ins.exec();
 }
 
-void AddDocumentLineColumns(DataSet &lines, DocumentKind documentKind)
+void AddDocumentLineColumns(Database &db, DataSet &lines, DocumentKind documentKind)
 {
     const auto kind = [](const RowRef &r) { return r.field(QStringLiteral("CTL")).asString(); };
     const auto money = [](Amount a) { return FormatAmount(a).trimmed(); };
@@ -463,20 +457,20 @@ void AddDocumentLineColumns(DataSet &lines, DocumentKind documentKind)
                              text([money](const RowRef &r) { return money(r.field(QStringLiteral("P_UNIT")).asAmount()); }));
     lines.addCalculatedField(QStringLiteral("LIB_TVA"), FieldKind::Text,
                              text([money](const RowRef &r) { return money(r.field(QStringLiteral("TVA")).asAmount()); }));
-    lines.addCalculatedField(QStringLiteral("LIB_TOTAL"), FieldKind::Text, [kind, money, documentKind](const RowRef &r) {
+    lines.addCalculatedField(QStringLiteral("LIB_TOTAL"), FieldKind::Text, [kind, money, documentKind, db = &db](const RowRef &r) {
         const QString k = kind(r);
         if (k == QLatin1String("1"))
             return QVariant(money(r.field(QStringLiteral("TOT_HT")).asAmount()));
         if (k == QLatin1String("5"))
-            return QVariant(money(SubtotalAbove(DM->db(), documentKind, int(r.field(QStringLiteral("ID_FACT")).asInteger()),
+            return QVariant(money(SubtotalAbove(*db, documentKind, int(r.field(QStringLiteral("ID_FACT")).asInteger()),
                                                 int(r.field(QStringLiteral("NUM")).asInteger()))));
         return QVariant(QString());
     });
 }
 
-void AddLineDesignationColumn(DataSet &lines)
+void AddLineDesignationColumn(Database &db, DataSet &lines)
 {
-    lines.addCalculatedField(QStringLiteral("LIB_DESIG"), FieldKind::Text, [](const RowRef &r) {
+    lines.addCalculatedField(QStringLiteral("LIB_DESIG"), FieldKind::Text, [db = &db](const RowRef &r) {
         const QString k = r.field(QStringLiteral("CTL")).asString();
         if (k == QLatin1String("5"))
             return QVariant(QStringLiteral("            S/TOTAL"));
@@ -485,11 +479,11 @@ void AddLineDesignationColumn(DataSet &lines)
         const int id = int(r.field(QStringLiteral("ID_ART")).asInteger());
         switch (r.field(QStringLiteral("TYPE_ART")).asInteger()) {
         case 0:
-            return QVariant(Lookups(DM->db()).FuelLabel(id));
+            return QVariant(Lookups(*db).FuelLabel(id));
         case 1:
-            return QVariant(Lookups(DM->db()).ArticleDesignation(id));
+            return QVariant(Lookups(*db).ArticleDesignation(id));
         case 2:
-            return QVariant(Lookups(DM->db()).TaxLabel(id));
+            return QVariant(Lookups(*db).TaxLabel(id));
         default:
             return QVariant(QStringLiteral("????"));
         }

@@ -91,10 +91,10 @@ DocumentVat StoredDocumentVat(Database &db, DocumentKind kind, qint64 documentId
 
 // The largest amount the money columns hold (DECIMAL(15,2)): 9 999 999 999 999.99.
 Amount StorableAmountMax();
-// Refuses a document whose line amounts or totals (before tax, tax, with tax) the money
-// columns cannot hold, or which cannot even be computed: shows DocumentTooLargeMessage()
-// and aborts the command. Called before a line is written, so that nothing is.
-void CheckDocumentFits(const QList<PricedLine> &lines);
+// Whether the money columns hold the document's line amounts and totals (before tax, tax,
+// with tax), and they can be computed at all. Asked before a line is written, so that
+// nothing is when they cannot: the user is told DocumentTooLargeMessage().
+bool DocumentFits(const QList<PricedLine> &lines);
 QString DocumentTooLargeMessage();
 // "Le Nombre de taux de TVA dépasse le maximum de 5 !" + line break + "Le Montant de la
 // TVA ne devrait pas être correct. "
@@ -189,12 +189,12 @@ void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &
 // ("1") shows its code, quantity, price, rate and TOT_HT = quantity x price cut to 2
 // decimals; a subtotal ("5") dashes and the sum of the priced lines above it; any other
 // kind nothing. Columns TOT_HT, LIB_ID_ART, LIB_QTE, LIB_PU, LIB_TVA, LIB_TOTAL.
-void AddDocumentLineColumns(DataSet &lines, DocumentKind kind);
+void AddDocumentLineColumns(Database &db, DataSet &lines, DocumentKind kind);
 
 // The designation of each line of a purchase, whose lines carry none (column LIB_DESIG): a
 // priced line's fuel (type 0 or none), article (1) or tax (2) looked up by its code, "????"
 // for any other type; a subtotal "            S/TOTAL"; any other kind nothing.
-void AddLineDesignationColumn(DataSet &lines);
+void AddLineDesignationColumn(Database &db, DataSet &lines);
 
 // A document's amounts: before tax, tax, discount and stamp duty.
 struct DocumentAmounts {

@@ -1,6 +1,5 @@
 #include "rules/Numbering.h"
 
-#include "kernel/DataModule.h"
 #include "kernel/db/Query.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "rules/RemittanceSlips.h"
+#include "rules/Documents.h"
 #include "rules/Numbering.h"
 
 #include "kernel/Clock.h"
@@ -16,6 +17,11 @@ QString PaddedSlipNumber(const QString &number)
 QString RemittanceSlips::NextNumber()
 {
     return PaddedSlipNumber(QString::number(Numbering(m_db).NextNumber(QStringLiteral("FENT_B"), QStringLiteral("NOFACT"))));
+}
+
+int RemittanceSlips::Neighbour(const QString &number, const QString &direction)
+{
+    return FindNeighbourDocument(m_db, QStringLiteral("FENT_B"), number, direction);
 }
 
 bool RemittanceSlips::NumberTaken(qint64 id, const QString &number)

@@ -68,6 +68,9 @@ public:
     QString NextNumber();
     // Whether another slip than `id` has the number.
     bool NumberTaken(qint64 id, const QString &number);
+    // The key of the slip before ("P"), after ("N"), first ("F") or last ("L") by number
+    // from `number`; 0 when there is none.
+    int Neighbour(const QString &number, const QString &direction);
     // Whether another slip's period touches start..end (`id` is the slip being saved).
     bool PeriodIsFree(qint64 id, const QDate &start, const QDate &end);
     // The first slip numbered below `number` but dated after `date`: the user is asked

@@ -3,7 +3,6 @@
 #include "rules/Reading.h"
 
 #include "kernel/Clock.h"
-#include "kernel/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/WaitCursor.h"
 #include "kernel/db/Query.h"

@@ -338,7 +338,7 @@ QString TFrmFact::LinesColumns() const
 
 void TFrmFact::AddLineColumns(DataSet &lines)
 {
-    AddDocumentLineColumns(lines, Kind);
+    AddDocumentLineColumns(DM->db(), lines, Kind);
 }
 
 void TFrmFact::OpenLines()
@@ -540,7 +540,7 @@ void TFrmFact::btnNewClick()
 
 QString TFrmFact::NextProposal() const
 {
-    return NextDocumentNumber(Kind);
+    return NextDocumentNumber(DM->db(), Kind);
 }
 
 void TFrmFact::ProposeNumber(const QString &proposal)

@@ -349,7 +349,7 @@ void TfrmBord::FormShow()
     StatusBar->setPanel(3, QStringLiteral("Nbre Articles "));
     LoadSlip(CurrentId);
     if (!HasSlip()) {
-        const int previous = FindNeighbourDocument(DM->db(), QStringLiteral("FENT_B"), edNoFact->text(), QStringLiteral("P"));
+        const int previous = RemittanceSlips(DM->db()).Neighbour(edNoFact->text(), QStringLiteral("P"));
         if (previous > 0)
             LoadSlip(previous);
     }
@@ -477,7 +477,7 @@ void TfrmBord::btnMenuClick()
 
 void TfrmBord::btnPriorClick()
 {
-    const int id = FindNeighbourDocument(DM->db(), QStringLiteral("FENT_B"), edNoFact->text().trimmed(), QStringLiteral("P"));
+    const int id = RemittanceSlips(DM->db()).Neighbour(edNoFact->text().trimmed(), QStringLiteral("P"));
     if (id > 0) {
         LoadSlip(id);
         ShowCurrentSlip();
@@ -486,7 +486,7 @@ void TfrmBord::btnPriorClick()
 
 void TfrmBord::btnNextClick()
 {
-    const int id = FindNeighbourDocument(DM->db(), QStringLiteral("FENT_B"), edNoFact->text().trimmed(), QStringLiteral("N"));
+    const int id = RemittanceSlips(DM->db()).Neighbour(edNoFact->text().trimmed(), QStringLiteral("N"));
     if (id > 0) {
         LoadSlip(id);
         ShowCurrentSlip();

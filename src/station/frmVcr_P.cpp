@@ -133,7 +133,10 @@ void TfrmVcr_P::btnPostClick()
     if (DocId > 0)
         document = StoredPricedLines(DM->db(), *kind, DocId, EditMode == QLatin1String("E") ? int(LineNo) : 0);
     document.append({Amount(1), amount, r});
-    CheckDocumentFits(document);
+    if (!DocumentFits(document)) {
+        ShowInfo(DocumentTooLargeMessage());
+        Abort();
+    }
     if (StoreChange) {
         if (StoreChange(change))
             accept();
