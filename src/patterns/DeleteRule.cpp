@@ -35,6 +35,8 @@ bool DeleteRule::Confirm() const
 
 bool DeleteRule::Delete(qint64 id) const
 {
+    if (remove)
+        return DM->WriteAndCommit([&] { remove(id); });
     const int row = rowStatement < 0 ? int(statements.size()) - 1 : rowStatement;
     return DM->WriteAndCommit([&] {
         for (int i = 0; i < statements.size(); ++i) {

@@ -35,6 +35,8 @@ struct DeleteRule {
     // The one of them that deletes the row itself (-1: the last): when it finds no row,
     // another station changed or deleted it, and the delete is refused as a whole.
     int rowStatement = -1;
+    // Or, when set, the subject's delete of the row, run as one unit in their place.
+    std::function<void(qint64 id)> remove;
 
     // The refusal's message, empty when nothing uses the row.
     QString UsageMessage(qint64 id) const;
