@@ -2,49 +2,25 @@
 // order is their number order, what refuses a deposit, the deposit with a lower number and
 // a later date, what a new deposit and a change store, and a change or a delete of a
 // deposit another station deleted.
+#include "RulesFixture.h"
 #include "kernel/Clock.h"
-#include "kernel/DataModule.h"
 #include "kernel/Globals.h"
-#include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "rules/BankDeposits.h"
-#include "support/DataModuleDatabase.h"
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class BankDepositsTest : public test::WindowTest {
+class BankDepositsTest : public test::RulesTest {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        dm = test::sharedDataModule();
+        RulesTest::SetUp();
         exec("DELETE FROM FDEPOT_BNQ");
         // Deposit 000100 of 20 July, account 2.
         exec("INSERT INTO FDEPOT_BNQ (ID_DEPOT, ID_BNQ, NO_RECU, DATE_DEPOT, DEPOSITAIRE, MONTANT) "
              "VALUES (7, 2, '000100', '2026-07-20', 'Kamel', 150000.00)");
     }
-    void TearDown() override
-    {
-        dm->Rollback();
-        WindowTest::TearDown();
-    }
-    static Database &db() { return dm->db(); }
-    static void exec(const QString &sql)
-    {
-        Query(db(), sql).exec();
-        db().commit();
-    }
-    static DataSet row(qint64 id)
-    {
-        Query q(db(), QStringLiteral("SELECT * FROM FDEPOT_BNQ WHERE ID_DEPOT=:ID"));
-        q.setParam(QStringLiteral("ID"), id);
-        DataSet ds = q.open();
-        ds.first();
-        return ds;
-    }
+    static DataSet row(qint64 id) { return RulesTest::row(QStringLiteral("FDEPOT_BNQ"), QStringLiteral("ID_DEPOT"), id); }
     static qint64 count() { return Query(db(), QStringLiteral("SELECT COUNT(*) FROM FDEPOT_BNQ")).open().field(0).asInteger(); }
     // A new deposit of 15 July, receipt "99".
     static BankDeposit takings()
@@ -58,7 +34,6 @@ protected:
         d.amount = Amount::fromText(QStringLiteral("98765.43"));
         return d;
     }
-    static inline TDM *dm = nullptr;
 };
 
 TEST_F(BankDepositsTest, AReceiptNumberIsStoredTrimmedAndPaddedToSixCharacters)

@@ -1,45 +1,21 @@
 // The station's expenses without a window: what refuses an expense, what a new one and a
 // change store, and a change or a delete of an expense another station deleted.
+#include "RulesFixture.h"
 #include "kernel/Clock.h"
-#include "kernel/DataModule.h"
 #include "kernel/Globals.h"
-#include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "rules/Expenses.h"
-#include "support/DataModuleDatabase.h"
-#include "support/TestSupport.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class ExpensesTest : public test::WindowTest {
+class ExpensesTest : public test::RulesTest {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        dm = test::sharedDataModule();
+        RulesTest::SetUp();
         exec("DELETE FROM FDEP");
     }
-    void TearDown() override
-    {
-        dm->Rollback();
-        WindowTest::TearDown();
-    }
-    static Database &db() { return dm->db(); }
-    static void exec(const QString &sql)
-    {
-        Query(db(), sql).exec();
-        db().commit();
-    }
-    static DataSet row(qint64 id)
-    {
-        Query q(db(), QStringLiteral("SELECT * FROM FDEP WHERE ID_DEP=:ID"));
-        q.setParam(QStringLiteral("ID"), id);
-        DataSet ds = q.open();
-        ds.first();
-        return ds;
-    }
+    static DataSet row(qint64 id) { return RulesTest::row(QStringLiteral("FDEP"), QStringLiteral("ID_DEP"), id); }
     static Expense fuelForTheGenerator()
     {
         Expense e;
@@ -49,7 +25,6 @@ protected:
         e.amount = Amount::fromText(QStringLiteral("1234.56"));
         return e;
     }
-    static inline TDM *dm = nullptr;
 };
 
 TEST_F(ExpensesTest, AnExpenseWithoutFamilyDateNatureOrAmountIsRefused)
