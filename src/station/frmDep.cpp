@@ -1,5 +1,4 @@
 #include "station/frmDep.h"
-#include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/Command.h"
@@ -8,12 +7,11 @@
 #include "kernel/Globals.h"
 #include "forms/LookupCombo.h"
 #include "forms/Widgets.h"
-#include "kernel/db/Query.h"
+#include "rules/Expenses.h"
 #include "forms/frmCalendar.h"
 #include "patterns/frmListTable.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +23,7 @@ DeleteRule TfrmDep::ExpenseDeleteRule(const QString &question)
 {
     DeleteRule rule;
     rule.questions = {{question}};
-    rule.statements = {QStringLiteral("DELETE FROM FDEP WHERE ID_DEP=:ID_DEP")};
+    rule.remove = [](qint64 id) { Expenses(DM->db()).Delete(id); };
     return rule;
 }
 
@@ -139,38 +137,33 @@ QWidget *TfrmDep::EditField()
     return edDateDep;
 }
 
+Expense TfrmDep::TypedExpense() const
+{
+    Expense e;
+    e.family = m_noFamily ? std::nullopt : std::optional<qint64>(cmbFam->KeyValue());
+    e.date = StrToDate(edDateDep->text().trimmed());
+    e.nature = edNature->text();
+    e.amount = edMontant->AsCurrency();
+    return e;
+}
+
 bool TfrmDep::CheckFields()
 {
-    if (m_noFamily)
-        return RefuseSave(QStringLiteral("La Famille de la dépense est manquante !"), cmbFam);
-    if (!StrToDate(edDateDep->text().trimmed()).isValid())
-        return RefuseSave(QStringLiteral("La Date de la dépense est incorrecte !"), edDateDep);
+    try {
+        Expenses::Check(TypedExpense());
+    } catch (const ExpenseRefusal &refusal) {
+        // The nature is shown trimmed once the family and the date have passed.
+        if (refusal.box >= ExpenseRefusal::NatureBox)
+            edNature->setText(edNature->text().trimmed());
+        QWidget *const boxes[] = {cmbFam, edDateDep, edNature, edMontant};
+        return RefuseSave(refusal.message, boxes[refusal.box]);
+    }
     edNature->setText(edNature->text().trimmed());
-    if (edNature->text().isEmpty())
-        return RefuseSave(QStringLiteral("La Nature de la dépense est manquante !"), edNature);
-    if (edMontant->AsCurrency() == Amount())
-        return RefuseSave(QStringLiteral("Le Montant de la dépense doit être différent de zéro !"), edMontant);
     return true;
 }
 
 qint64 TfrmDep::WriteRow(bool insert, qint64 id)
 {
-    Query q(DM->db(), insert ? QStringLiteral("INSERT INTO FDEP     (ID_DEP, ID_FAM, DATE_DEP, TIME_DEP,      MONTANT, "
-                                              "LIBELLE, ID_USER, DATEC, DATEM) VALUES(:ID_DEP, :ID_FAM, :DATE_DEP, "
-                                              ":TIME_DEP,        :MONTANT, :LIBELLE, :ID_USER, :DATEC, :DATEM )")
-                             : QStringLiteral("UPDATE FDEP SET LIBELLE=:LIBELLE, DATE_DEP=:DATE_DEP, ID_FAM=:ID_FAM, "
-                                              "MONTANT=:MONTANT, ID_USER=:ID_USER, DATEM=:DATEM WHERE ID_DEP=:ID_DEP"));
-    const QDateTime now = Now();
-    q.setParam(QStringLiteral("ID_DEP"), id);
-    q.setParam(QStringLiteral("ID_FAM"), cmbFam->KeyValue());
-    q.setParam(QStringLiteral("DATE_DEP"), StrToDate(edDateDep->text().trimmed()));
-    q.setParam(QStringLiteral("MONTANT"), edMontant->AsCurrency());
-    q.setParam(QStringLiteral("LIBELLE"), edNature->text().trimmed());
-    q.setParam(QStringLiteral("ID_USER"), DbUser);
-    q.setParam(QStringLiteral("DATEM"), now.date());
-    if (insert) {
-        q.setParam(QStringLiteral("TIME_DEP"), now.time());
-        q.setParam(QStringLiteral("DATEC"), now.date());
-    }
-    return WriteCardRow(q, insert, id);
+    Expenses(DM->db()).Write(insert, id, TypedExpense());
+    return id;
 }

@@ -5,6 +5,7 @@
 #include "patterns/RecordWindow.h"
 
 class QLineEdit;
+struct Expense;
 class TLookupCombo;
 class TNimraNumEdit;
 
@@ -40,6 +41,7 @@ protected:
     QWidget *EditField() override;
 
 private:
+    Expense TypedExpense() const;
     // The row shown has no family at all (NULL): saving it asks for one until one is chosen.
     bool m_noFamily = false;
 };

@@ -1,6 +1,6 @@
 #include "station/frmDepotBnq.h"
 #include "forms/WriteRights.h"
-#include "rules/Numbering.h"
+#include "rules/BankDeposits.h"
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
@@ -15,13 +15,11 @@
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
 #include "kernel/db/Query.h"
-#include "kernel/db/RowWrite.h"
 #include "forms/frmCalendar.h"
 #include "patterns/frmFindFact.h"
 #include "patterns/frmListTable.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -306,95 +304,72 @@ bool TfrmDepotBnq::Refuse(const QString &message, QWidget *field)
     return false;
 }
 
-bool TfrmDepotBnq::ReceiptNumberTaken(const QString &number)
+BankDeposit TfrmDepotBnq::TypedDeposit() const
 {
-    Query q(DM->db(), QStringLiteral("SELECT ID_DEPOT, NO_RECU FROM FDEPOT_BNQ WHERE ID_DEPOT<>:ID_DEPOT AND       "
-                                     "NO_RECU=:NO_RECU"));
-    q.setParam(QStringLiteral("ID_DEPOT"), CurrentId);
-    q.setParam(QStringLiteral("NO_RECU"), number);
-    return !q.open().isEmpty();
+    BankDeposit d;
+    d.id = CurrentId;
+    d.receipt = edNoRecu->text();
+    d.date = StrToDate(edDateDepot->text().trimmed());
+    d.account = cmbCpt->KeyValue();
+    d.depositor = edNom->text();
+    d.note = edNB->text();
+    d.amount = edMontant->AsCurrency();
+    return d;
 }
 
 bool TfrmDepotBnq::btnSaveClick()
 {
     if (EditMode == QLatin1String("B"))
         return false;
-    edNoRecu->setText(edNoRecu->text().trimmed());
-    if (edNoRecu->text().isEmpty())
-        return Refuse(QStringLiteral("le N° de reçu est manquant !"), edNoRecu);
-    const QString number = PadLeft(edNoRecu->text(), QStringLiteral("0"), ReceiptLength);
-    edNoRecu->setText(number);
-    if (ReceiptNumberTaken(number))
-        return Refuse(QStringLiteral("Ce N° de reçu est déjà attribué !"), edNoRecu);
-    const QDate date = StrToDate(edDateDepot->text().trimmed());
-    if (!date.isValid())
-        return Refuse(QStringLiteral("La date du dépôt est invalide !"), edDateDepot);
-    {
-        Query q(DM->db(), QStringLiteral("SELECT NO_RECU, DATE_DEPOT FROM FDEPOT_BNQ WHERE (NO_RECU<:NO_RECU) AND "
-                                         "(DATE_DEPOT>:DATE_DEPOT)"));
-        q.setParam(QStringLiteral("NO_RECU"), number);
-        q.setParam(QStringLiteral("DATE_DEPOT"), date);
-        const DataSet later = q.open();
-        if (!later.isEmpty()) {
+    BankDeposit deposit = TypedDeposit();
+    BankDeposits deposits(DM->db());
+    QWidget *const boxes[] = {edNoRecu, edDateDepot, edNom, cmbCpt, edMontant};
+    try {
+        edNoRecu->setText(edNoRecu->text().trimmed());
+        if (!edNoRecu->text().isEmpty())
+            edNoRecu->setText(BankDeposits::StoredReceipt(deposit.receipt));
+        deposits.CheckReceiptAndDate(deposit);
+        if (const auto later = deposits.EarlierReceiptDatedLater(deposit)) {
             const QString question =
-                QStringLiteral("Incompatibilité entre le No de reçu et sa Date !\r\rDépôt actuel No : ") + number
+                QStringLiteral("Incompatibilité entre le No de reçu et sa Date !\r\rDépôt actuel No : ") + edNoRecu->text()
                 + QStringLiteral(", Daté du : ") + edDateDepot->text().trimmed() + QStringLiteral("\r")
-                + QStringLiteral("dépôt existant No : ") + later.field(QStringLiteral("NO_RECU")).asString().trimmed()
-                + QStringLiteral(",  Daté du : ") + DateToStr(later.field(QStringLiteral("DATE_DEPOT")).asDate())
-                + QStringLiteral("\r") + QStringLiteral("Continuer ?");
+                + QStringLiteral("dépôt existant No : ") + later->receipt + QStringLiteral(",  Daté du : ")
+                + DateToStr(later->date) + QStringLiteral("\r") + QStringLiteral("Continuer ?");
             if (ShowMessageBox(question, mtConfirmation, mbYes | mbNo) != mrYes) {
                 edNoRecu->setFocus();
                 return false;
             }
         }
+        BankDeposits::CheckDetails(deposit);
+    } catch (const DepositRefusal &refusal) {
+        return Refuse(refusal.message, boxes[refusal.box]);
     }
-    if (edNom->text().trimmed().isEmpty())
-        return Refuse(QStringLiteral("Le dépositaire est manquant !"), edNom);
-    if (cmbCpt->KeyValue() < 0)
-        return Refuse(QStringLiteral("La banque de destination est manquante !"), cmbCpt);
-    if (edMontant->AsCurrency() <= Amount())
-        return Refuse(QStringLiteral("Le montant à déposer est incorrect !"), edMontant);
     if (ShowMessageBox(QStringLiteral("Enregistrer le Dépôt ?"), mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
 
-    const bool insert = EditMode == QLatin1String("I");
-    qint64 id = CurrentId;
     bool stored = false;
     {
         WaitCursor wait;
-        stored = DM->WriteAndCommit([&] {
-            if (insert)
-                id = Numbering(DM->db()).NextGeneratorValue(QStringLiteral("GEN_ID_DEPOT"));
-            Query q(DM->db(), insert ? QStringLiteral("INSERT INTO FDEPOT_BNQ        (ID_DEPOT, NO_RECU, MONTANT, NB,        "
-                                                      "DATE_DEPOT, ID_BNQ, DEPOSITAIRE,        TIME_DEPOT, DATEM, USERID ) "
-                                                      "VALUES(:ID_DEPOT, :NO_RECU, :MONTANT, :NB,        :DATE_DEPOT, "
-                                                      ":ID_BNQ, :DEPOSITAIRE,         :TIME_DEPOT, :DATEM, :USERID )")
-                                     : QStringLiteral("UPDATE FDEPOT_BNQ SET        NO_RECU=:NO_RECU,        "
-                                                      "DATE_DEPOT=:DATE_DEPOT,        ID_BNQ=:ID_BNQ,        "
-                                                      "DEPOSITAIRE=:DEPOSITAIRE,        NB=:NB,        MONTANT=:MONTANT,  "
-                                                      "      DATEM=:DATEM,        USERID=:USERID WHERE ID_DEPOT=:ID_DEPOT"));
-            const QDateTime now = Now();
-            q.setParam(QStringLiteral("ID_DEPOT"), id);
-            q.setParam(QStringLiteral("NO_RECU"), number);
-            q.setParam(QStringLiteral("DATE_DEPOT"), date);
-            q.setParam(QStringLiteral("ID_BNQ"), cmbCpt->KeyValue());
-            q.setParam(QStringLiteral("DEPOSITAIRE"), edNom->text());
-            q.setParam(QStringLiteral("NB"), edNB->text());
-            q.setParam(QStringLiteral("MONTANT"), edMontant->AsCurrency());
-            q.setParam(QStringLiteral("DATEM"), now.date());
-            q.setParam(QStringLiteral("USERID"), CurrentUserName);
-            if (insert)
-                q.setParam(QStringLiteral("TIME_DEPOT"), now.time());
-            ExecSave(q, insert);
-        });
-        // A refused save shows the deposit as it was before it (none after a new one).
-        if (stored)
-            CurrentId = id;
-        OpenDeposit(CurrentId);
+        stored = DM->WriteAndCommit([&] { deposits.Write(deposit); });
+        // A refused save shows the deposit as it was before it (none after a new one); a
+        // save whose commit may or may not have been stored shows what is: the new
+        // deposit when it was.
+        if (stored || DM->LastSaveShowsStored())
+            OpenStoredDeposit(deposit.id);
+        else
+            OpenDeposit(CurrentId);
         DepositsChanged = true;
     }
     ShowCurrentDeposit();
     return stored;
+}
+
+void TfrmDepotBnq::OpenStoredDeposit(qint64 id)
+{
+    OpenDeposit(id);
+    if (HasDeposit() || id == CurrentId)
+        return;
+    OpenDeposit(CurrentId);
 }
 
 void TfrmDepotBnq::btnDeleteClick()
@@ -411,11 +386,7 @@ void TfrmDepotBnq::btnDeleteClick()
     {
         WaitCursor wait;
         const qint64 id = CurrentId;
-        DM->WriteAndCommit([&] {
-            Query q(DM->db(), QStringLiteral("DELETE FROM FDEPOT_BNQ WHERE ID_DEPOT=:ID_DEPOT"));
-            q.setParam(QStringLiteral("ID_DEPOT"), id);
-            ExecOnRow(q);
-        });
+        DM->WriteAndCommit([&] { BankDeposits(DM->db()).Delete(id); });
         OpenDeposit(id);
         DepositsChanged = true;
     }

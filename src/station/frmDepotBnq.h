@@ -5,6 +5,7 @@
 
 #include "forms/BaseForm.h"
 #include "kernel/db/DataSet.h"
+#include "rules/BankDeposits.h"
 
 class QAction;
 class QLineEdit;
@@ -56,7 +57,7 @@ public:
     QAction *mnClose;
     TStatusPanels *StatusBar;
 
-    static constexpr int ReceiptLength = 6;
+    static constexpr int ReceiptLength = BankDeposits::ReceiptLength;
     static constexpr int TextLength = 40;
 
     void FormShow();
@@ -87,7 +88,9 @@ private:
     // The deposit just before (previous) or after the receipt number in the box; shown when
     // there is one.
     void NeighbourDeposit(bool next);
-    bool ReceiptNumberTaken(const QString &number);
+    // The deposit `id` read as stored; when there is none, the one shown before.
+    void OpenStoredDeposit(qint64 id);
+    BankDeposit TypedDeposit() const;
     bool Refuse(const QString &message, QWidget *field);
 
     DataSet m_deposit;

@@ -45,8 +45,7 @@ REGISTER_WINDOW("mnIndex", TfrmIndex);
 using namespace IndexWindow;
 
 TfrmIndex::TfrmIndex(QWidget *owner)
-    : TBaseForm(owner), pgIndex(new TIndexReadingsPage(this)), pgVcrP(new TIndexPaymentsPage(this)),
-      SharedEditMode(pgIndex->IndexEditMode), PaymentEditMode(pgVcrP->PaymentEditMode)
+    : TBaseForm(owner), pgIndex(new TIndexReadingsPage(this)), pgVcrP(new TIndexPaymentsPage(this))
 {
     setObjectName(QStringLiteral("frmIndex"));
     setWindowTitle(QStringLiteral("Saisie des Index"));
@@ -62,7 +61,6 @@ TfrmIndex::TfrmIndex(QWidget *owner)
     myPgCtrl->setObjectName(QStringLiteral("myPgCtrl"));
     myPgCtrl->addTab(pgIndex, QStringLiteral("Index"));
     myPgCtrl->addTab(pgVcrP, QStringLiteral("Versements"));
-    NamePageWidgets();
     btnBL = NewButton(this, QStringLiteral("btnBL"), QStringLiteral("B. Ls"), QStringLiteral("Bons de Livraison"));
     PlaceBLButton();
     connect(btnBL, &QPushButton::clicked, this, Command(this, &TfrmIndex::btnBLClick));
@@ -99,71 +97,6 @@ TfrmIndex::TfrmIndex(QWidget *owner)
 }
 
 TfrmIndex::~TfrmIndex() = default;
-
-void TfrmIndex::NamePageWidgets()
-{
-    TIndexReadingsPage &r = *pgIndex;
-    grdIndex = r.grdIndex;
-    grdIndexDelegate = r.grdIndexDelegate;
-    edPVente = r.edPVente;
-    pnlIdx = r.pnlIdx;
-    edOldIdx = r.edOldIdx;
-    edNewIdx = r.edNewIdx;
-    cmbPpiste = r.cmbPpiste;
-    btnGrp = r.btnGrp;
-    lDif = r.lDif;
-    btnModifIndex = r.btnModifIndex;
-    btnPostIndex = r.btnPostIndex;
-    btnCancelIndex = r.btnCancelIndex;
-    lTotIdx_Idx = r.lTotIdx_Idx;
-    lNbLitre_Idx = r.lNbLitre_Idx;
-
-    TIndexPaymentsPage &p = *pgVcrP;
-    grdVCR_P = p.grdVCR_P;
-    grdVCR_PDelegate = p.grdVCR_PDelegate;
-    btnModif_VCR = p.btnModif_VCR;
-    btnPost_VCR = p.btnPost_VCR;
-    btnCancel_VCR = p.btnCancel_VCR;
-    lTot_Idx_P = p.lTot_Idx_P;
-    lTot_VCR_P = p.lTot_VCR_P;
-    lDiff_P = p.lDiff_P;
-    lTotChq = p.lTotChq;
-    lNbreChq = p.lNbreChq;
-    pgChq = p.pgChq;
-    lTotChqVcr = p.lTotChqVcr;
-    lNbreChqVcr = p.lNbreChqVcr;
-    grdVCR_Esp = p.grdVCR_Esp;
-    grdVCR_Tac = p.grdVCR_Tac;
-    grdVCR_Trm = p.grdVCR_Trm;
-    grdVCR_Chq = p.grdVCR_Chq;
-    grdVCR_TPE = p.grdVCR_TPE;
-    grdMoney_P = p.grdMoney_P;
-    pgMoneyChq = p.pgMoneyChq;
-    lTotEsp = p.lTotEsp;
-    lTotTac = p.lTotTac;
-    lTotTrm = p.lTotTrm;
-    lTotTPE = p.lTotTPE;
-    lNbreTac = p.lNbreTac;
-    lNbreTrm = p.lNbreTrm;
-    btnMoney = p.btnMoney;
-    pnlSaisieEsp = p.pnlSaisieEsp;
-    pnlSaisieTPE = p.pnlSaisieTPE;
-    pnlSaisieTac = p.pnlSaisieTac;
-    pnlSaisieTrm = p.pnlSaisieTrm;
-    pnlSaisieChq = p.pnlSaisieChq;
-    edMtEsp = p.edMtEsp;
-    edMtTPE = p.edMtTPE;
-    cmbTac = p.cmbTac;
-    edNbTac = p.edNbTac;
-    edTotTac = p.edTotTac;
-    cmbTrm = p.cmbTrm;
-    edMtTrm = p.edMtTrm;
-    edMtChq = p.edMtChq;
-    edNoChq = p.edNoChq;
-    edBnq = p.edBnq;
-}
-
-
 
 void TfrmIndex::BuildHeader(QWidget *header)
 {
@@ -312,7 +245,7 @@ void TfrmIndex::FormShow()
     // The shifts' groups are the groups the payments page lists.
     const auto groupItems = AttendantGroupItems(pgVcrP->qGrpPpiste());
     for (int k = 0; k < 3; ++k)
-        cmbPpiste[k]->SetItems(groupItems);
+        pgIndex->cmbPpiste[k]->SetItems(groupItems);
     pgIndex->OpenMeters();
     ShowDayTotals();
 
@@ -323,8 +256,8 @@ void TfrmIndex::FormShow()
         pgVcrP->LoadAllPayments();
     PlaceBLButton();
     UpdateIndexControls();
-    if (myPgCtrl->currentIndex() == 0 && grdIndex->isVisible())
-        grdIndex->setFocus();
+    if (myPgCtrl->currentIndex() == 0 && pgIndex->grdIndex->isVisible())
+        pgIndex->grdIndex->setFocus();
 }
 
 
@@ -411,28 +344,29 @@ void TfrmIndex::ShowDayTotals()
 void TfrmIndex::UpdateIndexControls()
 {
     const bool indexBrowse = pgIndex->IndexEditMode == QLatin1String("B");
-    const bool paymentsBrowse = PaymentEditMode == QLatin1String("B");
+    const bool paymentsBrowse = pgVcrP->PaymentEditMode == QLatin1String("B");
     const bool hasMeter = !pgIndex->qCpt().isEmpty();
     const bool may = Behaviour->mayWrite();
 
     const bool modify = indexBrowse && paymentsBrowse && CanDeletePayments;
-    btnModifIndex->setEnabled(may && modify && hasMeter);
+    pgIndex->btnModifIndex->setEnabled(may && modify && hasMeter);
     mnModifIndex->setEnabled(may && modify);
     mnDelIndex->setEnabled(may);
     btnShowListing->setEnabled(modify);
     mnShowListing->setEnabled(modify);
 
-    for (QWidget *w : {static_cast<QWidget *>(btnPostIndex), static_cast<QWidget *>(btnCancelIndex), pnlIdx})
+    for (QWidget *w : {static_cast<QWidget *>(pgIndex->btnPostIndex), static_cast<QWidget *>(pgIndex->btnCancelIndex),
+                       pgIndex->pnlIdx})
         w->setEnabled(may && !indexBrowse);
-    for (QPushButton *b : btnGrp)
+    for (QPushButton *b : pgIndex->btnGrp)
         b->setEnabled(!indexBrowse);
-    ColorEditControls(pnlIdx, !indexBrowse);
+    ColorEditControls(pgIndex->pnlIdx, !indexBrowse);
     mnNewIndex->setEnabled(may && indexBrowse);
 
     const bool bothBrowse = indexBrowse && paymentsBrowse;
     btnPrevDate->setEnabled(bothBrowse);
     btnNextDate->setEnabled(bothBrowse);
-    btnModif_VCR->setEnabled(may && bothBrowse && CurrentGroup() >= 0);
+    pgVcrP->btnModif_VCR->setEnabled(may && bothBrowse && CurrentGroup() >= 0);
     btnPrint->setEnabled(bothBrowse);
     mnPrint->setEnabled(bothBrowse);
     // The items too: their shortcuts and triggers must not print over an edit.
@@ -442,14 +376,14 @@ void TfrmIndex::UpdateIndexControls()
     btnBL->setEnabled(bothBrowse);
     mnBL->setEnabled(bothBrowse);
     mnMoney->setEnabled(CurrentGroup() >= 0);
-    btnMoney->setEnabled(CurrentGroup() >= 0);
+    pgVcrP->btnMoney->setEnabled(CurrentGroup() >= 0);
     const bool paymentsEdit = may && !paymentsBrowse && indexBrowse;
-    btnPost_VCR->setEnabled(paymentsEdit);
-    btnCancel_VCR->setEnabled(paymentsEdit);
+    pgVcrP->btnPost_VCR->setEnabled(paymentsEdit);
+    pgVcrP->btnCancel_VCR->setEnabled(paymentsEdit);
     mnPost->setEnabled(paymentsEdit);
     mnCancel->setEnabled(paymentsEdit);
-    for (QWidget *grid : {static_cast<QWidget *>(grdVCR_Esp), static_cast<QWidget *>(grdVCR_TPE),
-                          static_cast<QWidget *>(grdVCR_Tac), static_cast<QWidget *>(grdVCR_Trm)})
+    for (QWidget *grid : {static_cast<QWidget *>(pgVcrP->grdVCR_Esp), static_cast<QWidget *>(pgVcrP->grdVCR_TPE),
+                          static_cast<QWidget *>(pgVcrP->grdVCR_Tac), static_cast<QWidget *>(pgVcrP->grdVCR_Trm)})
         grid->setEnabled(!paymentsBrowse);
 }
 
@@ -592,19 +526,19 @@ bool TfrmIndex::FormShortCut(QKeyEvent *e)
         return false;
     switch (e->key()) {
     case Qt::Key_Escape:
-        if (btnCancelIndex->isEnabled())
+        if (pgIndex->btnCancelIndex->isEnabled())
             pgIndex->btnCancelIndexClick();
-        else if (btnCancel_VCR->isEnabled())
+        else if (pgVcrP->btnCancel_VCR->isEnabled())
             pgVcrP->btnCancel_VCRClick();
         else
             close();
         return true;
     case Qt::Key_F2:
-        if (btnModifIndex->isEnabled())
+        if (pgIndex->btnModifIndex->isEnabled())
             pgIndex->btnModifIndexClick();
         return true;
     case Qt::Key_F10:
-        if (btnPostIndex->isEnabled())
+        if (pgIndex->btnPostIndex->isEnabled())
             pgIndex->btnPostIndexClick();
         return true;
     case Qt::Key_F11:
@@ -623,13 +557,13 @@ bool TfrmIndex::FormShortCut(QKeyEvent *e)
 
 bool TfrmIndex::FormCloseQuery()
 {
-    if (pgIndex->IndexEditMode == QLatin1String("B") && PaymentEditMode == QLatin1String("B"))
+    if (pgIndex->IndexEditMode == QLatin1String("B") && pgVcrP->PaymentEditMode == QLatin1String("B"))
         return true;
     const int answer = ShowMessageBox(DefaultCloseQuestion, mtWarning, mbYes | mbNo | mbCancel);
     if (answer == mrYes) {
         if (pgIndex->IndexEditMode != QLatin1String("B"))
             pgIndex->btnPostIndexClick();
-        if (PaymentEditMode != QLatin1String("B"))
+        if (pgVcrP->PaymentEditMode != QLatin1String("B"))
             pgVcrP->btnPost_VCRClick();
         return false;
     }

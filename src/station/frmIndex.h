@@ -12,21 +12,13 @@
 
 #include <QDate>
 #include <QString>
-#include <array>
 #include <optional>
 
-class DataSetModel;
 class QAction;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableView;
-class QTableWidget;
 class QTabWidget;
-class RowDelegate;
-class TLookupCombo;
-class TNimraNumEdit;
 class TStatusPanels;
 
 class TfrmIndex : public TBaseForm {
@@ -35,7 +27,7 @@ public:
     explicit TfrmIndex(QWidget *owner = nullptr);
     ~TfrmIndex() override;
 
-    // The two pages, made first: the names below stand for their widgets and states.
+    // The two pages, made first; their widgets and edit states are theirs.
     TIndexReadingsPage *pgIndex;
     TIndexPaymentsPage *pgVcrP;
 
@@ -54,66 +46,6 @@ public:
     TStatusPanels *StatusBar;
     QPushButton *btnBL;   // on the tool row of the page in front
 
-    // Page "Index"
-    QTableView *grdIndex;
-    RowDelegate *grdIndexDelegate;
-    TNimraNumEdit *edPVente;
-    QWidget *pnlIdx;
-    std::array<TNimraNumEdit *, 3> edOldIdx;   // edOldIdx_1..3
-    std::array<TNimraNumEdit *, 3> edNewIdx;   // edNewIdx_1..3
-    std::array<TLookupCombo *, 3> cmbPpiste;   // cmbPpiste_1..3
-    std::array<QPushButton *, 3> btnGrp;       // btnGrp_1..3
-    std::array<QLabel *, 3> lDif;              // lDif_1..3
-    QPushButton *btnModifIndex;
-    QPushButton *btnPostIndex;
-    QPushButton *btnCancelIndex;
-    QLabel *lTotIdx_Idx;
-    QLabel *lNbLitre_Idx;
-
-    // Page "Versements"
-    QTableView *grdVCR_P;
-    RowDelegate *grdVCR_PDelegate;
-    QPushButton *btnModif_VCR;
-    QPushButton *btnPost_VCR;
-    QPushButton *btnCancel_VCR;
-    QLabel *lTot_Idx_P;
-    QLabel *lTot_VCR_P;
-    QLabel *lDiff_P;
-    QLabel *lTotChq;
-    QLabel *lNbreChq;
-    QWidget *pgChq;
-    QLabel *lTotChqVcr;
-    QLabel *lNbreChqVcr;
-    QTableWidget *grdVCR_Esp;
-    QTableWidget *grdVCR_Tac;
-    QTableWidget *grdVCR_Trm;
-    QTableWidget *grdVCR_Chq;
-    QTableWidget *grdVCR_TPE;
-    QTableWidget *grdMoney_P;
-    QTabWidget *pgMoneyChq;
-    QLabel *lTotEsp;
-    QLabel *lTotTac;
-    QLabel *lTotTrm;
-    QLabel *lTotTPE;
-    QLabel *lNbreTac;
-    QLabel *lNbreTrm;
-    QPushButton *btnMoney;
-    QWidget *pnlSaisieEsp;
-    QWidget *pnlSaisieTPE;
-    QWidget *pnlSaisieTac;
-    QWidget *pnlSaisieTrm;
-    QWidget *pnlSaisieChq;
-    TNimraNumEdit *edMtEsp;
-    TNimraNumEdit *edMtTPE;
-    TLookupCombo *cmbTac;
-    TNimraNumEdit *edNbTac;
-    TNimraNumEdit *edTotTac;
-    TLookupCombo *cmbTrm;
-    TNimraNumEdit *edMtTrm;
-    TNimraNumEdit *edMtChq;
-    QLineEdit *edNoChq;
-    QLineEdit *edBnq;
-
     // Context menu
     QMenu *PopMenu;
     QAction *mnNewIndex;
@@ -130,11 +62,9 @@ public:
     QMenu *PopMenuPrint;     // the header print button's menu
     QAction *Quitter1;
 
-    // State: the day shown, and each page's own edit state (a second index window opened
-    // from the index list leaves the first one's alone).
+    // State: the day shown. Each page keeps its own edit state (a second index window
+    // opened from the index list leaves the first one's alone).
     QDate CurrentDay;
-    QString &SharedEditMode;    // the readings page's
-    QString &PaymentEditMode;   // the payments page's
 
     // The current meter's ID_CPT; -1 when no meter is defined.
     int CurrentMeter();
@@ -183,7 +113,6 @@ private:
     std::optional<ReportParams> AskReportParams(const QString &title, bool chooseGroup);
     void PrintConsumption(bool detailed, bool chooseGroup);
     void BuildHeader(QWidget *header);
-    void NamePageWidgets();
     void BuildMenus();
     void PlaceBLButton();
 };

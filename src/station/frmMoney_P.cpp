@@ -262,7 +262,10 @@ void TfrmMoney_P::btnPostClick()
     }
     {
         WaitCursor wait;
-        SaveMoneyCounts(GroupId, Day, counts);
+        // A save whose commit may or may not have been stored leaves the counts typed
+        // unknown to the database: the window, back in browse, shows what is stored.
+        if (!SaveMoneyCounts(GroupId, Day, counts) && DM->LastSaveShowsStored())
+            LoadMoneyCounts();
     }
     Editing = false;
     UpdateMoneyButtons();

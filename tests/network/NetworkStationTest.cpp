@@ -69,6 +69,8 @@
 #include "station/frmMoney_P.h"
 #include "station/frmMvtStk_Carb.h"
 #include "station/frmVcr_P.h"
+#include "controls/NimraNumEdit.h"
+#include "forms/LookupCombo.h"
 #include "support/GbakKiller.h"
 #include "support/PrivateServer.h"
 #include "support/ShortWaits.h"
@@ -86,7 +88,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QMap>
 #include <QSet>
+#include <QTableWidget>
 #include <memory>
 
 using namespace test;
@@ -186,6 +190,39 @@ protected:
     {
         const DataSet ds = Query(db, sql).open();
         return ds.isEmpty() ? QStringLiteral("<none>") : ds.field(0).asString();
+    }
+
+    // The server's process stops (SIGSTOP) once the program's `writes`-th statement of a
+    // unit is done: the next call, the commit, goes unanswered and is given up as a lost
+    // connection, yet the server had been sent it and may carry it out once it runs again.
+    // The message that follows runs the server again and waits until it has ended the old
+    // connection, having carried the commit out or not, before it is answered OK: the
+    // window then reads what is stored. The guard puts the server and the program back.
+    [[nodiscard]] auto cutTheCommitAfter(int writes, bool &stopped)
+    {
+        const QString attachment = value(DM->db(), QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+        auto done = std::make_shared<int>(0);
+        DM->db().setWriteObserver([this, &stopped, done, writes] {
+            if (!stopped && DM->db().inTransaction() && ++*done == writes)
+                stopped = server->suspend();
+        });
+        Modal::answer([this, attachment](QWidget *box) {
+            server->resume();
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    Database &other = remoteStation();
+                    other.commit();  // a new look at the server's monitoring tables
+                    return value(other, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ")
+                                            + attachment)
+                           == QLatin1String("0");
+                },
+                60000));
+            pressButton(QStringLiteral("OK"))(box);
+        });
+        return qScopeGuard([this] {
+            DM->db().setWriteObserver({});
+            server->resume();
+        });
     }
 
     // Every row of every table and every generator's value, as text: two databases
@@ -741,7 +778,6 @@ TEST_F(NetworkStation, ACommitCutByTheServersStopSaysItMayBeStoredAndTheCardShow
     const ShortWaits shorter(1000, 2, Database::LockTimeoutS);
     startStation(QStringLiteral("127.0.0.1"));
     addCustomer(DM->db());
-    const QString attachment = value(DM->db(), QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
     auto card = std::make_unique<TfrmClient>();
     card->CurrentId = 3;
     card->show();
@@ -752,30 +788,8 @@ TEST_F(NetworkStation, ACommitCutByTheServersStopSaysItMayBeStoredAndTheCardShow
 
     // The first statement of the save done, the server stops: the next call is the commit.
     bool stopped = false;
-    DM->db().setWriteObserver([&] {
-        if (!stopped && DM->db().inTransaction())
-            stopped = server->suspend();
-    });
-    const auto putBack = qScopeGuard([&] {
-        DM->db().setWriteObserver({});
-        server->resume();
-    });
     Modal::clearHistory();
-    Modal::answer([&](QWidget *box) {
-        // The server runs again and ends the old connection, having carried the commit out
-        // or not, before the card reads again.
-        server->resume();
-        EXPECT_TRUE(waitFor(
-            [&] {
-                Database &other = remoteStation();
-                other.commit();  // a new look at the server's monitoring tables
-                return value(other, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ")
-                                        + attachment)
-                       == QLatin1String("0");
-            },
-            60000));
-        pressButton(QStringLiteral("OK"))(box);
-    });
+    const auto putBack = cutTheCommitAfter(1, stopped);
     card->btnPost->click();
     ASSERT_TRUE(stopped);
     EXPECT_EQ(shownMessages(), QStringList{Database::commitOutcomeUnknownMessage()});
@@ -785,6 +799,148 @@ TEST_F(NetworkStation, ACommitCutByTheServersStopSaysItMayBeStoredAndTheCardShow
     EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
     EXPECT_EQ(card->CurrentId, 3);
     EXPECT_EQ(card->edAdr->text(), stored);
+}
+
+// The same cut under the readings page of the index window: its three shifts are posted
+// as one unit, and the page then shows, in browse, the readings as they are stored.
+TEST_F(NetworkStation, ACommitCutByTheServersStopLeavesTheReadingsPageShowingWhatIsStored)
+{
+    const ShortWaits shorter(1000, 2, Database::LockTimeoutS);
+    startStation(QStringLiteral("127.0.0.1"));
+    Database &other = remoteStation();
+    for (const char *sql :
+         {"INSERT INTO T_CARB (ID_CARB, NO_ORD, LIBELLE, QT_ST, TVA, P_VENTE) VALUES (1, 10, 'GASOIL', 50000, 10, 20)",
+          "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST, NO_ORD) VALUES (1, 1, 'CUVE GASOIL', 30000, 10000, 10)",
+          "INSERT INTO T_CPT (ID_CPT, ID_CUVE, NO_ORD, LIBELLE) VALUES (11, 1, 10, 'POMPE 1')",
+          "INSERT INTO T_POMPISTE (ID_POMPISTE, NOM) VALUES (1, 'ALI')",
+          "INSERT INTO T_GRP_POMPISTE (ID_GRP, ID_POMPISTE_1, ID_POMPISTE_2, NO_GRP) VALUES (1, 1, -1, 10)"})
+        exec(other, QString::fromLatin1(sql));
+    auto w = std::make_unique<TfrmIndex>();
+    w->show();
+    QApplication::processEvents();
+    TIndexReadingsPage &page = *w->pgIndex;
+    ASSERT_EQ(page.CurrentMeter(), 11);
+    const QString shift1 = QStringLiteral("SELECT COALESCE(OLD_INDEX, 0) || '|' || COALESCE(NEW_INDEX, 0) || '|' || "
+                                          "COALESCE(QTE, 0) FROM F_INDEX WHERE ID_CPT = 11 AND NO_TEAM = 1");
+    other.commit();
+    const QString made = value(other, shift1);
+    page.btnModifIndex->click();
+    ASSERT_EQ(page.IndexEditMode, QStringLiteral("E"));
+    page.edOldIdx[0]->setAsInteger(1000);
+    page.edNewIdx[0]->setAsInteger(1250);
+    page.cmbPpiste[0]->setKeyValue(1);
+
+    // The three shifts' updates done, the server stops: the next call is the commit.
+    bool stopped = false;
+    Modal::clearHistory();
+    const auto putBack = cutTheCommitAfter(3, stopped);
+    page.btnPostIndex->click();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(shownMessages(), QStringList{Database::commitOutcomeUnknownMessage()});
+    other.commit();
+    const QString stored = value(other, shift1);
+    // 1250 - 1000 = 250 litres when the posting was stored; the row as it was made when not.
+    EXPECT_TRUE(stored == QLatin1String("1000|1250|250") || stored == made) << stored.toStdString();
+    EXPECT_EQ(page.IndexEditMode, QStringLiteral("B"));
+    const QString shown = QStringLiteral("%1|%2|%3")
+                              .arg(page.edOldIdx[0]->AsInteger())
+                              .arg(page.edNewIdx[0]->AsInteger())
+                              .arg(page.lDif[0]->text());
+    EXPECT_EQ(shown, stored);
+}
+
+// The same cut under the bank deposit window, saving a new deposit: the window then shows,
+// in browse, the new deposit when it was stored and an empty window when it was not.
+TEST_F(NetworkStation, ACommitCutByTheServersStopLeavesTheDepositWindowShowingWhatIsStored)
+{
+    const ShortWaits shorter(1000, 2, Database::LockTimeoutS);
+    startStation(QStringLiteral("127.0.0.1"));
+    Database &other = remoteStation();
+    exec(other, QStringLiteral("INSERT INTO T_BNQ (ID_BNQ, NO_ORD, LIBELLE) VALUES (1, 1, 'CPA BLIDA')"));
+    auto w = std::make_unique<TfrmDepotBnq>();
+    w->CurrentId = 0;
+    w->show();
+    QApplication::processEvents();
+    ASSERT_FALSE(w->HasDeposit());
+    w->btnNew->click();
+    w->edNoRecu->setText(QStringLiteral("12"));
+    w->edDateDepot->setText(DateToStr(Today()));
+    w->cmbCpt->setKeyValue(1);
+    w->edNom->setText(QStringLiteral("SAIDI"));
+    w->edMontant->setAsCurrency(Amount::fromText(QStringLiteral("5000.00")));
+
+    // The insert done, the server stops: the next call is the commit.
+    bool stopped = false;
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Oui")));
+    const auto putBack = cutTheCommitAfter(1, stopped);
+    w->btnSave->click();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(shownMessages(),
+              (QStringList{QStringLiteral("Enregistrer le Dépôt ?"), Database::commitOutcomeUnknownMessage()}));
+    other.commit();
+    const QString stored = value(other, QStringLiteral("SELECT ID_DEPOT || '|' || TRIM(NO_RECU) || '|' || MONTANT "
+                                                       "FROM FDEPOT_BNQ"));
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+    const QString shown = w->HasDeposit() ? QStringLiteral("%1|%2|%3")
+                                                .arg(w->CurrentId)
+                                                .arg(w->edNoRecu->text(), w->edMontant->AsCurrency().toFixed(2))
+                                          : QStringLiteral("<none>");
+    EXPECT_TRUE(stored == QLatin1String("<none>") || stored.endsWith(QLatin1String("|000012|5000.00")))
+        << stored.toStdString();
+    EXPECT_EQ(shown, stored);
+    EXPECT_TRUE(w->DepositsChanged);
+}
+
+// The same cut under the money count: the group's counts of the day are replaced as one
+// unit, and the window then shows, in browse, the counts as they are stored.
+TEST_F(NetworkStation, ACommitCutByTheServersStopLeavesTheMoneyCountShowingWhatIsStored)
+{
+    const ShortWaits shorter(1000, 2, Database::LockTimeoutS);
+    startStation(QStringLiteral("127.0.0.1"));
+    Database &other = remoteStation();
+    for (const char *sql : {"INSERT INTO T_POMPISTE (ID_POMPISTE, NOM) VALUES (1, 'ALI')",
+                            "INSERT INTO T_GRP_POMPISTE (ID_GRP, ID_POMPISTE_1, ID_POMPISTE_2, NO_GRP) VALUES (1, 1, -1, 10)"})
+        exec(other, QString::fromLatin1(sql));
+    auto m = std::make_unique<TfrmMoney_P>();
+    m->GroupId = 1;
+    m->Day = Today();
+    m->show();
+    QApplication::processEvents();
+    // The counts shown, as denomination:count, none for a count of 0.
+    const auto shown = [&] {
+        QMap<qint64, QString> counts;
+        for (int r = 0; r < m->grdMoney_V->rowCount(); ++r)
+            if (m->grdMoney_V->item(r, 2)->text() != QLatin1String("0"))
+                counts.insert(m->grdMoney_V->item(r, 3)->text().toLongLong(), m->grdMoney_V->item(r, 2)->text());
+        QStringList out;
+        for (auto c = counts.cbegin(); c != counts.cend(); ++c)
+            out << QStringLiteral("%1:%2").arg(c.key()).arg(c.value());
+        return out.join(u'|');
+    };
+    ASSERT_GE(m->grdMoney_V->rowCount(), 2);
+    ASSERT_EQ(shown(), QString());
+    m->btnEdit->click();
+    m->grdMoney_V->item(0, 2)->setText(QStringLiteral("4"));
+    m->grdMoney_V->item(1, 2)->setText(QStringLiteral("7"));
+    const QString typed = shown();
+
+    // The delete and the two inserts done, the server stops: the next call is the commit.
+    bool stopped = false;
+    Modal::clearHistory();
+    const auto putBack = cutTheCommitAfter(3, stopped);
+    m->btnPost->click();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(shownMessages(), QStringList{Database::commitOutcomeUnknownMessage()});
+    other.commit();
+    QStringList counts;
+    DataSet rows = Query(other, QStringLiteral("SELECT ID_MONEY, NB_MONEY FROM F_MONEY ORDER BY ID_MONEY")).open();
+    for (rows.first(); !rows.eof(); rows.next())
+        counts << rows.field(0).asString() + u':' + rows.field(1).asString();
+    const QString stored = counts.join(u'|');
+    EXPECT_TRUE(stored == typed || stored.isEmpty()) << stored.toStdString();
+    EXPECT_FALSE(m->Editing);
+    EXPECT_EQ(shown(), stored);
 }
 
 TEST_F(NetworkStation, BackupOnTheServerMachineWhileAnotherStationWorksThenRestore)

@@ -1,6 +1,8 @@
 // The users' write rights, as the rows of T_SECUR give them.
 #include "rules/Rights.h"
 
+#include "RulesFixture.h"
+
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/Modal.h"
@@ -13,22 +15,13 @@ using namespace test;
 
 namespace {
 
-class RightsTest : public WindowTest {
+class RightsTest : public RulesTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        dm = sharedDataModule();
-    }
     void TearDown() override
     {
-        dm->Rollback();
         AllRights = false;
-        WindowTest::TearDown();
+        RulesTest::TearDown();
     }
-    Database &db() { return dm->MAIN_DB; }
-
-    TDM *dm = nullptr;
 };
 
 } // namespace

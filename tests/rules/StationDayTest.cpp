@@ -3,6 +3,7 @@
 // a payment; the three shifts posted as one unit; the payments written with their
 // particulars; the figures of the day and of each group, and the line below the money
 // count. Every figure is worked out by hand from the readings and payments written here.
+#include "RulesFixture.h"
 #include "kernel/Clock.h"
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
@@ -16,12 +17,11 @@
 
 namespace {
 
-class StationDayTest : public test::WindowTest {
+class StationDayTest : public test::RulesTest {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        dm = test::sharedDataModule();
+        RulesTest::SetUp();
         for (const char *table : {"F_INDEX", "VCR_P", "F_VCR_P_INFOS", "T_CPT", "T_CUVE", "T_CARB"})
             exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         // Fuel 1 at 20.00 + 10 % = 22.00 a litre; fuel 2 at 41.97 + 19 % = 49.9443, kept as
@@ -32,17 +32,6 @@ protected:
         exec("INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST, NO_ORD) VALUES (2, 2, 'CUVE SUPER', 30000, 10000, 20)");
         exec("INSERT INTO T_CPT (ID_CPT, ID_CUVE, NO_ORD, LIBELLE) VALUES (11, 1, 10, 'POMPE 1')");
         exec("INSERT INTO T_CPT (ID_CPT, ID_CUVE, NO_ORD, LIBELLE) VALUES (12, 2, 20, 'POMPE 2')");
-    }
-    void TearDown() override
-    {
-        dm->Rollback();
-        WindowTest::TearDown();
-    }
-    static Database &db() { return dm->db(); }
-    static void exec(const QString &sql)
-    {
-        Query(db(), sql).exec();
-        db().commit();
     }
     // A shift row written by hand, its litres from its readings.
     static void reading(int id, int meter, const QDate &day, int shift, int oldReading, int newReading, int group,
@@ -79,7 +68,6 @@ protected:
     }
     static Amount money(const char *text) { return Amount::fromText(QString::fromLatin1(text)); }
 
-    static inline TDM *dm = nullptr;
     const QDate day = QDate(2026, 7, 15);
 };
 

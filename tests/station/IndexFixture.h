@@ -131,9 +131,9 @@ protected:
     }
     static void chooseGroups(TfrmIndex &w, qint64 g1, qint64 g2, qint64 g3)
     {
-        w.cmbPpiste[0]->setKeyValue(g1);
-        w.cmbPpiste[1]->setKeyValue(g2);
-        w.cmbPpiste[2]->setKeyValue(g3);
+        w.pgIndex->cmbPpiste[0]->setKeyValue(g1);
+        w.pgIndex->cmbPpiste[1]->setKeyValue(g2);
+        w.pgIndex->cmbPpiste[2]->setKeyValue(g3);
     }
 
     QDate today;

@@ -36,8 +36,8 @@ protected:
     {
         auto w = showIndex();
         w->myPgCtrl->setCurrentIndex(1);
-        w->grdVCR_P->selectRow(groupRow);
-        w->btnModif_VCR->click();
+        w->pgVcrP->grdVCR_P->selectRow(groupRow);
+        w->pgVcrP->btnModif_VCR->click();
         QApplication::processEvents();
         return w;
     }
@@ -66,177 +66,177 @@ TEST_F(IndexPayments, CashRowsAreWrittenOneByOneNumberedPerGroupOverAllDays)
     exec("UPDATE VCR_P SET NUM_VCR=7");
     auto w = editPayments();
     ASSERT_EQ(w->CurrentGroup(), 1);
-    ASSERT_EQ(w->PaymentEditMode, QStringLiteral("E"));
-    EXPECT_TRUE(w->pnlSaisieEsp->isVisible());
-    EXPECT_EQ(w->focusWidget(), w->edMtEsp);
+    ASSERT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_TRUE(w->pgVcrP->pnlSaisieEsp->isVisible());
+    EXPECT_EQ(w->focusWidget(), w->pgVcrP->edMtEsp);
 
-    typeText(w->edMtEsp, QStringLiteral("1500"));
-    enter(w->edMtEsp);
+    typeText(w->pgVcrP->edMtEsp, QStringLiteral("1500"));
+    enter(w->pgVcrP->edMtEsp);
     // Committed at once, the group's next number after its 7 of ten days ago.
     dm->Rollback();
     EXPECT_EQ(payments(), (QStringList{"8|0|1500|1"}));
-    EXPECT_EQ(column(w->grdVCR_Esp, 0, 2), (QStringList{"1 500.00", ""}));
-    EXPECT_EQ(w->grdVCR_Esp->currentRow(), 1);
-    EXPECT_TRUE(w->pnlSaisieEsp->isVisible());
-    EXPECT_EQ(w->lTotEsp->text(), QStringLiteral("1 500.00"));
-    EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("1 500.00"));
+    EXPECT_EQ(column(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"1 500.00", ""}));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Esp->currentRow(), 1);
+    EXPECT_TRUE(w->pgVcrP->pnlSaisieEsp->isVisible());
+    EXPECT_EQ(w->pgVcrP->lTotEsp->text(), QStringLiteral("1 500.00"));
+    EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("1 500.00"));
     EXPECT_EQ(w->lTot_Vcr_J->text(), QStringLiteral("1 500.00"));
 
     // An amount of 0 on an empty row saves nothing (a minus sign is refused: see below).
-    typeText(w->edMtEsp, QStringLiteral("250.5"));
-    enter(w->edMtEsp);
-    typeText(w->edMtEsp, QStringLiteral("0"));
-    enter(w->edMtEsp);
+    typeText(w->pgVcrP->edMtEsp, QStringLiteral("250.5"));
+    enter(w->pgVcrP->edMtEsp);
+    typeText(w->pgVcrP->edMtEsp, QStringLiteral("0"));
+    enter(w->pgVcrP->edMtEsp);
     EXPECT_EQ(payments(), (QStringList{"8|0|1500|1", "9|0|250.5|1"}));
-    EXPECT_EQ(w->lTotEsp->text(), QStringLiteral("1 750.50"));
+    EXPECT_EQ(w->pgVcrP->lTotEsp->text(), QStringLiteral("1 750.50"));
 
     // Back on the first row, 0 deletes the stored payment.
-    w->grdVCR_Esp->setCurrentCell(0, 0);
-    EXPECT_EQ(w->edMtEsp->AsCurrency(), Amount(1500));
-    typeText(w->edMtEsp, QStringLiteral("0"));
-    enter(w->edMtEsp);
+    w->pgVcrP->grdVCR_Esp->setCurrentCell(0, 0);
+    EXPECT_EQ(w->pgVcrP->edMtEsp->AsCurrency(), Amount(1500));
+    typeText(w->pgVcrP->edMtEsp, QStringLiteral("0"));
+    enter(w->pgVcrP->edMtEsp);
     EXPECT_EQ(payments(), (QStringList{"9|0|250.5|1"}));
     shot(w.get(), "index_payments_edit.png");
 
     // Another group starts its own numbering; card payments go to their own grid.
-    w->btnPost_VCR->click();
-    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("B"));
-    w->grdVCR_P->selectRow(1);
-    w->btnModif_VCR->click();
+    w->pgVcrP->btnPost_VCR->click();
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("B"));
+    w->pgVcrP->grdVCR_P->selectRow(1);
+    w->pgVcrP->btnModif_VCR->click();
     QApplication::processEvents();
-    w->grdVCR_TPE->setFocus();
+    w->pgVcrP->grdVCR_TPE->setFocus();
     QApplication::processEvents();
-    ASSERT_EQ(w->focusWidget(), w->edMtTPE);
-    typeText(w->edMtTPE, QStringLiteral("99"));
-    enter(w->edMtTPE);
+    ASSERT_EQ(w->focusWidget(), w->pgVcrP->edMtTPE);
+    typeText(w->pgVcrP->edMtTPE, QStringLiteral("99"));
+    enter(w->pgVcrP->edMtTPE);
     EXPECT_EQ(payments(), (QStringList{"9|0|250.5|1", "1|4|99|2"}));
-    EXPECT_EQ(w->lTotTPE->text(), QStringLiteral("99.00"));
+    EXPECT_EQ(w->pgVcrP->lTotTPE->text(), QStringLiteral("99.00"));
 }
 
 TEST_F(IndexPayments, ChequesNeedANumberAndABankAndARefusedRowKeepsWhatWasTyped)
 {
     auto w = editPayments();
-    w->pgMoneyChq->setCurrentWidget(w->pgChq);
-    w->grdVCR_Chq->setFocus();
+    w->pgVcrP->pgMoneyChq->setCurrentWidget(w->pgVcrP->pgChq);
+    w->pgVcrP->grdVCR_Chq->setFocus();
     QApplication::processEvents();
-    ASSERT_EQ(w->focusWidget(), w->edMtChq);
-    typeText(w->edMtChq, QStringLiteral("12000"));
-    enter(w->edMtChq);
-    EXPECT_EQ(w->focusWidget(), w->edNoChq);
-    enter(w->edNoChq);
-    EXPECT_EQ(w->focusWidget(), w->edBnq);
-    typeText(w->edBnq, QStringLiteral("BNA"));
+    ASSERT_EQ(w->focusWidget(), w->pgVcrP->edMtChq);
+    typeText(w->pgVcrP->edMtChq, QStringLiteral("12000"));
+    enter(w->pgVcrP->edMtChq);
+    EXPECT_EQ(w->focusWidget(), w->pgVcrP->edNoChq);
+    enter(w->pgVcrP->edNoChq);
+    EXPECT_EQ(w->focusWidget(), w->pgVcrP->edBnq);
+    typeText(w->pgVcrP->edBnq, QStringLiteral("BNA"));
     Modal::answer(pressButton("OK"));
-    enter(w->edBnq);
+    enter(w->pgVcrP->edBnq);
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le N° de chèque est manquant !")});
     // Nothing written; the row keeps what was typed and the number box waits for it.
     EXPECT_TRUE(payments().isEmpty());
-    EXPECT_EQ(w->grdVCR_Chq->item(0, 0)->text(), QStringLiteral("12 000.00"));
-    EXPECT_EQ(w->grdVCR_Chq->item(0, 3)->text(), QStringLiteral("BNA"));
-    EXPECT_EQ(w->grdVCR_Chq->currentRow(), 0);
-    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("E"));
-    EXPECT_TRUE(w->pnlSaisieChq->isVisible());
-    EXPECT_EQ(w->edMtChq->AsCurrency(), Amount(12000));
-    EXPECT_EQ(w->edBnq->text(), QStringLiteral("BNA"));
-    EXPECT_EQ(w->focusWidget(), w->edNoChq);
+    EXPECT_EQ(w->pgVcrP->grdVCR_Chq->item(0, 0)->text(), QStringLiteral("12 000.00"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Chq->item(0, 3)->text(), QStringLiteral("BNA"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Chq->currentRow(), 0);
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_TRUE(w->pgVcrP->pnlSaisieChq->isVisible());
+    EXPECT_EQ(w->pgVcrP->edMtChq->AsCurrency(), Amount(12000));
+    EXPECT_EQ(w->pgVcrP->edBnq->text(), QStringLiteral("BNA"));
+    EXPECT_EQ(w->focusWidget(), w->pgVcrP->edNoChq);
     shot(w.get(), "index_payments_cheque_refused.png");
     // Each box of the editor lies over its own column.
     const struct {
         QWidget *box;
         int column;
-    } boxes[] = {{w->edMtChq, 0}, {w->edNoChq, 2}, {w->edBnq, 3}};
+    } boxes[] = {{w->pgVcrP->edMtChq, 0}, {w->pgVcrP->edNoChq, 2}, {w->pgVcrP->edBnq, 3}};
     for (const auto &b : boxes) {
         SCOPED_TRACE(b.column);
-        QTableWidget *grid = w->grdVCR_Chq;
+        QTableWidget *grid = w->pgVcrP->grdVCR_Chq;
         const int columnLeft = grid->viewport()->mapTo(grid, QPoint(grid->columnViewportPosition(b.column), 0)).x();
         EXPECT_NEAR(b.box->mapTo(grid, QPoint(0, 0)).x(), columnLeft, 2);
         EXPECT_NEAR(b.box->width(), grid->columnWidth(b.column), 2);
     }
 
-    typeText(w->edNoChq, QStringLiteral(" 0012345 "));
-    enter(w->edNoChq);
-    enter(w->edBnq);
+    typeText(w->pgVcrP->edNoChq, QStringLiteral(" 0012345 "));
+    enter(w->pgVcrP->edNoChq);
+    enter(w->pgVcrP->edBnq);
     EXPECT_EQ(payments(), (QStringList{"1|3|12000|1"}));
     EXPECT_EQ(details(), (QStringList{"-1|0|-1|0012345|BNA"}));
     // The cheques' own total and count; the money labels keep the money count.
-    EXPECT_EQ(w->lTotChqVcr->text(), QStringLiteral("12 000.00"));
-    EXPECT_EQ(w->lNbreChqVcr->text(), QStringLiteral("1"));
-    EXPECT_EQ(w->lTotChq->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->pgVcrP->lTotChqVcr->text(), QStringLiteral("12 000.00"));
+    EXPECT_EQ(w->pgVcrP->lNbreChqVcr->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->pgVcrP->lTotChq->text(), QStringLiteral("0.00"));
     // No money counted against the group's difference of 0.00 - 12 000.00.
-    EXPECT_EQ(w->lNbreChq->text(), QStringLiteral("12 000.00"));
+    EXPECT_EQ(w->pgVcrP->lNbreChq->text(), QStringLiteral("12 000.00"));
 }
 
 TEST_F(IndexPayments, ADeferredPaymentNeedsItsAccount)
 {
     auto w = editPayments();
-    w->grdVCR_Trm->setFocus();
+    w->pgVcrP->grdVCR_Trm->setFocus();
     QApplication::processEvents();
-    ASSERT_EQ(w->focusWidget(), w->cmbTrm);
-    enter(w->cmbTrm);
-    EXPECT_EQ(w->focusWidget(), w->edMtTrm);
-    typeText(w->edMtTrm, QStringLiteral("800"));
+    ASSERT_EQ(w->focusWidget(), w->pgVcrP->cmbTrm);
+    enter(w->pgVcrP->cmbTrm);
+    EXPECT_EQ(w->focusWidget(), w->pgVcrP->edMtTrm);
+    typeText(w->pgVcrP->edMtTrm, QStringLiteral("800"));
     Modal::answer(pressButton("OK"));
-    enter(w->edMtTrm);
+    enter(w->pgVcrP->edMtTrm);
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le type de versement est manquant !")});
     EXPECT_TRUE(payments().isEmpty());
     // The row keeps what was typed.
-    EXPECT_EQ(w->grdVCR_Trm->item(0, 3)->text(), QStringLiteral("800.00"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Trm->item(0, 3)->text(), QStringLiteral("800.00"));
 
     // "Valider" tells the same fault its own way and stays in edit.
     Modal::answer(pressButton("OK"));
-    w->btnPost_VCR->click();
+    w->pgVcrP->btnPost_VCR->click();
     EXPECT_EQ(shownMessages().value(1), QStringLiteral("Le Client est manquant !"));
-    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("E"));
 
-    w->grdVCR_Trm->setFocus();
-    w->grdVCR_Trm->setCurrentCell(0, 2);
+    w->pgVcrP->grdVCR_Trm->setFocus();
+    w->pgVcrP->grdVCR_Trm->setCurrentCell(0, 2);
     QApplication::processEvents();
-    w->cmbTrm->setKeyValue(2);
-    typeText(w->edMtTrm, QStringLiteral("800"));
-    enter(w->edMtTrm);
+    w->pgVcrP->cmbTrm->setKeyValue(2);
+    typeText(w->pgVcrP->edMtTrm, QStringLiteral("800"));
+    enter(w->pgVcrP->edMtTrm);
     EXPECT_EQ(payments(), (QStringList{"1|2|800|1"}));
     EXPECT_EQ(details(), (QStringList{"-1|0|2||"}));
-    EXPECT_EQ(w->grdVCR_Trm->item(0, 2)->text(), QStringLiteral("NAFTAL"));
-    EXPECT_EQ(w->lNbreTrm->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Trm->item(0, 2)->text(), QStringLiteral("NAFTAL"));
+    EXPECT_EQ(w->pgVcrP->lNbreTrm->text(), QStringLiteral("1"));
 }
 
 TEST_F(IndexPayments, VoucherAmountsFromLitresOrValueAndDuplicateKindsRefused)
 {
     auto w = editPayments();
-    w->grdVCR_Tac->setFocus();
+    w->pgVcrP->grdVCR_Tac->setFocus();
     QApplication::processEvents();
-    ASSERT_EQ(w->focusWidget(), w->cmbTac);
+    ASSERT_EQ(w->focusWidget(), w->pgVcrP->cmbTac);
     // 3 vouchers of 20 litres at 41.97: 2 518.20.
-    w->cmbTac->setKeyValue(1);
-    typeText(w->edNbTac, QStringLiteral("3"));
-    EXPECT_EQ(w->edTotTac->AsCurrency(), Amount::fromText(u"2518.20"));
-    enter(w->edNbTac);
+    w->pgVcrP->cmbTac->setKeyValue(1);
+    typeText(w->pgVcrP->edNbTac, QStringLiteral("3"));
+    EXPECT_EQ(w->pgVcrP->edTotTac->AsCurrency(), Amount::fromText(u"2518.20"));
+    enter(w->pgVcrP->edNbTac);
     // 3 vouchers worth 1 000.00 each.
-    ASSERT_EQ(w->grdVCR_Tac->currentRow(), 1);
-    w->cmbTac->setKeyValue(2);
-    typeText(w->edNbTac, QStringLiteral("3"));
-    EXPECT_EQ(w->edTotTac->AsCurrency(), Amount(3000));
-    enter(w->edNbTac);
+    ASSERT_EQ(w->pgVcrP->grdVCR_Tac->currentRow(), 1);
+    w->pgVcrP->cmbTac->setKeyValue(2);
+    typeText(w->pgVcrP->edNbTac, QStringLiteral("3"));
+    EXPECT_EQ(w->pgVcrP->edTotTac->AsCurrency(), Amount(3000));
+    enter(w->pgVcrP->edNbTac);
     EXPECT_EQ(payments(), (QStringList{"1|1|2518.2|1", "2|1|3000|1"}));
     EXPECT_EQ(details(), (QStringList{"1|3|-1||", "2|3|-1||"}));
-    EXPECT_EQ(w->lNbreTac->text(), QStringLiteral("6"));
-    EXPECT_EQ(w->lTotTac->text(), QStringLiteral("5 518.20"));
-    EXPECT_EQ(column(w->grdVCR_Tac, 0, 2), (QStringList{"BON 20 L SUPER", "BON 1000 DA"}));
+    EXPECT_EQ(w->pgVcrP->lNbreTac->text(), QStringLiteral("6"));
+    EXPECT_EQ(w->pgVcrP->lTotTac->text(), QStringLiteral("5 518.20"));
+    EXPECT_EQ(column(w->pgVcrP->grdVCR_Tac, 0, 2), (QStringList{"BON 20 L SUPER", "BON 1000 DA"}));
 
     // Choosing in the list a kind already in the grid is refused with its row.
-    const int index = w->cmbTac->findData(2);
-    w->cmbTac->setCurrentIndex(index);
+    const int index = w->pgVcrP->cmbTac->findData(2);
+    w->pgVcrP->cmbTac->setCurrentIndex(index);
     Modal::answer(pressButton("OK"));
-    emit w->cmbTac->activated(index);
+    emit w->pgVcrP->cmbTac->activated(index);
     EXPECT_EQ(shownMessages().value(0), QStringLiteral("Le Tac est déjà dans la grille ! Position : 2"));
-    EXPECT_EQ(w->cmbTac->KeyValue(), -1);
+    EXPECT_EQ(w->pgVcrP->cmbTac->KeyValue(), -1);
 
     // A kind of litres without a fuel is told and priced 0, so a new row saves nothing.
-    w->cmbTac->setKeyValue(3);
+    w->pgVcrP->cmbTac->setKeyValue(3);
     Modal::answer(pressButton("OK"));
-    typeText(w->edNbTac, QStringLiteral("2"));
+    typeText(w->pgVcrP->edNbTac, QStringLiteral("2"));
     EXPECT_EQ(shownMessages().value(1), QStringLiteral("Aucun carburant n'est assigné à ce Tac !"));
-    EXPECT_EQ(w->edTotTac->AsCurrency(), Amount());
+    EXPECT_EQ(w->pgVcrP->edTotTac->AsCurrency(), Amount());
 }
 
 TEST_F(IndexPayments, LoadingAGroupShowsItsPaymentsDetailsAndTotalsAndCancelKeepsSavedRows)
@@ -250,77 +250,77 @@ TEST_F(IndexPayments, LoadingAGroupShowsItsPaymentsDetailsAndTotalsAndCancelKeep
     payment(202, 2, today, "50");
     auto w = showIndex();
     w->myPgCtrl->setCurrentIndex(1);
-    EXPECT_EQ(w->grdVCR_Esp->item(19, 0)->text(), QStringLiteral("10.00"));
-    EXPECT_EQ(w->lTotEsp->text(), QStringLiteral("210.00"));
-    EXPECT_EQ(w->grdVCR_Tac->item(0, 0)->text(), QStringLiteral("BON 20 L SUPER"));
-    EXPECT_EQ(w->grdVCR_Tac->item(0, 2)->text(), QStringLiteral("3"));
-    EXPECT_EQ(w->grdVCR_Tac->item(0, 3)->text(), QStringLiteral("2 518.20"));
-    EXPECT_EQ(w->lNbreTac->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Esp->item(19, 0)->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(w->pgVcrP->lTotEsp->text(), QStringLiteral("210.00"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Tac->item(0, 0)->text(), QStringLiteral("BON 20 L SUPER"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Tac->item(0, 2)->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Tac->item(0, 3)->text(), QStringLiteral("2 518.20"));
+    EXPECT_EQ(w->pgVcrP->lNbreTac->text(), QStringLiteral("3"));
     // A missing deferred account reads "????".
-    EXPECT_EQ(w->grdVCR_Trm->item(0, 2)->text(), QStringLiteral("????"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Trm->item(0, 2)->text(), QStringLiteral("????"));
     // 210 + 2 518.20 + 700 = 3 428.20 paid by the group, which sold nothing.
-    EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("3 428.20"));
-    EXPECT_EQ(w->lDiff_P->text(), QStringLiteral("-3 428.20"));
+    EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("3 428.20"));
+    EXPECT_EQ(w->pgVcrP->lDiff_P->text(), QStringLiteral("-3 428.20"));
     // Groups with payments on the day are marked yellow; DRISS has none.
-    EXPECT_EQ(w->grdVCR_PDelegate->LookOf(0, 0).background, TColorToQColor(clYellow));
-    EXPECT_EQ(w->grdVCR_PDelegate->LookOf(0, 0).selectedText, TColorToQColor(clYellow));
-    EXPECT_EQ(w->grdVCR_PDelegate->LookOf(1, 0).background, TColorToQColor(clYellow));
-    EXPECT_NE(w->grdVCR_PDelegate->LookOf(2, 0).background, TColorToQColor(clYellow));
+    EXPECT_EQ(w->pgVcrP->grdVCR_PDelegate->LookOf(0, 0).background, TColorToQColor(clYellow));
+    EXPECT_EQ(w->pgVcrP->grdVCR_PDelegate->LookOf(0, 0).selectedText, TColorToQColor(clYellow));
+    EXPECT_EQ(w->pgVcrP->grdVCR_PDelegate->LookOf(1, 0).background, TColorToQColor(clYellow));
+    EXPECT_NE(w->pgVcrP->grdVCR_PDelegate->LookOf(2, 0).background, TColorToQColor(clYellow));
 
     // Annuler keeps what Enter saved and drops what was only typed.
-    w->grdVCR_P->selectRow(2);
-    w->btnModif_VCR->click();
+    w->pgVcrP->grdVCR_P->selectRow(2);
+    w->pgVcrP->btnModif_VCR->click();
     QApplication::processEvents();
-    typeText(w->edMtEsp, QStringLiteral("40"));
-    enter(w->edMtEsp);
-    w->grdVCR_Esp->item(1, 0)->setText(QStringLiteral("60.00"));
-    QTest::keyClick(w->edMtEsp, Qt::Key_Escape);
-    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("B"));
+    typeText(w->pgVcrP->edMtEsp, QStringLiteral("40"));
+    enter(w->pgVcrP->edMtEsp);
+    w->pgVcrP->grdVCR_Esp->item(1, 0)->setText(QStringLiteral("60.00"));
+    QTest::keyClick(w->pgVcrP->edMtEsp, Qt::Key_Escape);
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("B"));
     EXPECT_EQ(payments(), (QStringList{"1|0|40|3"}));
-    EXPECT_EQ(column(w->grdVCR_Esp, 0, 2), (QStringList{"40.00", ""}));
+    EXPECT_EQ(column(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"40.00", ""}));
 
     // A day change shows that day's payments: yesterday has none.
     w->btnPrevDate->click();
-    EXPECT_EQ(w->grdVCR_Esp->item(0, 0)->text(), QString());
-    EXPECT_EQ(w->grdVCR_PDelegate->LookOf(0, 0).background, QColor());
+    EXPECT_EQ(w->pgVcrP->grdVCR_Esp->item(0, 0)->text(), QString());
+    EXPECT_EQ(w->pgVcrP->grdVCR_PDelegate->LookOf(0, 0).background, QColor());
 }
 
 TEST_F(IndexPayments, ValiderWritesEveryGridAndReturnsToBrowse)
 {
     auto w = editPayments(1);
     // Cells filled as the panels leave them, then saved all at once.
-    w->grdVCR_Esp->item(0, 0)->setText(QStringLiteral("1 000.00"));
-    w->grdVCR_TPE->item(0, 0)->setText(QStringLiteral("200.00"));
-    w->grdVCR_Chq->item(0, 0)->setText(QStringLiteral("300.00"));
-    w->grdVCR_Chq->item(0, 2)->setText(QStringLiteral("77"));
-    w->grdVCR_Chq->item(0, 3)->setText(QStringLiteral("CPA"));
-    w->btnPost_VCR->click();
-    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("B"));
+    w->pgVcrP->grdVCR_Esp->item(0, 0)->setText(QStringLiteral("1 000.00"));
+    w->pgVcrP->grdVCR_TPE->item(0, 0)->setText(QStringLiteral("200.00"));
+    w->pgVcrP->grdVCR_Chq->item(0, 0)->setText(QStringLiteral("300.00"));
+    w->pgVcrP->grdVCR_Chq->item(0, 2)->setText(QStringLiteral("77"));
+    w->pgVcrP->grdVCR_Chq->item(0, 3)->setText(QStringLiteral("CPA"));
+    w->pgVcrP->btnPost_VCR->click();
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("B"));
     EXPECT_EQ(payments(), (QStringList{"1|0|1000|2", "2|3|300|2", "3|4|200|2"}));
-    EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("1 500.00"));
-    EXPECT_FALSE(w->pnlSaisieEsp->isVisible());
-    EXPECT_FALSE(w->grdVCR_Esp->isEnabled());
+    EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("1 500.00"));
+    EXPECT_FALSE(w->pgVcrP->pnlSaisieEsp->isVisible());
+    EXPECT_FALSE(w->pgVcrP->grdVCR_Esp->isEnabled());
 }
 
 TEST_F(IndexPayments, AMinusSignOverAStoredPaymentIsRefusedAndTheStoredOneKept)
 {
     payment(1, 1, today, "500");
     auto w = editPayments();
-    ASSERT_EQ(w->focusWidget(), w->edMtEsp);
-    EXPECT_EQ(w->edMtEsp->text(), QStringLiteral("500.00"));
-    typeText(w->edMtEsp, QStringLiteral("-100"));
+    ASSERT_EQ(w->focusWidget(), w->pgVcrP->edMtEsp);
+    EXPECT_EQ(w->pgVcrP->edMtEsp->text(), QStringLiteral("500.00"));
+    typeText(w->pgVcrP->edMtEsp, QStringLiteral("-100"));
     Modal::answer(pressButton("OK"));
-    enter(w->edMtEsp);
+    enter(w->pgVcrP->edMtEsp);
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Un versement ne peut pas être négatif !")});
     // Nothing written: the day's payments stay 500.00; the box keeps what was typed.
     EXPECT_EQ(rows("SELECT MONTANT FROM VCR_P"), QStringList{"500"});
     EXPECT_EQ(w->lTot_Vcr_J->text(), QStringLiteral("500.00"));
-    EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("500.00"));
-    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("E"));
-    EXPECT_EQ(w->focusWidget(), w->edMtEsp);
-    EXPECT_EQ(w->edMtEsp->text(), QStringLiteral("-100.00"));
-    w->btnCancel_VCR->click();
-    EXPECT_EQ(w->grdVCR_Esp->item(0, 0)->text(), QStringLiteral("500.00"));
+    EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("500.00"));
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_EQ(w->focusWidget(), w->pgVcrP->edMtEsp);
+    EXPECT_EQ(w->pgVcrP->edMtEsp->text(), QStringLiteral("-100.00"));
+    w->pgVcrP->btnCancel_VCR->click();
+    EXPECT_EQ(w->pgVcrP->grdVCR_Esp->item(0, 0)->text(), QStringLiteral("500.00"));
 }
 
 TEST_F(IndexPayments, ValiderRefusesANegativePaymentOfEveryKind)
@@ -329,42 +329,42 @@ TEST_F(IndexPayments, ValiderRefusesANegativePaymentOfEveryKind)
         const char *name;
         std::function<void(TfrmIndex &)> type;
     } cases[] = {
-        {"cash", [](TfrmIndex &w) { w.grdVCR_Esp->item(0, 0)->setText(QStringLiteral("-100.00")); }},
-        {"card", [](TfrmIndex &w) { w.grdVCR_TPE->item(0, 0)->setText(QStringLiteral("-200.00")); }},
+        {"cash", [](TfrmIndex &w) { w.pgVcrP->grdVCR_Esp->item(0, 0)->setText(QStringLiteral("-100.00")); }},
+        {"card", [](TfrmIndex &w) { w.pgVcrP->grdVCR_TPE->item(0, 0)->setText(QStringLiteral("-200.00")); }},
         {"cheque",
          [](TfrmIndex &w) {
-             w.grdVCR_Chq->item(0, 0)->setText(QStringLiteral("-300.00"));
-             w.grdVCR_Chq->item(0, 2)->setText(QStringLiteral("77"));
-             w.grdVCR_Chq->item(0, 3)->setText(QStringLiteral("CPA"));
+             w.pgVcrP->grdVCR_Chq->item(0, 0)->setText(QStringLiteral("-300.00"));
+             w.pgVcrP->grdVCR_Chq->item(0, 2)->setText(QStringLiteral("77"));
+             w.pgVcrP->grdVCR_Chq->item(0, 3)->setText(QStringLiteral("CPA"));
          }},
         {"deferred",
          [](TfrmIndex &w) {
-             w.grdVCR_Trm->item(0, 0)->setText(QStringLiteral("1"));
-             w.grdVCR_Trm->item(0, 2)->setText(QStringLiteral("SONATRACH"));
-             w.grdVCR_Trm->item(0, 3)->setText(QStringLiteral("-1 050.00"));
+             w.pgVcrP->grdVCR_Trm->item(0, 0)->setText(QStringLiteral("1"));
+             w.pgVcrP->grdVCR_Trm->item(0, 2)->setText(QStringLiteral("SONATRACH"));
+             w.pgVcrP->grdVCR_Trm->item(0, 3)->setText(QStringLiteral("-1 050.00"));
          }},
         {"vouchers",
          [](TfrmIndex &w) {
-             w.grdVCR_Tac->item(0, 4)->setText(QStringLiteral("2"));
-             w.grdVCR_Tac->item(0, 0)->setText(QStringLiteral("BON 1000 DA"));
-             w.grdVCR_Tac->item(0, 2)->setText(QStringLiteral("-2"));
-             w.grdVCR_Tac->item(0, 3)->setText(QStringLiteral("-2 000.00"));
+             w.pgVcrP->grdVCR_Tac->item(0, 4)->setText(QStringLiteral("2"));
+             w.pgVcrP->grdVCR_Tac->item(0, 0)->setText(QStringLiteral("BON 1000 DA"));
+             w.pgVcrP->grdVCR_Tac->item(0, 2)->setText(QStringLiteral("-2"));
+             w.pgVcrP->grdVCR_Tac->item(0, 3)->setText(QStringLiteral("-2 000.00"));
          }},
     };
     auto w = editPayments(1);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Modal::clearHistory();
-        w->grdVCR_Esp->item(1, 0)->setText(QStringLiteral("40.00"));
+        w->pgVcrP->grdVCR_Esp->item(1, 0)->setText(QStringLiteral("40.00"));
         c.type(*w);
         Modal::answer(pressButton("OK"));
-        w->btnPost_VCR->click();
+        w->pgVcrP->btnPost_VCR->click();
         QApplication::processEvents();
         EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Un versement ne peut pas être négatif !")});
         EXPECT_TRUE(payments().isEmpty());
-        EXPECT_EQ(w->PaymentEditMode, QStringLiteral("E"));
-        w->btnCancel_VCR->click();
-        w->btnModif_VCR->click();
+        EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("E"));
+        w->pgVcrP->btnCancel_VCR->click();
+        w->pgVcrP->btnModif_VCR->click();
         QApplication::processEvents();
     }
 }
@@ -372,27 +372,27 @@ TEST_F(IndexPayments, ValiderRefusesANegativePaymentOfEveryKind)
 TEST_F(IndexPayments, ARefusedValiderKeepsEveryTypedCellAndStaysInEditOnTheFaultyRow)
 {
     auto w = editPayments(1);
-    w->grdVCR_Esp->item(0, 0)->setText(QStringLiteral("1 000.00"));
-    w->grdVCR_Chq->item(0, 0)->setText(QStringLiteral("300.00"));
-    w->grdVCR_Chq->item(1, 0)->setText(QStringLiteral("450.00"));
-    w->grdVCR_Chq->item(1, 3)->setText(QStringLiteral("CPA"));
-    w->grdVCR_Chq->item(0, 2)->setText(QStringLiteral("77"));
-    w->grdVCR_Chq->item(0, 3)->setText(QStringLiteral("BEA"));
+    w->pgVcrP->grdVCR_Esp->item(0, 0)->setText(QStringLiteral("1 000.00"));
+    w->pgVcrP->grdVCR_Chq->item(0, 0)->setText(QStringLiteral("300.00"));
+    w->pgVcrP->grdVCR_Chq->item(1, 0)->setText(QStringLiteral("450.00"));
+    w->pgVcrP->grdVCR_Chq->item(1, 3)->setText(QStringLiteral("CPA"));
+    w->pgVcrP->grdVCR_Chq->item(0, 2)->setText(QStringLiteral("77"));
+    w->pgVcrP->grdVCR_Chq->item(0, 3)->setText(QStringLiteral("BEA"));
     Modal::answer(pressButton("OK"));
-    w->btnPost_VCR->click();
+    w->pgVcrP->btnPost_VCR->click();
     QApplication::processEvents();
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le N° de chèque est manquant !")});
     EXPECT_TRUE(payments().isEmpty());
-    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("E"));
-    EXPECT_EQ(w->grdVCR_Esp->item(0, 0)->text(), QStringLiteral("1 000.00"));
-    EXPECT_EQ(w->grdVCR_Chq->item(1, 0)->text(), QStringLiteral("450.00"));
-    EXPECT_EQ(w->grdVCR_Chq->currentRow(), 1);
-    EXPECT_TRUE(w->btnPost_VCR->isEnabled());
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Esp->item(0, 0)->text(), QStringLiteral("1 000.00"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Chq->item(1, 0)->text(), QStringLiteral("450.00"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Chq->currentRow(), 1);
+    EXPECT_TRUE(w->pgVcrP->btnPost_VCR->isEnabled());
 
     // The number given, "Valider" writes it all.
-    w->grdVCR_Chq->item(1, 2)->setText(QStringLiteral("78"));
-    w->btnPost_VCR->click();
-    EXPECT_EQ(w->PaymentEditMode, QStringLiteral("B"));
+    w->pgVcrP->grdVCR_Chq->item(1, 2)->setText(QStringLiteral("78"));
+    w->pgVcrP->btnPost_VCR->click();
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("B"));
     EXPECT_EQ(payments(), (QStringList{"1|0|1000|2", "2|3|300|2", "3|3|450|2"}));
 }
 
@@ -407,31 +407,31 @@ TEST_F(IndexPayments, TheMoneyLineCountsTheSignOfTheGroupsDifference)
     payment(1, 1, today, "3000");
     auto w = showIndex();
     w->myPgCtrl->setCurrentIndex(1);
-    EXPECT_EQ(w->lDiff_P->text(), QStringLiteral("-800.00"));
+    EXPECT_EQ(w->pgVcrP->lDiff_P->text(), QStringLiteral("-800.00"));
     // 6 050.00 counted - (-800.00) = 6 850.00.
-    EXPECT_EQ(w->lTotChq->text(), QStringLiteral("6 050.00"));
-    EXPECT_EQ(w->lNbreChq->text(), QStringLiteral("6 850.00"));
+    EXPECT_EQ(w->pgVcrP->lTotChq->text(), QStringLiteral("6 050.00"));
+    EXPECT_EQ(w->pgVcrP->lNbreChq->text(), QStringLiteral("6 850.00"));
     // The day's totals run again after a save: the line stays the same.
     w->ShowDayTotals();
-    EXPECT_EQ(w->lNbreChq->text(), QStringLiteral("6 850.00"));
+    EXPECT_EQ(w->pgVcrP->lNbreChq->text(), QStringLiteral("6 850.00"));
 }
 
 TEST_F(IndexPayments, TheGroupsFiguresFollowReadingsJustPosted)
 {
     auto w = showIndex();
     w->myPgCtrl->setCurrentIndex(0);
-    w->btnModifIndex->click();
-    typeInto(w->edNewIdx[0], 100);
+    w->pgIndex->btnModifIndex->click();
+    typeInto(w->pgIndex->edNewIdx[0], 100);
     chooseGroups(*w, 1, -1, -1);
-    w->btnPostIndex->click();
-    ASSERT_EQ(w->SharedEditMode, QStringLiteral("B"));
+    w->pgIndex->btnPostIndex->click();
+    ASSERT_EQ(w->pgIndex->IndexEditMode, QStringLiteral("B"));
     w->myPgCtrl->setCurrentIndex(1);
     ASSERT_EQ(w->CurrentGroup(), 1);
     // 100 litres at 22.00, nothing paid.
-    EXPECT_EQ(w->lTot_Idx_P->text(), QStringLiteral("2 200.00"));
-    EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("0.00"));
-    EXPECT_EQ(w->lDiff_P->text(), QStringLiteral("2 200.00"));
-    EXPECT_EQ(w->lNbreChq->text(), QStringLiteral("-2 200.00"));
+    EXPECT_EQ(w->pgVcrP->lTot_Idx_P->text(), QStringLiteral("2 200.00"));
+    EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->pgVcrP->lDiff_P->text(), QStringLiteral("2 200.00"));
+    EXPECT_EQ(w->pgVcrP->lNbreChq->text(), QStringLiteral("-2 200.00"));
 }
 
 TEST_F(IndexPayments, AChangeOfDayShowsThatDaysPaymentsAndFiguresOnThePage)
@@ -449,30 +449,30 @@ TEST_F(IndexPayments, AChangeOfDayShowsThatDaysPaymentsAndFiguresOnThePage)
     auto w = showIndex();
     w->myPgCtrl->setCurrentIndex(1);
     ASSERT_EQ(w->CurrentGroup(), 1);
-    EXPECT_EQ(w->lTotEsp->text(), QStringLiteral("40.00"));
+    EXPECT_EQ(w->pgVcrP->lTotEsp->text(), QStringLiteral("40.00"));
 
     w->btnPrevDate->click();
-    EXPECT_EQ(column(w->grdVCR_Esp, 0, 2), (QStringList{"500.00", ""}));
-    EXPECT_EQ(w->grdVCR_Trm->item(0, 2)->text(), QStringLiteral("SONATRACH"));
-    EXPECT_EQ(w->lTotEsp->text(), QStringLiteral("500.00"));
-    EXPECT_EQ(w->lTotTrm->text(), QStringLiteral("300.00"));
-    EXPECT_EQ(w->lTot_Idx_P->text(), QStringLiteral("2 200.00"));
-    EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("800.00"));
-    EXPECT_EQ(w->lDiff_P->text(), QStringLiteral("1 400.00"));
+    EXPECT_EQ(column(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"500.00", ""}));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Trm->item(0, 2)->text(), QStringLiteral("SONATRACH"));
+    EXPECT_EQ(w->pgVcrP->lTotEsp->text(), QStringLiteral("500.00"));
+    EXPECT_EQ(w->pgVcrP->lTotTrm->text(), QStringLiteral("300.00"));
+    EXPECT_EQ(w->pgVcrP->lTot_Idx_P->text(), QStringLiteral("2 200.00"));
+    EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("800.00"));
+    EXPECT_EQ(w->pgVcrP->lDiff_P->text(), QStringLiteral("1 400.00"));
     // One note of 2 000 counted: 2 000.00 - 1 400.00.
-    EXPECT_EQ(w->grdMoney_P->item(0, 2)->text(), QStringLiteral("1"));
-    EXPECT_EQ(w->lTotChq->text(), QStringLiteral("2 000.00"));
-    EXPECT_EQ(w->lNbreChq->text(), QStringLiteral("600.00"));
+    EXPECT_EQ(w->pgVcrP->grdMoney_P->item(0, 2)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->pgVcrP->lTotChq->text(), QStringLiteral("2 000.00"));
+    EXPECT_EQ(w->pgVcrP->lNbreChq->text(), QStringLiteral("600.00"));
 
     // Back to today, on the other page: the page shows today's again.
     w->myPgCtrl->setCurrentIndex(0);
     w->btnNextDate->click();
-    EXPECT_EQ(column(w->grdVCR_Esp, 0, 2), (QStringList{"40.00", ""}));
-    EXPECT_EQ(w->grdVCR_Trm->item(0, 2)->text(), QString());
-    EXPECT_EQ(w->lTotTrm->text(), QStringLiteral("0.00"));
-    EXPECT_EQ(w->lTot_VCR_P->text(), QStringLiteral("40.00"));
-    EXPECT_EQ(w->grdMoney_P->item(0, 2)->text(), QStringLiteral("0"));
-    EXPECT_EQ(w->lTotChq->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(column(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"40.00", ""}));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Trm->item(0, 2)->text(), QString());
+    EXPECT_EQ(w->pgVcrP->lTotTrm->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("40.00"));
+    EXPECT_EQ(w->pgVcrP->grdMoney_P->item(0, 2)->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->pgVcrP->lTotChq->text(), QStringLiteral("0.00"));
 }
 
 TEST_F(IndexPayments, MoneyGridShowsTheGroupsCountAgainstItsDifference)
@@ -487,20 +487,20 @@ TEST_F(IndexPayments, MoneyGridShowsTheGroupsCountAgainstItsDifference)
     payment(1, 1, today, "600");
     auto w = showIndex();
     w->myPgCtrl->setCurrentIndex(1);
-    EXPECT_EQ(column(w->grdMoney_P, 1, 3), (QStringList{"Billet de 2000", "Billet de 1000", "Pièce de 10"}));
-    EXPECT_EQ(column(w->grdMoney_P, 2, 3), (QStringList{"3", "0", "5"}));
-    EXPECT_EQ(w->lDiff_P->text(), QStringLiteral("6 000.00"));
+    EXPECT_EQ(column(w->pgVcrP->grdMoney_P, 1, 3), (QStringList{"Billet de 2000", "Billet de 1000", "Pièce de 10"}));
+    EXPECT_EQ(column(w->pgVcrP->grdMoney_P, 2, 3), (QStringList{"3", "0", "5"}));
+    EXPECT_EQ(w->pgVcrP->lDiff_P->text(), QStringLiteral("6 000.00"));
     // 3 x 2 000 + 5 x 10 = 6 050.00, 50.00 above the group's difference.
-    EXPECT_EQ(w->lTotChq->text(), QStringLiteral("6 050.00"));
-    EXPECT_EQ(w->lNbreChq->text(), QStringLiteral("50.00"));
-    EXPECT_EQ(w->lNbreChq->palette().color(QPalette::WindowText), TColorToQColor(clLime));
+    EXPECT_EQ(w->pgVcrP->lTotChq->text(), QStringLiteral("6 050.00"));
+    EXPECT_EQ(w->pgVcrP->lNbreChq->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(w->pgVcrP->lNbreChq->palette().color(QPalette::WindowText), TColorToQColor(clLime));
     shot(w.get(), "index_payments_money.png");
 }
 
 TEST_F(IndexPayments, WhileOnePageEditsTheOtherCannot)
 {
     auto w = editPayments();
-    EXPECT_FALSE(w->btnModifIndex->isEnabled());
+    EXPECT_FALSE(w->pgIndex->btnModifIndex->isEnabled());
     EXPECT_FALSE(w->btnPrevDate->isEnabled());
     EXPECT_FALSE(w->btnShowListing->isEnabled());
     // Closing asks; No drops the edit.
@@ -518,24 +518,24 @@ TEST_F(IndexPayments, EnterOnTheLastRowOfAGridSavesItAndF8OpensTheMoneyCount)
     for (int i = 0; i < 19; ++i)
         payment(300 + i, 1, today, "1");
     auto w = editPayments();
-    w->grdVCR_Esp->setFocus();
-    w->grdVCR_Esp->setCurrentCell(19, 0);
+    w->pgVcrP->grdVCR_Esp->setFocus();
+    w->pgVcrP->grdVCR_Esp->setCurrentCell(19, 0);
     QApplication::processEvents();
-    ASSERT_EQ(w->focusWidget(), w->edMtEsp);
-    typeText(w->edMtEsp, QStringLiteral("75"));
-    enter(w->edMtEsp);
+    ASSERT_EQ(w->focusWidget(), w->pgVcrP->edMtEsp);
+    typeText(w->pgVcrP->edMtEsp, QStringLiteral("75"));
+    enter(w->pgVcrP->edMtEsp);
     // Stored although the grid cannot move past its last row.
     // Numbered after the group's highest, 318.
     EXPECT_EQ(payments(), QStringList{"319|0|75|1"});
-    EXPECT_EQ(w->grdVCR_Esp->currentRow(), 19);
-    EXPECT_EQ(w->lTotEsp->text(), QStringLiteral("94.00"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Esp->currentRow(), 19);
+    EXPECT_EQ(w->pgVcrP->lTotEsp->text(), QStringLiteral("94.00"));
 
-    w->btnPost_VCR->click();
+    w->pgVcrP->btnPost_VCR->click();
     Modal::answer(run([](QWidget *m) {
         EXPECT_EQ(m->objectName(), QStringLiteral("frmMoney_P"));
         m->close();
     }));
-    QTest::keyClick(w->grdVCR_P, Qt::Key_F8);
+    QTest::keyClick(w->pgVcrP->grdVCR_P, Qt::Key_F8);
     EXPECT_EQ(Modal::pendingAnswers(), 0);
 }
 

@@ -212,12 +212,12 @@ TEST_F(IndexPrints, TheTakingsReportTakesTheDayShownWithoutAskingAndFollowsTheDa
 TEST_F(IndexPrints, NoPrintWhileAPageIsBeingEdited)
 {
     auto w = showIndex();
-    w->btnModifIndex->click();
+    w->pgIndex->btnModifIndex->click();
     // Disabled items do nothing, so no dialog opens.
     item(w->PopMenuPrint, "mnPrintConsCarb_Det")->trigger();
     w->mnPrintEtatRec_1Click();
     EXPECT_EQ(w->findChild<TReportWindow *>(), nullptr);
-    w->btnCancelIndex->click();
+    w->pgIndex->btnCancelIndex->click();
 }
 
 } // namespace

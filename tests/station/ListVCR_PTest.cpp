@@ -90,7 +90,7 @@ TEST_F(ListVCR_P, OpenedFromTheIndexWindowOnItsDayAndGroup)
     auto w = showIndex();
     w->btnPrevDate->click();
     w->myPgCtrl->setCurrentIndex(1);
-    w->grdVCR_P->selectRow(0);
+    w->pgVcrP->grdVCR_P->selectRow(0);
     Modal::answer(onWindow<TfrmListVCR_P>([&](TfrmListVCR_P &list) {
         EXPECT_EQ(list.edDateD->date(), yesterday);
         EXPECT_EQ(list.cmbGrp->KeyValue(), 1);

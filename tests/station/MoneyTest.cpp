@@ -42,12 +42,12 @@ protected:
     void withMoney(TfrmIndex &w, int row, std::function<void(TfrmMoney_P &)> script)
     {
         w.myPgCtrl->setCurrentIndex(1);
-        w.grdVCR_P->selectRow(row);
+        w.pgVcrP->grdVCR_P->selectRow(row);
         Modal::answer(onWindow<TfrmMoney_P>([script](TfrmMoney_P &m) {
             QApplication::setActiveWindow(&m);
             script(m);
         }));
-        w.btnMoney->click();
+        w.pgVcrP->btnMoney->click();
     }
 };
 
@@ -81,8 +81,8 @@ TEST_F(Money, CountsAreTypedSavedAndShownInTheIndexWindow)
     const QString d = DateToStr(today);
     EXPECT_EQ(stored(), (QStringList{"1|" + d + "|1|5", "1|" + d + "|3|3", "2|" + d + "|2|4"}));
     // The index window shows it at once.
-    EXPECT_EQ(w->grdMoney_P->item(0, 2)->text(), QStringLiteral("3"));
-    EXPECT_EQ(w->lTotChq->text(), QStringLiteral("6 050.00"));
+    EXPECT_EQ(w->pgVcrP->grdMoney_P->item(0, 2)->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->pgVcrP->lTotChq->text(), QStringLiteral("6 050.00"));
 }
 
 TEST_F(Money, WrongCountsWriteNothing)

@@ -1,0 +1,53 @@
+// The station's expenses (FDEP): family, date, nature and amount of each, written one at a
+// time as the expense card hands them over.
+//
+//   Expense e;                              // as typed
+//   Expenses(db).Check(e);                  // ExpenseRefusal when a rule refuses
+//   Expenses(db).Write(true, id, e);        // within the caller's unit
+#pragma once
+
+#include "kernel/Amount.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+class Database;
+
+// An expense as typed.
+struct Expense {
+    // The family's ID_FAM; none when the expense has no family at all (a row stored with
+    // none). -1, the box left on no family, is stored as it is.
+    std::optional<qint64> family = -1;
+    QDate date;   // invalid when the date typed does not read as one
+    QString nature;
+    Amount amount;
+};
+
+// A rule that refuses the expense, with the box it is about.
+class ExpenseRefusal : public std::runtime_error {
+public:
+    enum Box { FamilyBox, DateBox, NatureBox, AmountBox };
+    ExpenseRefusal(const QString &message, Box box) : std::runtime_error(message.toStdString()), message(message), box(box) {}
+    QString message;
+    Box box;
+};
+
+class Expenses {
+public:
+    explicit Expenses(Database &db) : m_db(db) {}
+
+    // Refuses an expense with no family at all, no date, no nature (blanks around it do
+    // not count) or no amount; a negative amount is an expense too.
+    static void Check(const Expense &e);
+    // Stores the checked expense as the new row `id`, or rewrites the expense `id`
+    // (RowChangedElsewhere when another station changed or deleted it meanwhile); the
+    // nature is stored trimmed. The writer is the connection's user. Uncommitted.
+    void Write(bool insert, qint64 id, const Expense &e);
+    // Deletes the expense `id` (RowChangedElsewhere when it is gone already). Uncommitted.
+    void Delete(qint64 id);
+
+private:
+    Database &m_db;
+};

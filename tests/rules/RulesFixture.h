@@ -1,0 +1,46 @@
+// The rules tests' ground: the program's data module on the shared test database, what a
+// test left uncommitted rolled back after it, and statements of the fixtures committed one
+// by one as another station's would be.
+#pragma once
+
+#include "kernel/DataModule.h"
+#include "kernel/db/Query.h"
+#include "support/DataModuleDatabase.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace test {
+
+class RulesTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        dm = sharedDataModule();
+    }
+    void TearDown() override
+    {
+        dm->Rollback();
+        WindowTest::TearDown();
+    }
+    static Database &db() { return dm->db(); }
+    static void exec(const QString &sql)
+    {
+        Query(db(), sql).exec();
+        db().commit();
+    }
+    // The row of `table` whose `key` is `id`, on it; empty when there is none.
+    static DataSet row(const QString &table, const QString &key, qint64 id)
+    {
+        Query q(db(), QStringLiteral("SELECT * FROM %1 WHERE %2=:ID").arg(table, key));
+        q.setParam(QStringLiteral("ID"), id);
+        DataSet ds = q.open();
+        ds.first();
+        return ds;
+    }
+
+    static inline TDM *dm = nullptr;
+};
+
+} // namespace test
