@@ -1,5 +1,6 @@
 #include "rules/Numbering.h"
 
+#include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
 
 #include <algorithm>
