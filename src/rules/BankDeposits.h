@@ -10,12 +10,12 @@
 //   deposits.Write(d);                              // within the caller's unit
 #pragma once
 
+#include "rules/Refusal.h"
 #include "kernel/Amount.h"
 
 #include <QDate>
 #include <QString>
 #include <optional>
-#include <stdexcept>
 
 class Database;
 
@@ -31,13 +31,10 @@ struct BankDeposit {
 };
 
 // A rule that refuses the deposit, with the box it is about.
-class DepositRefusal : public std::runtime_error {
-public:
+struct DepositBoxes {
     enum Box { ReceiptBox, DateBox, DepositorBox, AccountBox, AmountBox };
-    DepositRefusal(const QString &message, Box box) : std::runtime_error(message.toStdString()), message(message), box(box) {}
-    QString message;
-    Box box;
 };
+using DepositRefusal = Refusal<DepositBoxes>;
 
 // Another deposit, as its receipt number and date.
 struct DepositReceipt {

@@ -6,12 +6,12 @@
 //   Expenses(db).Write(true, id, e);        // within the caller's unit
 #pragma once
 
+#include "rules/Refusal.h"
 #include "kernel/Amount.h"
 
 #include <QDate>
 #include <QString>
 #include <optional>
-#include <stdexcept>
 
 class Database;
 
@@ -26,13 +26,10 @@ struct Expense {
 };
 
 // A rule that refuses the expense, with the box it is about.
-class ExpenseRefusal : public std::runtime_error {
-public:
+struct ExpenseBoxes {
     enum Box { FamilyBox, DateBox, NatureBox, AmountBox };
-    ExpenseRefusal(const QString &message, Box box) : std::runtime_error(message.toStdString()), message(message), box(box) {}
-    QString message;
-    Box box;
 };
+using ExpenseRefusal = Refusal<ExpenseBoxes>;
 
 class Expenses {
 public:

@@ -8,12 +8,12 @@
 //   payments.Delete(id);                                     // RowChangedElsewhere when gone
 #pragma once
 
+#include "rules/Refusal.h"
 #include "kernel/Amount.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
-#include <stdexcept>
 
 class Database;
 class Field;
@@ -48,13 +48,10 @@ struct ManualPayment {
 };
 
 // A payment typed refused: nothing was written; `box` names what the user must look at.
-class PaymentRefusal : public std::runtime_error {
-public:
+struct PaymentBoxes {
     enum Box { Date, PaymentAmount, ChequeNumber, Bank };
-    PaymentRefusal(const QString &message, Box box) : std::runtime_error(message.toStdString()), message(message), box(box) {}
-    QString message;
-    Box box;
 };
+using PaymentRefusal = Refusal<PaymentBoxes>;
 
 class PartnerPayments {
 public:

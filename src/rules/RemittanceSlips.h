@@ -11,13 +11,13 @@
 //   DM->WriteAndCommit([&] { v.id = slips.Save(v, insert); });
 #pragma once
 
+#include "rules/Refusal.h"
 #include "kernel/Amount.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 class Database;
 
@@ -26,13 +26,10 @@ enum SlipStatus { ssDeducted = 0, ssNotDeducted = 1 };
 
 // A rule of the slips refused what was typed: nothing was written. `box` says which value
 // the user must look at again.
-class SlipRefusal : public std::runtime_error {
-public:
+struct SlipBoxes {
     enum Box { Number, Date, PeriodStart, PeriodEnd, Supplier, Status, DeductionDate };
-    SlipRefusal(const QString &message, Box box) : std::runtime_error(message.toStdString()), message(message), box(box) {}
-    QString message;
-    Box box;
 };
+using SlipRefusal = Refusal<SlipBoxes>;
 
 // A slip's header as the user typed it.
 struct SlipValues {

@@ -12,6 +12,7 @@
 //   StationDay::MoneyLeft(counted, group);          // the line below the money count
 #pragma once
 
+#include "rules/Refusal.h"
 #include "kernel/Amount.h"
 
 #include <QDate>
@@ -25,15 +26,12 @@ class Database;
 
 // A rule of the day refused what was typed: nothing was written. `shift` (0..2) and `box`
 // say which value the user must look at again; for a payment `shift` is unused.
-class DayRefusal : public std::runtime_error {
-public:
+struct DayBoxes {
     enum Box { OldReading, NewReading, Group, PaymentAmount, ChequeNumber, Bank, Account };
-    DayRefusal(const QString &message, Box box, int shift = 0)
-        : std::runtime_error(message.toStdString()), message(message), box(box), shift(shift)
-    {
-    }
-    QString message;
-    Box box;
+};
+class DayRefusal : public Refusal<DayBoxes> {
+public:
+    DayRefusal(const QString &message, Box box, int shift = 0) : Refusal(message, box), shift(shift) {}
     int shift;
 };
 
