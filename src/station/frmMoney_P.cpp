@@ -262,9 +262,10 @@ void TfrmMoney_P::btnPostClick()
     }
     {
         WaitCursor wait;
-        // A save whose commit may or may not have been stored leaves the counts typed
-        // unknown to the database: the window, back in browse, shows what is stored.
-        if (!SaveMoneyCounts(GroupId, Day, counts) && DM->LastSaveShowsStored())
+        // A save refused, or whose commit may or may not have been stored, leaves the
+        // counts typed unknown to the database: the window, back in browse, shows what is
+        // stored, as the message the user was given says.
+        if (!SaveMoneyCounts(GroupId, Day, counts))
             LoadMoneyCounts();
     }
     Editing = false;

@@ -111,8 +111,13 @@ TEST_F(Money, WrongCountsWriteNothing)
             m.btnPost->click();
             if (c.message)
                 EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(c.message)});
-            else  // beyond a Smallint: the server refuses it and the delete is rolled back with it
+            else {  // beyond a Smallint: the server refuses it and the delete is rolled back with it
                 EXPECT_TRUE(shownMessages().value(0).contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
+                // "Elles ont été restaurées": back in browse, the window shows the stored count.
+                EXPECT_FALSE(m.btnPost->isEnabled());
+                EXPECT_EQ(counts(m.grdMoney_V), (QStringList{"0", "4", "0"}));
+                EXPECT_EQ(m.lTotal->text(), QStringLiteral("4 000.00"));
+            }
             EXPECT_EQ(stored(), QStringList{"2|" + DateToStr(today) + "|2|4"});
             if (m.btnEdit->isEnabled())
                 m.btnEdit->click();
