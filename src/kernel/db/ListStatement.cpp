@@ -1,0 +1,23 @@
+#include "kernel/db/ListStatement.h"
+
+QString ListStatement::text() const
+{
+    QString s = select;
+    if (!condition.isEmpty())
+        s += QStringLiteral(" WHERE ") + condition;
+    if (!order.isEmpty())
+        s += QStringLiteral(" ORDER BY ") + order;
+    return s;
+}
+
+void ListStatement::sortBy(const QString &field)
+{
+    if (!order.isEmpty())
+        order = NextSortOrder(order, field);
+}
+
+QString NextSortOrder(const QString &current, const QString &field)
+{
+    const QString f = field.toUpper();
+    return current.trimmed().toUpper() == f ? f + QStringLiteral(" DESCENDING") : f;
+}
