@@ -12,12 +12,8 @@ QString ListStatement::text() const
 
 void ListStatement::sortBy(const QString &field)
 {
-    if (!order.isEmpty())
-        order = NextSortOrder(order, field);
-}
-
-QString NextSortOrder(const QString &current, const QString &field)
-{
+    if (order.isEmpty())
+        return;
     const QString f = field.toUpper();
-    return current.trimmed().toUpper() == f ? f + QStringLiteral(" DESCENDING") : f;
+    order = order.trimmed().toUpper() == f ? f + QStringLiteral(" DESCENDING") : f;
 }

@@ -12,13 +12,10 @@ struct ListStatement {
     QString order;       // without "ORDER BY"; empty: the server's order
 
     QString text() const;
-    // Sorts by `field` as a click on its title does (see NextSortOrder). A statement without
-    // an order keeps the server's: it has no sort to toggle.
+    // Sorts by `field` as a click on its title does: by `field`, descending when the rows
+    // were in `field`'s ascending order. A statement without an order keeps the server's:
+    // it has no sort to toggle.
     void sortBy(const QString &field);
 
     bool operator==(const ListStatement &) const = default;
 };
-
-// The order after a click on `field`'s title: `field`, or `field` + " DESCENDING" when the
-// rows were in `field`'s ascending order.
-QString NextSortOrder(const QString &current, const QString &field);
