@@ -16,7 +16,8 @@ ListDescription TfrmListUsers::Description()
     d.name = QStringLiteral("frmListUsers");
     d.caption = QStringLiteral("Utilisateurs");
     d.rightsKey = QStringLiteral("mnUsers");
-    d.sql = QStringLiteral("SELECT * FROM T_USERS ORDER BY NOM, PRENOM");
+    d.statement.select = QStringLiteral("SELECT * FROM T_USERS");
+    d.statement.order = QStringLiteral("NOM, PRENOM");
     d.idField = QStringLiteral("ID_USER");
     d.labelField = QStringLiteral("NOM");
     d.gridName = QStringLiteral("grdUsers");

@@ -164,8 +164,7 @@ void TDocumentList::FormShow()
     m_params.clear();
     QString columns = m_kind.columns;
     columns.replace(QStringLiteral("ID_CLIENT"), m_tables.partner);
-    m_statement.select = QStringLiteral("SELECT ") + columns + m_kind.total + QStringLiteral(" AS TOT");
-    m_statement.from = QStringLiteral("FROM ") + m_tables.header;
+    m_statement.select = QStringLiteral("SELECT ") + columns + m_kind.total + QStringLiteral(" AS TOT FROM ") + m_tables.header;
     m_statement.condition = OpeningCondition();
     Reopen();
     ShowTotal(PeriodCondition());
@@ -193,7 +192,7 @@ void TDocumentList::Reopen(RowCount rowCount)
     // in the total's pass over the table when the total covers the same rows.
     DataSet rows = q.openInBlocks();
     if (rowCount == RowCount::Recount) {
-        m_countedFrom = (m_statement.from + QLatin1Char(' ') + m_statement.condition).simplified();
+        m_countedCondition = m_statement.condition.simplified();
         m_rowCountKnown = false;
     }
     rows.setKeyFields(QStringLiteral("ID_FACT"));
@@ -239,17 +238,17 @@ void TDocumentList::ApplyFilter()
     m_params.clear();
     QString w = PeriodCondition();
     if (FilterPartnerId != -1)
-        w += QStringLiteral("AND (") + m_tables.partner + QStringLiteral("=") + QString::number(FilterPartnerId) + QStringLiteral(")  ");
+        w += QStringLiteral(" AND (") + m_tables.partner + QStringLiteral("=") + QString::number(FilterPartnerId) + QStringLiteral(")");
     if (FilterMode != 255) {
         if (FilterMode > 3)
-            w += QStringLiteral("AND (AVOIR=") + QStringLiteral("-1") + QStringLiteral(")  ");
+            w += QStringLiteral(" AND (AVOIR=-1)");
         else
-            w += QStringLiteral("AND (MP='") + QString::number(FilterMode) + QStringLiteral("')  ");
+            w += QStringLiteral(" AND (MP='") + QString::number(FilterMode) + QStringLiteral("')");
     }
     if (FilterAmountMin > Amount())
-        w += QStringLiteral("AND ( ") + FilteredTotal() + QStringLiteral(">=") + FilterAmountMin.toString() + QStringLiteral(")  ");
+        w += QStringLiteral(" AND (") + FilteredTotal() + QStringLiteral(">=") + FilterAmountMin.toString() + QStringLiteral(")");
     if (FilterAmountMax > Amount())
-        w += QStringLiteral("AND ( ") + FilteredTotal() + QStringLiteral("<=") + FilterAmountMax.toString() + QStringLiteral(")  ");
+        w += QStringLiteral(" AND (") + FilteredTotal() + QStringLiteral("<=") + FilterAmountMax.toString() + QStringLiteral(")");
     if (!TypeAheadText.isEmpty()) {
         // The typed text goes to the server as values, never into the statement.
         w += QStringLiteral(" AND ") + m_tables.partner + QStringLiteral(" IN (SELECT ") + m_tables.partner
@@ -265,7 +264,8 @@ void TDocumentList::ApplyFilter()
 
 void TDocumentList::CountRows()
 {
-    Query count(DM->db(), QStringLiteral("SELECT COUNT(*) AS N ") + m_countedFrom);
+    const ListStatement counted{QStringLiteral("SELECT COUNT(*) AS N FROM ") + m_tables.header, m_countedCondition, QString()};
+    Query count(DM->db(), counted.text());
     BindListParams(count);
     m_rowCount = int(count.open().field(QStringLiteral("N")).asInteger());
     m_rowCountKnown = true;
@@ -275,23 +275,22 @@ void TDocumentList::ShowTotal(const QString &condition)
 {
     // One pass over the invoices gives the total and, when the list's rows are still to be
     // counted, their count: the list holds the rows of the total, or every row of the table.
-    const QString table = QStringLiteral("FROM ") + m_tables.header;
-    const QString from = (table + QLatin1Char(' ') + condition).simplified();
-    const QString where = condition.simplified();
-    const QString predicate = where.startsWith(QLatin1String("WHERE ")) ? where.mid(6) : QString();
+    const QString table = QStringLiteral(" FROM ") + m_tables.header;
+    const QString predicate = condition.simplified();
     enum { Separate, SameRows, WholeTable } count = Separate;
-    if (!m_rowCountKnown && from == m_countedFrom)
+    if (!m_rowCountKnown && predicate == m_countedCondition)
         count = SameRows;
-    else if (!m_rowCountKnown && m_countedFrom == table && !predicate.isEmpty())
+    else if (!m_rowCountKnown && m_countedCondition.isEmpty() && !predicate.isEmpty())
         count = WholeTable;
-    QString sql;
+    ListStatement totals;
     if (count == WholeTable)
-        sql = QStringLiteral("SELECT SUM(CASE WHEN ") + predicate + QStringLiteral(" THEN ") + m_kind.total
-              + QStringLiteral(" END) AS TOTFACT, COUNT(*) AS N ") + table;
+        totals.select = QStringLiteral("SELECT SUM(CASE WHEN ") + predicate + QStringLiteral(" THEN ") + m_kind.total
+                        + QStringLiteral(" END) AS TOTFACT, COUNT(*) AS N") + table;
     else
-        sql = QStringLiteral("SELECT SUM") + m_kind.total + QStringLiteral(" AS TOTFACT")
-              + (count == SameRows ? QStringLiteral(", COUNT(*) AS N ") : QStringLiteral(" ")) + from;
-    Query q(DM->db(), sql);
+        totals = {QStringLiteral("SELECT SUM") + m_kind.total + QStringLiteral(" AS TOTFACT")
+                      + (count == SameRows ? QStringLiteral(", COUNT(*) AS N") : QString()) + table,
+                  predicate, QString()};
+    Query q(DM->db(), totals.text());
     BindListParams(q);
     const DataSet sum = q.open();
     if (count != Separate) {
@@ -409,7 +408,7 @@ void TDocumentList::GridTitleClick(int column)
     else if (term == QLatin1String("LMP"))
         term = QStringLiteral("MP");
     const qint64 id = qFent->dataSet().isEmpty() ? -1 : qFent->dataSet().field(QStringLiteral("ID_FACT")).asInteger();
-    m_statement.order = NextSortOrder(m_statement.order, term);
+    m_statement.sortBy(term);
     Reopen(RowCount::Keep);
     qFent->dataSet().locate(QStringLiteral("ID_FACT"), id);
     qFent->syncViewToCursor();

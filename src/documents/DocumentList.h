@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kernel/Amount.h"
+#include "kernel/db/ListStatement.h"
 #include "forms/BaseForm.h"
 #include "rules/Documents.h"
 
@@ -91,9 +92,10 @@ public:
     void GridTitleClick(int column);
 
 protected:
-    // The condition of the period (and of the kind of invoice the list holds).
+    // The condition of the period (and of the kind of invoice the list holds), without
+    // "WHERE" as every condition here.
     virtual QString PeriodCondition() const = 0;
-    // The condition the list opens with.
+    // The condition the list opens with (empty: every invoice).
     virtual QString OpeningCondition() const { return PeriodCondition(); }
     // The condition of the total shown once an invoice window closed.
     virtual QString TotalAfterEditCondition() const { return PeriodCondition(); }
@@ -119,18 +121,9 @@ private:
     DocumentTables m_tables;   // the listed kind's
     // The list's statement in its parts: a filter changes its condition, a title click its
     // order, and neither touches the rest.
-    struct Statement {
-        QString select;      // "SELECT ... AS TOT"
-        QString from;        // "FROM " + the header table
-        QString condition;   // "WHERE ..." or nothing
-        QString order = QStringLiteral("NOFACT DESC");
-        QString text() const
-        {
-            return select + QLatin1Char(' ') + from + QLatin1Char(' ') + condition + QStringLiteral(" ORDER BY ") + order;
-        }
-    } m_statement;
+    ListStatement m_statement{QString(), QString(), QStringLiteral("NOFACT DESC")};
     QHash<QString, QVariant> m_params;
     int m_rowCount = 0;   // the rows of the list's statement
     bool m_rowCountKnown = false;
-    QString m_countedFrom;   // the list's FROM and condition, blanks collapsed
+    QString m_countedCondition;   // the list's condition, blanks collapsed
 };

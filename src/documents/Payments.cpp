@@ -403,9 +403,9 @@ ListDescription TPaymentList::PaymentDescription(const PaymentKind &kind)
     d.name = kind.listName;
     d.caption = kind.listCaption;
     d.rightsKey = kind.rightsKey;
-    d.sql = QStringLiteral("SELECT * FROM %1 WHERE %2=:%2 AND       %3>=:DATE_D AND       %3<=:DATE_F ORDER BY %3 "
-                           "DESCENDING ")
-                .arg(kind.columns.table, kind.columns.partner, kind.columns.date);
+    d.statement.select = QStringLiteral("SELECT * FROM ") + kind.columns.table;
+    d.statement.condition = QStringLiteral("%1=:%1 AND %2>=:DATE_D AND %2<=:DATE_F").arg(kind.columns.partner, kind.columns.date);
+    d.statement.order = kind.columns.date + QStringLiteral(" DESCENDING");
     d.idField = kind.columns.key;
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdVrs");
@@ -516,7 +516,7 @@ void TPaymentList::ReloadPaymentList()
 {
     SqlParams = {{Kind.columns.partner, PartnerId}, {QStringLiteral("DATE_D"), edDateD->date()},
                  {QStringLiteral("DATE_F"), edDateF->date()}};
-    OpenSql(d.sql);
+    OpenStatement(d.statement);
     Rows().first();
     Model->syncViewToCursor();
     UpdateListButtons();

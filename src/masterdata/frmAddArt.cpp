@@ -28,7 +28,8 @@ ListDescription LinePicker()
     d.name = QStringLiteral("frmAddArt");
     d.caption = QStringLiteral("Ajout d'Articles");
     // The bar code is read too, so that the type-ahead can search it.
-    d.sql = QStringLiteral("SELECT ID_ART, DESIG, P_VENTE, QT_ST, P_HA, TVA, CODE_B FROM FART  ORDER BY DESIG");
+    d.statement.select = QStringLiteral("SELECT ID_ART, DESIG, P_VENTE, QT_ST, P_HA, TVA, CODE_B FROM FART");
+    d.statement.order = QStringLiteral("DESIG");
     d.idField = QStringLiteral("ID_ART");
     d.labelField = QStringLiteral("DESIG");
     d.gridName = QStringLiteral("grdArt");

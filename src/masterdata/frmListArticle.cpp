@@ -38,8 +38,8 @@ ListDescription ArticleList()
     d.name = QStringLiteral("frmListArticle");
     d.caption = QStringLiteral("Listing des Articles");
     d.rightsKey = QStringLiteral("mnListArt");
-    d.sql = QStringLiteral("SELECT ID_ART, REF, DESIG, P_VENTE, P_HA,        QT_ST, TVA, UM FROM FART "
-                           "ORDER BY SUBSTRING ( DESIG FROM 1 FOR 20 )");
+    d.statement.select = QStringLiteral("SELECT ID_ART, REF, DESIG, P_VENTE, P_HA,        QT_ST, TVA, UM FROM FART");
+    d.statement.order = QStringLiteral("SUBSTRING ( DESIG FROM 1 FOR 20 )");
     d.idField = QStringLiteral("ID_ART");
     d.labelField = QStringLiteral("DESIG");
     d.gridName = QStringLiteral("grdArticle");
@@ -215,19 +215,12 @@ void TfrmListArticle::SetMatch(ArticleMatch match)
 void TfrmListArticle::ApplyArticleSearch()
 {
     const ArticleSearch search = ArticleSearchCondition(SearchFieldName, edSearch->text(), Match());
-    const QString sql = CurrentSql();
-    const int orderAt = int(sql.indexOf(QLatin1String("ORDER BY ")));
-    const QString sort = orderAt >= 0 ? sql.mid(orderAt, 90).trimmed() : QString();
-    const int whereAt = int(sql.indexOf(QLatin1String("WHERE ")));
-    const QString select = (whereAt >= 0 ? sql.left(whereAt) : orderAt >= 0 ? sql.left(orderAt) : sql).trimmed();
     SqlParams.clear();
-    QString where;
     if (!search.condition.isEmpty()) {
-        where = QStringLiteral(" WHERE ") + search.condition;
         SqlParams.insert(QStringLiteral("PAT"), search.pattern);
         SqlParams.insert(QStringLiteral("PATU"), search.upperPattern);
     }
-    OpenSql(select + where + u' ' + sort + u' ');
+    OpenWhere(search.condition, Order::Current);
     Rows().first();
     Model->syncViewToCursor();
     UpdateListButtons();

@@ -22,7 +22,8 @@ ListDescription TfrmListCarb::Description()
     d.name = QStringLiteral("frmListCarb");
     d.caption = QStringLiteral("Listing des Carburants");
     d.rightsKey = QStringLiteral("mnListCuve");
-    d.sql = QStringLiteral("SELECT * FROM T_CARB ORDER BY NO_ORD");
+    d.statement.select = QStringLiteral("SELECT * FROM T_CARB");
+    d.statement.order = QStringLiteral("NO_ORD");
     d.idField = QStringLiteral("ID_CARB");
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdCarb");

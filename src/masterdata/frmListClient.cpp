@@ -20,8 +20,6 @@ REGISTER_WINDOW("mnListClient", TfrmListClient);
 
 namespace {
 
-const QString AllClients = QStringLiteral("SELECT * FROM FCL ORDER BY NOM");
-
 DataSetColumn column(const char *field, const QString &title, int width, Qt::Alignment align = Qt::AlignLeft)
 {
     DataSetColumn c;
@@ -42,7 +40,8 @@ ListDescription TfrmListClient::Description()
     ListDescription d = TPartnerList::PartnerDescription(CustomerKind);
     d.name = QStringLiteral("frmListClient");
     d.caption = QStringLiteral("Clients");
-    d.sql = AllClients;
+    d.statement.select = QStringLiteral("SELECT * FROM FCL");
+    d.statement.order = QStringLiteral("NOM");
     d.gridName = QStringLiteral("grdClient");
     d.countText = QStringLiteral(" Client(s)");
     d.printTitle = QStringLiteral("Listing des Clients");
@@ -108,9 +107,9 @@ void TfrmListClient::edSearchChange(const QString &text)
         const QString pattern = QStringLiteral("%") + text + QStringLiteral("%");
         SqlParams.insert(QStringLiteral("SEARCH"), pattern);
         SqlParams.insert(QStringLiteral("SEARCH_UP"), UpperCaseAscii(pattern));
-        clause = QStringLiteral(" WHERE (NOM LIKE :SEARCH) OR        (NOM LIKE :SEARCH_UP) ");
+        clause = QStringLiteral("(NOM LIKE :SEARCH) OR (NOM LIKE :SEARCH_UP)");
     }
-    OpenSql(QStringLiteral("SELECT * FROM FCL ") + clause + QStringLiteral(" ORDER BY NOM"));
+    OpenWhere(clause, Order::Described);
     Rows().first();
     Model->syncViewToCursor();
     UpdateListButtons();

@@ -21,8 +21,9 @@ ListDescription TfrmListCompteur::Description()
     d.name = QStringLiteral("frmListCompteur");
     d.caption = QStringLiteral("Listing des compteurs");
     d.rightsKey = QStringLiteral("mnListCompteur");
-    d.sql = QStringLiteral("SELECT ID_CPT, A.ID_CUVE, A.LIBELLE,        A.NO_ORD, B.LIBELLE AS LIB_CUVE FROM T_CPT A "
-                           "LEFT JOIN T_CUVE B ON A.ID_CUVE=B.ID_CUVE ORDER BY A.NO_ORD");
+    d.statement.select = QStringLiteral("SELECT ID_CPT, A.ID_CUVE, A.LIBELLE,        A.NO_ORD, B.LIBELLE AS LIB_CUVE FROM T_CPT A "
+                                        "LEFT JOIN T_CUVE B ON A.ID_CUVE=B.ID_CUVE");
+    d.statement.order = QStringLiteral("A.NO_ORD");
     d.idField = QStringLiteral("ID_CPT");
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdCompteur");

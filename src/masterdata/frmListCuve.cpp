@@ -20,7 +20,8 @@ ListDescription TfrmListCuve::Description()
     d.name = QStringLiteral("frmListCuve");
     d.caption = QStringLiteral("Listing des Cuves");
     d.rightsKey = QStringLiteral("mnListCuve");
-    d.sql = QStringLiteral("SELECT * FROM T_CUVE ORDER BY NO_ORD");
+    d.statement.select = QStringLiteral("SELECT * FROM T_CUVE");
+    d.statement.order = QStringLiteral("NO_ORD");
     d.idField = QStringLiteral("ID_CUVE");
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdCuve");

@@ -11,7 +11,8 @@ ListDescription TfrmListFour::Description()
     ListDescription d = TPartnerList::PartnerDescription(SupplierKind);
     d.name = QStringLiteral("frmListFour");
     d.caption = QStringLiteral("Fournisseurs");
-    d.sql = QStringLiteral("SELECT ID_FOUR, NOM, ADR FROM FFR ORDER BY NOM");
+    d.statement.select = QStringLiteral("SELECT ID_FOUR, NOM, ADR FROM FFR");
+    d.statement.order = QStringLiteral("NOM");
     d.gridName = QStringLiteral("grdFour");
     d.countText = QStringLiteral(" Fournis.");
     DataSetColumn name, address;

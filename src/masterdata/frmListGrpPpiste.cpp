@@ -18,11 +18,11 @@ ListDescription TfrmListGrpPpiste::Description()
     d.rightsKey = QStringLiteral("mnPompiste");
     // The attendants' names come with the groups; a missing attendant, or none (-1),
     // shows an empty name.
-    d.sql = QStringLiteral("SELECT G.ID_GRP, G.ID_POMPISTE_1, G.ID_POMPISTE_2, G.NO_GRP, "
-                           "P1.NOM AS POMPISTE_1, P2.NOM AS POMPISTE_2 FROM T_GRP_POMPISTE G "
-                           "LEFT JOIN T_POMPISTE P1 ON P1.ID_POMPISTE=G.ID_POMPISTE_1 "
-                           "LEFT JOIN T_POMPISTE P2 ON P2.ID_POMPISTE=G.ID_POMPISTE_2 "
-                           "ORDER BY G.ID_GRP");
+    d.statement.select = QStringLiteral("SELECT G.ID_GRP, G.ID_POMPISTE_1, G.ID_POMPISTE_2, G.NO_GRP, "
+                                        "P1.NOM AS POMPISTE_1, P2.NOM AS POMPISTE_2 FROM T_GRP_POMPISTE G "
+                                        "LEFT JOIN T_POMPISTE P1 ON P1.ID_POMPISTE=G.ID_POMPISTE_1 "
+                                        "LEFT JOIN T_POMPISTE P2 ON P2.ID_POMPISTE=G.ID_POMPISTE_2");
+    d.statement.order = QStringLiteral("G.ID_GRP");
     d.idField = QStringLiteral("ID_GRP");
     d.gridName = QStringLiteral("grdGrpPpiste");
     d.size = QSize(480, 380);

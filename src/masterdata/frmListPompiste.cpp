@@ -12,7 +12,8 @@ ListDescription TfrmListPompiste::Description()
     d.name = QStringLiteral("frmListPompiste");
     d.caption = QStringLiteral("Pompistes");
     d.rightsKey = QStringLiteral("mnPompiste");
-    d.sql = QStringLiteral("SELECT * FROM T_POMPISTE ORDER BY NOM");
+    d.statement.select = QStringLiteral("SELECT * FROM T_POMPISTE");
+    d.statement.order = QStringLiteral("NOM");
     d.idField = QStringLiteral("ID_POMPISTE");
     d.labelField = QStringLiteral("NOM");
     d.gridName = QStringLiteral("grdPompiste");

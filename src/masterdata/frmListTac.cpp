@@ -13,7 +13,8 @@ ListDescription TfrmListTac::Description()
     d.name = QStringLiteral("frmListTac");
     d.caption = QStringLiteral("Listing des Tacs");
     d.rightsKey = QStringLiteral("mnTac");
-    d.sql = QStringLiteral("SELECT * FROM T_TAC ORDER BY NO_ORD");
+    d.statement.select = QStringLiteral("SELECT * FROM T_TAC");
+    d.statement.order = QStringLiteral("NO_ORD");
     d.idField = QStringLiteral("ID_TAC");
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdTac");

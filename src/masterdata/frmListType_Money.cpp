@@ -22,10 +22,6 @@ REGISTER_WINDOW("mnTypeMoney", TfrmListType_Money);
 
 namespace {
 
-const QString AllKinds = QStringLiteral("SELECT * FROM T_TYPE_MONEY ORDER BY TYPE_MONEY, VAL_MONEY DESC");
-const QString OneKind =
-    QStringLiteral("SELECT * FROM T_TYPE_MONEY WHERE TYPE_MONEY=:TYPE_MONEY ORDER BY TYPE_MONEY, VAL_MONEY DESC");
-
 // A drop-down list that tells when its list closes, whether or not a line was chosen.
 class CloseUpCombo : public QComboBox {
 public:
@@ -57,7 +53,8 @@ ListDescription TfrmListType_Money::Description()
     ListDescription d;
     d.name = QStringLiteral("frmListType_Money");
     d.caption = QStringLiteral("Type de monnaies");
-    d.sql = AllKinds;
+    d.statement.select = QStringLiteral("SELECT * FROM T_TYPE_MONEY");
+    d.statement.order = QStringLiteral("TYPE_MONEY, VAL_MONEY DESC");
     d.idField = QStringLiteral("ID_MONEY");
     d.labelField = QStringLiteral("LIB_MONEY");
     d.gridName = QStringLiteral("grdTypeMoney");
@@ -139,10 +136,10 @@ void TfrmListType_Money::cmbTypeMoneyCloseUp()
 {
     const int chosen = cmbTypeMoney->currentIndex();
     if (chosen <= 0)
-        OpenSql(AllKinds);
+        OpenWhere(QString(), Order::Described);
     else {
         SqlParams.insert(QStringLiteral("TYPE_MONEY"), chosen - 1);
-        OpenSql(OneKind);
+        OpenWhere(QStringLiteral("TYPE_MONEY=:TYPE_MONEY"), Order::Described);
     }
     Rows().first();
     Model->syncViewToCursor();

@@ -14,7 +14,8 @@ ListDescription TfrmListWilaya::Description()
     d.name = QStringLiteral("frmListWilaya");
     d.caption = QStringLiteral("Listing des Wilayas");
     d.rightsKey = QStringLiteral("mnWilaya");
-    d.sql = QStringLiteral("SELECT * FROM T_WIL ORDER BY LIBELLE");
+    d.statement.select = QStringLiteral("SELECT * FROM T_WIL");
+    d.statement.order = QStringLiteral("LIBELLE");
     d.idField = QStringLiteral("ID_WIL");
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdWilaya");

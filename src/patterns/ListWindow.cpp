@@ -163,21 +163,6 @@ DataSetColumn GridColumn(const QString &field, const QString &title, int width, 
     return c;
 }
 
-QString NextSortOrder(const QString &current, const QString &field)
-{
-    const QString f = field.toUpper();
-    return current.trimmed().toUpper() == f ? f + QStringLiteral(" DESCENDING") : f;
-}
-
-QString SortedSql(const QString &sql, const QString &field)
-{
-    static const QString orderBy = QStringLiteral("ORDER BY ");
-    const int at = sql.indexOf(orderBy);
-    if (at < 0)
-        return sql;
-    return sql.left(at) + QStringLiteral(" ORDER BY ") + NextSortOrder(sql.mid(at + orderBy.size(), 60), field);
-}
-
 
 QString AmountCellText(const Field &f)
 {
@@ -374,7 +359,7 @@ void TListWindow::FormShow()
     btnOk->setVisible(PickerMode);
     btnOk->setDefault(PickerMode);
     btnPrint->setVisible(false);
-    OpenSql(d.sql);
+    OpenStatement(d.statement);
     if (SelectedId >= 0)
         Rows().locate(d.idField, SelectedId);
     else
@@ -385,11 +370,20 @@ void TListWindow::FormShow()
     Grid->setFocus();
 }
 
-void TListWindow::OpenSql(const QString &sql)
+void TListWindow::OpenWhere(const QString &condition, Order order)
+{
+    ListStatement statement = m_statement;
+    if (order == Order::Described)
+        statement.order = d.statement.order;
+    statement.condition = condition;
+    OpenStatement(statement);
+}
+
+void TListWindow::OpenStatement(const ListStatement &statement)
 {
     WaitCursor wait;
-    m_sql = sql;
-    Query q(DM->db(), sql);
+    m_statement = statement;
+    Query q(DM->db(), m_statement.text());
     for (auto it = SqlParams.cbegin(); it != SqlParams.cend(); ++it)
         if (q.hasParam(it.key()))
             q.setValue(it.key(), it.value());
@@ -448,11 +442,12 @@ void TListWindow::SortByField(const QString &field)
     const int column = Rows().fieldIndex(field);
     if (column < 0 || Rows().fieldDef(column).calculated)
         return;
-    const QString sorted = SortedSql(m_sql, field);
-    if (sorted == m_sql)
+    ListStatement sorted = m_statement;
+    sorted.sortBy(field);
+    if (sorted == m_statement)
         return;
     const qint64 id = CurrentId();
-    OpenSql(sorted);
+    OpenStatement(sorted);
     if (!Rows().locate(d.idField, id))
         Rows().first();
     Model->syncViewToCursor();

@@ -1,13 +1,13 @@
 // The list window of every reference table, built once: a grid over the table's rows with
 // type-ahead search, sorting by a column title, the card opened on the current row, the
 // delete after a usage check, and picker mode, which hands the chosen row back. An entity's
-// list is a ListDescription (its SQL, columns, search, texts...) plus the few hooks where it
+// list is a ListDescription (its statement, columns, search, texts...) plus the few hooks where it
 // really differs (opening its card, usage check, confirmations, results).
 //
 //   class TfrmListCuve : public TListWindow {
 //   public:
 //       explicit TfrmListCuve(QWidget *owner) : TListWindow(owner, Description()) {}
-//       static ListDescription Description();          // "SELECT * FROM T_CUVE ..."
+//       static ListDescription Description();          // {"SELECT * FROM T_CUVE", "", "NO_ORD"}
 //   protected:
 //       void OpenCard(qint64 id) override { TfrmCuve card(this); card.CurrentId = id; Modal::exec(&card); }
 //   };
@@ -16,6 +16,7 @@
 #include "forms/BaseForm.h"
 #include "patterns/DeleteRule.h"
 #include "kernel/db/DataSetModel.h"
+#include "kernel/db/ListStatement.h"
 
 #include <QColor>
 #include <QHash>
@@ -106,7 +107,7 @@ struct ListDescription {
     QString name;            // the window's objectName ("frmListCuve"): its position section
     QString caption;
     QString rightsKey;       // main-menu item whose write right gates the delete; empty: allowed
-    QString sql;             // run when the window is shown; sorting rewrites its ORDER BY
+    ListStatement statement; // opened when the window is shown; a title click sets its order
     QString idField;         // the row's key: SelectedId, the card, the delete
     QString labelField;      // SelectedLabel
     QString gridName = QStringLiteral("grdList");
@@ -194,17 +195,25 @@ public:
     DataSet &Rows() { return Model->dataSet(); }
     // The current row's key; 0 when the list is empty.
     qint64 CurrentId();
-    QString CurrentSql() const { return m_sql; }
-    // Values of the statement's ":NAME" parameters, bound at every opening (a search that
-    // rewrites the statement sets them with it; sorting keeps them).
+    // The statement the list shows, in its parts, and as the server receives it.
+    const ListStatement &Statement() const { return m_statement; }
+    QString CurrentSql() const { return m_statement.text(); }
+    // Values of the statement's ":NAME" parameters, bound at every opening (a filter that
+    // sets the condition sets them with it; sorting keeps them).
     QVariantHash SqlParams;
 
     void FormShow();
     virtual void UpdateListButtons();
     // Runs the query again and makes the row of `id` current (the first row for id < 0).
     void ReloadAndLocate(qint64 id);
-    // Reopens the data set on `sql`, its parameters bound from SqlParams.
-    void OpenSql(const QString &sql);
+    // Reopens the data set on `statement`, its parameters bound from SqlParams.
+    void OpenStatement(const ListStatement &statement);
+    // Which order a filter keeps: the described one (the rows as the window opened them) or
+    // the one the user chose by a title.
+    enum class Order { Described, Current };
+    // Reopens the list's statement with `condition` in place of its own (empty: every row),
+    // in `order`; the parameters the condition names are in SqlParams.
+    void OpenWhere(const QString &condition, Order order);
     void SortByField(const QString &field);
     void TypeAheadChar(QChar ch);
     void TypeAheadBackspace();
@@ -256,7 +265,7 @@ protected:
 private:
     bool EscapeKey();
 
-    QString m_sql;
+    ListStatement m_statement;
     QString m_ownTypeAhead;
     QString *m_typeAhead;
     bool m_shown = false;
@@ -272,13 +281,6 @@ void UsePeopleListManners(ListDescription &d);
 DataSetColumn GridColumn(const QString &field, const QString &title, int width,
                          Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
                          std::function<QString(const Field &)> format = {});
-// The statement sorted by `field`: its part before "ORDER BY " + " ORDER BY " + field, with
-// " DESCENDING" when `field` was already the (ascending) sort column. Unchanged when the
-// statement has no "ORDER BY ".
-QString SortedSql(const QString &sql, const QString &field);
-// The order after a click on `field`'s title: `field`, or `field` + " DESCENDING" when the
-// rows were in `field`'s ascending order.
-QString NextSortOrder(const QString &current, const QString &field);
 // Cell texts of the lists' number columns, blanks between thousands: amounts with 2
 // decimals ("### ### ##0.00"), whole numbers ("### ### ##0").
 QString AmountCellText(const Field &f);

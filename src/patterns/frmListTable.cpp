@@ -51,8 +51,8 @@ void TfrmListTable::BeforeShow()
     d.idField = IdColumn;
     d.labelField = LabelColumn;
     d.searchField = LabelColumn;
-    d.sql = NoOrdMode ? QStringLiteral("SELECT * FROM ") + TableName + QStringLiteral(" ORDER BY NO_ORD ")
-                      : QStringLiteral("SELECT * FROM ") + TableName + QStringLiteral(" ORDER BY ") + LabelColumn;
+    d.statement.select = QStringLiteral("SELECT * FROM ") + TableName;
+    d.statement.order = NoOrdMode ? QStringLiteral("NO_ORD") : LabelColumn;
     DataSetColumn key;
     key.field = NoOrdMode ? QStringLiteral("NO_ORD") : IdColumn;
     key.title = NoOrdMode ? QStringLiteral("N° Ord.") : QStringLiteral("Code");

@@ -30,12 +30,12 @@ TfrmListHA::TfrmListHA(QWidget *owner)
 // their own list and must not reach this one's rows or total.
 QString TfrmListHA::PeriodCondition() const
 {
-    return QStringLiteral(" WHERE (IS_CARB=0) AND (DFACT BETWEEN :DATE_D AND :DATE_F) ");
+    return QStringLiteral("(IS_CARB=0) AND (DFACT BETWEEN :DATE_D AND :DATE_F)");
 }
 
 QString TfrmListHA::TotalAfterEditCondition() const
 {
-    return QStringLiteral(" WHERE (IS_CARB=0) AND (DFACT>=:DATE_D) AND (DFACT<=:DATE_F) ");
+    return QStringLiteral("(IS_CARB=0) AND (DFACT>=:DATE_D) AND (DFACT<=:DATE_F)");
 }
 
 bool TfrmListHA::OpenDocument(qint64 id, int sign)

@@ -26,7 +26,7 @@ TfrmListHA_Carb::TfrmListHA_Carb(QWidget *owner)
 
 QString TfrmListHA_Carb::PeriodCondition() const
 {
-    return QStringLiteral(" WHERE (IS_CARB=1) AND (DFACT BETWEEN :DATE_D AND :DATE_F) ");
+    return QStringLiteral("(IS_CARB=1) AND (DFACT BETWEEN :DATE_D AND :DATE_F)");
 }
 
 bool TfrmListHA_Carb::OpenDocument(qint64 id, int sign)

@@ -24,7 +24,7 @@ ListDescription TfrmListMvtStk::Description()
     ListDescription d = TStockMovementList::CommonDescription(QStringLiteral("MVT_STK"));
     d.name = QStringLiteral("frmListMvtStk");
     d.rightsKey = QStringLiteral("mnRegulStock");
-    d.sql = BaseSql + TStockMovementList::NewestFirst;
+    d.statement.select = BaseSql;
     // Bold dates and quantities need more room in the platform's font than the usual widths.
     d.columns = {GridColumn(QStringLiteral("DATE_MVT"), QStringLiteral("Date"), 92, Qt::AlignCenter),
                  GridColumn(QStringLiteral("DESIG"), QStringLiteral("Désignation"), 210),
@@ -40,7 +40,7 @@ ListDescription TfrmListMvtStk::Description()
 }
 
 TfrmListMvtStk::TfrmListMvtStk(QWidget *owner)
-    : TStockMovementList(owner, Description(), BaseSql, QStringLiteral("B.DESIG"))
+    : TStockMovementList(owner, Description(), QStringLiteral("B.DESIG"))
 {
     grdMvt = Grid;
     AsciiCapitals = true;

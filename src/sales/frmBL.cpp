@@ -55,8 +55,8 @@ TfrmBL::TfrmBL(QWidget *owner) : TFrmFact(owner)
     setWindowTitle(QStringLiteral("Bon de Livraison"));
     lNoFact->setText(QStringLiteral("No BL : "));
     Kind = DocumentKind::DeliveryNote;
-    m_detSql = QStringLiteral("SELECT ID_FACT, ID_ART, NUM, QTE, ID_VCR,        P_UNIT, TVA, ID_VCR, TYPE_ART, CTL  FROM FDET_L "
-                              "WHERE ID_FACT=:ID_FACT ORDER BY NUM");
+    m_lines = {QStringLiteral("SELECT ID_FACT, ID_ART, NUM, QTE, ID_VCR,        P_UNIT, TVA, ID_VCR, TYPE_ART, CTL  FROM FDET_L"),
+               QStringLiteral("ID_FACT=:ID_FACT"), QStringLiteral("NUM")};
     grdBL = grdFact;
     grdBL->setObjectName(QStringLiteral("grdBL"));
     {
@@ -165,7 +165,7 @@ void TfrmBL::OpenNote(qint64 id)
 
 void TfrmBL::OpenLines()
 {
-    Query q(DM->db(), m_detSql);
+    Query q(DM->db(), m_lines.text());
     q.setParam(QStringLiteral("ID_FACT"), NoteId);
     DataSet lines = q.open();
     lines.setKeyFields(QStringLiteral("NUM"));

@@ -343,10 +343,10 @@ void TFrmFact::AddLineColumns(DataSet &lines)
 
 void TFrmFact::OpenLines()
 {
-    if (m_detSql.isEmpty())
-        m_detSql = QStringLiteral("SELECT ") + LinesColumns() + QStringLiteral(" FROM ") + LineTableName()
-                   + QStringLiteral(" WHERE ID_FACT=:ID_FACT ORDER BY NUM");
-    Query q(DM->db(), m_detSql);
+    if (m_lines.select.isEmpty())
+        m_lines = {QStringLiteral("SELECT ") + LinesColumns() + QStringLiteral(" FROM ") + LineTableName(),
+                   QStringLiteral("ID_FACT=:ID_FACT"), QStringLiteral("NUM")};
+    Query q(DM->db(), m_lines.text());
     q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
     DataSet lines = q.open();
     lines.setKeyFields(QStringLiteral("NUM"));
@@ -1050,14 +1050,14 @@ void TFrmFact::mnDisplayDefaultGridClick()
 
 void TFrmFact::grdFactTitleClick(int column)
 {
-    if (column < 0 || column >= qDet->columnCount() || m_detSql.isEmpty())
+    if (column < 0 || column >= qDet->columnCount() || m_lines.select.isEmpty())
         return;
     const QString term = DocumentLineSortTerm(qDet->visibleColumn(column).field);
     // Columns of another layout's tables (designation, pack) have no column of ours to sort by.
     if (term == QLatin1String("LIB_DESIG") || term == QLatin1String("PACK"))
         return;
     WaitCursor wait;
-    m_detSql = SortedSql(m_detSql, term);
+    m_lines.sortBy(term);
     if (InvoiceId >= 0)
         OpenLines();
 }

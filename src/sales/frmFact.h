@@ -13,6 +13,7 @@
 #include "documents/DocumentTotals.h"
 #include "kernel/Modal.h"
 #include "kernel/db/DataSet.h"
+#include "kernel/db/ListStatement.h"
 #include "platform/ExcelSheet.h"
 #include "documents/AccountStatement.h"
 #include "documents/DocumentWindow.h"
@@ -171,7 +172,7 @@ public:
     // The payment mode shown (-1 none).
     int PaymentMode() const;
     // The statement of the lines dataset (its order follows the title clicks).
-    QString LinesSql() const { return m_detSql; }
+    QString LinesSql() const { return m_lines.text(); }
 
 protected:
     TFrmFact(QWidget *owner, const DocumentWindowNames &names);
@@ -289,7 +290,7 @@ protected:
         QAction *turnover, *balance, *payments, *statement, *maintain;
     };
     void ConnectPartnerItems(const PartnerItems &items, bool windowMenu);
-    QString m_detSql;
+    ListStatement m_lines;   // the invoice's lines, in the order of the title clicked last
 
 private:
     void ReopenInvoices();

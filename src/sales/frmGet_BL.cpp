@@ -37,9 +37,13 @@
 
 namespace {
 
-const QString NotesSql = QStringLiteral("SELECT ID_FACT,  NOFACT, DFACT, ID_CLIENT,        MTHT, MTTVA, (MTHT+MTTVA) AS TOT FROM "
-                                        "FENT_L WHERE (TO_IMPORT=%1) AND       (ID_CLIENT=:ID_CLIENT) AND       (DFACT BETWEEN "
-                                        ":DATE_D AND :DATE_F) ORDER BY NOFACT DESC");
+// The customer's delivery notes of the period, imported (1) or still to import (0).
+ListStatement Notes(int toImport)
+{
+    return {QStringLiteral("SELECT ID_FACT,  NOFACT, DFACT, ID_CLIENT,        MTHT, MTTVA, (MTHT+MTTVA) AS TOT FROM FENT_L"),
+            QStringLiteral("(TO_IMPORT=%1) AND (ID_CLIENT=:ID_CLIENT) AND (DFACT BETWEEN :DATE_D AND :DATE_F)").arg(toImport),
+            QStringLiteral("NOFACT DESC")};
+}
 QString Money(Amount a)
 {
     return FormatAmount(a).trimmed();
@@ -67,8 +71,8 @@ TfrmGet_BL::TfrmGet_BL(QWidget *owner) : TBaseForm(owner)
     setWindowTitle(QStringLiteral("Listing des BLs"));
     setFixedWidth(820);
     resize(820, 500);
-    m_fentSql = NotesSql.arg(0);
-    m_toImportSql = NotesSql.arg(1);
+    m_fentStatement = Notes(0);
+    m_toImportStatement = Notes(1);
 
     PopMenu = new QMenu(this);
     mnAdd = NewMenuItem(PopMenu, QStringLiteral("mnAdd"), QStringLiteral("Ajouter le B.L"));
@@ -232,9 +236,9 @@ qint64 TfrmGet_BL::CurrentClient() const
     return c.isEmpty() || c.eof() ? -1 : c.field(QStringLiteral("ID_CLIENT")).asInteger();
 }
 
-void TfrmGet_BL::OpenList(DataSetModel *list, const QString &sql)
+void TfrmGet_BL::OpenList(DataSetModel *list, const ListStatement &statement)
 {
-    Query q(DM->db(), sql);
+    Query q(DM->db(), statement.text());
     q.setParam(QStringLiteral("ID_CLIENT"), CurrentClient());
     q.setParam(QStringLiteral("DATE_D"), edDateD->date());
     q.setParam(QStringLiteral("DATE_F"), edDateF->date());
@@ -247,8 +251,8 @@ void TfrmGet_BL::OpenList(DataSetModel *list, const QString &sql)
 
 void TfrmGet_BL::ReloadPickLists()
 {
-    OpenList(qFent, m_fentSql);
-    OpenList(qToImport, m_toImportSql);
+    OpenList(qFent, m_fentStatement);
+    OpenList(qToImport, m_toImportStatement);
     ShowPickTotals();
     StatusBar->setPanel(1, QString::number(qFent->dataSet().recordCount()) + QStringLiteral(" BLs"));
 }
@@ -409,10 +413,10 @@ void TfrmGet_BL::TitleClick(DataSetModel *list, int column)
 {
     if (column < 0 || column >= list->columnCount())
         return;
-    QString &sql = list == qFent ? m_fentSql : m_toImportSql;
+    ListStatement &statement = list == qFent ? m_fentStatement : m_toImportStatement;
     WaitCursor wait;
-    sql = SortedSql(sql, list->visibleColumn(column).field.toUpper());
-    OpenList(list, sql);
+    statement.sortBy(list->visibleColumn(column).field);
+    OpenList(list, statement);
 }
 
 void TfrmGet_BL::mnPrintBLClick()

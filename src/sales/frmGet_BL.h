@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kernel/Amount.h"
+#include "kernel/db/ListStatement.h"
 #include "forms/BaseForm.h"
 #include "rules/DeliveryNoteImport.h"
 
@@ -53,7 +54,7 @@ public:
     qint64 CurrentClient() const;
 
 private:
-    void OpenList(DataSetModel *list, const QString &sql);
+    void OpenList(DataSetModel *list, const ListStatement &statement);
     // The customer and period shown, whose notes are picked.
     DeliveryNotePicks Picks() const;
     // Clears the picks of the customer and period shown.
@@ -62,5 +63,5 @@ private:
     bool BeginImport();
     // Imports the picks into the invoice drawn, merged or note by note, as one unit.
     void Import(bool merged);
-    QString m_fentSql, m_toImportSql;
+    ListStatement m_fentStatement, m_toImportStatement;
 };

@@ -124,10 +124,10 @@ void TfrmListBL::ReloadDeliveryNoteList()
 
 QString TfrmListBL::PeriodCondition() const
 {
-    QString condition = QStringLiteral(" WHERE  (DFACT BETWEEN :DATE_D AND :DATE_F) ");
+    QString condition = QStringLiteral("(DFACT BETWEEN :DATE_D AND :DATE_F)");
     // The key is a number of the customer list, never typed text.
     if (cmbClient->KeyValue() > 0)
-        condition += QStringLiteral(" AND (ID_CLIENT=") + QString::number(cmbClient->KeyValue()) + QStringLiteral(") ");
+        condition += QStringLiteral(" AND (ID_CLIENT=") + QString::number(cmbClient->KeyValue()) + QStringLiteral(")");
     return condition;
 }
 

@@ -29,12 +29,12 @@ TfrmListFact::TfrmListFact(QWidget *owner)
 
 QString TfrmListFact::PeriodCondition() const
 {
-    return QStringLiteral(" WHERE (DFACT BETWEEN :DATE_D AND :DATE_F) ");
+    return QStringLiteral("(DFACT BETWEEN :DATE_D AND :DATE_F)");
 }
 
 QString TfrmListFact::TotalAfterEditCondition() const
 {
-    return QStringLiteral(" WHERE (DFACT>=:DATE_D) AND (DFACT<=:DATE_F) ");
+    return QStringLiteral("(DFACT>=:DATE_D) AND (DFACT<=:DATE_F)");
 }
 
 QString TfrmListFact::FilteredTotal() const

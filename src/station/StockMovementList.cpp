@@ -9,14 +9,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-const QString TStockMovementList::NewestFirst = QStringLiteral(" ORDER BY DATE_MVT DESC");
-
 ListDescription TStockMovementList::CommonDescription(const QString &table)
 {
     ListDescription d;
     d.caption = QStringLiteral("Listing des Mvts de stock");
     d.idField = QStringLiteral("ID_MVT");
     d.labelField = QStringLiteral("LIBELLE");
+    d.statement.order = QStringLiteral("DATE_MVT DESC");
     d.gridName = QStringLiteral("grdMvt");
     d.panelWidths = {120, 80, 120, 100};
     d.yearInPanel1 = true;
@@ -36,9 +35,8 @@ ListDescription TStockMovementList::CommonDescription(const QString &table)
     return d;
 }
 
-TStockMovementList::TStockMovementList(QWidget *owner, ListDescription description, QString baseSql,
-                                       QString searchField)
-    : TListWindow(owner, std::move(description)), m_baseSql(std::move(baseSql)), m_searchField(std::move(searchField))
+TStockMovementList::TStockMovementList(QWidget *owner, ListDescription description, QString searchField)
+    : TListWindow(owner, std::move(description)), m_searchField(std::move(searchField))
 {
     btnEdit->setText(QStringLiteral("Modifier"));
     btnMenu->setText(QStringLiteral("&Menu"));
@@ -69,19 +67,17 @@ TStockMovementList::TStockMovementList(QWidget *owner, ListDescription descripti
     };
 }
 
-QString TStockMovementList::SearchSql(const QString &text, QVariantHash &params) const
+QString TStockMovementList::SearchCondition(const QString &text, QVariantHash &params) const
 {
     params.remove(QStringLiteral("TYPED"));
     params.remove(QStringLiteral("UPPER"));
     if (text.isEmpty())
-        return m_baseSql + NewestFirst;
+        return QString();
     params.insert(QStringLiteral("TYPED"), text);
     params.insert(QStringLiteral("UPPER"), AsciiCapitals ? UpperCaseAscii(text) : text.toUpper());
     // STARTING WITH takes the text literally: a typed quote, "%" or "_" is no wildcard and
     // no end of a literal.
-    return m_baseSql
-           + QStringLiteral(" WHERE (%1 STARTING WITH :TYPED) OR (%1 STARTING WITH :UPPER)").arg(m_searchField)
-           + NewestFirst;
+    return QStringLiteral("(%1 STARTING WITH :TYPED) OR (%1 STARTING WITH :UPPER)").arg(m_searchField);
 }
 
 void TStockMovementList::AfterShow()
@@ -96,7 +92,9 @@ void TStockMovementList::AfterShow()
 
 void TStockMovementList::edSearchChange()
 {
-    OpenSql(SearchSql(edSearch->text(), SqlParams));
+    // A search shows its rows newest first again, whatever title sorted them before.
+    const QString condition = SearchCondition(edSearch->text(), SqlParams);
+    OpenWhere(condition, Order::Described);
     Rows().first();
     Model->syncViewToCursor();
     UpdateListButtons();

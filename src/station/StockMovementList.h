@@ -9,21 +9,20 @@
 class TStockMovementList : public TListWindow {
     Q_OBJECT
 public:
-    // `baseSql`: the list's statement without its order; `searchField`: the label searched.
-    TStockMovementList(QWidget *owner, ListDescription description, QString baseSql, QString searchField);
+    // `searchField`: the label searched.
+    TStockMovementList(QWidget *owner, ListDescription description, QString searchField);
 
-    // The list's statement keeping the rows whose label begins with `text` as typed or in
-    // capitals (every row for an empty text); the text goes in as parameters.
-    QString SearchSql(const QString &text, QVariantHash &params) const;
+    // The condition keeping the rows whose label begins with `text` as typed or in capitals
+    // (every row for an empty text); the text goes in as parameters.
+    QString SearchCondition(const QString &text, QVariantHash &params) const;
 
     void btnEditClick() { btnModifClick(); }
     // The search box changed: the list is read again for its text.
     void edSearchChange();
 
-    // The shared part of the two lists' descriptions: caption, key, counts, search box,
-    // removals in red, the listing's title and the delete from `table`.
+    // The shared part of the two lists' descriptions: caption, key, order, counts, search
+    // box, removals in red, the listing's title and the delete from `table`.
     static ListDescription CommonDescription(const QString &table);
-    static const QString NewestFirst;  // " ORDER BY DATE_MVT DESC"
 
 protected:
     void AfterShow() override;
@@ -32,6 +31,5 @@ protected:
     bool AsciiCapitals = false;
 
 private:
-    QString m_baseSql;
     QString m_searchField;
 };

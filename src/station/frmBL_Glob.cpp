@@ -42,8 +42,10 @@ const QString TfrmBL_Glob::DeleteLineQuestion = QStringLiteral("Etes-vous sûr d
 namespace {
 
 const QString ClientsSql = QStringLiteral("SELECT ID_CLIENT, NOM FROM FCL ORDER BY NOM");
-const QString LinesSql = QStringLiteral("SELECT ID_FACT, ID_ART, NUM, QTE, ID_VCR,        P_UNIT, TVA, TYPE_ART, CTL  FROM "
-                                        "FDET_L WHERE ID_FACT=:ID_FACT ORDER BY NUM");
+// The note's lines in their numbers' order, the only one in which lines may be moved.
+const ListStatement NoteLines = {
+    QStringLiteral("SELECT ID_FACT, ID_ART, NUM, QTE, ID_VCR,        P_UNIT, TVA, TYPE_ART, CTL  FROM FDET_L"),
+    QStringLiteral("ID_FACT=:ID_FACT"), QStringLiteral("NUM")};
 const QString LineTable = QStringLiteral("FDET_L");
 // The daily notes made from the index window.
 constexpr int DailyNoteOrigin = 1;
@@ -74,7 +76,7 @@ QString MoneyText(Amount a)
 
 } // namespace
 
-TfrmBL_Glob::TfrmBL_Glob(QWidget *owner) : TBaseForm(owner)
+TfrmBL_Glob::TfrmBL_Glob(QWidget *owner) : TBaseForm(owner), m_lines(NoteLines)
 {
     setObjectName(QStringLiteral("frmBL_Glob"));
     setWindowTitle(QStringLiteral("Bon de Livraison"));
@@ -347,7 +349,7 @@ void TfrmBL_Glob::LoadCustomerDayNote(qint64 client, const QDate &day)
 
 void TfrmBL_Glob::OpenLines()
 {
-    Query q(DM->db(), m_order == QLatin1String("NUM") ? LinesSql : SortedLinesSql());
+    Query q(DM->db(), m_lines.text());
     q.setParam(QStringLiteral("ID_FACT"), NoteId);
     DataSet rows = q.open();
     rows.addCalculatedField(QStringLiteral("DESIG_ART"), FieldKind::Text, [](const RowRef &r) {
@@ -364,12 +366,6 @@ void TfrmBL_Glob::OpenLines()
     LineCount = qDetBL->dataSet().recordCount();
     StatusBar->setPanel(3, QString::number(LineCount) + QStringLiteral(" Articles"));
     UpdateLineCommands();
-}
-
-QString TfrmBL_Glob::SortedLinesSql() const
-{
-    const int cut = LinesSql.indexOf(QStringLiteral("ORDER BY "));
-    return LinesSql.left(cut) + QStringLiteral("ORDER BY ") + m_order;
 }
 
 void TfrmBL_Glob::ComputeNoteTotals()
@@ -427,7 +423,7 @@ void TfrmBL_Glob::UpdateLineCommands()
         w->setEnabled(n > 0);
     mnModifLine->setEnabled(n > 0);
     mnDelLine->setEnabled(n > 0);
-    const bool ordered = m_order == QLatin1String("NUM");
+    const bool ordered = m_lines.order == NoteLines.order;
     btnDecal_Up->setEnabled(ordered && n > 1 && LineCount > 1);
     mnDecal_Up->setEnabled(btnDecal_Up->isEnabled());
     btnDecal_Down->setEnabled(ordered && n > 0 && n < LineCount && LineCount > 1);
@@ -682,9 +678,7 @@ void TfrmBL_Glob::grdBL_GlobTitleClick(int column)
     else
         order = QStringLiteral("TYPE_ART, ID_ART");
     // A second click on the same title sorts descending, a third ascending again.
-    m_descending = (m_sortedBy == order) && !m_descending;
-    m_sortedBy = order;
-    m_order = m_descending ? order + QStringLiteral(" DESCENDING") : order;
+    m_lines.sortBy(order);
     OpenLines();
 }
 

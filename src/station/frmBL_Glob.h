@@ -9,6 +9,7 @@
 #include "kernel/Amount.h"
 #include "forms/BaseForm.h"
 #include "kernel/db/DataSet.h"
+#include "kernel/db/ListStatement.h"
 
 #include <QDate>
 #include <QString>
@@ -107,7 +108,6 @@ public:
 private:
     void OpenClients(qint64 keep);
     void OpenLines();
-    QString SortedLinesSql() const;
     void ShowDay();
     void ShowTotals();
     Amount m_noteHT, m_noteTVA;
@@ -117,7 +117,5 @@ private:
     void SelectLine(int number);
     void MoveLine(bool up);
 
-    QString m_order = QStringLiteral("NUM");
-    QString m_sortedBy = QStringLiteral("NUM");
-    bool m_descending = false;
+    ListStatement m_lines;   // the note's lines, in the order of the title clicked last
 };

@@ -41,9 +41,10 @@ namespace {
 const QString SlipSql = QStringLiteral(
     "SELECT ID_FACT, NOFACT, DFACT, ID_FOUR,        DATE_D, DATE_F, STATUT, MONTANT,        NOFACT_FOUR, DATE_DED, NB FROM FENT_B");
 // The voucher kinds of the current schema give the lines their label and order.
-const QString LinesSql = QStringLiteral(
-    "SELECT ID_FACT, A.ID_TAC,  QTE,        P_UNIT, CTL, LIBELLE,        (QTE * P_UNIT) AS TOT_TAC FROM FDET_B A "
-    "LEFT JOIN T_TAC B ON A.ID_TAC=B.ID_TAC WHERE ID_FACT=:ID_FACT ORDER BY NO_ORD");
+const ListStatement SlipLines = {
+    QStringLiteral("SELECT ID_FACT, A.ID_TAC,  QTE,        P_UNIT, CTL, LIBELLE,        (QTE * P_UNIT) AS TOT_TAC FROM FDET_B A "
+                   "LEFT JOIN T_TAC B ON A.ID_TAC=B.ID_TAC"),
+    QStringLiteral("ID_FACT=:ID_FACT"), QStringLiteral("NO_ORD")};
 const QString NotModifiable = QStringLiteral("Le bordereau ne peut pas être modifié !");
 
 QLineEdit *NewDateText(QWidget *parent, const QString &name)
@@ -257,9 +258,11 @@ TfrmBord::TfrmBord(QWidget *owner) : TBaseForm(owner)
             return;
         const QString field = Lines->visibleColumn(section).field;
         RunCommand([&] {
-            Query q(DM->db(), SortedSql(m_linesSql.isEmpty() ? LinesSql : m_linesSql, field));
+            if (m_lines.select.isEmpty())
+                m_lines = SlipLines;
+            m_lines.sortBy(field);
+            Query q(DM->db(), m_lines.text());
             q.setParam(QStringLiteral("ID_FACT"), CurrentId);
-            m_linesSql = q.sql();
             Lines->setDataSet(q.open());
             Lines->dataSet().first();
             Lines->syncViewToCursor();
@@ -411,9 +414,9 @@ void TfrmBord::ShowCurrentSlip()
 
 void TfrmBord::OpenLines()
 {
-    Query q(DM->db(), LinesSql);
+    m_lines = SlipLines;
+    Query q(DM->db(), m_lines.text());
     q.setParam(QStringLiteral("ID_FACT"), CurrentId);
-    m_linesSql = LinesSql;
     Lines->setDataSet(q.open());
     Lines->dataSet().first();
     Lines->syncViewToCursor();

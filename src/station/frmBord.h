@@ -7,6 +7,7 @@
 #include "kernel/Amount.h"
 #include "forms/BaseForm.h"
 #include "kernel/db/DataSet.h"
+#include "kernel/db/ListStatement.h"
 #include "rules/RemittanceSlips.h"
 
 #include <QDate>
@@ -123,7 +124,7 @@ private:
     bool KeyPressed(QKeyEvent *e);
 
     DataSet m_slip;
-    QString m_linesSql;   // the lines' statement as last sorted
+    ListStatement m_lines;   // the lines' statement as last sorted
     // The number New proposed; left alone, the save draws it again instead of refusing it.
     QString m_proposedNumber;
 };

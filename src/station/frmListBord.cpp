@@ -31,7 +31,7 @@ REGISTER_WINDOW("mnListBord", TfrmListBord);
 
 namespace {
 
-const QString DateCondition = QStringLiteral(" WHERE (DFACT BETWEEN :DATE_D AND :DATE_F) ");
+const QString DateCondition = QStringLiteral("(DFACT BETWEEN :DATE_D AND :DATE_F)");
 // An empty from-date of the filter reaches back to the first slip.
 const QDate EarliestDate(1900, 1, 1);
 
@@ -43,8 +43,10 @@ ListDescription TfrmListBord::Description()
     d.name = QStringLiteral("frmListBord");
     d.caption = QStringLiteral("Listing des Bordereaux");
     d.rightsKey = QStringLiteral("mnListBord");
-    d.sql = QStringLiteral("SELECT ID_FACT,  NOFACT, DFACT, ID_FOUR, MONTANT,        DATE_D, DATE_F, NOFACT_FOUR, DATE_DED "
-                           "FROM FENT_B WHERE DFACT BETWEEN :DATE_D AND :DATE_F ORDER BY DFACT DESC");
+    d.statement.select = QStringLiteral("SELECT ID_FACT,  NOFACT, DFACT, ID_FOUR, MONTANT,        DATE_D, DATE_F, NOFACT_FOUR, DATE_DED "
+                                        "FROM FENT_B");
+    d.statement.condition = DateCondition;
+    d.statement.order = QStringLiteral("DFACT DESC");
     d.idField = QStringLiteral("ID_FACT");
     d.labelField = QStringLiteral("NOFACT");
     d.gridName = QStringLiteral("grdBord");
@@ -171,7 +173,6 @@ void TfrmListBord::LoadSupplierNames()
 void TfrmListBord::BeforeShow()
 {
     LoadSupplierNames();
-    m_condition = DateCondition;
     m_from = dtpDateD->date();
     m_to = dtpDateF->date();
     m_conditionParams.clear();
@@ -189,19 +190,13 @@ void TfrmListBord::AfterShow()
 
 void TfrmListBord::OpenWith(const QString &condition, const QDate &from, const QDate &to)
 {
-    const QString sql = CurrentSql().isEmpty() ? d.sql : CurrentSql();
-    const int where = sql.indexOf(QStringLiteral("WHERE "));
-    const int order = sql.indexOf(QStringLiteral("ORDER BY "));
-    const QString head = where >= 0 ? sql.left(where) : sql.left(order);
-    const QString orderBy = order >= 0 ? QStringLiteral(" ") + sql.mid(order) : QStringLiteral(" ORDER BY DFACT DESC ");
-    m_condition = condition;
     m_from = from.isValid() ? from : EarliestDate;
     m_to = to;
     SqlParams = m_conditionParams;
     SqlParams.insert(QStringLiteral("DATE_D"), m_from);
     SqlParams.insert(QStringLiteral("DATE_F"), m_to);
     const qint64 id = Rows().isEmpty() ? -1 : CurrentId();
-    OpenSql(head + condition + orderBy);
+    OpenWhere(condition, Order::Current);
     if (id < 0 || !Rows().locate(d.idField, id))
         Rows().first();
     Model->syncViewToCursor();
@@ -212,7 +207,7 @@ void TfrmListBord::OpenWith(const QString &condition, const QDate &from, const Q
 void TfrmListBord::ShowSlipListTotals()
 {
     // The total follows the rows shown: the same condition, bound to the same values.
-    Query q(DM->db(), QStringLiteral("SELECT SUM(MONTANT) AS TOTFACT FROM FENT_B ") + m_condition);
+    Query q(DM->db(), QStringLiteral("SELECT SUM(MONTANT) AS TOTFACT FROM FENT_B WHERE ") + Condition());
     for (auto it = SqlParams.cbegin(); it != SqlParams.cend(); ++it)
         if (q.hasParam(it.key()))
             q.setValue(it.key(), it.value());
@@ -228,21 +223,21 @@ void TfrmListBord::ApplySlipListFilter()
     QString condition = DateCondition;
     m_conditionParams.clear();
     if (FilterSupplierId >= 0) {
-        condition += QStringLiteral("AND (ID_FOUR=:ID_FOUR)  ");
+        condition += QStringLiteral(" AND (ID_FOUR=:ID_FOUR)");
         m_conditionParams.insert(QStringLiteral("ID_FOUR"), FilterSupplierId);
     }
     if (!FilterAmountMin.isZero()) {
-        condition += QStringLiteral("AND ( MONTANT>=:MT_MIN)  ");
+        condition += QStringLiteral(" AND (MONTANT>=:MT_MIN)");
         m_conditionParams.insert(QStringLiteral("MT_MIN"), QVariant::fromValue(FilterAmountMin));
     }
     if (!FilterAmountMax.isZero()) {
-        condition += QStringLiteral("AND ( MONTANT<=:MT_MAX)  ");
+        condition += QStringLiteral(" AND (MONTANT<=:MT_MAX)");
         m_conditionParams.insert(QStringLiteral("MT_MAX"), QVariant::fromValue(FilterAmountMax));
     }
     if (!SupplierPrefix.isEmpty()) {
         // The typed text is bound, never put into the statement.
-        condition += QStringLiteral("AND (ID_FOUR IN (SELECT ID_FOUR FROM FFR WHERE (NOM STARTING WITH :PREFIX) OR "
-                                    "(NOM STARTING WITH :PREFIX_UP)))  ");
+        condition += QStringLiteral(" AND (ID_FOUR IN (SELECT ID_FOUR FROM FFR WHERE (NOM STARTING WITH :PREFIX) OR "
+                                    "(NOM STARTING WITH :PREFIX_UP)))");
         m_conditionParams.insert(QStringLiteral("PREFIX"), SupplierPrefix);
         m_conditionParams.insert(QStringLiteral("PREFIX_UP"), SupplierPrefix.toUpper());
     }
@@ -279,7 +274,7 @@ void TfrmListBord::mnCancelFilterClick()
 
 void TfrmListBord::btnPostClick()
 {
-    OpenWith(m_condition, dtpDateD->date(), dtpDateF->date());
+    OpenWith(Condition(), dtpDateD->date(), dtpDateF->date());
 }
 
 void TfrmListBord::mnFourClick()

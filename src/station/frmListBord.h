@@ -38,8 +38,8 @@ public:
     QAction *mnFour;
     QAction *mnFilter;
 
-    // The condition of the statement now open (" WHERE ..."), and the dates bound with it.
-    QString Condition() const { return m_condition; }
+    // The condition of the statement now open, and the dates bound with it.
+    const QString &Condition() const { return Statement().condition; }
     QDate OpenFrom() const { return m_from; }
     QDate OpenTo() const { return m_to; }
 
@@ -66,7 +66,6 @@ private:
     bool EscapeKey();
 
     QHash<qint64, QString> m_supplierNames;
-    QString m_condition;
     QDate m_from, m_to;
     QVariantHash m_conditionParams;
     bool m_searching = false;

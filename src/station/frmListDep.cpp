@@ -87,7 +87,9 @@ void TfrmListDep::BeforeShow()
     cmbFam->Open(QStringLiteral("SELECT * FROM FFAM_DEP ORDER BY LIBELLE"), QStringLiteral("ID_FAM"),
                  QStringLiteral("LIBELLE"));
     SqlParams = PeriodParams();
-    d.sql = ExpensesSql();
+    d.statement.select = QStringLiteral("SELECT * FROM FDEP");
+    d.statement.condition = ExpensesCondition();
+    d.statement.order = QStringLiteral("DATE_DEP DESC");
 }
 
 void TfrmListDep::AfterShow()
@@ -118,18 +120,16 @@ QVariantHash TfrmListDep::PeriodParams() const
             {QStringLiteral("DATEF"), edDateF->date()}};
 }
 
-QString TfrmListDep::ExpensesSql() const
+QString TfrmListDep::ExpensesCondition() const
 {
-    return FamilyId() >= 0 ? QStringLiteral("SELECT * FROM FDEP WHERE (ID_FAM=:ID_FAM) AND       (DATE_DEP BETWEEN "
-                                            ":DATED AND :DATEF) ORDER BY DATE_DEP DESC")
-                           : QStringLiteral("SELECT * FROM FDEP WHERE DATE_DEP BETWEEN :DATED AND :DATEF ORDER BY "
-                                            "DATE_DEP DESC");
+    return FamilyId() >= 0 ? QStringLiteral("(ID_FAM=:ID_FAM) AND (DATE_DEP BETWEEN :DATED AND :DATEF)")
+                           : QStringLiteral("DATE_DEP BETWEEN :DATED AND :DATEF");
 }
 
 void TfrmListDep::LoadExpenses()
 {
     SqlParams = PeriodParams();
-    OpenSql(ExpensesSql());
+    OpenWhere(ExpensesCondition(), Order::Described);
     Rows().first();
     Model->syncViewToCursor();
     ShowExpenseTotal();

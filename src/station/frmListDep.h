@@ -41,5 +41,5 @@ protected:
 private:
     // Binds the family and the period to a statement's parameters.
     QVariantHash PeriodParams() const;
-    QString ExpensesSql() const;
+    QString ExpensesCondition() const;
 };

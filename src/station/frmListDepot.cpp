@@ -26,7 +26,7 @@ REGISTER_WINDOW("mnListDepot", TfrmListDepot);
 
 namespace {
 
-const QString PeriodCondition = QStringLiteral(" WHERE (DATE_DEPOT BETWEEN :DATE_D AND :DATE_F) ");
+const QString PeriodCondition = QStringLiteral("(DATE_DEPOT BETWEEN :DATE_D AND :DATE_F)");
 
 } // namespace
 
@@ -36,8 +36,9 @@ ListDescription TfrmListDepot::Description()
     d.name = QStringLiteral("frmListDepot");
     d.caption = QStringLiteral("Listing des dépôts en banque");
     d.rightsKey = QStringLiteral("mnListDepot");
-    d.sql = QStringLiteral("SELECT ID_DEPOT, DATE_DEPOT, DEPOSITAIRE,        NO_COMPTE, LIBELLE,        NO_RECU,  "
-                           "MONTANT FROM FDEPOT_BNQ A LEFT JOIN T_BNQ B ON A.ID_BNQ=B.ID_BNQ ORDER BY DATE_DEPOT DESC");
+    d.statement.select = QStringLiteral("SELECT ID_DEPOT, DATE_DEPOT, DEPOSITAIRE,        NO_COMPTE, LIBELLE,        NO_RECU,  "
+                                        "MONTANT FROM FDEPOT_BNQ A LEFT JOIN T_BNQ B ON A.ID_BNQ=B.ID_BNQ");
+    d.statement.order = QStringLiteral("DATE_DEPOT DESC");
     d.idField = QStringLiteral("ID_DEPOT");
     d.labelField = QStringLiteral("NO_RECU");
     d.columns = {GridColumn(QStringLiteral("DATE_DEPOT"), QStringLiteral("Date"), 85, Qt::AlignCenter),
@@ -127,11 +128,9 @@ void TfrmListDepot::ShowDepositTotals()
 {
     // The total of the deposits the list holds, whatever their date: the list's own
     // statement, read again, so that a deposit just saved counts at once.
-    QString select = CurrentSql();
-    const int orderAt = select.indexOf(QStringLiteral(" ORDER BY "));
-    if (orderAt >= 0)
-        select = select.left(orderAt);
-    Query q(DM->db(), QStringLiteral("SELECT SUM(MONTANT) AS TOTFACT FROM (") + select + QStringLiteral(")"));
+    ListStatement rows = Statement();
+    rows.order.clear();
+    Query q(DM->db(), QStringLiteral("SELECT SUM(MONTANT) AS TOTFACT FROM (") + rows.text() + QStringLiteral(")"));
     if (q.hasParam(QStringLiteral("DATE_D")))
         q.setParam(QStringLiteral("DATE_D"), PeriodStart);
     if (q.hasParam(QStringLiteral("DATE_F")))
@@ -162,15 +161,8 @@ void TfrmListDepot::edSearchChange()
 void TfrmListDepot::CancelDepositFilter()
 {
     CancelFilter();
-    const QString sql = CurrentSql();
-    const int orderAt = sql.indexOf(QStringLiteral(" ORDER BY "));
-    QString select = orderAt < 0 ? sql : sql.left(orderAt);
-    const int whereAt = select.indexOf(QStringLiteral(" WHERE "));
-    if (whereAt >= 0)
-        select = select.left(whereAt);
-    const QString order = orderAt < 0 ? QStringLiteral(" ORDER BY DATE_DEPOT DESC ") : sql.mid(orderAt);
     const qint64 id = CurrentId();
-    OpenSql(select + PeriodCondition + order);
+    OpenWhere(PeriodCondition, Order::Current);
     if (!Rows().locate(d.idField, id))
         Rows().first();
     Model->syncViewToCursor();

@@ -117,7 +117,10 @@ void TfrmListIndex::BeforeShow()
     cmbCpt->setKeyValue(-1);
     cmbTeam->setCurrentIndex(-1);
     cmbCpt->Open(QStringLiteral("SELECT *  FROM T_CPT ORDER BY LIBELLE"), QStringLiteral("ID_CPT"), QStringLiteral("LIBELLE"));
-    d.sql = ListSql();
+    d.statement.select = QStringLiteral("SELECT  ID_INDEX, NO_INDEX, A.ID_CPT, LIBELLE,         DATE_IDX, OLD_INDEX, NEW_INDEX,         "
+                                        "NO_TEAM, QTE, (QTE * P_UNIT) AS TOTAL FROM F_INDEX A LEFT JOIN T_CPT B ON A.ID_CPT=B.ID_CPT");
+    d.statement.condition = Condition(QStringLiteral("A.ID_CPT"));
+    d.statement.order = QStringLiteral("NO_ORD, DATE_IDX DESCENDING");
     SqlParams = {{QStringLiteral("DATE_D"), edDateD->date()}, {QStringLiteral("DATE_F"), edDateF->date()},
                  {QStringLiteral("ID_CPT"), cmbCpt->KeyValue()}};
 }
@@ -135,13 +138,6 @@ void TfrmListIndex::PrepareRows(DataSet &rows)
     });
 }
 
-QString TfrmListIndex::ListSql() const
-{
-    return QStringLiteral("SELECT  ID_INDEX, NO_INDEX, A.ID_CPT, LIBELLE,         DATE_IDX, OLD_INDEX, NEW_INDEX,         "
-                          "NO_TEAM, QTE, (QTE * P_UNIT) AS TOTAL FROM F_INDEX A LEFT JOIN T_CPT B ON A.ID_CPT=B.ID_CPT WHERE  ")
-           + Condition(QStringLiteral("A.ID_CPT")) + QStringLiteral(" ORDER BY NO_ORD, DATE_IDX DESCENDING");
-}
-
 QString TfrmListIndex::Condition(const QString &meterColumn) const
 {
     QString c = QStringLiteral("(DATE_IDX BETWEEN :DATE_D AND :DATE_F)");
@@ -157,7 +153,7 @@ void TfrmListIndex::RunIndexQuery()
     WaitCursor wait;
     SqlParams = {{QStringLiteral("DATE_D"), edDateD->date()}, {QStringLiteral("DATE_F"), edDateF->date()},
                  {QStringLiteral("ID_CPT"), cmbCpt->KeyValue()}};
-    OpenSql(ListSql());
+    OpenWhere(Condition(QStringLiteral("A.ID_CPT")), Order::Described);
     Rows().first();
     Model->syncViewToCursor();
 

@@ -41,6 +41,5 @@ protected:
 private:
     // The filter of both statements; `meterColumn` names the reading's meter in each.
     QString Condition(const QString &meterColumn) const;
-    QString ListSql() const;
     void UpdateIndexListButtons();
 };

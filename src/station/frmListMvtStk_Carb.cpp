@@ -19,7 +19,7 @@ ListDescription TfrmListMvtStk_Carb::Description()
     ListDescription d = TStockMovementList::CommonDescription(QStringLiteral("MVT_STK_CARB"));
     d.name = QStringLiteral("frmListMvtStk_Carb");
     d.rightsKey = QStringLiteral("mnMvt_Stk_Carb");
-    d.sql = BaseSql + TStockMovementList::NewestFirst;
+    d.statement.select = BaseSql;
     d.columns = {GridColumn(QStringLiteral("DATE_MVT"), QStringLiteral("Date"), 90, Qt::AlignCenter),
                  GridColumn(QStringLiteral("DESIG"), QStringLiteral("Cuve"), 170),
                  GridColumn(QStringLiteral("QTE"), QStringLiteral("Quantité"), 100, Qt::AlignRight | Qt::AlignVCenter,
@@ -30,7 +30,7 @@ ListDescription TfrmListMvtStk_Carb::Description()
 }
 
 TfrmListMvtStk_Carb::TfrmListMvtStk_Carb(QWidget *owner)
-    : TStockMovementList(owner, Description(), BaseSql, QStringLiteral("B.LIBELLE"))
+    : TStockMovementList(owner, Description(), QStringLiteral("B.LIBELLE"))
 {
     grdMvt = Grid;
 }

@@ -115,8 +115,9 @@ void TfrmListVCR_P::BeforeShow()
         cmbGrp->SetItems(items);  // a group set by the opener is chosen now
         m_groupsOpen = true;
     }
-    d.sql = QStringLiteral("SELECT ID_VCR, NUM_VCR, DATE_VCR,        ID_GRP_POMPISTE, TYPE_VCR, MONTANT FROM  VCR_P WHERE ")
-            + Condition() + QStringLiteral(" ORDER BY DATE_VCR DESCENDING, NUM_VCR");
+    d.statement.select = QStringLiteral("SELECT ID_VCR, NUM_VCR, DATE_VCR,        ID_GRP_POMPISTE, TYPE_VCR, MONTANT FROM  VCR_P");
+    d.statement.condition = Condition();
+    d.statement.order = QStringLiteral("DATE_VCR DESCENDING, NUM_VCR");
     SqlParams = {{QStringLiteral("DATE_D"), edDateD->date()}, {QStringLiteral("DATE_F"), edDateF->date()},
                  {QStringLiteral("ID_GRP_POMPISTE"), cmbGrp->KeyValue()}};
 }
@@ -160,8 +161,7 @@ void TfrmListVCR_P::RunPaymentListQuery()
     sum.first();
     SqlParams = {{QStringLiteral("DATE_D"), edDateD->date()}, {QStringLiteral("DATE_F"), edDateF->date()},
                  {QStringLiteral("ID_GRP_POMPISTE"), cmbGrp->KeyValue()}};
-    OpenSql(QStringLiteral("SELECT ID_VCR, NUM_VCR, DATE_VCR,        ID_GRP_POMPISTE, TYPE_VCR, MONTANT FROM  VCR_P WHERE ")
-            + Condition() + QStringLiteral(" ORDER BY DATE_VCR DESCENDING, NUM_VCR"));
+    OpenWhere(Condition(), Order::Described);
     Rows().first();
     Model->syncViewToCursor();
     lTotal->setText(FormatAmount(sum.eof() ? Amount() : sum.field(QStringLiteral("TOT_VCR")).asAmount()));

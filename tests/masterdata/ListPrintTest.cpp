@@ -34,7 +34,7 @@ public:
         ListDescription d;
         d.name = QStringLiteral("frmListCuve");
         d.caption = QStringLiteral("Listing des Cuves");
-        d.sql = QStringLiteral("SELECT * FROM T_CUVE ORDER BY NO_ORD");
+        d.statement = {QStringLiteral("SELECT * FROM T_CUVE"), QString(), QStringLiteral("NO_ORD")};
         d.idField = QStringLiteral("ID_CUVE");
         d.labelField = QStringLiteral("LIBELLE");
         d.gridName = QStringLiteral("grdCuve");

@@ -26,6 +26,7 @@ using namespace test;
 
 namespace {
 
+const ListStatement TankListRows = {QStringLiteral("SELECT * FROM T_CUVE"), QString(), QStringLiteral("NO_ORD")};
 const QString TankRows = QStringLiteral("SELECT * FROM T_CUVE ORDER BY NO_ORD");
 
 DeleteRule tankDeleteRule()
@@ -115,7 +116,7 @@ public:
         d.name = QStringLiteral("frmListCuve");
         d.caption = QStringLiteral("Listing des Cuves");
         d.rightsKey = QStringLiteral("mnListCuve");
-        d.sql = TankRows;
+        d.statement = TankListRows;
         d.idField = QStringLiteral("ID_CUVE");
         d.labelField = QStringLiteral("LIBELLE");
         d.gridName = QStringLiteral("grdCuve");
@@ -188,20 +189,6 @@ protected:
     static inline TDM *dm = nullptr;
     QTemporaryDir folder;
 };
-
-TEST(ListText, SortTogglesOnTheSameColumnAndStartsAscendingOnAnother)
-{
-    struct Case {
-        const char *sql, *field, *expected;
-    } cases[] = {
-        {"SELECT * FROM T_CUVE ORDER BY NO_ORD", "LIBELLE", "SELECT * FROM T_CUVE  ORDER BY LIBELLE"},
-        {"SELECT * FROM T_CUVE  ORDER BY LIBELLE", "libelle", "SELECT * FROM T_CUVE   ORDER BY LIBELLE DESCENDING"},
-        {"SELECT * FROM T_CUVE ORDER BY LIBELLE DESCENDING", "LIBELLE", "SELECT * FROM T_CUVE  ORDER BY LIBELLE"},
-        {"SELECT * FROM T_CUVE", "LIBELLE", "SELECT * FROM T_CUVE"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(SortedSql(QString::fromUtf8(c.sql), QString::fromUtf8(c.field)), QString::fromUtf8(c.expected)) << c.sql;
-}
 
 TEST(ListText, TypeAheadTakesCharactersAboveZeroAndTheBlankWhenAllowed)
 {

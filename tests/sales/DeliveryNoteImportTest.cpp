@@ -103,6 +103,33 @@ TEST_F(DeliveryNoteImport, PickingMovesTheCustomersNotesAndTakingAllBackClearsTh
     EXPECT_EQ(GridTexts(w->grdFent->model(), 0).size(), 2);
 }
 
+// A click on a title sorts that list alone by its column, a second click descending; the
+// order stays when a pick reads both lists again.
+TEST_F(DeliveryNoteImport, TitleClicksSortTheirListAndTheOrderOutlivesAPick)
+{
+    note(1, "000010", day(2, 5), 3, "10", "1.90");
+    note(2, "000020", day(2, 6), 3, "20", "3.80");
+    note(3, "000030", day(2, 4), 3, "5", "0.95");
+    auto w = shownPicking();
+    const auto numbers = [](QTableView *grid) { return GridTexts(grid->model(), 0); };
+    ASSERT_EQ(numbers(w->grdFent), (QStringList{"000030", "000020", "000010"}));
+    const struct {
+        int column;
+        QStringList shown;
+    } clicks[] = {
+        {0, {"000010", "000020", "000030"}},   // number, ascending
+        {0, {"000030", "000020", "000010"}},   // number again: descending
+        {1, {"000030", "000010", "000020"}},   // date, ascending
+    };
+    for (const auto &c : clicks) {
+        emit w->grdFent->horizontalHeader()->sectionClicked(c.column);
+        EXPECT_EQ(numbers(w->grdFent), c.shown) << c.column;
+    }
+    w->btnAdd->click();   // the current note: the first row, 000030
+    EXPECT_EQ(numbers(w->grdToImport), (QStringList{"000030"}));
+    EXPECT_EQ(numbers(w->grdFent), (QStringList{"000010", "000020"}));
+}
+
 TEST_F(DeliveryNoteImport, MergedNotesMakeOneLinePerFuelAndPerArticlePriceAndRate)
 {
     article(1, "FILTRE A HUILE", "10", "19");

@@ -342,6 +342,32 @@ TEST_F(SalesInvoice, LineDeletesAndMovesRenumberTheLinesAndTheTotalsAndPaymentFo
     EXPECT_EQ(integer("SELECT COUNT(*) FROM FDET WHERE NUM IN (3917, 23917)"), 0);
 }
 
+// A click on the amount's title sorts the lines by their amount, a second click descending.
+TEST_F(SalesInvoice, TitleClicksSortTheLinesByTheirAmount)
+{
+    invoice(1, "000010", day(3, 5), 3, 1);
+    line(1, 1, 11, "1", "100", "19");
+    line(1, 2, 12, "2", "100", "19");
+    line(1, 3, 13, "1", "50", "9");
+    line(1, 4, 14, "1", "10", "0");
+    auto w = shownInvoice(1);
+    const auto numbers = [&] {
+        QList<qint64> out;
+        DataSet &lines = w->qDet->dataSet();
+        for (lines.first(); !lines.eof(); lines.next())
+            out << lines.field(QStringLiteral("NUM")).asInteger();
+        return out;
+    };
+    ASSERT_EQ(numbers(), (QList<qint64>{1, 2, 3, 4}));
+    const int amount = w->qDet->visibleColumnOf(QStringLiteral("LIB_TOTAL"));
+    ASSERT_GE(amount, 0);
+    w->grdFactTitleClick(amount);   // 10, 50, 100, 200
+    EXPECT_EQ(numbers(), (QList<qint64>{4, 3, 1, 2}));
+    w->grdFactTitleClick(amount);   // again: descending
+    EXPECT_EQ(numbers(), (QList<qint64>{2, 1, 3, 4}));
+    EXPECT_TRUE(w->LinesSql().endsWith(QStringLiteral(" ORDER BY P_UNIT * QTE DESCENDING"))) << w->LinesSql().toStdString();
+}
+
 TEST_F(SalesInvoice, ModifyingALineRewritesItAndACreditNoteLineKeepsItsSign)
 {
     invoice(1, "000010", day(3, 5), 3, 0, -1);
