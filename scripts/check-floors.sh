@@ -61,8 +61,26 @@ if [[ "${1:-}" == --list ]]; then
   done | sort
 fi
 
+# The floors that draw show and ask; the station's rules write. Only the reference tables'
+# record and list windows, and the pattern that builds their statements from the table
+# description they give, keep statements that write.
+writes='"[[:space:]]*(INSERT|UPDATE|DELETE)\b|\b(INSERT INTO|UPDATE [A-Z_]+ SET|DELETE FROM)'
+while IFS= read -r hit; do
+  echo "$hit: a statement that writes, in a floor that draws (it belongs to the rules)"
+  fail=1
+done < <(grep -rnE "$writes" src --include='*.h' --include='*.cpp' \
+           | grep -vE '^src/(kernel|rules|masterdata)/|^src/patterns/frm(List)?Table\.cpp:' || true)
+
+# The data module keeps the connection's life; what the windows ask of it beyond that
+# belongs to a subject of the rules.
+life='db|MAIN_DB|IsConnected|OpenDatabase|CloseDatabase|WriteAndCommit|CommitOrRollback|Rollback|LastSaveShowsStored|LogOff|qSecur'
+while IFS= read -r hit; do
+  echo "$hit: asks the data module for more than the connection's life"
+  fail=1
+done < <(grep -rnoE 'DM->[A-Za-z_]+' src --include='*.h' --include='*.cpp' | grep -vE "DM->($life)\$" || true)
+
 if [[ $fail -ne 0 ]]; then
-  echo "Includes across floors: refused (see $table)."
+  echo "Floors: refused (see $table and the lines above)."
   exit 1
 fi
-echo "Includes across floors: every one allowed by $table."
+echo "Includes across floors: every one allowed by $table; no window writes or asks the data module beyond the connection."
