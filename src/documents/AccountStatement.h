@@ -132,8 +132,6 @@ public:
     // Whether the grid shows a statement this window built.
     bool Built() const { return m_built; }
 
-    // A payment's time in the customer statement (::ShiftedPaymentTime).
-    static QTime ShiftedPaymentTime(const QTime &t) { return ::ShiftedPaymentTime(t); }
 
     void FormShow();
     void FormClose();

@@ -598,11 +598,6 @@ bool TfrmBord::Refuse(const QString &message, QWidget *field)
     return false;
 }
 
-bool TfrmBord::PeriodIsFree(qint64 id, const QDate &start, const QDate &end)
-{
-    return RemittanceSlips(DM->db()).PeriodIsFree(id, start, end);
-}
-
 bool TfrmBord::btnSaveClick()
 {
     if (!Editing())

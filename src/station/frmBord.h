@@ -105,9 +105,6 @@ public:
     void btnDelLineClick();
     void btnMenuClick();
 
-    // Whether another slip's period touches start..end (`id` is the slip being saved).
-    static bool PeriodIsFree(qint64 id, const QDate &start, const QDate &end);
-
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 

@@ -172,8 +172,8 @@ TEST_F(SitClient, PaymentsAreListedAfterTheInvoicesOfTheirDay)
                                 "07/03/2026 | TARDIF | 0.00 | 20.00 | 1 793.00",
                                 "08/03/2026 | FACTURE N° 000017 | 10.00 | 0.00 | 1 803.00",
                             }));
-    EXPECT_EQ(TAccountStatement::ShiftedPaymentTime(QTime(23, 58, 0)).toString("HH:mm:ss"), "23:59:59");
-    EXPECT_EQ(TAccountStatement::ShiftedPaymentTime(QTime(12, 0, 0)).toString("HH:mm:ss.zzz"), "12:02:07.059");
+    EXPECT_EQ(ShiftedPaymentTime(QTime(23, 58, 0)).toString("HH:mm:ss"), "23:59:59");
+    EXPECT_EQ(ShiftedPaymentTime(QTime(12, 0, 0)).toString("HH:mm:ss.zzz"), "12:02:07.059");
 }
 
 TEST_F(SitClient, TheColumnFollowsTheSignSoTheStatementKeepsTheAccountsBalance)

@@ -19,6 +19,8 @@
 #include "masterdata/frmListFour.h"
 #include "station/frmBord.h"
 #include "station/frmListBord.h"
+#include "rules/RemittanceSlips.h"
+#include "kernel/DataModule.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -375,20 +377,20 @@ TEST_F(Slips, APeriodIsRefusedWhenAnotherSlipTouchesOrHoldsIt)
         SCOPED_TRACE(std::string(c.otherFrom) + " " + c.otherTo);
         sql(QStringLiteral("DELETE FROM FENT_B"));
         slip(9, "0000009", "2026-04-01", 1, c.otherFrom, c.otherTo);
-        EXPECT_EQ(TfrmBord::PeriodIsFree(-1, from, to), c.free);
+        EXPECT_EQ(RemittanceSlips(DM->db()).PeriodIsFree(-1, from, to), c.free);
         // The slip being saved never occupies its own period.
-        EXPECT_TRUE(TfrmBord::PeriodIsFree(9, from, to));
+        EXPECT_TRUE(RemittanceSlips(DM->db()).PeriodIsFree(9, from, to));
     }
     // Two slips in the period: not free, even for one of them.
     sql(QStringLiteral("DELETE FROM FENT_B"));
     slip(9, "0000009", "2026-04-01", 1, "2026-03-10", "2026-03-31");
     slip(10, "0000010", "2026-04-02", 1, "2026-03-02", "2026-03-03");
-    EXPECT_FALSE(TfrmBord::PeriodIsFree(10, from, to));
+    EXPECT_FALSE(RemittanceSlips(DM->db()).PeriodIsFree(10, from, to));
     // A period whose end precedes its start holds no day.
     sql(QStringLiteral("DELETE FROM FENT_B"));
     slip(9, "0000009", "2026-04-01", 1, "2026-03-01", "2026-03-31");
-    EXPECT_TRUE(TfrmBord::PeriodIsFree(-1, QDate(2026, 3, 20), QDate(2026, 3, 18)));
-    EXPECT_TRUE(TfrmBord::PeriodIsFree(-1, QDate(2026, 5, 20), QDate(2026, 5, 18)));
+    EXPECT_TRUE(RemittanceSlips(DM->db()).PeriodIsFree(-1, QDate(2026, 3, 20), QDate(2026, 3, 18)));
+    EXPECT_TRUE(RemittanceSlips(DM->db()).PeriodIsFree(-1, QDate(2026, 5, 20), QDate(2026, 5, 18)));
 }
 
 TEST_F(Slips, LinesAreTheVouchersOfThePeriodByKindAndTheirTotal)
