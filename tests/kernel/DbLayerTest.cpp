@@ -5,6 +5,7 @@
 #include "kernel/db/EngineLibraries.h"
 #include "kernel/db/EventAlerter.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "kernel/db/ScriptProcessor.h"
 #include "support/LastResort.h"
 #include "support/TestDatabase.h"
@@ -44,6 +45,9 @@ protected:
             "CREATE TABLE T_TXT (ID INTEGER, L VARCHAR(40) CHARACTER SET WIN1252 COLLATE WIN1252,"
             " C CHAR(5) CHARACTER SET WIN1252, SHORTT VARCHAR(5) CHARACTER SET WIN1252);"
             "CREATE TABLE T_DT (ID INTEGER, D DATE, T TIME, TS TIMESTAMP);"
+            "CREATE TABLE T_ROW (ID INTEGER NOT NULL PRIMARY KEY, L VARCHAR(40) CHARACTER SET WIN1252,"
+            " C CHAR(5) CHARACTER SET WIN1252, M NUMERIC(15,2), D DATE, TS TIMESTAMP, N BLOB SUB_TYPE TEXT CHARACTER SET WIN1252,"
+            " QT NUMERIC(15,3));"
             "CREATE GENERATOR GEN_T;"));
     }
     static void TearDownTestSuite()
@@ -57,6 +61,7 @@ protected:
         Query(db(), "DELETE FROM T_NUM").exec();
         Query(db(), "DELETE FROM T_TXT").exec();
         Query(db(), "DELETE FROM T_DT").exec();
+        Query(db(), "DELETE FROM T_ROW").exec();
         db().commit();
     }
     static Database &db() { return tdb->db; }
@@ -229,6 +234,65 @@ TEST_F(DbLayerTest, ExecCountsTheRowsItChanged)
     Query gen(db(), "SELECT GEN_ID(GEN_T, 1) AS NUM FROM RDB$DATABASE");
     const qint64 first = gen.open().field("NUM").asInteger();
     EXPECT_EQ(gen.open().field("NUM").asInteger(), first + 1);
+}
+
+// A save finds its row only while the columns it writes back hold what the window read; a
+// column it does not write (kept by triggers, say) may change meanwhile.
+TEST_F(DbLayerTest, ASaveFindsItsRowOnlyWhileTheColumnsItWritesHoldWhatWasRead)
+{
+    Query(db(), "INSERT INTO T_ROW (ID, L, C, M, D, TS, N, QT) VALUES (1, 'Dupont', 'AB', 1250.75,"
+                " '2026-07-15', '2026-07-15 10:00:00', 'une note', 10)").exec();
+    Query(db(), "INSERT INTO T_ROW (ID) VALUES (2)").exec();   // every column NULL
+    db().commit();
+    const QStringList columns{"L", "C", "M", "D", "TS", "N"};
+    struct Case {
+        int id;
+        const char *otherStation;   // what another station commits after the read; "" none
+        bool found;
+    };
+    const Case cases[] = {
+        {1, "", true},
+        {2, "", true},
+        {1, "UPDATE T_ROW SET QT = QT + 1 WHERE ID = 1", true},   // a column the save leaves alone
+        {1, "UPDATE T_ROW SET L = 'Durand' WHERE ID = 1", false},
+        {1, "UPDATE T_ROW SET C = 'AC' WHERE ID = 1", false},
+        {1, "UPDATE T_ROW SET M = 1250.76 WHERE ID = 1", false},
+        {1, "UPDATE T_ROW SET D = '2026-07-16' WHERE ID = 1", false},
+        {1, "UPDATE T_ROW SET TS = '2026-07-15 10:00:01' WHERE ID = 1", false},
+        {1, "UPDATE T_ROW SET N = 'une autre note' WHERE ID = 1", false},
+        {1, "UPDATE T_ROW SET M = NULL WHERE ID = 1", false},
+        {2, "UPDATE T_ROW SET L = 'Martin' WHERE ID = 2", false},   // NULL read, a value stored
+        {1, "DELETE FROM T_ROW WHERE ID = 1", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.otherStation);
+        Query(db(), "DELETE FROM T_ROW").exec();
+        Query(db(), "INSERT INTO T_ROW (ID, L, C, M, D, TS, N, QT) VALUES (1, 'Dupont', 'AB', 1250.75,"
+                    " '2026-07-15', '2026-07-15 10:00:00', 'une note', 10)").exec();
+        Query(db(), "INSERT INTO T_ROW (ID) VALUES (2)").exec();
+        db().commit();
+        Query read(db(), "SELECT * FROM T_ROW WHERE ID = :ID");
+        read.setParam("ID", c.id);
+        const DataSet shown = read.open();
+        const RowAsRead asRead = RowAsRead::of(shown, columns);
+        if (*c.otherStation) {
+            Query(tdb->other(), c.otherStation).exec();
+            tdb->other().commit();
+        }
+        Query save(db(), "UPDATE T_ROW SET L = :L, M = :M WHERE ID = :ID" + asRead.unchanged());
+        save.setParam("L", "Typé");
+        save.setParam("M", Amount::fromText(u"99.99"));
+        save.setParam("ID", c.id);
+        asRead.bind(save);
+        if (c.found) {
+            EXPECT_EQ(ExecOnRow(save), 1);
+        } else {
+            EXPECT_THROW(ExecOnRow(save), RowChangedElsewhere);
+        }
+        db().rollback();
+    }
+    EXPECT_THROW(RowAsRead().add("L; DROP TABLE T_ROW", QVariant()), DbError);
+    EXPECT_EQ(RowAsRead().unchanged(), QString());
 }
 
 TEST_F(DbLayerTest, AnotherStationsCommitIsSeenBeforeWeCommit)

@@ -1,8 +1,72 @@
 #include "kernel/db/RowWrite.h"
 
+#include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
 
 const QString RowChangedElsewhereMessage = QStringLiteral("Cet enregistrement a été modifié ou supprimé sur un autre poste.");
+
+namespace {
+
+QString readParam(const QString &column)
+{
+    return QStringLiteral("READ$") + column.toUpper();
+}
+
+} // namespace
+
+RowAsRead &RowAsRead::add(const QString &column, const QVariant &value)
+{
+    CheckIdentifier(column);
+    for (auto &c : m_columns) {
+        if (c.first.compare(column, Qt::CaseInsensitive) == 0) {
+            c.second = value;
+            return *this;
+        }
+    }
+    m_columns.append({column.toUpper(), value});
+    return *this;
+}
+
+RowAsRead RowAsRead::of(const DataSet &row, const QStringList &columns)
+{
+    RowAsRead read;
+    for (const QString &c : columns)
+        read.add(c, row.field(c).value());
+    return read;
+}
+
+QStringList RowAsRead::columns() const
+{
+    QStringList names;
+    for (const auto &c : m_columns)
+        names << c.first;
+    return names;
+}
+
+QVariant RowAsRead::value(const QString &column) const
+{
+    for (const auto &c : m_columns)
+        if (c.first.compare(column, Qt::CaseInsensitive) == 0)
+            return c.second;
+    return {};
+}
+
+QString RowAsRead::unchanged(const QString &alias) const
+{
+    if (!alias.isEmpty())
+        CheckIdentifier(alias);
+    const QString prefix = alias.isEmpty() ? QString() : alias + u'.';
+    QString text;
+    for (const auto &c : m_columns)
+        text += QStringLiteral(" AND ") + prefix + c.first + QStringLiteral(" IS NOT DISTINCT FROM :") + readParam(c.first);
+    return text;
+}
+
+void RowAsRead::bind(Query &q) const
+{
+    for (const auto &c : m_columns)
+        q.setValue(readParam(c.first), c.second);
+}
 
 qint64 ExecOnRow(Query &q)
 {
