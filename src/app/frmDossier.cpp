@@ -243,10 +243,11 @@ void TfrmDossier::btnPostClick()
         QHash<QString, QString> texts;
         for (const auto &[column, box] : TextFields())
             texts.insert(column, box->text());
-        Company(DM->db()).Write(texts, ChosenRegion());
+        Company(DM->db()).Write(texts, ChosenRegion(), RowAsRead::of(qDossier, Company::WrittenColumns()));
     });
-    // A refused save keeps what was typed on screen, still in edit, to be put right.
-    if (!saved)
+    // A refused save keeps what was typed on screen, still in edit, to be put right; one
+    // that met another station's change shows what is stored.
+    if (!saved && !DM->LastSaveShowsStored())
         return;
     qDossier = Query(DM->db(), QStringLiteral("SELECT FIRST 1 * FROM FDOS")).open();
     ShowCompany();

@@ -49,6 +49,7 @@ CardDescription TfrmUsers::Description()
     d.closeQuestion = QStringLiteral("Voulez-vous enregistrer les modifications apportées à l'utilisateur ?");
     d.hasNavigation = false;
     d.deleteRule = TfrmListUsers::UserDeleteRule();
+    d.writtenColumns = Users::WrittenColumns();
     return d;
 }
 
@@ -192,7 +193,7 @@ qint64 TfrmUsers::WriteRow(bool insert, qint64 id)
     user.password = edPW->text().trimmed();
     user.type = cmbTypeUser->currentIndex();
     user.blocked = chkBloqued->isChecked();
-    return Users(DM->db()).Write(insert, id, user);
+    return Users(DM->db()).Write(insert, id, user, AsRead());
 }
 
 void TfrmUsers::AfterSave()

@@ -125,9 +125,9 @@ QLabel *PartnerNameCaption(QWidget *window)
 }
 
 // The payment's deletion, within the delete's unit.
-std::function<void(qint64)> PaymentRemoval(PaymentSide side)
+std::function<void(qint64, const RowAsRead &)> PaymentRemoval(PaymentSide side)
 {
-    return [side](qint64 id) { PartnerPayments(DM->db(), side).Delete(id); };
+    return [side](qint64 id, const RowAsRead &asRead) { PartnerPayments(DM->db(), side).Delete(id, asRead); };
 }
 
 const QString CannotModify = QStringLiteral("Le Versement ne peut pas être modifié !");
@@ -162,6 +162,7 @@ static CardDescription PaymentCardDescription(const PaymentKind &kind, const QSt
     d.rightAskedByCommands = true;
     d.addCaption = QStringLiteral("Nouveau");
     d.deleteRule.remove = PaymentRemoval(kind.side);
+    d.writtenColumns = PartnerPayments::WrittenColumns(kind.side);
     return d;
 }
 
@@ -392,7 +393,7 @@ bool TPaymentCard::CheckFields()
 
 qint64 TPaymentCard::WriteRow(bool insert, qint64 id)
 {
-    return PartnerPayments(DM->db(), Kind.side).Write(insert, id, Typed());
+    return PartnerPayments(DM->db(), Kind.side).Write(insert, id, Typed(), AsRead());
 }
 
 // ---------------------------------------------------------------------------------------

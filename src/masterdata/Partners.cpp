@@ -45,6 +45,7 @@ const PartnerKind CustomerKind{
     QStringLiteral("frmClient"),
     QStringLiteral("Fiche Client"),
     QStringLiteral("SELECT * FROM FCL ORDER BY NOM"),
+    {QStringLiteral("NIS"), QStringLiteral("CREDIT_MAX"), QStringLiteral("ID_FAM")},
 };
 
 const PartnerKind SupplierKind{
@@ -64,6 +65,7 @@ const PartnerKind SupplierKind{
     QStringLiteral("frmFour"),
     QStringLiteral("Fiche Fournisseur"),
     QStringLiteral("SELECT * FROM FFR"),
+    {QStringLiteral("EMAIL"), QStringLiteral("SITE")},
 };
 
 QString UpperCaseAscii(const QString &text)
@@ -154,6 +156,11 @@ CardDescription TPartnerCard::PartnerDescription(const PartnerKind &kind)
     d.hasNavigation = false;
     d.rightAskedByCommands = true;
     d.deleteRule = PartnerDeleteRule(kind);
+    // The current balance is kept by the partner's documents and payments, not by its card.
+    d.writtenColumns = QStringList{QStringLiteral("NOM"), QStringLiteral("ADR"), QStringLiteral("ID_WIL"),
+                                   QStringLiteral("TEL"), QStringLiteral("FAX"), QStringLiteral("RC"),
+                                   QStringLiteral("MF"),  QStringLiteral("AI"),  QStringLiteral("OLDSOLDE")}
+                       + kind.ownColumns;
     return d;
 }
 
@@ -350,7 +357,9 @@ bool TPartnerCard::CheckFields()
 
 qint64 TPartnerCard::WriteRow(bool insert, qint64 id)
 {
-    Query q(DM->db(), insert ? InsertSql() : UpdateSql());
+    const RowAsRead read = AsRead();
+    Query q(DM->db(), insert ? InsertSql() : UpdateSql() + read.unchanged());
+    read.bind(q);
     const QDate today = Today();
     q.setParam(Kind.idField, id);
     q.setParam(QStringLiteral("NOM"), edRS->text());

@@ -30,6 +30,8 @@ struct PartnerKind {
     QString cardName;        // the card's objectName, caption and rows
     QString cardCaption;
     QString cardSql;
+    // The entity's own columns that its card writes back from what the user typed.
+    QStringList ownColumns;
 };
 
 extern const PartnerKind CustomerKind;

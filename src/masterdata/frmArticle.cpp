@@ -65,6 +65,8 @@ CardDescription ArticleCard()
     d.rightAskedByCommands = true;
     d.addCaption = QStringLiteral("Nouveau");
     d.deleteRule = ArticleDeleteRule();
+    d.writtenColumns = {QStringLiteral("DESIG"), QStringLiteral("ID_FAM"), QStringLiteral("UM"),
+                        QStringLiteral("P_VENTE"), QStringLiteral("P_HA"), QStringLiteral("TVA")};
     return d;
 }
 
@@ -262,12 +264,14 @@ bool TfrmArticle::CheckFields()
 
 qint64 TfrmArticle::WriteRow(bool insert, qint64 id)
 {
+    const RowAsRead read = AsRead();
     Query q(DM->db(), insert ? QStringLiteral("INSERT INTO FART        (ID_ART, DESIG, ID_FAM,        P_VENTE, P_HA, TVA,        "
                                               "UM, ID_USER, DATEC, DATEM ) VALUES(:ID_ART, :DESIG, :ID_FAM,        "
                                               ":P_VENTE, :P_HA, :TVA,        :UM, :ID_USER, :DATEC, :DATEM )")
                              : QStringLiteral("UPDATE FART SET        DESIG=:DESIG,        ID_FAM=:ID_FAM,        UM=:UM,        "
                                               "P_VENTE=:P_VENTE,         P_HA=:P_HA,         TVA=:TVA,         "
-                                              "ID_USER=:ID_USER,        DATEM=:DATEM WHERE ID_ART=:ID_ART"));
+                                              "ID_USER=:ID_USER,        DATEM=:DATEM WHERE ID_ART=:ID_ART")
+                                                + read.unchanged());
     const QDate today = Today();
     q.setParam(QStringLiteral("ID_ART"), id);
     q.setParam(QStringLiteral("DESIG"), edDesig->text().toUpper());
@@ -280,6 +284,7 @@ qint64 TfrmArticle::WriteRow(bool insert, qint64 id)
     if (insert)
         q.setParam(QStringLiteral("DATEC"), today);
     q.setParam(QStringLiteral("DATEM"), today);
+    read.bind(q);
     return WriteCardRow(q, insert, id);
 }
 

@@ -30,6 +30,9 @@ CardDescription TfrmCarb::Description()
     d.generator = QStringLiteral("GEN_ID_ART");
     d.size = QSize(520, 330);
     d.deleteRule = TfrmListCarb::FuelDeleteRule();
+    d.writtenColumns = {QStringLiteral("ID_FAM"), QStringLiteral("LIBELLE"), QStringLiteral("NO_ORD"),
+                        QStringLiteral("ID_TYPE_CARB"), QStringLiteral("P_HA"), QStringLiteral("P_VENTE"),
+                        QStringLiteral("TVA")};
     return d;
 }
 
@@ -163,13 +166,14 @@ qint64 TfrmCarb::WriteRow(bool insert, qint64 id)
     // generator, rows of an older version) is passed over.
     if (insert)
         id = TfrmTable::FreeArticleKey(id);
+    const RowAsRead read = AsRead();
     Query q(DM->db(), insert ? QStringLiteral("INSERT INTO T_CARB (ID_CARB, ID_FAM, LIBELLE, NO_ORD, QT_ST, "
                                               "ID_TYPE_CARB, P_HA, P_VENTE, TVA) VALUES(:ID_CARB, :ID_FAM, "
                                               ":LIBELLE, :NO_ORD, 0, :ID_TYPE_CARB, :P_HA, :P_VENTE, :TVA) "
                                               "RETURNING ID_CARB")
                              : QStringLiteral("UPDATE T_CARB SET ID_FAM=:ID_FAM, LIBELLE=:LIBELLE, NO_ORD=:NO_ORD, "
                                               "ID_TYPE_CARB=:ID_TYPE_CARB, P_HA=:P_HA, P_VENTE=:P_VENTE, TVA=:TVA "
-                                              "WHERE ID_CARB=:ID_CARB"));
+                                              "WHERE ID_CARB=:ID_CARB") + read.unchanged());
     q.setParam(QStringLiteral("ID_CARB"), id);
     q.setParam(QStringLiteral("ID_FAM"), cmbFam->KeyValue());
     q.setParam(QStringLiteral("LIBELLE"), edLib->text().trimmed());
@@ -180,6 +184,7 @@ qint64 TfrmCarb::WriteRow(bool insert, qint64 id)
     q.setParam(QStringLiteral("TVA"), edTVA->AsCurrency());
     if (insert)
         return InsertReturningKey(q, d.idField);
+    read.bind(q);
     ExecOnRow(q);
     return id;
 }

@@ -21,6 +21,7 @@ CardDescription TfrmCompteur::Description()
     d.generator = QStringLiteral("GEN_ID_TABLE");
     d.size = QSize(520, 220);
     d.deleteRule = TfrmListCompteur::MeterDeleteRule();
+    d.writtenColumns = {QStringLiteral("LIBELLE"), QStringLiteral("NO_ORD"), QStringLiteral("ID_CUVE")};
     return d;
 }
 
@@ -87,16 +88,18 @@ bool TfrmCompteur::CheckFields()
 
 qint64 TfrmCompteur::WriteRow(bool insert, qint64 id)
 {
+    const RowAsRead read = AsRead();
     Query q(DM->db(), insert ? QStringLiteral("INSERT INTO T_CPT (ID_CPT, LIBELLE, NO_ORD, ID_CUVE) "
                                               "VALUES(:ID_CPT, :LIBELLE, :NO_ORD, :ID_CUVE) RETURNING ID_CPT")
                              : QStringLiteral("UPDATE T_CPT SET LIBELLE=:LIBELLE, NO_ORD=:NO_ORD, ID_CUVE=:ID_CUVE "
-                                              "WHERE ID_CPT=:ID_CPT"));
+                                              "WHERE ID_CPT=:ID_CPT") + read.unchanged());
     q.setParam(QStringLiteral("ID_CPT"), id);
     q.setParam(QStringLiteral("LIBELLE"), edLib->text().trimmed());
     q.setParam(QStringLiteral("NO_ORD"), qint64(edNoOrd->AsInteger()));
     q.setParam(QStringLiteral("ID_CUVE"), cmbCuve->KeyValue());
     if (insert)
         return InsertReturningKey(q, d.idField);
+    read.bind(q);
     ExecOnRow(q);
     return id;
 }

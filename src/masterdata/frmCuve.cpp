@@ -21,6 +21,8 @@ CardDescription TfrmCuve::Description()
     d.generator = QStringLiteral("GEN_ID_TABLE");
     d.size = QSize(520, 250);
     d.deleteRule = TfrmListCuve::TankDeleteRule();
+    d.writtenColumns = {QStringLiteral("NO_ORD"), QStringLiteral("LIBELLE"), QStringLiteral("ID_CARB"),
+                        QStringLiteral("VOLUME")};
     return d;
 }
 
@@ -98,11 +100,12 @@ bool TfrmCuve::CheckFields()
 
 qint64 TfrmCuve::WriteRow(bool insert, qint64 id)
 {
+    const RowAsRead read = AsRead();
     Query q(DM->db(), insert ? QStringLiteral("INSERT INTO T_CUVE (ID_CUVE, NO_ORD, LIBELLE, ID_CARB, VOLUME, QT_ST) "
                                               "VALUES(:ID_CUVE, :NO_ORD, :LIBELLE, :ID_CARB, :VOLUME, 0) "
                                               "RETURNING ID_CUVE")
                              : QStringLiteral("UPDATE T_CUVE SET NO_ORD=:NO_ORD, LIBELLE=:LIBELLE, ID_CARB=:ID_CARB, "
-                                              "VOLUME=:VOLUME WHERE ID_CUVE=:ID_CUVE"));
+                                              "VOLUME=:VOLUME WHERE ID_CUVE=:ID_CUVE") + read.unchanged());
     q.setParam(QStringLiteral("ID_CUVE"), id);
     q.setParam(QStringLiteral("NO_ORD"), qint64(edNoOrd->AsInteger()));
     q.setParam(QStringLiteral("LIBELLE"), edLib->text().trimmed());
@@ -110,6 +113,7 @@ qint64 TfrmCuve::WriteRow(bool insert, qint64 id)
     q.setParam(QStringLiteral("VOLUME"), qint64(edVolume->AsInteger()));
     if (insert)
         return InsertReturningKey(q, d.idField);
+    read.bind(q);
     ExecOnRow(q);
     return id;
 }

@@ -22,6 +22,7 @@ CardDescription TfrmGrpPPiste::Description()
     d.generator = QStringLiteral("GEN_ID_TABLE");
     d.size = QSize(460, 200);
     d.deleteRule = TfrmListGrpPpiste::GroupDeleteRule();
+    d.writtenColumns = {QStringLiteral("NO_GRP"), QStringLiteral("ID_POMPISTE_1"), QStringLiteral("ID_POMPISTE_2")};
     return d;
 }
 
@@ -109,16 +110,18 @@ bool TfrmGrpPPiste::CheckFields()
 
 qint64 TfrmGrpPPiste::WriteRow(bool insert, qint64 id)
 {
+    const RowAsRead read = AsRead();
     Query q(DM->db(), insert ? QStringLiteral("INSERT INTO T_GRP_POMPISTE (ID_GRP, NO_GRP, ID_POMPISTE_1, ID_POMPISTE_2) "
                                               "VALUES (:ID_GRP, :NO_GRP, :ID_POMPISTE_1, :ID_POMPISTE_2) RETURNING ID_GRP")
                              : QStringLiteral("UPDATE T_GRP_POMPISTE SET NO_GRP=:NO_GRP, ID_POMPISTE_1=:ID_POMPISTE_1, "
-                                              "ID_POMPISTE_2=:ID_POMPISTE_2 WHERE ID_GRP=:ID_GRP"));
+                                              "ID_POMPISTE_2=:ID_POMPISTE_2 WHERE ID_GRP=:ID_GRP") + read.unchanged());
     q.setParam(QStringLiteral("ID_GRP"), id);
     q.setParam(QStringLiteral("NO_GRP"), qint64(edNum->AsInteger()));
     q.setParam(QStringLiteral("ID_POMPISTE_1"), cmbPpiste_1->KeyValue());
     q.setParam(QStringLiteral("ID_POMPISTE_2"), qMax<qint64>(-1, cmbPpiste_2->KeyValue()));
     if (insert)
         return InsertReturningKey(q, d.idField);
+    read.bind(q);
     ExecOnRow(q);
     return id;
 }

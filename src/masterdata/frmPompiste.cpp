@@ -21,6 +21,7 @@ CardDescription TfrmPompiste::Description()
     d.startOnLastRow = true;
     d.warnOnRefusal = true;
     d.deleteRule = TfrmListPompiste::AttendantDeleteRule();
+    d.writtenColumns = {QStringLiteral("NOM"), QStringLiteral("INFOS")};
     return d;
 }
 
@@ -68,14 +69,17 @@ bool TfrmPompiste::CheckFields()
 
 qint64 TfrmPompiste::WriteRow(bool insert, qint64 id)
 {
+    const RowAsRead read = AsRead();
     Query q(DM->db(), insert ? QStringLiteral("INSERT INTO T_POMPISTE (ID_POMPISTE, NOM, INFOS) "
                                               "VALUES (:ID_POMPISTE, :NOM, :INFOS) RETURNING ID_POMPISTE")
-                             : QStringLiteral("UPDATE T_POMPISTE SET NOM=:NOM, INFOS=:INFOS WHERE ID_POMPISTE=:ID_POMPISTE"));
+                             : QStringLiteral("UPDATE T_POMPISTE SET NOM=:NOM, INFOS=:INFOS WHERE ID_POMPISTE=:ID_POMPISTE")
+                                 + read.unchanged());
     q.setParam(QStringLiteral("ID_POMPISTE"), id);
     q.setParam(QStringLiteral("NOM"), edNom->text().trimmed());
     q.setParam(QStringLiteral("INFOS"), edInfos->text().trimmed());
     if (insert)
         return InsertReturningKey(q, d.idField);
+    read.bind(q);
     ExecOnRow(q);
     return id;
 }

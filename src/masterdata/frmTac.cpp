@@ -57,6 +57,8 @@ CardDescription TfrmTac::Description()
     d.deleteRule = TfrmListTac::VoucherDeleteRule();
     d.deleteRule.usageMessage = QStringLiteral("Ce Tac est déjà utilisé !\rSuppression impossible.");
     d.deleteRule.questions = {{QStringLiteral("Etes-vous sûr de vouloir supprimer ce tac ?")}};
+    d.writtenColumns = {QStringLiteral("NO_ORD"), QStringLiteral("LIBELLE"), QStringLiteral("VALEUR"),
+                        QStringLiteral("ID_FAM"), QStringLiteral("ID_CARB"), QStringLiteral("NB_LITRE")};
     return d;
 }
 
@@ -187,11 +189,13 @@ qint64 TfrmTac::WriteRow(bool insert, qint64 id)
         Query last(DM->db(), QStringLiteral("SELECT MAX(NO_ORD) AS LAST_ORD FROM T_TAC"));
         edNoOrd->setAsInteger(last.open().field(QStringLiteral("LAST_ORD")).asInteger() + 10);
     }
+    const RowAsRead read = AsRead();
     Query q(DM->db(), insert ? QStringLiteral("INSERT INTO T_TAC (ID_TAC, NO_ORD, LIBELLE, VALEUR, ID_FAM, ID_CARB, NB_LITRE) "
                                               "VALUES (:ID_TAC, :NO_ORD, :LIBELLE, :VALEUR, :ID_FAM, :ID_CARB, :NB_LITRE) "
                                               "RETURNING ID_TAC")
                              : QStringLiteral("UPDATE T_TAC SET NO_ORD=:NO_ORD, LIBELLE=:LIBELLE, VALEUR=:VALEUR, "
-                                              "ID_FAM=:ID_FAM, ID_CARB=:ID_CARB, NB_LITRE=:NB_LITRE WHERE ID_TAC=:ID_TAC"));
+                                              "ID_FAM=:ID_FAM, ID_CARB=:ID_CARB, NB_LITRE=:NB_LITRE WHERE ID_TAC=:ID_TAC")
+                                                + read.unchanged());
     q.setParam(QStringLiteral("ID_TAC"), id);
     q.setParam(QStringLiteral("NO_ORD"), qint64(edNoOrd->AsInteger()));
     q.setParam(QStringLiteral("LIBELLE"), edLib->text().trimmed());
@@ -201,6 +205,7 @@ qint64 TfrmTac::WriteRow(bool insert, qint64 id)
     q.setParam(QStringLiteral("NB_LITRE"), qint64(edNbLitre->AsInteger()));
     if (insert)
         return InsertReturningKey(q, d.idField);
+    read.bind(q);
     ExecOnRow(q);
     return id;
 }

@@ -23,6 +23,7 @@ CardDescription TfrmTypeMoney::Description()
     d.closeQuestion = QStringLiteral("Voulez-vous enregistrer les modifications apportées au vendeur ?");
     d.hasNavigation = false;
     d.deleteRule = TfrmListType_Money::MoneyDeleteRule();
+    d.writtenColumns = {QStringLiteral("TYPE_MONEY"), QStringLiteral("VAL_MONEY"), QStringLiteral("LIB_MONEY")};
     return d;
 }
 
@@ -99,16 +100,18 @@ bool TfrmTypeMoney::CheckFields()
 
 qint64 TfrmTypeMoney::WriteRow(bool insert, qint64 id)
 {
+    const RowAsRead read = AsRead();
     Query q(DM->db(), insert ? QStringLiteral("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) "
                                               "VALUES(:ID_MONEY, :TYPE_MONEY, :VAL_MONEY, :LIB_MONEY) RETURNING ID_MONEY")
                              : QStringLiteral("UPDATE T_TYPE_MONEY SET TYPE_MONEY=:TYPE_MONEY, VAL_MONEY=:VAL_MONEY, "
-                                              "LIB_MONEY=:LIB_MONEY WHERE ID_MONEY=:ID_MONEY"));
+                                              "LIB_MONEY=:LIB_MONEY WHERE ID_MONEY=:ID_MONEY") + read.unchanged());
     q.setParam(QStringLiteral("ID_MONEY"), id);
     q.setParam(QStringLiteral("TYPE_MONEY"), cmbTypeMoney->currentIndex());
     q.setParam(QStringLiteral("VAL_MONEY"), qint64(edValMoney->AsInteger()));
     q.setParam(QStringLiteral("LIB_MONEY"), edLib->text().trimmed());
     if (insert)
         return InsertReturningKey(q, d.idField);
+    read.bind(q);
     ExecOnRow(q);
     return id;
 }

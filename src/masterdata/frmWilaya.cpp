@@ -19,6 +19,7 @@ CardDescription TfrmWilaya::Description()
     d.size = QSize(460, 170);
     d.addCaption = QStringLiteral("&Nouvelle");
     d.deleteRule = TfrmListWilaya::WilayaDeleteRule();
+    d.writtenColumns = {QStringLiteral("CODE"), QStringLiteral("LIBELLE")};
     return d;
 }
 
@@ -94,14 +95,17 @@ bool TfrmWilaya::CheckFields()
 
 qint64 TfrmWilaya::WriteRow(bool insert, qint64 id)
 {
+    const RowAsRead read = AsRead();
     Query q(DM->db(), insert ? QStringLiteral("INSERT INTO T_WIL       (ID_WIL, CODE, LIBELLE ) VALUES(:ID_WIL, :MyCode, "
                                               ":MyLib) RETURNING ID_WIL")
-                             : QStringLiteral("UPDATE T_WIL SET CODE=:myCode, LIBELLE=:myLib WHERE ID_WIL=:ID_WIL"));
+                             : QStringLiteral("UPDATE T_WIL SET CODE=:myCode, LIBELLE=:myLib WHERE ID_WIL=:ID_WIL")
+                                 + read.unchanged());
     q.setParam(QStringLiteral("ID_WIL"), id);
     q.setParam(QStringLiteral("MyCode"), edCode->text());
     q.setParam(QStringLiteral("MyLib"), edLib->text());
     if (insert)
         return InsertReturningKey(q, d.idField);
+    read.bind(q);
     ExecOnRow(q);
     return id;
 }

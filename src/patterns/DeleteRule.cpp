@@ -33,23 +33,25 @@ bool DeleteRule::Confirm() const
     return true;
 }
 
-bool DeleteRule::Delete(qint64 id) const
+bool DeleteRule::Delete(qint64 id, const RowAsRead &asRead) const
 {
     const int row = rowStatement < 0 ? int(statements.size()) - 1 : rowStatement;
     return DM->WriteAndCommit([&] {
         if (remove) {
-            remove(id);
+            remove(id, asRead);
             return;
         }
         for (int i = 0; i < statements.size(); ++i) {
-            Query q(DM->db(), statements[i]);
+            Query q(DM->db(), i == row ? statements[i] + asRead.unchanged() : statements[i]);
             const QString key = q.hasParam(QStringLiteral("ID")) ? QStringLiteral("ID") : q.paramNames().value(0);
             if (!key.isEmpty())
                 q.setParam(key, id);
-            if (i == row)
+            if (i == row) {
+                asRead.bind(q);
                 ExecOnRow(q);
-            else
+            } else {
                 q.exec();
+            }
         }
     });
 }

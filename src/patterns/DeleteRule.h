@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kernel/Messages.h"
+#include "kernel/db/RowWrite.h"
 
 #include <QList>
 #include <QString>
@@ -33,14 +34,17 @@ struct DeleteRule {
     // name), as one unit: all of it or nothing.
     QStringList statements;
     // The one of them that deletes the row itself (-1: the last): when it finds no row,
-    // another station changed or deleted it, and the delete is refused as a whole.
+    // another station changed or deleted it, and the delete is refused as a whole. It
+    // finds the row only while it holds what the window read of it (`asRead` below).
     int rowStatement = -1;
-    // Or, when set, what deletes the row in place of the statements, in the same unit.
-    std::function<void(qint64 id)> remove;
+    // Or, when set, what deletes the row in place of the statements, in the same unit,
+    // with what the window read of it.
+    std::function<void(qint64 id, const RowAsRead &asRead)> remove;
 
     // The refusal's message, empty when nothing uses the row.
     QString UsageMessage(qint64 id) const;
     bool Confirm() const;
     // Runs the statements and commits; false when nothing was stored (the user was told).
-    bool Delete(qint64 id) const;
+    // `asRead`: what the window that deletes the row read of it, when it shows the row.
+    bool Delete(qint64 id, const RowAsRead &asRead = {}) const;
 };

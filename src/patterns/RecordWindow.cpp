@@ -223,9 +223,15 @@ void TRecordWindow::ShowCurrentRecord()
 {
     const bool hasRow = HasRow();
     CurrentId = hasRow ? Rows().field(d.idField).asInteger() : -1;
+    m_read = hasRow ? RowAsRead::of(Rows(), d.writtenColumns) : RowAsRead();
     ShowFields(hasRow);
     EditMode() = QStringLiteral("B");
     UpdateCardButtons();
+}
+
+RowAsRead TRecordWindow::AsRead() const
+{
+    return m_mode == QLatin1String("I") ? RowAsRead() : m_read;
 }
 
 void TRecordWindow::UpdateCardButtons()
@@ -351,7 +357,7 @@ void TRecordWindow::btnDeleteClick()
         ShowInfo(inUse);
     } else if (d.deleteRule.Confirm()) {
         WaitCursor wait;
-        deleted = d.deleteRule.Delete(CurrentId);
+        deleted = d.deleteRule.Delete(CurrentId, AsRead());
     }
     AfterDelete(deleted);
 }

@@ -13,6 +13,14 @@
 //       bool CheckFields() override;                        // ShowInfo + focus, false stops
 //       qint64 WriteRow(bool insert, qint64 id) override;   // the statement; the row's key
 //   };
+//
+// Another station may change the row while the card shows it. The card keeps what it read
+// of the columns its save writes back (the description's writtenColumns), and its UPDATE
+// and its delete find the row only while they still hold that:
+//
+//   const RowAsRead read = AsRead();                    // empty for a new row
+//   Query q(DM->db(), insert ? insertSql : updateSql + read.unchanged());
+//   read.bind(q);
 #pragma once
 
 #include "forms/BaseForm.h"
@@ -62,6 +70,11 @@ struct CardDescription {
     bool browseAfterFailedSave = false;
 
     DeleteRule deleteRule;
+    // The columns of the row that the save writes back from what the user sees and types:
+    // a save or a delete is refused when another station changed one of them since the
+    // card read the row. Stamps of who saved and when, and what triggers or documents keep
+    // (stock quantities, balances), are left out: their change is no one's edit of the row.
+    QStringList writtenColumns;
 };
 
 class TRecordWindow : public TBaseForm {
@@ -143,6 +156,9 @@ protected:
     // Whether the current row may be modified (or deleted); a refusal tells the user why
     // and returns false. Asked after the write right.
     virtual bool RowMayChange(bool deleting) { (void)deleting; return true; }
+    // What the card read of the written columns of the row it edits or deletes, for the
+    // statement that writes it back; empty while a new row is typed.
+    RowAsRead AsRead() const;
     // A failed check: its message, the focus on `field`; returns false for CheckFields.
     bool RefuseSave(const QString &message, QWidget *field);
 
@@ -163,6 +179,8 @@ private:
     bool m_ownRows;
     QString m_mode = QStringLiteral("B");
     bool m_shown = false;
+    // The written columns of the row shown, as the card read them.
+    RowAsRead m_read;
 };
 
 // Runs a card's INSERT or UPDATE and returns `id`. An update whose row another station

@@ -45,6 +45,7 @@ void TfrmTable::BeforeShow()
     d.hasDelete = false;
     d.hasNavigation = false;
     d.rightAskedByCommands = true;
+    d.writtenColumns = NoOrdMode ? QStringList{QStringLiteral("NO_ORD"), LabelColumn} : QStringList{LabelColumn};
     btnDelete->hide();
     mnDelete->setVisible(false);
     btnPrior->hide();
@@ -114,6 +115,7 @@ qint64 TfrmTable::WriteRow(bool insert, qint64 id)
     // numbered by an older version already holds is passed over.
     if (insert && GeneratorOf(TableName) == QLatin1String("GEN_ID_ART"))
         id = FreeArticleKey(id);
+    const RowAsRead read = AsRead();
     QString sql;
     if (insert) {
         sql = QStringLiteral("INSERT INTO ") + TableName
@@ -124,7 +126,7 @@ qint64 TfrmTable::WriteRow(bool insert, qint64 id)
     } else {
         sql = QStringLiteral("UPDATE ") + TableName + QStringLiteral(" SET ")
               + (NoOrdMode ? QStringLiteral("NO_ORD=:NO_ORD, ") : QString()) + LabelColumn
-              + QStringLiteral("=:MyLib WHERE ") + IdColumn + QStringLiteral("=:ID_TABLE");
+              + QStringLiteral("=:MyLib WHERE ") + IdColumn + QStringLiteral("=:ID_TABLE") + read.unchanged();
     }
     Query q(DM->db(), sql);
     q.setParam(QStringLiteral("ID_TABLE"), id);
@@ -133,6 +135,7 @@ qint64 TfrmTable::WriteRow(bool insert, qint64 id)
         q.setParam(QStringLiteral("NO_ORD"), qint64(edNoOrd->AsInteger()));
     if (insert)
         return InsertReturningKey(q, IdColumn);
+    read.bind(q);
     ExecOnRow(q);
     return id;
 }

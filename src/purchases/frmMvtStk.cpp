@@ -39,6 +39,7 @@ CardDescription TfrmMvtStk::Description()
     // A save the server refused reads the rows again and shows them in browse.
     d.browseAfterFailedSave = true;
     d.deleteRule.statements = {Stock::AdjustmentDeletion(QStringLiteral("MVT_STK"))};
+    d.writtenColumns = Stock::AdjustmentColumns(QStringLiteral("ID_ART"));
     return d;
 }
 
@@ -165,6 +166,6 @@ bool TfrmMvtStk::CheckFields()
 
 qint64 TfrmMvtStk::WriteRow(bool insert, qint64 id)
 {
-    Stock(DM->db()).WriteArticleAdjustment(insert, id, ArticleId, Movement());
+    Stock(DM->db()).WriteArticleAdjustment(insert, id, ArticleId, Movement(), AsRead());
     return id;
 }

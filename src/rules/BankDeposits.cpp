@@ -51,7 +51,13 @@ void BankDeposits::CheckDetails(const BankDeposit &d)
         throw DepositRefusal(QStringLiteral("Le montant à déposer est incorrect !"), DepositRefusal::AmountBox);
 }
 
-void BankDeposits::Write(BankDeposit &d)
+QStringList BankDeposits::WrittenColumns()
+{
+    return {QStringLiteral("NO_RECU"),     QStringLiteral("DATE_DEPOT"), QStringLiteral("ID_BNQ"),
+            QStringLiteral("DEPOSITAIRE"), QStringLiteral("NB"),         QStringLiteral("MONTANT")};
+}
+
+void BankDeposits::Write(BankDeposit &d, const RowAsRead &asRead)
 {
     CheckReceiptAndDate(d);
     CheckDetails(d);
@@ -65,7 +71,8 @@ void BankDeposits::Write(BankDeposit &d)
                          : QStringLiteral("UPDATE FDEPOT_BNQ SET        NO_RECU=:NO_RECU,        "
                                           "DATE_DEPOT=:DATE_DEPOT,        ID_BNQ=:ID_BNQ,        "
                                           "DEPOSITAIRE=:DEPOSITAIRE,        NB=:NB,        MONTANT=:MONTANT,  "
-                                          "      DATEM=:DATEM,        USERID=:USERID WHERE ID_DEPOT=:ID_DEPOT"));
+                                          "      DATEM=:DATEM,        USERID=:USERID WHERE ID_DEPOT=:ID_DEPOT")
+                                + asRead.unchanged());
     const QDateTime now = Now();
     q.setParam(QStringLiteral("ID_DEPOT"), d.id);
     q.setParam(QStringLiteral("NO_RECU"), StoredReceipt(d.receipt));
@@ -78,12 +85,15 @@ void BankDeposits::Write(BankDeposit &d)
     q.setParam(QStringLiteral("USERID"), CurrentUserName);
     if (insert)
         q.setParam(QStringLiteral("TIME_DEPOT"), now.time());
+    else
+        asRead.bind(q);
     ExecSave(q, insert);
 }
 
-void BankDeposits::Delete(qint64 id)
+void BankDeposits::Delete(qint64 id, const RowAsRead &asRead)
 {
-    Query q(m_db, QStringLiteral("DELETE FROM FDEPOT_BNQ WHERE ID_DEPOT=:ID_DEPOT"));
+    Query q(m_db, QStringLiteral("DELETE FROM FDEPOT_BNQ WHERE ID_DEPOT=:ID_DEPOT") + asRead.unchanged());
     q.setParam(QStringLiteral("ID_DEPOT"), id);
+    asRead.bind(q);
     ExecOnRow(q);
 }

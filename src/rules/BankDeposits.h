@@ -12,6 +12,7 @@
 
 #include "rules/Refusal.h"
 #include "kernel/Amount.h"
+#include "kernel/db/RowWrite.h"
 
 #include <QDate>
 #include <QString>
@@ -58,13 +59,17 @@ public:
     std::optional<DepositReceipt> EarlierReceiptDatedLater(const BankDeposit &d);
     // Refuses a deposit without a depositor, without an account, or of no amount or less.
     static void CheckDetails(const BankDeposit &d);
+    // The columns a rewrite writes back from what the user typed: what the window read of
+    // them is handed to Write and Delete.
+    static QStringList WrittenColumns();
     // Checks the deposit as above (the disagreement of numbers and dates aside) and stores
     // it: a new one under a key drawn now and set in `d.id`, else the deposit `d.id`
-    // rewritten (RowChangedElsewhere when another station changed or deleted it
-    // meanwhile). The writer is the program's user. Uncommitted.
-    void Write(BankDeposit &d);
-    // Deletes the deposit `id` (RowChangedElsewhere when it is gone already). Uncommitted.
-    void Delete(qint64 id);
+    // rewritten (RowChangedElsewhere when another station changed, by `asRead`, or
+    // deleted it meanwhile). The writer is the program's user. Uncommitted.
+    void Write(BankDeposit &d, const RowAsRead &asRead = {});
+    // Deletes the deposit `id` (RowChangedElsewhere when it is gone already, or changed
+    // since the window read `asRead`). Uncommitted.
+    void Delete(qint64 id, const RowAsRead &asRead = {});
 
 private:
     Database &m_db;

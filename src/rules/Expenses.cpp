@@ -20,14 +20,20 @@ void Expenses::Check(const Expense &e)
                              ExpenseRefusal::AmountBox);
 }
 
-void Expenses::Write(bool insert, qint64 id, const Expense &e)
+QStringList Expenses::WrittenColumns()
+{
+    return {QStringLiteral("LIBELLE"), QStringLiteral("DATE_DEP"), QStringLiteral("ID_FAM"), QStringLiteral("MONTANT")};
+}
+
+void Expenses::Write(bool insert, qint64 id, const Expense &e, const RowAsRead &asRead)
 {
     Check(e);
     Query q(m_db, insert ? QStringLiteral("INSERT INTO FDEP     (ID_DEP, ID_FAM, DATE_DEP, TIME_DEP,      MONTANT, "
                                           "LIBELLE, ID_USER, DATEC, DATEM) VALUES(:ID_DEP, :ID_FAM, :DATE_DEP, "
                                           ":TIME_DEP,        :MONTANT, :LIBELLE, :ID_USER, :DATEC, :DATEM )")
                          : QStringLiteral("UPDATE FDEP SET LIBELLE=:LIBELLE, DATE_DEP=:DATE_DEP, ID_FAM=:ID_FAM, "
-                                          "MONTANT=:MONTANT, ID_USER=:ID_USER, DATEM=:DATEM WHERE ID_DEP=:ID_DEP"));
+                                          "MONTANT=:MONTANT, ID_USER=:ID_USER, DATEM=:DATEM WHERE ID_DEP=:ID_DEP")
+                                + asRead.unchanged());
     const QDateTime now = Now();
     q.setParam(QStringLiteral("ID_DEP"), id);
     q.setParam(QStringLiteral("ID_FAM"), *e.family);
@@ -39,13 +45,16 @@ void Expenses::Write(bool insert, qint64 id, const Expense &e)
     if (insert) {
         q.setParam(QStringLiteral("TIME_DEP"), now.time());
         q.setParam(QStringLiteral("DATEC"), now.date());
+    } else {
+        asRead.bind(q);
     }
     ExecSave(q, insert);
 }
 
-void Expenses::Delete(qint64 id)
+void Expenses::Delete(qint64 id, const RowAsRead &asRead)
 {
-    Query q(m_db, QStringLiteral("DELETE FROM FDEP WHERE ID_DEP=:ID_DEP"));
+    Query q(m_db, QStringLiteral("DELETE FROM FDEP WHERE ID_DEP=:ID_DEP") + asRead.unchanged());
     q.setParam(QStringLiteral("ID_DEP"), id);
+    asRead.bind(q);
     ExecOnRow(q);
 }

@@ -8,6 +8,7 @@
 
 #include "rules/Refusal.h"
 #include "kernel/Amount.h"
+#include "kernel/db/RowWrite.h"
 
 #include <QDate>
 #include <QString>
@@ -38,12 +39,17 @@ public:
     // Refuses an expense with no family at all, no date, no nature (blanks around it do
     // not count) or no amount; a negative amount is an expense too.
     static void Check(const Expense &e);
+    // The columns a rewrite writes back from what the user typed: what the window read of
+    // them is handed to Write and Delete.
+    static QStringList WrittenColumns();
     // Stores the checked expense as the new row `id`, or rewrites the expense `id`
-    // (RowChangedElsewhere when another station changed or deleted it meanwhile); the
-    // nature is stored trimmed. The writer is the connection's user. Uncommitted.
-    void Write(bool insert, qint64 id, const Expense &e);
-    // Deletes the expense `id` (RowChangedElsewhere when it is gone already). Uncommitted.
-    void Delete(qint64 id);
+    // (RowChangedElsewhere when another station changed, by `asRead`, or deleted it
+    // meanwhile); the nature is stored trimmed. The writer is the connection's user.
+    // Uncommitted.
+    void Write(bool insert, qint64 id, const Expense &e, const RowAsRead &asRead = {});
+    // Deletes the expense `id` (RowChangedElsewhere when it is gone already, or changed
+    // since the window read `asRead`). Uncommitted.
+    void Delete(qint64 id, const RowAsRead &asRead = {});
 
 private:
     Database &m_db;

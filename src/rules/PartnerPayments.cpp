@@ -66,11 +66,20 @@ QString UpdateStatement(PaymentSide side)
 
 } // namespace
 
-qint64 PartnerPayments::Write(bool insert, qint64 id, const ManualPayment &payment)
+QStringList PartnerPayments::WrittenColumns(PaymentSide side)
+{
+    const PaymentColumns c = PaymentColumnsOf(side);
+    QStringList columns{c.date, QStringLiteral("LIBELLE"), QStringLiteral("MONTANT"), QStringLiteral("CHQ")};
+    if (c.chequeDetails)
+        columns << QStringLiteral("NO_CHQ") << QStringLiteral("BNQ");
+    return columns;
+}
+
+qint64 PartnerPayments::Write(bool insert, qint64 id, const ManualPayment &payment, const RowAsRead &asRead)
 {
     Check(m_side, payment, ExerciseYear);
     const PaymentColumns c = PaymentColumnsOf(m_side);
-    Query q(m_db, insert ? InsertStatement(m_side) : UpdateStatement(m_side));
+    Query q(m_db, insert ? InsertStatement(m_side) : UpdateStatement(m_side) + asRead.unchanged());
     q.setParam(c.key, id);
     q.setParam(c.date, payment.date);
     q.setParam(c.time, TimeNow());
@@ -86,15 +95,18 @@ qint64 PartnerPayments::Write(bool insert, qint64 id, const ManualPayment &payme
     if (insert) {
         q.setParam(c.partner, payment.partnerId);
         q.setValue(c.mark, c.manualMark);
+    } else {
+        asRead.bind(q);
     }
     ExecSave(q, insert);
     return id;
 }
 
-void PartnerPayments::Delete(qint64 id)
+void PartnerPayments::Delete(qint64 id, const RowAsRead &asRead)
 {
     const PaymentColumns c = PaymentColumnsOf(m_side);
-    Query q(m_db, QStringLiteral("DELETE FROM %1 WHERE %2=:%2").arg(c.table, c.key));
+    Query q(m_db, QStringLiteral("DELETE FROM %1 WHERE %2=:%2").arg(c.table, c.key) + asRead.unchanged());
     q.setParam(c.key, id);
+    asRead.bind(q);
     ExecOnRow(q);
 }

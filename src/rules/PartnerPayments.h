@@ -10,6 +10,7 @@
 
 #include "rules/Refusal.h"
 #include "kernel/Amount.h"
+#include "kernel/db/RowWrite.h"
 
 #include <QDate>
 #include <QString>
@@ -61,15 +62,18 @@ public:
     // amount of 0, a customer's cheque without its number, then without its bank. Throws
     // PaymentRefusal.
     static void Check(PaymentSide side, const ManualPayment &payment, int exerciseYear);
+    // The columns a rewrite writes back from what the user typed on this side: what the
+    // window read of them is handed to Write and Delete.
+    static QStringList WrittenColumns(PaymentSide side);
     // Checks against ExerciseYear, then stores a new manual payment under `id` or rewrites
     // the payment `id` (not its partner nor its mark), stamped with the time of day, the
     // user and today; amounts are kept to 2 decimals, a cash payment carries no cheque
-    // number or bank. A payment another station changed or deleted meanwhile makes the
-    // rewrite fail (RowChangedElsewhere). No commit. Returns the key.
-    qint64 Write(bool insert, qint64 id, const ManualPayment &payment);
-    // Deletes the payment `id`; one another station changed or deleted meanwhile makes
-    // it fail (RowChangedElsewhere). No commit.
-    void Delete(qint64 id);
+    // number or bank. A payment another station changed (by `asRead`) or deleted meanwhile
+    // makes the rewrite fail (RowChangedElsewhere). No commit. Returns the key.
+    qint64 Write(bool insert, qint64 id, const ManualPayment &payment, const RowAsRead &asRead = {});
+    // Deletes the payment `id`; one another station changed (by `asRead`) or deleted
+    // meanwhile makes it fail (RowChangedElsewhere). No commit.
+    void Delete(qint64 id, const RowAsRead &asRead = {});
 
 private:
     Database &m_db;

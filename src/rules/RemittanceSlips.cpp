@@ -87,7 +87,20 @@ void RemittanceSlips::CheckDeduction(const SlipValues &v)
         throw SlipRefusal(QStringLiteral("La date de déduction du bordereau est invalide !"), SlipRefusal::DeductionDate);
 }
 
-qint64 RemittanceSlips::Save(const SlipValues &v, bool insert, const std::function<void(const QString &)> &numbered)
+QStringList RemittanceSlips::HeaderColumns()
+{
+    return {QStringLiteral("NOFACT"), QStringLiteral("DFACT"),       QStringLiteral("ID_FOUR"),
+            QStringLiteral("DATE_D"), QStringLiteral("DATE_F"),      QStringLiteral("STATUT"),
+            QStringLiteral("NB"),     QStringLiteral("NOFACT_FOUR"), QStringLiteral("DATE_DED")};
+}
+
+QStringList RemittanceSlips::LineColumns()
+{
+    return {QStringLiteral("QTE"), QStringLiteral("P_UNIT")};
+}
+
+qint64 RemittanceSlips::Save(const SlipValues &v, bool insert, const RowAsRead &asRead,
+                             const std::function<void(const QString &)> &numbered)
 {
     qint64 id = v.id;
     const bool deducted = v.status != ssNotDeducted;
@@ -125,8 +138,9 @@ qint64 RemittanceSlips::Save(const SlipValues &v, bool insert, const std::functi
         Query q(m_db, QStringLiteral(
             "UPDATE FENT_B SET NOFACT=:NOFACT, DFACT=:DFACT, ID_FOUR=:ID_FOUR, DATE_D=:DATE_D, DATE_F=:DATE_F, "
             "STATUT=:STATUT, NOFACT_FOUR=:NOFACT_FOUR, DATE_DED=:DATE_DED, NB=:NB, USERID=:USERID, DATEM=:DATEM "
-            "WHERE ID_FACT=:ID_FACT"));
+            "WHERE ID_FACT=:ID_FACT") + asRead.unchanged());
         bind(q, v.number);
+        asRead.bind(q);
         ExecOnRow(q);
     }
     BuildLines(id, v.start, v.end);
@@ -174,9 +188,11 @@ Amount RemittanceSlips::StoreTotal(qint64 id)
     return total;
 }
 
-Amount RemittanceSlips::ChangeLine(qint64 id, qint64 kind, qint64 count, Amount value)
+Amount RemittanceSlips::ChangeLine(qint64 id, qint64 kind, qint64 count, Amount value, const RowAsRead &asRead)
 {
-    Query q(m_db, QStringLiteral("UPDATE FDET_B SET QTE=:QTE, P_UNIT=:P_UNIT WHERE ID_FACT=:ID_FACT AND ID_TAC=:ID_TAC"));
+    Query q(m_db, QStringLiteral("UPDATE FDET_B SET QTE=:QTE, P_UNIT=:P_UNIT WHERE ID_FACT=:ID_FACT AND ID_TAC=:ID_TAC")
+                      + asRead.unchanged());
+    asRead.bind(q);
     q.setParam(QStringLiteral("QTE"), count);
     q.setParam(QStringLiteral("P_UNIT"), value);
     q.setParam(QStringLiteral("ID_FACT"), id);
@@ -185,21 +201,24 @@ Amount RemittanceSlips::ChangeLine(qint64 id, qint64 kind, qint64 count, Amount 
     return StoreTotal(id);
 }
 
-Amount RemittanceSlips::DeleteLine(qint64 id, qint64 kind)
+Amount RemittanceSlips::DeleteLine(qint64 id, qint64 kind, const RowAsRead &asRead)
 {
-    Query q(m_db, QStringLiteral("DELETE FROM FDET_B WHERE (ID_FACT=:ID_FACT) AND       (ID_TAC=:ID_TAC)"));
+    Query q(m_db, QStringLiteral("DELETE FROM FDET_B WHERE (ID_FACT=:ID_FACT) AND       (ID_TAC=:ID_TAC)")
+                      + asRead.unchanged());
+    asRead.bind(q);
     q.setParam(QStringLiteral("ID_FACT"), id);
     q.setParam(QStringLiteral("ID_TAC"), kind);
     ExecOnRow(q);
     return StoreTotal(id);
 }
 
-void RemittanceSlips::Delete(qint64 id)
+void RemittanceSlips::Delete(qint64 id, const RowAsRead &asRead)
 {
     Query lines(m_db, QStringLiteral("DELETE FROM FDET_B WHERE ID_FACT=:ID_FACT"));
     lines.setParam(QStringLiteral("ID_FACT"), id);
     lines.exec();
-    Query header(m_db, QStringLiteral("DELETE FROM FENT_B WHERE ID_FACT=:ID_FACT"));
+    Query header(m_db, QStringLiteral("DELETE FROM FENT_B WHERE ID_FACT=:ID_FACT") + asRead.unchanged());
     header.setParam(QStringLiteral("ID_FACT"), id);
+    asRead.bind(header);
     ExecOnRow(header);
 }

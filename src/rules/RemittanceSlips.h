@@ -13,6 +13,7 @@
 
 #include "rules/Refusal.h"
 #include "kernel/Amount.h"
+#include "kernel/db/RowWrite.h"
 
 #include <QDate>
 #include <QString>
@@ -80,25 +81,35 @@ public:
     // SlipRefusal.
     void CheckDeduction(const SlipValues &v);
 
+    // The columns of a slip's header, and of one of its lines, that a rewrite writes back
+    // from what the user typed: what the window read of them is handed to the writes below.
+    // The header's total is its lines'.
+    static QStringList HeaderColumns();
+    static QStringList LineColumns();
+
     // Inserts the slip (a new key, and the next free number: another station may take one
     // meanwhile, and the next is tried, each told to `numbered` before it is written) or
     // rewrites the slip `v.id`; then its lines are built from the period's vouchers. A
-    // slip to rewrite that another station deleted or changed meanwhile makes it fail
-    // (RowChangedElsewhere). A slip not deducted keeps no deduction. Returns the slip's key.
-    qint64 Save(const SlipValues &v, bool insert, const std::function<void(const QString &)> &numbered = {});
+    // slip to rewrite that another station deleted or changed (by `asRead`, what the
+    // window read of its header) meanwhile makes it fail (RowChangedElsewhere). A slip not
+    // deducted keeps no deduction. Returns the slip's key.
+    qint64 Save(const SlipValues &v, bool insert, const RowAsRead &asRead = {},
+                const std::function<void(const QString &)> &numbered = {});
     // Replaces the slip's lines by the vouchers handed in with the attendants' voucher
     // payments dated start..end, and its total by theirs.
     void BuildLines(qint64 id, const QDate &start, const QDate &end);
     // Writes the sum of the slip's lines (count times value) into its MONTANT and returns it.
     Amount StoreTotal(qint64 id);
     // Corrects the count and value of the slip's line of voucher kind `kind`; returns the
-    // slip's new total. A line deleted elsewhere makes it fail (RowChangedElsewhere).
-    Amount ChangeLine(qint64 id, qint64 kind, qint64 count, Amount value);
-    // Deletes the slip's line of voucher kind `kind`; returns the slip's new total.
-    Amount DeleteLine(qint64 id, qint64 kind);
-    // Deletes the slip: its lines, then its header; a header another station deleted
-    // meanwhile makes it fail (RowChangedElsewhere).
-    void Delete(qint64 id);
+    // slip's new total. A line deleted or changed (by `asRead`) elsewhere makes it fail
+    // (RowChangedElsewhere).
+    Amount ChangeLine(qint64 id, qint64 kind, qint64 count, Amount value, const RowAsRead &asRead = {});
+    // Deletes the slip's line of voucher kind `kind`; returns the slip's new total. The
+    // same failure as ChangeLine's.
+    Amount DeleteLine(qint64 id, qint64 kind, const RowAsRead &asRead = {});
+    // Deletes the slip: its lines, then its header; a header another station deleted or
+    // changed (by `asRead`) meanwhile makes it fail (RowChangedElsewhere).
+    void Delete(qint64 id, const RowAsRead &asRead = {});
 
 private:
     Database &m_db;

@@ -246,9 +246,11 @@ namespace {
 
 // Writes an adjustment's row: `subjectColumn` names the tank or the article it adjusts.
 void writeAdjustment(Database &db, bool insert, const char *insertSql, const char *updateSql, const char *subjectColumn,
-                     qint64 subjectId, qint64 id, const StockAdjustment &a)
+                     qint64 subjectId, qint64 id, const StockAdjustment &a, const RowAsRead &asRead)
 {
-    Query q(db, QString::fromLatin1(insert ? insertSql : updateSql));
+    Query q(db, insert ? QString::fromLatin1(insertSql) : QString::fromLatin1(updateSql) + asRead.unchanged());
+    if (!insert)
+        asRead.bind(q);
     q.setParam(QStringLiteral("ID_MVT"), id);
     q.setParam(QString::fromLatin1(subjectColumn), subjectId);
     q.setParam(QStringLiteral("DATE_MVT"), a.date);
@@ -263,7 +265,14 @@ void writeAdjustment(Database &db, bool insert, const char *insertSql, const cha
 
 } // namespace
 
-void Stock::WriteFuelAdjustment(bool insert, qint64 id, qint64 tankId, const StockAdjustment &adjustment)
+QStringList Stock::AdjustmentColumns(const QString &subjectColumn)
+{
+    return {subjectColumn,          QStringLiteral("SENS"),     QStringLiteral("DATE_MVT"),
+            QStringLiteral("P_UNIT"), QStringLiteral("LIBELLE"), QStringLiteral("QTE")};
+}
+
+void Stock::WriteFuelAdjustment(bool insert, qint64 id, qint64 tankId, const StockAdjustment &adjustment,
+                                const RowAsRead &asRead)
 {
     writeAdjustment(m_db, insert,
                     "INSERT INTO MVT_STK_CARB        (ID_MVT, ID_CUVE, DATE_MVT, SENS,         "
@@ -272,10 +281,11 @@ void Stock::WriteFuelAdjustment(bool insert, qint64 id, qint64 tankId, const Sto
                     "UPDATE MVT_STK_CARB SET        ID_CUVE=:ID_CUVE,        SENS=:SENS,         "
                     "DATE_MVT=:DATE_MVT,        P_UNIT=:P_UNIT,        LIBELLE=:LIBELLE,        "
                     "QTE=:QTE,        USERID=:USERID,        DATEM=:DATEM WHERE ID_MVT=:ID_MVT",
-                    "ID_CUVE", tankId, id, adjustment);
+                    "ID_CUVE", tankId, id, adjustment, asRead);
 }
 
-void Stock::WriteArticleAdjustment(bool insert, qint64 id, qint64 articleId, const StockAdjustment &adjustment)
+void Stock::WriteArticleAdjustment(bool insert, qint64 id, qint64 articleId, const StockAdjustment &adjustment,
+                                   const RowAsRead &asRead)
 {
     // TYPE_ART and ID_CUVE stay empty: the fuel triggers leave the row alone.
     writeAdjustment(m_db, insert,
@@ -285,7 +295,7 @@ void Stock::WriteArticleAdjustment(bool insert, qint64 id, qint64 articleId, con
                     "UPDATE MVT_STK SET ID_ART=:ID_ART, SENS=:SENS, DATE_MVT=:DATE_MVT, "
                     "P_UNIT=:P_UNIT, LIBELLE=:LIBELLE, QTE=:QTE, USERID=:USERID, DATEM=:DATEM "
                     "WHERE ID_MVT=:ID_MVT",
-                    "ID_ART", articleId, id, adjustment);
+                    "ID_ART", articleId, id, adjustment, asRead);
 }
 
 QString Stock::AdjustmentDeletion(const QString &table)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kernel/Amount.h"
+#include "kernel/db/RowWrite.h"
 
 #include <QDate>
 #include <QString>
@@ -56,8 +57,15 @@ public:
     // `id`, or the row `id` rewritten (RowChangedElsewhere when another station changed or
     // deleted it meanwhile). The sense follows the quantity's sign; the row is signed with
     // the database login and the program's day. Uncommitted.
-    void WriteFuelAdjustment(bool insert, qint64 id, qint64 tankId, const StockAdjustment &adjustment);
-    void WriteArticleAdjustment(bool insert, qint64 id, qint64 articleId, const StockAdjustment &adjustment);
+    // `asRead`: what the window read of the adjustment it rewrites (AdjustmentColumns);
+    // one another station changed or deleted meanwhile is refused (RowChangedElsewhere).
+    void WriteFuelAdjustment(bool insert, qint64 id, qint64 tankId, const StockAdjustment &adjustment,
+                             const RowAsRead &asRead = {});
+    void WriteArticleAdjustment(bool insert, qint64 id, qint64 articleId, const StockAdjustment &adjustment,
+                                const RowAsRead &asRead = {});
+    // The columns of an adjustment of a tank ("ID_CUVE") or of an article ("ID_ART") that
+    // a rewrite writes back from what the user typed.
+    static QStringList AdjustmentColumns(const QString &subjectColumn);
     // The statement that deletes an adjustment of `table` (MVT_STK_CARB or MVT_STK), its
     // key ":ID_MVT": what the adjustments' lists and cards delete with.
     static QString AdjustmentDeletion(const QString &table);

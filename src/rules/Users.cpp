@@ -14,14 +14,21 @@ bool Users::IsCodeTaken(const QString &code, std::optional<qint64> self)
     return false;
 }
 
-qint64 Users::Write(bool insert, qint64 id, const UserCard &user)
+QStringList Users::WrittenColumns()
+{
+    return {QStringLiteral("NOM"),       QStringLiteral("PRENOM"), QStringLiteral("USER_ID"),
+            QStringLiteral("TYPE_USER"), QStringLiteral("PW"),     QStringLiteral("IS_BLOQUED")};
+}
+
+qint64 Users::Write(bool insert, qint64 id, const UserCard &user, const RowAsRead &asRead)
 {
     Query q(m_db, insert ? QStringLiteral("INSERT INTO T_USERS       (ID_USER, NOM, PRENOM, IS_BLOQUED,        "
                                           "USER_ID, PW, TYPE_USER, ACCESS) VALUES(:ID_USER, :NOM, :PRENOM, "
                                           ":IS_BLOQUED,        :USER_ID, :PW, :TYPE_USER, :ACCESS) RETURNING ID_USER")
                          : QStringLiteral("UPDATE T_USERS SET        NOM=:NOM,        PRENOM=:PRENOM,        "
                                           "USER_ID=:USER_ID,        TYPE_USER=:TYPE_USER,        PW=:PW, "
-                                          "IS_BLOQUED=:IS_BLOQUED WHERE ID_USER=:ID_USER"));
+                                          "IS_BLOQUED=:IS_BLOQUED WHERE ID_USER=:ID_USER")
+                                + asRead.unchanged());
     q.setParam(QStringLiteral("ID_USER"), id);
     q.setParam(QStringLiteral("NOM"), user.lastName);
     q.setParam(QStringLiteral("PRENOM"), user.firstName);
@@ -30,6 +37,7 @@ qint64 Users::Write(bool insert, qint64 id, const UserCard &user)
     q.setParam(QStringLiteral("TYPE_USER"), user.type);
     q.setParam(QStringLiteral("IS_BLOQUED"), user.blocked ? 1 : 0);
     if (!insert) {
+        asRead.bind(q);
         ExecOnRow(q);
         return id;
     }

@@ -1,6 +1,8 @@
 // The program's users (T_USERS): their codes and their cards.
 #pragma once
 
+#include "kernel/db/RowWrite.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -24,10 +26,13 @@ public:
     // Whether a user holds the log-on code, other than `self` (the user being edited;
     // none for a new one).
     bool IsCodeTaken(const QString &code, std::optional<qint64> self);
+    // The columns a rewrite writes back from what the user typed.
+    static QStringList WrittenColumns();
     // Stores a new user under `id` and gives the key it was stored with (the insert
     // trigger may replace the one given), or rewrites the user `id` (RowChangedElsewhere
-    // when another station changed or deleted them meanwhile). Uncommitted.
-    qint64 Write(bool insert, qint64 id, const UserCard &user);
+    // when another station changed them since the window read `asRead`, or deleted them).
+    // Uncommitted.
+    qint64 Write(bool insert, qint64 id, const UserCard &user, const RowAsRead &asRead = {});
     // A user's deletion, ":ID_USER" the key: their rights rows, then the user.
     static QStringList DeletionStatements();
 

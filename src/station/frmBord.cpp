@@ -359,6 +359,11 @@ void TfrmBord::FormShow()
     ShowCurrentSlip();
 }
 
+RowAsRead TfrmBord::ShownSlip() const
+{
+    return RowAsRead::of(m_slip, RemittanceSlips::HeaderColumns());
+}
+
 void TfrmBord::LoadSlip(qint64 id)
 {
     Query q(DM->db(), SlipSql + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
@@ -655,7 +660,7 @@ bool TfrmBord::btnSaveClick()
         WaitCursor wait;
         // The header and its lines are one save: a failure leaves neither.
         stored = DM->WriteAndCommit([&] {
-            id = slips.Save(v, insert, [this](const QString &generated) {
+            id = slips.Save(v, insert, insert ? RowAsRead() : ShownSlip(), [this](const QString &generated) {
                 m_proposedNumber = generated;
                 edNoFact->setText(generated);
             });
@@ -683,7 +688,7 @@ void TfrmBord::btnDelFactClick()
     const qint64 id = CurrentId;
     {
         WaitCursor wait;
-        if (DM->WriteAndCommit([id] { RemittanceSlips(DM->db()).Delete(id); }))
+        if (DM->WriteAndCommit([id, asRead = ShownSlip()] { RemittanceSlips(DM->db()).Delete(id, asRead); }))
             Changed = true;
     }
     LoadSlip(id);
@@ -697,6 +702,7 @@ void TfrmBord::btnModifLineClick()
         return;
     DataSet &lines = Lines->dataSet();
     const qint64 kind = lines.field(QStringLiteral("ID_TAC")).asInteger();
+    const RowAsRead lineAsRead = RowAsRead::of(lines, RemittanceSlips::LineColumns());
     grdLines->setUpdatesEnabled(false);
     struct Unfreeze {
         TfrmBord *w;
@@ -736,7 +742,7 @@ void TfrmBord::btnModifLineClick()
     const Amount price = dlg.edPU->AsCurrency();
     const qint64 id = CurrentId;
     WaitCursor wait;
-    DM->WriteAndCommit([&] { Total = RemittanceSlips(DM->db()).ChangeLine(id, kind, count, price); });
+    DM->WriteAndCommit([&] { Total = RemittanceSlips(DM->db()).ChangeLine(id, kind, count, price, lineAsRead); });
     LoadSlip(id);
     if (HasSlip())
         Total = m_slip.field(QStringLiteral("MONTANT")).asAmount();
@@ -752,9 +758,10 @@ void TfrmBord::btnDelLineClick()
         return;
     const qint64 id = CurrentId;
     const qint64 kind = Lines->dataSet().field(QStringLiteral("ID_TAC")).asInteger();
+    const RowAsRead lineAsRead = RowAsRead::of(Lines->dataSet(), RemittanceSlips::LineColumns());
     {
         WaitCursor wait;
-        DM->WriteAndCommit([&] { RemittanceSlips(DM->db()).DeleteLine(id, kind); });
+        DM->WriteAndCommit([&] { RemittanceSlips(DM->db()).DeleteLine(id, kind, lineAsRead); });
     }
     LoadSlip(id);
     if (HasSlip())

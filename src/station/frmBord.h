@@ -110,6 +110,8 @@ protected:
 
 private:
     bool HasSlip() const;
+    // What the window read of the slip it shows, for its rewrite or its delete.
+    RowAsRead ShownSlip() const;
     bool Editing() const;
     // The write right, then the option flags of the commands that change a slip.
     void CheckSlipChange();

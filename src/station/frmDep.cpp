@@ -23,7 +23,7 @@ DeleteRule TfrmDep::ExpenseDeleteRule(const QString &question)
 {
     DeleteRule rule;
     rule.questions = {{question}};
-    rule.remove = [](qint64 id) { Expenses(DM->db()).Delete(id); };
+    rule.remove = [](qint64 id, const RowAsRead &asRead) { Expenses(DM->db()).Delete(id, asRead); };
     return rule;
 }
 
@@ -42,6 +42,7 @@ CardDescription TfrmDep::Description()
     d.browseAfterFailedSave = true;
     d.addCaption = QStringLiteral("Nouveau");
     d.deleteRule = ExpenseDeleteRule(QStringLiteral("Etes-vous sûr de vouloir supprimer cette dépense ?"));
+    d.writtenColumns = Expenses::WrittenColumns();
     return d;
 }
 
@@ -164,6 +165,6 @@ bool TfrmDep::CheckFields()
 
 qint64 TfrmDep::WriteRow(bool insert, qint64 id)
 {
-    Expenses(DM->db()).Write(insert, id, TypedExpense());
+    Expenses(DM->db()).Write(insert, id, TypedExpense(), AsRead());
     return id;
 }

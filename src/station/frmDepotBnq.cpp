@@ -347,10 +347,11 @@ bool TfrmDepotBnq::btnSaveClick()
     if (ShowMessageBox(QStringLiteral("Enregistrer le Dépôt ?"), mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
 
+    const RowAsRead asRead = EditMode == QLatin1String("E") ? ShownDeposit() : RowAsRead();
     bool stored = false;
     {
         WaitCursor wait;
-        stored = DM->WriteAndCommit([&] { deposits.Write(deposit); });
+        stored = DM->WriteAndCommit([&] { deposits.Write(deposit, asRead); });
         // A refused save shows the deposit as it was before it (none after a new one); a
         // save whose commit may or may not have been stored shows what is: the new
         // deposit when it was.
@@ -362,6 +363,11 @@ bool TfrmDepotBnq::btnSaveClick()
     }
     ShowCurrentDeposit();
     return stored;
+}
+
+RowAsRead TfrmDepotBnq::ShownDeposit() const
+{
+    return RowAsRead::of(m_deposit, BankDeposits::WrittenColumns());
 }
 
 void TfrmDepotBnq::OpenStoredDeposit(qint64 id)
@@ -386,7 +392,8 @@ void TfrmDepotBnq::btnDeleteClick()
     {
         WaitCursor wait;
         const qint64 id = CurrentId;
-        DM->WriteAndCommit([&] { BankDeposits(DM->db()).Delete(id); });
+        const RowAsRead asRead = ShownDeposit();
+        DM->WriteAndCommit([&] { BankDeposits(DM->db()).Delete(id, asRead); });
         OpenDeposit(id);
         DepositsChanged = true;
     }

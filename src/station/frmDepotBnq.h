@@ -77,6 +77,8 @@ public:
     void btnBnqClick();
 
     bool HasDeposit() const { return !m_deposit.isEmpty(); }
+    // What the window read of the deposit it shows, for its rewrite or its delete.
+    RowAsRead ShownDeposit() const;
 
 protected:
     void showEvent(QShowEvent *e) override;

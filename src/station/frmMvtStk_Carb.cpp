@@ -40,6 +40,7 @@ CardDescription TfrmMvtStk_Carb::Description()
     d.startOnLastRow = true;
     d.rightAskedByCommands = true;
     d.deleteRule.statements = {Stock::AdjustmentDeletion(QStringLiteral("MVT_STK_CARB"))};
+    d.writtenColumns = Stock::AdjustmentColumns(QStringLiteral("ID_CUVE"));
     return d;
 }
 
@@ -112,6 +113,6 @@ bool TfrmMvtStk_Carb::CheckFields()
 
 qint64 TfrmMvtStk_Carb::WriteRow(bool insert, qint64 id)
 {
-    Stock(DM->db()).WriteFuelAdjustment(insert, id, cmbCuve->KeyValue(), Movement());
+    Stock(DM->db()).WriteFuelAdjustment(insert, id, cmbCuve->KeyValue(), Movement(), AsRead());
     return id;
 }

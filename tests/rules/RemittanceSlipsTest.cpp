@@ -106,7 +106,7 @@ protected:
     {
         qint64 id = -1;
         EXPECT_TRUE(dm->WriteAndCommit([&] {
-            id = RemittanceSlips(db()).Save(v, insert, [&](const QString &n) {
+            id = RemittanceSlips(db()).Save(v, insert, {}, [&](const QString &n) {
                 if (numbered)
                     *numbered = n;
             });
