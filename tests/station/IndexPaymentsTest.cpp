@@ -302,6 +302,65 @@ TEST_F(IndexPayments, ValiderWritesEveryGridAndReturnsToBrowse)
     EXPECT_FALSE(w->pgVcrP->grdVCR_Esp->isEnabled());
 }
 
+TEST_F(IndexPayments, AGridIsSavedWholeOrNotAtAllWithOneMessageAndShowsWhatIsStoredAfterARefusal)
+{
+    // The server refuses any payment numbered 3 or more, and any of 300.00.
+    struct Constraint {
+        Constraint() { exec("ALTER TABLE VCR_P ADD CONSTRAINT CHK_TEST_REFUSE CHECK (NUM_VCR < 3 AND MONTANT <> 300)"); }
+        ~Constraint()
+        {
+            dm->Rollback();
+            exec("ALTER TABLE VCR_P DROP CONSTRAINT CHK_TEST_REFUSE");
+        }
+    };
+    for (int n = 1; n <= 4; ++n)
+        payment(n, 1, today, QByteArray::number(n * 100).constData());
+    const Constraint refusing;
+    const auto refusedOnce = [] {
+        ASSERT_EQ(shownMessages().size(), 1) << shownMessages().join(u'|').toStdString();
+        EXPECT_TRUE(shownMessages().at(0).contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
+    };
+
+    // Enter on the first row saves the cash grid, whose third and fourth rows are refused.
+    auto w = editPayments();
+    ASSERT_EQ(w->focusWidget(), w->pgVcrP->edMtEsp);
+    typeText(w->pgVcrP->edMtEsp, QStringLiteral("150"));
+    Modal::answer(pressButton("OK"));
+    enter(w->pgVcrP->edMtEsp);
+    refusedOnce();
+    EXPECT_EQ(rows("SELECT NUM_VCR, MONTANT FROM VCR_P ORDER BY NUM_VCR"), (QStringList{"1|100", "2|200", "3|300", "4|400"}));
+    EXPECT_EQ(column(w->pgVcrP->grdVCR_Esp, 0, 5), (QStringList{"100.00", "200.00", "300.00", "400.00", ""}));
+    EXPECT_EQ(w->pgVcrP->lTotEsp->text(), QStringLiteral("1 000.00"));
+    EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("1 000.00"));
+    EXPECT_EQ(w->lTot_Vcr_J->text(), QStringLiteral("1 000.00"));
+    // Still in edit, the panel over the row the user was on, with what is stored.
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Esp->currentRow(), 0);
+    EXPECT_EQ(w->pgVcrP->edMtEsp->AsCurrency(), Amount(100));
+
+    // "Valider" saves every grid as one: the cheque of 300.00 refused, the cash and card
+    // payments typed beside it are not kept either.
+    w->pgVcrP->btnCancel_VCR->click();
+    w->pgVcrP->grdVCR_P->selectRow(1);
+    w->pgVcrP->btnModif_VCR->click();
+    QApplication::processEvents();
+    w->pgVcrP->grdVCR_Esp->item(0, 0)->setText(QStringLiteral("1 000.00"));
+    w->pgVcrP->grdVCR_TPE->item(0, 0)->setText(QStringLiteral("200.00"));
+    w->pgVcrP->grdVCR_Chq->item(0, 0)->setText(QStringLiteral("300.00"));
+    w->pgVcrP->grdVCR_Chq->item(0, 2)->setText(QStringLiteral("77"));
+    w->pgVcrP->grdVCR_Chq->item(0, 3)->setText(QStringLiteral("CPA"));
+    Modal::clearHistory();
+    Modal::answer(pressButton("OK"));
+    w->pgVcrP->btnPost_VCR->click();
+    refusedOnce();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM VCR_P WHERE ID_GRP_POMPISTE=2"), QStringList{"0"});
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("B"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Esp->item(0, 0)->text(), QString());
+    EXPECT_EQ(w->pgVcrP->grdVCR_TPE->item(0, 0)->text(), QString());
+    EXPECT_EQ(w->pgVcrP->grdVCR_Chq->item(0, 0)->text(), QString());
+    EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("0.00"));
+}
+
 TEST_F(IndexPayments, AMinusSignOverAStoredPaymentIsRefusedAndTheStoredOneKept)
 {
     payment(1, 1, today, "500");
