@@ -42,14 +42,6 @@ protected:
         QStringList storedRows;
     };
 
-    static QStringList cellsOf(QTableWidget *grid, int col, int count)
-    {
-        QStringList out;
-        for (int r = 0; r < count; ++r)
-            out << grid->item(r, col)->text();
-        return out;
-    }
-    static void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
     // The save's refusal, read and closed.
     static void answerRefusal() { Modal::answer(pressButton(QStringLiteral("OK"))); }
     // The payments page in edit on group "ALI - BOB".
@@ -99,7 +91,7 @@ TEST_F(TwoStationsDay, ASaveOverARowTheOtherStationChangedSinceIsRefusedAndTheWi
              typeText(w.pgVcrP->edMtEsp, QStringLiteral("45"));
              answerRefusal();
              enter(w.pgVcrP->edMtEsp);
-             return cellsOf(w.pgVcrP->grdVCR_Esp, 0, 3) << w.pgVcrP->lTotEsp->text() << w.pgVcrP->lTot_VCR_P->text();
+             return gridColumn(w.pgVcrP->grdVCR_Esp, 0, 3) << w.pgVcrP->lTotEsp->text() << w.pgVcrP->lTot_VCR_P->text();
          },
          {"1 200.00", "40.00", "", "1 240.00", "1 240.00"},
          QStringLiteral("SELECT ID_VCR, MONTANT FROM VCR_P ORDER BY ID_VCR"),
@@ -123,7 +115,7 @@ TEST_F(TwoStationsDay, ASaveOverARowTheOtherStationChangedSinceIsRefusedAndTheWi
              enter(w.pgVcrP->edNoChq);
              answerRefusal();
              enter(w.pgVcrP->edBnq);
-             QStringList shown = cellsOf(w.pgVcrP->grdVCR_Chq, 0, 1) << cellsOf(w.pgVcrP->grdVCR_Chq, 3, 1);
+             QStringList shown = gridColumn(w.pgVcrP->grdVCR_Chq, 0, 1) << gridColumn(w.pgVcrP->grdVCR_Chq, 3, 1);
              return shown << w.pgVcrP->lTotChqVcr->text();
          },
          {"300.00", "STB", "300.00"},
