@@ -3,13 +3,12 @@
 #include "kernel/DataModule.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 
-QHash<qint64, qint64> MoneyCounts(Database &db, int group, const QDate &day)
+namespace {
+
+QHash<qint64, qint64> CountsOf(DataSet rows)
 {
-    Query q(db, QStringLiteral("SELECT * FROM F_MONEY WHERE (ID_GRP=:ID_GRP) AND       (DATE_MONEY=:DATE_MONEY)"));
-    q.setParam(QStringLiteral("ID_GRP"), group);
-    q.setParam(QStringLiteral("DATE_MONEY"), day);
-    DataSet rows = q.open();
     QHash<qint64, qint64> counts;
     for (rows.first(); !rows.eof(); rows.next()) {
         const qint64 money = rows.field(QStringLiteral("ID_MONEY")).asInteger();
@@ -19,9 +18,28 @@ QHash<qint64, qint64> MoneyCounts(Database &db, int group, const QDate &day)
     return counts;
 }
 
-bool SaveMoneyCounts(int group, const QDate &day, const QList<QPair<qint64, qint64>> &counts)
+} // namespace
+
+QHash<qint64, qint64> MoneyCounts(Database &db, int group, const QDate &day)
+{
+    Query q(db, QStringLiteral("SELECT * FROM F_MONEY WHERE (ID_GRP=:ID_GRP) AND       (DATE_MONEY=:DATE_MONEY)"));
+    q.setParam(QStringLiteral("ID_GRP"), group);
+    q.setParam(QStringLiteral("DATE_MONEY"), day);
+    return CountsOf(q.open());
+}
+
+bool SaveMoneyCounts(int group, const QDate &day, const QHash<qint64, qint64> &asRead,
+                     const QList<QPair<qint64, qint64>> &counts)
 {
     return DM->WriteAndCommit([&] {
+        // The count has no row of its own to find: the stored rows are locked, so that no
+        // other station changes them until the unit ends, and must still be those read.
+        Query stored(DM->db(), QStringLiteral("SELECT ID_MONEY, NB_MONEY FROM F_MONEY WHERE (ID_GRP=:ID_GRP) AND "
+                                              "(DATE_MONEY=:DATE_MONEY) WITH LOCK"));
+        stored.setParam(QStringLiteral("ID_GRP"), group);
+        stored.setParam(QStringLiteral("DATE_MONEY"), day);
+        if (CountsOf(stored.open()) != asRead)
+            throw RowChangedElsewhere();
         Query del(DM->db(), QStringLiteral("DELETE FROM F_MONEY  WHERE (ID_GRP=:ID_GRP) AND       (DATE_MONEY=:DATE_MONEY)"));
         del.setParam(QStringLiteral("ID_GRP"), group);
         del.setParam(QStringLiteral("DATE_MONEY"), day);

@@ -26,11 +26,51 @@ DataSet ReadShiftRow(Database &db, int meter, const QDate &day, int shift)
     return ds;
 }
 
-void DeletePaymentRow(Database &db, qint64 paymentId)
+// What a posting writes back of a shift row and finds it by: where the row sits and its
+// figures. The stamps (time, user, day of the change) say who wrote last, not what: a
+// posting over the same figures loses nothing.
+const QStringList ReadingColumns = {QStringLiteral("NO_TEAM"),   QStringLiteral("ID_CPT"),
+                                    QStringLiteral("DATE_IDX"),  QStringLiteral("OLD_INDEX"),
+                                    QStringLiteral("NEW_INDEX"), QStringLiteral("QTE"),
+                                    QStringLiteral("ID_GRP_POMPISTE"), QStringLiteral("P_UNIT")};
+
+// The particulars a kind of payment writes back.
+QStringList ParticularColumns(int kind)
 {
-    Query q(db, QStringLiteral("DELETE FROM VCR_P WHERE ID_VCR=:ID_VCR"));
+    switch (kind) {
+    case pkCheque: return {QStringLiteral("NO_CHQ"), QStringLiteral("BNQ")};
+    case pkDeferred: return {QStringLiteral("ID_TERME")};
+    case pkVoucher: return {QStringLiteral("ID_TAC"), QStringLiteral("NBRE")};
+    default: return {};
+    }
+}
+
+void DeletePaymentRow(Database &db, qint64 paymentId, const RowAsRead &asRead)
+{
+    Query q(db, QStringLiteral("DELETE FROM VCR_P WHERE ID_VCR=:ID_VCR") + asRead.unchanged());
     q.setParam(QStringLiteral("ID_VCR"), paymentId);
+    asRead.bind(q);
     ExecOnRow(q);
+}
+
+// A payment's particulars, kept or deleted with it. Particulars that were read must still
+// be as read; a payment read without any has nothing to find.
+void WriteParticulars(Query &q, const RowAsRead &asRead)
+{
+    asRead.bind(q);
+    if (asRead.isEmpty())
+        q.exec();
+    else
+        ExecOnRow(q);
+}
+
+void DeletePaymentWithParticulars(Database &db, qint64 paymentId, const RowAsRead &asRead,
+                                  const RowAsRead &particularsAsRead)
+{
+    DeletePaymentRow(db, paymentId, asRead);
+    Query qi(db, QStringLiteral("DELETE FROM F_VCR_P_INFOS WHERE ID_VCR=:ID_VCR") + particularsAsRead.unchanged());
+    qi.setParam(QStringLiteral("ID_VCR"), paymentId);
+    WriteParticulars(qi, particularsAsRead);
 }
 
 qint64 FirstInteger(Database &db, const QString &sql, const QString &param, const QVariant &value)
@@ -173,6 +213,7 @@ MeterReadings StationDay::LoadMeter(int meter)
         s.newReading = row.field(QStringLiteral("NEW_INDEX")).asInteger();
         s.litres = row.field(QStringLiteral("QTE")).asInteger();
         s.group = row.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger();
+        s.asRead = RowAsRead::of(row, ReadingColumns);
         if (k == 0)
             result.price = row.field(QStringLiteral("P_UNIT")).asAmount();
     }
@@ -224,7 +265,8 @@ bool StationDay::PostMeter(int meter, std::array<ShiftReading, 3> &shifts, const
                                          "DATE_IDX=:DATE_IDX,        TIME_IDX=:TIME_IDX,        OLD_INDEX=:OLD_INDEX, "
                                          "       ID_GRP_POMPISTE=:ID_GRP_POMPISTE,        NEW_INDEX=:NEW_INDEX,        "
                                          "QTE=:QTE,        P_UNIT=:P_UNIT,        USERID=:USERID,        DATEM=:DATEM "
-                                         "WHERE ID_INDEX=:ID_INDEX"));
+                                         "WHERE ID_INDEX=:ID_INDEX")
+                             + s.asRead.unchanged());
             q.setParam(QStringLiteral("ID_INDEX"), s.id);
             q.setParam(QStringLiteral("NO_TEAM"), k + 1);
             q.setParam(QStringLiteral("ID_CPT"), meter);
@@ -237,6 +279,7 @@ bool StationDay::PostMeter(int meter, std::array<ShiftReading, 3> &shifts, const
             q.setParam(QStringLiteral("P_UNIT"), price);
             q.setParam(QStringLiteral("USERID"), CurrentUserName);
             q.setParam(QStringLiteral("DATEM"), Today());
+            s.asRead.bind(q);
             ExecOnRow(q);
         }
     });
@@ -286,6 +329,7 @@ QList<GroupPayment> StationDay::GroupPayments(int group) const
         p.id = ds.field(QStringLiteral("ID_VCR")).asInteger();
         p.kind = int(ds.field(QStringLiteral("TYPE_VCR")).asInteger());
         p.amount = ds.field(QStringLiteral("MONTANT")).asAmount();
+        p.asRead.add(QStringLiteral("MONTANT"), ds.field(QStringLiteral("MONTANT")).value());
         const auto info = infoRow.constFind(p.id);
         if (info != infoRow.cend() && p.kind != pkCash && p.kind != pkCard) {
             const auto field = [&](const char *name) { return infos.fieldAt(*info, QString::fromLatin1(name)); };
@@ -295,6 +339,8 @@ QList<GroupPayment> StationDay::GroupPayments(int group) const
             p.account = field("ID_TERME").asInteger();
             p.voucher = field("ID_TAC").asInteger();
             p.count = field("NBRE").asInteger();
+            for (const QString &column : ParticularColumns(p.kind))
+                p.particularsAsRead.add(column, infos.fieldAt(*info, column).value());
         }
         payments.append(p);
     }
@@ -319,87 +365,93 @@ void StationDay::CheckPayment(const GroupPayment &p, bool whole)
                          DayRefusal::Account);
 }
 
-bool StationDay::SavePayment(int group, const GroupPayment &p)
+bool StationDay::SavePayments(int group, const QList<GroupPayment> &payments)
+{
+    // A grid is saved whole: a refusal of any of its rows leaves none of them written.
+    return DM->WriteAndCommit([&] {
+        for (const GroupPayment &p : payments)
+            WritePayment(group, p);
+    });
+}
+
+void StationDay::WritePayment(int group, const GroupPayment &p)
 {
     const bool stored = p.id >= 0;
     if (!stored && p.amount <= Amount())
-        return true;
+        return;
     const bool detailed = p.kind == pkVoucher || p.kind == pkDeferred || p.kind == pkCheque;
     const QString chequeNumber = p.chequeNumber.trimmed();
     const QString bank = p.bank.trimmed();
-    return DM->WriteAndCommit([&] {
-        if (!stored) {
-            const qint64 number = 1 + FirstInteger(m_db,
-                                                   QStringLiteral("SELECT MAX(NUM_VCR) AS NEXT_NUM FROM VCR_P "
-                                                                  "WHERE ID_GRP_POMPISTE=:ID_GRP"),
-                                                   QStringLiteral("ID_GRP"), group);
-            const qint64 newId = Numbering(m_db).NextGeneratorValue(QStringLiteral("GEN_ID_VRS"));
-            Query qi(m_db, QStringLiteral("INSERT INTO VCR_P       (ID_VCR, NUM_VCR, DATE_VCR, TIME_VCR,        "
-                                          "ID_GRP_POMPISTE, TYPE_VCR, MONTANT, USERID, DATEM) VALUES(:ID_VCR, "
-                                          ":NUM_VCR, :DATE_VCR, :TIME_VCR,        :ID_GRP_POMPISTE, :TYPE_VCR, "
-                                          ":MONTANT, :USERID, :DATEM) "));
-            qi.setParam(QStringLiteral("ID_VCR"), newId);
-            qi.setParam(QStringLiteral("NUM_VCR"), number);
-            qi.setParam(QStringLiteral("DATE_VCR"), m_day);
-            qi.setParam(QStringLiteral("TIME_VCR"), TimeNow());
-            qi.setParam(QStringLiteral("ID_GRP_POMPISTE"), group);
-            qi.setParam(QStringLiteral("TYPE_VCR"), p.kind);
-            qi.setParam(QStringLiteral("MONTANT"), p.amount);
-            qi.setParam(QStringLiteral("USERID"), CurrentUserName);
-            qi.setParam(QStringLiteral("DATEM"), Today());
-            qi.exec();
-            if (detailed) {
-                Query qd(m_db, QStringLiteral("INSERT INTO F_VCR_P_INFOS       (ID_VCR, ID_TAC, NBRE,        "
-                                              "ID_TERME, NO_CHQ, BNQ) VALUES(:ID_VCR, :ID_TAC, :NBRE,        "
-                                              ":ID_TERME, :NO_CHQ, :BNQ) "));
-                qd.setParam(QStringLiteral("ID_VCR"), newId);
-                qd.setParam(QStringLiteral("ID_TAC"), p.kind == pkVoucher ? p.voucher : -1);
-                qd.setParam(QStringLiteral("NBRE"), p.kind == pkVoucher ? p.count : 0);
-                qd.setParam(QStringLiteral("ID_TERME"), p.kind == pkDeferred ? p.account : -1);
-                qd.setParam(QStringLiteral("NO_CHQ"), p.kind == pkCheque ? chequeNumber : QString());
-                qd.setParam(QStringLiteral("BNQ"), p.kind == pkCheque ? bank : QString());
-                qd.exec();
-            }
-        } else if (p.amount > Amount()) {
-            Query qu(m_db, QStringLiteral("UPDATE VCR_P SET        MONTANT=:MONTANT WHERE ID_VCR=:ID_VCR"));
-            qu.setParam(QStringLiteral("MONTANT"), p.amount);
-            qu.setParam(QStringLiteral("ID_VCR"), p.id);
-            ExecOnRow(qu);
-            if (detailed) {
-                Query qd(m_db, p.kind == pkCheque
-                                   ? QStringLiteral("UPDATE F_VCR_P_INFOS SET        NO_CHQ=:NO_CHQ,        "
-                                                    "BNQ=:BNQ WHERE ID_VCR=:ID_VCR")
-                               : p.kind == pkDeferred
-                                   ? QStringLiteral("UPDATE F_VCR_P_INFOS SET        ID_TERME=:ID_TERME WHERE "
-                                                    "ID_VCR=:ID_VCR")
-                                   : QStringLiteral("UPDATE F_VCR_P_INFOS SET        ID_TAC=:ID_TAC,        "
-                                                    "NBRE=:NBRE WHERE ID_VCR=:ID_VCR"));
-                qd.setParam(QStringLiteral("ID_VCR"), p.id);
-                if (p.kind == pkCheque) {
-                    qd.setParam(QStringLiteral("NO_CHQ"), chequeNumber);
-                    qd.setParam(QStringLiteral("BNQ"), bank);
-                } else if (p.kind == pkDeferred) {
-                    qd.setParam(QStringLiteral("ID_TERME"), p.account);
-                } else {
-                    qd.setParam(QStringLiteral("ID_TAC"), p.voucher);
-                    qd.setParam(QStringLiteral("NBRE"), p.count);
-                }
-                qd.exec();
-            }
-        } else if (detailed) {
-            DeletePayment(m_db, p.id);
-        } else {
-            DeletePaymentRow(m_db, p.id);
+    if (!stored) {
+        const qint64 number = 1 + FirstInteger(m_db,
+                                               QStringLiteral("SELECT MAX(NUM_VCR) AS NEXT_NUM FROM VCR_P "
+                                                              "WHERE ID_GRP_POMPISTE=:ID_GRP"),
+                                               QStringLiteral("ID_GRP"), group);
+        const qint64 newId = Numbering(m_db).NextGeneratorValue(QStringLiteral("GEN_ID_VRS"));
+        Query qi(m_db, QStringLiteral("INSERT INTO VCR_P       (ID_VCR, NUM_VCR, DATE_VCR, TIME_VCR,        "
+                                      "ID_GRP_POMPISTE, TYPE_VCR, MONTANT, USERID, DATEM) VALUES(:ID_VCR, "
+                                      ":NUM_VCR, :DATE_VCR, :TIME_VCR,        :ID_GRP_POMPISTE, :TYPE_VCR, "
+                                      ":MONTANT, :USERID, :DATEM) "));
+        qi.setParam(QStringLiteral("ID_VCR"), newId);
+        qi.setParam(QStringLiteral("NUM_VCR"), number);
+        qi.setParam(QStringLiteral("DATE_VCR"), m_day);
+        qi.setParam(QStringLiteral("TIME_VCR"), TimeNow());
+        qi.setParam(QStringLiteral("ID_GRP_POMPISTE"), group);
+        qi.setParam(QStringLiteral("TYPE_VCR"), p.kind);
+        qi.setParam(QStringLiteral("MONTANT"), p.amount);
+        qi.setParam(QStringLiteral("USERID"), CurrentUserName);
+        qi.setParam(QStringLiteral("DATEM"), Today());
+        qi.exec();
+        if (detailed) {
+            Query qd(m_db, QStringLiteral("INSERT INTO F_VCR_P_INFOS       (ID_VCR, ID_TAC, NBRE,        "
+                                          "ID_TERME, NO_CHQ, BNQ) VALUES(:ID_VCR, :ID_TAC, :NBRE,        "
+                                          ":ID_TERME, :NO_CHQ, :BNQ) "));
+            qd.setParam(QStringLiteral("ID_VCR"), newId);
+            qd.setParam(QStringLiteral("ID_TAC"), p.kind == pkVoucher ? p.voucher : -1);
+            qd.setParam(QStringLiteral("NBRE"), p.kind == pkVoucher ? p.count : 0);
+            qd.setParam(QStringLiteral("ID_TERME"), p.kind == pkDeferred ? p.account : -1);
+            qd.setParam(QStringLiteral("NO_CHQ"), p.kind == pkCheque ? chequeNumber : QString());
+            qd.setParam(QStringLiteral("BNQ"), p.kind == pkCheque ? bank : QString());
+            qd.exec();
         }
-    });
+    } else if (p.amount > Amount()) {
+        Query qu(m_db, QStringLiteral("UPDATE VCR_P SET        MONTANT=:MONTANT WHERE ID_VCR=:ID_VCR") + p.asRead.unchanged());
+        qu.setParam(QStringLiteral("MONTANT"), p.amount);
+        qu.setParam(QStringLiteral("ID_VCR"), p.id);
+        p.asRead.bind(qu);
+        ExecOnRow(qu);
+        if (detailed) {
+            Query qd(m_db, (p.kind == pkCheque
+                                ? QStringLiteral("UPDATE F_VCR_P_INFOS SET        NO_CHQ=:NO_CHQ,        "
+                                                 "BNQ=:BNQ WHERE ID_VCR=:ID_VCR")
+                            : p.kind == pkDeferred
+                                ? QStringLiteral("UPDATE F_VCR_P_INFOS SET        ID_TERME=:ID_TERME WHERE "
+                                                 "ID_VCR=:ID_VCR")
+                                : QStringLiteral("UPDATE F_VCR_P_INFOS SET        ID_TAC=:ID_TAC,        "
+                                                 "NBRE=:NBRE WHERE ID_VCR=:ID_VCR"))
+                               + p.particularsAsRead.unchanged());
+            qd.setParam(QStringLiteral("ID_VCR"), p.id);
+            if (p.kind == pkCheque) {
+                qd.setParam(QStringLiteral("NO_CHQ"), chequeNumber);
+                qd.setParam(QStringLiteral("BNQ"), bank);
+            } else if (p.kind == pkDeferred) {
+                qd.setParam(QStringLiteral("ID_TERME"), p.account);
+            } else {
+                qd.setParam(QStringLiteral("ID_TAC"), p.voucher);
+                qd.setParam(QStringLiteral("NBRE"), p.count);
+            }
+            WriteParticulars(qd, p.particularsAsRead);
+        }
+    } else if (detailed) {
+        DeletePaymentWithParticulars(m_db, p.id, p.asRead, p.particularsAsRead);
+    } else {
+        DeletePaymentRow(m_db, p.id, p.asRead);
+    }
 }
 
 void StationDay::DeletePayment(Database &db, qint64 paymentId)
 {
-    DeletePaymentRow(db, paymentId);
-    Query qi(db, QStringLiteral("DELETE FROM F_VCR_P_INFOS WHERE ID_VCR=:ID_VCR"));
-    qi.setParam(QStringLiteral("ID_VCR"), paymentId);
-    qi.exec();
+    DeletePaymentWithParticulars(db, paymentId, {}, {});
 }
 
 // ---------------------------------------------------------------------------------------

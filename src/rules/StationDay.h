@@ -14,6 +14,7 @@
 
 #include "rules/Refusal.h"
 #include "kernel/Amount.h"
+#include "kernel/db/RowWrite.h"
 
 #include <QDate>
 #include <QHash>
@@ -42,6 +43,9 @@ struct ShiftReading {
     qint64 newReading = 0;
     qint64 litres = 0;
     qint64 group = -1;   // ID_GRP_POMPISTE; -1 for none
+    // The row's figures as LoadMeter read them: a posting finds the row only while it still
+    // holds them, so that another station's posting since is not written over.
+    RowAsRead asRead;
 };
 
 // A meter's day as stored: its three shifts and the price of its litres (the first shift's).
@@ -81,6 +85,10 @@ struct GroupPayment {
     qint64 account = -1;   // ID_TERME
     QString chequeNumber;
     QString bank;
+    // The stored payment's amount and particulars as GroupPayments read them: a save finds
+    // the rows only while they still hold them.
+    RowAsRead asRead;
+    RowAsRead particularsAsRead;
 };
 
 class StationDay {
@@ -114,9 +122,10 @@ public:
     // one; its `litres` are not read) and no group, the same group
     // on the three shifts, a new reading below its old one. Throws DayRefusal.
     static void CheckReadings(const std::array<ShiftReading, 3> &shifts);
-    // Checks, then writes the three shifts with their litres as one unit at `price`.
-    // Returns whether the unit was stored (a failure was shown and rolled back); the
-    // shifts' litres are set to what was posted.
+    // Checks, then writes the three shifts with their litres as one unit at `price`. A
+    // shift row another station changed since it was read (`asRead`) refuses the whole
+    // posting (RowChangedElsewhere). Returns whether the unit was stored (a failure was
+    // shown and rolled back); the shifts' litres are set to what was posted.
     bool PostMeter(int meter, std::array<ShiftReading, 3> &shifts, const Amount &price);
     // Deletes one reading row (the fuel's stock follows through the table's triggers); a
     // row another station deleted or changed meanwhile refuses it. No commit.
@@ -133,11 +142,12 @@ public:
     // deferred payment without account (`whole`: the whole page is saved). Throws
     // DayRefusal; a payment of no amount passes (it is deleted or never written).
     static void CheckPayment(const GroupPayment &payment, bool whole);
-    // Writes a payment of the group as one unit: a new one with its number and
+    // Writes payments of the group, all in one unit: a new one with its number and
     // particulars, a stored one with its new amount and particulars, a stored one of no
-    // amount deleted with them. A new payment of no amount writes nothing. Returns
+    // amount deleted with them. A new payment of no amount writes nothing. A stored one
+    // another station changed or deleted since it was read refuses them all. Returns
     // whether the unit was stored (a failure was shown and rolled back).
-    bool SavePayment(int group, const GroupPayment &payment);
+    bool SavePayments(int group, const QList<GroupPayment> &payments);
     // Deletes a stored payment with its particulars, if any; a payment another station
     // deleted or changed meanwhile refuses it. No commit.
     static void DeletePayment(Database &db, qint64 paymentId);
@@ -152,6 +162,8 @@ public:
     static Amount MoneyLeft(const Amount &counted, const DayFigures &group) { return counted - group.difference(); }
 
 private:
+    // One payment's writes, inside the unit of SavePayments.
+    void WritePayment(int group, const GroupPayment &payment);
     Amount SumOf(const QString &sql, int group) const;
     void MakeMissingShifts(int meter);
 

@@ -21,6 +21,7 @@
 #include "masterdata/frmGetGrpPpiste.h"
 #include "patterns/ListWindow.h"
 #include "rules/IndexDaySql.h"
+#include "rules/MoneyCounts.h"
 #include "station/IndexTotals.h"
 #include "station/MoneyCount.h"
 #include "station/StationLists.h"
@@ -438,6 +439,7 @@ void TIndexPaymentsPage::LoadPayments(const QList<int> &kinds)
 {
     for (int kind : kinds)
         EmptyPaymentGrid(kind);
+    m_read.removeIf([&kinds](const auto &read) { return kinds.contains(read.value().kind); });
     QHash<qint64, QString> termLabels, voucherLabels;
     const auto label = [](QHash<qint64, QString> &cache, qint64 id, QString (Lookups::*lookup)(int)) {
         auto it = cache.find(id);
@@ -457,6 +459,7 @@ void TIndexPaymentsPage::LoadPayments(const QList<int> &kinds)
         if (row > g.rows)
             continue;  // more payments than rows: counted, not shown
         ++g.nextRow;
+        m_read.insert(p.id, p);
         SetCell(kind, row, g.amountCol, FormatAmount(p.amount));
         SetCell(kind, row, 1, QString::number(p.id));
         if (!p.particulars)
@@ -530,14 +533,16 @@ bool TIndexPaymentsPage::CheckPaymentRows(const QList<int> &kinds, bool all)
     return true;
 }
 
-void TIndexPaymentsPage::WritePaymentRows(int kind)
+bool TIndexPaymentsPage::WritePaymentRows(const QList<int> &kinds)
 {
     const int group = CurrentGroup();
     if (group < 0)
-        return;  // no payment for a group that does not exist
-    StationDay day(DM->db(), Day);
-    for (int r = 1; r <= Payments[kind].rows; ++r)
-        day.SavePayment(group, PaymentOfRow(kind, r));
+        return true;  // no payment for a group that does not exist
+    QList<GroupPayment> rows;
+    for (int kind : kinds)
+        for (int r = 1; r <= Payments[kind].rows; ++r)
+            rows.append(PaymentOfRow(kind, r));
+    return StationDay(DM->db(), Day).SavePayments(group, rows);
 }
 
 GroupPayment TIndexPaymentsPage::PaymentOfRow(int kind, int row) const
@@ -554,6 +559,10 @@ GroupPayment TIndexPaymentsPage::PaymentOfRow(int kind, int row) const
     p.account = Cell(kind, row, 0).toLongLong();
     p.chequeNumber = Cell(kind, row, 2);
     p.bank = Cell(kind, row, 3);
+    if (const auto read = m_read.constFind(p.id); read != m_read.cend()) {
+        p.asRead = read->asRead;
+        p.particularsAsRead = read->particularsAsRead;
+    }
     return p;
 }
 
@@ -562,10 +571,19 @@ bool TIndexPaymentsPage::SavePaymentGrid(int kind)
     if (!CheckPaymentRows({kind}, false))
         return false;
     WaitCursor wait;
-    WritePaymentRows(kind);
+    const bool stored = WritePaymentRows({kind});
+    if (!stored) {
+        // Nothing of the grid was written: it shows what is stored, and the panel comes
+        // back over the row the user was on.
+        const int row = GridRow(kind);
+        LoadPaymentGrid(kind);
+        SetGridRow(kind, row, 0);
+        RefusedKind = kind;
+        RefusedColumn = 0;
+    }
     emit paid();
     ShowGroupTotals();
-    return true;
+    return stored;
 }
 
 bool TIndexPaymentsPage::SaveAllPayments()
@@ -573,8 +591,7 @@ bool TIndexPaymentsPage::SaveAllPayments()
     const QList<int> kinds = {vtEspeces, vtTac, vtTerme, vtCheque, vtTpe};
     if (!CheckPaymentRows(kinds, true))
         return false;
-    for (int kind : kinds)
-        WritePaymentRows(kind);
+    WritePaymentRows(kinds);
     return true;
 }
 
@@ -854,6 +871,7 @@ void TIndexPaymentsPage::btnPost_VCRClick()
         QTimer::singleShot(0, this, [this] { RunCommand([this] { ShowRefusedRow(); }); });
         return;
     }
+    // Saved, or refused by the server as a whole (the user was told): what is stored.
     LoadAllPayments();
     ShowGroupTotals();
     emit paid();
@@ -880,7 +898,7 @@ void TIndexPaymentsPage::LoadMoneyGrid()
 
 void TIndexPaymentsPage::LoadGroupMoney(int group, const QDate &day)
 {
-    CountedMoney = Amount(LoadMoneyCounts(grdMoney_P, group, day));
+    CountedMoney = Amount(ShowMoneyCounts(grdMoney_P, MoneyCounts(DM->db(), group, day)));
     lTotChq->setText(FormatAmount(CountedMoney));
     ShowMoneyLine();
     if (grdMoney_P->rowCount() > 0)

@@ -10,6 +10,7 @@
 #include "rules/StationDay.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -124,8 +125,11 @@ public:
     void ShowMoneyLine();
     void LoadAllPayments();
     void LoadPaymentGrid(int kind);
-    // False when a check stopped the save before anything was written.
+    // Saves a kind's grid whole. False when nothing was written: a check stopped the save
+    // (what was typed stays), or the server refused it (the grid shows what is stored).
     bool SavePaymentGrid(int kind);
+    // Saves every grid as one. False when a check stopped the save before anything was
+    // written; after a refusal of the server what is stored stays, for the caller to show.
     bool SaveAllPayments();
     void ClearPaymentGrids();
     void HideEntryPanels();
@@ -164,7 +168,9 @@ private:
     void BuildPaymentGrid(int kind, QTableWidget *grid, int rows, const QStringList &titles, const QList<int> &hidden);
     void LoadPayments(const QList<int> &kinds);
     bool CheckPaymentRows(const QList<int> &kinds, bool all);
-    void WritePaymentRows(int kind);
+    // The rows of the kinds' grids written as one unit; false when it was refused (the
+    // user was told).
+    bool WritePaymentRows(const QList<int> &kinds);
     // A payment as its grid row holds it.
     GroupPayment PaymentOfRow(int kind, int row) const;
     void EmptyPaymentGrid(int kind);
@@ -174,6 +180,9 @@ private:
     // After a refused save: the panel over the faulty row, in the box of the missing value.
     void ShowRefusedRow();
     void LoadMoneyGrid();
+    // The stored payments shown, as read: a save writes over them only while they are
+    // still stored so.
+    QHash<qint64, GroupPayment> m_read;
     int RefusedKind = -1;
     int RefusedColumn = 0;
     bool m_loading = false;

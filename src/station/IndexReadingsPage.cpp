@@ -207,6 +207,7 @@ void TIndexReadingsPage::LoadMeterDay(int meter, const QDate &day)
 {
     m_meterShown = meter;
     const MeterReadings shown = StationDay(DM->db(), day).LoadMeter(meter);
+    m_read = shown;
     lNbLitre_Idx->setText(QStringLiteral("0"));
     // The stored values are shown as they are: the typing rules do not run on them.
     m_loading = true;
@@ -350,7 +351,7 @@ bool TIndexReadingsPage::btnPostIndexClick()
 {
     if (!WriteAllowed)
         DenyWrite();
-    std::array<ShiftReading, 3> shifts;
+    std::array<ShiftReading, 3> shifts = m_read.shifts;
     for (int k = 0; k < 3; ++k) {
         shifts[k].id = TeamIds[k];
         shifts[k].oldReading = edOldIdx[k]->AsInteger();

@@ -99,6 +99,8 @@ protected:
 private:
     void ShowDiff(int shift, qint64 litres);
     int m_meterShown = -1;
+    // The shown meter's day as read: a posting writes over it only while it is still stored.
+    MeterReadings m_read;
     bool m_loading = false;
     bool m_atLastMeter = false;
     QHash<int, qint64> m_dayLitres;

@@ -3,7 +3,6 @@
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/db/Query.h"
-#include "rules/MoneyCounts.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -32,11 +31,10 @@ void FillMoneyGrid(QTableWidget *grid)
     }
 }
 
-qint64 LoadMoneyCounts(QTableWidget *grid, int group, const QDate &day)
+qint64 ShowMoneyCounts(QTableWidget *grid, const QHash<qint64, qint64> &counts)
 {
     for (int r = 0; r < grid->rowCount(); ++r)
         grid->item(r, 2)->setText(QStringLiteral("0"));
-    const QHash<qint64, qint64> counts = MoneyCounts(DM->db(), group, day);
     qint64 money = 0;
     for (int r = 0; r < grid->rowCount(); ++r) {
         const QString id = grid->item(r, 3)->text();

@@ -3,15 +3,15 @@
 // count of a group and day beside each.
 #pragma once
 
-#include <QDate>
+#include <QHash>
 
 class QTableWidget;
 
 // Column 0 the row number, 1 the label, 2 the count ("0"), 3 the identifier and 4 the value
 // (both hidden); one row per denomination of T_TYPE_MONEY.
 void FillMoneyGrid(QTableWidget *grid);
-// Every count back to "0", then the counts stored for the group and day; returns the money
-// they make (count x value summed, whole numbers).
-qint64 LoadMoneyCounts(QTableWidget *grid, int group, const QDate &day);
+// Every count back to "0", then `counts` (a group's counts of a day as MoneyCounts reads
+// them); returns the money they make (count x value summed, whole numbers).
+qint64 ShowMoneyCounts(QTableWidget *grid, const QHash<qint64, qint64> &counts);
 // The money the grid's counts make, over the rows whose count and value are numbers.
 qint64 MoneyOfGrid(const QTableWidget *grid);

@@ -205,7 +205,8 @@ void TfrmMoney_P::ShowAttendants(int group, bool hideSecond)
 
 void TfrmMoney_P::LoadMoneyCounts()
 {
-    Total = Amount(::LoadMoneyCounts(grdMoney_V, GroupId, Day));
+    CountsAsRead = MoneyCounts(DM->db(), GroupId, Day);
+    Total = Amount(ShowMoneyCounts(grdMoney_V, CountsAsRead));
     lTotal->setText(FormatAmount(Total));
     if (grdMoney_V->rowCount() > 0)
         grdMoney_V->setCurrentCell(0, 2);
@@ -262,11 +263,18 @@ void TfrmMoney_P::btnPostClick()
     }
     {
         WaitCursor wait;
-        // A save refused, or whose commit may or may not have been stored, leaves the
-        // counts typed unknown to the database: the window, back in browse, shows what is
-        // stored, as the message the user was given says.
-        if (!SaveMoneyCounts(GroupId, Day, counts))
+        // A save refused (another station's count saved since included), or whose commit
+        // may or may not have been stored, leaves the counts typed unknown to the database:
+        // the window, back in browse, shows what is stored, as the message the user was
+        // given says.
+        if (SaveMoneyCounts(GroupId, Day, CountsAsRead, counts)) {
+            CountsAsRead.clear();
+            for (const auto &[money, number] : counts)
+                if (!CountsAsRead.contains(money))
+                    CountsAsRead.insert(money, number);
+        } else {
             LoadMoneyCounts();
+        }
     }
     Editing = false;
     UpdateMoneyButtons();

@@ -6,6 +6,7 @@
 #include "forms/BaseForm.h"
 
 #include <QDate>
+#include <QHash>
 
 class QDateEdit;
 class QLabel;
@@ -35,6 +36,8 @@ public:
 
     bool Editing = false;
     Amount Total;
+    // The group's counts of the day as last read or saved: a save finds them still stored.
+    QHash<qint64, qint64> CountsAsRead;
 
     void FormShow();
     void FormClose();

@@ -30,18 +30,32 @@ protected:
 
 TEST_F(MoneyCountsTest, ASaveReplacesTheGroupsCountsOfTheDayOnly)
 {
-    ASSERT_TRUE(SaveMoneyCounts(1, day, {{2, 9}, {5, 3}}));
-    ASSERT_TRUE(SaveMoneyCounts(2, day, {{2, 4}}));
-    ASSERT_TRUE(SaveMoneyCounts(1, day.addDays(-1), {{7, 1}}));
+    ASSERT_TRUE(SaveMoneyCounts(1, day, {}, {{2, 9}, {5, 3}}));
+    ASSERT_TRUE(SaveMoneyCounts(2, day, {}, {{2, 4}}));
+    ASSERT_TRUE(SaveMoneyCounts(1, day.addDays(-1), {}, {{7, 1}}));
     EXPECT_EQ(MoneyCounts(dm->db(), 1, day), (QHash<qint64, qint64>{{2, 9}, {5, 3}}));
     // Counted again: the denominations left out are gone.
-    ASSERT_TRUE(SaveMoneyCounts(1, day, {{5, 6}}));
+    ASSERT_TRUE(SaveMoneyCounts(1, day, {{2, 9}, {5, 3}}, {{5, 6}}));
     EXPECT_EQ(MoneyCounts(dm->db(), 1, day), (QHash<qint64, qint64>{{5, 6}}));
     EXPECT_EQ(MoneyCounts(dm->db(), 2, day), (QHash<qint64, qint64>{{2, 4}}));
     EXPECT_EQ(MoneyCounts(dm->db(), 1, day.addDays(-1)), (QHash<qint64, qint64>{{7, 1}}));
     // Nothing counted: nothing stored.
-    ASSERT_TRUE(SaveMoneyCounts(2, day, {}));
+    ASSERT_TRUE(SaveMoneyCounts(2, day, {{2, 4}}, {}));
     EXPECT_TRUE(MoneyCounts(dm->db(), 2, day).isEmpty());
+}
+
+TEST_F(MoneyCountsTest, ACountNoLongerAsReadIsRefusedAndWritesNothing)
+{
+    ASSERT_TRUE(SaveMoneyCounts(1, day, {}, {{2, 9}}));
+    // Read as 9 notes, changed to 8 elsewhere; read as nothing, counted elsewhere; read as
+    // 9 notes, a denomination added elsewhere.
+    for (const QHash<qint64, qint64> &read :
+         {QHash<qint64, qint64>{{2, 8}}, QHash<qint64, qint64>{}, QHash<qint64, qint64>{{2, 9}, {5, 1}}}) {
+        Modal::answer(test::pressButton(QStringLiteral("OK")));
+        EXPECT_FALSE(SaveMoneyCounts(1, day, read, {{5, 3}}));
+        EXPECT_EQ(MoneyCounts(dm->db(), 1, day), (QHash<qint64, qint64>{{2, 9}}));
+        EXPECT_TRUE(dm->LastSaveShowsStored());
+    }
 }
 
 } // namespace

@@ -320,10 +320,10 @@ TEST_F(StationDayTest, APaymentIsWrittenWithItsParticularsChangedAndDeleted)
     cheque.amount = money("750.25");
     cheque.chequeNumber = QStringLiteral(" 00123 ");
     cheque.bank = QStringLiteral("BNA");
-    ASSERT_TRUE(today.SavePayment(1, cheque));
+    ASSERT_TRUE(today.SavePayments(1, {cheque}));
     // A new payment of no amount writes nothing.
     GroupPayment none;
-    ASSERT_TRUE(today.SavePayment(1, none));
+    ASSERT_TRUE(today.SavePayments(1, {none}));
     QList<GroupPayment> stored = today.GroupPayments(1);
     ASSERT_EQ(stored.size(), 1);
     const GroupPayment p = stored.first();
@@ -337,15 +337,16 @@ TEST_F(StationDayTest, APaymentIsWrittenWithItsParticularsChangedAndDeleted)
     GroupPayment changed = p;
     changed.amount = money("800");
     changed.bank = QStringLiteral("STB");
-    ASSERT_TRUE(today.SavePayment(1, changed));
+    ASSERT_TRUE(today.SavePayments(1, {changed}));
     stored = today.GroupPayments(1);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().amount, money("800"));
     EXPECT_EQ(stored.first().bank, QStringLiteral("STB"));
 
     // A stored payment brought to no amount goes with its particulars.
+    changed = stored.first();
     changed.amount = Amount();
-    ASSERT_TRUE(today.SavePayment(1, changed));
+    ASSERT_TRUE(today.SavePayments(1, {changed}));
     EXPECT_TRUE(today.GroupPayments(1).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM F_VCR_P_INFOS WHERE ID_VCR=%1").arg(p.id)), 0);
 }

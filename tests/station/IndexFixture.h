@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -128,6 +129,16 @@ protected:
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
         QTest::keyClicks(box, QString::number(value));
+    }
+    // Enter in a box, as the keyboard gives it.
+    static void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+    // The texts of a column of a grid's first `count` rows.
+    static QStringList gridColumn(QTableWidget *grid, int col, int count)
+    {
+        QStringList out;
+        for (int r = 0; r < count; ++r)
+            out << grid->item(r, col)->text();
+        return out;
     }
     static void chooseGroups(TfrmIndex &w, qint64 g1, qint64 g2, qint64 g3)
     {

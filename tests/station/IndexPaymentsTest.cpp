@@ -50,14 +50,6 @@ protected:
         return rows("SELECT I.ID_TAC, I.NBRE, I.ID_TERME, I.NO_CHQ, I.BNQ FROM F_VCR_P_INFOS I JOIN VCR_P V ON "
                     "V.ID_VCR=I.ID_VCR ORDER BY I.ID_VCR");
     }
-    static QStringList column(QTableWidget *grid, int col, int count)
-    {
-        QStringList out;
-        for (int r = 0; r < count; ++r)
-            out << grid->item(r, col)->text();
-        return out;
-    }
-    static void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
 };
 
 TEST_F(IndexPayments, CashRowsAreWrittenOneByOneNumberedPerGroupOverAllDays)
@@ -75,7 +67,7 @@ TEST_F(IndexPayments, CashRowsAreWrittenOneByOneNumberedPerGroupOverAllDays)
     // Committed at once, the group's next number after its 7 of ten days ago.
     dm->Rollback();
     EXPECT_EQ(payments(), (QStringList{"8|0|1500|1"}));
-    EXPECT_EQ(column(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"1 500.00", ""}));
+    EXPECT_EQ(gridColumn(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"1 500.00", ""}));
     EXPECT_EQ(w->pgVcrP->grdVCR_Esp->currentRow(), 1);
     EXPECT_TRUE(w->pgVcrP->pnlSaisieEsp->isVisible());
     EXPECT_EQ(w->pgVcrP->lTotEsp->text(), QStringLiteral("1 500.00"));
@@ -221,7 +213,7 @@ TEST_F(IndexPayments, VoucherAmountsFromLitresOrValueAndDuplicateKindsRefused)
     EXPECT_EQ(details(), (QStringList{"1|3|-1||", "2|3|-1||"}));
     EXPECT_EQ(w->pgVcrP->lNbreTac->text(), QStringLiteral("6"));
     EXPECT_EQ(w->pgVcrP->lTotTac->text(), QStringLiteral("5 518.20"));
-    EXPECT_EQ(column(w->pgVcrP->grdVCR_Tac, 0, 2), (QStringList{"BON 20 L SUPER", "BON 1000 DA"}));
+    EXPECT_EQ(gridColumn(w->pgVcrP->grdVCR_Tac, 0, 2), (QStringList{"BON 20 L SUPER", "BON 1000 DA"}));
 
     // Choosing in the list a kind already in the grid is refused with its row.
     const int index = w->pgVcrP->cmbTac->findData(2);
@@ -277,7 +269,7 @@ TEST_F(IndexPayments, LoadingAGroupShowsItsPaymentsDetailsAndTotalsAndCancelKeep
     QTest::keyClick(w->pgVcrP->edMtEsp, Qt::Key_Escape);
     EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("B"));
     EXPECT_EQ(payments(), (QStringList{"1|0|40|3"}));
-    EXPECT_EQ(column(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"40.00", ""}));
+    EXPECT_EQ(gridColumn(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"40.00", ""}));
 
     // A day change shows that day's payments: yesterday has none.
     w->btnPrevDate->click();
@@ -300,6 +292,65 @@ TEST_F(IndexPayments, ValiderWritesEveryGridAndReturnsToBrowse)
     EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("1 500.00"));
     EXPECT_FALSE(w->pgVcrP->pnlSaisieEsp->isVisible());
     EXPECT_FALSE(w->pgVcrP->grdVCR_Esp->isEnabled());
+}
+
+TEST_F(IndexPayments, AGridIsSavedWholeOrNotAtAllWithOneMessageAndShowsWhatIsStoredAfterARefusal)
+{
+    // The server refuses any payment numbered 3 or more, and any of 300.00.
+    struct Constraint {
+        Constraint() { exec("ALTER TABLE VCR_P ADD CONSTRAINT CHK_TEST_REFUSE CHECK (NUM_VCR < 3 AND MONTANT <> 300)"); }
+        ~Constraint()
+        {
+            dm->Rollback();
+            exec("ALTER TABLE VCR_P DROP CONSTRAINT CHK_TEST_REFUSE");
+        }
+    };
+    for (int n = 1; n <= 4; ++n)
+        payment(n, 1, today, QByteArray::number(n * 100).constData());
+    const Constraint refusing;
+    const auto refusedOnce = [] {
+        ASSERT_EQ(shownMessages().size(), 1) << shownMessages().join(u'|').toStdString();
+        EXPECT_TRUE(shownMessages().at(0).contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
+    };
+
+    // Enter on the first row saves the cash grid, whose third and fourth rows are refused.
+    auto w = editPayments();
+    ASSERT_EQ(w->focusWidget(), w->pgVcrP->edMtEsp);
+    typeText(w->pgVcrP->edMtEsp, QStringLiteral("150"));
+    Modal::answer(pressButton("OK"));
+    enter(w->pgVcrP->edMtEsp);
+    refusedOnce();
+    EXPECT_EQ(rows("SELECT NUM_VCR, MONTANT FROM VCR_P ORDER BY NUM_VCR"), (QStringList{"1|100", "2|200", "3|300", "4|400"}));
+    EXPECT_EQ(gridColumn(w->pgVcrP->grdVCR_Esp, 0, 5), (QStringList{"100.00", "200.00", "300.00", "400.00", ""}));
+    EXPECT_EQ(w->pgVcrP->lTotEsp->text(), QStringLiteral("1 000.00"));
+    EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("1 000.00"));
+    EXPECT_EQ(w->lTot_Vcr_J->text(), QStringLiteral("1 000.00"));
+    // Still in edit, the panel over the row the user was on, with what is stored.
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Esp->currentRow(), 0);
+    EXPECT_EQ(w->pgVcrP->edMtEsp->AsCurrency(), Amount(100));
+
+    // "Valider" saves every grid as one: the cheque of 300.00 refused, the cash and card
+    // payments typed beside it are not kept either.
+    w->pgVcrP->btnCancel_VCR->click();
+    w->pgVcrP->grdVCR_P->selectRow(1);
+    w->pgVcrP->btnModif_VCR->click();
+    QApplication::processEvents();
+    w->pgVcrP->grdVCR_Esp->item(0, 0)->setText(QStringLiteral("1 000.00"));
+    w->pgVcrP->grdVCR_TPE->item(0, 0)->setText(QStringLiteral("200.00"));
+    w->pgVcrP->grdVCR_Chq->item(0, 0)->setText(QStringLiteral("300.00"));
+    w->pgVcrP->grdVCR_Chq->item(0, 2)->setText(QStringLiteral("77"));
+    w->pgVcrP->grdVCR_Chq->item(0, 3)->setText(QStringLiteral("CPA"));
+    Modal::clearHistory();
+    Modal::answer(pressButton("OK"));
+    w->pgVcrP->btnPost_VCR->click();
+    refusedOnce();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM VCR_P WHERE ID_GRP_POMPISTE=2"), QStringList{"0"});
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("B"));
+    EXPECT_EQ(w->pgVcrP->grdVCR_Esp->item(0, 0)->text(), QString());
+    EXPECT_EQ(w->pgVcrP->grdVCR_TPE->item(0, 0)->text(), QString());
+    EXPECT_EQ(w->pgVcrP->grdVCR_Chq->item(0, 0)->text(), QString());
+    EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("0.00"));
 }
 
 TEST_F(IndexPayments, AMinusSignOverAStoredPaymentIsRefusedAndTheStoredOneKept)
@@ -452,7 +503,7 @@ TEST_F(IndexPayments, AChangeOfDayShowsThatDaysPaymentsAndFiguresOnThePage)
     EXPECT_EQ(w->pgVcrP->lTotEsp->text(), QStringLiteral("40.00"));
 
     w->btnPrevDate->click();
-    EXPECT_EQ(column(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"500.00", ""}));
+    EXPECT_EQ(gridColumn(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"500.00", ""}));
     EXPECT_EQ(w->pgVcrP->grdVCR_Trm->item(0, 2)->text(), QStringLiteral("SONATRACH"));
     EXPECT_EQ(w->pgVcrP->lTotEsp->text(), QStringLiteral("500.00"));
     EXPECT_EQ(w->pgVcrP->lTotTrm->text(), QStringLiteral("300.00"));
@@ -467,7 +518,7 @@ TEST_F(IndexPayments, AChangeOfDayShowsThatDaysPaymentsAndFiguresOnThePage)
     // Back to today, on the other page: the page shows today's again.
     w->myPgCtrl->setCurrentIndex(0);
     w->btnNextDate->click();
-    EXPECT_EQ(column(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"40.00", ""}));
+    EXPECT_EQ(gridColumn(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"40.00", ""}));
     EXPECT_EQ(w->pgVcrP->grdVCR_Trm->item(0, 2)->text(), QString());
     EXPECT_EQ(w->pgVcrP->lTotTrm->text(), QStringLiteral("0.00"));
     EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("40.00"));
@@ -487,8 +538,8 @@ TEST_F(IndexPayments, MoneyGridShowsTheGroupsCountAgainstItsDifference)
     payment(1, 1, today, "600");
     auto w = showIndex();
     w->myPgCtrl->setCurrentIndex(1);
-    EXPECT_EQ(column(w->pgVcrP->grdMoney_P, 1, 3), (QStringList{"Billet de 2000", "Billet de 1000", "Pièce de 10"}));
-    EXPECT_EQ(column(w->pgVcrP->grdMoney_P, 2, 3), (QStringList{"3", "0", "5"}));
+    EXPECT_EQ(gridColumn(w->pgVcrP->grdMoney_P, 1, 3), (QStringList{"Billet de 2000", "Billet de 1000", "Pièce de 10"}));
+    EXPECT_EQ(gridColumn(w->pgVcrP->grdMoney_P, 2, 3), (QStringList{"3", "0", "5"}));
     EXPECT_EQ(w->pgVcrP->lDiff_P->text(), QStringLiteral("6 000.00"));
     // 3 x 2 000 + 5 x 10 = 6 050.00, 50.00 above the group's difference.
     EXPECT_EQ(w->pgVcrP->lTotChq->text(), QStringLiteral("6 050.00"));

@@ -410,6 +410,9 @@ TEST_F(Index, PostedRowsAllTakeShiftOnesPrice)
 {
     auto w = showIndex();
     exec("UPDATE F_INDEX SET P_UNIT=30 WHERE NO_TEAM>1");
+    // The window reads the rows as they now are: a posting over rows changed since they
+    // were read is refused.
+    w->pgIndex->LoadMeterDay(11, today);
     w->pgIndex->btnModifIndex->click();
     typeInto(w->pgIndex->edNewIdx[0], 100);
     typeInto(w->pgIndex->edNewIdx[1], 150);
