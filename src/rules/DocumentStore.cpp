@@ -99,13 +99,7 @@ RowAsRead HeaderAsRead(DocumentKind kind, const DataSet &headers)
     QStringList columns = {t.number, QStringLiteral("DFACT"), t.partner, QStringLiteral("NB")};
     if (kind != DocumentKind::DeliveryNote)
         columns << QStringLiteral("MP") << QStringLiteral("BNQ") << QStringLiteral("CHQ") << QStringLiteral("MT_VERSE");
-    RowAsRead read;
-    if (!headers.isOpen() || headers.isEmpty())
-        return read;
-    for (const QString &c : columns)
-        if (headers.hasField(c))
-            read.add(c, headers.field(c).value());
-    return read;
+    return ColumnsAsRead(headers, columns);
 }
 
 QString PaddedDocumentNumber(qint64 number)

@@ -206,18 +206,22 @@ std::optional<DocumentKind> CustomerKindStoredIn(const QString &headerTable, con
     return std::nullopt;
 }
 
-RowAsRead LineAsRead(const DataSet &lines)
+RowAsRead ColumnsAsRead(const DataSet &rows, const QStringList &columns)
 {
-    static const QStringList columns = {QStringLiteral("ID_ART"), QStringLiteral("TYPE_ART"), QStringLiteral("CTL"),
-                                        QStringLiteral("QTE"),    QStringLiteral("P_UNIT"),   QStringLiteral("TVA"),
-                                        QStringLiteral("DESIG"),  QStringLiteral("ID_CUVE")};
     RowAsRead read;
-    if (!lines.isOpen() || lines.isEmpty())
+    if (!rows.isOpen() || rows.isEmpty())
         return read;
     for (const QString &c : columns)
-        if (lines.hasField(c))
-            read.add(c, lines.field(c).value());
+        if (rows.hasField(c))
+            read.add(c, rows.field(c).value());
     return read;
+}
+
+RowAsRead LineAsRead(const DataSet &lines)
+{
+    return ColumnsAsRead(lines, {QStringLiteral("ID_ART"), QStringLiteral("TYPE_ART"), QStringLiteral("CTL"),
+                                 QStringLiteral("QTE"), QStringLiteral("P_UNIT"), QStringLiteral("TVA"),
+                                 QStringLiteral("DESIG"), QStringLiteral("ID_CUVE")});
 }
 
 void DeleteDocumentLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber, const RowAsRead &asRead)

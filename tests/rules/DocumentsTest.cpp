@@ -92,6 +92,18 @@ protected:
         q.setParam("CTL", QString::fromLatin1(ctl));
         q.exec();
     }
+    // The header 42 of partner 4 as a window's boxes give it for a save.
+    static DocumentHeaderValues typedHeader(const QString &number, const QDate &date, int mode, const QString &note)
+    {
+        DocumentHeaderValues v;
+        v.id = 42;
+        v.number = number;
+        v.date = date;
+        v.partnerId = 4;
+        v.paymentMode = mode;
+        v.note = note;
+        return v;
+    }
     static DataSet rows(const QString &sql)
     {
         return Query(db(), sql).open();
@@ -190,13 +202,7 @@ TEST_F(Documents, AHeaderSavedStoresTheTotalsAndThePaymentOfItsLinesAsTheyStand)
         Query(db(), QStringLiteral("UPDATE %1 SET MTHT=80, MTTVA=15.2 WHERE ID_FACT=42").arg(t.header)).exec();
         db().commit();
 
-        DocumentHeaderValues v;
-        v.id = 42;
-        v.number = QStringLiteral("000042");
-        v.date = QDate(2026, 7, 14);
-        v.partnerId = 4;
-        v.paymentMode = 0;
-        v.note = QStringLiteral("NOTE");
+        const DocumentHeaderValues v = typedHeader(QStringLiteral("000042"), QDate(2026, 7, 14), 0, QStringLiteral("NOTE"));
         ASSERT_TRUE(dm->WriteAndCommit([&] {
             if (kind == DocumentKind::DeliveryNote)
                 WriteDeliveryNoteHeader(db(), v, false);
@@ -221,12 +227,7 @@ TEST_F(Documents, AHeaderSavedStoresTheTotalsAndThePaymentOfItsLinesAsTheyStand)
 
     // A purchase renumbered with its header: its payment, known by the number stored before
     // the save, goes to the new number.
-    DocumentHeaderValues v;
-    v.id = 42;
-    v.number = QStringLiteral("000050");
-    v.date = QDate(2026, 7, 14);
-    v.partnerId = 4;
-    v.paymentMode = 0;
+    const DocumentHeaderValues v = typedHeader(QStringLiteral("000050"), QDate(2026, 7, 14), 0, QString());
     ASSERT_TRUE(dm->WriteAndCommit([&] { UpdateDocumentHeader(db(), DocumentKind::FuelPurchase, v); }));
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000042'"), 0);
     EXPECT_EQ(rows("SELECT MONTANT FROM FVFR WHERE ID='H000050'").field(0).asAmount(), A("161.13"));
@@ -246,13 +247,7 @@ TEST_F(Documents, ASaveFindsItsRowOnlyAsTheWindowReadIt)
     const auto lineRead = [](int num) {
         return LineAsRead(rows(QStringLiteral("SELECT * FROM FDET WHERE ID_FACT=42 AND NUM=%1").arg(num)));
     };
-    DocumentHeaderValues v;
-    v.id = 42;
-    v.number = QStringLiteral("000042");
-    v.date = QDate(2026, 7, 15);
-    v.partnerId = 4;
-    v.paymentMode = 2;
-    v.note = QStringLiteral("ICI");
+    DocumentHeaderValues v = typedHeader(QStringLiteral("000042"), QDate(2026, 7, 15), 2, QStringLiteral("ICI"));
     const auto saveHeader = [&] { return dm->WriteAndCommit([&] { UpdateDocumentHeader(db(), DocumentKind::SalesInvoice, v); }); };
     // Whether the write was refused as another station's change; nothing of it is kept.
     const auto refused = [](const std::function<void()> &write) {
