@@ -170,6 +170,7 @@ bool DeleteCurrentLine(DataSetModel *lines, DocumentKind kind, qint64 documentId
     if (lines->dataSet().isEmpty())
         return false;
     const int num = int(lines->dataSet().field(QStringLiteral("NUM")).asInteger());
+    const RowAsRead asRead = LineAsRead(lines->dataSet());
     mark(num);
     grid->viewport()->repaint();
     struct Unmark {
@@ -183,17 +184,16 @@ bool DeleteCurrentLine(DataSetModel *lines, DocumentKind kind, qint64 documentId
     } unmark{mark, grid};
     if (ShowMessageBox(QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?"), mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
-    bool deleted = false;
     {
         WaitCursor wait;
-        deleted = DM->WriteAndCommit([&] {
-            DeleteDocumentLine(DM->db(), kind, documentId, num);
+        DM->WriteAndCommit([&] {
+            DeleteDocumentLine(DM->db(), kind, documentId, num, asRead);
             alsoWrite();
         });
     }
     mark(-100);
     lines->refresh();
-    return deleted;
+    return true;
 }
 
 void ShowArticleOfLine(QWidget *owner, DataSet &lines)

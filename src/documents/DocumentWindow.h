@@ -72,10 +72,11 @@ void EnableBankBoxes(int paymentMode, QLineEdit *bank, QLineEdit *cheque);
 void MoveCurrentLine(DataSetModel *lines, DocumentKind kind, qint64 documentId, int lineCount, bool up);
 
 // Asks "Etes-vous sûr de vouloir supprimer cette ligne ?" with the line marked through
-// `mark` (its number, then -100 when the question is over) and, on Yes, deletes it,
-// closes the gap in the numbers and runs `alsoWrite` (what follows from the lines), all
-// committed as one unit. True when the line was deleted; false when the user said No or
-// the database refused the unit (the lines are read again).
+// `mark` (its number, then -100 when the question is over) and, on Yes, deletes it as it
+// was read (another station may have changed or deleted it, or moved another line into its
+// number), closes the gap in the numbers and runs `alsoWrite` (what follows from the
+// lines), all committed as one unit. True when the user said Yes: the lines were read
+// again, whether the unit was stored or refused; false when he said No.
 bool DeleteCurrentLine(DataSetModel *lines, DocumentKind kind, qint64 documentId, QTableView *grid,
                        const std::function<void(int)> &mark, const std::function<void()> &alsoWrite);
 

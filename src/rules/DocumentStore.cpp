@@ -30,11 +30,58 @@ void BindHeader(Query &q, const DocumentHeaderValues &v)
     q.setParam(QStringLiteral("CHQ"), v.cheque);
     q.setParam(QStringLiteral("NB"), v.note);
     q.setParam(QStringLiteral("MT_VERSE"), v.paid);
-    q.setParam(QStringLiteral("MTHT"), v.amounts.ht);
-    q.setParam(QStringLiteral("MTTVA"), v.amounts.tva);
-    q.setParam(QStringLiteral("MTTMB"), v.amounts.stamp);
-    q.setParam(QStringLiteral("MTREMISE"), v.amounts.discount);
     q.setParam(QStringLiteral("PARTNER"), v.partnerId);
+}
+
+// Stores the totals in the header: a delivery note holds its amounts before tax and its
+// tax only.
+void StoreDocumentTotals(Database &db, DocumentKind kind, qint64 id, const DocumentAmounts &amounts)
+{
+    const DocumentTables t = TablesOf(kind);
+    const QString set = kind == DocumentKind::DeliveryNote
+                            ? QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA")
+                            : QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA, MTTMB=:MTTMB, MTREMISE=0");
+    Query q(db, QStringLiteral("UPDATE ") + t.header + set + QStringLiteral(" WHERE ") + t.key + QStringLiteral("=:ID"));
+    q.setParam(QStringLiteral("MTHT"), amounts.ht);
+    q.setParam(QStringLiteral("MTTVA"), amounts.tva);
+    if (q.hasParam(QStringLiteral("MTTMB")))
+        q.setParam(QStringLiteral("MTTMB"), amounts.stamp);
+    q.setParam(QStringLiteral("ID"), id);
+    ExecOnRow(q);
+}
+
+// Replaces the document's automatic payment from its header as stored and `totalToPay`:
+// a customer payment for a sales invoice, a supplier payment for a purchase (found under
+// `formerNumber` too, the number it had before a renumbering), none for a delivery note.
+void RebuildAutomaticPayment(Database &db, DocumentKind kind, qint64 id, Amount totalToPay, const QString &formerNumber)
+{
+    if (kind == DocumentKind::DeliveryNote)
+        return;
+    const DocumentTables t = TablesOf(kind);
+    const DataSet header = StoredHeaderOf(db, t, id);
+    if (header.isEmpty())
+        return;
+    const auto fill = [&](auto &source) {
+        source.invoiceNumber = header.field(t.number).asString();
+        source.invoiceDate = header.field(QStringLiteral("DFACT")).asDate();
+        source.paymentMode = int(header.field(QStringLiteral("MP")).asInteger());
+        source.bank = header.field(QStringLiteral("BNQ")).asString();
+        source.cheque = header.field(QStringLiteral("CHQ")).asString();
+        source.paid = header.field(QStringLiteral("MT_VERSE")).asAmount();
+        source.totalToPay = totalToPay;
+    };
+    if (kind == DocumentKind::SalesInvoice) {
+        CustomerPaymentSource source;
+        fill(source);
+        source.invoiceId = id;
+        source.clientId = header.field(t.partner).asInteger();
+        RebuildAutomaticCustomerPayment(db, source);
+    } else {
+        SupplierPaymentSource source;
+        fill(source);
+        source.supplierId = header.field(t.partner).asInteger();
+        RebuildAutomaticSupplierPayment(db, source, formerNumber);
+    }
 }
 
 // Invoices and purchases have a payment mode and a payment; delivery notes neither.
@@ -45,6 +92,15 @@ void RefuseDeliveryNote(DocumentKind kind)
 }
 
 } // namespace
+
+RowAsRead HeaderAsRead(DocumentKind kind, const DataSet &headers)
+{
+    const DocumentTables t = TablesOf(kind);
+    QStringList columns = {t.number, QStringLiteral("DFACT"), t.partner, QStringLiteral("NB")};
+    if (kind != DocumentKind::DeliveryNote)
+        columns << QStringLiteral("MP") << QStringLiteral("BNQ") << QStringLiteral("CHQ") << QStringLiteral("MT_VERSE");
+    return ColumnsAsRead(headers, columns);
+}
 
 QString PaddedDocumentNumber(qint64 number)
 {
@@ -80,6 +136,12 @@ qint64 InsertDocumentHeader(Database &db, DocumentKind kind, const DocumentHeade
                                          ":REMISE, :MTHT, :MTTVA, :MTREMISE, :MTTMB, :MT_VERSE, :NB, :DATEM, :USERID")
                         + markValue + QStringLiteral(")"));
         BindHeader(q, v);
+        // A new document has no lines yet.
+        const DocumentAmounts none = DocumentTotalsOf({}, v.paymentMode);
+        q.setParam(QStringLiteral("MTHT"), none.ht);
+        q.setParam(QStringLiteral("MTTVA"), none.tva);
+        q.setParam(QStringLiteral("MTTMB"), none.stamp);
+        q.setParam(QStringLiteral("MTREMISE"), none.discount);
         q.setParam(QStringLiteral("AVOIR"), v.sign);
         q.setParam(QStringLiteral("DATEM"), Today());
         q.setParam(QStringLiteral("USERID"), CurrentUserName);
@@ -88,16 +150,21 @@ qint64 InsertDocumentHeader(Database &db, DocumentKind kind, const DocumentHeade
     return v.id;
 }
 
-void UpdateDocumentHeader(Database &db, DocumentKind kind, const DocumentHeaderValues &values)
+DocumentAmounts UpdateDocumentHeader(Database &db, DocumentKind kind, const DocumentHeaderValues &values)
 {
     RefuseDeliveryNote(kind);
     const DocumentTables t = TablesOf(kind);
+    // A purchase's payment is known by its number: the one stored before this rewrite.
+    const DataSet before = StoredHeaderOf(db, t, values.id);
+    const QString former = before.isEmpty() ? QString() : before.field(t.number).asString();
     Query q(db, QStringLiteral("UPDATE ") + t.header
                     + QStringLiteral(" SET NOFACT=:NOFACT, DFACT=:DFACT, HFACT=:HFACT, REMISE=:REMISE, ") + t.partner
-                    + QStringLiteral("=:PARTNER, MP=:MP, BNQ=:BNQ, CHQ=:CHQ, NB=:NB, MTHT=:MTHT, MTTVA=:MTTVA, "
-                                     "MTTMB=:MTTMB, MT_VERSE=:MT_VERSE, MTREMISE=:MTREMISE WHERE ID_FACT=:ID_FACT"));
+                    + QStringLiteral("=:PARTNER, MP=:MP, BNQ=:BNQ, CHQ=:CHQ, NB=:NB, MT_VERSE=:MT_VERSE WHERE ID_FACT=:ID_FACT")
+                    + values.asRead.unchanged());
     BindHeader(q, values);
+    values.asRead.bind(q);
     ExecOnRow(q);
+    return StoreTotalsAndPayment(db, kind, values.id, former);
 }
 
 qint64 WriteDeliveryNoteHeader(Database &db, const DocumentHeaderValues &values, bool insert,
@@ -109,18 +176,19 @@ qint64 WriteDeliveryNoteHeader(Database &db, const DocumentHeaderValues &values,
         v.id = Numbering(db).NextGeneratorValue(t.generator);
     const QString sql =
         insert ? QStringLiteral("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, NB, ORIGINE, TO_IMPORT, "
-                                "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, :MTHT, :MTTVA, :NB, :ORIGINE, "
+                                "DATEM, USERID) VALUES (:ID_FACT, :NOFACT, :DFACT, :ID_CLIENT, 0, 0, :NB, :ORIGINE, "
                                 "0, :DATEM, :USERID)")
-               : QStringLiteral("UPDATE FENT_L SET NOFACT=:NOFACT, DFACT=:DFACT, ID_CLIENT=:ID_CLIENT, NB=:NB, MTHT=:MTHT, "
-                                "MTTVA=:MTTVA, USERID=:USERID, DATEM=:DATEM WHERE ID_FACT=:ID_FACT");
+               : QStringLiteral("UPDATE FENT_L SET NOFACT=:NOFACT, DFACT=:DFACT, ID_CLIENT=:ID_CLIENT, NB=:NB, "
+                                "USERID=:USERID, DATEM=:DATEM WHERE ID_FACT=:ID_FACT")
+                     + v.asRead.unchanged();
     const auto write = [&](const QString &number) {
         Query q(db, sql);
+        if (!insert)
+            v.asRead.bind(q);
         q.setParam(QStringLiteral("ID_FACT"), v.id);
         q.setParam(QStringLiteral("NOFACT"), number);
         q.setParam(QStringLiteral("DFACT"), v.date);
         q.setParam(QStringLiteral("ID_CLIENT"), v.partnerId);
-        q.setParam(QStringLiteral("MTHT"), v.amounts.ht);
-        q.setParam(QStringLiteral("MTTVA"), v.amounts.tva);
         q.setParam(QStringLiteral("NB"), v.note);
         q.setParam(QStringLiteral("DATEM"), Today());
         q.setParam(QStringLiteral("USERID"), CurrentUserName);
@@ -136,6 +204,8 @@ qint64 WriteDeliveryNoteHeader(Database &db, const DocumentHeaderValues &values,
         });
     else
         write(v.number);
+    if (!insert)
+        StoreTotalsAndPayment(db, DocumentKind::DeliveryNote, v.id);
     return v.id;
 }
 
@@ -153,52 +223,6 @@ DocumentAmounts StoredDocumentTotals(Database &db, DocumentKind kind, qint64 id)
             mode = int(header.field(QStringLiteral("MP")).asInteger());
     }
     return ComputeDocumentTotals(lines, mode);
-}
-
-void StoreDocumentTotals(Database &db, DocumentKind kind, qint64 id, const DocumentAmounts &amounts)
-{
-    const DocumentTables t = TablesOf(kind);
-    const QString set = kind == DocumentKind::DeliveryNote
-                            ? QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA")
-                            : QStringLiteral(" SET MTHT=:MTHT, MTTVA=:MTTVA, MTTMB=:MTTMB, MTREMISE=0");
-    Query q(db, QStringLiteral("UPDATE ") + t.header + set + QStringLiteral(" WHERE ") + t.key + QStringLiteral("=:ID"));
-    q.setParam(QStringLiteral("MTHT"), amounts.ht);
-    q.setParam(QStringLiteral("MTTVA"), amounts.tva);
-    if (q.hasParam(QStringLiteral("MTTMB")))
-        q.setParam(QStringLiteral("MTTMB"), amounts.stamp);
-    q.setParam(QStringLiteral("ID"), id);
-    ExecOnRow(q);
-}
-
-void RebuildAutomaticPayment(Database &db, DocumentKind kind, qint64 id, Amount totalToPay, const QString &formerNumber)
-{
-    if (kind == DocumentKind::DeliveryNote)
-        return;
-    const DocumentTables t = TablesOf(kind);
-    const DataSet header = StoredHeaderOf(db, t, id);
-    if (header.isEmpty())
-        return;
-    const auto fill = [&](auto &source) {
-        source.invoiceNumber = header.field(t.number).asString();
-        source.invoiceDate = header.field(QStringLiteral("DFACT")).asDate();
-        source.paymentMode = int(header.field(QStringLiteral("MP")).asInteger());
-        source.bank = header.field(QStringLiteral("BNQ")).asString();
-        source.cheque = header.field(QStringLiteral("CHQ")).asString();
-        source.paid = header.field(QStringLiteral("MT_VERSE")).asAmount();
-        source.totalToPay = totalToPay;
-    };
-    if (kind == DocumentKind::SalesInvoice) {
-        CustomerPaymentSource source;
-        fill(source);
-        source.invoiceId = id;
-        source.clientId = header.field(t.partner).asInteger();
-        RebuildAutomaticCustomerPayment(db, source);
-    } else {
-        SupplierPaymentSource source;
-        fill(source);
-        source.supplierId = header.field(t.partner).asInteger();
-        RebuildAutomaticSupplierPayment(db, source, formerNumber);
-    }
 }
 
 DocumentAmounts StoreTotalsAndPayment(Database &db, DocumentKind kind, qint64 id, const QString &formerNumber)

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class DataSet;
 class Database;
 
 // A document's header as the user typed it.
@@ -22,11 +23,18 @@ struct DocumentHeaderValues {
     QString bank, cheque, note;
     Amount paid;               // the instalment of an invoice on account
     int sign = 1;              // a new header's: 1 invoice, -1 credit note
-    DocumentAmounts amounts;   // the totals shown when it was saved
     // A new delivery note's ORIGINE: 0 typed in its window, 1 the station's daily note of a
     // customer, made by its first fuel line.
     int origin = 0;
+    // The stored header as the window read it (HeaderAsRead): a rewrite finds it only while
+    // it still holds what was read. Its totals are no part of it: line changes store them.
+    RowAsRead asRead;
 };
+
+// The header columns a save writes from what the user typed, as the data set of the
+// window's headers holds them on its current row: another station's change of any of them
+// since makes the save fail.
+RowAsRead HeaderAsRead(DocumentKind kind, const DataSet &headers);
 
 // A document number as stored: six digits, padded with zeros.
 QString PaddedDocumentNumber(qint64 number);
@@ -34,35 +42,34 @@ QString PaddedDocumentNumber(qint64 number);
 QString NextDocumentNumber(Database &db, DocumentKind kind);
 
 // Inserts the header of a new invoice or purchase under `values.id`, or a new key when it
-// is not above 0, at the time of day,
+// is not above 0, at the time of day, with the totals of a document without lines,
 // numbered with the next free number: another station may take one meanwhile, and the next
 // is tried, each told to `numbered` before it is written. Returns the new key.
 qint64 InsertDocumentHeader(Database &db, DocumentKind kind, const DocumentHeaderValues &values,
                             const std::function<void(const QString &)> &numbered);
-// Inserts (under a new key) or rewrites the header of a delivery note with its client, date,
-// note and totals, under the number typed; given `numbered`, under the next free number
-// instead, tried again while another station takes it first, each told to `numbered`.
-// A header to rewrite that another station deleted or changed meanwhile makes it fail
+// Inserts (under a new key, without lines or totals) or rewrites the header of a delivery
+// note with its client, date and note, under the number typed; given `numbered`, under the
+// next free number instead, tried again while another station takes it first, each told
+// to `numbered`. A rewrite stores the totals of the note's lines as they stand. A header
+// to rewrite that another station deleted or changed meanwhile makes it fail
 // (RowChangedElsewhere). Returns the note's key.
 qint64 WriteDeliveryNoteHeader(Database &db, const DocumentHeaderValues &values, bool insert,
                                const std::function<void(const QString &)> &numbered = {});
-// Rewrites the header `values.id` of an invoice or purchase; a header another station
-// deleted or changed meanwhile makes it fail (RowChangedElsewhere).
-void UpdateDocumentHeader(Database &db, DocumentKind kind, const DocumentHeaderValues &values);
+// Rewrites the header `values.id` of an invoice or purchase, then stores in it the totals
+// of its lines as they stand, whatever another station changed in them since the window
+// read them, and rebuilds its automatic payment from both (carried along when the number
+// changes). A header another station deleted or changed meanwhile makes it fail
+// (RowChangedElsewhere). Returns the totals stored.
+DocumentAmounts UpdateDocumentHeader(Database &db, DocumentKind kind, const DocumentHeaderValues &values);
 
 // The totals of the document's lines as they stand, with its stored payment mode (the
 // stamp duty of a cash document).
 DocumentAmounts StoredDocumentTotals(Database &db, DocumentKind kind, qint64 id);
-// Stores the totals in the header: a delivery note holds its amounts before tax and its
-// tax only.
-void StoreDocumentTotals(Database &db, DocumentKind kind, qint64 id, const DocumentAmounts &amounts);
-// Replaces the document's automatic payment from its header as stored and `totalToPay`:
-// a customer payment for a sales invoice, a supplier payment for a purchase (found under
-// `formerNumber` too, the number it had before a renumbering), none for a delivery note.
-void RebuildAutomaticPayment(Database &db, DocumentKind kind, qint64 id, Amount totalToPay,
-                             const QString &formerNumber = QString());
-// After a change of the lines: the totals of the stored lines stored in the header and the
-// automatic payment rebuilt from them. Returns the totals.
+// After a change of the lines or the header: the totals of the lines as they stand stored
+// in the header (a delivery note holds its amounts before tax and its tax only) and the
+// automatic payment rebuilt from them. The only writer of a header's totals: read in the
+// caller's unit, they are never those of lines a window read before another station
+// changed them. Returns the totals.
 DocumentAmounts StoreTotalsAndPayment(Database &db, DocumentKind kind, qint64 id,
                                       const QString &formerNumber = QString());
 // Deletes the document: its automatic payment, its lines and its header; a header another

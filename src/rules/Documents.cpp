@@ -206,12 +206,32 @@ std::optional<DocumentKind> CustomerKindStoredIn(const QString &headerTable, con
     return std::nullopt;
 }
 
-void DeleteDocumentLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber)
+RowAsRead ColumnsAsRead(const DataSet &rows, const QStringList &columns)
+{
+    RowAsRead read;
+    if (!rows.isOpen() || rows.isEmpty())
+        return read;
+    for (const QString &c : columns)
+        if (rows.hasField(c))
+            read.add(c, rows.field(c).value());
+    return read;
+}
+
+RowAsRead LineAsRead(const DataSet &lines)
+{
+    return ColumnsAsRead(lines, {QStringLiteral("ID_ART"), QStringLiteral("TYPE_ART"), QStringLiteral("CTL"),
+                                 QStringLiteral("QTE"), QStringLiteral("P_UNIT"), QStringLiteral("TVA"),
+                                 QStringLiteral("DESIG"), QStringLiteral("ID_CUVE")});
+}
+
+void DeleteDocumentLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber, const RowAsRead &asRead)
 {
     const QString lineTable = TablesOf(kind).lines;
-    Query del(db, QStringLiteral("DELETE FROM ") + lineTable + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM)"));
+    Query del(db, QStringLiteral("DELETE FROM ") + lineTable + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM)")
+                      + asRead.unchanged());
     del.setParam(QStringLiteral("ID_FACT"), documentId);
     del.setParam(QStringLiteral("NUM"), lineNumber);
+    asRead.bind(del);
     ExecOnRow(del);
     Query renumber(db, QStringLiteral("UPDATE ") + lineTable
                            + QStringLiteral(" SET NUM=NUM - 1 WHERE ID_FACT=:ID_FACT AND NUM>:NUM "));
@@ -276,7 +296,10 @@ int WriteDocumentLine(Database &db, const DocumentLine &line)
                                       "WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART");
         break;
     }
-    Query q(db, sql.arg(table));
+    // A rewrite finds its line only as the window read it.
+    const RowAsRead asRead = insert ? RowAsRead() : line.asRead;
+    Query q(db, sql.arg(table) + asRead.unchanged());
+    asRead.bind(q);
     q.setParam(QStringLiteral("ID_FACT"), line.documentId);
     q.setParam(QStringLiteral("NUM"), num);
     q.setParam(QStringLiteral("ID_ART"), line.articleId);
@@ -295,14 +318,15 @@ int WriteDocumentLine(Database &db, const DocumentLine &line)
         ExecSave(q, insert);
         return num;
     }
-    // A delivery note's fuel line is the station's and is left as it is: only a line that
-    // is not there any more makes the change fail.
+    // A delivery note's fuel line is the station's and is left as it is: only an article
+    // line that is not there any more, or no longer as read, makes the change fail.
     if (q.exec() == 0) {
-        Query still(db, QStringLiteral("SELECT 1 FROM %1 WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART").arg(table));
+        Query still(db, QStringLiteral("SELECT TYPE_ART FROM %1 WHERE ID_FACT=:ID_FACT AND NUM=:NUM AND ID_ART=:ID_ART").arg(table));
         still.setParam(QStringLiteral("ID_FACT"), line.documentId);
         still.setParam(QStringLiteral("NUM"), num);
         still.setParam(QStringLiteral("ID_ART"), line.articleId);
-        if (still.open().isEmpty())
+        const DataSet found = still.open();
+        if (found.isEmpty() || found.field(QStringLiteral("TYPE_ART")).asInteger() == 1)
             throw RowChangedElsewhere();
     }
     return num;
@@ -325,13 +349,14 @@ int InsertFuelLine(Database &db, DocumentKind kind, qint64 documentId, qint64 fu
 }
 
 void WriteFuelLineChange(Database &db, DocumentKind kind, qint64 documentId, int lineNumber, qint64 fuelId,
-                         Amount amount, Amount rate, const QString &fuelLabel)
+                         Amount amount, Amount rate, const QString &fuelLabel, const RowAsRead &asRead)
 {
     const bool invoice = kind == DocumentKind::SalesInvoice;
     Query q(db, QStringLiteral("UPDATE ") + TablesOf(kind).lines
                     + QStringLiteral(" SET ID_ART=:ID_ART, QTE=1, P_UNIT=:P_UNIT, TVA=:TVA")
                     + (invoice ? QStringLiteral(", DESIG=:DESIG") : QString())
-                    + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND (TYPE_ART=0)"));
+                    + QStringLiteral(" WHERE (ID_FACT=:ID_FACT) AND (NUM=:NUM) AND (TYPE_ART=0)") + asRead.unchanged());
+    asRead.bind(q);
     q.setParam(QStringLiteral("ID_ART"), fuelId);
     q.setParam(QStringLiteral("P_UNIT"), amount);
     q.setParam(QStringLiteral("TVA"), rate);
@@ -492,7 +517,12 @@ void AddLineDesignationColumn(Database &db, DataSet &lines)
 
 DocumentAmounts ComputeDocumentTotals(const DataSet &lines, int paymentMode)
 {
-    const DocumentVat vat = ComputeDocumentVat(PricedLinesOf(lines));
+    return DocumentTotalsOf(PricedLinesOf(lines), paymentMode);
+}
+
+DocumentAmounts DocumentTotalsOf(const QList<PricedLine> &lines, int paymentMode)
+{
+    const DocumentVat vat = ComputeDocumentVat(lines);
     DocumentAmounts a;
     a.ht = vat.totalHT;
     a.tva = vat.totalTVA;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kernel/Amount.h"
+#include "kernel/db/RowWrite.h"
 
 #include <QDate>
 #include <QTime>
@@ -100,9 +101,20 @@ QString DocumentTooLargeMessage();
 // TVA ne devrait pas être correct. "
 QString VatOverflowMessage();
 
+// The named columns of the data set's current row, those it selects (nothing when it holds
+// no row): what a window read of the row a save writes back.
+RowAsRead ColumnsAsRead(const DataSet &rows, const QStringList &columns);
+// What a window read of the line it stands on, to find it again only while it still holds
+// it: its article, kind, quantity, price and rate, and its designation and tank where the
+// lines carry them. Another station may have changed the line, or deleted it and moved the
+// lines below it up into its number.
+RowAsRead LineAsRead(const DataSet &lines);
+
 // Deletes line `lineNumber` of the document and closes the gap in the numbers below it;
-// no commit (the caller ends the write).
-void DeleteDocumentLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber);
+// no commit (the caller ends the write). A line no longer as `asRead` holds it makes it
+// fail (RowChangedElsewhere).
+void DeleteDocumentLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber,
+                        const RowAsRead &asRead = {});
 // Swaps line `lineNumber` with the line above (up) or below it through a parking number;
 // no commit. The caller checks that the neighbour exists.
 void MoveDocumentLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber, bool up);
@@ -124,10 +136,13 @@ struct DocumentLine {
     Amount price, rate;
     Amount purchasePrice;    // what a sold article cost
     QString designation;     // a new sales line's
+    // The line to rewrite as its window read it (LineAsRead); empty for a new line.
+    RowAsRead asRead;
 };
 // Inserts a new line under the next number or rewrites the quantity, price and rate of the
 // line numbered `number` (and a purchase line's tank), in the line table of the line's
-// kind. No commit. Returns the number.
+// kind; a line another station changed or deleted since `line.asRead` makes it fail
+// (RowChangedElsewhere). No commit. Returns the number.
 int WriteDocumentLine(Database &db, const DocumentLine &line);
 
 // Adds a fuel line to the document under the next number: one unit of `fuelId` at
@@ -135,9 +150,10 @@ int WriteDocumentLine(Database &db, const DocumentLine &line);
 int InsertFuelLine(Database &db, DocumentKind kind, qint64 documentId, qint64 fuelId, Amount amount, Amount rate);
 
 // Rewrites the fuel line `lineNumber` of the document as one unit of `fuelId` at `amount`,
-// taxed at `rate` (an invoice's line takes the fuel's name `fuelLabel` too). No commit.
+// taxed at `rate` (an invoice's line takes the fuel's name `fuelLabel` too); a line no
+// longer as `asRead` holds it makes it fail (RowChangedElsewhere). No commit.
 void WriteFuelLineChange(Database &db, DocumentKind kind, qint64 documentId, int lineNumber, qint64 fuelId,
-                         Amount amount, Amount rate, const QString &fuelLabel);
+                         Amount amount, Amount rate, const QString &fuelLabel, const RowAsRead &asRead = {});
 
 // What a purchase invoice's automatic supplier payment is made from.
 struct SupplierPaymentSource {
@@ -205,6 +221,8 @@ struct DocumentAmounts {
     Amount toPay() const { return ht + tva + stamp - discount; }
 };
 
-// The amounts of the lines (QTE, P_UNIT, TVA; null counts as 0) with the payment mode (0
-// "Espèce" takes the stamp duty); no discount.
+// The amounts of the lines with the payment mode (0 "Espèce" takes the stamp duty); no
+// discount.
+DocumentAmounts DocumentTotalsOf(const QList<PricedLine> &lines, int paymentMode);
+// The same of the lines of a data set (QTE, P_UNIT, TVA; null counts as 0).
 DocumentAmounts ComputeDocumentTotals(const DataSet &lines, int paymentMode);

@@ -189,6 +189,7 @@ void TfrmBL::ShowCurrentDeliveryNote()
     WaitCursor wait;
     LineCount = 0;
     qDet->setDataSet(DataSet());
+    m_headerAsRead = HeaderAsRead(Kind, qEnt);
     if (!qEnt.isOpen() || qEnt.isEmpty()) {
         NoteId = -1;
         for (QLineEdit *e : {edNoFact, edDFact, edCdClient, edNB})
@@ -307,7 +308,6 @@ bool TfrmBL::btnSaveClick()
     const QDate date = StrToDate(edDFact->text());
     WaitCursor wait;
     SetFrenchFormats();
-    ComputeDeliveryNoteTotals();
     const bool insert = EditMode == QLatin1String("I");
     qint64 id = NoteId;
     const bool proposed = insert && edNoFact->text() == UntouchedProposal();
@@ -321,7 +321,7 @@ bool TfrmBL::btnSaveClick()
     header.date = date;
     header.partnerId = edCdClient->text().trimmed().toLongLong();
     header.note = edNB->text();
-    header.amounts = Amounts;
+    header.asRead = m_headerAsRead;
     // A typed number is stored as typed; the proposal is drawn again, and again while
     // another station takes it first.
     std::function<void(const QString &)> numbered;

@@ -375,6 +375,8 @@ void TFrmFact::ShowCurrentInvoice()
     ProposedNumber.clear();
     Amounts = DocumentAmounts();
     qDet->setDataSet(DataSet());
+    // What the boxes show is what a save of the header compares with the stored row.
+    m_headerAsRead = HeaderAsRead(Kind, qEnt);
     {
         const QSignalBlocker blockMode(cmbMP);
         if (!qEnt.isOpen() || qEnt.isEmpty()) {
@@ -459,12 +461,17 @@ bool TFrmFact::StoreLineChange(const std::function<void()> &writeLine)
     // them, leaving the lines' cursor where the picker expects it.
     ReadStoredHeader();
     ShowTotalsOfLines(PaymentMode());
-    return stored;
+    // A line another station changed or deleted meanwhile can never be saved as typed: the
+    // dialog closes on what the window now shows as stored.
+    return stored || DM->LastSaveShowsStored();
 }
 
 bool TFrmFact::StoreLine(const DocumentLine &line)
 {
-    return StoreLineChange([&] { WriteDocumentLine(DM->db(), line); });
+    DocumentLine written = line;
+    if (written.number > 0 && written.number == m_editedLine)
+        written.asRead = m_editedLineAsRead;
+    return StoreLineChange([&] { WriteDocumentLine(DM->db(), written); });
 }
 
 bool TFrmFact::IsOwnLatestInvoice(qint64 id, const QString &user)
@@ -598,7 +605,6 @@ bool TFrmFact::btnSaveClick()
 
     WaitCursor wait;
     SetFrenchFormats();
-    ComputeInvoiceTotals();
     const bool insert = EditMode == QLatin1String("I");
     qint64 id = InvoiceId;
     DocumentHeaderValues header;
@@ -612,7 +618,7 @@ bool TFrmFact::btnSaveClick()
     header.note = edNB->text();
     header.paid = edMt_Verse->AsCurrency();
     header.sign = InvoiceSign;
-    header.amounts = Amounts;
+    header.asRead = m_headerAsRead;
     bool written = false;
     if (insert) {
         written = DM->WriteAndCommit([&] {
@@ -622,13 +628,9 @@ bool TFrmFact::btnSaveClick()
             InsertDocumentHeader(DM->db(), Kind, header, [&](const QString &number) { ProposeNumber(number); });
         });
     } else {
-        const QString former = ShownNumber();
-        written = DM->WriteAndCommit([&] {
-            UpdateDocumentHeader(DM->db(), Kind, header);
-            // The header and the payment that follows from it are one unit: a renumbering
-            // carries its payment along or nothing is stored.
-            RebuildAutomaticPayment(DM->db(), Kind, id, TotalToPay, former);
-        });
+        // The header, the totals of the lines as stored and the payment that follows from
+        // both are one unit: a renumbering carries its payment along or nothing is stored.
+        written = DM->WriteAndCommit([&] { UpdateDocumentHeader(DM->db(), Kind, header); });
     }
     // A refused write keeps what was typed on screen, in its state, to be saved again; the
     // payment is not rebuilt from values the invoice does not hold. An invoice another
@@ -980,6 +982,18 @@ bool TFrmFact::RunLineEditor(const QString &designationField)
     qte.Sign = InvoiceSign;
     qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
                         + lines.field(designationField).asString());
+    // The line is rewritten only as it was read here: a failed try reads the lines again,
+    // which must not make another station's change pass for this one's.
+    m_editedLine = qte.LineNum;
+    m_editedLineAsRead = LineAsRead(lines);
+    struct Forget {
+        TFrmFact *w;
+        ~Forget()
+        {
+            w->m_editedLine = 0;
+            w->m_editedLineAsRead = RowAsRead();
+        }
+    } forget{this};
     const bool stored = qte.ExecAndStore(LineStore());
     return stored && qte.Changed;
 }
@@ -994,9 +1008,12 @@ bool TFrmFact::RunFuelLineDialog()
     line.amount = lines.field(QStringLiteral("TOT_HT")).asAmount();
     line.fuelId = lines.field(QStringLiteral("ID_ART")).asInteger();
     line.lineNumber = int(lines.field(QStringLiteral("NUM")).asInteger());
+    const RowAsRead asRead = LineAsRead(lines);
     return EditFuelLine(this, line, [&](const FuelLineChange &change) {
-        return StoreLineChange([&] { WriteFuelLineChange(DM->db(), Kind, InvoiceId, line.lineNumber, change.fuelId, change.amount, change.rate,
-                                                        change.fuelLabel); });
+        return StoreLineChange([&] {
+            WriteFuelLineChange(DM->db(), Kind, InvoiceId, line.lineNumber, change.fuelId, change.amount, change.rate,
+                                change.fuelLabel, asRead);
+        });
     });
 }
 
@@ -1007,9 +1024,9 @@ void TFrmFact::btnDelLineClick()
         MarkedLine = num;
         MarkingLine = num != -100;
     };
-    const bool deleted =
-        DeleteCurrentLine(qDet, Kind, InvoiceId, grdFact, mark, [this] { WriteTotalsAndPayment(); });
-    if (deleted)
+    // Stored or refused, the lines were read again: the totals, the count and the commands
+    // follow what is stored.
+    if (DeleteCurrentLine(qDet, Kind, InvoiceId, grdFact, mark, [this] { WriteTotalsAndPayment(); }))
         AfterLinesChanged();
 }
 

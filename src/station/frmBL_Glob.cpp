@@ -391,10 +391,7 @@ void TfrmBL_Glob::SaveNoteTotals()
     if (NoteId <= 0)
         return;
     const qint64 id = NoteId;
-    DocumentAmounts amounts;
-    amounts.ht = m_noteHT;
-    amounts.tva = m_noteTVA;
-    DM->WriteAndCommit([&] { StoreDocumentTotals(DM->db(), DocumentKind::DeliveryNote, id, amounts); });
+    DM->WriteAndCommit([&] { StoreTotalsAndPayment(DM->db(), DocumentKind::DeliveryNote, id); });
 }
 
 bool TfrmBL_Glob::StoreLine(const DocumentLine &line)
@@ -469,8 +466,7 @@ void TfrmBL_Glob::btnAddCarbClick()
         Modal::exec(&dlg);
     }
     LoadCustomerDayNote(client, Day);
-    // The dialog sets the note's tax from the last fuel's rate alone: the note's own
-    // totals per rate are what is stored.
+    // A note the dialog made or changed holds the totals of its lines as they stand.
     SaveNoteTotals();
 }
 
@@ -571,13 +567,16 @@ void TfrmBL_Glob::btnDelLineClick()
             w->grdBL_Glob->viewport()->update();
         }
     } unmark{this};
+    const RowAsRead asRead = LineAsRead(qDetBL->dataSet());
     if (!Confirm(DeleteLineQuestion))
         return;
     const qint64 id = NoteId;
-    DM->WriteAndCommit([id, n] { DeleteDocumentLine(DM->db(), DocumentKind::DeliveryNote, id, n); });
+    DM->WriteAndCommit([id, n, &asRead] {
+        DeleteDocumentLine(DM->db(), DocumentKind::DeliveryNote, id, n, asRead);
+        StoreTotalsAndPayment(DM->db(), DocumentKind::DeliveryNote, id);
+    });
     OpenLines();
     ComputeNoteTotals();
-    SaveNoteTotals();
     SelectLine(std::min(n, LineCount));
 }
 

@@ -82,6 +82,7 @@ public:
     void LoadCustomerDayNote(qint64 client, const QDate &day);
     // The note's amounts before tax and of tax from its lines, shown in the three totals.
     void ComputeNoteTotals();
+    // Stores in the note the totals of its lines as they stand in the database.
     void SaveNoteTotals();
     // A line the line dialogs accepted, written with the note's totals from its stored
     // lines as one unit; the lines are read again whatever the database kept.

@@ -8,6 +8,7 @@
 #include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "support/DataModuleDatabase.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,18 @@ protected:
         q.setParam("CTL", QString::fromLatin1(ctl));
         q.exec();
     }
+    // The header 42 of partner 4 as a window's boxes give it for a save.
+    static DocumentHeaderValues typedHeader(const QString &number, const QDate &date, int mode, const QString &note)
+    {
+        DocumentHeaderValues v;
+        v.id = 42;
+        v.number = number;
+        v.date = date;
+        v.partnerId = 4;
+        v.paymentMode = mode;
+        v.note = note;
+        return v;
+    }
     static DataSet rows(const QString &sql)
     {
         return Query(db(), sql).open();
@@ -167,6 +180,131 @@ TEST_F(Documents, TotalsStoredFollowTheLinesTheRatesAndTheStampOfACashDocument)
             EXPECT_EQ(h.field("MTTMB").asAmount(), A(c.stamp));
         }
     }
+}
+
+// A header saved from a window that read the lines before another station changed them:
+// the totals and the payment stored are those of the lines as they stand, never the
+// figures the header held when the window read it.
+TEST_F(Documents, AHeaderSavedStoresTheTotalsAndThePaymentOfItsLinesAsTheyStand)
+{
+    // 2 x 50 = 100.00 at 19 % (19.00) and 3 x 10.01 = 30.03 at 7 % (2.1021 -> 2.10): before
+    // tax 130.03, tax 21.10, with tax 151.13, and the stamp of 10.00 of a cash document.
+    StampFormula = QStringLiteral("10");
+    for (const DocumentKind kind :
+         {DocumentKind::SalesInvoice, DocumentKind::DeliveryNote, DocumentKind::Purchase, DocumentKind::FuelPurchase}) {
+        const DocumentTables t = TablesOf(kind);
+        SCOPED_TRACE(t.header.toStdString() + (kind == DocumentKind::FuelPurchase ? " fuel" : ""));
+        clear();
+        header(kind, 42, QStringLiteral("000042"), 0);
+        line(kind, 42, 1, "2", "50", "19");
+        line(kind, 42, 2, "3", "10.01", "7");
+        // The figures of older lines, as a window may still show them.
+        Query(db(), QStringLiteral("UPDATE %1 SET MTHT=80, MTTVA=15.2 WHERE ID_FACT=42").arg(t.header)).exec();
+        db().commit();
+
+        const DocumentHeaderValues v = typedHeader(QStringLiteral("000042"), QDate(2026, 7, 14), 0, QStringLiteral("NOTE"));
+        ASSERT_TRUE(dm->WriteAndCommit([&] {
+            if (kind == DocumentKind::DeliveryNote)
+                WriteDeliveryNoteHeader(db(), v, false);
+            else
+                UpdateDocumentHeader(db(), kind, v);
+        }));
+        const DataSet h = rows(QStringLiteral("SELECT * FROM %1 WHERE ID_FACT=42").arg(t.header));
+        EXPECT_EQ(h.field("NB").asString(), QStringLiteral("NOTE"));
+        EXPECT_EQ(h.field("DFACT").asDate(), QDate(2026, 7, 14));
+        EXPECT_EQ(h.field("MTHT").asAmount(), A("130.03"));
+        EXPECT_EQ(h.field("MTTVA").asAmount(), A("21.10"));
+        if (kind == DocumentKind::DeliveryNote)
+            continue;
+        EXPECT_EQ(h.field("MTTMB").asAmount(), A("10"));
+        const DataSet pay = rows(kind == DocumentKind::SalesInvoice ? QStringLiteral("SELECT * FROM FVCR")
+                                                                    : QStringLiteral("SELECT * FROM FVFR"));
+        ASSERT_EQ(pay.recordCount(), 1);
+        EXPECT_EQ(pay.field("MONTANT").asAmount(), A("161.13"));
+        EXPECT_EQ(pay.field("DATE_" + QString::fromLatin1(kind == DocumentKind::SalesInvoice ? "VCR" : "VFR")).asDate(),
+                  QDate(2026, 7, 14));
+    }
+
+    // A purchase renumbered with its header: its payment, known by the number stored before
+    // the save, goes to the new number.
+    const DocumentHeaderValues v = typedHeader(QStringLiteral("000050"), QDate(2026, 7, 14), 0, QString());
+    ASSERT_TRUE(dm->WriteAndCommit([&] { UpdateDocumentHeader(db(), DocumentKind::FuelPurchase, v); }));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000042'"), 0);
+    EXPECT_EQ(rows("SELECT MONTANT FROM FVFR WHERE ID='H000050'").field(0).asAmount(), A("161.13"));
+}
+
+// What a window read of a header or a line, carried by its save: the save finds its row only
+// while it holds what was read, a header's totals aside (line changes store them), and a
+// line deleted elsewhere does not let the line moved into its number go in its place.
+TEST_F(Documents, ASaveFindsItsRowOnlyAsTheWindowReadIt)
+{
+    header(DocumentKind::SalesInvoice, 42, QStringLiteral("000042"), 2);
+    for (int n = 1; n <= 3; ++n)
+        line(DocumentKind::SalesInvoice, 42, n, "1", "10", "19");
+    const auto headerRead = [] {
+        return HeaderAsRead(DocumentKind::SalesInvoice, rows("SELECT * FROM FENT WHERE ID_FACT=42"));
+    };
+    const auto lineRead = [](int num) {
+        return LineAsRead(rows(QStringLiteral("SELECT * FROM FDET WHERE ID_FACT=42 AND NUM=%1").arg(num)));
+    };
+    DocumentHeaderValues v = typedHeader(QStringLiteral("000042"), QDate(2026, 7, 15), 2, QStringLiteral("ICI"));
+    const auto saveHeader = [&] { return dm->WriteAndCommit([&] { UpdateDocumentHeader(db(), DocumentKind::SalesInvoice, v); }); };
+    // Whether the write was refused as another station's change; nothing of it is kept.
+    const auto refused = [](const std::function<void()> &write) {
+        bool thrown = false;
+        try {
+            write();
+        } catch (const RowChangedElsewhere &) {
+            thrown = true;
+        }
+        dm->Rollback();
+        return thrown;
+    };
+
+    // Totals stored by another station's line change do not stop the header's save.
+    v.asRead = headerRead();
+    Query(db(), "UPDATE FENT SET MTHT=999, MTTVA=1 WHERE ID_FACT=42").exec();
+    db().commit();
+    EXPECT_TRUE(saveHeader());
+    EXPECT_EQ(rows("SELECT MTHT FROM FENT WHERE ID_FACT=42").field(0).asAmount(), A("30"));
+
+    // Its customer changed elsewhere: refused, the other's change stays.
+    v.asRead = headerRead();
+    Query(db(), "UPDATE FENT SET ID_CLIENT=5 WHERE ID_FACT=42").exec();
+    db().commit();
+    v.note = QStringLiteral("PERDU");
+    EXPECT_TRUE(refused([&] { UpdateDocumentHeader(db(), DocumentKind::SalesInvoice, v); }));
+    EXPECT_EQ(rows("SELECT ID_CLIENT FROM FENT WHERE ID_FACT=42").field(0).asInteger(), 5);
+    EXPECT_EQ(rows("SELECT NB FROM FENT WHERE ID_FACT=42").field(0).asString(), QStringLiteral("ICI"));
+
+    // A line's quantity changed elsewhere: its rewrite is refused.
+    DocumentLine l;
+    l.kind = DocumentKind::SalesInvoice;
+    l.documentId = 42;
+    l.number = 2;
+    l.articleId = 2;
+    l.qty = Amount(7);
+    l.price = Amount(10);
+    l.rate = Amount(19);
+    l.asRead = lineRead(2);
+    Query(db(), "UPDATE FDET SET QTE=9 WHERE ID_FACT=42 AND NUM=2").exec();
+    db().commit();
+    EXPECT_TRUE(refused([&] { WriteDocumentLine(db(), l); }));
+    EXPECT_EQ(rows("SELECT QTE FROM FDET WHERE ID_FACT=42 AND NUM=2").field(0).asAmount(), Amount(9));
+    l.asRead = lineRead(2);
+    EXPECT_TRUE(dm->WriteAndCommit([&] { WriteDocumentLine(db(), l); }));
+    EXPECT_EQ(rows("SELECT QTE FROM FDET WHERE ID_FACT=42 AND NUM=2").field(0).asAmount(), Amount(7));
+
+    // Line 1 deleted elsewhere, the lines below moved up: deleting line 1 as read here
+    // deletes nothing, neither the line now numbered 1.
+    const RowAsRead first = lineRead(1);
+    ASSERT_TRUE(dm->WriteAndCommit([&] { DeleteDocumentLine(db(), DocumentKind::SalesInvoice, 42, 1); }));
+    EXPECT_TRUE(refused([&] { DeleteDocumentLine(db(), DocumentKind::SalesInvoice, 42, 1, first); }));
+    QStringList left;
+    DataSet ds = rows("SELECT NUM, ID_ART FROM FDET WHERE ID_FACT=42 ORDER BY NUM");
+    for (ds.first(); !ds.eof(); ds.next())
+        left << ds.field("NUM").asString() + u':' + ds.field("ID_ART").asString();
+    EXPECT_EQ(left, (QStringList{"1:2", "2:3"}));
 }
 
 // ---------------------------------------------------------------------------------------
