@@ -731,6 +731,67 @@ TEST_F(Partners, CustomerListPrintsWithItsTitleAndKeepsTheUsersLayout)
     EXPECT_EQ(list->Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nom/Raison Sociale"));
 }
 
+TEST_F(Partners, ACustomerListOpenedWhileTheServerIsAwayKeepsTheUsersLayoutAndReadsItsRowsAtTheFirstClick)
+{
+    addClient(1, "BENALI");
+    addClient(2, "MOKRANI");
+    {
+        TfrmListClient unshown;
+        SaveGridLayoutFromLists(*dm, CurrentUserName, unshown.Grid, GridFields{{"NOM", "TEL"}, {"Client", "Tél."}});
+    }
+    const auto layout = [](const char *columns) {
+        QStringList out;
+        DataSet ds = Query(db(), QStringLiteral("SELECT %1 FROM T_GRID WHERE USER_NAME='MANAGER' AND GRID_NAME='GRDCLIENT' "
+                                                "ORDER BY NUM").arg(QLatin1String(columns))).open();
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QStringList values;
+            for (int f = 0; f < ds.fieldCount(); ++f)
+                values << ds.field(f).asString().trimmed();
+            out << values.join(u'|');
+        }
+        return out;
+    };
+    const QStringList stored = layout("*");
+    ASSERT_EQ(stored.size(), 2);
+
+    // Closed with no action in it after the server came back: nothing was read, nothing stored.
+    {
+        DatabaseOutOfReach away(db());
+        for (int i = 0; i < 3; ++i)
+            answerBox("OK");
+        auto list = open<TfrmListClient>();
+        EXPECT_FALSE(Modal::history().isEmpty());
+        Modal::clearAnswers();
+        away.back();
+        list->close();
+    }
+    EXPECT_EQ(layout("*"), stored);
+
+    // A click in it once the server answers: the user's columns over the customers.
+    {
+        DatabaseOutOfReach away(db());
+        for (int i = 0; i < 3; ++i)
+            answerBox("OK");
+        auto list = open<TfrmListClient>();
+        Modal::clearAnswers();
+        EXPECT_TRUE(shown(*list, 0).isEmpty());
+        away.back();
+        QTest::mouseClick(list->Grid->viewport(), Qt::LeftButton);
+        EXPECT_EQ(list->Model->columnCount(), 2);
+        EXPECT_EQ(list->Model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Client"));
+        EXPECT_EQ(list->Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Tél."));
+        EXPECT_EQ(shown(*list, 0), (QStringList{"BENALI", "MOKRANI"}));
+        EXPECT_EQ(list->StatusBar->panelText(2), QStringLiteral("2 Client(s)"));
+        // The name takes the width the phone leaves.
+        EXPECT_EQ(list->Grid->columnWidth(0), list->width() - list->Grid->columnWidth(1) - 42);
+        EXPECT_TRUE(list->btnEdit->isEnabled());
+        EXPECT_TRUE(list->btnDelete->isEnabled());
+        list->close();
+    }
+    // The name's width is the one the window gave it; the columns and their titles stay.
+    EXPECT_EQ(layout("FLD_NAME, FLD_TITLE"), (QStringList{"NOM|Client", "TEL|Tél."}));
+}
+
 TEST_F(Partners, EveryBoxOfTheWindowsIsInSightAndReadable)
 {
     addClient(1, "SARL TRANSPORTS ET TRAVAUX PUBLICS DU SUD ALGERIEN EL BARAKA", "ZONE INDUSTRIELLE LOT 12", 1250.5);
