@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -398,18 +399,12 @@ bool FormBehaviour::open(const std::function<void()> &opening)
 
 bool FormBehaviour::refresh(const std::function<void()> &reading)
 {
-    if (read(reading, false)) {
-        // The refresh that failed has now read what the window shows.
-        if (m_reads == Shown::Unreachable && !m_openingUnread) {
-            m_reads = Shown::Stored;
-            m_readAgain = {};
-            dropWatch();
-            if (updateCommands)
-                RunCommand(updateCommands);
-        }
-        return true;
-    }
-    return false;
+    if (!read(reading, false))
+        return false;
+    // The refresh that failed has now read what the window shows.
+    if (m_reads == Shown::Unreachable && !m_openingUnread)
+        showingStored();
+    return true;
 }
 
 bool FormBehaviour::read(const std::function<void()> &reading, bool opening)
@@ -425,6 +420,7 @@ bool FormBehaviour::read(const std::function<void()> &reading, bool opening)
     });
     if (done)
         return true;
+    ++m_failures;
     if (!unreachable || m_reads == Shown::Failed) {
         m_reads = Shown::Failed;
         m_readAgain = {};
@@ -445,14 +441,21 @@ bool FormBehaviour::read(const std::function<void()> &reading, bool opening)
 
 void FormBehaviour::readAgain()
 {
-    if (m_reads != Shown::Unreachable || m_readingAgain || !databaseAnswers())
+    if (m_reads != Shown::Unreachable || m_readingAgain)
         return;
     m_readingAgain = true;
-    const auto again = m_readAgain;  // a failure below may replace it
-    const bool read = this->read(again, m_openingUnread);
-    m_readingAgain = false;
-    if (!read)
+    const auto done = qScopeGuard([this] { m_readingAgain = false; });
+    if (!databaseAnswers())
         return;
+    // A refresh inside the reading may fail and tell it by itself.
+    const int failures = m_failures;
+    const auto again = m_readAgain;  // a failure below may replace it
+    if (read(again, m_openingUnread) && m_failures == failures)
+        showingStored();
+}
+
+void FormBehaviour::showingStored()
+{
     m_reads = Shown::Stored;
     m_readAgain = {};
     m_openingUnread = false;

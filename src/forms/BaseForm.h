@@ -112,6 +112,8 @@ private:
     bool read(const std::function<void()> &reading, bool opening);
     // At the user's action in the window: reads again when the server answers.
     void readAgain();
+    // The window shows what is stored again: its writing commands come back.
+    void showingStored();
     void dropWatch();
     void moveToNextField();
     void CentreIfUnplaced();
@@ -122,8 +124,9 @@ private:
     bool m_shown = false;
     Shown m_reads = Shown::Stored;
     std::function<void()> m_readAgain;
-    bool m_openingUnread = false;
+    bool m_openingUnread = false;  // what is read again is the opening, not a refresh
     bool m_readingAgain = false;
+    int m_failures = 0;
     ActionWatch *m_watch = nullptr;
     struct BoundKey {
         QKeySequence key;

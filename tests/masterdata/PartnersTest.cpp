@@ -5,6 +5,7 @@
 #include "controls/NimraNumEdit.h"
 #include "forms/GridLayouts.h"
 #include "forms/frmConfig_Fact_Grid.h"
+#include "rules/GridLayoutStore.h"
 #include "rules/Numbering.h"
 #include "kernel/Clock.h"
 #include "forms/BaseForm.h"
@@ -739,19 +740,8 @@ TEST_F(Partners, ACustomerListOpenedWhileTheServerIsAwayKeepsTheUsersLayoutAndRe
         TfrmListClient unshown;
         SaveGridLayoutFromLists(*dm, CurrentUserName, unshown.Grid, GridFields{{"NOM", "TEL"}, {"Client", "Tél."}});
     }
-    const auto layout = [](const char *columns) {
-        QStringList out;
-        DataSet ds = Query(db(), QStringLiteral("SELECT %1 FROM T_GRID WHERE USER_NAME='MANAGER' AND GRID_NAME='GRDCLIENT' "
-                                                "ORDER BY NUM").arg(QLatin1String(columns))).open();
-        for (ds.first(); !ds.eof(); ds.next()) {
-            QStringList values;
-            for (int f = 0; f < ds.fieldCount(); ++f)
-                values << ds.field(f).asString().trimmed();
-            out << values.join(u'|');
-        }
-        return out;
-    };
-    const QStringList stored = layout("*");
+    const auto layout = [] { return GridLayoutStore(db()).Read(CurrentUserName, QStringLiteral("grdClient")); };
+    const QList<GridLayoutColumn> stored = layout();
     ASSERT_EQ(stored.size(), 2);
 
     // Closed with no action in it after the server came back: nothing was read, nothing stored.
@@ -765,7 +755,7 @@ TEST_F(Partners, ACustomerListOpenedWhileTheServerIsAwayKeepsTheUsersLayoutAndRe
         away.back();
         list->close();
     }
-    EXPECT_EQ(layout("*"), stored);
+    EXPECT_EQ(layout(), stored);
 
     // A click in it once the server answers: the user's columns over the customers.
     {
@@ -789,7 +779,10 @@ TEST_F(Partners, ACustomerListOpenedWhileTheServerIsAwayKeepsTheUsersLayoutAndRe
         list->close();
     }
     // The name's width is the one the window gave it; the columns and their titles stay.
-    EXPECT_EQ(layout("FLD_NAME, FLD_TITLE"), (QStringList{"NOM|Client", "TEL|Tél."}));
+    QStringList kept;
+    for (const GridLayoutColumn &c : layout())
+        kept << c.field + u'|' + c.title;
+    EXPECT_EQ(kept, (QStringList{"NOM|Client", "TEL|Tél."}));
 }
 
 TEST_F(Partners, EveryBoxOfTheWindowsIsInSightAndReadable)

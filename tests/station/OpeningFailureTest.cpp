@@ -213,6 +213,12 @@ TEST_F(OpeningFailure, TheReadingsWindowReadsTheDayItCouldNotReadAtTheNextAction
     payment(1, 1, today, "1500.00");
 
     std::unique_ptr<TfrmIndex> w;
+    // The day, POMPE 1's first shift (old, new, litres), the day's sales, payments, difference.
+    const auto dayShown = [&] {
+        return QStringList{w->pnlDate->text(),      w->pgIndex->edOldIdx[0]->text(), w->pgIndex->edNewIdx[0]->text(),
+                           w->pgIndex->lNbLitre_Idx->text(), w->lTot_Idx_J->text(), w->lTot_Vcr_J->text(),
+                           w->lDiff_J->text()};
+    };
     {
         DatabaseOutOfReach away(db());
         for (int i = 0; i < 4; ++i)
@@ -226,13 +232,7 @@ TEST_F(OpeningFailure, TheReadingsWindowReadsTheDayItCouldNotReadAtTheNextAction
         // Opened while the server was away: the first click reads the day, meters and all.
         QTest::mouseClick(w->pgIndex->grdIndex->viewport(), Qt::LeftButton);
         EXPECT_EQ(w->pgIndex->grdIndex->model()->rowCount(), 2);
-        EXPECT_EQ(w->pnlDate->text(), QStringLiteral("15/07/2026"));
-        EXPECT_EQ(w->pgIndex->edOldIdx[0]->text(), QStringLiteral("1 000"));
-        EXPECT_EQ(w->pgIndex->edNewIdx[0]->text(), QStringLiteral("1 100"));
-        EXPECT_EQ(w->pgIndex->lNbLitre_Idx->text(), QStringLiteral("100"));
-        EXPECT_EQ(w->lTot_Idx_J->text(), QStringLiteral("2 200.00"));
-        EXPECT_EQ(w->lTot_Vcr_J->text(), QStringLiteral("1 500.00"));
-        EXPECT_EQ(w->lDiff_J->text(), QStringLiteral("700.00"));
+        EXPECT_EQ(dayShown(), (QStringList{"15/07/2026", "1 000", "1 100", "100", "2 200.00", "1 500.00", "700.00"}));
         EXPECT_TRUE(w->pgIndex->btnModifIndex->isEnabled());
     }
 
@@ -248,12 +248,7 @@ TEST_F(OpeningFailure, TheReadingsWindowReadsTheDayItCouldNotReadAtTheNextAction
     EXPECT_FALSE(w->pgIndex->btnModifIndex->isEnabled());
     away.back();
     QTest::keyClick(w->pgIndex->grdIndex, Qt::Key_Shift);
-    EXPECT_EQ(w->pnlDate->text(), QStringLiteral("14/07/2026"));
-    EXPECT_EQ(w->pgIndex->edOldIdx[0]->text(), QStringLiteral("800"));
-    EXPECT_EQ(w->pgIndex->edNewIdx[0]->text(), QStringLiteral("1 000"));
-    EXPECT_EQ(w->pgIndex->lNbLitre_Idx->text(), QStringLiteral("200"));
-    EXPECT_EQ(w->lTot_Idx_J->text(), QStringLiteral("4 400.00"));
-    EXPECT_EQ(w->lTot_Vcr_J->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(dayShown(), (QStringList{"14/07/2026", "800", "1 000", "200", "4 400.00", "0.00", "4 400.00"}));
     EXPECT_TRUE(FormBehaviour::of(w.get())->mayWrite());
     EXPECT_TRUE(w->pgIndex->btnModifIndex->isEnabled());
 }
