@@ -233,6 +233,11 @@ void TDocumentList::UpdateCommands()
 
 void TDocumentList::ApplyFilter()
 {
+    Behaviour->refresh([this] { ReadFiltered(); });
+}
+
+void TDocumentList::ReadFiltered()
+{
     WaitCursor wait;
     lTotFact->clear();
     m_params.clear();
@@ -340,11 +345,13 @@ void TDocumentList::btnEditClick()
     if (!OpenDocument(id, signed_ ? int(rows.field(QStringLiteral("AVOIR")).asInteger()) : 1))
         return;
     Grid->setUpdatesEnabled(false);
-    Reopen();
-    qFent->dataSet().locate(QStringLiteral("ID_FACT"), id);
-    qFent->syncViewToCursor();
+    Behaviour->refresh([this, id] {
+        Reopen();
+        qFent->dataSet().locate(QStringLiteral("ID_FACT"), id);
+        qFent->syncViewToCursor();
+        ShowTotal(TotalAfterEditCondition());
+    });
     Grid->setUpdatesEnabled(true);
-    ShowTotal(TotalAfterEditCondition());
 }
 
 void TDocumentList::mnPartnerClick()

@@ -79,6 +79,8 @@ public:
     QString CurrentSql() const { return m_statement.text(); }
 
     void FormShow();
+    // Reads the rows of the filter set; a failure is told, and the list reads them again as
+    // after a failed opening.
     void ApplyFilter();
     void ShowTotal(const QString &condition);
     void btnFilterClick();
@@ -109,6 +111,7 @@ protected:
     virtual void OpenPartnerCard(qint64 id) = 0;
 
 private:
+    void ReadFiltered();
     // Whether the rows differ from those counted last (a new order only keeps them).
     enum class RowCount { Recount, Keep };
     // Reads the rows of the list's statement again.

@@ -2,6 +2,7 @@
 
 #include "forms/TextGuard.h"
 #include "kernel/Command.h"
+#include "kernel/DataModule.h"
 #include "kernel/Messages.h"
 
 #include <QAbstractButton>
@@ -14,8 +15,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextEdit>
+
+#include <utility>
 
 const QString DefaultCloseQuestion =
     QStringLiteral("Les informations modifiées n'ont pas été enregistrées !\rVoulez-vous les enregistrer maintenant ?");
@@ -316,14 +320,148 @@ void FormBehaviour::CentreIfUnplaced()
     m_window->setAttribute(Qt::WA_Moved, false);
 }
 
+// Watches the application's events while the window waits to read again: the user's
+// click, key or activation in the window makes it look at the server.
+class FormBehaviour::ActionWatch : public QObject {
+public:
+    explicit ActionWatch(FormBehaviour *behaviour) : QObject(behaviour), m_behaviour(behaviour)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (!o->isWidgetType())
+            return false;
+        const QWidget *w = static_cast<QWidget *>(o);
+        QWidget *window = m_behaviour->m_window;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            if (w->window() != window)
+                return false;
+            break;
+        case QEvent::WindowActivate:
+            if (w != window)
+                return false;
+            break;
+        default:
+            return false;
+        }
+        // The action goes on once the window has read: it acts on what is stored. This
+        // object may be gone by then.
+        const QPointer<QObject> target = o;
+        m_behaviour->readAgain();
+        return !target;
+    }
+
+private:
+    FormBehaviour *m_behaviour;
+};
+
+namespace {
+
+// The database failed to be reached or was lost on the way, rather than refusing a statement.
+bool isUnreachable(const DbError &e)
+{
+    return e.connectionLost() || e.connectionFailure().kind != ConnectionFailureKind::None;
+}
+
+// Whether the server answers now; nobody is told when it does not.
+bool databaseAnswers()
+{
+    if (!DM)
+        return false;
+    Database &db = DM->db();
+    try {
+        db.ensureConnected();
+        return db.probe();
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+// The watch may be serving the event that read: it goes once that is done.
+void FormBehaviour::dropWatch()
+{
+    if (m_watch)
+        std::exchange(m_watch, nullptr)->deleteLater();
+}
+
 bool FormBehaviour::open(const std::function<void()> &opening)
 {
-    if (RunCommand(opening))
+    return read(opening, true);
+}
+
+bool FormBehaviour::refresh(const std::function<void()> &reading)
+{
+    if (!read(reading, false))
+        return false;
+    // The refresh that failed has now read what the window shows.
+    if (m_reads == Shown::Unreachable && !m_openingUnread)
+        showingStored();
+    return true;
+}
+
+bool FormBehaviour::read(const std::function<void()> &reading, bool opening)
+{
+    bool unreachable = false;
+    const bool done = RunCommand([&] {
+        try {
+            reading();
+        } catch (const DbError &e) {
+            unreachable = isUnreachable(e);
+            throw;
+        }
+    });
+    if (done)
         return true;
-    m_openingFailed = true;
+    ++m_failures;
+    if (!unreachable || m_reads == Shown::Failed) {
+        m_reads = Shown::Failed;
+        m_readAgain = {};
+        dropWatch();
+    } else {
+        m_reads = Shown::Unreachable;
+        if (opening || !m_openingUnread) {
+            m_readAgain = reading;
+            m_openingUnread = opening;
+        }
+        if (!m_watch)
+            m_watch = new ActionWatch(this);
+    }
     if (updateCommands)
         RunCommand(updateCommands);
     return false;
+}
+
+void FormBehaviour::readAgain()
+{
+    if (m_reads != Shown::Unreachable || m_readingAgain)
+        return;
+    m_readingAgain = true;
+    const auto done = qScopeGuard([this] { m_readingAgain = false; });
+    if (!databaseAnswers())
+        return;
+    // A refresh inside the reading may fail and tell it by itself.
+    const int failures = m_failures;
+    const auto again = m_readAgain;  // a failure below may replace it
+    if (read(again, m_openingUnread) && m_failures == failures)
+        showingStored();
+}
+
+void FormBehaviour::showingStored()
+{
+    m_reads = Shown::Stored;
+    m_readAgain = {};
+    m_openingUnread = false;
+    dropWatch();
+    if (updateCommands)
+        RunCommand(updateCommands);
 }
 
 bool FormBehaviour::eventFilter(QObject *o, QEvent *e)

@@ -50,17 +50,25 @@ public:
     // Runs once the window has agreed to close (saving positions, closing queries...).
     std::function<void()> formClose;
 
-    // When the window's opening failed, the data it shows is not what is stored (the
-    // database out of reach): nothing may be written over what could not be read, until
-    // the window is closed and opened again, which reads anew. The window's own enabling
-    // of its writing commands reads mayWrite(); updateCommands is that enabling, run again
-    // once an opening failed.
-    bool mayWrite() const { return !m_openingFailed; }
+    // Whether the window shows what is stored. An opening or a refresh that failed leaves it
+    // showing something else (the database out of reach): nothing may be written over what
+    // could not be read, and no grid layout is stored from it. When the database could not
+    // be reached, the window reads again at the user's next action in it (a click, a key,
+    // its activation) once the server answers, and may write again once it has read; any
+    // other failure keeps it so until the window is closed and opened again.
+    bool showsStored() const { return m_reads == Shown::Stored; }
+    // The window's own enabling of its writing commands reads mayWrite(); updateCommands is
+    // that enabling, run again when the window stops or starts showing what is stored.
+    bool mayWrite() const { return showsStored(); }
     std::function<void()> updateCommands;
     // Runs the window's opening (the reads it shows), guarded as a command; when it fails,
-    // mayWrite() turns false for good and the window's commands are updated. formShow
-    // runs through it.
+    // the window no longer shows what is stored (above) and the opening is what it reads
+    // again. formShow runs through it.
     bool open(const std::function<void()> &opening);
+    // Runs a refresh of the window, guarded as a command: `reading` reads again all that the
+    // window shows in its present state (its day, its filter). When it fails, as for the
+    // opening; once the opening has failed, the opening stays what is read again.
+    bool refresh(const std::function<void()> &reading);
     // The window's own key handler, before the focused control: true when it took the key.
     std::function<bool(QKeyEvent *)> shortCut;
 
@@ -90,7 +98,23 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    enum class Shown {
+        Stored,       // what the window shows is what was read
+        Unreachable,  // the database could not be reached: read again at the next action
+        Failed,       // any other failure: until the window is opened again
+    };
+    class ActionWatch;
+    friend class ActionWatch;
+
     bool askToClose();
+    // Runs `reading` guarded; true when it ran to its end, else the window's state follows
+    // the failure.
+    bool read(const std::function<void()> &reading, bool opening);
+    // At the user's action in the window: reads again when the server answers.
+    void readAgain();
+    // The window shows what is stored again: its writing commands come back.
+    void showingStored();
+    void dropWatch();
     void moveToNextField();
     void CentreIfUnplaced();
 
@@ -98,7 +122,12 @@ private:
     QString *m_mode = nullptr;
     bool m_asking = false;
     bool m_shown = false;
-    bool m_openingFailed = false;
+    Shown m_reads = Shown::Stored;
+    std::function<void()> m_readAgain;
+    bool m_openingUnread = false;  // what is read again is the opening, not a refresh
+    bool m_readingAgain = false;
+    int m_failures = 0;
+    ActionWatch *m_watch = nullptr;
     struct BoundKey {
         QKeySequence key;
         std::function<void()> action;

@@ -3,6 +3,7 @@
 // their own are stored with the grid's.
 #include "forms/GridLayouts.h"
 
+#include "forms/BaseForm.h"
 #include "kernel/DataModule.h"
 
 #include "kernel/db/DataSetModel.h"
@@ -205,6 +206,10 @@ static StoredColumn storedFrom(const QTableView *grid, const DataSetColumn &c)
 
 void SaveGridLayout(TDM &dm, const QString &user, const QTableView *grid)
 {
+    // A window that could not read its data never put the user's layout on its grid:
+    // what it shows would replace theirs.
+    if (const FormBehaviour *behaviour = FormBehaviour::of(grid); behaviour && !behaviour->showsStored())
+        return;
     const DataSetModel *model = modelOf(grid);
     const QList<DataSetColumn> columns = model ? model->columns() : QList<DataSetColumn>();
     QList<GridLayoutColumn> stored;

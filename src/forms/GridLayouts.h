@@ -24,7 +24,8 @@ bool HasGridLayout(Database &db, const QString &user, const QTableView *grid);
 // Applies the stored layout and returns the fields it shows (names in upper case); no
 // stored row leaves the grid as it is and returns none.
 GridFields LoadGridLayout(Database &db, const QString &user, QTableView *grid);
-// Replaces the stored layout by the grid's visible columns, committed.
+// Replaces the stored layout by the grid's visible columns, committed; nothing while the
+// grid's window does not show what is stored (FormBehaviour::showsStored).
 void SaveGridLayout(TDM &dm, const QString &user, const QTableView *grid);
 // Replaces the stored layout by `fields` (nothing when there are none).
 void SaveGridLayoutFromLists(TDM &dm, const QString &user, const QTableView *grid, const GridFields &fields);

@@ -412,7 +412,16 @@ void TListWindow::UpdateListButtons()
 {
     const bool hasRows = !Rows().isEmpty();
     const bool may = Behaviour->mayWrite();
-    // Lists that never offer Modify keep it disabled themselves: this only takes it away.
+    // Lists that never offer Modify keep it disabled themselves: this only takes it away,
+    // and gives back what the list offered once the window has read its rows.
+    if (!may && !m_editTaken) {
+        m_editTaken = true;
+        m_editOffered = {btnEdit->isEnabled(), mnModif->isEnabled()};
+    } else if (may && m_editTaken) {
+        m_editTaken = false;
+        btnEdit->setEnabled(m_editOffered.first);
+        mnModif->setEnabled(m_editOffered.second);
+    }
     if (!may) {
         btnEdit->setEnabled(false);
         mnModif->setEnabled(false);
@@ -425,14 +434,14 @@ void TListWindow::UpdateListButtons()
 void TListWindow::ReloadAndLocate(qint64 id)
 {
     pnlButtons->setEnabled(false);
-    {
+    Behaviour->refresh([this, id] {
         WaitCursor wait;
         Model->refresh();
         if (id < 0 || !Rows().locate(d.idField, id))
             Rows().first();
         Model->syncViewToCursor();
         ShowCount();
-    }
+    });
     pnlButtons->setEnabled(true);
     UpdateListButtons();
 }

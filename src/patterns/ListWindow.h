@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QVariantHash>
 #include <functional>
+#include <utility>
 
 class QAction;
 class QDateEdit;
@@ -204,7 +205,8 @@ public:
 
     void FormShow();
     virtual void UpdateListButtons();
-    // Runs the query again and makes the row of `id` current (the first row for id < 0).
+    // Runs the query again and makes the row of `id` current (the first row for id < 0); a
+    // failure is told, and the window reads again as after a failed opening.
     void ReloadAndLocate(qint64 id);
     // Reopens the data set on `statement`, its parameters bound from SqlParams.
     void OpenStatement(const ListStatement &statement);
@@ -270,6 +272,9 @@ private:
     QString *m_typeAhead;
     bool m_shown = false;
     int m_closing = 0;
+    // Modify as the list offered it (button, menu item) while a failed reading took it away.
+    bool m_editTaken = false;
+    std::pair<bool, bool> m_editOffered;
 };
 
 // The manners of the people's lists (users, attendants, attendant groups): even rows

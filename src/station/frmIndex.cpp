@@ -289,9 +289,11 @@ void TfrmIndex::SetDay(const QDate &day)
 {
     CurrentDay = day;
     pnlDate->setText(DateToStr(CurrentDay));
-    pgIndex->SetDay(CurrentDay);
-    pgVcrP->SetDay(CurrentDay);
-    ShowDayTotals();
+    Behaviour->refresh([this] {
+        pgIndex->SetDay(CurrentDay);
+        pgVcrP->SetDay(CurrentDay);
+        ShowDayTotals();
+    });
 }
 
 

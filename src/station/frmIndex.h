@@ -74,6 +74,8 @@ public:
     // The header's figures, the money line and the meters' marks, after a write of either page.
     void ShowDayTotals();
     void UpdateIndexControls();
+    // Shows `day`; a failed reading is told, and the window reads it again as after a
+    // failed opening.
     void SetDay(const QDate &day);
 
     // Handlers

@@ -5,6 +5,7 @@
 #include "controls/NimraNumEdit.h"
 #include "forms/GridLayouts.h"
 #include "forms/frmConfig_Fact_Grid.h"
+#include "rules/GridLayoutStore.h"
 #include "rules/Numbering.h"
 #include "kernel/Clock.h"
 #include "forms/BaseForm.h"
@@ -729,6 +730,59 @@ TEST_F(Partners, CustomerListPrintsWithItsTitleAndKeepsTheUsersLayout)
     list->mnDefaultGrid->trigger();
     EXPECT_EQ(list->Model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Code"));
     EXPECT_EQ(list->Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nom/Raison Sociale"));
+}
+
+TEST_F(Partners, ACustomerListOpenedWhileTheServerIsAwayKeepsTheUsersLayoutAndReadsItsRowsAtTheFirstClick)
+{
+    addClient(1, "BENALI");
+    addClient(2, "MOKRANI");
+    {
+        TfrmListClient unshown;
+        SaveGridLayoutFromLists(*dm, CurrentUserName, unshown.Grid, GridFields{{"NOM", "TEL"}, {"Client", "Tél."}});
+    }
+    const auto layout = [] { return GridLayoutStore(db()).Read(CurrentUserName, QStringLiteral("grdClient")); };
+    const QList<GridLayoutColumn> stored = layout();
+    ASSERT_EQ(stored.size(), 2);
+
+    // Closed with no action in it after the server came back: nothing was read, nothing stored.
+    {
+        DatabaseOutOfReach away(db());
+        for (int i = 0; i < 3; ++i)
+            answerBox("OK");
+        auto list = open<TfrmListClient>();
+        EXPECT_FALSE(Modal::history().isEmpty());
+        Modal::clearAnswers();
+        away.back();
+        list->close();
+    }
+    EXPECT_EQ(layout(), stored);
+
+    // A click in it once the server answers: the user's columns over the customers.
+    {
+        DatabaseOutOfReach away(db());
+        for (int i = 0; i < 3; ++i)
+            answerBox("OK");
+        auto list = open<TfrmListClient>();
+        Modal::clearAnswers();
+        EXPECT_TRUE(shown(*list, 0).isEmpty());
+        away.back();
+        QTest::mouseClick(list->Grid->viewport(), Qt::LeftButton);
+        EXPECT_EQ(list->Model->columnCount(), 2);
+        EXPECT_EQ(list->Model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Client"));
+        EXPECT_EQ(list->Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Tél."));
+        EXPECT_EQ(shown(*list, 0), (QStringList{"BENALI", "MOKRANI"}));
+        EXPECT_EQ(list->StatusBar->panelText(2), QStringLiteral("2 Client(s)"));
+        // The name takes the width the phone leaves.
+        EXPECT_EQ(list->Grid->columnWidth(0), list->width() - list->Grid->columnWidth(1) - 42);
+        EXPECT_TRUE(list->btnEdit->isEnabled());
+        EXPECT_TRUE(list->btnDelete->isEnabled());
+        list->close();
+    }
+    // The name's width is the one the window gave it; the columns and their titles stay.
+    QStringList kept;
+    for (const GridLayoutColumn &c : layout())
+        kept << c.field + u'|' + c.title;
+    EXPECT_EQ(kept, (QStringList{"NOM|Client", "TEL|Tél."}));
 }
 
 TEST_F(Partners, EveryBoxOfTheWindowsIsInSightAndReadable)

@@ -229,6 +229,26 @@ TEST_F(InvoiceList, LettersTypedInTheGridKeepTheCustomersWhoseNameBeginsWithThem
     EXPECT_FALSE(w->isVisible());
 }
 
+TEST_F(InvoiceList, LettersTheServerCouldNotFilterAreReadAtTheNextKeyOnceItAnswers)
+{
+    auto w = shownList();
+    {
+        DatabaseOutOfReach away(db());
+        for (int i = 0; i < 3; ++i)
+            Modal::answer(pressButton(QStringLiteral("OK")));
+        type(*w, QStringLiteral("a"));
+        Modal::clearAnswers();
+        EXPECT_FALSE(shownMessages().isEmpty());
+        EXPECT_FALSE(w->btnEdit->isEnabled());
+        away.back();
+        // The list first reads "a" (abri, ABC, Abeille), then takes the key: "ab".
+        type(*w, QStringLiteral("b"));
+    }
+    EXPECT_EQ(numbers(*w), (QStringList{"000030", "000020"}));
+    EXPECT_EQ(w->stBar->panelText(3), QStringLiteral("ab"));
+    EXPECT_TRUE(w->btnEdit->isEnabled());
+}
+
 TEST_F(InvoiceList, OpeningAnInvoiceShowsItAndAnEmptyListOpensAnEmptyWindow)
 {
     auto w = shownList();

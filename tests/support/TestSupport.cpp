@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 #include "kernel/Clock.h"
 
+#include "kernel/db/Database.h"
 #include "kernel/frmInfos.h"
 
 #include <QAbstractButton>
@@ -203,6 +204,23 @@ QStringList shownMessages()
         if (r.kind == QStringLiteral("message") || r.kind == QStringLiteral("error") || r.kind == QStringLiteral("system"))
             out << r.text;
     return out;
+}
+
+DatabaseOutOfReach::DatabaseOutOfReach(Database &db) : m_db(db), m_path(db.path())
+{
+    m_db.disconnect();
+    m_db.setPath(QDir::tempPath() + QStringLiteral("/tarvik-no-such-folder/Tarvik_DB.DAT"));
+}
+
+DatabaseOutOfReach::~DatabaseOutOfReach()
+{
+    back();
+    m_db.connect();
+}
+
+void DatabaseOutOfReach::back()
+{
+    m_db.setPath(m_path);
 }
 
 } // namespace test

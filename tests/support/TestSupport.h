@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+class Database;
 class TfrmInfos;
 
 namespace test {
@@ -106,6 +107,24 @@ struct WriteCommands {
     QStringList enabled;
 };
 WriteCommands writeCommandsOf(QWidget *window);
+
+// The database out of reach while the object lives, as a station sees a server that is not
+// there: disconnected, its path naming a file in no folder, so that every access fails to
+// connect. back() gives it its path again without connecting: the program connects at its
+// next access, as when the server runs again. The end of the object does the same and
+// connects.
+class DatabaseOutOfReach {
+public:
+    explicit DatabaseOutOfReach(Database &db);
+    ~DatabaseOutOfReach();
+    DatabaseOutOfReach(const DatabaseOutOfReach &) = delete;
+    DatabaseOutOfReach &operator=(const DatabaseOutOfReach &) = delete;
+    void back();
+
+private:
+    Database &m_db;
+    QString m_path;
+};
 
 // Finds a child by object name and type, failing the test when it is missing.
 template <typename T>
