@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <optional>
@@ -206,6 +207,7 @@ struct Database::PendingAttach {
     };
     QString path, user, password;
     std::future<Result> result;
+    bool quiet = false;  // started by connectWithoutWaiting, not by the start
 
     // Waits for the attachment and detaches it.
     void letGo()
@@ -256,6 +258,11 @@ void Database::connect()
         }
         throw;
     }
+    attached();
+}
+
+void Database::attached()
+{
     ++m_generation;
     watchCalls();
     m_written = false;
@@ -313,6 +320,10 @@ unsigned int Database::takePendingAttach()
         return 0;
     }
     PendingAttach::Result r = pending->result.get();
+    // A quiet attempt that a server refused may be older than the server now there: tried
+    // afresh. One that waited for a silent server is not waited for twice.
+    if (r.error && pending->quiet && r.error->connectionFailure().kind != ConnectionFailureKind::ServerSilent)
+        return 0;
     if (r.error)
         throw *r.error;
     return r.handle;
@@ -326,6 +337,34 @@ void Database::ensureConnected()
     }
     if (!connected())
         connect();
+}
+
+bool Database::connectWithoutWaiting()
+{
+    if (connected())
+        return true;
+    if (m_closedForGood || m_lostWrites)
+        return false;
+    if (!m_pending) {
+        connectInBackground();
+        if (m_pending)
+            m_pending->quiet = true;
+        return false;
+    }
+    if (m_pending->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    const std::unique_ptr<PendingAttach> pending = std::move(m_pending);
+    if (pending->path != m_path || pending->user != m_user || pending->password != m_password) {
+        pending->letGo();
+        return false;
+    }
+    // A failure is forgotten here: an action of the user's tries afresh, and tells.
+    const PendingAttach::Result r = pending->result.get();
+    if (r.error || r.handle == 0)
+        return false;
+    m_db = r.handle;
+    attached();
+    return true;
 }
 
 QString Database::lostWritesMessage()

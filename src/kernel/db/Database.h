@@ -98,6 +98,11 @@ public:
     void closeForGood();
     // Reconnects after a close; throws DbError when that fails.
     void ensureConnected();
+    // Connects without making the caller wait for the server: the first calls start an
+    // attachment in the background, a later one takes it once it is made. Returns whether
+    // the connection is there. Never throws; does nothing while lost writes wait for the
+    // caller's rollback, or once closed for good.
+    bool connectWithoutWaiting();
 
     // Commits the writing transaction, which ends it; with none open there is nothing to
     // store. On failure the transaction stays open with its work (the caller rolls back)
@@ -214,6 +219,8 @@ private:
     // The attachment connectInBackground() made, when it is for this path, user and
     // password (0 when there is none); throws its failure. Let go otherwise.
     unsigned int takePendingAttach();
+    // A connection was just made: watched, and listening again where it was.
+    void attached();
     void forgetLostConnection();
     // The connection's handles are gone: every open cursor forgets its own.
     void dropOpenCursors();

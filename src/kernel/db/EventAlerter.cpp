@@ -82,6 +82,7 @@ void EventAlerter::registerEvents()
         unregisterEvents();
         throw;
     }
+    emit listening();
 }
 
 void EventAlerter::queue()
