@@ -29,6 +29,15 @@ namespace {
 // This program in T_LOGGING and T_LOG_OFF.
 const QString ProgramCode = QStringLiteral("F");
 
+// What a station's connection says of it to the other stations, in a variable of its
+// session that the server's monitoring tables show them: the program and user it runs
+// for, and whether it has seen the user's forced log-off.
+const QString StationVariable = QStringLiteral("TARVIK_POSTE");
+QString stationMark(bool seen)
+{
+    return ProgramCode + u':' + QString::number(CurrentUserId) + (seen ? QStringLiteral(":VU") : QString());
+}
+
 void processMessages()
 {
     QApplication::processEvents();
@@ -57,10 +66,20 @@ TDM::TDM(QObject *parent)
     DM = this;
     MAIN_DB.setBeforeDisconnect([this] { MAIN_DBBeforeDisconnect(); });
     connect(&ZIBEventAlerter1, &EventAlerter::eventAlert, this, &TDM::ZIBEventAlerter1EventAlert);
+    // Heard again after a lost connection: the station says so to the others, and looks for
+    // a request posted while it did not hear; both once the action under way is done.
+    connect(&ZIBEventAlerter1, &EventAlerter::listening, this, [this] {
+        m_markPending = true;
+        if (!m_opening)
+            m_missedLook = true;
+    });
+    connect(&m_relisten, &QTimer::timeout, this, &TDM::ListenAgain);
 }
 
 TDM::~TDM()
 {
+    m_wantEvents = false;
+    m_relisten.stop();
     // The last disconnect of the run still stamps the log-off.
     ZIBEventAlerter1.unregisterEvents();
     ZIBEventAlerter2.unregisterEvents();
@@ -91,6 +110,10 @@ void TDM::StartOpening()
 
 bool TDM::OpenDatabase()
 {
+    // From now on the station listens for forced log-offs, and listens again by itself
+    // whenever it does not hear them, whether the server answers now or later.
+    m_wantEvents = true;
+    m_relisten.start(RelistenMs);
     MAIN_DB.setPath(DbPath);
     MAIN_DB.setUser(DbUser);
     MAIN_DB.setPassword(DbPassword);
@@ -125,8 +148,12 @@ bool TDM::OpenDatabase()
         Schema::SeedDefaults(MAIN_DB);
         Query secur(MAIN_DB, QStringLiteral("SELECT * FROM T_SECUR WHERE ID_USER=:ID_USER"));
         qSecur = secur.open();  // ID_USER left unset: no row, every right granted
+        m_opening = true;
+        const auto opened = qScopeGuard([this] { m_opening = false; });
         ZIBEventAlerter1.registerEvents();
         ZIBEventAlerter2.registerEvents();
+        m_markPending = false;
+        MarkStation(m_seen);
     } catch (const DbError &) {
         Rollback();
         throw;
@@ -138,10 +165,71 @@ bool TDM::OpenDatabase()
 
 void TDM::CloseDatabase()
 {
+    m_wantEvents = false;
+    m_relisten.stop();
     ZIBEventAlerter1.unregisterEvents();
     ZIBEventAlerter2.unregisterEvents();
     MAIN_DB.disconnect();
     processMessages();
+}
+
+void TDM::ListenAgain()
+{
+    if (!m_wantEvents || m_loggingOff || m_inBeforeDisconnect)
+        return;
+    if (!Listening()) {
+        // The connection is made in the background: a server that does not answer yet
+        // holds nothing up here.
+        if (!MAIN_DB.connectWithoutWaiting())
+            return;
+        try {
+            ZIBEventAlerter1.registerEvents();
+            ZIBEventAlerter2.registerEvents();
+        } catch (const DbError &) {
+            return;  // tried again at the next round
+        }
+    }
+    if (MAIN_DB.unitRunning() || MAIN_DB.inTransaction())
+        return;  // the action under way first
+    if (std::exchange(m_markPending, false))
+        MarkStation(m_seen);
+    if (std::exchange(m_missedLook, false))
+        ZIBEventAlerter1EventAlert(QString(), 0);
+}
+
+void TDM::MarkStation(bool seen)
+{
+    try {
+        Query mark(MAIN_DB, QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', :NAME, :MARK) FROM RDB$DATABASE"));
+        mark.setParam(QStringLiteral("NAME"), StationVariable);
+        mark.setParam(QStringLiteral("MARK"), stationMark(seen));
+        mark.open();
+    } catch (const DbError &) {
+        m_markPending = true;  // said at the next round
+    }
+}
+
+void TDM::DeleteSeenRequests()
+{
+    // Read in a transaction of its own: the monitoring tables show what they showed at a
+    // transaction's first look at them.
+    MAIN_DB.beginUnit();
+    const auto ended = qScopeGuard([this] { MAIN_DB.endUnit(); });
+    try {
+        Query others(MAIN_DB, QStringLiteral("SELECT COUNT(*) FROM MON$CONTEXT_VARIABLES WHERE MON$VARIABLE_NAME = :NAME "
+                                             "AND MON$VARIABLE_VALUE = :MARK AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+        others.setParam(QStringLiteral("NAME"), StationVariable);
+        others.setParam(QStringLiteral("MARK"), stationMark(false));
+        if (others.open().field(0).asInteger() == 0) {
+            Query del(MAIN_DB, QStringLiteral("DELETE FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF=:ID_USER AND PGM=:PGM"));
+            del.setParam(QStringLiteral("ID_USER"), CurrentUserId);
+            del.setParam(QStringLiteral("PGM"), ProgramCode);
+            del.exec();
+        }
+        MAIN_DB.commit();
+    } catch (const DbError &) {
+        Rollback();
+    }
 }
 
 void TDM::MAIN_DBBeforeDisconnect()
@@ -289,6 +377,9 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
         return;
 
     m_loggingOff = true;
+    // Seen: the other stations of the user no longer wait for this one to delete the request.
+    m_seen = true;
+    MarkStation(true);
     const auto loggedOff = qScopeGuard([this] { m_loggingOff = false; });
     {
         auto infos = std::make_unique<TfrmInfos>();
@@ -309,17 +400,10 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
         }
     }
 
-    // The requests go only now: every station of the same user, told by the same event,
-    // has found them meanwhile, and each one closes. Another of them may be deleting them
-    // at the same moment; whichever does it, they are gone, and the log-off goes on.
-    try {
-        Query del(MAIN_DB, QStringLiteral("DELETE FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF=:ID_USER AND PGM=:PGM"));
-        del.setParam(QStringLiteral("ID_USER"), CurrentUserId);
-        del.setParam(QStringLiteral("PGM"), ProgramCode);
-        del.exec();
-        MAIN_DB.commit();
-    } catch (const DbError &) {
-        Rollback();
-    }
+    // The requests go only once every station of the user connected has seen them: a
+    // station busy when the event came, or listening again after its server came back,
+    // finds them still. The last to see them deletes them; two at the same moment may
+    // both try, whichever does it, they are gone, and the log-off goes on.
+    DeleteSeenRequests();
     emit DisconnectRequested();
 }

@@ -17,6 +17,7 @@
 #include "kernel/db/EventAlerter.h"
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 
 class TDM : public QObject {
@@ -38,6 +39,9 @@ public:
     // Pauses of the forced log-off warning (tests shorten them).
     static inline int BlinkOnMs = 800;
     static inline int BlinkOffMs = 900;
+    // How often a station that does not hear the events (its server did not answer at its
+    // start, or went since) tries to listen again, without waiting for the server.
+    static inline int RelistenMs = 5000;
 
     // The creation handler: OpenDatabase, with a failure shown in an error box.
     void DataModuleCreate();
@@ -52,6 +56,8 @@ public:
     bool OpenDatabase();
     // Stops listening, disconnects (stamping the log-off first) and lets messages run.
     void CloseDatabase();
+    // Whether the forced log-offs are heard now.
+    bool Listening() const { return ZIBEventAlerter1.isRegistered(); }
 
     // Commits; on failure rolls back and shows the server's message and "Les informations
     // n'ont pas été enregistrées ! Elles ont été restaurées.". Returns whether it committed.
@@ -88,7 +94,22 @@ signals:
     void DisconnectRequested();
 
 private:
+    // Listens again when the events are not heard, and looks for a request missed meanwhile.
+    void ListenAgain();
+    // Marks this connection as a station of the user, which has `seen` a request or not:
+    // a request goes only once every station of the user connected has seen it.
+    void MarkStation(bool seen);
+    // Deletes the user's requests when no other station of the user connected still has
+    // to see them.
+    void DeleteSeenRequests();
+
     bool m_inBeforeDisconnect = false;
+    bool m_wantEvents = false;      // between OpenDatabase and CloseDatabase
+    bool m_opening = false;         // OpenDatabase registers: no request was missed
+    bool m_missedLook = false;      // listening again: a request may have come meanwhile
+    bool m_markPending = false;     // the station's mark is still to be set on this connection
+    bool m_seen = false;            // this station has seen a request and is leaving
+    QTimer m_relisten;
     int m_unitDepth = 0;
     bool m_showStored = false;
     bool m_loggingOff = false;

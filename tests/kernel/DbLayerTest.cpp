@@ -25,6 +25,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 using test::TempDatabase;
@@ -887,36 +888,87 @@ TEST_F(DbLayerTest, AWriteWaitsForARowAnotherStationIsChangingOnlyUpToItsBound)
 TEST(CallWatchdog, AbandonsACallPastItsBoundOnlyWhenTheServerNoLongerAnswers)
 {
     using std::chrono::milliseconds;
+    using Ending = CallWatchdog::Ending;
+    const milliseconds noLimit(3600000);
     std::atomic<int> abandoned{0};
+    std::atomic<int> cancels{0};
     std::atomic<int> looks{0};
     std::atomic<bool> answering{true};
-    CallWatchdog watchdog([&] { ++abandoned; });
+    CallWatchdog watchdog([&](bool abort) { ++(abort ? abandoned : cancels); });
     watchdog.setLook([&](int seconds) {
         EXPECT_EQ(seconds, 7);
         ++looks;
         return answering.load();
     });
     for (int i = 0; i < 10000; ++i) {
-        watchdog.arm(milliseconds(60000), 7);
-        ASSERT_FALSE(watchdog.disarm());
+        watchdog.arm(milliseconds(60000), 7, noLimit);
+        ASSERT_EQ(watchdog.disarm(), Ending::Returned);
     }
     EXPECT_EQ(looks, 0);
 
-    watchdog.arm(milliseconds(20), 7);
+    watchdog.arm(milliseconds(20), 7, noLimit);
     ASSERT_TRUE(waitFor([&] { return looks >= 3; }, 60000));
     EXPECT_EQ(abandoned, 0);
     answering = false;
     ASSERT_TRUE(waitFor([&] { return abandoned > 0; }, 60000));
-    EXPECT_TRUE(watchdog.disarm());
+    EXPECT_EQ(watchdog.disarm(), Ending::CutSilent);
     EXPECT_EQ(abandoned, 1);
 
     // The next call is watched as the first one was.
     const int looked = looks;
-    watchdog.arm(milliseconds(20), 7);
+    watchdog.arm(milliseconds(20), 7, noLimit);
     ASSERT_TRUE(waitFor([&] { return abandoned > 1; }, 60000));
-    EXPECT_TRUE(watchdog.disarm());
+    EXPECT_EQ(watchdog.disarm(), Ending::CutSilent);
     EXPECT_EQ(looks, looked + 1);
-    watchdog.arm(milliseconds(60000), 7);
-    EXPECT_FALSE(watchdog.disarm());
+    watchdog.arm(milliseconds(60000), 7, noLimit);
+    EXPECT_EQ(watchdog.disarm(), Ending::Returned);
     EXPECT_EQ(abandoned, 2);
+    EXPECT_EQ(cancels, 0);
+}
+
+// A call on a server that keeps answering is not left to run for ever: at its limit the
+// server is asked to cancel it, and a call that the cancel does not end (nothing reaches
+// the server) is cut a look's time later. A call that ends once asked is only cancelled.
+TEST(CallWatchdog, CancelsACallPastItsLimitThenCutsItWhenTheCancelDoesNotEndIt)
+{
+    using std::chrono::milliseconds;
+    using Ending = CallWatchdog::Ending;
+    std::atomic<int> abandoned{0};
+    std::atomic<int> cancels{0};
+    CallWatchdog watchdog([&](bool abort) { ++(abort ? abandoned : cancels); });
+    watchdog.setLook([](int) { return true; });
+
+    watchdog.arm(milliseconds(20), 1, milliseconds(200));
+    ASSERT_TRUE(waitFor([&] { return cancels > 0; }, 60000));
+    EXPECT_EQ(watchdog.disarm(), Ending::Cancelled);
+    EXPECT_EQ(abandoned, 0);
+
+    watchdog.arm(milliseconds(20), 1, milliseconds(200));
+    ASSERT_TRUE(waitFor([&] { return abandoned > 0; }, 60000));
+    EXPECT_EQ(cancels, 2);
+    EXPECT_EQ(watchdog.disarm(), Ending::CutOverdue);
+    EXPECT_EQ(abandoned, 1);
+}
+
+// A call that returns while the watchdog is about to cut it keeps its connection: the cut
+// is not made, and the call is told it returned.
+TEST(CallWatchdog, ACallThatReturnsAsItIsCutKeepsItsConnection)
+{
+    using std::chrono::milliseconds;
+    std::atomic<int> abandoned{0};
+    std::atomic<bool> cutting{false};
+    CallWatchdog watchdog([&](bool abort) { abandoned += abort; });
+    watchdog.setLook([](int) { return false; });
+    CallWatchdog::BeforeCut = [&](const std::function<bool()> &callEnded) {
+        cutting = true;
+        // Held until the call's end has come; a fault where it never comes is not waited for.
+        for (int i = 0; i < 60000 && !callEnded(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const auto putBack = qScopeGuard([] { CallWatchdog::BeforeCut = nullptr; });
+    watchdog.arm(milliseconds(20), 1, milliseconds(3600000));
+    ASSERT_TRUE(waitFor([&] { return cutting.load(); }, 60000));
+    // The call returns: its end waits for the watchdog to be done with it.
+    EXPECT_EQ(watchdog.disarm(), CallWatchdog::Ending::Returned);
+    EXPECT_EQ(abandoned, 0);
 }

@@ -72,6 +72,7 @@
 #include "controls/NimraNumEdit.h"
 #include "forms/LookupCombo.h"
 #include "support/GbakKiller.h"
+#include "support/LastResort.h"
 #include "support/PrivateServer.h"
 #include "support/ShortWaits.h"
 #include "support/TestDatabase.h"
@@ -492,6 +493,84 @@ TEST_F(NetworkStation, AServerStoppedAndRestartedUnderARunningStation)
     exec(other, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END"));
     ASSERT_TRUE(waitFor([&] { return requested; }, 30000));
     main->Disconnect_Timer->stop();
+}
+
+// A station listens again by itself, with nobody using it: started while its server did
+// not answer (its process stopped), or left idle while the server restarted, it closes on a
+// forced log-off requested once the server runs again, within 30 seconds.
+TEST_F(NetworkStation, AStationLeftAloneHearsAForcedLogOffOnceItsServerIsBack)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> start;  // the station started, its server away, then back
+    };
+    const QList<Case> cases = {
+        {"started while its server did not answer",
+         [this] {
+             ASSERT_TRUE(server->suspend());
+             LastResort resume(std::chrono::seconds(90), [&] { server->resume(); });
+             Modal::answer(anyBox());
+             launchStation(server->address(QStringLiteral("127.0.0.1")), workDir);
+             ASSERT_TRUE(main);
+             EXPECT_FALSE(DM->Listening());
+             server->resume();
+         }},
+        {"left idle while its server restarted",
+         [this] {
+             startStation(QStringLiteral("127.0.0.1"));
+             server->stop();
+             EXPECT_TRUE(waitFor([] { return DM->db().lost(); }, 30000));
+             ASSERT_TRUE(server->start()) << server->whyNot().toStdString();
+         }},
+    };
+    // The database is made once, by a station that then leaves.
+    startStation(QStringLiteral("127.0.0.1"));
+    stopStation();
+    exec(remoteStation(), QStringLiteral("INSERT INTO T_USERS (ID_USER, ACCESS, NOM, PRENOM) VALUES (7, 0, 'CHEF', 'Karim')"));
+    remote.reset();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        if (HasFatalFailure())
+            return;
+        Database &other = remoteStation();
+        exec(other, QStringLiteral("INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')"));
+        exec(other, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END"));
+        EXPECT_TRUE(waitFor([&] { return !main->isVisible(); }, 30000));
+        EXPECT_EQ(value(other, QStringLiteral("SELECT COUNT(*) FROM T_LOG_OFF")), QStringLiteral("0"));
+        exec(other, QStringLiteral("DELETE FROM T_LOG_OFF"));
+        remote.reset();
+        main.reset();
+        stopStation();
+    }
+}
+
+// A forced log-off reaches every station of the user connected: the station that has
+// seen the request leaves it for another station of the user that has not seen it yet
+// (busy, or listening again after its server came back), and the last one to see it
+// deletes it.
+TEST_F(NetworkStation, AForcedLogOffStaysUntilEveryStationOfTheUserHasSeenIt)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    int requested = 0;
+    QObject::connect(DM, &TDM::DisconnectRequested, [&] { ++requested; });
+    Database &other = remoteStation();
+    exec(other, QStringLiteral("INSERT INTO T_USERS (ID_USER, ACCESS, NOM, PRENOM) VALUES (7, 0, 'CHEF', 'Karim')"));
+    // Another station of the same user, which has not seen the request yet.
+    value(other, QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'TARVIK_POSTE', 'F:0') FROM RDB$DATABASE"));
+    exec(other, QStringLiteral("INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')"));
+    exec(other, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END"));
+    ASSERT_TRUE(waitFor([&] { return requested == 1; }, 30000));
+    main->Disconnect_Timer->stop();
+    EXPECT_EQ(value(other, QStringLiteral("SELECT COUNT(*) FROM T_LOG_OFF")), QStringLiteral("1"));
+
+    // The other station has seen it: this one, told again, deletes it.
+    value(other, QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'TARVIK_POSTE', 'F:0:VU') FROM RDB$DATABASE"));
+    other.commit();
+    exec(other, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END"));
+    ASSERT_TRUE(waitFor([&] { return requested == 2; }, 30000));
+    main->Disconnect_Timer->stop();
+    EXPECT_EQ(value(other, QStringLiteral("SELECT COUNT(*) FROM T_LOG_OFF")), QStringLiteral("0"));
 }
 
 // A station that cannot reach its database says in French what to check, with the server's

@@ -3,6 +3,7 @@
 // and a server that is only slow, which is left to finish.
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
+#include "kernel/db/CallWatchdog.h"
 #include "kernel/db/Database.h"
 #include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
@@ -15,9 +16,11 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <chrono>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 using namespace test;
 
@@ -201,4 +204,97 @@ TEST_F(ServerWaits, AStatementTheServerIsStillWorkingOnIsNotGivenUp)
     db.rollback();
     other.rollback();
     EXPECT_EQ(scalar(db, QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")), 100);
+}
+
+// The server stops (SIGSTOP) under a commit, the watchdog finds it silent and chooses to
+// cut the call; the server runs again just then and the commit returns before the cut is
+// made. The call that returned wins: the unit is stored and said stored, and the next
+// action works on the same server without a word about a silent one.
+TEST_F(ServerWaits, ACommitThatReturnsAsTheWatchdogCutsItIsStoredAndSaidStored)
+{
+    const ShortWaits shorter(1000, 2, Database::LockTimeoutS);
+    Database &db = station();
+    Query(db, QStringLiteral("UPDATE T_STOCK SET QTE = 77 WHERE ID = 1")).exec();
+    std::atomic<bool> held{false};
+    CallWatchdog::BeforeCut = [&](const std::function<bool()> &callEnded) {
+        held = true;
+        server->resume();
+        // A call that never returns is not waited for: the cut then fails the test.
+        for (int i = 0; i < 60000 && !callEnded(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const auto putBack = qScopeGuard([] { CallWatchdog::BeforeCut = nullptr; });
+    ASSERT_TRUE(server->suspend());
+    {
+        LastResort resume(std::chrono::seconds(60), [&] { server->resume(); });
+        EXPECT_NO_THROW(db.commit());
+        EXPECT_FALSE(resume.ran());
+    }
+    EXPECT_TRUE(held);
+    CallWatchdog::BeforeCut = nullptr;
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(scalar(otherStation(), QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")), 77);
+    try {
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")), 77);
+    } catch (const DbError &e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+}
+
+// No call waits without end, even on a server that answers new connections: a write that
+// waits for a row another station holds longer than the call's limit, a statement the
+// server works on for minutes, and a call on a server that stops answering under it past
+// the limit, before its bound without an answer. Each is cancelled at the limit (cut when
+// the cancel does not end it) and says so in French; the next action works.
+TEST_F(ServerWaits, ACallPastItsLimitIsCancelledEvenWhenTheServerAnswers)
+{
+    struct Case {
+        const char *name;
+        int answerWaitMs;
+        std::function<void()> before;  // what keeps the call from ending
+        QString sql;
+        bool lost;  // the connection was cut
+    };
+    const QList<Case> cases = {
+        {"a write waiting for a row held elsewhere", 300,
+         [this] { Query(otherStation(), QStringLiteral("UPDATE T_STOCK SET QTE = 50 WHERE ID = 1")).exec(); },
+         QStringLiteral("UPDATE T_STOCK SET QTE = 60 WHERE ID = 1"), false},
+        {"a statement the server works on for minutes", 300, [] {},
+         QStringLiteral("EXECUTE BLOCK RETURNS (N BIGINT) AS BEGIN N = 0; WHILE (N < 4000000000) DO N = N + 1; "
+                        "SUSPEND; END"),
+         false},
+        {"a call on a server that stops answering", 60000, [this] { ASSERT_TRUE(server->suspend()); },
+         QStringLiteral("SELECT COUNT(*) FROM T_STOCK"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The row is waited for a minute; the call is cancelled after two seconds.
+        const ShortWaits shorter(c.answerWaitMs, 2, 60, 2);
+        Database &db = station();
+        db.rollback();  // its transactions under the test's bounds
+        Query(db, QStringLiteral("SELECT COUNT(*) FROM T_STOCK")).open();  // a live connection
+        c.before();
+        {
+            // Without a limit the call would end only here: the row let go, the statement
+            // cancelled from another connection, the server run again; the message then differs.
+            LastResort release(std::chrono::seconds(90), [&] {
+                server->resume();
+                otherStation().rollback();
+            });
+            const DbError e = errorOf([&] {
+                Query q(db, c.sql);
+                if (c.sql.startsWith(QLatin1String("UPDATE")))
+                    q.exec();
+                else
+                    q.open();
+            });
+            EXPECT_EQ(e.message().toStdString(), Database::overdueMessage().toStdString());
+            EXPECT_FALSE(release.ran());
+        }
+        EXPECT_EQ(db.connected(), !c.lost);
+        server->resume();
+        db.rollback();
+        otherStation().rollback();
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")), 100);
+    }
 }

@@ -3,6 +3,7 @@
 #include "kernel/db/Database.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -13,9 +14,15 @@ std::int64_t nowNs()
         .count();
 }
 
+std::int64_t ns(std::chrono::milliseconds d)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+}
+
 } // namespace
 
-CallWatchdog::CallWatchdog(std::function<void()> abandon) : m_abandon(std::move(abandon)), m_thread([this] { run(); })
+CallWatchdog::CallWatchdog(std::function<void(bool)> interrupt)
+    : m_interrupt(std::move(interrupt)), m_thread([this] { run(); })
 {
 }
 
@@ -35,12 +42,12 @@ void CallWatchdog::setLook(std::function<bool(int)> answers)
     m_answers = std::move(answers);
 }
 
-void CallWatchdog::arm(std::chrono::milliseconds bound, int lookS)
+void CallWatchdog::arm(std::chrono::milliseconds bound, int lookS, std::chrono::milliseconds limit)
 {
     m_lookS.store(lookS, std::memory_order_relaxed);
-    const std::int64_t boundNs = std::chrono::duration_cast<std::chrono::nanoseconds>(bound).count();
+    m_limitNs.store(ns(limit), std::memory_order_relaxed);
     // A thread waiting out a longer bound than this one is told of the change.
-    const bool changed = m_boundNs.exchange(boundNs, std::memory_order_relaxed) != boundNs;
+    const bool changed = m_boundNs.exchange(ns(bound), std::memory_order_relaxed) != ns(bound);
     m_calls.fetch_add(1, std::memory_order_relaxed);
     m_since.store(std::max<std::int64_t>(1, nowNs()));
     // Either the thread sees the call when it decides to sleep, or it is told here.
@@ -50,30 +57,76 @@ void CallWatchdog::arm(std::chrono::milliseconds bound, int lookS)
     }
 }
 
-bool CallWatchdog::disarm()
+CallWatchdog::Ending CallWatchdog::disarm()
 {
-    if (m_since.exchange(0) != Abandoning)
-        return false;
+    const std::int64_t was = m_since.exchange(0);
+    if (was != Cutting)
+        return was > 0 && was == m_cancelled.load() ? Ending::Cancelled : Ending::Returned;
     // The library may still be closing the connection: nothing touches it before that is done.
     std::unique_lock lock(m_mutex);
     m_wake.wait(lock, [this] { return !m_abandoning; });
-    return true;
+    if (!m_cutDone)
+        return Ending::Returned;
+    return m_cutOverdue ? Ending::CutOverdue : Ending::CutSilent;
+}
+
+void CallWatchdog::cut(std::unique_lock<std::mutex> &lock, std::int64_t since, bool overdue)
+{
+    m_abandoning = true;
+    std::int64_t expected = since;
+    if (!m_since.compare_exchange_strong(expected, Cutting)) {
+        m_abandoning = false;  // the call ended meanwhile
+        return;
+    }
+    m_cutOverdue = overdue;
+    lock.unlock();
+    if (BeforeCut)
+        BeforeCut([this] { return m_since.load() != Cutting; });
+    // A call that returned meanwhile has taken its mark back: it keeps its connection.
+    const bool inCall = m_since.load() == Cutting;
+    if (inCall)
+        m_interrupt(true);
+    lock.lock();
+    m_cutDone = inCall;
+    m_abandoning = false;
+    m_wake.notify_all();
 }
 
 void CallWatchdog::run()
 {
     std::unique_lock lock(m_mutex);
     std::uint64_t seenCalls = m_calls.load();
-    std::int64_t lookedAtCall = 0;  // the call under which the server was last found answering
-    std::int64_t lookedAt = 0;      // and when
+    std::int64_t lookedAtCall = 0;   // the call under which the server was last found answering
+    std::int64_t lookedAt = 0;       // and when
+    std::int64_t cancelledAt = 0;    // when the server was asked to cancel m_cancelled
     while (!m_stop) {
         const std::int64_t since = m_since.load();
         if (since > 0) {
+            const std::int64_t lookNs = std::int64_t(m_lookS.load(std::memory_order_relaxed)) * 1000000000;
+            const std::int64_t limit = since + m_limitNs.load(std::memory_order_relaxed);
+            const bool cancelled = since == m_cancelled.load();
             const std::int64_t from = since == lookedAtCall ? lookedAt : since;
-            const std::int64_t deadline = from + m_boundNs.load(std::memory_order_relaxed);
+            const std::int64_t deadline = cancelled ? cancelledAt + lookNs
+                                                    : std::min(limit, from + m_boundNs.load(std::memory_order_relaxed));
             const std::int64_t now = nowNs();
             if (now < deadline) {
                 m_wake.wait_for(lock, std::chrono::nanoseconds(deadline - now));
+                continue;
+            }
+            if (cancelled) {
+                // The cancel never reached the server, or the server never acted on it.
+                cut(lock, since, true);
+                continue;
+            }
+            if (now >= limit) {
+                // Answering or not, the server has had the call for its whole limit: a
+                // connection cut on the way, or a statement stuck on the server.
+                m_cancelled.store(since);
+                cancelledAt = now;
+                lock.unlock();
+                if (m_since.load() == since)
+                    m_interrupt(false);
+                lock.lock();
                 continue;
             }
             // No answer for the whole bound: a statement the server is still working on, or
@@ -90,17 +143,7 @@ void CallWatchdog::run()
                 lookedAt = nowNs();
                 continue;
             }
-            m_abandoning = true;
-            std::int64_t expected = since;
-            if (!m_since.compare_exchange_strong(expected, Abandoning)) {
-                m_abandoning = false;  // the call ended meanwhile
-                continue;
-            }
-            lock.unlock();
-            m_abandon();
-            lock.lock();
-            m_abandoning = false;
-            m_wake.notify_all();
+            cut(lock, since, false);
             continue;
         }
         const std::uint64_t calls = m_calls.load(std::memory_order_relaxed);
@@ -117,12 +160,19 @@ void CallWatchdog::run()
     }
 }
 
-ServerCall::ServerCall(Database &db) : m_db(db)
+ServerCall::ServerCall(Database &db, std::intptr_t *status)
+    : m_db(db), m_status(status), m_exceptions(std::uncaught_exceptions())
 {
+    // No error until the call says one.
+    status[0] = 1;
+    status[1] = 0;
     m_db.beginServerCall();
 }
 
 ServerCall::~ServerCall()
 {
-    m_db.endServerCall();
+    // A status vector holds an error when its second item is not zero; a call left by an
+    // exception gave no answer either.
+    const bool answered = std::uncaught_exceptions() == m_exceptions && !(m_status && m_status[0] == 1 && m_status[1] != 0);
+    m_db.endServerCall(answered);
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <optional>
@@ -192,6 +193,7 @@ int Database::ConnectTimeoutS = 10;
 int Database::AnswerWaitMs = 10000;
 int Database::ProbeTimeoutS = 5;
 int Database::LockTimeoutS = 8;
+int Database::CallLimitS = 60;
 
 void Database::forwardShutdownSignals(void (*onSignal)())
 {
@@ -205,6 +207,7 @@ struct Database::PendingAttach {
     };
     QString path, user, password;
     std::future<Result> result;
+    bool quiet = false;  // started by connectWithoutWaiting, not by the start
 
     // Waits for the attachment and detaches it.
     void letGo()
@@ -255,6 +258,11 @@ void Database::connect()
         }
         throw;
     }
+    attached();
+}
+
+void Database::attached()
+{
     ++m_generation;
     watchCalls();
     m_written = false;
@@ -312,6 +320,10 @@ unsigned int Database::takePendingAttach()
         return 0;
     }
     PendingAttach::Result r = pending->result.get();
+    // A quiet attempt that a server refused may be older than the server now there: tried
+    // afresh. One that waited for a silent server is not waited for twice.
+    if (r.error && pending->quiet && r.error->connectionFailure().kind != ConnectionFailureKind::ServerSilent)
+        return 0;
     if (r.error)
         throw *r.error;
     return r.handle;
@@ -325,6 +337,34 @@ void Database::ensureConnected()
     }
     if (!connected())
         connect();
+}
+
+bool Database::connectWithoutWaiting()
+{
+    if (connected())
+        return true;
+    if (m_closedForGood || m_lostWrites)
+        return false;
+    if (!m_pending) {
+        connectInBackground();
+        if (m_pending)
+            m_pending->quiet = true;
+        return false;
+    }
+    if (m_pending->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    const std::unique_ptr<PendingAttach> pending = std::move(m_pending);
+    if (pending->path != m_path || pending->user != m_user || pending->password != m_password) {
+        pending->letGo();
+        return false;
+    }
+    // A failure is forgotten here: an action of the user's tries afresh, and tells.
+    const PendingAttach::Result r = pending->result.get();
+    if (r.error || r.handle == 0)
+        return false;
+    m_db = r.handle;
+    attached();
+    return true;
 }
 
 QString Database::lostWritesMessage()
@@ -346,6 +386,13 @@ QString Database::unreachableMessage()
                           "Vérifiez qu'il est en marche et que le réseau fonctionne, puis recommencez.");
 }
 
+QString Database::overdueMessage()
+{
+    return QStringLiteral("Le serveur de la base de données n'a pas terminé l'opération en %1 secondes : elle a été "
+                          "annulée.\nVérifiez qu'il est en marche et que le réseau fonctionne, puis recommencez.")
+        .arg(CallLimitS);
+}
+
 QString Database::lockConflictMessage()
 {
     return QStringLiteral("Un autre poste est en train de modifier les mêmes données.\n"
@@ -360,12 +407,12 @@ void Database::watchCalls()
         return;  // the embedded engine waits on nothing but rows, and those waits are bounded
     if (!m_watchdog) {
         try {
-            m_watchdog = std::make_unique<CallWatchdog>([this] {
-                // Runs only while the call it cuts is in progress, on the handle that call was
+            m_watchdog = std::make_unique<CallWatchdog>([this](bool abort) {
+                // Runs only while the call it ends is in progress, on the handle that call was
                 // made on, which changes at the next call only.
                 ISC_STATUS_ARRAY ignored;
                 isc_db_handle db = m_callDb;
-                fb_cancel_operation(ignored, &db, fb_cancel_abort);
+                fb_cancel_operation(ignored, &db, abort ? fb_cancel_abort : fb_cancel_raise);
             });
         } catch (const std::system_error &) {
             m_watched = false;  // no thread to be had: the connection works, unwatched
@@ -383,16 +430,40 @@ void Database::beginServerCall()
         return;
     m_armed = true;
     m_callDb = m_db;
-    m_watchdog->arm(std::chrono::milliseconds(AnswerWaitMs), ProbeTimeoutS);
+    m_watchdog->arm(std::chrono::milliseconds(AnswerWaitMs), ProbeTimeoutS, std::chrono::seconds(CallLimitS));
 }
 
-void Database::endServerCall()
+void Database::endServerCall(bool answered)
 {
     if (--m_serverCalls > 0 || !m_armed)
         return;
     m_armed = false;
-    if (m_watchdog->disarm())
+    const CallWatchdog::Ending ending = m_watchdog->disarm();
+    // A call that returned its answer keeps it, even when the watchdog closed the
+    // connection right after: that loss is found at the next call, as any other.
+    if (answered)
+        return;
+    switch (ending) {
+    case CallWatchdog::Ending::Returned:
+        break;
+    case CallWatchdog::Ending::Cancelled:
+        m_cancelled = true;
+        break;
+    case CallWatchdog::Ending::CutSilent:
         m_abandoned = true;
+        break;
+    case CallWatchdog::Ending::CutOverdue:
+        m_abandoned = true;
+        m_overdue = true;
+        break;
+    }
+}
+
+DbError Database::explained(const DbError &e)
+{
+    if (!std::exchange(m_cancelled, false))
+        return e;
+    return DbError(overdueMessage(), e.sqlCode(), e.gdsCode());
 }
 
 void Database::forgetLostConnection()
@@ -429,16 +500,25 @@ void Database::forgetLostConnection()
         m_lostWrites = true;
     m_written = false;
     m_abandoned = false;
+    m_overdue = false;
+    m_cancelled = false;
 }
 
 bool Database::recoverFrom(const DbError &error, int attempt)
 {
-    if (!error.connectionLost() || m_lostWrites)
+    if (!error.connectionLost()) {
+        const DbError said = explained(error);
+        if (said.message() != error.message())
+            throw said;
+        return false;
+    }
+    if (m_lostWrites)
         return false;
     if (!connected())
         return false;  // a failed reconnection: its own message already says it
     const bool hadWrites = m_written;
     const bool unanswered = m_abandoned;
+    const QString cut = cutMessage();
     forgetLostConnection();
     if (hadWrites || attempt > 0) {
         DbError e(lostWritesMessage(), error.sqlCode(), error.gdsCode());
@@ -446,7 +526,7 @@ bool Database::recoverFrom(const DbError &error, int attempt)
     }
     if (unanswered) {
         // Connecting again now would wait for the silent server as long again.
-        DbError e(unreachableMessage(), error.sqlCode(), error.gdsCode());
+        DbError e(cut, error.sqlCode(), error.gdsCode());
         e.setConnectionLost(true);
         throw e;
     }
@@ -461,7 +541,7 @@ bool Database::probe()
     ISC_SCHAR answer[64];
     ISC_STATUS_ARRAY status;
     {
-        const ServerCall call(*this);
+        const ServerCall call(*this, status);
         isc_database_info(status, &m_db, short(sizeof items), items, short(sizeof answer), answer);
     }
     if (!failed(status))
@@ -478,7 +558,7 @@ unsigned int *Database::nativeWriteTr()
         return &m_tr;
     const QByteArray tpb = writingTpb();
     ISC_STATUS_ARRAY status;
-    const ServerCall call(*this);
+    const ServerCall call(*this, status);
     isc_start_transaction(status, &m_tr, 1, &m_db, short(tpb.size()), tpb.constData());
     if (failed(status)) {
         m_tr = 0;
@@ -502,7 +582,7 @@ unsigned int *Database::nativeReadTr()
                                    isc_tpb_wait};
         ISC_STATUS_ARRAY status;
         {
-            const ServerCall call(*this);
+            const ServerCall call(*this, status);
             isc_start_transaction(status, &m_readTr, 1, &m_db, short(sizeof tpb), tpb);
         }
         if (failed(status)) {
@@ -526,7 +606,7 @@ void Database::endBrowsingTransaction()
     if (m_readTr == 0)
         return;
     ISC_STATUS_ARRAY status;
-    const ServerCall call(*this);
+    const ServerCall call(*this, status);
     isc_commit_transaction(status, &m_readTr);
     if (failed(status)) {
         // It wrote nothing: a connection that went takes it along, and the next read
@@ -555,7 +635,7 @@ void Database::commit()
     }
     ISC_STATUS_ARRAY status;
     {
-        const ServerCall call(*this);
+        const ServerCall call(*this, status);
         isc_commit_transaction(status, &m_tr);
     }
     if (failed(status)) {
@@ -563,9 +643,10 @@ void Database::commit()
         if (e.connectionLost()) {
             const bool hadWrites = m_written;
             const bool unanswered = m_abandoned;
+            const QString cut = cutMessage();
             forgetLostConnection();
             if (!hadWrites && unanswered) {
-                DbError silent(unreachableMessage(), e.sqlCode(), e.gdsCode());
+                DbError silent(cut, e.sqlCode(), e.gdsCode());
                 silent.setConnectionLost(true);
                 throw silent;
             }
@@ -579,7 +660,7 @@ void Database::commit()
             unknown.setConnectionLost(true);
             throw unknown;
         }
-        throw e;  // the transaction is still open with its work
+        throw explained(e);  // the transaction is still open with its work
     }
     m_tr = 0;
     m_written = false;
@@ -599,7 +680,7 @@ void Database::rollback()
         return;
     ISC_STATUS_ARRAY status;
     {
-        const ServerCall call(*this);
+        const ServerCall call(*this, status);
         isc_rollback_transaction(status, &m_tr);
     }
     // A rollback that fails leaves nothing worth keeping.
@@ -635,13 +716,13 @@ void Database::disconnect()
     m_statements->clear(*this);
     ISC_STATUS_ARRAY status;
     if (m_tr != 0) {
-        const ServerCall call(*this);
+        const ServerCall call(*this, status);
         isc_rollback_transaction(status, &m_tr);
     }
     m_tr = 0;
     endBrowsingTransaction();
     {
-        const ServerCall call(*this);
+        const ServerCall call(*this, status);
         isc_detach_database(status, &m_db);
     }
     m_db = 0;

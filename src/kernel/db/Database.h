@@ -71,12 +71,16 @@ public:
     // connection look at the server: when a new connection gets no answer within
     // ProbeTimeoutS either, the call is abandoned and fails as a lost connection; a server
     // that answers is left to finish. A write waits at most LockTimeoutS for a row that
-    // another connection is changing, then fails with lockConflictMessage(). Read at each
-    // connection and call; tests shorten them.
+    // another connection is changing, then fails with lockConflictMessage(). A call that
+    // has lasted CallLimitS is cancelled, even on a server that answers (a connection cut
+    // on the way, half open, or a statement stuck on the server), and fails with
+    // overdueMessage(); a call that the cancel does not end within ProbeTimeoutS is cut as
+    // under a silent server. Read at each connection and call; tests shorten them.
     static int ConnectTimeoutS;
     static int AnswerWaitMs;
     static int ProbeTimeoutS;
     static int LockTimeoutS;
+    static int CallLimitS;
 
     // Attaches. Does nothing when already connected.
     void connect();
@@ -94,6 +98,11 @@ public:
     void closeForGood();
     // Reconnects after a close; throws DbError when that fails.
     void ensureConnected();
+    // Connects without making the caller wait for the server: the first calls start an
+    // attachment in the background, a later one takes it once it is made. Returns whether
+    // the connection is there. Never throws; does nothing while lost writes wait for the
+    // caller's rollback, or once closed for good.
+    bool connectWithoutWaiting();
 
     // Commits the writing transaction, which ends it; with none open there is nothing to
     // store. On failure the transaction stays open with its work (the caller rolls back)
@@ -167,6 +176,8 @@ public:
     // The message of a connection lost during the commit call itself.
     static QString commitOutcomeUnknownMessage();
     static QString unreachableMessage();
+    // The message of a call cancelled at the end of CallLimitS.
+    static QString overdueMessage();
     // The message of a write that waited its bound for a row another station is changing.
     static QString lockConflictMessage();
 
@@ -189,7 +200,8 @@ public:
     // Around every call of the client library that waits on the server (ServerCall): on a
     // connection to a server, the watchdog sees it.
     void beginServerCall();
-    void endServerCall();
+    // `answered`: the call returned an answer, which stands whatever the watchdog did.
+    void endServerCall(bool answered);
     void addEventAlerter(EventAlerter *a);
     void removeEventAlerter(EventAlerter *a);
     void addOpenCursor(OpenCursor *c) { m_openCursors.append(c); }
@@ -207,6 +219,8 @@ private:
     // The attachment connectInBackground() made, when it is for this path, user and
     // password (0 when there is none); throws its failure. Let go otherwise.
     unsigned int takePendingAttach();
+    // A connection was just made: watched, and listening again where it was.
+    void attached();
     void forgetLostConnection();
     // The connection's handles are gone: every open cursor forgets its own.
     void dropOpenCursors();
@@ -238,5 +252,11 @@ private:
     int m_serverCalls = 0;                     // calls in progress (nested ones count once)
     bool m_armed = false;
     unsigned int m_callDb = 0;                 // the handle of the watched call
-    bool m_abandoned = false;
+    bool m_abandoned = false;                  // a call failed as the watchdog cut it
+    bool m_overdue = false;                    // and the cut ended a call past its limit
+    bool m_cancelled = false;                  // a call failed as the watchdog cancelled it
+    // The French message of a call the watchdog cut (after a failure that says so).
+    QString cutMessage() const { return m_overdue ? overdueMessage() : unreachableMessage(); }
+    // A statement's failure, in French when the watchdog cancelled it.
+    DbError explained(const DbError &e);
 };

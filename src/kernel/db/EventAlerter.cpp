@@ -82,12 +82,13 @@ void EventAlerter::registerEvents()
         unregisterEvents();
         throw;
     }
+    emit listening();
 }
 
 void EventAlerter::queue()
 {
     ISC_STATUS_ARRAY status;
-    const ServerCall call(m_db);
+    const ServerCall call(m_db, status);
     isc_que_events(status, m_db.nativeDb(), &m_eventId, ISC_USHORT(m_length), m_eventBuffer, eventCallback, m_shared);
     check(status);
 }
@@ -103,7 +104,7 @@ void EventAlerter::unregisterEvents()
     }
     if (m_db.connected() && m_db.generation() == m_generation) {
         ISC_STATUS_ARRAY status;
-        const ServerCall call(m_db);
+        const ServerCall call(m_db, status);
         isc_cancel_events(status, m_db.nativeDb(), &m_eventId);
     }
     m_db.removeEventAlerter(this);

@@ -32,6 +32,8 @@ public:
 signals:
     // `count`: how many times the event was posted (and committed) since the last alert.
     void eventAlert(const QString &name, int count);
+    // Registered: from now on the events are heard (again, after a lost connection).
+    void listening();
 
 public:
     // Runs on this object's thread for each call of the library (of registration `serial`).

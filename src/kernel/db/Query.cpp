@@ -72,8 +72,8 @@ QDate dateOf(ISC_DATE d)
 
 QByteArray readBlob(Database &db, isc_tr_handle *tr, const ISC_QUAD &id)
 {
-    const ServerCall call(db);
     ISC_STATUS_ARRAY status;
+    const ServerCall call(db, status);
     isc_blob_handle blob = 0;
     ISC_QUAD blobId = id;
     isc_open_blob2(status, db.nativeDb(), tr, &blob, &blobId, 0, nullptr);
@@ -221,7 +221,7 @@ StatementInfo statementInfo(Database &db, isc_stmt_handle *stmt, bool counts)
     char buffer[256];
     ISC_STATUS_ARRAY status;
     {
-        const ServerCall call(db);
+        const ServerCall call(db, status);
         isc_dsql_sql_info(status, stmt, counts ? 2 : 1, items, sizeof buffer, buffer);
     }
     check(status);
@@ -374,7 +374,7 @@ void Query::prepare()
     auto p = std::make_unique<PreparedStatement>();
     p->generation = m_db.generation();
     ISC_STATUS_ARRAY status;
-    const ServerCall call(m_db);
+    const ServerCall call(m_db, status);
     isc_dsql_allocate_statement(status, m_db.nativeDb(), &p->stmt);
     check(status);
     auto dropOnError = [&] {
@@ -621,10 +621,10 @@ qint64 Query::execOnce()
     if (p.type == isc_info_sql_stmt_exec_procedure) {
         RowBuffers outBuf;
         outBuf.attach(p.out.get());
-        const ServerCall call(m_db);
+        const ServerCall call(m_db, status);
         isc_dsql_execute2(status, tr, &p.stmt, 3, input.da.get(), p.out->sqld ? p.out.get() : nullptr);
     } else {
-        const ServerCall call(m_db);
+        const ServerCall call(m_db, status);
         isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get());
     }
     check(status);
@@ -635,7 +635,7 @@ qint64 Query::execOnce()
     const qint64 changed = statementInfo(m_db, &p.stmt, true).changed;
     if (select) {
         {
-            const ServerCall call(m_db);
+            const ServerCall call(m_db, status);
             isc_dsql_free_statement(status, &p.stmt, DSQL_close);
         }
         check(status);
@@ -724,7 +724,7 @@ public:
         ISC_STATUS_ARRAY status;
         isc_tr_handle *tr = m_db.nativeReadTr();
         {
-            const ServerCall call(m_db);
+            const ServerCall call(m_db, status);
             isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get());
         }
         check(status);
@@ -837,7 +837,7 @@ private:
         ISC_STATUS_ARRAY status;
         ISC_STATUS rc;
         {
-            const ServerCall call(m_db);
+            const ServerCall call(m_db, status);
             rc = isc_dsql_fetch(status, &m_p->stmt, 3, m_p->out.get());
         }
         if (rc == 100) {
@@ -939,7 +939,7 @@ DataSet Query::openOnce()
     };
     if (select) {
         {
-            const ServerCall call(m_db);
+            const ServerCall call(m_db, status);
             isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get());
         }
         check(status);
@@ -948,7 +948,7 @@ DataSet Query::openOnce()
             for (;;) {
                 ISC_STATUS rc;
                 {
-                    const ServerCall call(m_db);
+                    const ServerCall call(m_db, status);
                     rc = isc_dsql_fetch(status, &p.stmt, 3, p.out.get());
                 }
                 if (rc == 100)
@@ -958,12 +958,12 @@ DataSet Query::openOnce()
             }
         } catch (...) {
             ISC_STATUS_ARRAY ignored;
-            const ServerCall call(m_db);
+            const ServerCall call(m_db, ignored);
             isc_dsql_free_statement(ignored, &p.stmt, DSQL_close);
             throw;
         }
         {
-            const ServerCall call(m_db);
+            const ServerCall call(m_db, status);
             isc_dsql_free_statement(status, &p.stmt, DSQL_close);
         }
         check(status);
@@ -972,7 +972,7 @@ DataSet Query::openOnce()
             m_db.noteWrite();
     } else {
         {
-            const ServerCall call(m_db);
+            const ServerCall call(m_db, status);
             isc_dsql_execute2(status, tr, &p.stmt, 3, input.da.get(), p.out->sqld ? p.out.get() : nullptr);
         }
         check(status);

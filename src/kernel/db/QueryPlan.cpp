@@ -14,7 +14,7 @@ QString QueryPlan(Database &db, const QString &sql)
     const QByteArray text = ParseParams(sql, &markers).toUtf8();
 
     ISC_STATUS_ARRAY status;
-    const ServerCall call(db);
+    const ServerCall call(db, status);
     isc_stmt_handle stmt = 0;
     isc_dsql_allocate_statement(status, db.nativeDb(), &stmt);
     check(status);
