@@ -94,6 +94,16 @@ protected:
         for (const char *s : statements)
             exec(QString::fromUtf8(s));
     }
+    // Another program asks this station's user (0) to leave, through `other`.
+    static void requestLogOff(Database &other)
+    {
+        Query(other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')").exec();
+        other.commit();
+        Query post(other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END");
+        post.setParamCheck(false);
+        post.exec();
+        other.commit();
+    }
     static QString value(const QString &sql)
     {
         DataSet ds = Query(DM->db(), sql).open();
@@ -216,12 +226,7 @@ TEST_F(ProgramDbTest, CancelKeepsTheWindowWithAConnectionThatStillObeysAForcedLo
     other.setPath(DbPath);
     other.setUser(DbUser);
     other.connect();
-    Query(other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')").exec();
-    other.commit();
-    Query post(other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END");
-    post.setParamCheck(false);
-    post.exec();
-    other.commit();
+    requestLogOff(other);
     other.disconnect();
     ASSERT_TRUE(waitFor([&] { return main->Disconnect_Timer->isActive(); }, 10000));
     EXPECT_EQ(main->Disconnect_Timer->interval(), 3000);
@@ -729,12 +734,7 @@ TEST_F(ProgramDbTest, ARecountCutShortLeavesEveryStockAsItWas)
                                                                 [&] { alerted = true; });
         InTheRecountLoop act([&] {
             if (c.cut == Cut::LogOffThenEsc) {
-                Query(other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')").exec();
-                other.commit();
-                Query post(other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END");
-                post.setParamCheck(false);
-                post.exec();
-                other.commit();
+                requestLogOff(other);
                 EXPECT_TRUE(waitFor([&] { return alerted; }, 10000));
             }
             if (c.cut == Cut::LogOffCloseDueThenEsc) {
