@@ -7,32 +7,41 @@
 #include "rules/Stock.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
+#include <memory>
+#include <optional>
 
 namespace StockRecount {
 namespace {
 
-// Stopped by Esc: not an error, nothing to show.
+// Stopped by Esc.
 struct Cancelled {};
 
-// What both recounts share: the information window, the clean-up committed first, the
-// progress of the loop with Esc, and the commit at the end.
+// What both recounts share: the information window, the progress of the loop with Esc.
+// The window holds the whole program while it shows: the recount lets messages run (to
+// repaint, and to hear Esc), and a window used meanwhile could save, and so commit half
+// of the recount's unit, or read stocks half recomputed.
 class Run {
 public:
-    explicit Run(QWidget *owner) : m_infos(owner)
+    explicit Run(QWidget *owner) : m_infos(std::make_unique<TfrmInfos>(owner))
     {
-        m_infos.lInfos->setText(QStringLiteral("Ouverture des requêtes ..."));
-        m_infos.pBar->hide();
-        m_infos.show();
+        m_wait.emplace();
+        m_infos->setWindowModality(Qt::ApplicationModal);
+        m_infos->setFocusPolicy(Qt::StrongFocus);
+        m_infos->lInfos->setText(QStringLiteral("Ouverture des requêtes ..."));
+        m_infos->pBar->hide();
+        m_infos->show();
+        m_infos->activateWindow();
+        m_infos->setFocus();
         TfrmInfos::ProcessMessages();
     }
 
-    // The clean-up goes first, committed on its own.
-    void cleanUp(const std::function<void()> &writes)
+    // The window goes before any message, and gives the program back.
+    void close()
     {
-        writes();
-        if (!DM->CommitOrRollback())
-            throw Cancelled{};  // the data module has told the user
+        m_infos.reset();
+        m_wait.reset();
     }
 
     Stock::Progress progress()
@@ -40,28 +49,28 @@ public:
         return {[this](int count) { startLoop(count); }, [this] { step(); }};
     }
 
+private:
     void startLoop(int count)
     {
         pause(PauseMs);
-        m_infos.lInfos->setText(QStringLiteral("Mise à jour en cours ..."));
-        m_infos.lEsc->show();
-        m_infos.pBar->setRange(0, std::max(count, 1));
-        m_infos.pBar->setValue(0);
-        m_infos.pBar->show();
+        m_infos->lInfos->setText(QStringLiteral("Mise à jour en cours ..."));
+        m_infos->lEsc->show();
+        m_infos->pBar->setRange(0, std::max(count, 1));
+        m_infos->pBar->setValue(0);
+        m_infos->pBar->show();
         TfrmInfos::ProcessMessages();
         checkCancel();
     }
 
     void step()
     {
-        m_infos.StepIt();
+        m_infos->StepIt();
         checkCancel();
     }
 
-private:
     void checkCancel()
     {
-        if (m_infos.CancelRequested)
+        if (m_infos->CancelRequested)
             throw Cancelled{};
     }
     static void pause(int ms)
@@ -76,22 +85,24 @@ private:
         } while (t.elapsed() < ms);
     }
 
-    WaitCursor m_wait;
-    TfrmInfos m_infos;
+    std::optional<WaitCursor> m_wait;
+    std::unique_ptr<TfrmInfos> m_infos;
 };
 
-// Runs a recount; a failure or Esc rolls back what was not committed.
+// Runs a recount as one unit: the clean-up and the new stocks are stored together or not
+// at all, so that Esc or a refusal anywhere leaves every stock as it was (the clean-up's
+// deletions move the fuel stocks through the triggers). Either way the user reads one
+// message.
 bool guarded(QWidget *owner, const std::function<void(Run &)> &body)
 {
+    Run run(owner);
     try {
-        Run run(owner);
-        body(run);
-        return DM->CommitOrRollback();
+        return DM->WriteAndCommit([&] {
+            const auto closed = qScopeGuard([&] { run.close(); });
+            body(run);
+        });
     } catch (const Cancelled &) {
-        DM->Rollback();
-    } catch (const DbError &e) {
-        DM->Rollback();
-        ShowError(e.message());
+        ShowInfo(QStringLiteral("Mise à jour annulée : aucun stock n'a été modifié."));
     }
     return false;
 }
@@ -102,7 +113,7 @@ bool RecountFuelStock(QWidget *owner)
 {
     return guarded(owner, [](Run &run) {
         Stock stock(DM->db());
-        run.cleanUp([&] { stock.CleanUpBeforeFuelRecount(); });
+        stock.CleanUpBeforeFuelRecount();
         stock.RecountFuelStock(run.progress());
     });
 }
@@ -111,7 +122,7 @@ bool RecountArticleStock(QWidget *owner)
 {
     return guarded(owner, [](Run &run) {
         Stock stock(DM->db());
-        run.cleanUp([&] { stock.CleanUpBeforeArticleRecount(); });
+        stock.CleanUpBeforeArticleRecount();
         stock.RecountArticleStock(run.progress());
     });
 }

@@ -10,10 +10,10 @@ namespace StockRecount {
 // Pause before the loops, so that the information window is seen (tests set it to 0).
 inline int PauseMs = 500;
 
-// Each runs to its end with the information window and a progress bar. Esc in that window
-// stops the loop: what it recomputed is rolled back (the clean-up stays committed). A
-// database error is shown and rolls back the same way. Returns whether the recount was
-// committed.
+// Each runs to its end with the information window and a progress bar, the rest of the
+// program taking no input meanwhile. The clean-up and the new stocks are one unit: Esc in
+// that window, or a database error, rolls all of it back and says so once. Returns
+// whether the recount was committed.
 bool RecountFuelStock(QWidget *owner);
 bool RecountArticleStock(QWidget *owner);
 

@@ -460,6 +460,10 @@ void TfrmMain::Configurationdelimprimante1Click()
 
 void TfrmMain::Disconnect_TimerTimer()
 {
+    // A unit under way (a recount) would be committed half-way by the log-off's stamp:
+    // the close waits for the timer's next turn.
+    if (DM && DM->db().unitRunning())
+        return;
     ForcedClose = true;
     close();
 }

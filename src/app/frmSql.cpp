@@ -102,6 +102,21 @@ QString scriptFailure(const DbError &e, int number, const QStringList &statement
     return text;
 }
 
+// Runs what the console was asked to run and ends its unit before anything shows: what it
+// wrote is committed, and a failure is rolled back before its error is told, so that no
+// transaction waits on the person reading the grid or the message.
+void RunWhole(const std::function<void()> &statement)
+{
+    try {
+        statement();
+    } catch (...) {
+        DM->Rollback();
+        throw;
+    }
+    if (DM->db().inTransaction())
+        DM->CommitOrRollback();
+}
+
 } // namespace
 
 TfrmSql::TfrmSql(QWidget *owner) : TBaseForm(owner)
@@ -302,10 +317,14 @@ void TfrmSql::btnOpenClick()
         AddToHistory(text);
         CloseQuery();
         stBar->setPanel(0, QString());
-        Query q(DM->db());
-        q.setParamCheck(false);
-        q.setSQL(text);
-        DataSet rows = q.open();
+        DataSet rows;
+        // A statement with rows may write too (a procedure, an INSERT ... RETURNING).
+        RunWhole([&] {
+            Query q(DM->db());
+            q.setParamCheck(false);
+            q.setSQL(text);
+            rows = q.open();
+        });
         QList<DataSetColumn> columns;
         for (int i = 0; i < rows.fieldCount(); ++i) {
             const FieldDef &f = rows.fieldDef(i);
@@ -329,11 +348,12 @@ void TfrmSql::btnExecClick()
     Timed(true, [&] {
         AddToHistory(text);
         CloseQuery();
-        Query q(DM->db());
-        q.setParamCheck(false);
-        q.setSQL(text);
-        q.exec();
-        DM->CommitOrRollback();
+        RunWhole([&] {
+            Query q(DM->db());
+            q.setParamCheck(false);
+            q.setSQL(text);
+            q.exec();
+        });
     });
 }
 

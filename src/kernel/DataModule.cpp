@@ -20,7 +20,9 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTimer>
 #include <memory>
+#include <utility>
 
 TDM *DM = nullptr;
 
@@ -274,6 +276,11 @@ bool TDM::WriteAndCommit(const std::function<void()> &writes)
         writes();
         return true;
     }
+    // A forced log-off that came during the unit is carried out once it has ended.
+    const auto afterUnit = qScopeGuard([this] {
+        if (std::exchange(m_logOffWaiting, false))
+            QTimer::singleShot(0, this, [this] { ZIBEventAlerter1EventAlert(QStringLiteral("DISCONNECT"), 1); });
+    });
     // Its reads run in its writing transaction: they see what it wrote so far. The mark
     // goes before the unit ends, so that nothing shown after it reopens one.
     const auto begin = [this] {
@@ -351,6 +358,12 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
     // An event that comes while the user is being warned: the log-off is under way.
     if (m_loggingOff)
         return;
+    // A unit that lets messages run (a recount) must not be committed half-way by the
+    // request's commit, nor by the close that follows: the log-off waits for its end.
+    if (m_unitDepth > 0) {
+        m_logOffWaiting = true;
+        return;
+    }
     bool found = false;
     QString requester;
     try {

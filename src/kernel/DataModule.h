@@ -72,7 +72,8 @@ public:
     // everything written so far is rolled back, so no later commit can store half of it.
     // Returns whether the save was stored.
     // Called again inside `writes`, it only runs its own writes: the outermost one commits
-    // them all as one unit, and a failure anywhere rolls the whole unit back.
+    // them all as one unit, and a failure anywhere rolls the whole unit back. A forced
+    // log-off requested while a unit runs is carried out after its end.
     bool WriteAndCommit(const std::function<void()> &writes);
     // Whether the window of the last save that failed must read again what is stored
     // instead of keeping what was typed: its row had been changed or deleted on another
@@ -113,6 +114,7 @@ private:
     int m_unitDepth = 0;
     bool m_showStored = false;
     bool m_loggingOff = false;
+    bool m_logOffWaiting = false;  // a forced log-off came during a unit
 };
 
 // The data module of the run, created after the main window (nullptr before).

@@ -38,8 +38,8 @@ public:
     static const QString FuelReadings;
 
     // The recounts. Each first removes the leftovers of abandoned documents (CleanUp...,
-    // for the caller to commit on their own), then recomputes every stock and writes it,
-    // uncommitted: telling `progress` the count of rows first, then each row done. A
+    // whose deletions move fuel stocks through the triggers: the caller runs it in the
+    // recount's unit), then recomputes every stock and writes it, uncommitted: telling `progress` the count of rows first, then each row done. A
     // `progress` that throws stops the recount there, with its writes left to roll back.
     struct Progress {
         std::function<void(int count)> start;

@@ -19,12 +19,17 @@
 #include "app/frmSaveRestore.h"
 #include "kernel/schema/Schema.h"
 #include "support/TestDatabase.h"
+#include "support/ShortWaits.h"
 #include "support/TestSupport.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QWindow>
 #include <memory>
+#include <optional>
 
 using namespace test;
 
@@ -88,6 +93,16 @@ protected:
     {
         for (const char *s : statements)
             exec(QString::fromUtf8(s));
+    }
+    // Another program asks this station's user (0) to leave, through `other`.
+    static void requestLogOff(Database &other)
+    {
+        Query(other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')").exec();
+        other.commit();
+        Query post(other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END");
+        post.setParamCheck(false);
+        post.exec();
+        other.commit();
     }
     static QString value(const QString &sql)
     {
@@ -211,12 +226,7 @@ TEST_F(ProgramDbTest, CancelKeepsTheWindowWithAConnectionThatStillObeysAForcedLo
     other.setPath(DbPath);
     other.setUser(DbUser);
     other.connect();
-    Query(other, "INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')").exec();
-    other.commit();
-    Query post(other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END");
-    post.setParamCheck(false);
-    post.exec();
-    other.commit();
+    requestLogOff(other);
     other.disconnect();
     ASSERT_TRUE(waitFor([&] { return main->Disconnect_Timer->isActive(); }, 10000));
     EXPECT_EQ(main->Disconnect_Timer->interval(), 3000);
@@ -596,29 +606,257 @@ TEST_F(ProgramDbTest, FuelRecountFromPurchasesAdjustmentsAndReadings)
     EXPECT_EQ(Query(other, "SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=10").open().field(0).asInteger(), 220);
 }
 
-TEST_F(ProgramDbTest, EscStopsTheRecountAndLeavesTheStocksAsTheyWere)
+// What a person does: through the window system, where a window that another one holds
+// modal takes no input.
+void clickAsAPerson(QWidget *w)
+{
+    QWindow *window = w->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, w->mapTo(w->window(), w->rect().center()));
+}
+void keyAsAPerson(QWidget *w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    ASSERT_NE(w, nullptr);
+    QWindow *window = w->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(window, key, modifiers);
+}
+
+// Runs `act` once, while the recount's loop has written the first of its rows (its
+// clean-up before them) and not yet committed.
+class InTheRecountLoop {
+public:
+    explicit InTheRecountLoop(std::function<void()> act) : m_act(std::move(act))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            TfrmInfos *infos = visibleInfos();
+            if (done || !infos || !infos->pBar->isVisible() || infos->pBar->value() < 1)
+                return;
+            done = true;
+            EXPECT_TRUE(DM->db().inTransaction());
+            m_act();
+        });
+        m_poll.start(0);
+    }
+    bool done = false;
+
+private:
+    std::function<void()> m_act;
+    QTimer m_poll;
+};
+
+// The refusal of the tests: a trigger raising an exception of its own.
+struct RefusingTrigger {
+    RefusingTrigger(const char *table, const char *condition)
+    {
+        ddl("CREATE EXCEPTION E_TEST_REFUSED 'refusé pour le test'");
+        ddl(QStringLiteral("CREATE TRIGGER TEST_REFUSE FOR %1 ACTIVE BEFORE UPDATE AS "
+                           "BEGIN IF (%2) THEN EXCEPTION E_TEST_REFUSED; END")
+                .arg(QLatin1String(table), QLatin1String(condition)));
+    }
+    ~RefusingTrigger()
+    {
+        ddl(QStringLiteral("DROP TRIGGER TEST_REFUSE"));
+        ddl(QStringLiteral("DROP EXCEPTION E_TEST_REFUSED"));
+    }
+    static void ddl(const QString &sql)
+    {
+        Query q(DM->db(), sql);
+        q.setParamCheck(false);
+        q.exec();
+        DM->db().commit();
+    }
+};
+
+TEST_F(ProgramDbTest, ARecountCutShortLeavesEveryStockAsItWas)
+{
+    enum class Cut { Esc, Refusal, RowLocked, LogOffThenEsc, LogOffCloseDueThenEsc };
+    struct Case {
+        const char *name;
+        bool fuel;
+        Cut cut;
+    };
+    const Case cases[] = {
+        {"fuel, Esc in the loop", true, Cut::Esc},
+        {"fuel, the server refuses a tank", true, Cut::Refusal},
+        {"fuel, another station holds a tank", true, Cut::RowLocked},
+        {"fuel, a forced log-off comes, then Esc", true, Cut::LogOffThenEsc},
+        {"fuel, the close of a forced log-off falls due, then Esc", true, Cut::LogOffCloseDueThenEsc},
+        {"articles, Esc in the loop", false, Cut::Esc},
+        {"articles, the server refuses an article", false, Cut::Refusal},
+    };
+    const QString cancelled = QStringLiteral("Mise à jour annulée : aucun stock n'a été modifié.");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Modal::clearHistory();
+        if (c.fuel) {
+            execAll({
+                "INSERT INTO T_CARB (ID_CARB, LIBELLE, QT_ST) VALUES (1, 'Gasoil', 0)",
+                "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST) VALUES (10, 1, 'Cuve A', 20000, 0)",
+                "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST) VALUES (11, 1, 'Cuve B', 20000, 0)",
+                "INSERT INTO T_CPT (ID_CPT, ID_CUVE, LIBELLE) VALUES (100, 10, 'Pompe 1')",
+                "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE) VALUES (1, 1, 100, 0, 600, 600)",
+                // An abandoned reading: the clean-up's deletion gives its 50 l back to the tank.
+                "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE) VALUES (-5, 2, 100, 600, 650, 50)",
+                "INSERT INTO FENT_H (ID_FACT, NOFACT, ID_FOUR, MP, IS_CARB, AVOIR) VALUES (1, '000001', 1, 0, 1, 0)",
+                "INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, ID_CUVE, QTE, AVOIR) VALUES (1, 1, 1, 10, 12.5, 0)",
+                "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, SENS, QTE) VALUES (1, 11, 1, 40)",
+            });
+            // Stocks that drifted: a whole recount would give 1250 - 600 = 650, 40 and 690.
+            execAll({"UPDATE T_CUVE SET QT_ST=5 WHERE ID_CUVE=10", "UPDATE T_CUVE SET QT_ST=8 WHERE ID_CUVE=11",
+                     "UPDATE T_CARB SET QT_ST=999"});
+        } else {
+            execAll({
+                "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (1, 'Huile moteur', 5)",
+                "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (2, 'Filtre', 5)",
+                "INSERT INTO MVT_STK (ID_MVT, ID_ART, SENS, QTE) VALUES (1, 1, 1, 3)",
+                // Leftovers the clean-up removes or puts right: a draft's line, an opening
+                // stock below zero.
+                "INSERT INTO FDET (ID_FACT, NUM, ID_ART, QTE, AVOIR) VALUES (-1, 1, 2, 7, 0)",
+                "INSERT INTO T_STK_INIT (ID_ART, QTE, ID_CUVE) VALUES (2, -4, 0)",
+            });
+        }
+
+        std::optional<RefusingTrigger> refusing;
+        if (c.cut == Cut::Refusal)
+            refusing.emplace(c.fuel ? "T_CUVE" : "FART", c.fuel ? "NEW.ID_CUVE = 11" : "NEW.ID_ART = 2");
+        std::optional<ShortWaits> shortLockWait;
+        Database other;
+        other.setPath(DbPath);
+        other.setUser(DbUser);
+        other.connect();
+        if (c.cut == Cut::RowLocked) {
+            shortLockWait.emplace(Database::AnswerWaitMs, Database::ProbeTimeoutS, 1);
+            Query(other, "UPDATE T_CUVE SET VOLUME=30000 WHERE ID_CUVE=11").exec();
+        }
+        bool alerted = false;
+        const QMetaObject::Connection alerts = QObject::connect(&DM->ZIBEventAlerter1, &EventAlerter::eventAlert,
+                                                                [&] { alerted = true; });
+        InTheRecountLoop act([&] {
+            if (c.cut == Cut::LogOffThenEsc) {
+                requestLogOff(other);
+                EXPECT_TRUE(waitFor([&] { return alerted; }, 10000));
+            }
+            if (c.cut == Cut::LogOffCloseDueThenEsc) {
+                QSignalSpy due(main->Disconnect_Timer, &QTimer::timeout);
+                main->Disconnect_Timer->start(0);
+                EXPECT_TRUE(waitFor([&] { return due.count() >= 2; }, 10000));
+                main->Disconnect_Timer->stop();
+                EXPECT_TRUE(main->isVisible());
+            }
+            if (c.cut != Cut::Refusal && c.cut != Cut::RowLocked)
+                keyAsAPerson(visibleInfos(), Qt::Key_Escape);
+        });
+        const bool byEsc = c.cut != Cut::Refusal && c.cut != Cut::RowLocked;
+        if (byEsc)
+            Modal::answer(pressButton("OK"));
+        else
+            Modal::answer(run([](QWidget *w) {
+                // Told once the recount has ended: its window is gone.
+                EXPECT_EQ(visibleInfos(), nullptr);
+                pressButton("OK")(w);
+            }));
+        EXPECT_FALSE(c.fuel ? StockRecount::RecountFuelStock(main.get()) : StockRecount::RecountArticleStock(main.get()));
+        QObject::disconnect(alerts);
+        other.rollback();
+        refusing.reset();
+        EXPECT_EQ(visibleInfos(), nullptr);
+        if (byEsc) {
+            EXPECT_TRUE(act.done);
+        }
+        if (c.cut == Cut::LogOffCloseDueThenEsc) {
+            // Once the recount has ended, the close goes its way.
+            main->Disconnect_Timer->start(0);
+            EXPECT_TRUE(waitFor([&] { return !main->isVisible(); }, 10000));
+            main->Disconnect_Timer->stop();
+        }
+
+        EXPECT_EQ(Modal::pendingAnswers(), 0);
+        Modal::clearAnswers();
+        const QStringList told = shownMessages();
+        EXPECT_EQ(told.size(), 1) << told.join('|').toStdString();
+        if (byEsc) {
+            EXPECT_EQ(told.value(0), cancelled);
+        } else {
+            EXPECT_TRUE(told.value(0).contains(QStringLiteral("n'ont pas été enregistrées"))) << told.value(0).toStdString();
+            if (c.cut == Cut::Refusal) {
+                EXPECT_TRUE(told.value(0).contains(QStringLiteral("refusé pour le test")));
+            }
+        }
+        if (c.fuel) {
+            EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=10"), "5");
+            EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=11"), "8");
+            EXPECT_EQ(value("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), "999");
+            EXPECT_EQ(count("F_INDEX"), 2) << "the abandoned reading is still there";
+        } else {
+            EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=1"), "5");
+            EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=2"), "5");
+            EXPECT_EQ(count("FDET"), 1);
+            EXPECT_EQ(value("SELECT QTE FROM T_STK_INIT WHERE ID_ART=2"), "-4");
+        }
+        if (c.cut == Cut::LogOffThenEsc) {
+            // The log-off waited for the recount's end, then went its way.
+            EXPECT_TRUE(waitFor([&] { return main->Disconnect_Timer->isActive(); }, 10000));
+            main->Disconnect_Timer->stop();
+            EXPECT_EQ(count("T_LOG_OFF"), 0);
+        }
+        other.disconnect();
+        for (const char *table : {"F_INDEX", "FENT_H", "FDET_H", "MVT_STK_CARB", "T_CPT", "T_CUVE", "T_CARB", "FART",
+                                  "T_STK_INIT", "FDET", "MVT_STK", "T_LOG_OFF", "T_LOGGING"})
+            exec(QStringLiteral("DELETE FROM ") + table);
+        if (!main->isVisible())
+            start();
+    }
+}
+
+TEST_F(ProgramDbTest, NothingElseOfTheProgramTakesInputDuringARecount)
 {
     execAll({
         "INSERT INTO T_CARB (ID_CARB, LIBELLE, QT_ST) VALUES (1, 'Gasoil', 999)",
         "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST) VALUES (10, 1, 'Cuve A', 20000, 5)",
+        "INSERT INTO T_CUVE (ID_CUVE, ID_CARB, LIBELLE, VOLUME, QT_ST) VALUES (11, 1, 'Cuve B', 20000, 8)",
         "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, SENS, QTE) VALUES (1, 10, 1, 300)",
-        "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE) VALUES (-5, 3, 100, 1000, 1050, 50)",
     });
-    exec("UPDATE T_CUVE SET QT_ST=5");
-    exec("UPDATE T_CARB SET QT_ST=999");
-    bool pressed = false;
-    QTimer::singleShot(0, [&] {
-        if (TfrmInfos *infos = visibleInfos()) {
-            QTest::keyClick(infos, Qt::Key_Escape);
-            pressed = true;
+    // The customer list's button and the readings' key, each counting its openings.
+    QHash<QString, int> opened;
+    QHash<QString, WindowRegistry::Opener> kept;
+    for (const char *name : {"mnListClient", "mnIndex"}) {
+        const QString command = QString::fromLatin1(name);
+        kept.insert(command, WindowRegistry::Find(command));
+        WindowRegistry::Register(command, [&opened, command](QWidget *) { ++opened[command]; });
+    }
+    const auto restore = qScopeGuard([&] {
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            if (it.value())
+                WindowRegistry::Register(it.key(), it.value());
+            else
+                WindowRegistry::Unregister(it.key());
         }
+        main->UpdateCommands();
     });
-    EXPECT_FALSE(StockRecount::RecountFuelStock(main.get()));
-    EXPECT_TRUE(pressed);
-    EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=10"), "5");
-    EXPECT_EQ(value("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), "999");
-    // The clean-up was committed before the loop.
-    EXPECT_EQ(count("F_INDEX"), 0);
+    main->UpdateCommands();
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    const auto use = [&] {
+        // As a person would bring the main window forward before using it.
+        QApplication::setActiveWindow(main.get());
+        clickAsAPerson(main->btnClient);
+        keyAsAPerson(main.get(), Qt::Key_F8);
+    };
+
+    InTheRecountLoop act(use);
+    EXPECT_TRUE(StockRecount::RecountFuelStock(main.get()));
+    EXPECT_TRUE(act.done);
+    EXPECT_TRUE(opened.isEmpty()) << opened.keys().join(' ').toStdString();
+    EXPECT_TRUE(Modal::history().isEmpty());
+    // 300 l adjusted on the first tank, nothing on the second.
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=10"), "300");
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=11"), "0");
+    EXPECT_EQ(value("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), "300");
+
+    // Once it has ended, the same takes effect.
+    use();
+    EXPECT_EQ(opened, (QHash<QString, int>{{QStringLiteral("mnListClient"), 1}, {QStringLiteral("mnIndex"), 1}}));
 }
 
 TEST_F(ProgramDbTest, ArticleRecountOnADatabaseMadeByTheScript)
@@ -653,32 +891,6 @@ TEST_F(ProgramDbTest, ArticleRecountOnADatabaseMadeByTheScript)
     EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=4"), "0");
     EXPECT_EQ(value("SELECT QTE FROM T_STK_INIT WHERE ID_ART=4"), "0");
     EXPECT_EQ(count("FDET"), 2);
-}
-
-TEST_F(ProgramDbTest, AFailingRecountIsShownAndRolledBack)
-{
-    execAll({"INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (1, 'Huile moteur', 5)",
-             "INSERT INTO FART (ID_ART, DESIG, QT_ST) VALUES (2, 'Filtre', 5)",
-             "INSERT INTO MVT_STK (ID_MVT, ID_ART, SENS, QTE) VALUES (1, 1, 1, 3)"});
-    // The server refuses the second article's new stock.
-    auto ddl = [](const char *sql) {
-        Query q(DM->db(), QString::fromUtf8(sql));
-        q.setParamCheck(false);
-        q.exec();
-        DM->db().commit();
-    };
-    ddl("CREATE EXCEPTION E_TEST_REFUSED 'refusé pour le test'");
-    ddl("CREATE TRIGGER FART_TEST_REFUSE FOR FART ACTIVE BEFORE UPDATE AS "
-        "BEGIN IF (NEW.ID_ART = 2) THEN EXCEPTION E_TEST_REFUSED; END");
-    Modal::answer(pressButton("OK"));
-    EXPECT_FALSE(StockRecount::RecountArticleStock(main.get()));
-    ddl("DROP TRIGGER FART_TEST_REFUSE");
-    ddl("DROP EXCEPTION E_TEST_REFUSED");
-    ASSERT_EQ(shownMessages().size(), 1);
-    EXPECT_TRUE(shownMessages()[0].contains(QStringLiteral("refusé pour le test")));
-    // The first article's new stock went with the rest.
-    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=1"), "5");
-    EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=2"), "5");
 }
 
 // --- backup and restore ----------------------------------------------------------------

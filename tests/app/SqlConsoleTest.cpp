@@ -319,6 +319,76 @@ TEST_F(SqlConsole, ScriptFailureTellsHowMuchOfTheScriptWasUndone)
     EXPECT_EQ(region(90), QStringLiteral("GARDEE")) << "what the script committed itself stays";
 }
 
+TEST_F(SqlConsole, NoRunLeavesATransactionOpen)
+{
+    // What a second station reads: only what is committed.
+    Database other;
+    other.setPath(db().path());
+    other.setUser(db().user());
+    other.setPassword(DbPassword);
+    other.connect();
+    auto regionElsewhere = [&](int id) {
+        Query q(other, QStringLiteral("SELECT LIBELLE FROM T_WIL WHERE ID_WIL=:ID"));
+        q.setParam(QStringLiteral("ID"), id);
+        const DataSet ds = q.open();
+        return ds.isEmpty() ? QStringLiteral("<none>") : ds.field(QStringLiteral("LIBELLE")).asString();
+    };
+    struct PutBack {
+        ~PutBack()
+        {
+            db().rollback();
+            Query(db(), QStringLiteral("DELETE FROM T_WIL WHERE ID_WIL=90")).exec();
+            Query(db(), QStringLiteral("UPDATE T_WIL SET LIBELLE='RELIZANE' WHERE ID_WIL=48")).exec();
+            Query(db(), QStringLiteral("UPDATE T_WIL SET LIBELLE='ADRAR' WHERE ID_WIL=1")).exec();
+            db().commit();
+        }
+    } putBack;
+
+    enum Button { Open, Exec, SqlProc };
+    struct Case {
+        const char *name;
+        Button button;
+        const char *text;
+        bool fails;
+        int region;            // the region the run writes
+        const char *stored;    // its name as another station then reads it
+    };
+    // The failures are the server's at run time, once the statement has begun to write.
+    const Case cases[] = {
+        {"Exec of a row without its code", Exec, "INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (90, NULL, 'SANS CODE')",
+         true, 90, "<none>"},
+        {"Open of a write with rows that fails", Open,
+         "INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (90, NULL, 'SANS CODE') RETURNING ID_WIL", true, 90, "<none>"},
+        {"SqlProc of a script failing after a write", SqlProc,
+         "UPDATE T_WIL SET LIBELLE='SCRIPT' WHERE ID_WIL=1;\n"
+         "INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (90, NULL, 'SANS CODE');\n",
+         true, 1, "ADRAR"},
+        {"Exec of an update", Exec, "UPDATE T_WIL SET LIBELLE='CONSOLE' WHERE ID_WIL=48", false, 48, "CONSOLE"},
+        {"Open of a write with rows", Open,
+         "INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (90, '90', 'ESSAI CONSOLE') RETURNING ID_WIL", false, 90,
+         "ESSAI CONSOLE"},
+        {"SqlProc of a script", SqlProc, "UPDATE T_WIL SET LIBELLE='SCRIPT' WHERE ID_WIL=1;\n", false, 1, "SCRIPT"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPushButton *button = c.button == Open ? console->btnOpen : c.button == Exec ? console->btnExec : console->btnSqlProc;
+        Modal::clearHistory();
+        // A box shown while the connection holds a writing transaction fails the test (see
+        // the test program's entry point).
+        if (c.fails)
+            EXPECT_FALSE(runFailing(button, QString::fromUtf8(c.text)).isEmpty());
+        else
+            run(button, QString::fromUtf8(c.text));
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(Modal::history().size(), c.fails ? 1 : 0);
+        EXPECT_EQ(regionElsewhere(c.region), QString::fromUtf8(c.stored));
+        if (c.button == Open && !c.fails) {
+            ASSERT_EQ(gridRows(), 1);
+            EXPECT_EQ(console->grdSQL->model()->data(console->grdSQL->model()->index(0, 0)).toString(), QStringLiteral("90"));
+        }
+    }
+}
+
 TEST_F(SqlConsole, LoadsATextFileIntoTheEditor)
 {
     folder.write(QStringLiteral("regions.txt"), QByteArray("SELECT LIBELLE FROM T_WIL\r\nWHERE CODE='16' -- Alg\xc3\xa9rie\r\n"));
