@@ -20,7 +20,6 @@
 #include "patterns/frmQte.h"
 #include "patterns/frmTable.h"
 #include "purchases/frmHA_Carb.h"
-#include "purchases/frmListMvtStk.h"
 #include "purchases/frmMvtStk.h"
 #include "rules/DocumentStore.h"
 #include "sales/frmBL.h"
@@ -30,7 +29,6 @@
 #include "station/frmBord.h"
 #include "station/frmDep.h"
 #include "station/frmDepotBnq.h"
-#include "station/frmListDep.h"
 #include "station/frmMoney_P.h"
 #include "station/frmVcr_P.h"
 #include "support/OtherStation.h"
@@ -467,6 +465,75 @@ protected:
     }
     static QList<TwoStationsCase> dayCases();
 
+    // The day's credit delivery note of BENALI, made from the index window (its totals
+    // stored as a line change stores them):
+    //   1: fuel GASOIL for 1 000.00 at 19 %
+    //   2: 2 x 250.00 of article 1 at 19 % = 500.00
+    // before tax 1 500.00, tax 285.00, with tax 1 785.00.
+    static void dailyNote()
+    {
+        fuel(1, 1, "GASOIL", "10.00", "19.00");
+        article(1, QStringLiteral("HUILE MOTEUR 5L"), "250", "19");
+        Query q(db(), QStringLiteral("INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, NB, ORIGINE, "
+                                     "TO_IMPORT, USERID) VALUES (1, '000001', :D, 3, 0, 0, '', 1, 0, 'MANAGER')"));
+        q.setParam("D", Today());
+        q.exec();
+        exec("INSERT INTO FDET_L (ID_FACT, NUM, ID_ART, TYPE_ART, QTE, P_UNIT, TVA, CTL) VALUES (1, 1, 1, 0, 1, 1000, 19, '1')");
+        exec("INSERT INTO FDET_L (ID_FACT, NUM, ID_ART, TYPE_ART, QTE, P_UNIT, TVA, CTL) VALUES (1, 2, 1, 1, 2, 250, 19, '1')");
+        ASSERT_TRUE(DM->WriteAndCommit([] { StoreTotalsAndPayment(DM->db(), DocumentKind::DeliveryNote, 1); }));
+    }
+    // The daily notes' window on today, BENALI's note shown.
+    static std::unique_ptr<TfrmBL_Glob> dailyNotes()
+    {
+        auto w = std::make_unique<TfrmBL_Glob>();
+        w->Day = Today();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QApplication::processEvents();
+        return w;
+    }
+    // Line `number` of the note changed through its dialog: the fuel line's amount, an
+    // article line's quantity. `refused`: the refusal that follows is answered too.
+    static void changeNoteLine(TfrmBL_Glob &w, int number, int value, bool refused = false)
+    {
+        ASSERT_TRUE(w.qDetBL->dataSet().locate(QStringLiteral("NUM"), number));
+        w.qDetBL->syncViewToCursor();
+        const auto answerRefusal = [refused] {
+            if (refused)
+                Modal::answer(pressButton(QStringLiteral("OK")));
+        };
+        if (w.qDetBL->dataSet().field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel)
+            Modal::answer(onWindow<TfrmVcr_P>([value, answerRefusal](TfrmVcr_P &d) {
+                d.edMtTrm->setAsCurrency(Amount(value));
+                answerRefusal();
+                d.btnPost->click();
+            }));
+        else
+            Modal::answer(onWindow<TfrmQte>([value, answerRefusal](TfrmQte &q) {
+                q.edQte->setAsCurrency(Amount(value));
+                answerRefusal();
+                q.btnOk->click();
+            }));
+        w.btnModifLine->click();
+    }
+    static QStringList noteShown(TfrmBL_Glob &w)
+    {
+        QStringList shown;
+        DataSet &lines = w.qDetBL->dataSet();
+        for (lines.first(); !lines.eof(); lines.next())
+            shown << lines.field("NUM").asString() + u':' + lines.field("QTE").asAmount().toString() + u':'
+                         + lines.field("P_UNIT").asAmount().toString();
+        return shown << w.lTotHT->text() << w.lTotTVA->text() << w.lTotTTC->text();
+    }
+    static Stored storedNote()
+    {
+        return [](Database &db) {
+            return rowsOf(QStringLiteral("SELECT NUM, TYPE_ART, CAST(QTE AS VARCHAR(20)), CAST(P_UNIT AS VARCHAR(20)) FROM FDET_L "
+                                         "WHERE ID_FACT=1 ORDER BY NUM"))(db)
+                   + rowsOf(QStringLiteral("SELECT CAST(MTHT AS VARCHAR(20)), CAST(MTTVA AS VARCHAR(20)) FROM FENT_L"))(db);
+        };
+    }
+
     static QList<TwoStationsCase> cases();
 
     bool keptPaymentsOption = false;
@@ -891,6 +958,44 @@ QList<TwoStationsCase> TwoStations::cases()
          .stored = rowsOf("SELECT LIBELLE, CAST(MONTANT AS VARCHAR(20)) FROM FVCR WHERE ID_VCR=11"),
          .storedRows = {"ESPECES|1600.00"},
          .shown = {"ESPECES", "1600.00"}},
+    };
+    all << TwoStationsCase{
+        .name = "daily delivery note: the fuel line's amount changed on both",
+        .rows = dailyNote,
+        .open = [](const Steps &steps) {
+            auto w = dailyNotes();
+            steps(*w);
+            w->close();
+        },
+        // 1 200.00 there: before tax 1 700.00, tax 323.00, with tax 2 023.00.
+        .elsewhere = [] { changeNoteLine(*dailyNotes(), 1, 1200); },
+        .user = as<TfrmBL_Glob>([](TfrmBL_Glob &w, const std::function<void()> &elsewhere) {
+            elsewhere();
+            changeNoteLine(w, 1, 1500, true);
+            return noteShown(w);
+        }),
+        .stored = storedNote(),
+        .storedRows = {"1|0|1.0000|1200.00", "2|1|2.0000|250.00", "1700.00|323.00"},
+        .shown = {"1:1:1200", "2:2:250", "1 700.00", "323.00", "2 023.00"},
+    };
+    all << TwoStationsCase{
+        .name = "daily delivery note: an article line's quantity changed on both",
+        .rows = dailyNote,
+        .open = [](const Steps &steps) {
+            auto w = dailyNotes();
+            steps(*w);
+            w->close();
+        },
+        // 3 there: 750.00, before tax 1 750.00, tax 332.50, with tax 2 082.50.
+        .elsewhere = [] { changeNoteLine(*dailyNotes(), 2, 3); },
+        .user = as<TfrmBL_Glob>([](TfrmBL_Glob &w, const std::function<void()> &elsewhere) {
+            elsewhere();
+            changeNoteLine(w, 2, 5, true);
+            return noteShown(w);
+        }),
+        .stored = storedNote(),
+        .storedRows = {"1|0|1.0000|1000.00", "2|1|3.0000|250.00", "1750.00|332.50"},
+        .shown = {"1:1:1000", "2:3:250", "1 750.00", "332.50", "2 082.50"},
     };
     all << documentCases() << dayCases();
     return all;
