@@ -15,11 +15,13 @@
 #include "kernel/db/RowWrite.h"
 #include "masterdata/frmCarb.h"
 #include "masterdata/frmClient.h"
+#include "masterdata/frmListCarb.h"
 #include "masterdata/frmFour.h"
 #include "patterns/frmListTable.h"
 #include "patterns/frmQte.h"
 #include "patterns/frmTable.h"
 #include "purchases/frmHA_Carb.h"
+#include "purchases/frmListMvtStk.h"
 #include "purchases/frmMvtStk.h"
 #include "rules/DocumentStore.h"
 #include "sales/frmBL.h"
@@ -29,6 +31,7 @@
 #include "station/frmBord.h"
 #include "station/frmDep.h"
 #include "station/frmDepotBnq.h"
+#include "station/frmListDep.h"
 #include "station/frmMoney_P.h"
 #include "station/frmVcr_P.h"
 #include "support/OtherStation.h"
@@ -150,7 +153,7 @@ Stored rowsOf(const QString &sql)
 }
 
 // The texts of a list's grid, row by row, columns joined with "|".
-[[maybe_unused]] QStringList gridRows(const QAbstractItemModel *model)
+QStringList gridRows(const QAbstractItemModel *model)
 {
     QStringList out;
     for (int r = 0; r < model->rowCount(); ++r) {
@@ -996,6 +999,71 @@ QList<TwoStationsCase> TwoStations::cases()
         .stored = storedNote(),
         .storedRows = {"1|0|1.0000|1000.00", "2|1|3.0000|250.00", "1750.00|332.50"},
         .shown = {"1:1:1000", "2:3:250", "1 750.00", "332.50", "2 082.50"},
+    };
+    all << TwoStationsCase{
+        .name = "expense list: an expense deleted after A's new amount",
+        .rows = expenseRows,
+        .open = window<TfrmListDep>(),
+        .elsewhere = "UPDATE FDEP SET MONTANT=1750.00 WHERE ID_DEP=501",
+        .answers = {"&Oui"},
+        .save = on<TfrmListDep>([](TfrmListDep &w) { w.btnDelete->click(); }),
+        .shows = showing<TfrmListDep>([](TfrmListDep &w) { return gridRows(w.Model) << w.lTot->text().trimmed(); }),
+        .asked = {"Etes-vous sûr de vouloir supprimer cet enregistrement ?"},
+        .stored = rowsOf("SELECT LIBELLE, CAST(MONTANT AS VARCHAR(20)) FROM FDEP WHERE ID_DEP=501"),
+        .storedRows = {"GASOIL GROUPE|1750.00"},
+        .shown = {DateToStr(Today()) + "|GASOIL GROUPE|1 750.00", "1 750.00"},
+    };
+    all << TwoStationsCase{
+        .name = "code table list: a row deleted after A's new label",
+        .rows = [] { fuelType(5, 10, QStringLiteral("SANS PLOMB")); },
+        .open = [](const Steps &steps) {
+            auto list = codeTableList("T_TYPE_CARB", "ID_TYPE", "Types de Carburants", "mnTypeCarb");
+            steps(*list);
+            list->close();
+        },
+        .elsewhere = "UPDATE T_TYPE_CARB SET LIBELLE='SANS PLOMB 95' WHERE ID_TYPE=5",
+        .answers = {"&Oui", "&Oui"},
+        .save = on<TfrmListTable>([](TfrmListTable &w) { w.btnDelete->click(); }),
+        .shows = showing<TfrmListTable>([](TfrmListTable &w) { return gridRows(w.Model); }),
+        .asked = {"Etes-vous sûr de vouloir supprimer cet enregistrement ?",
+                  "Confirmez la suppression définitive de cet enregistrement ?"},
+        .stored = rowsOf("SELECT NO_ORD, LIBELLE FROM T_TYPE_CARB WHERE ID_TYPE=5"),
+        .storedRows = {"10|SANS PLOMB 95"},
+        .shown = {"10|SANS PLOMB 95"},
+    };
+    all << TwoStationsCase{
+        .name = "article stock adjustments' list: an adjustment deleted after A's new motive",
+        .rows = [] {
+            article(1, QStringLiteral("HUILE MOTEUR 5L"), "850.50", "19", "10");
+            exec("INSERT INTO MVT_STK (ID_MVT, ID_ART, DATE_MVT, SENS, P_UNIT, QTE, LIBELLE, USERID, DATEM) VALUES (1, 1, "
+                 + sqlToday() + ", 1, 850.50, 5, 'INVENTAIRE', 'SYSDBA', " + sqlToday() + ")");
+        },
+        .open = window<TfrmListMvtStk>(),
+        .elsewhere = "UPDATE MVT_STK SET LIBELLE='CASSE' WHERE ID_MVT=1",
+        .answers = {"&Oui"},
+        .save = on<TfrmListMvtStk>([](TfrmListMvtStk &w) { w.btnDelete->click(); }),
+        .shows = showing<TfrmListMvtStk>([](TfrmListMvtStk &w) { return gridRows(w.Model); }),
+        .asked = {"Etes-vous sûr de vouloir supprimer ce mouvement ?"},
+        .stored = rowsOf("SELECT LIBELLE, CAST(QTE AS INTEGER) FROM MVT_STK WHERE ID_MVT=1"),
+        .storedRows = {"CASSE|5"},
+        .shown = {DateToStr(Today()) + "|HUILE MOTEUR 5L|5.00|CASSE"},
+    };
+    all << TwoStationsCase{
+        .name = "fuel list: a fuel deleted after A's new price",
+        .rows = [] {
+            family(1, QStringLiteral("ESSENCE"));
+            fuelType(1, 1, QStringLiteral("SUPER"));
+            fuel(30001, 10, QStringLiteral("SUPER"), "10.00", "19.00", "20.00", 5000);
+        },
+        .open = window<TfrmListCarb>(),
+        .elsewhere = "UPDATE T_CARB SET P_VENTE=21.50 WHERE ID_CARB=30001",
+        .answers = {"&Oui"},
+        .save = on<TfrmListCarb>([](TfrmListCarb &w) { w.btnDelete->click(); }),
+        .shows = showing<TfrmListCarb>([](TfrmListCarb &w) { return gridRows(w.Model); }),
+        .asked = {"Etes-vous sûr de vouloir supprimer cet enregistrement ?"},
+        .stored = rowsOf("SELECT LIBELLE, CAST(P_VENTE AS VARCHAR(20)) FROM T_CARB WHERE ID_CARB=30001"),
+        .storedRows = {"SUPER|21.50"},
+        .shown = {"SUPER|10.00|19.00|21.50|5 000"},
     };
     all << documentCases() << dayCases();
     return all;
