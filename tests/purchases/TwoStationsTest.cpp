@@ -17,7 +17,7 @@
 #include "masterdata/frmClient.h"
 #include "masterdata/frmListCarb.h"
 #include "masterdata/frmFour.h"
-#include "patterns/frmListTable.h"
+#include "patterns/CodeTableList.h"
 #include "patterns/frmQte.h"
 #include "patterns/frmTable.h"
 #include "purchases/frmHA_Carb.h"
@@ -276,28 +276,12 @@ protected:
             w->close();
         };
     }
-    // The list of a code table, as its menu item opens it.
-    static std::unique_ptr<TfrmListTable> codeTableList(const QString &table, const QString &key, const QString &caption,
-                                                        const QString &rights)
-    {
-        auto list = std::make_unique<TfrmListTable>();
-        list->TableName = table;
-        list->IdColumn = key;
-        list->LabelColumn = QStringLiteral("LIBELLE");
-        list->ListCaption = caption;
-        list->RightsKey = rights;
-        list->NoOrdMode = true;
-        list->show();
-        QApplication::setActiveWindow(list.get());
-        QApplication::processEvents();
-        return list;
-    }
     // The card of a code table, opened by its list's "Modifier" on the list's first row.
     static std::function<void(const Steps &)> codeTableCard(const QString &table, const QString &key, const QString &caption,
                                                              const QString &rights)
     {
         return [=](const Steps &steps) {
-            auto list = codeTableList(table, key, caption, rights);
+            auto list = showCodeTableList(table, key, caption, rights, true);
             Modal::answer(run([steps](QWidget *card) {
                 steps(*card);
                 card->close();
@@ -527,6 +511,27 @@ protected:
             shown << lines.field("NUM").asString() + u':' + lines.field("QTE").asAmount().toString() + u':'
                          + lines.field("P_UNIT").asAmount().toString();
         return shown << w.lTotHT->text() << w.lTotTVA->text() << w.lTotTTC->text();
+    }
+    // Line `number` of the daily note changed there to `there`, then here to `here`.
+    static TwoStationsCase noteLineChangedOnBoth(std::string name, int number, int there, int here, QStringList stored,
+                                                 QStringList shown)
+    {
+        return {.name = std::move(name),
+                .rows = dailyNote,
+                .open = [](const Steps &steps) {
+                    auto w = dailyNotes();
+                    steps(*w);
+                    w->close();
+                },
+                .elsewhere = [number, there] { changeNoteLine(*dailyNotes(), number, there); },
+                .user = as<TfrmBL_Glob>([number, here](TfrmBL_Glob &w, const std::function<void()> &elsewhere) {
+                    elsewhere();
+                    changeNoteLine(w, number, here, true);
+                    return noteShown(w);
+                }),
+                .stored = storedNote(),
+                .storedRows = std::move(stored),
+                .shown = std::move(shown)};
     }
     static Stored storedNote()
     {
@@ -962,44 +967,14 @@ QList<TwoStationsCase> TwoStations::cases()
          .storedRows = {"ESPECES|1600.00"},
          .shown = {"ESPECES", "1600.00"}},
     };
-    all << TwoStationsCase{
-        .name = "daily delivery note: the fuel line's amount changed on both",
-        .rows = dailyNote,
-        .open = [](const Steps &steps) {
-            auto w = dailyNotes();
-            steps(*w);
-            w->close();
-        },
-        // 1 200.00 there: before tax 1 700.00, tax 323.00, with tax 2 023.00.
-        .elsewhere = [] { changeNoteLine(*dailyNotes(), 1, 1200); },
-        .user = as<TfrmBL_Glob>([](TfrmBL_Glob &w, const std::function<void()> &elsewhere) {
-            elsewhere();
-            changeNoteLine(w, 1, 1500, true);
-            return noteShown(w);
-        }),
-        .stored = storedNote(),
-        .storedRows = {"1|0|1.0000|1200.00", "2|1|2.0000|250.00", "1700.00|323.00"},
-        .shown = {"1:1:1200", "2:2:250", "1 700.00", "323.00", "2 023.00"},
-    };
-    all << TwoStationsCase{
-        .name = "daily delivery note: an article line's quantity changed on both",
-        .rows = dailyNote,
-        .open = [](const Steps &steps) {
-            auto w = dailyNotes();
-            steps(*w);
-            w->close();
-        },
-        // 3 there: 750.00, before tax 1 750.00, tax 332.50, with tax 2 082.50.
-        .elsewhere = [] { changeNoteLine(*dailyNotes(), 2, 3); },
-        .user = as<TfrmBL_Glob>([](TfrmBL_Glob &w, const std::function<void()> &elsewhere) {
-            elsewhere();
-            changeNoteLine(w, 2, 5, true);
-            return noteShown(w);
-        }),
-        .stored = storedNote(),
-        .storedRows = {"1|0|1.0000|1000.00", "2|1|3.0000|250.00", "1750.00|332.50"},
-        .shown = {"1:1:1000", "2:3:250", "1 750.00", "332.50", "2 082.50"},
-    };
+    // 1 200.00 there: before tax 1 700.00, tax 323.00, with tax 2 023.00.
+    all << noteLineChangedOnBoth("daily delivery note: the fuel line's amount changed on both", 1, 1200, 1500,
+                                 {"1|0|1.0000|1200.00", "2|1|2.0000|250.00", "1700.00|323.00"},
+                                 {"1:1:1200", "2:2:250", "1 700.00", "323.00", "2 023.00"});
+    // 3 there: 750.00, before tax 1 750.00, tax 332.50, with tax 2 082.50.
+    all << noteLineChangedOnBoth("daily delivery note: an article line's quantity changed on both", 2, 3, 5,
+                                 {"1|0|1.0000|1000.00", "2|1|3.0000|250.00", "1750.00|332.50"},
+                                 {"1:1:1000", "2:3:250", "1 750.00", "332.50", "2 082.50"});
     all << TwoStationsCase{
         .name = "expense list: an expense deleted after A's new amount",
         .rows = expenseRows,
@@ -1017,7 +992,7 @@ QList<TwoStationsCase> TwoStations::cases()
         .name = "code table list: a row deleted after A's new label",
         .rows = [] { fuelType(5, 10, QStringLiteral("SANS PLOMB")); },
         .open = [](const Steps &steps) {
-            auto list = codeTableList("T_TYPE_CARB", "ID_TYPE", "Types de Carburants", "mnTypeCarb");
+            auto list = showCodeTableList("T_TYPE_CARB", "ID_TYPE", "Types de Carburants", "mnTypeCarb", true);
             steps(*list);
             list->close();
         },
