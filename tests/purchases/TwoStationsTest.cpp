@@ -25,6 +25,7 @@
 #include "purchases/frmMvtStk.h"
 #include "rules/DocumentStore.h"
 #include "sales/frmBL.h"
+#include "sales/frmListVCR.h"
 #include "sales/frmVCR.h"
 #include "station/IndexSteps.h"
 #include "station/frmBL_Glob.h"
@@ -1022,6 +1023,25 @@ QList<TwoStationsCase> TwoStations::cases()
         .stored = rowsOf("SELECT LIBELLE, CAST(QTE AS INTEGER) FROM MVT_STK WHERE ID_MVT=1"),
         .storedRows = {"CASSE|5"},
         .shown = {DateToStr(Today()) + "|HUILE MOTEUR 5L|5.00|CASSE"},
+    };
+    all << TwoStationsCase{
+        .name = "customer payments' list: a payment deleted after A's new amount",
+        .rows = [] {
+            exec("INSERT INTO FVCR (ID_VCR, ID_CLIENT, DATE_VCR, TIME_VCR, ID_FACT, LIBELLE, MONTANT, CHQ) VALUES (11, 3, "
+                 + sqlToday() + ", '09:00:00', -1, 'ESPECES', 1500.00, 0)");
+        },
+        .open = window<TfrmListVCR>([](TfrmListVCR &w) {
+            w.PartnerId = 3;
+            w.lNom->setText(QStringLiteral("BENALI"));
+        }),
+        .elsewhere = "UPDATE FVCR SET MONTANT=1600.00 WHERE ID_VCR=11",
+        .answers = {"&Oui"},
+        .save = on<TfrmListVCR>([](TfrmListVCR &w) { w.btnDelete->click(); }),
+        .shows = showing<TfrmListVCR>([](TfrmListVCR &w) { return gridRows(w.Model); }),
+        .asked = {"Etes-vous sûr de vouloir supprimer cet enregistrement ?"},
+        .stored = rowsOf("SELECT LIBELLE, CAST(MONTANT AS VARCHAR(20)) FROM FVCR WHERE ID_VCR=11"),
+        .storedRows = {"ESPECES|1600.00"},
+        .shown = {DateToStr(Today()) + "|ESPECES|1 600.00"},
     };
     all << TwoStationsCase{
         .name = "fuel list: a fuel deleted after A's new price",
