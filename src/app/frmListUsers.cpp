@@ -36,6 +36,7 @@ DeleteRule TfrmListUsers::UserDeleteRule()
 {
     DeleteRule rule;
     rule.statements = Users::DeletionStatements();
+    rule.comparedColumns = Users::WrittenColumns();
     return rule;
 }
 

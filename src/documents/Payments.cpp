@@ -433,6 +433,7 @@ ListDescription TPaymentList::PaymentDescription(const PaymentKind &kind)
             look.text = QColor(0x80, 0x80, 0x80);
     };
     d.deleteRule.remove = PaymentRemoval(kind.side);
+    d.deleteRule.comparedColumns = PartnerPayments::WrittenColumns(kind.side);
     return d;
 }
 

@@ -87,6 +87,12 @@ DeleteRule PartnerDeleteRule(const PartnerKind &kind)
                        kind.notesInUseMessage}};
     rule.statements = {QStringLiteral("DELETE FROM %1 WHERE %2=:ID").arg(kind.payments, kind.idField),
                        QStringLiteral("DELETE FROM %1 WHERE %2=:ID").arg(kind.table, kind.idField)};
+    // What the card's save writes back. The current balance is kept by the partner's
+    // documents and payments, not by its card.
+    rule.comparedColumns = QStringList{QStringLiteral("NOM"), QStringLiteral("ADR"), QStringLiteral("ID_WIL"),
+                                       QStringLiteral("TEL"), QStringLiteral("FAX"), QStringLiteral("RC"),
+                                       QStringLiteral("MF"),  QStringLiteral("AI"),  QStringLiteral("OLDSOLDE")}
+                           + kind.ownColumns;
     return rule;
 }
 
@@ -156,11 +162,7 @@ CardDescription TPartnerCard::PartnerDescription(const PartnerKind &kind)
     d.hasNavigation = false;
     d.rightAskedByCommands = true;
     d.deleteRule = PartnerDeleteRule(kind);
-    // The current balance is kept by the partner's documents and payments, not by its card.
-    d.writtenColumns = QStringList{QStringLiteral("NOM"), QStringLiteral("ADR"), QStringLiteral("ID_WIL"),
-                                   QStringLiteral("TEL"), QStringLiteral("FAX"), QStringLiteral("RC"),
-                                   QStringLiteral("MF"),  QStringLiteral("AI"),  QStringLiteral("OLDSOLDE")}
-                       + kind.ownColumns;
+    d.writtenColumns = d.deleteRule.comparedColumns;
     return d;
 }
 

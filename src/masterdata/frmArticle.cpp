@@ -36,6 +36,9 @@ DeleteRule ArticleDeleteRule()
     rule.questions = {{QStringLiteral("Etes-vous sûr de vouloir supprimer cet Article ?"), mtWarning},
                       {QStringLiteral("Confirmez la suppression définitive de cet article ?"), mtConfirmation}};
     rule.statements = {QStringLiteral("DELETE FROM FART WHERE ID_ART=:ID")};
+    // What the card's save writes back.
+    rule.comparedColumns = {QStringLiteral("DESIG"), QStringLiteral("ID_FAM"), QStringLiteral("UM"),
+                            QStringLiteral("P_VENTE"), QStringLiteral("P_HA"), QStringLiteral("TVA")};
     return rule;
 }
 
@@ -65,8 +68,7 @@ CardDescription ArticleCard()
     d.rightAskedByCommands = true;
     d.addCaption = QStringLiteral("Nouveau");
     d.deleteRule = ArticleDeleteRule();
-    d.writtenColumns = {QStringLiteral("DESIG"), QStringLiteral("ID_FAM"), QStringLiteral("UM"),
-                        QStringLiteral("P_VENTE"), QStringLiteral("P_HA"), QStringLiteral("TVA")};
+    d.writtenColumns = d.deleteRule.comparedColumns;
     return d;
 }
 

@@ -19,6 +19,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+QStringList TfrmCarb::WrittenColumns()
+{
+    return {QStringLiteral("ID_FAM"), QStringLiteral("LIBELLE"), QStringLiteral("NO_ORD"),
+            QStringLiteral("ID_TYPE_CARB"), QStringLiteral("P_HA"), QStringLiteral("P_VENTE"),
+            QStringLiteral("TVA")};
+}
+
 CardDescription TfrmCarb::Description()
 {
     CardDescription d;
@@ -30,9 +37,7 @@ CardDescription TfrmCarb::Description()
     d.generator = QStringLiteral("GEN_ID_ART");
     d.size = QSize(520, 330);
     d.deleteRule = TfrmListCarb::FuelDeleteRule();
-    d.writtenColumns = {QStringLiteral("ID_FAM"), QStringLiteral("LIBELLE"), QStringLiteral("NO_ORD"),
-                        QStringLiteral("ID_TYPE_CARB"), QStringLiteral("P_HA"), QStringLiteral("P_VENTE"),
-                        QStringLiteral("TVA")};
+    d.writtenColumns = WrittenColumns();
     return d;
 }
 

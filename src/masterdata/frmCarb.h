@@ -15,6 +15,8 @@ public:
     explicit TfrmCarb(QWidget *owner = nullptr);
 
     static CardDescription Description();
+    // What the card's save writes back, and a delete compares with what was read.
+    static QStringList WrittenColumns();
 
     TLookupCombo *cmbFam;
     TLookupCombo *cmbTypeCarb;

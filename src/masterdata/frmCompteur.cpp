@@ -10,6 +10,11 @@
 
 #include <QLineEdit>
 
+QStringList TfrmCompteur::WrittenColumns()
+{
+    return {QStringLiteral("LIBELLE"), QStringLiteral("NO_ORD"), QStringLiteral("ID_CUVE")};
+}
+
 CardDescription TfrmCompteur::Description()
 {
     CardDescription d;
@@ -21,7 +26,7 @@ CardDescription TfrmCompteur::Description()
     d.generator = QStringLiteral("GEN_ID_TABLE");
     d.size = QSize(520, 220);
     d.deleteRule = TfrmListCompteur::MeterDeleteRule();
-    d.writtenColumns = {QStringLiteral("LIBELLE"), QStringLiteral("NO_ORD"), QStringLiteral("ID_CUVE")};
+    d.writtenColumns = WrittenColumns();
     return d;
 }
 

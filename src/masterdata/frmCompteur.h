@@ -13,6 +13,8 @@ public:
     explicit TfrmCompteur(QWidget *owner = nullptr);
 
     static CardDescription Description();
+    // What the card's save writes back, and a delete compares with what was read.
+    static QStringList WrittenColumns();
 
     TNimraNumEdit *edNoOrd;
     QLineEdit *edLib;

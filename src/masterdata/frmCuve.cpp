@@ -10,6 +10,12 @@
 
 #include <QLineEdit>
 
+QStringList TfrmCuve::WrittenColumns()
+{
+    return {QStringLiteral("NO_ORD"), QStringLiteral("LIBELLE"), QStringLiteral("ID_CARB"),
+            QStringLiteral("VOLUME")};
+}
+
 CardDescription TfrmCuve::Description()
 {
     CardDescription d;
@@ -21,8 +27,7 @@ CardDescription TfrmCuve::Description()
     d.generator = QStringLiteral("GEN_ID_TABLE");
     d.size = QSize(520, 250);
     d.deleteRule = TfrmListCuve::TankDeleteRule();
-    d.writtenColumns = {QStringLiteral("NO_ORD"), QStringLiteral("LIBELLE"), QStringLiteral("ID_CARB"),
-                        QStringLiteral("VOLUME")};
+    d.writtenColumns = WrittenColumns();
     return d;
 }
 

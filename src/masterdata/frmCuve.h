@@ -13,6 +13,8 @@ public:
     explicit TfrmCuve(QWidget *owner = nullptr);
 
     static CardDescription Description();
+    // What the card's save writes back, and a delete compares with what was read.
+    static QStringList WrittenColumns();
 
     QLineEdit *edLib;
     TNimraNumEdit *edNoOrd;

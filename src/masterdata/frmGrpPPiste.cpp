@@ -11,6 +11,11 @@
 
 #include <QPushButton>
 
+QStringList TfrmGrpPPiste::WrittenColumns()
+{
+    return {QStringLiteral("NO_GRP"), QStringLiteral("ID_POMPISTE_1"), QStringLiteral("ID_POMPISTE_2")};
+}
+
 CardDescription TfrmGrpPPiste::Description()
 {
     CardDescription d;
@@ -22,7 +27,7 @@ CardDescription TfrmGrpPPiste::Description()
     d.generator = QStringLiteral("GEN_ID_TABLE");
     d.size = QSize(460, 200);
     d.deleteRule = TfrmListGrpPpiste::GroupDeleteRule();
-    d.writtenColumns = {QStringLiteral("NO_GRP"), QStringLiteral("ID_POMPISTE_1"), QStringLiteral("ID_POMPISTE_2")};
+    d.writtenColumns = WrittenColumns();
     return d;
 }
 

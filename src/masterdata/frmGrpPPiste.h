@@ -14,6 +14,8 @@ public:
     explicit TfrmGrpPPiste(QWidget *owner = nullptr);
 
     static CardDescription Description();
+    // What the card's save writes back, and a delete compares with what was read.
+    static QStringList WrittenColumns();
 
     TNimraNumEdit *edNum;
     TLookupCombo *cmbPpiste_1;

@@ -13,6 +13,7 @@ DeleteRule TfrmListCarb::FuelDeleteRule()
     DeleteRule rule;
     rule.usageSql = QStringLiteral("SELECT FIRST 1 ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID");
     rule.statements = {QStringLiteral("DELETE FROM T_CARB WHERE ID_CARB=:ID")};
+    rule.comparedColumns = TfrmCarb::WrittenColumns();
     return rule;
 }
 

@@ -12,6 +12,7 @@ DeleteRule TfrmListCompteur::MeterDeleteRule()
     DeleteRule rule;
     rule.usageSql = QStringLiteral("SELECT FIRST 1 ID_INDEX FROM F_INDEX WHERE ID_CPT=:ID");
     rule.statements = {QStringLiteral("DELETE FROM T_CPT WHERE ID_CPT=:ID")};
+    rule.comparedColumns = TfrmCompteur::WrittenColumns();
     return rule;
 }
 

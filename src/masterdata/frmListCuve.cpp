@@ -11,6 +11,7 @@ DeleteRule TfrmListCuve::TankDeleteRule()
     DeleteRule rule;
     rule.usageSql = QStringLiteral("SELECT FIRST 1 ID_CPT FROM T_CPT WHERE ID_CUVE=:ID");
     rule.statements = {QStringLiteral("DELETE FROM T_CUVE WHERE ID_CUVE=:ID")};
+    rule.comparedColumns = TfrmCuve::WrittenColumns();
     return rule;
 }
 

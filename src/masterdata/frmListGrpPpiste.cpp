@@ -44,6 +44,7 @@ DeleteRule TfrmListGrpPpiste::GroupDeleteRule()
     rule.usageMessage = QStringLiteral("Ce groupe a des index ou des versements !\rSuppression impossible.");
     rule.questions = {{QStringLiteral("Etes-vous sûr de vouloir supprimer ce groupe ?")}};
     rule.statements = {QStringLiteral("DELETE FROM T_GRP_POMPISTE WHERE ID_GRP=:ID")};
+    rule.comparedColumns = TfrmGrpPPiste::WrittenColumns();
     return rule;
 }
 

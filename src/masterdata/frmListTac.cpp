@@ -33,6 +33,7 @@ DeleteRule TfrmListTac::VoucherDeleteRule()
     // The payments' voucher counts name the kind; the payments themselves do not.
     rule.usageSql = QStringLiteral("SELECT FIRST 1 ID_TAC FROM F_VCR_P_INFOS WHERE ID_TAC=:ID");
     rule.statements = {QStringLiteral("DELETE FROM T_TAC WHERE ID_TAC=:ID")};
+    rule.comparedColumns = TfrmTac::WrittenColumns();
     return rule;
 }
 

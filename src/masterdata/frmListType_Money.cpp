@@ -83,6 +83,7 @@ DeleteRule TfrmListType_Money::MoneyDeleteRule()
     // pieces of that kind and its total.
     rule.usageSql = QStringLiteral("SELECT FIRST 1 ID_MONEY FROM F_MONEY WHERE ID_MONEY=:ID");
     rule.statements = {QStringLiteral("DELETE FROM T_TYPE_MONEY WHERE ID_MONEY=:ID")};
+    rule.comparedColumns = TfrmTypeMoney::WrittenColumns();
     return rule;
 }
 

@@ -36,6 +36,7 @@ DeleteRule TfrmListWilaya::WilayaDeleteRule()
     rule.usageSql = QStringLiteral("SELECT ID_WIL FROM FCL WHERE ID_WIL=:ID UNION "
                                    "SELECT ID_WIL FROM FFR WHERE ID_WIL=:ID");
     rule.statements = {QStringLiteral("DELETE FROM T_WIL WHERE ID_WIL=:ID")};
+    rule.comparedColumns = TfrmWilaya::WrittenColumns();
     return rule;
 }
 

@@ -7,6 +7,11 @@
 
 #include <QLineEdit>
 
+QStringList TfrmPompiste::WrittenColumns()
+{
+    return {QStringLiteral("NOM"), QStringLiteral("INFOS")};
+}
+
 CardDescription TfrmPompiste::Description()
 {
     CardDescription d;
@@ -21,7 +26,7 @@ CardDescription TfrmPompiste::Description()
     d.startOnLastRow = true;
     d.warnOnRefusal = true;
     d.deleteRule = TfrmListPompiste::AttendantDeleteRule();
-    d.writtenColumns = {QStringLiteral("NOM"), QStringLiteral("INFOS")};
+    d.writtenColumns = WrittenColumns();
     return d;
 }
 

@@ -10,6 +10,8 @@ public:
     explicit TfrmPompiste(QWidget *owner = nullptr);
 
     static CardDescription Description();
+    // What the card's save writes back, and a delete compares with what was read.
+    static QStringList WrittenColumns();
 
     QLineEdit *edNom;
     QLineEdit *edInfos;

@@ -43,6 +43,12 @@ TLookupCombo *lookupBox(QWidget *parent, const QString &name)
 
 } // namespace
 
+QStringList TfrmTac::WrittenColumns()
+{
+    return {QStringLiteral("NO_ORD"), QStringLiteral("LIBELLE"), QStringLiteral("VALEUR"),
+            QStringLiteral("ID_FAM"), QStringLiteral("ID_CARB"), QStringLiteral("NB_LITRE")};
+}
+
 CardDescription TfrmTac::Description()
 {
     CardDescription d;
@@ -57,8 +63,7 @@ CardDescription TfrmTac::Description()
     d.deleteRule = TfrmListTac::VoucherDeleteRule();
     d.deleteRule.usageMessage = QStringLiteral("Ce Tac est déjà utilisé !\rSuppression impossible.");
     d.deleteRule.questions = {{QStringLiteral("Etes-vous sûr de vouloir supprimer ce tac ?")}};
-    d.writtenColumns = {QStringLiteral("NO_ORD"), QStringLiteral("LIBELLE"), QStringLiteral("VALEUR"),
-                        QStringLiteral("ID_FAM"), QStringLiteral("ID_CARB"), QStringLiteral("NB_LITRE")};
+    d.writtenColumns = WrittenColumns();
     return d;
 }
 

@@ -15,6 +15,8 @@ public:
     explicit TfrmTac(QWidget *owner = nullptr);
 
     static CardDescription Description();
+    // What the card's save writes back, and a delete compares with what was read.
+    static QStringList WrittenColumns();
 
     TNimraNumEdit *edNoOrd;
     TLookupCombo *cmbFamTac;

@@ -10,6 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+QStringList TfrmTypeMoney::WrittenColumns()
+{
+    return {QStringLiteral("TYPE_MONEY"), QStringLiteral("VAL_MONEY"), QStringLiteral("LIB_MONEY")};
+}
+
 CardDescription TfrmTypeMoney::Description()
 {
     CardDescription d;
@@ -23,7 +28,7 @@ CardDescription TfrmTypeMoney::Description()
     d.closeQuestion = QStringLiteral("Voulez-vous enregistrer les modifications apportées au vendeur ?");
     d.hasNavigation = false;
     d.deleteRule = TfrmListType_Money::MoneyDeleteRule();
-    d.writtenColumns = {QStringLiteral("TYPE_MONEY"), QStringLiteral("VAL_MONEY"), QStringLiteral("LIB_MONEY")};
+    d.writtenColumns = WrittenColumns();
     return d;
 }
 

@@ -14,6 +14,8 @@ class TfrmTypeMoney : public TRecordWindow {
 public:
     explicit TfrmTypeMoney(QWidget *owner = nullptr);
     static CardDescription Description();
+    // What the card's save writes back, and a delete compares with what was read.
+    static QStringList WrittenColumns();
 
     QComboBox *cmbTypeMoney;      // "Billet", "Pièce": the position is TYPE_MONEY
     TNimraNumEdit *edValMoney;

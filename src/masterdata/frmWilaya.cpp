@@ -8,6 +8,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+QStringList TfrmWilaya::WrittenColumns()
+{
+    return {QStringLiteral("CODE"), QStringLiteral("LIBELLE")};
+}
+
 CardDescription TfrmWilaya::Description()
 {
     CardDescription d;
@@ -19,7 +24,7 @@ CardDescription TfrmWilaya::Description()
     d.size = QSize(460, 170);
     d.addCaption = QStringLiteral("&Nouvelle");
     d.deleteRule = TfrmListWilaya::WilayaDeleteRule();
-    d.writtenColumns = {QStringLiteral("CODE"), QStringLiteral("LIBELLE")};
+    d.writtenColumns = WrittenColumns();
     return d;
 }
 

@@ -12,6 +12,8 @@ public:
     // `rows`: the region list's rows, which the card shows and moves through.
     TfrmWilaya(QWidget *owner, DataSetModel *rows);
     static CardDescription Description();
+    // What the card's save writes back, and a delete compares with what was read.
+    static QStringList WrittenColumns();
 
     QLineEdit *edCode;
     QLineEdit *edLib;

@@ -40,6 +40,10 @@ struct DeleteRule {
     // Or, when set, what deletes the row in place of the statements, in the same unit,
     // with what the window read of it.
     std::function<void(qint64 id, const RowAsRead &asRead)> remove;
+    // The columns a delete from a list compares: those the card's save writes back (its
+    // writtenColumns). A list hands over what its row holds of them, so that the row goes
+    // only while it is still the one the user sees; the card hands over its own reading.
+    QStringList comparedColumns;
 
     // The refusal's message, empty when nothing uses the row.
     QString UsageMessage(qint64 id) const;

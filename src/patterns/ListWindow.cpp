@@ -1,4 +1,5 @@
 #include "patterns/ListWindow.h"
+#include "rules/Documents.h"
 #include "forms/WriteRights.h"
 
 #include "kernel/Command.h"
@@ -561,7 +562,7 @@ bool TListWindow::ConfirmDelete()
 
 void TListWindow::DeleteRow(qint64 id)
 {
-    d.deleteRule.Delete(id);
+    d.deleteRule.Delete(id, ColumnsAsRead(Rows(), d.deleteRule.comparedColumns));
 }
 
 void TListWindow::btnDeleteClick()

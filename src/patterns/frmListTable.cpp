@@ -65,6 +65,7 @@ void TfrmListTable::BeforeShow()
     d.columns = {key, label};
     d.deleteRule.statements = {QStringLiteral("DELETE FROM ") + TableName + QStringLiteral(" WHERE ") + IdColumn
                                + QStringLiteral("=:ID")};
+    d.deleteRule.comparedColumns = TfrmTable::WrittenColumns(NoOrdMode, LabelColumn);
     // Where each code is used: a code still in use keeps its row, whatever the table.
     static const struct {
         const char *table, *usage;

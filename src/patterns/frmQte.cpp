@@ -250,6 +250,8 @@ void TfrmQte::StoreLine(Amount qty, int tankId)
     line.rate = edTVA->AsCurrency();
     line.purchasePrice = PurchasePrice;
     line.designation = lDesig->text();
+    if (line.number > 0)
+        line.asRead = AsRead;
     CheckLineFits(line.number, line.qty, line.price, line.rate);
     Line = line;
     // Refused, the unit told the user why: what was typed stays for another try.

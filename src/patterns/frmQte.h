@@ -48,6 +48,11 @@ public:
     bool Changed = false;
     // What OK accepted (a slip reads the boxes instead).
     DocumentLine Line;
+    // In the change mode, the line as the document's window read it (LineAsRead): it is
+    // rewritten only while it still holds that. A refused try reads the lines again, which
+    // must not make another station's change pass for this one's, so the caller sets it
+    // once, before the dialog shows.
+    RowAsRead AsRead;
 
     // Context the callers hand over and the dialog keeps.
     Amount OldQty;

@@ -26,6 +26,11 @@ TfrmTable::TfrmTable(QWidget *owner, DataSetModel *rows) : TRecordWindow(owner, 
     AddField(QStringLiteral("Libellé : "), edLib);
 }
 
+QStringList TfrmTable::WrittenColumns(bool noOrdMode, const QString &labelColumn)
+{
+    return noOrdMode ? QStringList{QStringLiteral("NO_ORD"), labelColumn} : QStringList{labelColumn};
+}
+
 QString TfrmTable::GeneratorOf(const QString &table)
 {
     return table.compare(QLatin1String("T_TAXES"), Qt::CaseInsensitive) == 0 ? QStringLiteral("GEN_ID_ART")
@@ -45,7 +50,7 @@ void TfrmTable::BeforeShow()
     d.hasDelete = false;
     d.hasNavigation = false;
     d.rightAskedByCommands = true;
-    d.writtenColumns = NoOrdMode ? QStringList{QStringLiteral("NO_ORD"), LabelColumn} : QStringList{LabelColumn};
+    d.writtenColumns = WrittenColumns(NoOrdMode, LabelColumn);
     btnDelete->hide();
     mnDelete->setVisible(false);
     btnPrior->hide();

@@ -30,6 +30,8 @@ public:
     // Taxes share their keys with articles and fuels; every other code table draws from
     // the tables' generator.
     static QString GeneratorOf(const QString &table);
+    // The columns the card writes back: the label, and the order where the table keeps one.
+    static QStringList WrittenColumns(bool noOrdMode, const QString &labelColumn);
     // Whether a tax, a fuel or an article already holds the key.
     static bool IsArticleKeyTaken(qint64 id);
     // `id`, drawn from the articles' generator, or the generator's next value that no tax,

@@ -21,7 +21,7 @@ const QString BaseSql = QStringLiteral("SELECT ID_MVT, A.ID_ART, DATE_MVT, QTE, 
 
 ListDescription TfrmListMvtStk::Description()
 {
-    ListDescription d = TStockMovementList::CommonDescription(QStringLiteral("MVT_STK"));
+    ListDescription d = TStockMovementList::CommonDescription(QStringLiteral("MVT_STK"), QStringLiteral("ID_ART"));
     d.name = QStringLiteral("frmListMvtStk");
     d.rightsKey = QStringLiteral("mnRegulStock");
     d.statement.select = BaseSql;

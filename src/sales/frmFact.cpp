@@ -468,10 +468,7 @@ bool TFrmFact::StoreLineChange(const std::function<void()> &writeLine)
 
 bool TFrmFact::StoreLine(const DocumentLine &line)
 {
-    DocumentLine written = line;
-    if (written.number > 0 && written.number == m_editedLine)
-        written.asRead = m_editedLineAsRead;
-    return StoreLineChange([&] { WriteDocumentLine(DM->db(), written); });
+    return StoreLineChange([&] { WriteDocumentLine(DM->db(), line); });
 }
 
 bool TFrmFact::IsOwnLatestInvoice(qint64 id, const QString &user)
@@ -982,18 +979,7 @@ bool TFrmFact::RunLineEditor(const QString &designationField)
     qte.Sign = InvoiceSign;
     qte.lDesig->setText(lines.field(QStringLiteral("ID_ART")).asString() + QStringLiteral(" - ")
                         + lines.field(designationField).asString());
-    // The line is rewritten only as it was read here: a failed try reads the lines again,
-    // which must not make another station's change pass for this one's.
-    m_editedLine = qte.LineNum;
-    m_editedLineAsRead = LineAsRead(lines);
-    struct Forget {
-        TFrmFact *w;
-        ~Forget()
-        {
-            w->m_editedLine = 0;
-            w->m_editedLineAsRead = RowAsRead();
-        }
-    } forget{this};
+    qte.AsRead = LineAsRead(lines);
     const bool stored = qte.ExecAndStore(LineStore());
     return stored && qte.Changed;
 }

@@ -293,9 +293,6 @@ protected:
     ListStatement m_lines;   // the invoice's lines, in the order of the title clicked last
     // The header as the boxes show it, which its save must still find stored.
     RowAsRead m_headerAsRead;
-    // The line the line editor is open on, as it was read when it opened.
-    int m_editedLine = 0;
-    RowAsRead m_editedLineAsRead;
 
 private:
     void ReopenInvoices();

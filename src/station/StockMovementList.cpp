@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-ListDescription TStockMovementList::CommonDescription(const QString &table)
+ListDescription TStockMovementList::CommonDescription(const QString &table, const QString &subjectColumn)
 {
     ListDescription d;
     d.caption = QStringLiteral("Listing des Mvts de stock");
@@ -32,6 +32,7 @@ ListDescription TStockMovementList::CommonDescription(const QString &table)
     DeleteQuestionBox question{QStringLiteral("Etes-vous sûr de vouloir supprimer ce mouvement ?"), mtWarning};
     d.deleteRule.questions = {question};
     d.deleteRule.statements = {Stock::AdjustmentDeletion(table)};
+    d.deleteRule.comparedColumns = Stock::AdjustmentColumns(subjectColumn);
     return d;
 }
 

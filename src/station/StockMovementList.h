@@ -21,8 +21,9 @@ public:
     void edSearchChange();
 
     // The shared part of the two lists' descriptions: caption, key, order, counts, search
-    // box, removals in red, the listing's title and the delete from `table`.
-    static ListDescription CommonDescription(const QString &table);
+    // box, removals in red, the listing's title and the delete from `table`, whose
+    // adjustments are of what `subjectColumn` names (an article, a tank).
+    static ListDescription CommonDescription(const QString &table, const QString &subjectColumn);
 
 protected:
     void AfterShow() override;

@@ -405,7 +405,7 @@ bool TfrmBL_Glob::StoreLine(const DocumentLine &line)
         });
     }
     qDetBL->refresh();
-    return stored;
+    return stored || DM->LastSaveShowsStored();
 }
 
 void TfrmBL_Glob::UpdateLineCommands()
@@ -508,6 +508,8 @@ void TfrmBL_Glob::btnModifLineClick()
         QWidget *w;
         ~Unfreeze() { w->setUpdatesEnabled(true); }
     } unfreeze{grdBL_Glob};
+    // The line is rewritten only while it holds what was read here.
+    const RowAsRead asRead = LineAsRead(rows);
     if (rows.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel) {
         {
             TfrmVcr_P dlg(this);
@@ -519,6 +521,7 @@ void TfrmBL_Glob::btnModifLineClick()
             dlg.LineAmount = rows.field(QStringLiteral("MONTANT")).asAmount();
             dlg.FuelId = art;
             dlg.LineNo = n;
+            dlg.AsRead = asRead;
             dlg.Day = Day;
             Modal::exec(&dlg);
         }
@@ -542,10 +545,12 @@ void TfrmBL_Glob::btnModifLineClick()
             dlg.TvaRate = rows.field(QStringLiteral("TVA")).asAmount();
             dlg.Sign = 1;
             dlg.lDesig->setText(QString::number(art) + QStringLiteral(" - ") + rows.field(QStringLiteral("DESIG_ART")).asString());
+            dlg.AsRead = asRead;
             changed = dlg.ExecAndStore([this](const DocumentLine &line) { return StoreLine(line); }) && dlg.Changed;
         }
         OpenLines();
-        if (changed)
+        // Refused, the lines read again may hold another station's change: the totals follow them.
+        if (changed || DM->LastSaveShowsStored())
             ComputeNoteTotals();
     }
     SelectLine(n);

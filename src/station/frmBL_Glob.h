@@ -85,7 +85,9 @@ public:
     // Stores in the note the totals of its lines as they stand in the database.
     void SaveNoteTotals();
     // A line the line dialogs accepted, written with the note's totals from its stored
-    // lines as one unit; the lines are read again whatever the database kept.
+    // lines as one unit; the lines are read again whatever the database kept. True when
+    // the dialog may close: stored, or refused because another station changed the line
+    // since (it can never be saved as typed; the window shows what is stored).
     bool StoreLine(const DocumentLine &line);
 
     void FormShow();

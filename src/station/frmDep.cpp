@@ -24,6 +24,7 @@ DeleteRule TfrmDep::ExpenseDeleteRule(const QString &question)
     DeleteRule rule;
     rule.questions = {{question}};
     rule.remove = [](qint64 id, const RowAsRead &asRead) { Expenses(DM->db()).Delete(id, asRead); };
+    rule.comparedColumns = Expenses::WrittenColumns();
     return rule;
 }
 

@@ -16,7 +16,7 @@ const QString BaseSql = QStringLiteral("SELECT ID_MVT, A.ID_CUVE, DATE_MVT,     
 
 ListDescription TfrmListMvtStk_Carb::Description()
 {
-    ListDescription d = TStockMovementList::CommonDescription(QStringLiteral("MVT_STK_CARB"));
+    ListDescription d = TStockMovementList::CommonDescription(QStringLiteral("MVT_STK_CARB"), QStringLiteral("ID_CUVE"));
     d.name = QStringLiteral("frmListMvtStk_Carb");
     d.rightsKey = QStringLiteral("mnMvt_Stk_Carb");
     d.statement.select = BaseSql;

@@ -158,12 +158,18 @@ void TfrmVcr_P::btnPostClick()
             InsertFuelLine(DM->db(), written, doc, fuel, amount, r);
         else
             WriteFuelLineChange(DM->db(), written, doc, int(LineNo), change.fuelId, change.amount, change.rate,
-                                change.fuelLabel);
+                                change.fuelLabel, AsRead);
         // The document's totals as its window computes them, over all its lines.
         StoreTotalsAndPayment(DM->db(), written, doc);
     });
-    if (!stored)
-        return;  // the user was told; the dialog stays open with what was typed
+    if (!stored) {
+        // The user was told. Another station's change of the line can never be saved over
+        // as typed: the dialog closes on it, for the window to show what is stored; any
+        // other refusal keeps what was typed for another try.
+        if (DM->LastSaveShowsStored())
+            reject();
+        return;
+    }
     DocId = doc;
     accept();
 }

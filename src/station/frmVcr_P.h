@@ -27,6 +27,9 @@ public:
     qint64 FuelId = -1;
     Amount LineAmount;
     qint64 LineNo = 0;
+    // In the change mode, the line as the window that opened the dialog read it
+    // (LineAsRead): it is rewritten only while it still holds that.
+    RowAsRead AsRead;
     QDate Day;
     // A document window that writes the line itself: "Valider" checks and hands the change
     // to it, and the dialog closes once it is stored.

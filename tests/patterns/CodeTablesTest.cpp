@@ -6,6 +6,7 @@
 #include "kernel/Globals.h"
 #include "forms/StatusPanels.h"
 #include "kernel/db/Query.h"
+#include "patterns/CodeTableList.h"
 #include "patterns/frmListTable.h"
 #include "forms/WindowRegistry.h"
 #include "patterns/frmTable.h"
@@ -78,17 +79,7 @@ protected:
     std::unique_ptr<TfrmListTable> openList(const QString &table, const QString &key, const QString &caption,
                                             const QString &rights, bool noOrd = false)
     {
-        auto list = std::make_unique<TfrmListTable>();
-        list->TableName = table;
-        list->IdColumn = key;
-        list->LabelColumn = QStringLiteral("LIBELLE");
-        list->ListCaption = caption;
-        list->RightsKey = rights;
-        list->NoOrdMode = noOrd;
-        list->show();
-        QApplication::setActiveWindow(list.get());
-        QApplication::processEvents();
-        return list;
+        return showCodeTableList(table, key, caption, rights, noOrd);
     }
 
     // Opens the card from the list and runs `script` on it.
