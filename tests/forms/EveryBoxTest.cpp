@@ -153,12 +153,16 @@ void makeTypable(QWidget *box, QWidget *window)
     }
     if (auto *edit = qobject_cast<QLineEdit *>(box))
         edit->setReadOnly(false);
+    if (auto *picker = qobject_cast<QAbstractSpinBox *>(box))
+        picker->setReadOnly(false);
     QApplication::processEvents();
 }
 
 // Clicks into `edit` where the caret lands at `position` of its text.
 void clickAt(QLineEdit *edit, int position)
 {
+    // The box scrolls its text as it paints it, where its width allows: as a person sees it.
+    edit->repaint();
     for (int x = 0; x < edit->width(); ++x)
         if (edit->cursorPositionAt(QPoint(x, edit->height() / 2)) == position) {
             QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
