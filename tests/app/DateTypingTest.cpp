@@ -158,27 +158,15 @@ const char *nameOf(Click c)
     return "";
 }
 
-// Clicks into `edit` where the caret lands at `position` of its text.
-void clickAt(QLineEdit *edit, int position)
-{
-    edit->repaint();
-    for (int x = 0; x < edit->width(); ++x)
-        if (edit->cursorPositionAt(QPoint(x, edit->height() / 2)) == position) {
-            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
-            return;
-        }
-    ADD_FAILURE() << "no place for the caret at " << position << " in " << edit->objectName().toStdString();
-}
-
 void click(QWidget *box, QLineEdit *edit, Click where)
 {
     box->setFocus();
     switch (where) {
-    case Click::Start: clickAt(edit, 0); break;
-    case Click::MonthMiddle: clickAt(edit, 4); break;
-    case Click::End: clickAt(edit, 10); break;
+    case Click::Start: clickAtCaret(edit, 0); break;
+    case Click::MonthMiddle: clickAtCaret(edit, 4); break;
+    case Click::End: clickAtCaret(edit, 10); break;
     case Click::WholeSelected:
-        clickAt(edit, 4);
+        clickAtCaret(edit, 4);
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         break;
     }
@@ -266,7 +254,7 @@ TEST_F(EveryDateBox, TakesAWholeDateWhereverTheClickPutTheCursorAndRefusesADateT
 }
 
 // The calendar takes a date typed into its month as the boxes do, and keeps its day when
-// the date cannot be.
+// the date cannot be: Enter then picks the day it shows.
 TEST_F(EveryDateBox, TheCalendarTakesAWholeDateTypedAndKeepsItsDayForOneThatCannotBe)
 {
     const struct {
@@ -283,6 +271,7 @@ TEST_F(EveryDateBox, TheCalendarTakesAWholeDateTypedAndKeepsItsDayForOneThatCann
         auto *month = calendar.myCalend->findChild<QTableView *>();
         month->setFocus();
         QTest::keyClicks(month, QString::fromLatin1(t.keys));
+        QTest::keyClick(month, Qt::Key_Return);
         EXPECT_EQ(calendar.myCalend->selectedDate(), t.picked);
         EXPECT_EQ(calendar.myCalend->monthShown(), t.picked.month());
         EXPECT_EQ(shownMessages(), QStringList());

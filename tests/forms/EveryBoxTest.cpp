@@ -158,19 +158,6 @@ void makeTypable(QWidget *box, QWidget *window)
     QApplication::processEvents();
 }
 
-// Clicks into `edit` where the caret lands at `position` of its text.
-void clickAt(QLineEdit *edit, int position)
-{
-    // The box scrolls its text as it paints it, where its width allows: as a person sees it.
-    edit->repaint();
-    for (int x = 0; x < edit->width(); ++x)
-        if (edit->cursorPositionAt(QPoint(x, edit->height() / 2)) == position) {
-            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
-            return;
-        }
-    ADD_FAILURE() << "no place for the caret at " << position << " in " << edit->objectName().toStdString();
-}
-
 // The width a line edit has for its text.
 int roomForText(QLineEdit *box)
 {
@@ -225,7 +212,7 @@ TEST_F(EveryBox, AWholeDateTypedLandsWholeWhereverTheCaretStood)
                 else
                     edit->setText(QStringLiteral("01/01/2026"));
                 box->setFocus();
-                clickAt(edit, position);
+                clickAtCaret(edit, position);
                 QTest::keyClicks(box, QStringLiteral("12122026"));
                 const QDate shown = picker ? picker->date() : StrToDate(edit->text().trimmed());
                 EXPECT_EQ(shown, typedDate) << edit->text().toStdString();
