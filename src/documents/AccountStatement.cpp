@@ -124,10 +124,10 @@ TAccountStatement::TAccountStatement(QWidget *owner, const StatementSide &side, 
     row = new QHBoxLayout;
     rows->addLayout(row);
     row->addWidget(new QLabel(QStringLiteral("Du :"), top));
-    DateDeb = new TPeriodDateBox(top, QStringLiteral("DateDeb"));
+    DateDeb = new TPeriodDateBox(top, QStringLiteral("DateDeb"), PeriodBound::Start, PeriodRefusal::Info);
     row->addWidget(DateDeb);
     row->addWidget(new QLabel(QStringLiteral("Au :"), top));
-    DateFin = new TPeriodDateBox(top, QStringLiteral("DateFin"));
+    DateFin = new TPeriodDateBox(top, QStringLiteral("DateFin"), PeriodBound::End, PeriodRefusal::Info);
     row->addWidget(DateFin);
     btnOk = NewButton(top, QStringLiteral("btnOk"), QStringLiteral("OK"), QStringLiteral("Afficher la situation"));
     btnVerse = NewButton(top, QStringLiteral("btnVerse"), QStringLiteral("Vers."), QStringLiteral("Versements"));

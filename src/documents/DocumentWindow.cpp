@@ -77,7 +77,7 @@ bool CheckDocumentHeader(const DocumentHeaderBoxes &b)
                       b.number);
     const QDate date = StrToDate(b.date->text());
     if (!date.isValid())
-        return refuse(bl ? QStringLiteral("La date du BL est invalide !") : QStringLiteral("La date facture est invalide !"), b.date);
+        return refuse(DocumentDateRefused(bl), b.date);
     if (date.year() != ExerciseYear)
         return refuse(bl ? QStringLiteral("La date du BL ne correspond pas à l'exercice en cours !")
                          : QStringLiteral("La date facture ne correspond pas à l'exercice en cours !"),
@@ -233,8 +233,13 @@ void StretchColumn(QWidget *window, QTableView *grid, DataSetModel *lines, const
         lines->setColumnWidth(stretched, width);
 }
 
+QString DocumentDateRefused(bool deliveryNote)
+{
+    return deliveryNote ? QStringLiteral("La date du BL est invalide !") : QStringLiteral("La date facture est invalide !");
+}
+
 void NewDocumentHeader(DocumentHeader &h, QWidget *window, const QString &partner, const QString &partnerCaption,
-                       const QString &pickerHint)
+                       const QString &pickerHint, DateRefusal refuseDate)
 {
     h.pnlFact = new QFrame(window);
     QFrame *pnl = h.pnlFact;
@@ -250,7 +255,7 @@ void NewDocumentHeader(DocumentHeader &h, QWidget *window, const QString &partne
     h.edNoFact = edit(QStringLiteral("edNoFact"), 6);
     h.edNoFact->setMaximumWidth(90);
     h.edDFact = edit(QStringLiteral("edDFact"), 10);
-    TypeDateBySection(h.edDFact);
+    TypeDates(h.edDFact, std::move(refuseDate));
     h.edDFact->setMaximumWidth(100);
     h.btnCalend = NewButton(pnl, QStringLiteral("btnCalend"), QStringLiteral("..."), QStringLiteral("Afficher le calendrier"));
     h.btnCalend->setFixedWidth(28);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/NimraNumEdit.h"
+#include "forms/DateTyping.h"
 #include "kernel/Amount.h"
 #include "kernel/Format.h"
 #include "kernel/Modal.h"
@@ -111,8 +112,11 @@ struct DocumentHeader {
     TNimraNumEdit *edMt_Verse = nullptr;
     QCheckBox *chkAvoir = nullptr;
 };
+// The header's date box refuses a date that cannot be through `refuseDate`.
 void NewDocumentHeader(DocumentHeader &h, QWidget *window, const QString &partner, const QString &partnerCaption,
-                       const QString &pickerHint);
+                       const QString &pickerHint, DateRefusal refuseDate);
+// "La date facture est invalide !" or "La date du BL est invalide !": a header's date that is none.
+QString DocumentDateRefused(bool deliveryNote);
 
 class DataSet;
 // Shows the header's payment, credit-note box, note, payment mode, bank and cheque as the

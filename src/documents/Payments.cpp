@@ -190,7 +190,7 @@ TPaymentCard::TPaymentCard(QWidget *owner, const PaymentKind &kind)
     auto *outer = qobject_cast<QVBoxLayout *>(layout());
     outer->insertWidget(outer->indexOf(pnlMain), lNom);
 
-    edDate = NewDateTextBox(pnlMain, QStringLiteral("edDate"));
+    edDate = NewDateTextBox(pnlMain, QStringLiteral("edDate"), [](const QString &typed) { ShowError(NotADateMessage(typed)); });
     btnDate = NewSmallButton(pnlMain, QStringLiteral("btnDate"), QStringLiteral("Afficher le calendrier"));
     edLibelle = new QLineEdit(pnlMain);
     edLibelle->setObjectName(QStringLiteral("edLibelle"));

@@ -1,5 +1,6 @@
 #include "forms/TextGuard.h"
 
+#include "forms/DateTyping.h"
 #include "kernel/CodePage.h"
 #include "kernel/Messages.h"
 
@@ -113,7 +114,7 @@ void Attach(QLineEdit *box)
     if (!box || box->property(GuardedProperty).toBool())
         return;
     box->setProperty(GuardedProperty, true);
-    if (box->inherits("TNimraNumEdit") || qobject_cast<QAbstractSpinBox *>(box->parentWidget()))
+    if (box->inherits("TNimraNumEdit") || qobject_cast<QAbstractSpinBox *>(box->parentWidget()) || TypesDates(box))
         return;
     box->setValidator(new CodePageValidator(box, box->validator()));
     box->installEventFilter(LengthGuard::instance());

@@ -10,7 +10,7 @@ class QWidget;
 
 namespace TextGuard {
 
-// Guards `box` (once); numeric boxes and the editors of date and spin boxes are left alone.
+// Guards `box` (once); numeric boxes, date boxes and the editors of spin boxes are left alone.
 void Attach(QLineEdit *box);
 // Guards every text box inside `window`.
 void AttachAll(QWidget *window);

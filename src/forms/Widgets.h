@@ -3,6 +3,8 @@
 // button that pops its menu up under itself, the read-only text grids of the dialogs.
 #pragma once
 
+#include "forms/DateTyping.h"
+
 #include <QKeySequence>
 #include <QString>
 #include <QStringList>
@@ -40,16 +42,12 @@ QTableWidget *NewStringGrid(QWidget *parent, const QString &name, const QStringL
 QTableView *NewDataGrid(QWidget *parent, const QString &name);
 // Lays `panels` out from top to bottom, with no margin or gap; `stretch` takes the height left.
 void StackPanels(QWidget *window, std::initializer_list<QWidget *> panels, QWidget *stretch);
-// A named date box showing today as DD/MM/YYYY, with its calendar.
+// A named date picker showing today as DD/MM/YYYY, with its calendar, typed as every date
+// box (forms/DateTyping.h).
 QDateEdit *NewDateBox(QWidget *parent, const QString &name);
-// A text box of a date "DD/MM/YYYY" typed in place as in the date boxes: a click selects
-// the day, the month or the year, and the digits typed replace it and run on.
-void TypeDateBySection(QLineEdit *box);
-// Eight digits typed in a row into a date box make its whole date (DDMMYYYY), wherever
-// the caret stood when they began; NewDateBox and TypeDateBySection boxes do it already.
-void TypeWholeDates(QWidget *box);
-// A named text box of a date "DD/MM/YYYY", 100 pixels wide, that takes whole typed dates.
-QLineEdit *NewDateTextBox(QWidget *parent, const QString &name);
+// A named text box of a date "DD/MM/YYYY", 100 pixels wide, typed as every date box; a date
+// that cannot be is refused there by `refuse`.
+QLineEdit *NewDateTextBox(QWidget *parent, const QString &name, DateRefusal refuse);
 // A named caption.
 QLabel *NewCaption(QWidget *parent, const QString &name, const QString &text);
 // A right-aligned amount box, blanks between thousands, `decimals` shown, taking the

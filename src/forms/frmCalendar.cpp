@@ -1,6 +1,7 @@
 #include "forms/frmCalendar.h"
 #include "kernel/Clock.h"
 
+#include "forms/DateTyping.h"
 #include "kernel/Format.h"
 #include "kernel/Modal.h"
 
@@ -41,6 +42,7 @@ TfrmCalendar::TfrmCalendar(QWidget *owner) : QDialog(owner)
     for (int d = Qt::Monday; d <= Qt::Sunday; ++d)
         myCalend->setWeekdayTextFormat(Qt::DayOfWeek(d), d == Qt::Friday || d == Qt::Saturday ? weekend : weekday);
     myCalend->setSelectedDate(Today());
+    TypeDates(myCalend);
 
     pnlBottom = new QWidget(this);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));

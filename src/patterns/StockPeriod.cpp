@@ -16,13 +16,24 @@
 
 const QString TanksOfFuel = QStringLiteral("(ID_CUVE IN           (SELECT ID_CUVE FROM T_CUVE            WHERE ID_CARB=:ID_CARB) )");
 
-TPeriodDateBox::TPeriodDateBox(QWidget *parent, const QString &name) : QLineEdit(parent)
+QString PeriodDateRefused(PeriodBound bound)
+{
+    return bound == PeriodBound::Start ? QStringLiteral("La date de debut période est incorrecte !")
+                                       : QStringLiteral("La date de fin période est incorrecte !");
+}
+
+TPeriodDateBox::TPeriodDateBox(QWidget *parent, const QString &name, PeriodBound bound, PeriodRefusal told)
+    : QLineEdit(parent)
 {
     setObjectName(name);
-    setMaxLength(10);
     setFixedWidth(100);
     setAlignment(Qt::AlignCenter);
-    TypeWholeDates(this);
+    TypeDates(this, [bound, told](const QString &) {
+        if (told == PeriodRefusal::Error)
+            ShowError(PeriodDateRefused(bound));
+        else
+            ShowInfo(PeriodDateRefused(bound));
+    });
 }
 
 QDate TPeriodDateBox::date() const
@@ -59,15 +70,16 @@ QPushButton *NewCalendarButton(QWidget *parent, const QString &name, TPeriodDate
 }
 
 PeriodToolRow NewPeriodToolRow(QDialog *window, const QString &fromCaption, const QString &toCaption,
-                               const QString &printHint, const QString &leadingCaption, QWidget *leading)
+                               const QString &printHint, PeriodRefusal told, const QString &leadingCaption,
+                               QWidget *leading)
 {
     PeriodToolRow t;
     t.panel = new QWidget(window);
     t.panel->setObjectName(QStringLiteral("pnlTop"));
     auto *row = new QHBoxLayout(t.panel);
     row->setContentsMargins(6, 6, 6, 6);
-    t.from = new TPeriodDateBox(t.panel, QStringLiteral("DateDeb"));
-    t.to = new TPeriodDateBox(t.panel, QStringLiteral("DateFin"));
+    t.from = new TPeriodDateBox(t.panel, QStringLiteral("DateDeb"), PeriodBound::Start, told);
+    t.to = new TPeriodDateBox(t.panel, QStringLiteral("DateFin"), PeriodBound::End, told);
     t.btnFrom = NewCalendarButton(t.panel, QStringLiteral("btnDateDeb"), t.from);
     t.btnTo = NewCalendarButton(t.panel, QStringLiteral("btnDateFin"), t.to);
     t.btnOk = NewButton(t.panel, QStringLiteral("btnOk"), QStringLiteral("OK"));
@@ -117,9 +129,9 @@ bool CheckPeriod(TPeriodDateBox *from, TPeriodDateBox *to, PeriodRefusal told)
         return false;
     };
     if (!from->date().isValid())
-        return refuse(from, QStringLiteral("La date de debut période est incorrecte !"));
+        return refuse(from, PeriodDateRefused(PeriodBound::Start));
     if (!to->date().isValid())
-        return refuse(to, QStringLiteral("La date de fin période est incorrecte !"));
+        return refuse(to, PeriodDateRefused(PeriodBound::End));
     if (to->date() < from->date())
         return refuse(from, QStringLiteral("La date de fin est inferieure à la date de debut !"));
     return true;

@@ -25,7 +25,12 @@ void BankDeposits::CheckReceiptAndDate(const BankDeposit &d)
     if (!q.open().isEmpty())
         throw DepositRefusal(QStringLiteral("Ce N° de reçu est déjà attribué !"), DepositRefusal::ReceiptBox);
     if (!d.date.isValid())
-        throw DepositRefusal(QStringLiteral("La date du dépôt est invalide !"), DepositRefusal::DateBox);
+        throw DepositRefusal(DateRefusedMessage(), DepositRefusal::DateBox);
+}
+
+QString BankDeposits::DateRefusedMessage()
+{
+    return QStringLiteral("La date du dépôt est invalide !");
 }
 
 std::optional<DepositReceipt> BankDeposits::EarlierReceiptDatedLater(const BankDeposit &d)

@@ -54,6 +54,8 @@ public:
     // Refuses a deposit without a receipt number, with one another deposit holds, or
     // without a date.
     void CheckReceiptAndDate(const BankDeposit &d);
+    // Its refusal of a date that is none.
+    static QString DateRefusedMessage();
     // A deposit with a lower receipt number and a later date, when there is one: the
     // numbers and the dates disagree, which the user may accept.
     std::optional<DepositReceipt> EarlierReceiptDatedLater(const BankDeposit &d);

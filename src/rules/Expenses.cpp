@@ -7,12 +7,17 @@
 
 #include <QDateTime>
 
+QString Expenses::DateRefusedMessage()
+{
+    return QStringLiteral("La Date de la dépense est incorrecte !");
+}
+
 void Expenses::Check(const Expense &e)
 {
     if (!e.family)
         throw ExpenseRefusal(QStringLiteral("La Famille de la dépense est manquante !"), ExpenseRefusal::FamilyBox);
     if (!e.date.isValid())
-        throw ExpenseRefusal(QStringLiteral("La Date de la dépense est incorrecte !"), ExpenseRefusal::DateBox);
+        throw ExpenseRefusal(DateRefusedMessage(), ExpenseRefusal::DateBox);
     if (e.nature.trimmed().isEmpty())
         throw ExpenseRefusal(QStringLiteral("La Nature de la dépense est manquante !"), ExpenseRefusal::NatureBox);
     if (e.amount == Amount())

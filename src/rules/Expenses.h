@@ -39,6 +39,8 @@ public:
     // Refuses an expense with no family at all, no date, no nature (blanks around it do
     // not count) or no amount; a negative amount is an expense too.
     static void Check(const Expense &e);
+    // Its refusal of a date that is none.
+    static QString DateRefusedMessage();
     // The columns a rewrite writes back from what the user typed: what the window read of
     // them is handed to Write and Delete.
     static QStringList WrittenColumns();

@@ -61,6 +61,20 @@ std::optional<SlipOutOfOrder> RemittanceSlips::NumberedBeforeButLater(const QStr
     return SlipOutOfOrder{later.field(QStringLiteral("NOFACT")).asString().trimmed(), later.field(QStringLiteral("DFACT")).asDate()};
 }
 
+QString RemittanceSlips::DateRefusedMessage(SlipRefusal::Box box)
+{
+    switch (box) {
+    case SlipRefusal::PeriodStart:
+        return QStringLiteral("La date de début de période est invalide !");
+    case SlipRefusal::PeriodEnd:
+        return QStringLiteral("La date de fin de période est invalide !");
+    case SlipRefusal::DeductionDate:
+        return QStringLiteral("La date de déduction du bordereau est invalide !");
+    default:
+        return QStringLiteral("La date facture est invalide !");
+    }
+}
+
 void RemittanceSlips::CheckHeader(const SlipValues &v)
 {
     if (v.number.trimmed().isEmpty())
@@ -68,11 +82,11 @@ void RemittanceSlips::CheckHeader(const SlipValues &v)
     if (!v.proposedNumber && NumberTaken(v.id, v.number))
         throw SlipRefusal(QStringLiteral("Ce N° de bordereau est déjà attribué !"), SlipRefusal::Number);
     if (!v.date.isValid())
-        throw SlipRefusal(QStringLiteral("La date facture est invalide !"), SlipRefusal::Date);
+        throw SlipRefusal(DateRefusedMessage(SlipRefusal::Date), SlipRefusal::Date);
     if (!v.start.isValid())
-        throw SlipRefusal(QStringLiteral("La date de début de période est invalide !"), SlipRefusal::PeriodStart);
+        throw SlipRefusal(DateRefusedMessage(SlipRefusal::PeriodStart), SlipRefusal::PeriodStart);
     if (!v.end.isValid())
-        throw SlipRefusal(QStringLiteral("La date de fin de période est invalide !"), SlipRefusal::PeriodEnd);
+        throw SlipRefusal(DateRefusedMessage(SlipRefusal::PeriodEnd), SlipRefusal::PeriodEnd);
     if (!PeriodIsFree(v.id, v.start, v.end))
         throw SlipRefusal(QStringLiteral("Une partie de cette période a déjà été traitée !"), SlipRefusal::PeriodStart);
 }
@@ -84,7 +98,7 @@ void RemittanceSlips::CheckDeduction(const SlipValues &v)
     if (v.status < 0)
         throw SlipRefusal(QStringLiteral("Le statut du bordereau est manquant !"), SlipRefusal::Status);
     if (v.status != ssNotDeducted && !v.deducted.isValid())
-        throw SlipRefusal(QStringLiteral("La date de déduction du bordereau est invalide !"), SlipRefusal::DeductionDate);
+        throw SlipRefusal(DateRefusedMessage(SlipRefusal::DeductionDate), SlipRefusal::DeductionDate);
 }
 
 QStringList RemittanceSlips::HeaderColumns()

@@ -80,6 +80,9 @@ public:
     // The checks of the supplier, the status and, for a deducted slip, its day; throws
     // SlipRefusal.
     void CheckDeduction(const SlipValues &v);
+    // Their refusal of a date that is none, in the box of the slip's date, of its period's
+    // start or end, or of its deduction.
+    static QString DateRefusedMessage(SlipRefusal::Box box);
 
     // The columns of a slip's header, and of one of its lines, that a rewrite writes back
     // from what the user typed: what the window read of them is handed to the writes below.

@@ -179,7 +179,9 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
     tools->addWidget(btnClose);
 
     // Header.
-    NewDocumentHeader(*this, this, names.partner, names.partnerCaption, names.pickerHint);
+    NewDocumentHeader(*this, this, names.partner, names.partnerCaption, names.pickerHint, [this](const QString &) {
+        ShowInfo(DocumentDateRefused(Kind == DocumentKind::DeliveryNote));
+    });
     edDFact->installEventFilter(this);
 
     // Lines bar.

@@ -18,11 +18,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace {
+
+const QString DateRefusedMessage = QStringLiteral("La date du mouvement est incorrecte !");
+
+} // namespace
+
 TStockMovementCard::TStockMovementCard(QWidget *owner, CardDescription description)
     : TRecordWindow(owner, std::move(description))
 {
     btnEdit->setObjectName(QStringLiteral("btnModif"));
-    edDate = NewDateTextBox(pnlMain, QStringLiteral("edDate"));
+    edDate = NewDateTextBox(pnlMain, QStringLiteral("edDate"), [this](const QString &) {
+        RefuseSave(DateRefusedMessage, edDate);
+    });
     edDate->installEventFilter(this);
     btnDate = new QPushButton(QStringLiteral("..."), pnlMain);
     btnDate->setObjectName(QStringLiteral("btnDate"));
@@ -96,7 +104,7 @@ bool TStockMovementCard::CheckMovementFields()
 {
     const QDate date = StrToDate(edDate->text());
     if (!date.isValid())
-        return RefuseSave(QStringLiteral("La date du mouvement est incorrecte !"), edDate);
+        return RefuseSave(DateRefusedMessage, edDate);
     if (date.year() != ExerciseYear)
         return RefuseSave(QStringLiteral("La date du Mouvement ne correspond pas à l'exercice en cours !"), edDate);
     if (edQte->AsCurrency().isZero())

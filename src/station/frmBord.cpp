@@ -47,14 +47,14 @@ const ListStatement SlipLines = {
     QStringLiteral("ID_FACT=:ID_FACT"), QStringLiteral("NO_ORD")};
 const QString NotModifiable = QStringLiteral("Le bordereau ne peut pas être modifié !");
 
-QLineEdit *NewDateText(QWidget *parent, const QString &name)
+// A date box of the slip, refusing a date that cannot be as the slip's check does.
+QLineEdit *NewDateText(QWidget *parent, const QString &name, SlipRefusal::Box box)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setInputMask(QStringLiteral("99/99/9999"));
-    box->setFixedWidth(90);
-    TypeWholeDates(box);
-    return box;
+    QLineEdit *edit = NewDateTextBox(parent, name, [box](const QString &) {
+        ShowInfo(RemittanceSlips::DateRefusedMessage(box));
+    });
+    edit->setFixedWidth(90);
+    return edit;
 }
 
 QDate DateOf(const QLineEdit *box)
@@ -104,7 +104,7 @@ TfrmBord::TfrmBord(QWidget *owner) : TBaseForm(owner)
     edNoFact->setMaxLength(7);
     edNoFact->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,6}")), edNoFact));
     edNoFact->setFixedWidth(90);
-    edDate = NewDateText(pnlSlip, QStringLiteral("edDate"));
+    edDate = NewDateText(pnlSlip, QStringLiteral("edDate"), SlipRefusal::Date);
     btnCalDate = NewButton(pnlSlip, QStringLiteral("btnCalDate"), QStringLiteral("..."));
     edCodeFour = new QLineEdit(pnlSlip);
     edCodeFour->setObjectName(QStringLiteral("edCodeFour"));
@@ -115,9 +115,9 @@ TfrmBord::TfrmBord(QWidget *owner) : TBaseForm(owner)
     lFour = new QLabel(pnlSlip);
     lFour->setObjectName(QStringLiteral("lFour"));
     lFour->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
-    edDateD = NewDateText(pnlSlip, QStringLiteral("edDateD"));
+    edDateD = NewDateText(pnlSlip, QStringLiteral("edDateD"), SlipRefusal::PeriodStart);
     btnCalDateD = NewButton(pnlSlip, QStringLiteral("btnCalDateD"), QStringLiteral("..."));
-    edDateF = NewDateText(pnlSlip, QStringLiteral("edDateF"));
+    edDateF = NewDateText(pnlSlip, QStringLiteral("edDateF"), SlipRefusal::PeriodEnd);
     btnCalDateF = NewButton(pnlSlip, QStringLiteral("btnCalDateF"), QStringLiteral("..."));
     cmbStatut = new QComboBox(pnlSlip);
     cmbStatut->setObjectName(QStringLiteral("cmbStatut"));
@@ -125,7 +125,7 @@ TfrmBord::TfrmBord(QWidget *owner) : TBaseForm(owner)
     edNoFactFour = new QLineEdit(pnlSlip);
     edNoFactFour->setObjectName(QStringLiteral("edNoFactFour"));
     edNoFactFour->setMaxLength(20);
-    edDateDed = NewDateText(pnlSlip, QStringLiteral("edDateDed"));
+    edDateDed = NewDateText(pnlSlip, QStringLiteral("edDateDed"), SlipRefusal::DeductionDate);
     btnCalDateDed = NewButton(pnlSlip, QStringLiteral("btnCalDateDed"), QStringLiteral("..."));
     edNB = new QLineEdit(pnlSlip);
     edNB->setObjectName(QStringLiteral("edNB"));

@@ -66,7 +66,9 @@ TfrmDep::TfrmDep(QWidget *owner) : TRecordWindow(owner, Description())
     cmbFam->setObjectName(QStringLiteral("cmbFam"));
     cmbFam->setMinimumWidth(260);
     btnFam = NewSmallButton(pnlMain, QStringLiteral("btnFam"), QStringLiteral("Familles Dépenses"));
-    edDateDep = NewDateTextBox(pnlMain, QStringLiteral("edDateDep"));
+    edDateDep = NewDateTextBox(pnlMain, QStringLiteral("edDateDep"), [this](const QString &) {
+        RefuseSave(Expenses::DateRefusedMessage(), edDateDep);
+    });
     btnDateDep = NewSmallButton(pnlMain, QStringLiteral("btnDateDep"), QStringLiteral("Afficher le calendrier"));
     edNature = new QLineEdit(pnlMain);
     edNature->setObjectName(QStringLiteral("edNature"));

@@ -86,7 +86,7 @@ TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
     edNoRecu->setFixedWidth(90);
     edDateDepot = TextBox(pnlMain, QStringLiteral("edDateDepot"), 10);
     edDateDepot->setFixedWidth(90);
-    TypeWholeDates(edDateDepot);
+    TypeDates(edDateDepot, [this](const QString &) { Refuse(BankDeposits::DateRefusedMessage(), edDateDepot); });
     edDateDepot->installEventFilter(this);
     btnCalend = NewSmallButton(pnlMain, QStringLiteral("btnCalend"), QStringLiteral("Afficher le calendrier"));
     cmbCpt = new TLookupCombo(pnlMain);

@@ -82,7 +82,8 @@ TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner, QWidget *fuelChooser) : T
     if (fuelChooser)
         cmbCarb->hide();
     const PeriodToolRow tools = NewPeriodToolRow(this, QStringLiteral("Du : "), QStringLiteral("Au : "),
-                                                 QStringLiteral("Imprimer l'inventaire"), QStringLiteral("Carb.: "),
+                                                 QStringLiteral("Imprimer l'inventaire"), PeriodRefusal::Error,
+                                                 QStringLiteral("Carb.: "),
                                                  fuelChooser ? fuelChooser : cmbCarb);
     DateDeb = tools.from;
     DateFin = tools.to;

@@ -90,7 +90,7 @@ TfrmInvent_Carb::TfrmInvent_Carb(QWidget *owner) : TBaseForm(owner)
     setWindowTitle(QStringLiteral("Inventaire général - carburant"));
     resize(740, 460);
 
-    const PeriodToolRow tools = NewPeriodToolRow(this, QStringLiteral("Du"), QStringLiteral("au"), QString());
+    const PeriodToolRow tools = NewPeriodToolRow(this, QStringLiteral("Du"), QStringLiteral("au"), QString(), PeriodRefusal::Info);
     DateDeb = tools.from;
     DateFin = tools.to;
     btnDateDeb = tools.btnFrom;

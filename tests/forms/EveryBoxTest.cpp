@@ -153,18 +153,9 @@ void makeTypable(QWidget *box, QWidget *window)
     }
     if (auto *edit = qobject_cast<QLineEdit *>(box))
         edit->setReadOnly(false);
+    if (auto *picker = qobject_cast<QAbstractSpinBox *>(box))
+        picker->setReadOnly(false);
     QApplication::processEvents();
-}
-
-// Clicks into `edit` where the caret lands at `position` of its text.
-void clickAt(QLineEdit *edit, int position)
-{
-    for (int x = 0; x < edit->width(); ++x)
-        if (edit->cursorPositionAt(QPoint(x, edit->height() / 2)) == position) {
-            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
-            return;
-        }
-    ADD_FAILURE() << "no place for the caret at " << position << " in " << edit->objectName().toStdString();
 }
 
 // The width a line edit has for its text.
@@ -221,7 +212,7 @@ TEST_F(EveryBox, AWholeDateTypedLandsWholeWhereverTheCaretStood)
                 else
                     edit->setText(QStringLiteral("01/01/2026"));
                 box->setFocus();
-                clickAt(edit, position);
+                clickAtCaret(edit, position);
                 QTest::keyClicks(box, QStringLiteral("12122026"));
                 const QDate shown = picker ? picker->date() : StrToDate(edit->text().trimmed());
                 EXPECT_EQ(shown, typedDate) << edit->text().toStdString();

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 
@@ -80,6 +81,17 @@ QDate testDay()
 QString sqlToday()
 {
     return QLatin1Char('\'') + Today().toString(Qt::ISODate) + QLatin1Char('\'');
+}
+
+void clickAtCaret(QLineEdit *edit, int position)
+{
+    edit->repaint();
+    for (int x = 0; x < edit->width(); ++x)
+        if (edit->cursorPositionAt(QPoint(x, edit->height() / 2)) == position) {
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+            return;
+        }
+    ADD_FAILURE() << "no place for the caret at " << position << " in " << edit->objectName().toStdString();
 }
 
 QString pdfText(const QString &file)

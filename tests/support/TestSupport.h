@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 class Database;
+class QLineEdit;
 class TfrmInfos;
 
 namespace test {
@@ -125,6 +126,10 @@ private:
     Database &m_db;
     QString m_path;
 };
+
+// Clicks into `edit` where the caret lands at `position` of its text, as the box scrolls it
+// when it paints; fails the test when no place of the box puts it there.
+void clickAtCaret(QLineEdit *edit, int position);
 
 // Finds a child by object name and type, failing the test when it is missing.
 template <typename T>

@@ -1,0 +1,362 @@
+#include "forms/DateTyping.h"
+
+#include "kernel/Beep.h"
+#include "kernel/Format.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QValidator>
+
+namespace {
+
+const char *const DateBoxProperty = "typesDates";
+constexpr int PartLength[] = {2, 2, 4};
+constexpr int PartStart[] = {0, 3, 6};
+
+bool IsSeparator(QChar c)
+{
+    return c == u'/' || c == u'.' || c == u'-';
+}
+
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The part of a DD/MM/YYYY text at a place of the cursor.
+TypedDate::Part PartAt(int position)
+{
+    if (position <= 2)
+        return TypedDate::Day;
+    return position <= 5 ? TypedDate::Month : TypedDate::Year;
+}
+
+QString PartOf(const QString &text, int part)
+{
+    return StrToDate(text).isValid() && text.trimmed().size() == 10 ? text.trimmed().mid(PartStart[part], PartLength[part])
+                                                                     : QString();
+}
+
+} // namespace
+
+TypedDate TypedDate::Read(const QString &typed, Part clicked)
+{
+    TypedDate r;
+    r.first = clicked;
+    r.at = clicked;
+    const bool closed = std::any_of(typed.begin(), typed.end(), IsSeparator);
+    if (!closed && typed.size() <= PartLength[clicked]) {
+        r.parts[clicked] = typed;
+        return r;
+    }
+    // Past its part, what is typed is a date from its day.
+    r.first = Day;
+    r.at = Day;
+    for (QChar c : typed) {
+        if (IsSeparator(c)) {
+            if (!r.parts[r.at].isEmpty() && r.at < Year)
+                ++r.at;
+            continue;
+        }
+        if (r.at < Year && r.parts[r.at].size() == PartLength[r.at])
+            ++r.at;
+        if (r.parts[r.at].size() < PartLength[r.at])
+            r.parts[r.at] += c;
+    }
+    r.complete = r.parts[Year].size() == PartLength[Year];
+    return r;
+}
+
+QString TypedDate::Shown(const QString &before) const
+{
+    QStringList shown;
+    for (int p = Day; p <= Year; ++p) {
+        if (p == at)
+            shown << parts[p].leftJustified(PartLength[p], u'_');
+        else if (!parts[p].isEmpty())
+            shown << parts[p].rightJustified(PartLength[p], u'0');
+        else if (p < at && p >= first)
+            shown << QString(PartLength[p], u'_');
+        else {
+            const QString kept = PartOf(before, p);
+            shown << (kept.isEmpty() ? QString(PartLength[p], u'_') : kept);
+        }
+    }
+    return shown.join(u'/');
+}
+
+QDate TypedDate::Date(const QString &before) const
+{
+    QStringList text;
+    for (int p = Day; p <= Year; ++p)
+        text << (parts[p].isEmpty() ? PartOf(before, p) : parts[p]);
+    return StrToDate(text.join(u'/'));
+}
+
+namespace {
+
+// The typing of one box: the digits are held here while they are typed, shown in the box
+// without touching its date, and the date they make is given to the box once, when it is
+// whole or when the box is left. A date picker thus tells no passing date to its window,
+// and a text box none of its length.
+class DateTypist : public QObject {
+public:
+    DateTypist(QWidget *box, QLineEdit *edit, DateRefusal refuse)
+        : QObject(box), m_box(box), m_edit(edit), m_refuse(std::move(refuse))
+    {
+        m_picker = qobject_cast<QDateEdit *>(box);
+        m_calendar = qobject_cast<QCalendarWidget *>(box);
+        m_keys = m_calendar ? static_cast<QWidget *>(m_calendar->findChild<QTableView *>()) : box;
+        m_keys->installEventFilter(this);
+        if (m_edit && m_edit != m_keys)
+            m_edit->installEventFilter(this);
+        if (m_keys != box)
+            box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // A text put in the box meanwhile (a record shown, a date picked) ends the typing.
+        if (m_typing && m_edit && m_edit->text() != m_shown) {
+            m_typing = false;
+            checkAgain();
+        }
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            return o == m_keys && key(static_cast<QKeyEvent *>(e));
+        case QEvent::FocusOut:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::Hide:
+            if (m_typing)
+                finish(false);
+            break;
+        case QEvent::MouseButtonRelease:
+            if (o == m_edit && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton)
+                selectClickedPart();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool editable() const
+    {
+        if (!m_box->isEnabled())
+            return false;
+        if (m_picker)
+            return !m_picker->isReadOnly();
+        return !m_edit || !m_edit->isReadOnly();
+    }
+
+    QString boxText() const
+    {
+        if (m_edit)
+            return m_edit->text();
+        return DateToStr(m_calendar->selectedDate());
+    }
+
+    bool key(QKeyEvent *k)
+    {
+        if (!editable())
+            return false;
+        switch (k->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+            return false;  // the shift of a digit on a French keyboard
+        default:
+            break;
+        }
+        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const QChar c = k->text().size() == 1 ? k->text().at(0) : QChar();
+        if (plain && IsDigit(c)) {
+            type(c);
+            return true;
+        }
+        if (plain && IsSeparator(c)) {
+            if (m_typing)
+                type(c);
+            // Between typings a picker moves on to its next part; a text box takes no sign.
+            return m_typing || (!m_picker && !m_calendar);
+        }
+        if (m_typing && k->key() == Qt::Key_Backspace) {
+            m_typed.chop(1);
+            if (m_typed.isEmpty()) {
+                m_typing = false;
+                checkAgain();
+                putBack();
+            } else {
+                show();
+            }
+            return true;
+        }
+        if (m_typing && k->key() == Qt::Key_Escape) {
+            m_typing = false;
+            checkAgain();
+            putBack();
+            return true;
+        }
+        // Any other key takes the date typed before it does its own work; a date refused
+        // keeps the key, and the cursor stays in the box.
+        if (m_typing)
+            return !finish(true);
+        return plain && !c.isNull() && c.isPrint() && !m_picker && !m_calendar;
+    }
+
+    void type(QChar c)
+    {
+        if (!m_typing) {
+            m_typing = true;
+            m_typed.clear();
+            m_before = boxText();
+            m_clicked = TypedDate::Day;
+            if (m_edit && StrToDate(m_before).isValid())
+                m_clicked = PartAt(m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition());
+        }
+        m_typed += c;
+        if (TypedDate::Read(m_typed, m_clicked).complete)
+            finish(true);
+        else
+            show();
+    }
+
+    void show()
+    {
+        const TypedDate typed = TypedDate::Read(m_typed, m_clicked);
+        if (!m_edit)
+            return;
+        m_shown = typed.Shown(m_before);
+        // A picker's text box takes only whole dates, and puts its own date back at any
+        // change it is told of: it is left unchecked, and untold, while the date is typed.
+        if (m_picker && m_edit->validator()) {
+            m_pickerValidator = m_edit->validator();
+            m_edit->setValidator(nullptr);
+        }
+        const QSignalBlocker quiet(m_picker ? static_cast<QObject *>(m_edit) : nullptr);
+        m_edit->setText(m_shown);
+        m_edit->setCursorPosition(PartStart[typed.at] + int(typed.parts[typed.at].size()));
+    }
+
+    // The date typed given to the box, or refused; whether it was taken.
+    bool finish(bool tell)
+    {
+        m_typing = false;
+        checkAgain();
+        const TypedDate typed = TypedDate::Read(m_typed, m_clicked);
+        const QDate date = typed.Date(m_before);
+        if (date.isValid() && inRange(date)) {
+            take(date);
+            return true;
+        }
+        putBack();
+        MessageBeep();
+        if (tell && m_refuse)
+            m_refuse(typed.Shown(m_before).remove(u'_'));
+        return false;
+    }
+
+    bool inRange(const QDate &date) const
+    {
+        if (m_picker)
+            return date >= m_picker->minimumDate() && date <= m_picker->maximumDate();
+        if (m_calendar)
+            return date >= m_calendar->minimumDate() && date <= m_calendar->maximumDate();
+        return true;
+    }
+
+    void take(const QDate &date)
+    {
+        if (m_calendar) {
+            m_calendar->setSelectedDate(date);
+            return;
+        }
+        if (m_picker)
+            m_picker->setDate(date);
+        // A picker that had this date already leaves the typing shown.
+        if (m_edit->text() != DateToStr(date))
+            m_edit->setText(DateToStr(date));
+        m_edit->setCursorPosition(int(m_edit->text().size()));
+    }
+
+    void checkAgain()
+    {
+        if (m_pickerValidator && m_edit)
+            m_edit->setValidator(m_pickerValidator);
+        m_pickerValidator = nullptr;
+    }
+
+    void putBack()
+    {
+        if (m_edit)
+            m_edit->setText(m_before);
+    }
+
+    // A click into a date selects the day, the month or the year under the mouse, so that
+    // the part to be typed over shows.
+    void selectClickedPart()
+    {
+        if (!editable() || m_edit->hasSelectedText() || !StrToDate(m_edit->text()).isValid())
+            return;
+        const int part = PartAt(m_edit->cursorPosition());
+        if (m_picker)
+            m_picker->setSelectedSection(part == TypedDate::Day     ? QDateTimeEdit::DaySection
+                                         : part == TypedDate::Month ? QDateTimeEdit::MonthSection
+                                                                    : QDateTimeEdit::YearSection);
+        else
+            m_edit->setSelection(PartStart[part], PartLength[part]);
+    }
+
+    QWidget *m_box;
+    QPointer<QLineEdit> m_edit;
+    QPointer<const QValidator> m_pickerValidator;
+    QWidget *m_keys = nullptr;
+    QDateEdit *m_picker = nullptr;
+    QCalendarWidget *m_calendar = nullptr;
+    DateRefusal m_refuse;
+    bool m_typing = false;
+    QString m_typed, m_before, m_shown;
+    TypedDate::Part m_clicked = TypedDate::Day;
+};
+
+} // namespace
+
+void TypeDates(QLineEdit *box, DateRefusal refuse)
+{
+    box->setProperty(DateBoxProperty, true);
+    box->setInputMask(QString());
+    box->setMaxLength(10);
+    new DateTypist(box, box, std::move(refuse));
+}
+
+void TypeDates(QDateEdit *picker)
+{
+    // The date changes when the typing is done, not at each digit.
+    picker->setKeyboardTracking(false);
+    new DateTypist(picker, picker->findChild<QLineEdit *>(), {});
+    if (QCalendarWidget *calendar = picker->calendarWidget())
+        TypeDates(calendar);
+}
+
+void TypeDates(QCalendarWidget *calendar)
+{
+    // Its own typing guessed at what it was not given, and could pick no date at all.
+    calendar->setDateEditEnabled(false);
+    new DateTypist(calendar, nullptr, {});
+}
+
+bool TypesDates(const QObject *box)
+{
+    return box && box->property(DateBoxProperty).toBool();
+}

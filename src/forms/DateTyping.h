@@ -1,0 +1,50 @@
+// How a clerk types a date into any date box of the program: a text box of a date, a date
+// picker or a calendar. A whole date typed (13/12/2026, 13122026, 1/2/2026) is taken whole,
+// wherever the click put the cursor and whatever the box held; digits typed into the day,
+// the month or the year alone change that part once the box is left. A date that cannot
+// be (31/02/2026) is refused as a whole: the box keeps the date it had and its window
+// tells its own message, and nothing else in the window changes.
+//
+//   TypeDates(edDateDep, [this](const QString &) { RefuseSave(Expenses::DateRefusedMessage(), edDateDep); });
+//   TypeDates(picker);    // a picker keeps its date with a beep: its windows say nothing of dates
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class QCalendarWidget;
+class QDateEdit;
+class QLineEdit;
+class QObject;
+
+// What a window does with a date that cannot be, typed in one of its boxes (the typed text
+// in hand); the box has its former date back by then and keeps the focus.
+using DateRefusal = std::function<void(const QString &typed)>;
+
+void TypeDates(QLineEdit *box, DateRefusal refuse);
+void TypeDates(QDateEdit *picker);
+void TypeDates(QCalendarWidget *calendar);
+
+// Whether `box` is a text box of a date: it takes digits only, and its length is its
+// date's, never a text's.
+bool TypesDates(const QObject *box);
+
+// A date as it is being typed: the digits typed (a '/', '.' or '-' closes a part) read from
+// the part where the typing began as long as they fit in it, and from the day as soon as
+// they do not; the parts not typed are those of the date the box held.
+struct TypedDate {
+    enum Part { Day, Month, Year };
+    Part first = Day;       // where the digits go: the part clicked, or the day
+    int at = Day;           // the part being typed
+    QString parts[3];       // the digits typed in each part
+    bool complete = false;  // read from the day down to the year's fourth digit
+
+    static TypedDate Read(const QString &typed, Part clicked);
+    // The box's text while it is typed over `before` (its DD/MM/YYYY text, or anything):
+    // "_" where a digit of the part being typed is still to come.
+    QString Shown(const QString &before) const;
+    // The date typed over `before`; invalid when it cannot be (a year of one or three digits
+    // too).
+    QDate Date(const QString &before) const;
+};

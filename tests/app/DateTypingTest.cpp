@@ -1,0 +1,279 @@
+// Every date box and date picker of the program, reached as a clerk reaches it, typed over
+// as a clerk types a date: a whole date lands whole wherever the click put the cursor, and
+// a date that cannot be is refused with the window's own message, the box keeping its date
+// and the window's other boxes theirs.
+#include "masterdata/FuelStationData.h"
+
+#include "documents/frmFilterFact.h"
+#include "forms/frmCalendar.h"
+#include "kernel/Beep.h"
+#include "kernel/Format.h"
+#include "masterdata/frmGetGrpPpiste.h"
+#include "patterns/frmGetDateDF.h"
+#include "purchases/frmHA.h"
+#include "purchases/frmHA_Carb.h"
+#include "purchases/frmInvent.h"
+#include "purchases/frmInventDet.h"
+#include "purchases/frmListVFR.h"
+#include "purchases/frmMvtStk.h"
+#include "purchases/frmSitFour.h"
+#include "purchases/frmVFR.h"
+#include "sales/frmBL.h"
+#include "sales/frmFact.h"
+#include "sales/frmGet_BL.h"
+#include "sales/frmListBL.h"
+#include "sales/frmListVCR.h"
+#include "sales/frmSitClient.h"
+#include "sales/frmVCR.h"
+#include "station/frmBord.h"
+#include "station/frmDep.h"
+#include "station/frmDepotBnq.h"
+#include "station/frmEtatStkByCarb.h"
+#include "station/frmInventDet_Carb.h"
+#include "station/frmInvent_Carb.h"
+#include "station/frmListBord.h"
+#include "station/frmListDep.h"
+#include "station/frmListIndex.h"
+#include "station/frmListVCR_P.h"
+#include "station/frmMvtStk_Carb.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace test;
+
+namespace {
+
+class EveryDateBox : public FuelStationData {};
+
+// How the clerk gets to the box: the window opened, then a command clicked (its partner
+// picker, where it opens at once, closed without a choice), or nothing.
+struct Reach {
+    const char *button = nullptr;
+    bool partnerPicker = false;
+    std::function<void(QWidget &)> then;
+};
+
+struct DateBoxCase {
+    const char *window;
+    std::function<QWidget *()> open;
+    Reach reach;
+    const char *box;
+    const char *refusal;  // the window's message for a date that cannot be; nullptr: none
+};
+
+template <typename W>
+std::function<QWidget *()> make()
+{
+    return [] { return new W(nullptr); };
+}
+
+const char *const InvoiceDate = "La date facture est invalide !";
+const char *const PeriodStart = "La date de debut période est incorrecte !";
+const char *const PeriodEnd = "La date de fin période est incorrecte !";
+const char *const MovementDate = "La date du mouvement est incorrecte !";
+const char *const PaymentDate = "'31/02/2026' n'est pas une date correcte";
+
+const Reach NewDocument{"btnNew", true, {}};
+const Reach NewCard{"btnAdd", false, {}};
+const Reach Deducted{"btnNew", true, [](QWidget &w) { w.findChild<QComboBox *>("cmbStatut")->setCurrentIndex(0); }};
+
+const QList<DateBoxCase> &cases()
+{
+    static const QList<DateBoxCase> list = {
+        // The pickers: a list's period, the print dialogs' period, the filters.
+        {"frmListDep", make<TfrmListDep>(), {}, "edDateD", nullptr},
+        {"frmListDep", make<TfrmListDep>(), {}, "edDateF", nullptr},
+        {"frmListIndex", make<TfrmListIndex>(), {}, "edDateD", nullptr},
+        {"frmListIndex", make<TfrmListIndex>(), {}, "edDateF", nullptr},
+        {"frmListVCR_P", make<TfrmListVCR_P>(), {}, "edDateD", nullptr},
+        {"frmListVCR_P", make<TfrmListVCR_P>(), {}, "edDateF", nullptr},
+        {"frmListVCR", make<TfrmListVCR>(), {}, "edDateD", nullptr},
+        {"frmListVCR", make<TfrmListVCR>(), {}, "edDateF", nullptr},
+        {"frmListVFR", make<TfrmListVFR>(), {}, "edDateD", nullptr},
+        {"frmListVFR", make<TfrmListVFR>(), {}, "edDateF", nullptr},
+        {"frmListBL", make<TfrmListBL>(), {}, "edDateD", nullptr},
+        {"frmListBL", make<TfrmListBL>(), {}, "edDateF", nullptr},
+        {"frmGet_BL", make<TfrmGet_BL>(), {}, "edDateD", nullptr},
+        {"frmGet_BL", make<TfrmGet_BL>(), {}, "edDateF", nullptr},
+        {"frmListBord", make<TfrmListBord>(), {}, "dtpDateD", nullptr},
+        {"frmListBord", make<TfrmListBord>(), {}, "dtpDateF", nullptr},
+        {"frmGetDateDF", make<TfrmGetDateDF>(), {}, "edDateD", nullptr},
+        {"frmGetDateDF", make<TfrmGetDateDF>(), {}, "edDateF", nullptr},
+        {"frmGetGrpPpiste", make<TfrmGetGrpPpiste>(), {}, "edDateD", nullptr},
+        {"frmGetGrpPpiste", make<TfrmGetGrpPpiste>(), {}, "edDateF", nullptr},
+        {"frmFilterFact", make<TfrmFilterFact>(), {}, "edDateD", nullptr},
+        {"frmFilterFact", make<TfrmFilterFact>(), {}, "edDateF", nullptr},
+        {"frmEtatStkByCarb", make<TfrmEtatStkByCarb>(), {}, "edDateF", nullptr},
+        // The documents' headers, a new document begun.
+        {"FrmFact", make<TFrmFact>(), NewDocument, "edDFact", InvoiceDate},
+        {"frmBL", make<TfrmBL>(), NewDocument, "edDFact", "La date du BL est invalide !"},
+        {"frmHA", make<TfrmHA>(), NewDocument, "edDFact", InvoiceDate},
+        {"frmHA_Carb", make<TfrmHA_Carb>(), NewDocument, "edDFact", InvoiceDate},
+        // The slip's four dates, a new slip begun (deducted, for the deduction's).
+        {"frmBord", make<TfrmBord>(), NewDocument, "edDate", InvoiceDate},
+        {"frmBord", make<TfrmBord>(), NewDocument, "edDateD", "La date de début de période est invalide !"},
+        {"frmBord", make<TfrmBord>(), NewDocument, "edDateF", "La date de fin de période est invalide !"},
+        {"frmBord", make<TfrmBord>(), Deducted, "edDateDed", "La date de déduction du bordereau est invalide !"},
+        // The cards, a new row begun.
+        {"frmDep", make<TfrmDep>(), NewCard, "edDateDep", "La Date de la dépense est incorrecte !"},
+        {"frmDepotBnq", make<TfrmDepotBnq>(), {"btnNew", false, {}}, "edDateDepot", "La date du dépôt est invalide !"},
+        {"frmMvtStk", make<TfrmMvtStk>(), NewCard, "edDate", MovementDate},
+        {"frmMvtStk_Carb", make<TfrmMvtStk_Carb>(), NewCard, "edDate", MovementDate},
+        {"frmVCR", make<TfrmVCR>(), NewCard, "edDate", PaymentDate},
+        {"frmVFR", make<TfrmVFR>(), NewCard, "edDate", PaymentDate},
+        // The periods of the statements and of the stock sheets.
+        {"frmSitClient", make<TfrmSitClient>(), {}, "DateDeb", PeriodStart},
+        {"frmSitClient", make<TfrmSitClient>(), {}, "DateFin", PeriodEnd},
+        {"frmSitFour", make<TfrmSitFour>(), {}, "DateDeb", PeriodStart},
+        {"frmSitFour", make<TfrmSitFour>(), {}, "DateFin", PeriodEnd},
+        {"frmInvent_Carb", make<TfrmInvent_Carb>(), {}, "DateDeb", PeriodStart},
+        {"frmInvent_Carb", make<TfrmInvent_Carb>(), {}, "DateFin", PeriodEnd},
+        {"frmInventDet_Carb", make<TfrmInventDet_Carb>(), {}, "DateDeb", PeriodStart},
+        {"frmInventDet_Carb", make<TfrmInventDet_Carb>(), {}, "DateFin", PeriodEnd},
+        {"frmInvent", make<TfrmInvent>(), {}, "DateDeb", PeriodStart},
+        {"frmInvent", make<TfrmInvent>(), {}, "DateFin", PeriodEnd},
+        {"frmInventDet", make<TfrmInventDet>(), {}, "DateDeb", PeriodStart},
+        {"frmInventDet", make<TfrmInventDet>(), {}, "DateFin", PeriodEnd},
+    };
+    return list;
+}
+
+// Where the click puts the cursor before the typing.
+enum class Click { Start, MonthMiddle, End, WholeSelected };
+
+const char *nameOf(Click c)
+{
+    switch (c) {
+    case Click::Start: return "start";
+    case Click::MonthMiddle: return "middle of the month";
+    case Click::End: return "end";
+    case Click::WholeSelected: return "whole text selected";
+    }
+    return "";
+}
+
+void click(QWidget *box, QLineEdit *edit, Click where)
+{
+    box->setFocus();
+    switch (where) {
+    case Click::Start: clickAtCaret(edit, 0); break;
+    case Click::MonthMiddle: clickAtCaret(edit, 4); break;
+    case Click::End: clickAtCaret(edit, 10); break;
+    case Click::WholeSelected:
+        clickAtCaret(edit, 4);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        break;
+    }
+}
+
+// What the window's other boxes hold: a refusal changes none of them.
+QStringList otherBoxes(QWidget *window, QWidget *box)
+{
+    QStringList out;
+    for (QLineEdit *e : window->findChildren<QLineEdit *>())
+        if (e != box && e->parentWidget() != box && !qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
+            out << e->objectName() + u'=' + e->text();
+    for (QDateEdit *d : window->findChildren<QDateEdit *>())
+        if (d != box)
+            out << d->objectName() + u'=' + DateToStr(d->date());
+    for (QComboBox *c : window->findChildren<QComboBox *>())
+        out << c->objectName() + u'=' + c->currentText();
+    for (QAbstractItemView *v : window->findChildren<QAbstractItemView *>())
+        if (v->model())
+            out << v->objectName() + u'#' + QString::number(v->model()->rowCount());
+    return out;
+}
+
+const QDate Held(2026, 7, 14);
+
+} // namespace
+
+TEST_F(EveryDateBox, TakesAWholeDateWhereverTheClickPutTheCursorAndRefusesADateThatCannotBe)
+{
+    struct Typed {
+        const char *keys;
+        bool refused;
+    };
+    const Typed typings[] = {{"13/12/2026", false}, {"13122026", false}, {"31/02/2026", true}};
+    const QDate typedDate(2026, 12, 13);
+    for (const DateBoxCase &c : cases()) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.box);
+        std::unique_ptr<QWidget> w(c.open());
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        if (c.reach.partnerPicker)
+            Modal::answer(closeBox());
+        if (c.reach.button)
+            w->findChild<QPushButton *>(c.reach.button)->click();
+        if (c.reach.then)
+            c.reach.then(*w);
+        QApplication::processEvents();
+        auto *box = w->findChild<QWidget *>(c.box);
+        ASSERT_NE(box, nullptr);
+        auto *picker = qobject_cast<QDateEdit *>(box);
+        QLineEdit *edit = picker ? picker->findChild<QLineEdit *>() : qobject_cast<QLineEdit *>(box);
+        ASSERT_TRUE(box->isEnabled() && box->isVisible() && (picker ? !picker->isReadOnly() : !edit->isReadOnly()));
+        for (Click where : {Click::Start, Click::MonthMiddle, Click::End, Click::WholeSelected}) {
+            for (const Typed &t : typings) {
+                SCOPED_TRACE(std::string(nameOf(where)) + ", " + t.keys);
+                if (picker)
+                    picker->setDate(Held);
+                else
+                    edit->setText(DateToStr(Held));
+                click(box, edit, where);
+                const QStringList others = otherBoxes(w.get(), box);
+                const int beeps = BeepCount();
+                Modal::clearHistory();
+                if (t.refused && c.refusal)
+                    Modal::answer(closeBox());
+                QTest::keyClicks(box, QString::fromLatin1(t.keys));
+                const QDate shown = picker ? picker->date() : StrToDate(edit->text());
+                if (!t.refused) {
+                    EXPECT_EQ(shown, typedDate) << edit->text().toStdString();
+                    EXPECT_EQ(edit->text(), QStringLiteral("13/12/2026"));
+                    EXPECT_EQ(shownMessages(), QStringList());
+                    continue;
+                }
+                EXPECT_EQ(shown, Held) << edit->text().toStdString();
+                EXPECT_EQ(edit->text(), DateToStr(Held));
+                EXPECT_EQ(shownMessages(), c.refusal ? QStringList{QString::fromUtf8(c.refusal)} : QStringList());
+                EXPECT_GT(BeepCount(), beeps);
+                EXPECT_EQ(otherBoxes(w.get(), box), others);
+                EXPECT_EQ(w->focusWidget(), picker ? static_cast<QWidget *>(picker) : edit);
+            }
+        }
+        w->close();
+    }
+}
+
+// The calendar takes a date typed into its month as the boxes do, and keeps its day when
+// the date cannot be: Enter then picks the day it shows.
+TEST_F(EveryDateBox, TheCalendarTakesAWholeDateTypedAndKeepsItsDayForOneThatCannotBe)
+{
+    const struct {
+        const char *keys;
+        QDate picked;
+    } typings[] = {{"13/12/2026", QDate(2026, 12, 13)}, {"13122026", QDate(2026, 12, 13)}, {"31/02/2026", Held}};
+    for (const auto &t : typings) {
+        SCOPED_TRACE(t.keys);
+        TfrmCalendar calendar;
+        calendar.SetDate(Held);
+        calendar.show();
+        QApplication::setActiveWindow(&calendar);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&calendar));
+        auto *month = calendar.myCalend->findChild<QTableView *>();
+        month->setFocus();
+        QTest::keyClicks(month, QString::fromLatin1(t.keys));
+        QTest::keyClick(month, Qt::Key_Return);
+        EXPECT_EQ(calendar.myCalend->selectedDate(), t.picked);
+        EXPECT_EQ(calendar.myCalend->monthShown(), t.picked.month());
+        EXPECT_EQ(shownMessages(), QStringList());
+    }
+}
