@@ -100,19 +100,25 @@ TfrmHA::TfrmHA(QWidget *owner, const DocumentWindowNames &names) : TFrmFact(owne
     btnClose->setToolTip(QStringLiteral("Quitter cet écran"));
     btnModifLine->setToolTip(QStringLiteral("Modifier la ligne du Bon"));
 
-    RenameItems(PrintMenu, {{QStringLiteral("mnPrintFactStd"), QStringLiteral("Facture d'achat")},
-                            {QStringLiteral("mnPrintExcel2"), QStringLiteral("Vers MS Excel")}});
-    RenameItems(PopMenuPrint, {{QStringLiteral("mnPrintFactStd_M1"), QStringLiteral("Facture Standard")},
-                               {QStringLiteral("mnPrintExcel"), QStringLiteral("vers MS Excel")}});
-    // A printed purchase invoice is not made, and the invoice's reports would print a sales
-    // invoice under the purchase's identifier: only the workbook, on the purchase's texts,
-    // stays on.
-    for (QMenu *m : {PrintMenu, PopMenuPrint})
-        for (QAction *a : m->actions())
-            if (a != mnPrintExcel && a != mnPrintExcel1) {
-                a->disconnect(this);
-                a->setEnabled(false);
+    // A printed purchase invoice is not made: "Facture d'achat" and "Facture Standard" print
+    // nothing, and the invoice's other prints, which would print a sales invoice under the
+    // purchase's identifier, are not offered. The workbook is written on the purchase's texts.
+    const struct {
+        QMenu *menu;
+        QAction *excel;
+        const char *name, *caption;
+    } prints[] = {{PrintMenu, mnPrintExcel1, "mnPrintFactStd", "Facture d'achat"},
+                  {PopMenuPrint, mnPrintExcel, "mnPrintFactStd_M1", "Facture Standard"}};
+    for (const auto &p : prints) {
+        for (QAction *a : p.menu->actions())
+            if (a != p.excel) {
+                p.menu->removeAction(a);
+                delete a;
             }
+        auto *standard = new QAction(QString::fromUtf8(p.caption), p.menu);
+        standard->setObjectName(QString::fromLatin1(p.name));
+        p.menu->insertAction(p.excel, standard);
+    }
 
     // The partner items keep their commands, which act on the supplier here.
     RenameItems(PartnerMenu, {{QStringLiteral("mnCAFour1"), QStringLiteral("Chiffre d'Affaire")},

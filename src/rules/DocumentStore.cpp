@@ -80,6 +80,7 @@ void RebuildAutomaticPayment(Database &db, DocumentKind kind, qint64 id, Amount 
         SupplierPaymentSource source;
         fill(source);
         source.supplierId = header.field(t.partner).asInteger();
+        source.invoiceTime = header.field(QStringLiteral("HFACT")).asTime();
         RebuildAutomaticSupplierPayment(db, source, formerNumber);
     }
 }

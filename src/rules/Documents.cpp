@@ -420,7 +420,8 @@ void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &
     ins.setParam(QStringLiteral("ID_FOUR"), source.supplierId);
     ins.setParam(QStringLiteral("ID"), AutomaticPaymentId(source.invoiceNumber));
     ins.setParam(QStringLiteral("DATE_VFR"), source.invoiceDate);
-    ins.setParam(QStringLiteral("TIME_VFR"), AutomaticPaymentTime(TimeNow()));
+    ins.setParam(QStringLiteral("TIME_VFR"),
+                 AutomaticPaymentTime(source.invoiceTime.isValid() ? source.invoiceTime : TimeNow()));
     // The column holds 40 characters: a long bank name and number must not refuse the payment.
     ins.setParam(QStringLiteral("LIBELLE"), label.left(40));
     ins.setParam(QStringLiteral("MONTANT"), amount);

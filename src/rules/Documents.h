@@ -160,6 +160,11 @@ struct SupplierPaymentSource {
     qint64 supplierId = -1;
     QString invoiceNumber;   // the invoice's NOFACT; the payment's ID is "H" + it
     QDate invoiceDate;
+    // The invoice's stored time (HFACT): the payment is timed one second after it, so that
+    // a balance taken just after the invoice counts the invoice with its own payment,
+    // whether the payment was written by the header's save or by a line added later.
+    // Null: the moment of the rebuild.
+    QTime invoiceTime;
     int paymentMode = 2;     // 0 "Espèce" ... 4 "Versement"
     QString bank, cheque;
     Amount paid;             // the instalment typed on an invoice on account ("Terme")

@@ -474,6 +474,11 @@ DayFigures StationDay::Figures() const
             SumOf(QStringLiteral("SELECT SUM(MONTANT) AS TOT_VCR FROM VCR_P WHERE DATE_VCR=:DAY"), -1)};
 }
 
+Amount StationDay::MoneyLeft(const Amount &counted, const DayFigures &group)
+{
+    return counted - TruncDecimals(2, group.difference()).abs();
+}
+
 DayFigures StationDay::GroupFigures(int group) const
 {
     return {SumOf(QStringLiteral("SELECT SUM(QTE * P_UNIT) AS TOT_IDX FROM F_INDEX WHERE (ID_GRP_POMPISTE=:ID_GRP) "

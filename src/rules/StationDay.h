@@ -157,9 +157,10 @@ public:
     DayFigures Figures() const;
     DayFigures GroupFigures(int group) const;
     // The line below the money count: the counted money minus the group's difference
-    // (sales minus payments). A group that paid more than it sold has a negative
-    // difference, and its sign counts.
-    static Amount MoneyLeft(const Amount &counted, const DayFigures &group) { return counted - group.difference(); }
+    // (sales minus payments) as the page shows it, cut to two decimals and without its
+    // sign: the count has to make up the gap whichever way it goes, so a group that paid
+    // 464.00 more than it sold and counted nothing shows -464.00.
+    static Amount MoneyLeft(const Amount &counted, const DayFigures &group);
 
 private:
     // One payment's writes, inside the unit of SavePayments.

@@ -907,8 +907,6 @@ void TIndexPaymentsPage::LoadGroupMoney(int group, const QDate &day)
 
 void TIndexPaymentsPage::ShowMoneyLine()
 {
-    // From the figures themselves: a group that paid more than it sold has a negative
-    // difference, and its sign counts.
     const Amount left = StationDay::MoneyLeft(CountedMoney, GroupFigures);
     lNbreChq->setText(FormatAmount(left));
     SetTextColor(lNbreChq, left.isNegative() ? clRed : clLime);

@@ -43,7 +43,7 @@ public:
     QLabel *lTot_VCR_P;
     QLabel *lDiff_P;
     QLabel *lTotChq;    // the group's counted money
-    QLabel *lNbreChq;   // counted money minus the group's difference
+    QLabel *lNbreChq;   // counted money minus the group's difference, without its sign
     QWidget *pgChq;     // the cheques' tab: their grid under their count and total
     QLabel *lTotChqVcr;
     QLabel *lNbreChqVcr;

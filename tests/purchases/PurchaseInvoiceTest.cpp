@@ -34,6 +34,15 @@ protected:
     }
 };
 
+// A menu's items as it shows them.
+QStringList menuTexts(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions())
+        out << a->text();
+    return out;
+}
+
 // Read when used: the clock is put on the test day after the program has loaded.
 QString todayText()
 {
@@ -54,10 +63,9 @@ TEST_F(PurchaseInvoice, FromAnEmptyListANewPurchaseTakesTheNumberAfterAllPurchas
     EXPECT_TRUE(w->btnFind->isEnabled());
     for (QPushButton *b : {w->btnEdit, w->btnDelFact, w->btnAddLine, w->btnDelLine, w->btnModifLine})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    // No printed purchase is made: of the prints only the workbook is on.
-    for (QMenu *m : {w->PrintMenu, w->PopMenuPrint})
-        for (QAction *a : m->actions())
-            EXPECT_EQ(a->isEnabled(), a == w->mnPrintExcel || a == w->mnPrintExcel1) << a->text().toStdString();
+    // No printed purchase is made: each print menu holds its standard item and the workbook.
+    EXPECT_EQ(menuTexts(w->PrintMenu), (QStringList{"Facture d'achat", "Vers MS Excel"}));
+    EXPECT_EQ(menuTexts(w->PopMenuPrint), (QStringList{"Facture Standard", "vers MS Excel"}));
 
     Modal::answer(pickSupplier(7));
     w->btnNew->click();
@@ -400,7 +408,7 @@ TEST_F(PurchaseInvoice, FindShowsAnyPurchaseByItsNumberAndTheLinesKeepTheirOrder
 
 namespace {
 
-TEST_F(PurchaseInvoice, TheExcelItemsWriteThePurchaseAndTheStandardPrintsStayOff)
+TEST_F(PurchaseInvoice, BothPrintMenusExportThePurchaseAndTheirStandardItemsPrintNothing)
 {
     WorkbookCapture capture;
     article(1, "FILTRE A HUILE", "0.33", "19");
@@ -419,24 +427,24 @@ TEST_F(PurchaseInvoice, TheExcelItemsWriteThePurchaseAndTheStandardPrintsStayOff
     auto w = shownPurchase(5);
     ASSERT_EQ(w->qDet->dataSet().recordCount(), 3);
 
-    // The standard prints are off and do nothing.
-    QAction *invoiceItem = w->PrintMenu->actions().value(0);
-    QAction *standardItem = w->PopMenuPrint->actions().value(0);
-    ASSERT_TRUE(invoiceItem && standardItem);
-    EXPECT_EQ(invoiceItem->text(), QStringLiteral("Facture d'achat"));
-    EXPECT_EQ(standardItem->text(), QStringLiteral("Facture Standard"));
-    // Even enabled they preview no sales invoice.
+    // Browsing the purchase, both print menus are offered whole; their standard items
+    // print nothing, and each menu's workbook item writes the purchase.
+    ASSERT_EQ(w->EditMode, QStringLiteral("B"));
+    EXPECT_TRUE(w->btnPrint->isEnabled());
+    EXPECT_TRUE(w->mnPrintItem->isEnabled());
+    const QList<QAction *> windowItems = w->PrintMenu->actions(), buttonItems = w->PopMenuPrint->actions();
+    ASSERT_EQ(menuTexts(w->PrintMenu), (QStringList{"Facture d'achat", "Vers MS Excel"}));
+    ASSERT_EQ(menuTexts(w->PopMenuPrint), (QStringList{"Facture Standard", "vers MS Excel"}));
     Modal::clearHistory();
-    for (QAction *a : {invoiceItem, standardItem}) {
-        EXPECT_FALSE(a->isEnabled());
-        a->setEnabled(true);
+    for (QAction *a : {windowItems[0], buttonItems[0]}) {
+        SCOPED_TRACE(a->text().toStdString());
+        EXPECT_TRUE(a->isEnabled());
         a->trigger();
-        a->setEnabled(false);
     }
     EXPECT_TRUE(Modal::history().isEmpty());
     EXPECT_TRUE(capture.opened.isEmpty());
 
-    for (QAction *item : {w->mnPrintExcel, w->mnPrintExcel1}) {
+    for (QAction *item : {buttonItems[1], windowItems[1]}) {
         SCOPED_TRACE(item->text().toStdString());
         ASSERT_TRUE(item->isEnabled());
         const int before = capture.opened.size();

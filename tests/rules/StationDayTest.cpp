@@ -253,9 +253,9 @@ TEST_F(StationDayTest, ADayPostedAndPaidGivesItsFiguresAndTheGroupsMoneyLine)
     EXPECT_EQ(all.payments, money("11200"));
     EXPECT_EQ(all.difference(), money("299.40"));
     // The money line: 400.00 counted against 399.40 owed leaves 0.60; a group that paid
-    // 100.00 more than it sold keeps its 50.00 counted and the 100.00.
+    // 100.00 more than it sold has its 100.00 taken from the 50.00 it counted.
     EXPECT_EQ(StationDay::MoneyLeft(money("400"), g1), money("0.60"));
-    EXPECT_EQ(StationDay::MoneyLeft(money("50"), g3), money("150"));
+    EXPECT_EQ(StationDay::MoneyLeft(money("50"), g3), money("-50"));
     EXPECT_EQ(StationDay::MoneyLeft(Amount(), g1), money("-399.40"));
 }
 

@@ -9,6 +9,7 @@
 #include "forms/StatusPanels.h"
 #include "patterns/frmQte.h"
 #include "masterdata/frmListTaxes.h"
+#include "patterns/StockPeriod.h"
 #include "purchases/frmListVFR.h"
 #include "purchases/frmSitFour.h"
 
@@ -789,3 +790,57 @@ TEST_F(FuelPurchase, TheDateIsTypedAsInTheDatePickersAndTheAmountStopsAtItsColum
 }
 
 } // namespace
+
+TEST_F(FuelPurchase, TheBalanceAfterAnInvoicePaidByChequeCountsItsPaymentAsTheStatementDoes)
+{
+    exec("UPDATE FFR SET OLDSOLDE=138000 WHERE ID_FOUR=7");
+    const QDate today = Today();
+    // The purchase is saved at 10:00 and its line added five minutes later.
+    SetClock(QDateTime(today, QTime(10, 0)));
+    auto w = shownInvoice();
+    Modal::answer(pickSupplier(7));
+    w->btnNew->click();
+    w->cmbMP->setCurrentIndex(1);
+    w->edBnq->setText(QStringLiteral("BNA"));
+    w->edChq->setText(QStringLiteral("123456"));
+    save(*w);
+    SetClock(QDateTime(today, QTime(10, 5)));
+    // 10 hl at 4 500.00 = 45 000.00, VAT 17 % 7 650.00: 52 650.00 paid by cheque.
+    addFuelLines(*w, {{1, "10", 5}});
+    ASSERT_EQ(w->lblTotAPayer->text(), QStringLiteral("52 650.00"));
+    const auto balance = [&] {
+        Modal::clearHistory();
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        w->mnSoldeFour1->trigger();
+        return shownMessages().value(0);
+    };
+    const QString atInvoice = QStringLiteral("Le Solde du Four, au ") + DateToStr(today) + QStringLiteral(", est de : ****  ");
+    const auto statement = [&] {
+        QString closing;
+        Modal::answer(onWindow<TfrmSitFour>([&](TfrmSitFour &sit) {
+            sit.DateDeb->setDate(day(1, 1));
+            sit.DateFin->setDate(today);
+            sit.btnOk->click();
+            closing = sit.lSolde->text();
+        }));
+        w->mnSitFour1->trigger();
+        return closing;
+    };
+    // 138 000.00 + 52 650.00 - 52 650.00, at the invoice and at the end of the period alike.
+    EXPECT_EQ(balance(), atInvoice + QStringLiteral("138 000.00"));
+    EXPECT_EQ(w->stBar->panelText(8), QStringLiteral("138 000.00"));
+    EXPECT_EQ(statement(), QStringLiteral("138 000.00"));
+    // The header saved again later: the same balance.
+    SetClock(QDateTime(today, QTime(11, 0)));
+    w->btnEdit->click();
+    w->edNB->setText(QStringLiteral("citerne 2"));
+    save(*w);
+    EXPECT_EQ(balance(), atInvoice + QStringLiteral("138 000.00"));
+
+    // A payment of 10 000.00 made after the invoice: the statement's period counts it, the
+    // balance at the invoice does not.
+    exec("INSERT INTO FVFR (ID_VFR, ID_FOUR, ID, DATE_VFR, TIME_VFR, LIBELLE, MONTANT, CHQ) VALUES (900, 7, '', '"
+         + sqlDate(today) + "', '12:00:00', 'REGLEMENT', 10000, 0)");
+    EXPECT_EQ(balance(), atInvoice + QStringLiteral("138 000.00"));
+    EXPECT_EQ(statement(), QStringLiteral("128 000.00"));
+}

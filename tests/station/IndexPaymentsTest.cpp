@@ -154,8 +154,9 @@ TEST_F(IndexPayments, ChequesNeedANumberAndABankAndARefusedRowKeepsWhatWasTyped)
     EXPECT_EQ(w->pgVcrP->lTotChqVcr->text(), QStringLiteral("12 000.00"));
     EXPECT_EQ(w->pgVcrP->lNbreChqVcr->text(), QStringLiteral("1"));
     EXPECT_EQ(w->pgVcrP->lTotChq->text(), QStringLiteral("0.00"));
-    // No money counted against the group's difference of 0.00 - 12 000.00.
-    EXPECT_EQ(w->pgVcrP->lNbreChq->text(), QStringLiteral("12 000.00"));
+    // No money counted against the group's difference of 0.00 - 12 000.00, which counts
+    // without its sign.
+    EXPECT_EQ(w->pgVcrP->lNbreChq->text(), QStringLiteral("-12 000.00"));
 }
 
 TEST_F(IndexPayments, ADeferredPaymentNeedsItsAccount)
@@ -447,24 +448,54 @@ TEST_F(IndexPayments, ARefusedValiderKeepsEveryTypedCellAndStaysInEditOnTheFault
     EXPECT_EQ(payments(), (QStringList{"1|0|1000|2", "2|3|300|2", "3|3|450|2"}));
 }
 
-TEST_F(IndexPayments, TheMoneyLineCountsTheSignOfTheGroupsDifference)
+TEST_F(IndexPayments, TheMoneyLineSubtractsTheGroupsDifferenceWithoutItsSign)
 {
     exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (1, 1, 10, 'Pièce de 10')");
     exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (3, 0, 2000, 'Billet de 2000')");
-    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, " + sqlToday() + ", 3, 3)");
-    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, " + sqlToday() + ", 1, 5)");
-    // Group 1 sold 100 litres at 22.00 = 2 200.00 and paid 3 000.00: its difference is -800.00.
-    reading(1, 11, today, 1, 0, 100, 1);
-    payment(1, 1, today, "3000");
+    // Each group sells 100 litres at 22.00 = 2 200.00 today and pays, then counts its notes
+    // of 2 000 and coins of 10.
+    const struct {
+        int group;
+        const char *paid;
+        int notes, coins;
+        const char *difference, *counted, *line;
+        TColor color;
+    } cases[] = {
+        // Paid 464.00 too much, nothing counted: 0.00 - 464.00.
+        {1, "2664", 0, 0, "-464.00", "0.00", "-464.00", clRed},
+        // Paid 800.00 too much, 6 050.00 counted: 6 050.00 - 800.00.
+        {2, "3000", 3, 5, "-800.00", "6 050.00", "5 250.00", clLime},
+        // 800.00 short, 50.00 counted: 50.00 - 800.00.
+        {3, "1400", 0, 5, "800.00", "50.00", "-750.00", clRed},
+    };
+    int id = 0;
+    for (const auto &c : cases) {
+        ++id;
+        reading(id, 11, today, id, 0, 100, c.group);
+        payment(id, c.group, today, c.paid);
+        if (c.notes)
+            exec(QStringLiteral("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (%1, %2, 3, %3)")
+                     .arg(c.group).arg(sqlToday()).arg(c.notes));
+        if (c.coins)
+            exec(QStringLiteral("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (%1, %2, 1, %3)")
+                     .arg(c.group).arg(sqlToday()).arg(c.coins));
+    }
     auto w = showIndex();
     w->myPgCtrl->setCurrentIndex(1);
-    EXPECT_EQ(w->pgVcrP->lDiff_P->text(), QStringLiteral("-800.00"));
-    // 6 050.00 counted - (-800.00) = 6 850.00.
-    EXPECT_EQ(w->pgVcrP->lTotChq->text(), QStringLiteral("6 050.00"));
-    EXPECT_EQ(w->pgVcrP->lNbreChq->text(), QStringLiteral("6 850.00"));
-    // The day's totals run again after a save: the line stays the same.
-    w->ShowDayTotals();
-    EXPECT_EQ(w->pgVcrP->lNbreChq->text(), QStringLiteral("6 850.00"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.group);
+        w->pgVcrP->grdVCR_P->selectRow(c.group - 1);
+        QApplication::processEvents();
+        ASSERT_EQ(w->CurrentGroup(), c.group);
+        EXPECT_EQ(w->pgVcrP->lDiff_P->text(), QLatin1String(c.difference));
+        EXPECT_EQ(w->pgVcrP->lTotChq->text(), QLatin1String(c.counted));
+        EXPECT_EQ(w->pgVcrP->lNbreChq->text(), QLatin1String(c.line));
+        EXPECT_EQ(w->pgVcrP->lNbreChq->palette().color(QPalette::WindowText), TColorToQColor(c.color));
+        // The day's totals run again after a save: the line stays the same.
+        w->ShowDayTotals();
+        EXPECT_EQ(w->pgVcrP->lNbreChq->text(), QLatin1String(c.line));
+        EXPECT_EQ(w->pgVcrP->lNbreChq->palette().color(QPalette::WindowText), TColorToQColor(c.color));
+    }
 }
 
 TEST_F(IndexPayments, TheGroupsFiguresFollowReadingsJustPosted)
