@@ -259,6 +259,16 @@ void TfrmMoney_P::btnPostClick()
         if (IsNumeric(id) && n.integerPart() > 0)
             counts.append({id.toLongLong(), n.integerPart()});
     }
+    try {
+        CheckMoneyCounts(DM->db(), counts);
+    } catch (const MoneyCountRefusal &refusal) {
+        ShowInfo(refusal.message);
+        for (int r = 0; r < grdMoney_V->rowCount(); ++r)
+            if (grdMoney_V->item(r, 3)->text() == QString::number(refusal.money))
+                grdMoney_V->setCurrentCell(r, 2);
+        grdMoney_V->setFocus();
+        Abort();
+    }
     {
         WaitCursor wait;
         // A save refused (another station's count saved since included), or whose commit
