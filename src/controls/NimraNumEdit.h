@@ -18,6 +18,9 @@ inline constexpr int Quantity = 11;  // DECIMAL(15,4)
 inline constexpr int Integer = 10;   // INTEGER
 inline constexpr int SmallInt = 5;   // SMALLINT
 } // namespace ColumnDigits
+// The digits before the decimal separator of the widest amount the program holds (about
+// 9.2 x 10^14): a sum over many rows, which no one column bounds, has up to these.
+inline constexpr int AmountDigits = 15;
 
 class TNimraNumEdit : public QLineEdit {
     Q_OBJECT

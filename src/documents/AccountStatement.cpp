@@ -69,12 +69,11 @@ constexpr int OtherColumnsWidth = 490;
 
 QLabel *TotalLabel(QWidget *parent, const QString &name)
 {
-    auto *l = new QLabel(QStringLiteral("0.00"), parent);
-    l->setObjectName(name);
+    // Sums over the partner's whole history.
+    QLabel *l = NewFigureLabel(parent, name, WidestAmountText(AmountDigits));
+    l->setText(QStringLiteral("0.00"));
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumWidth(130);
     l->setMargin(3);
     QFont bold = l->font();
     bold.setBold(true);

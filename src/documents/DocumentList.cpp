@@ -56,10 +56,9 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     edSearch = new QLineEdit(top);
     edSearch->setObjectName(QStringLiteral("edSearch"));
     edSearch->setFixedWidth(80);
-    lTotFact = new QLabel(top);
-    lTotFact->setObjectName(QStringLiteral("lTotFact"));
+    lTotFact = NewFigureLabel(top, QStringLiteral("lTotFact"), QStringLiteral("Total :  ") + WidestAmountText(AmountDigits));
+    lTotFact->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lTotFact->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
-    // No fixed room: the label asks for the width of the total it shows, whatever its size.
     btnMenu = NewButton(top, QStringLiteral("btnMenu"), QStringLiteral("Menu"));
     btnFilter = NewButton(top, QStringLiteral("btnFilter"), QStringLiteral("Filtrer"));
     btnPrint = NewButton(top, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), QStringLiteral("Imprimer le listing"));

@@ -1,5 +1,6 @@
 #include "documents/DocumentTotals.h"
 
+#include "forms/Widgets.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/Messages.h"
@@ -9,14 +10,14 @@
 
 namespace {
 
-QLabel *totalLabel(QWidget *parent, const QString &name)
+// A document's amounts are refused beyond a money column (DocumentFits); the stamp comes
+// from a formula, and the amount to pay adds it.
+QLabel *totalLabel(QWidget *parent, const QString &name, int integerDigits = ColumnDigits::Money)
 {
-    auto *l = new QLabel(QStringLiteral("0.00"), parent);
-    l->setObjectName(name);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLabel *l = NewFigureLabel(parent, name, WidestAmountText(integerDigits));
+    l->setText(QStringLiteral("0.00"));
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(110);
     l->setStyleSheet(QStringLiteral("font-weight: bold; background: white; padding: 1px 4px;"));
     return l;
 }
@@ -43,8 +44,8 @@ DocumentTotalLabels NewDocumentTotals(QWidget *parent)
     t.lblHT = totalLabel(parent, QStringLiteral("lblHT"));
     t.lblTVA = totalLabel(parent, QStringLiteral("lblTVA"));
     t.lblTTC = totalLabel(parent, QStringLiteral("lblTTC"));
-    t.lblTimbre = totalLabel(parent, QStringLiteral("lblTimbre"));
-    t.lblTotAPayer = totalLabel(parent, QStringLiteral("lblTotAPayer"));
+    t.lblTimbre = totalLabel(parent, QStringLiteral("lblTimbre"), AmountDigits);
+    t.lblTotAPayer = totalLabel(parent, QStringLiteral("lblTotAPayer"), AmountDigits);
     t.lblTotAPayer->setStyleSheet(QStringLiteral("font-weight: bold; color: red; background: white; padding: 1px 4px;"));
     const struct {
         const char *caption;

@@ -539,9 +539,10 @@ TStatusPanels *NewDocumentStatusBar(QWidget *window)
 }
 
 void LayOutDocumentWindow(QWidget *window, const DocumentButtons &buttons, const DocumentHeader &header,
-                          QTableView *grid, const DocumentTotalLabels &totals, QWidget *statusBar)
+                          QTableView *grid, const DocumentTotalLabels &totals, QWidget *statusBar, int leastWidth)
 {
     auto *layout = new QVBoxLayout(window);
+    layout->addStrut(leastWidth);
     layout->setContentsMargins(4, 4, 4, 0);
     layout->addWidget(buttons.PnlTool);
     layout->addWidget(header.pnlFact);

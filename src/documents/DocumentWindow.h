@@ -177,9 +177,11 @@ struct DocumentButtons;
 // The status bar of a document window: the user, the year, the day, and the captions of
 // the line count, the partner's turnover and balance.
 TStatusPanels *NewDocumentStatusBar(QWidget *window);
-// The window's toolbar, header, lines bar, lines grid, totals and status bar, top to bottom.
+// The window's toolbar, header, lines bar, lines grid, totals and status bar, top to bottom;
+// the window is no narrower than `leastWidth` nor than its rows need (a minimum set on the
+// window itself would let its layout squeeze the totals).
 void LayOutDocumentWindow(QWidget *window, const DocumentButtons &buttons, const DocumentHeader &header,
-                          QTableView *grid, const DocumentTotalLabels &totals, QWidget *statusBar);
+                          QTableView *grid, const DocumentTotalLabels &totals, QWidget *statusBar, int leastWidth);
 
 class FormBehaviour;
 class QEvent;

@@ -1,6 +1,7 @@
 #include "forms/Widgets.h"
 #include "kernel/Clock.h"
 
+#include "controls/FigureLabel.h"
 #include "controls/NimraNumEdit.h"
 #include "forms/BaseForm.h"
 #include "forms/DeskKeys.h"
@@ -110,6 +111,26 @@ QLabel *NewCaption(QWidget *parent, const QString &name, const QString &text)
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
+}
+
+TFigureLabel *NewFigureLabel(QWidget *parent, const QString &name, const QString &widest)
+{
+    auto *label = new TFigureLabel(widest, parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+TFigureLabel *NewTotalLabel(QWidget *parent, const QString &name, int integerDigits)
+{
+    TFigureLabel *l = NewFigureLabel(parent, name, WidestAmountText(integerDigits));
+    l->setText(QStringLiteral("0.00"));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
 }
 
 TNimraNumEdit *NewAmountBox(QWidget *parent, const QString &name, int decimals, int integerDigits)

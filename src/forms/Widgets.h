@@ -3,6 +3,8 @@
 // button that pops its menu up under itself, the read-only text grids of the dialogs.
 #pragma once
 
+#include "controls/FigureLabel.h"
+#include "controls/NimraNumEdit.h"
 #include "forms/DateTyping.h"
 
 #include <QKeySequence>
@@ -50,6 +52,12 @@ QDateEdit *NewDateBox(QWidget *parent, const QString &name);
 QLineEdit *NewDateTextBox(QWidget *parent, const QString &name, DateRefusal refuse);
 // A named caption.
 QLabel *NewCaption(QWidget *parent, const QString &name, const QString &text);
+// A named label of figures, right-aligned, never laid narrower than `widest` (the text of
+// its widest figure: WidestAmountText, WidestIntText, after any words it shows before it).
+TFigureLabel *NewFigureLabel(QWidget *parent, const QString &name, const QString &widest);
+// A total: bold figures of up to `integerDigits` before their two decimals, in a sunken
+// box, "0.00" at first.
+TFigureLabel *NewTotalLabel(QWidget *parent, const QString &name, int integerDigits = AmountDigits);
 // A right-aligned amount box, blanks between thousands, `decimals` shown, taking the
 // `integerDigits` of its column (ColumnDigits) before them.
 TNimraNumEdit *NewAmountBox(QWidget *parent, const QString &name, int decimals = 2, int integerDigits = 13);

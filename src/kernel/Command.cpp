@@ -1,6 +1,7 @@
 #include "kernel/Command.h"
 
 #include "kernel/Messages.h"
+#include "kernel/db/DbError.h"
 
 #include <QString>
 
@@ -14,6 +15,8 @@ void ShowCurrentException()
     try {
         throw;
     } catch (const AbortCommand &) {
+    } catch (const DbError &e) {
+        ShowError(UserText(e));
     } catch (const std::exception &e) {
         const QString text = QString::fromUtf8(e.what());
         ShowError(text.isEmpty() ? QStringLiteral("Erreur inattendue.") : text);

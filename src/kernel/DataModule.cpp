@@ -95,7 +95,7 @@ void TDM::DataModuleCreate()
     try {
         OpenDatabase();
     } catch (const DbError &e) {
-        ShowError(e.message());
+        ShowError(UserText(e));
     }
 }
 
@@ -263,7 +263,7 @@ bool TDM::CommitOrRollback()
         committed = false;
         // Ended before the message: no writing transaction waits on the user's answer.
         Rollback();
-        ShowNotSaved(e.message());
+        ShowNotSaved(UserText(e));
     }
     processMessages();
     return committed;
@@ -299,7 +299,7 @@ bool TDM::WriteAndCommit(const std::function<void()> &writes)
         end();
         m_showStored = dynamic_cast<const RowChangedElsewhere *>(&e) != nullptr;
         Rollback();
-        ShowNotSaved(e.message());
+        ShowNotSaved(UserText(e));
         processMessages();
         return false;
     } catch (...) {
@@ -383,7 +383,7 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
     } catch (const DbError &e) {
         // An event arrives outside any window's action: tell, and drop what was pending.
         Rollback();
-        ShowError(e.message());
+        ShowError(UserText(e));
         return;
     }
     if (!found)

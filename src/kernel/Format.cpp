@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 #include <clocale>
 #include <stdexcept>
 
@@ -62,6 +63,17 @@ QString FormatIntAmount(long long value)
     const QString digits = QString::number(value < 0 ? -value : value);
     const QString grouped = GroupThousands(digits);
     return value < 0 ? u'-' + grouped : grouped;
+}
+
+QString WidestAmountText(int integerDigits)
+{
+    const int decimals = std::clamp(DecimalsCount, 2, Amount::Decimals);
+    return WidestIntText(integerDigits) + u'.' + QString(decimals, u'9');
+}
+
+QString WidestIntText(int integerDigits)
+{
+    return u'-' + GroupThousands(QString(std::max(integerDigits, 1), u'9'));
 }
 
 Amount TruncDecimals(int n, Amount x)

@@ -19,6 +19,10 @@ void SetFrenchFormats();
 
 QString FormatAmount(Amount amount);      // "-1 234 567.89": blanks between thousands, 2 decimals, cut
 QString FormatIntAmount(long long value); // "1 234 567"
+// The widest texts FormatAmount and FormatIntAmount give a negative number of `integerDigits`
+// digits before the separator: "-999 999.99" and "-999 999" for 6.
+QString WidestAmountText(int integerDigits);
+QString WidestIntText(int integerDigits);
 // A number's text with a blank between every group of three digits of its integer part.
 QString GroupThousands(const QString &integerDigits);
 

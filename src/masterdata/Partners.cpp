@@ -209,7 +209,8 @@ TPartnerCard::TPartnerCard(QWidget *owner, const PartnerKind &kind, CardDescript
     for (QLineEdit *box : {edTel, edFax, edRC, edMF, edAI})
         box->setMaximumWidth(220);
     edSoldeAnt = NewCompactAmountBox(pnlMain, QStringLiteral("edSoldeAnt"));
-    edSoldeAct = NewCompactAmountBox(pnlMain, QStringLiteral("edSoldeAct"));
+    // A sum over the partner's whole history.
+    edSoldeAct = NewCompactAmountBox(pnlMain, QStringLiteral("edSoldeAct"), 2, AmountDigits);
     edSoldeAct->setToolTip(QStringLiteral("Double-cliquer pour calculer le solde"));
     edSoldeAct->installEventFilter(this);
 

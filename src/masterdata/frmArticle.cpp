@@ -134,10 +134,10 @@ TfrmArticle::TfrmArticle(QWidget *owner) : TRecordWindow(owner, ArticleCard())
     ttcCaption->setObjectName(QStringLiteral("lblPrixTTC"));
     ttcCaption->setAlignment(Qt::AlignCenter);
     ttcCaption->setStyleSheet(QStringLiteral("font-weight: bold; color: #404040;"));
-    lblPxTTC = new QLabel(QStringLiteral("0.00"), this);
-    lblPxTTC->setObjectName(QStringLiteral("lblPxTTC"));
+    // A price of a money column raised by its rate may pass the column's digits.
+    lblPxTTC = NewFigureLabel(this, QStringLiteral("lblPxTTC"), WidestAmountText(AmountDigits));
+    lblPxTTC->setText(QStringLiteral("0.00"));
     lblPxTTC->setAlignment(Qt::AlignCenter);
-    lblPxTTC->setMinimumWidth(150);
     lblPxTTC->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 14pt;"));
     auto *ttc = new QVBoxLayout;
     ttc->addStretch(1);

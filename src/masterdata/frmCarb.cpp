@@ -64,8 +64,8 @@ TfrmCarb::TfrmCarb(QWidget *owner) : TRecordWindow(owner, Description())
     edPHA = NewCompactAmountBox(pnlMain, QStringLiteral("edPHA"));
     edTVA = NewCompactAmountBox(pnlMain, QStringLiteral("edTVA"));
     edPVente = NewCompactAmountBox(pnlMain, QStringLiteral("edPVente"));
-    lQteStk = new QLabel(pnlMain);
-    lQteStk->setObjectName(QStringLiteral("lQteStk"));
+    lQteStk = NewFigureLabel(pnlMain, QStringLiteral("lQteStk"), WidestIntText(ColumnDigits::Integer));
+    lQteStk->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont bold = lQteStk->font();
     bold.setBold(true);
     lQteStk->setFont(bold);

@@ -313,12 +313,12 @@ QLabel *TListWindow::AddPeriodPanel(QDateEdit *&from, QDateEdit *&to, QPushButto
     from = NewDateBox(bottom, QStringLiteral("edDateD"));
     to = NewDateBox(bottom, QStringLiteral("edDateF"));
     button->setParent(bottom);
-    QLabel *total = NewCaption(bottom, totalName, QStringLiteral("0.00"));
+    // A sum over the period's rows.
+    QLabel *total = NewFigureLabel(bottom, totalName, WidestAmountText(AmountDigits));
+    total->setText(QStringLiteral("0.00"));
     QFont bold = total->font();
     bold.setBold(true);
     total->setFont(bold);
-    total->setMinimumWidth(130);
-    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(new QLabel(QStringLiteral("Du :"), bottom));
     row->addWidget(from);
     row->addWidget(new QLabel(QStringLiteral("Au :"), bottom));

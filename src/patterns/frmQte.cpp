@@ -68,12 +68,10 @@ TfrmQte::TfrmQte(QWidget *owner) : TBaseForm(owner)
     titleFont.setBold(true);
     titleFont.setPointSize(titleFont.pointSize() + 2);
     RzLabel2->setFont(titleFont);
-    lTotTTC = new QLabel(FormatAmount(StorableAmountMax()).trimmed(), this);
-    lTotTTC->setObjectName(QStringLiteral("lTotTTC"));
+    // The largest total a line may have, either sign.
+    lTotTTC = NewFigureLabel(this, QStringLiteral("lTotTTC"), WidestAmountText(ColumnDigits::Money));
     lTotTTC->setAlignment(Qt::AlignCenter);
     lTotTTC->setStyleSheet(QStringLiteral("color: red; font-weight: bold; font-size: 14pt;"));
-    // Wide enough for the largest total a line may have.
-    lTotTTC->setMinimumWidth(lTotTTC->sizeHint().width());
 
     QHBoxLayout *buttons = NewOkCancelRow(this, btnOk, btnCancel);
 
@@ -119,6 +117,9 @@ TfrmQte::TfrmQte(QWidget *owner) : TBaseForm(owner)
 
 void TfrmQte::FormShow()
 {
+    // Its boxes and figures have the fonts their styles give them once shown, and a window
+    // built on this one may have added a row: never narrower than they all need.
+    setFixedWidth(std::max(width(), layout()->minimumSize().width()));
     if (Sign != 1 && Sign != -1)
         Sign = 1;
     edQte->setAsCurrency(Qty);

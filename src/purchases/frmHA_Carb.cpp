@@ -29,6 +29,7 @@ DocumentWindowNames FuelPurchaseNames()
     DocumentWindowNames names = TfrmHA::PurchaseNames();
     names.objectName = QStringLiteral("frmHA_Carb");
     names.grid = QStringLiteral("grdHA_Carb");
+    names.leastWidth = 674;
     return names;
 }
 
@@ -45,7 +46,6 @@ void ClearMenu(QMenu *menu)
 TfrmHA_Carb::TfrmHA_Carb(QWidget *owner) : TfrmHA(owner, FuelPurchaseNames())
 {
     Kind = DocumentKind::FuelPurchase;
-    setMinimumWidth(674);
     resize(900, 560);
     PeriodStart = QDate(ExerciseYear, 1, 1);
     PeriodEnd = Today();

@@ -1,6 +1,7 @@
 #include "rules/MoneyCounts.h"
 
 #include "kernel/DataModule.h"
+#include "kernel/Format.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
@@ -20,6 +21,22 @@ QHash<qint64, qint64> CountsOf(DataSet rows)
 
 } // namespace
 
+// The server would refuse the count in its own words, once the unit deleted the stored one.
+void CheckMoneyCounts(Database &db, const QList<QPair<qint64, qint64>> &counts)
+{
+    for (const auto &[money, number] : counts) {
+        if (number <= MaxMoneyCount)
+            continue;
+        Query q(db, QStringLiteral("SELECT LIB_MONEY FROM T_TYPE_MONEY WHERE ID_MONEY=:ID_MONEY"));
+        q.setParam(QStringLiteral("ID_MONEY"), money);
+        const DataSet row = q.open();
+        const QString label = row.eof() ? QString::number(money) : row.field(QStringLiteral("LIB_MONEY")).asString().trimmed();
+        throw MoneyCountRefusal(QStringLiteral("Le nombre %1 de « %2 » est trop grand : il ne peut pas dépasser %3 !")
+                                    .arg(FormatIntAmount(number), label, FormatIntAmount(MaxMoneyCount)),
+                                money);
+    }
+}
+
 QHash<qint64, qint64> MoneyCounts(Database &db, int group, const QDate &day)
 {
     Query q(db, QStringLiteral("SELECT * FROM F_MONEY WHERE (ID_GRP=:ID_GRP) AND       (DATE_MONEY=:DATE_MONEY)"));
@@ -31,6 +48,7 @@ QHash<qint64, qint64> MoneyCounts(Database &db, int group, const QDate &day)
 bool SaveMoneyCounts(int group, const QDate &day, const QHash<qint64, qint64> &asRead,
                      const QList<QPair<qint64, qint64>> &counts)
 {
+    CheckMoneyCounts(DM->db(), counts);
     return DM->WriteAndCommit([&] {
         // The count has no row of its own to find: the stored rows are locked, so that no
         // other station changes them until the unit ends, and must still be those read.

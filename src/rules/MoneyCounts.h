@@ -2,6 +2,8 @@
 // (T_TYPE_MONEY) it handed in, set against its difference on the index window.
 #pragma once
 
+#include "rules/Refusal.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -9,13 +11,31 @@
 
 class Database;
 
+// A count no column holds: nothing was written. `money` is the denomination (ID_MONEY) whose
+// count the user must look at again.
+struct MoneyCountBoxes {
+    enum Box { Count };
+};
+class MoneyCountRefusal : public Refusal<MoneyCountBoxes> {
+public:
+    MoneyCountRefusal(const QString &message, qint64 money) : Refusal(message, Count), money(money) {}
+    qint64 money;
+};
+
+// The most pieces of one denomination a count holds (NB_MONEY is a SMALLINT).
+inline constexpr qint64 MaxMoneyCount = 32767;
+
 // The group's counts of the day by denomination (ID_MONEY to NB_MONEY); a denomination
 // stored twice counts once, as first read.
 QHash<qint64, qint64> MoneyCounts(Database &db, int group, const QDate &day);
+// Refuses a count (ID_MONEY, number) beyond MaxMoneyCount, naming its denomination
+// (MoneyCountRefusal).
+void CheckMoneyCounts(Database &db, const QList<QPair<qint64, qint64>> &counts);
 // Replaces the group's counts of the day with `counts` (ID_MONEY, number) as one unit: all
 // of them or, when the database refuses one, none (the user was told). `asRead` is the
 // count the window showed, as MoneyCounts read it: when the stored count is no longer that
 // one, another station saved its own since, and nothing is written (RowChangedElsewhere).
-// Returns whether they were stored.
+// Returns whether they were stored. The counts are checked first (CheckMoneyCounts): a
+// refusal writes nothing.
 bool SaveMoneyCounts(int group, const QDate &day, const QHash<qint64, qint64> &asRead,
                      const QList<QPair<qint64, qint64>> &counts);

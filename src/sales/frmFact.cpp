@@ -95,7 +95,6 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
 {
     setObjectName(names.objectName);
     setWindowTitle(names.caption);
-    setMinimumWidth(700);
     resize(920, 580);
     SetFrenchFormats();
 
@@ -199,7 +198,7 @@ TFrmFact::TFrmFact(QWidget *owner, const DocumentWindowNames &names) : TBaseForm
 
     Totals = NewDocumentTotals(this);
     stBar = NewDocumentStatusBar(this);
-    LayOutDocumentWindow(this, *this, *this, grdFact, Totals, stBar);
+    LayOutDocumentWindow(this, *this, *this, grdFact, Totals, stBar, m_names.leastWidth);
 
     AttachPopupMenu(this, PopMnFact);
 

@@ -50,6 +50,8 @@ struct DocumentWindowNames {
     QString grid;
     QString newHint, deleteHint;
     QStringList fields, titles;
+    // The window is never narrower, nor narrower than its totals shown whole.
+    int leastWidth = 700;
 };
 
 struct DocumentExcelHeader;

@@ -118,15 +118,15 @@ TfrmGet_BL::TfrmGet_BL(QWidget *owner) : TBaseForm(owner)
                            QStringLiteral("Procéder à l'importation des B.Ls"));
     btnClose = NewButton(this, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
     lNbBL = NewCaption(this, QStringLiteral("lNbBL"), QStringLiteral("0"));
-    lTotBL = NewCaption(this, QStringLiteral("lTotBL"), QStringLiteral("0.00"));
+    lTotBL = NewFigureLabel(this, QStringLiteral("lTotBL"), WidestAmountText(AmountDigits));
+    lTotBL->setText(QStringLiteral("0.00"));
     lNbBL_ToDo = NewCaption(this, QStringLiteral("lNbBL_ToDo"), QStringLiteral("0"));
-    lTotBLToDo = NewCaption(this, QStringLiteral("lTotBLToDo"), QStringLiteral("0.00"));
+    lTotBLToDo = NewFigureLabel(this, QStringLiteral("lTotBLToDo"), WidestAmountText(AmountDigits));
+    lTotBLToDo->setText(QStringLiteral("0.00"));
     for (QLabel *l : {lTotBL, lTotBLToDo}) {
         QFont bold = l->font();
         bold.setBold(true);
         l->setFont(bold);
-        l->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("999 999 999.99")) + 4);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 
     auto *top = new QHBoxLayout;

@@ -79,15 +79,10 @@ TIndexReadingsPage::TIndexReadingsPage(QWidget *parent) : QWidget(parent)
         btnGrp[k] = NewButton(pnlIdx, QStringLiteral("btnGrp_") + n[k], QStringLiteral("..."),
                               QStringLiteral("Sélectionner un grp de pompistes"));
         btnGrp[k]->setFixedWidth(28);
-        lDif[k] = new QLabel(QStringLiteral("0"), pnlIdx);
-        lDif[k]->setObjectName(QStringLiteral("lDif_") + n[k]);
-        lDif[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        lDif[k]->setFrameShape(QFrame::Panel);
-        lDif[k]->setFrameShadow(QFrame::Sunken);
-        lDif[k]->setMinimumWidth(110);
-        QFont df = lDif[k]->font();
-        df.setBold(true);
-        lDif[k]->setFont(df);
+        // A shift's difference as posted: down to a new reading of 0 below the largest old one.
+        lDif[k] = NewTotalLabel(pnlIdx, QStringLiteral("lDif_") + n[k]);
+        static_cast<TFigureLabel *>(lDif[k])->setWidestText(WidestIntText(ColumnDigits::Integer));
+        lDif[k]->setText(QStringLiteral("0"));
 
         auto *lOld = new QLabel(QStringLiteral("Anc. Index : "), pnlIdx);
         lOld->setBuddy(edOldIdx[k]);
@@ -136,6 +131,8 @@ TIndexReadingsPage::TIndexReadingsPage(QWidget *parent) : QWidget(parent)
 
     lTotIdx_Idx = NewTotalLabel(right, QStringLiteral("lTotIdx_Idx"));
     lNbLitre_Idx = NewTotalLabel(right, QStringLiteral("lNbLitre_Idx"));
+    // Three shifts of whole litres, each as large as a reading.
+    static_cast<TFigureLabel *>(lNbLitre_Idx)->setWidestText(WidestIntText(ColumnDigits::Integer));
     lNbLitre_Idx->setText(QStringLiteral("0"));
     auto *totals = new QHBoxLayout;
     totals->addStretch(1);

@@ -26,20 +26,6 @@ void AddInactiveClientItems(QMenu *menu, QAction *before)
     }
 }
 
-QLabel *NewTotalLabel(QWidget *parent, const QString &name, int minimumWidth)
-{
-    auto *l = new QLabel(QStringLiteral("0.00"), parent);
-    l->setObjectName(name);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(minimumWidth);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 ListFilter AddListFilter(TListWindow *list, const QList<QPair<QString, QWidget *>> &filters, QPushButton *ok)
 {
     ListFilter f;
@@ -70,7 +56,7 @@ ListFilter AddListFilter(TListWindow *list, const QList<QPair<QString, QWidget *
     totalRow->setContentsMargins(4, 2, 8, 2);
     totalRow->addStretch(1);
     totalRow->addWidget(NewCaption(list, QStringLiteral("lTotalCaption"), QStringLiteral("Total")));
-    f.lTotal = NewTotalLabel(list, QStringLiteral("lTotal"), 140);
+    f.lTotal = NewTotalLabel(list, QStringLiteral("lTotal"));
     f.lTotal->clear();
     totalRow->addWidget(f.lTotal);
 

@@ -18,9 +18,6 @@ class TListWindow;
 // `before`.
 void AddInactiveClientItems(QMenu *menu, QAction *before);
 
-// A total: bold figures right-aligned in a sunken box, "0.00" at first.
-QLabel *NewTotalLabel(QWidget *parent, const QString &name, int minimumWidth = 120);
-
 // The filter row above a station list's grid: "Du" edDateD, "Au" edDateF (today), then
 // each caption and control given, then `ok`; and the "Total" lTotal above the status bar.
 struct ListFilter {

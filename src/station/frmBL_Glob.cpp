@@ -52,11 +52,10 @@ constexpr int DailyNoteOrigin = 1;
 
 QLabel *NewTotal(QWidget *parent, const QString &name)
 {
-    auto *l = new QLabel(QStringLiteral("0.00"), parent);
-    l->setObjectName(name);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A document's amounts are refused beyond a money column.
+    QLabel *l = NewFigureLabel(parent, name, WidestAmountText(ColumnDigits::Money));
+    l->setText(QStringLiteral("0.00"));
     l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(130);
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);

@@ -179,10 +179,7 @@ TfrmBord::TfrmBord(QWidget *owner) : TBaseForm(owner)
                            QStringLiteral("Supprimer une ligne du bordereau"));
     auto *totalCaption = NewCaption(pnlTotal, QStringLiteral("lTotalCaption"), QStringLiteral("T O T A L  :"));
     totalCaption->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    lTotal = new QLabel(pnlTotal);
-    lTotal->setObjectName(QStringLiteral("lTotal"));
-    lTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lTotal->setMinimumWidth(180);
+    lTotal = NewFigureLabel(pnlTotal, QStringLiteral("lTotal"), WidestAmountText(AmountDigits));
     QFont big = lTotal->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 4);

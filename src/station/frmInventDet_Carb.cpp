@@ -46,8 +46,8 @@ constexpr int PieceLength = 10;
 
 QLabel *TotalPanel(QWidget *parent, const QString &name, const QColor &colour)
 {
-    auto *panel = new QLabel(parent);
-    panel->setObjectName(name);
+    // Litres in and out over the period and their difference: sums of many moves.
+    QLabel *panel = NewFigureLabel(parent, name, WidestAmountText(AmountDigits));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -89,9 +89,8 @@ TfrmListBord::TfrmListBord(QWidget *owner) : TListWindow(owner, Description())
     edFind = new QLineEdit(pnlButtons);
     edFind->setObjectName(QStringLiteral("edFind"));
     edFind->setFixedWidth(100);
-    lTotal = new QLabel(QStringLiteral("Total :  0.00"), pnlButtons);
-    lTotal->setObjectName(QStringLiteral("lTotal"));
-    lTotal->setMinimumWidth(200);
+    lTotal = NewFigureLabel(pnlButtons, QStringLiteral("lTotal"), QStringLiteral("Total :  ") + WidestAmountText(AmountDigits));
+    lTotal->setText(QStringLiteral("Total :  0.00"));
     QFont bold = lTotal->font();
     bold.setBold(true);
     lTotal->setFont(bold);

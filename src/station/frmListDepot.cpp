@@ -92,7 +92,7 @@ TfrmListDepot::TfrmListDepot(QWidget *owner) : TListWindow(owner, Description())
     edSearch = new QLineEdit(top);
     edSearch->setObjectName(QStringLiteral("edSearch"));
     edSearch->setMaximumWidth(160);
-    lTotFact = NewCaption(top, QStringLiteral("lTotFact"), QString());
+    lTotFact = NewFigureLabel(top, QStringLiteral("lTotFact"), QStringLiteral("Total :  ") + WidestAmountText(AmountDigits));
     QFont bold = lTotFact->font();
     bold.setBold(true);
     lTotFact->setFont(bold);

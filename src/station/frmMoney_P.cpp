@@ -76,9 +76,8 @@ TfrmMoney_P::TfrmMoney_P(QWidget *owner) : TBaseForm(owner)
     cmbDateExp->setReadOnly(true);  // the day saved is always the caller's
     grdMoney_V = NewStringGrid(this, QStringLiteral("grdMoney_V"), {});
     grdMoney_V->setItemDelegate(new CountDelegate(grdMoney_V));
-    lTotal = new QLabel(QStringLiteral("0.00"), this);
-    lTotal->setObjectName(QStringLiteral("lTotal"));
-    lTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lTotal = NewFigureLabel(this, QStringLiteral("lTotal"), WidestAmountText(AmountDigits));
+    lTotal->setText(QStringLiteral("0.00"));
     lTotal->setFrameShape(QFrame::Panel);
     lTotal->setFrameShadow(QFrame::Sunken);
     QFont bold = lTotal->font();
@@ -106,7 +105,6 @@ TfrmMoney_P::TfrmMoney_P(QWidget *owner) : TBaseForm(owner)
     totalRow->addStretch(1);
     totalRow->addWidget(NewCaption(this, QStringLiteral("lTotalCaption"), QStringLiteral("Total")));
     totalRow->addWidget(lTotal);
-    lTotal->setMinimumWidth(120);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnEdit);
     buttons->addWidget(btnPost);
@@ -260,6 +258,16 @@ void TfrmMoney_P::btnPostClick()
         const QString id = grdMoney_V->item(r, 3)->text();
         if (IsNumeric(id) && n.integerPart() > 0)
             counts.append({id.toLongLong(), n.integerPart()});
+    }
+    try {
+        CheckMoneyCounts(DM->db(), counts);
+    } catch (const MoneyCountRefusal &refusal) {
+        ShowInfo(refusal.message);
+        for (int r = 0; r < grdMoney_V->rowCount(); ++r)
+            if (grdMoney_V->item(r, 3)->text() == QString::number(refusal.money))
+                grdMoney_V->setCurrentCell(r, 2);
+        grdMoney_V->setFocus();
+        Abort();
     }
     {
         WaitCursor wait;

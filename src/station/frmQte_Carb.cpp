@@ -1,4 +1,5 @@
 #include "station/frmQte_Carb.h"
+#include "forms/Widgets.h"
 
 #include "controls/Gradient.h"
 #include "controls/NimraNumEdit.h"
@@ -27,18 +28,20 @@ TGradient *levelBox(QWidget *parent, const QString &name, const QString &caption
     box->setColorBegin(clRed);
     box->setColorEnd(clBlack);
     box->setStyle(gsLinearV);
-    box->setMinimumSize(96, 48);
+    // A least width set on the box would stand for its layout's and let the figure be cut.
+    box->setMinimumHeight(48);
     auto *title = new QLabel(caption, box);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background: transparent;"));
-    value = new QLabel(QStringLiteral("0"), box);
-    value->setObjectName(valueName);
+    value = NewFigureLabel(box, valueName, WidestIntText(ColumnDigits::Integer));
+    value->setText(QStringLiteral("0"));
     value->setAlignment(Qt::AlignCenter);
     value->setStyleSheet(QStringLiteral("color: yellow; font-weight: bold; font-size: 11pt; background: transparent;"));
     auto *l = new QVBoxLayout(box);
     l->setContentsMargins(4, 2, 4, 2);
     l->addWidget(title);
     l->addWidget(value);
+    l->addStrut(96);
     return box;
 }
 

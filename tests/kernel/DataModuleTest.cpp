@@ -169,23 +169,29 @@ TEST_F(DataModuleTest, BadInputIsToldWithTheServersMessageAndNothingOfTheSaveSta
         const char *what;
         std::function<void()> bad;
         const char *server;   // what the server says, as it says it
+        const char *first;    // the French the user reads first
     };
+    const char *const refused = "La base de données a refusé l'opération. Son message :\n";
     const Case cases[] = {
-        {"missing table", [] { run(db(), "INSERT INTO FDEP_ARCHIVE (ID_DEP) VALUES (1)"); }, "Table unknown"},
+        {"missing table", [] { run(db(), "INSERT INTO FDEP_ARCHIVE (ID_DEP) VALUES (1)"); }, "Table unknown", refused},
+        {"a number too large for its column",
+         [] { run(db(), "INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, NULL, 1, 40000)"); },
+         "numeric", refused},
         {"text for a number",
          [] {
              Query q(db(), "UPDATE FDEP SET MONTANT=:MONTANT WHERE ID_DEP=1");
              q.setParam("MONTANT", QStringLiteral("douze dinars"));
              q.exec();
          },
-         "conversion error"},
+         "conversion error", refused},
         {"text longer than its column",
          [] {
              Query q(db(), "UPDATE FDEP SET LIBELLE=:LIBELLE WHERE ID_DEP=1");
              q.setParam("LIBELLE", QString(41, QChar(u'é')));
              q.exec();
          },
-         "Texte trop long : 40 caractères au plus."},  // a typing mistake is told in French
+         "Texte trop long : 40 caractères au plus.",  // a typing mistake is told in French
+         "Texte trop long : 40 caractères au plus."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,6 +206,7 @@ TEST_F(DataModuleTest, BadInputIsToldWithTheServersMessageAndNothingOfTheSaveSta
         const QStringList shown = shownMessages();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].contains(QString::fromUtf8(c.server), Qt::CaseInsensitive)) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].startsWith(QString::fromUtf8(c.first))) << shown[0].toStdString();
         EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\rLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
             << shown[0].toStdString();
         // Nothing waits in the shared transaction: the next commit of any window stores nothing.

@@ -102,21 +102,24 @@ TEST_F(Money, WrongCountsWriteNothing)
                               {"abc", "Valeur Incorrecte !"},
                               {"1.5", "'1.5' n'est pas une valeur numérique correcte"},
                               {"", "'' n'est pas une valeur numérique correcte"},
-                              {"40000", nullptr}};
+                              // Beyond a SMALLINT, refused in French before anything is written.
+                              {"40000", "Le nombre 40 000 de « Billet de 1000 » est trop grand : il ne peut pas "
+                                        "dépasser 32 767 !"},
+                              {"32768", "Le nombre 32 768 de « Billet de 1000 » est trop grand : il ne peut pas "
+                                        "dépasser 32 767 !"}};
         for (const Case &c : cases) {
             SCOPED_TRACE(c.text);
             Modal::clearHistory();
+            m.grdMoney_V->setCurrentCell(0, 2);
             m.grdMoney_V->item(1, 2)->setText(QString::fromUtf8(c.text));
             Modal::answer(pressButton("OK"));
             m.btnPost->click();
-            if (c.message)
-                EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(c.message)});
-            else {  // beyond a Smallint: the server refuses it and the delete is rolled back with it
-                EXPECT_TRUE(shownMessages().value(0).contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
-                // "Elles ont été restaurées": back in browse, the window shows the stored count.
-                EXPECT_FALSE(m.btnPost->isEnabled());
-                EXPECT_EQ(counts(m.grdMoney_V), (QStringList{"0", "4", "0"}));
-                EXPECT_EQ(m.lTotal->text(), QStringLiteral("4 000.00"));
+            EXPECT_EQ(shownMessages(), QStringList{QString::fromUtf8(c.message)});
+            // The count stays typed, still to be put right, on its row.
+            EXPECT_TRUE(m.btnPost->isEnabled());
+            EXPECT_EQ(m.grdMoney_V->item(1, 2)->text(), QString::fromUtf8(c.text));
+            if (QString::fromUtf8(c.message).contains(QStringLiteral("trop grand"))) {
+                EXPECT_EQ(m.grdMoney_V->currentRow(), 1);
             }
             EXPECT_EQ(stored(), QStringList{"2|" + DateToStr(today) + "|2|4"});
             if (m.btnEdit->isEnabled())

@@ -43,6 +43,10 @@ public:
     const ConnectionFailure &connectionFailure() const { return m_failure; }
     void setConnectionFailure(const ConnectionFailure &f) { m_failure = f; }
 
+    // The message is the engine's own text, in its language, not one this layer words.
+    bool engineText() const { return m_engineText; }
+    void setEngineText(bool on) { m_engineText = on; }
+
     // The statement that failed, when known (script runs fill it).
     QString statement() const { return m_statement; }
     void setStatement(const QString &sql) { m_statement = sql; }
@@ -53,8 +57,13 @@ private:
     long m_gdsCode;
     QString m_statement;
     bool m_connectionLost = false;
+    bool m_engineText = false;
     ConnectionFailure m_failure;
 };
+
+// What a user reads of a failure: its message, under a French sentence when the message is
+// the engine's own text.
+QString UserText(const DbError &e);
 
 // A commit whose request went out and whose answer never came: the connection was lost
 // during the call itself, so the server may have stored the work or not. The caller cannot

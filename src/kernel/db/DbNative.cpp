@@ -114,9 +114,11 @@ DbError errorOf(const ISC_STATUS *status)
     QString message = typingMessage(status);
     if (message.isEmpty() && saysRowInUse(status))
         message = Database::lockConflictMessage();
-    if (message.isEmpty())
+    const bool engineText = message.isEmpty();
+    if (engineText)
         message = statusText(status);
     DbError e(message, int(isc_sqlcode(status)), long(status[1]));
+    e.setEngineText(engineText);
     e.setConnectionLost(saysConnectionLost(status));
     return e;
 }

@@ -1,0 +1,214 @@
+// Every total, count and stock label of the windows at the widest figure it can be given,
+// in the window laid out at its own size: the figure is shown whole, no digit cut.
+#include "kernel/DataModule.h"
+#include "kernel/Globals.h"
+#include "documents/AccountStatement.h"
+#include "masterdata/frmArticle.h"
+#include "masterdata/frmCarb.h"
+#include "patterns/frmQte.h"
+#include "purchases/frmHA.h"
+#include "purchases/frmHA_Carb.h"
+#include "purchases/frmListHA.h"
+#include "purchases/frmListHA_Carb.h"
+#include "purchases/frmListVFR.h"
+#include "purchases/frmSitFour.h"
+#include "sales/frmBL.h"
+#include "sales/frmFact.h"
+#include "sales/frmGet_BL.h"
+#include "sales/frmListBL.h"
+#include "sales/frmListFact.h"
+#include "sales/frmListVCR.h"
+#include "sales/frmSitClient.h"
+#include "station/frmBL_Glob.h"
+#include "station/frmBord.h"
+#include "station/frmIndex.h"
+#include "station/frmInventDet_Carb.h"
+#include "station/frmListBord.h"
+#include "station/frmListDep.h"
+#include "station/frmListDepot.h"
+#include "station/frmListIndex.h"
+#include "station/frmListVCR_P.h"
+#include "station/frmMoney_P.h"
+#include "station/frmQte_Carb.h"
+#include "support/DataModuleDatabase.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QStackedWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+
+using namespace test;
+
+namespace {
+
+// The widest amount an Amount holds: 2^63 ten-thousandths, 922 337 203 685 477.5808, cut
+// to two decimals: any sum of many rows, which no column bounds.
+const char *const AnySum = "-922 337 203 685 477.58";
+// The widest amount of a money column, DECIMAL(15,2).
+const char *const Stored = "-9 999 999 999 999.99";
+
+struct FigureCase {
+    const char *window;
+    const char *label;
+    const char *widest;  // the widest text the window writes there
+};
+
+void PrintTo(const FigureCase &c, std::ostream *os)
+{
+    *os << c.window << "." << c.label << " \"" << c.widest << "\"";
+}
+
+// What each case's window is, made as its opener makes it.
+std::unique_ptr<QWidget> makeWindow(const QString &name)
+{
+    static const std::map<QString, std::function<QWidget *()>> makers = {
+        {"frmIndex", [] { return new TfrmIndex; }},
+        {"frmMoney_P", [] { return new TfrmMoney_P; }},
+        {"frmBord", [] { return new TfrmBord; }},
+        {"frmListBord", [] { return new TfrmListBord; }},
+        {"frmListDep", [] { return new TfrmListDep; }},
+        {"frmListDepot", [] { return new TfrmListDepot; }},
+        {"frmListIndex", [] { return new TfrmListIndex; }},
+        {"frmListVCR_P", [] { return new TfrmListVCR_P; }},
+        {"frmInventDet_Carb", [] { return new TfrmInventDet_Carb; }},
+        {"frmQte_Carb", [] { return new TfrmQte_Carb; }},
+        {"frmBL_Glob", [] { return new TfrmBL_Glob; }},
+        {"frmCarb", [] { return new TfrmCarb; }},
+        {"frmArticle", [] { return new TfrmArticle; }},
+        {"frmQte", [] { return new TfrmQte; }},
+        {"frmFact", [] { return new TFrmFact; }},
+        {"frmBL", [] { return new TfrmBL; }},
+        {"frmHA", [] { return new TfrmHA; }},
+        {"frmHA_Carb", [] { return new TfrmHA_Carb; }},
+        {"frmGet_BL", [] { return new TfrmGet_BL; }},
+        {"frmListFact", [] { return new TfrmListFact; }},
+        {"frmListBL", [] { return new TfrmListBL; }},
+        {"frmListHA", [] { return new TfrmListHA; }},
+        {"frmListHA_Carb", [] { return new TfrmListHA_Carb; }},
+        {"frmListVCR", [] { return new TfrmListVCR; }},
+        {"frmListVFR", [] { return new TfrmListVFR; }},
+        {"frmSitClient", [] { return new TfrmSitClient; }},
+        {"frmSitFour", [] { return new TfrmSitFour; }},
+    };
+    const auto found = makers.find(name);
+    return std::unique_ptr<QWidget>(found == makers.end() ? nullptr : found->second());
+}
+
+// The room QLabel draws its text in: its contents, less its margins and the indent it
+// keeps on its aligned side (half an "x" for a framed label without an indent of its own).
+int textRoom(const QLabel *l)
+{
+    int indent = l->indent();
+    if (indent < 0)
+        indent = l->frameWidth() > 0 ? l->fontMetrics().horizontalAdvance(u'x') / 2 : 0;
+    return l->contentsRect().width() - 2 * l->margin() - indent;
+}
+
+// Brings forward every page of a tab or stack on the way to `w`.
+void bringForward(QWidget *w)
+{
+    for (QWidget *child = w, *parent = w->parentWidget(); parent; child = parent, parent = parent->parentWidget())
+        if (auto *stack = qobject_cast<QStackedWidget *>(parent))
+            stack->setCurrentWidget(child);
+}
+
+class Figures : public WindowTest, public ::testing::WithParamInterface<FigureCase> {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        sharedDataModule();
+    }
+    void TearDown() override
+    {
+        DM->Rollback();
+        WindowTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(Figures, TheWidestFigureOfEveryTotalLabelIsShownWholeAtTheWindowsSize)
+{
+    const FigureCase c = GetParam();
+    std::unique_ptr<QWidget> w = makeWindow(QString::fromLatin1(c.window));
+    ASSERT_NE(w, nullptr) << c.window;
+    w->show();
+    QApplication::processEvents();
+    auto *label = w->findChild<QLabel *>(QString::fromLatin1(c.label));
+    ASSERT_NE(label, nullptr) << c.window << " has no " << c.label;
+    bringForward(label);
+    label->setText(QString::fromUtf8(c.widest));
+    QApplication::processEvents();
+    if (w->layout())
+        w->layout()->activate();
+    QApplication::processEvents();
+    shot(w.get(), QStringLiteral("figures-%1-%2").arg(QString::fromLatin1(c.window), QString::fromLatin1(c.label)));
+
+    EXPECT_TRUE(label->isVisibleTo(w.get())) << c.label;
+    EXPECT_EQ(label->text(), QString::fromUtf8(c.widest));
+    EXPECT_GE(textRoom(label), label->fontMetrics().horizontalAdvance(label->text()))
+        << c.window << "." << c.label << " is " << label->width() << " pixels wide in a window of " << w->width();
+    // Nothing beyond the window's edge either.
+    const QPoint right = label->mapTo(w.get(), QPoint(label->width(), 0));
+    EXPECT_LE(right.x(), w->width()) << c.label;
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTotal, Figures,
+    ::testing::Values(
+        // The index window's day, the meter's day and its shifts: sums of rows; litres of
+        // three shifts of at most 2 147 483 647 each; a shift's new reading 0 below an old
+        // one of 2 147 483 647.
+        FigureCase{"frmIndex", "lTot_Idx_J", AnySum}, FigureCase{"frmIndex", "lTot_Vcr_J", AnySum},
+        FigureCase{"frmIndex", "lDiff_J", AnySum}, FigureCase{"frmIndex", "lTotIdx_Idx", AnySum},
+        FigureCase{"frmIndex", "lNbLitre_Idx", "6 442 450 941"}, FigureCase{"frmIndex", "lDif_1", "-2 147 483 647"},
+        FigureCase{"frmIndex", "lDif_2", "-2 147 483 647"}, FigureCase{"frmIndex", "lDif_3", "-2 147 483 647"},
+        // Its payments page: a group's sums, its payments of each kind, its counted money.
+        FigureCase{"frmIndex", "lTot_Idx_P", AnySum}, FigureCase{"frmIndex", "lTot_VCR_P", AnySum},
+        FigureCase{"frmIndex", "lDiff_P", AnySum}, FigureCase{"frmIndex", "lTotEsp", AnySum},
+        FigureCase{"frmIndex", "lTotTPE", AnySum}, FigureCase{"frmIndex", "lTotTac", AnySum},
+        FigureCase{"frmIndex", "lTotTrm", AnySum}, FigureCase{"frmIndex", "lTotChqVcr", AnySum},
+        FigureCase{"frmIndex", "lTotChq", AnySum}, FigureCase{"frmIndex", "lNbreChq", AnySum},
+        FigureCase{"frmMoney_P", "lTotal", AnySum},
+        // Station lists and windows of sums.
+        FigureCase{"frmBord", "lTotal", AnySum}, FigureCase{"frmListBord", "lTotal", "Total :  -922 337 203 685 477.58"},
+        FigureCase{"frmListDep", "lTot", AnySum}, FigureCase{"frmListDepot", "lTotFact", "Total :  -922 337 203 685 477.58"},
+        FigureCase{"frmListIndex", "lTotal", AnySum}, FigureCase{"frmListVCR_P", "lTotal", AnySum},
+        FigureCase{"frmInventDet_Carb", "pnlTotDb", AnySum}, FigureCase{"frmInventDet_Carb", "pnlTotCr", AnySum},
+        FigureCase{"frmInventDet_Carb", "pnlStock", AnySum},
+        // Stocks and capacities of whole litres (INTEGER columns).
+        FigureCase{"frmQte_Carb", "lQteStk", "-2 147 483 648"}, FigureCase{"frmQte_Carb", "lVolume", "-2 147 483 648"},
+        FigureCase{"frmCarb", "lQteStk", "-2 147 483 648"},
+        // A price with its tax: a money column's price raised by its rate.
+        FigureCase{"frmArticle", "lblPxTTC", AnySum},
+        // Documents: their amounts are refused beyond a money column; the stamp comes from
+        // a formula and the amount to pay adds it.
+        FigureCase{"frmQte", "lTotTTC", Stored}, FigureCase{"frmBL_Glob", "lTotHT", Stored},
+        FigureCase{"frmBL_Glob", "lTotTVA", Stored}, FigureCase{"frmBL_Glob", "lTotTTC", Stored},
+        FigureCase{"frmFact", "lblHTBrut", Stored}, FigureCase{"frmFact", "lblHT", Stored},
+        FigureCase{"frmFact", "lblTVA", Stored}, FigureCase{"frmFact", "lblTTC", Stored},
+        FigureCase{"frmFact", "lblTimbre", AnySum}, FigureCase{"frmFact", "lblTotAPayer", AnySum},
+        FigureCase{"frmBL", "lblHT", Stored}, FigureCase{"frmBL", "lblTVA", Stored},
+        FigureCase{"frmBL", "lblTTC", Stored}, FigureCase{"frmBL", "lblTotAPayer", AnySum},
+        FigureCase{"frmHA", "lblHT", Stored}, FigureCase{"frmHA", "lblTTC", Stored},
+        FigureCase{"frmHA", "lblTotAPayer", AnySum}, FigureCase{"frmHA_Carb", "lblTTC", Stored},
+        FigureCase{"frmHA_Carb", "lblTotAPayer", AnySum},
+        FigureCase{"frmGet_BL", "lTotBL", AnySum}, FigureCase{"frmGet_BL", "lTotBLToDo", AnySum},
+        // Document and payment lists, account statements: sums over a period.
+        FigureCase{"frmListFact", "lTotFact", "Total :  -922 337 203 685 477.58"},
+        FigureCase{"frmListHA", "lTotFact", "Total :  -922 337 203 685 477.58"},
+        FigureCase{"frmListHA_Carb", "lTotFact", "Total :  -922 337 203 685 477.58"},
+        FigureCase{"frmListVCR", "lTotal", AnySum}, FigureCase{"frmListVFR", "lTotal", AnySum},
+        FigureCase{"frmSitClient", "lDB", AnySum}, FigureCase{"frmSitClient", "lCr", AnySum},
+        FigureCase{"frmSitClient", "lSolde", AnySum}, FigureCase{"frmSitFour", "lDB", AnySum},
+        FigureCase{"frmSitFour", "lCr", AnySum}, FigureCase{"frmSitFour", "lSolde", AnySum}),
+    [](const ::testing::TestParamInfo<FigureCase> &info) {
+        return std::string(info.param.window).substr(3) + "_" + info.param.label;
+    });
