@@ -26,14 +26,6 @@ DataSet ReadShiftRow(Database &db, int meter, const QDate &day, int shift)
     return ds;
 }
 
-// What a posting writes back of a shift row and finds it by: where the row sits and its
-// figures. The stamps (time, user, day of the change) say who wrote last, not what: a
-// posting over the same figures loses nothing.
-const QStringList ReadingColumns = {QStringLiteral("NO_TEAM"),   QStringLiteral("ID_CPT"),
-                                    QStringLiteral("DATE_IDX"),  QStringLiteral("OLD_INDEX"),
-                                    QStringLiteral("NEW_INDEX"), QStringLiteral("QTE"),
-                                    QStringLiteral("ID_GRP_POMPISTE"), QStringLiteral("P_UNIT")};
-
 // The particulars a kind of payment writes back.
 QStringList ParticularColumns(int kind)
 {
@@ -84,6 +76,17 @@ qint64 FirstInteger(Database &db, const QString &sql, const QString &param, cons
 }
 
 } // namespace
+
+// What a posting writes back of a shift row and finds it by: where the row sits and its
+// figures. The stamps (time, user, day of the change) say who wrote last, not what: a
+// posting over the same figures loses nothing.
+const QStringList StationDay::ReadingColumns = {QStringLiteral("NO_TEAM"),   QStringLiteral("ID_CPT"),
+                                                QStringLiteral("DATE_IDX"),  QStringLiteral("OLD_INDEX"),
+                                                QStringLiteral("NEW_INDEX"), QStringLiteral("QTE"),
+                                                QStringLiteral("ID_GRP_POMPISTE"), QStringLiteral("P_UNIT")};
+// Of a stored payment's row, the payments page writes back only its amount: its kind and
+// group are where the page shows it.
+const QStringList StationDay::PaymentColumns = {QStringLiteral("MONTANT")};
 
 qint64 MeterReadings::litres() const
 {
@@ -285,10 +288,11 @@ bool StationDay::PostMeter(int meter, std::array<ShiftReading, 3> &shifts, const
     });
 }
 
-void StationDay::DeleteReading(Database &db, qint64 readingId)
+void StationDay::DeleteReading(Database &db, qint64 readingId, const RowAsRead &asRead)
 {
-    Query q(db, QStringLiteral("DELETE FROM F_INDEX WHERE ID_INDEX=:ID_INDEX"));
+    Query q(db, QStringLiteral("DELETE FROM F_INDEX WHERE ID_INDEX=:ID_INDEX") + asRead.unchanged());
     q.setParam(QStringLiteral("ID_INDEX"), readingId);
+    asRead.bind(q);
     ExecOnRow(q);
 }
 
@@ -329,7 +333,7 @@ QList<GroupPayment> StationDay::GroupPayments(int group) const
         p.id = ds.field(QStringLiteral("ID_VCR")).asInteger();
         p.kind = int(ds.field(QStringLiteral("TYPE_VCR")).asInteger());
         p.amount = ds.field(QStringLiteral("MONTANT")).asAmount();
-        p.asRead.add(QStringLiteral("MONTANT"), ds.field(QStringLiteral("MONTANT")).value());
+        p.asRead = RowAsRead::of(ds, PaymentColumns);
         const auto info = infoRow.constFind(p.id);
         if (info != infoRow.cend() && p.kind != pkCash && p.kind != pkCard) {
             const auto field = [&](const char *name) { return infos.fieldAt(*info, QString::fromLatin1(name)); };
@@ -449,9 +453,10 @@ void StationDay::WritePayment(int group, const GroupPayment &p)
     }
 }
 
-void StationDay::DeletePayment(Database &db, qint64 paymentId)
+void StationDay::DeletePayment(Database &db, qint64 paymentId, const RowAsRead &asRead)
 {
-    DeletePaymentWithParticulars(db, paymentId, {}, {});
+    // A list shows no particulars: they go with the payment as they are.
+    DeletePaymentWithParticulars(db, paymentId, asRead, {});
 }
 
 // ---------------------------------------------------------------------------------------

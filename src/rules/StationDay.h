@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <stdexcept>
 
@@ -127,9 +128,12 @@ public:
     // posting (RowChangedElsewhere). Returns whether the unit was stored (a failure was
     // shown and rolled back); the shifts' litres are set to what was posted.
     bool PostMeter(int meter, std::array<ShiftReading, 3> &shifts, const Amount &price);
+    // What a posting compares of a shift row: where the row sits and its figures.
+    static const QStringList ReadingColumns;
     // Deletes one reading row (the fuel's stock follows through the table's triggers); a
-    // row another station deleted or changed meanwhile refuses it. No commit.
-    static void DeleteReading(Database &db, qint64 readingId);
+    // row another station deleted meanwhile, or changed from what the deleting window read
+    // of ReadingColumns (`asRead`), refuses it. No commit.
+    static void DeleteReading(Database &db, qint64 readingId, const RowAsRead &asRead = {});
 
     // The day's litres per meter.
     QHash<int, qint64> LitresByMeter() const;
@@ -148,9 +152,12 @@ public:
     // another station changed or deleted since it was read refuses them all. Returns
     // whether the unit was stored (a failure was shown and rolled back).
     bool SavePayments(int group, const QList<GroupPayment> &payments);
+    // What a save compares of a stored payment's row (its particulars aside).
+    static const QStringList PaymentColumns;
     // Deletes a stored payment with its particulars, if any; a payment another station
-    // deleted or changed meanwhile refuses it. No commit.
-    static void DeletePayment(Database &db, qint64 paymentId);
+    // deleted meanwhile, or changed from what the deleting window read of PaymentColumns
+    // (`asRead`), refuses it. No commit.
+    static void DeletePayment(Database &db, qint64 paymentId, const RowAsRead &asRead = {});
 
     // ---- Figures
 

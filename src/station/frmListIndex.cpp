@@ -11,6 +11,7 @@
 #include "forms/WindowRegistry.h"
 #include "forms/StatusPanels.h"
 #include "kernel/db/Query.h"
+#include "rules/Documents.h"
 #include "rules/StationDay.h"
 #include "reports/frmRptDyn_List.h"
 #include "station/StationLists.h"
@@ -117,8 +118,11 @@ void TfrmListIndex::BeforeShow()
     cmbCpt->setKeyValue(-1);
     cmbTeam->setCurrentIndex(-1);
     cmbCpt->Open(QStringLiteral("SELECT *  FROM T_CPT ORDER BY LIBELLE"), QStringLiteral("ID_CPT"), QStringLiteral("LIBELLE"));
+    // The group and the price are not shown, but read: a delete compares what the readings
+    // page compares.
     d.statement.select = QStringLiteral("SELECT  ID_INDEX, NO_INDEX, A.ID_CPT, LIBELLE,         DATE_IDX, OLD_INDEX, NEW_INDEX,         "
-                                        "NO_TEAM, QTE, (QTE * P_UNIT) AS TOTAL FROM F_INDEX A LEFT JOIN T_CPT B ON A.ID_CPT=B.ID_CPT");
+                                        "NO_TEAM, QTE, (QTE * P_UNIT) AS TOTAL, A.ID_GRP_POMPISTE, A.P_UNIT "
+                                        "FROM F_INDEX A LEFT JOIN T_CPT B ON A.ID_CPT=B.ID_CPT");
     d.statement.condition = Condition(QStringLiteral("A.ID_CPT"));
     d.statement.order = QStringLiteral("NO_ORD, DATE_IDX DESCENDING");
     SqlParams = {{QStringLiteral("DATE_D"), edDateD->date()}, {QStringLiteral("DATE_F"), edDateF->date()},
@@ -190,7 +194,8 @@ qint64 TfrmListIndex::OpenCard(qint64 id)
 
 void TfrmListIndex::DeleteRow(qint64 id)
 {
-    DM->WriteAndCommit([&] { StationDay::DeleteReading(DM->db(), id); });
+    const RowAsRead asRead = ColumnsAsRead(Rows(), StationDay::ReadingColumns);
+    DM->WriteAndCommit([&] { StationDay::DeleteReading(DM->db(), id, asRead); });
     RunIndexQuery();
 }
 

@@ -11,6 +11,7 @@
 #include "forms/Widgets.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
+#include "rules/Documents.h"
 #include "rules/StationDay.h"
 #include "station/StationLists.h"
 
@@ -189,6 +190,7 @@ QString TfrmListVCR_P::UsageMessage(qint64)
 
 void TfrmListVCR_P::DeleteRow(qint64 id)
 {
-    DM->WriteAndCommit([&] { StationDay::DeletePayment(DM->db(), id); });
+    const RowAsRead asRead = ColumnsAsRead(Rows(), StationDay::PaymentColumns);
+    DM->WriteAndCommit([&] { StationDay::DeletePayment(DM->db(), id, asRead); });
     RunPaymentListQuery();
 }

@@ -33,6 +33,8 @@
 #include "station/frmDep.h"
 #include "station/frmDepotBnq.h"
 #include "station/frmListDep.h"
+#include "station/frmListIndex.h"
+#include "station/frmListVCR_P.h"
 #include "station/frmMoney_P.h"
 #include "station/frmVcr_P.h"
 #include "support/OtherStation.h"
@@ -1059,6 +1061,40 @@ QList<TwoStationsCase> TwoStations::cases()
         .stored = rowsOf("SELECT LIBELLE, CAST(P_VENTE AS VARCHAR(20)) FROM T_CARB WHERE ID_CARB=30001"),
         .storedRows = {"SUPER|21.50"},
         .shown = {"SUPER|10.00|19.00|21.50|5 000"},
+    };
+    // Meter 11's first shift of the day, 4 278 000 to 4 279 000 at 22.00, then 4 279 500
+    // there: 1 500 litres, 33 000.00.
+    all << TwoStationsCase{
+        .name = "meter index list: a reading deleted after A's new index",
+        .rows = [] {
+            dayGround();
+            IndexSteps::reading(1, 11, Today(), 1, 4278000, 4279000, 1);
+        },
+        .open = window<TfrmListIndex>(),
+        .elsewhere = "UPDATE F_INDEX SET NEW_INDEX=4279500, QTE=1500 WHERE ID_INDEX=900001",
+        .answers = {"&Oui"},
+        .save = on<TfrmListIndex>([](TfrmListIndex &w) { w.btnDelete->click(); }),
+        .shows = showing<TfrmListIndex>([](TfrmListIndex &w) { return gridRows(w.Model) << w.lTotal->text().trimmed(); }),
+        .asked = {"Etes-vous sûr de vouloir supprimer cet enregistrement ?"},
+        .stored = rowsOf("SELECT OLD_INDEX, NEW_INDEX, QTE FROM F_INDEX WHERE ID_INDEX=900001"),
+        .storedRows = {"4278000|4279500|1500"},
+        .shown = {DateToStr(Today()) + "|POMPE 1|1 ère|4 279 500|4 278 000|1500|33 000.00", "33 000.00"},
+    };
+    all << TwoStationsCase{
+        .name = "attendants' payments list: a payment deleted after A's new amount",
+        .rows = [] {
+            dayGround();
+            IndexSteps::payment(1, 1, Today(), "1000");
+        },
+        .open = window<TfrmListVCR_P>(),
+        .elsewhere = "UPDATE VCR_P SET MONTANT=1200 WHERE ID_VCR=900001",
+        .answers = {"&Oui"},
+        .save = on<TfrmListVCR_P>([](TfrmListVCR_P &w) { w.btnDelete->click(); }),
+        .shows = showing<TfrmListVCR_P>([](TfrmListVCR_P &w) { return gridRows(w.Model) << w.lTotal->text().trimmed(); }),
+        .asked = {"Etes-vous sûr de vouloir supprimer cet enregistrement ?"},
+        .stored = rowsOf("SELECT CAST(MONTANT AS VARCHAR(20)) FROM VCR_P WHERE ID_VCR=900001"),
+        .storedRows = {"1200.00"},
+        .shown = {DateToStr(Today()) + "|ALI - BOB|1 200.00|ESPECE", "1 200.00"},
     };
     all << documentCases() << dayCases();
     return all;
