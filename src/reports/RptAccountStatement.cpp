@@ -4,6 +4,8 @@
 #include "kernel/Format.h"
 #include "kernel/db/Query.h"
 
+#include <QSet>
+
 namespace {
 
 const QString AmountMask = QStringLiteral("### ### ### ##0.00");
@@ -24,6 +26,10 @@ constexpr Column NumCol{0, 32}, DateCol{36, 76}, LabelCol{116, 270}, DebitCol{39
     BalanceCol{620, 112};
 // The invoice lines' columns, indented under the row's label.
 constexpr Column IdentCol{60, 50}, DesigCol{114, 230}, QteCol{348, 80}, PUnitCol{432, 100}, TotalCol{536, 110};
+
+// The invoices whose lines one statement reads; a shorter block repeats its last invoice,
+// so that every block runs the one prepared statement.
+constexpr int InvoicesPerRead = 200;
 
 QRectF at(const Column &c, qreal top, qreal height)
 {
@@ -141,7 +147,10 @@ TRptAccountStatement::TRptAccountStatement(QObject *owner, const StatementPrintS
     page->font = arial(8);
 
     Report->BeforePrint = [this](rpt::Report &, bool &) { ReportBeforePrint(); };
-    Report->AfterPrint = [this](rpt::Report &) { m_lines.dataSet().close(); };
+    Report->AfterPrint = [this](rpt::Report &) {
+        m_lines.dataSet().close();
+        m_linesOf.clear();
+    };
 
     // Where the line's article is a fuel its label, otherwise the article's designation.
     const QString designation = QStringLiteral("CASE WHEN A.TYPE_ART=0 THEN C.LIBELLE ELSE F.DESIG END");
@@ -150,7 +159,11 @@ TRptAccountStatement::TRptAccountStatement(QObject *owner, const StatementPrintS
                                               : designation)
                  + QStringLiteral(" AS LIBELLE FROM ") + QString::fromLatin1(side.linesTable)
                  + QStringLiteral(" A LEFT JOIN T_CARB C ON A.ID_ART=C.ID_CARB LEFT JOIN FART F ON A.ID_ART=F.ID_ART "
-                                  "WHERE A.ID_FACT=:ID_FACT ORDER BY A.NUM");
+                                  "WHERE A.ID_FACT IN (%1) ORDER BY A.NUM");
+    QStringList markers;
+    for (int i = 0; i < InvoicesPerRead; ++i)
+        markers << QStringLiteral(":ID%1").arg(i);
+    m_linesSql = m_linesSql.arg(markers.join(QStringLiteral(", ")));
 }
 
 TRptAccountStatement::~TRptAccountStatement() = default;
@@ -164,6 +177,10 @@ void TRptAccountStatement::ReportBeforePrint()
     m_lines.dataSet().close();
     Rows = StatementRows ? std::make_unique<rpt::DataSetSource>(StatementRows) : std::make_unique<rpt::DataSetSource>();
     Report->dataSource = Rows.get();
+
+    m_linesOf.clear();
+    if (WithDetail)
+        ReadAllLines();
 
     DetailBand->height = WithDetail ? 37 : Side.plainRowHeight;
     for (rpt::TextElement *e : std::initializer_list<rpt::TextElement *>{lNum, dbDate, dbDebit, dbCredit, dbSolde})
@@ -184,12 +201,35 @@ void TRptAccountStatement::DetailBeforePrint()
         l->enabled = headings;
 
     DataSet lines;
-    if (WithDetail && invoice) {
-        Query q(DM->db(), m_linesSql);
-        q.setParam(QStringLiteral("ID_FACT"), qint64(Rows->amount(QStringLiteral("ID_FACT")).integerPart()));
-        lines = q.open();
-    }
+    if (WithDetail && invoice)
+        lines = DataSet(m_lineFields, m_linesOf.value(qint64(Rows->amount(QStringLiteral("ID_FACT")).integerPart())));
     m_lines.open(std::move(lines));
+}
+
+void TRptAccountStatement::ReadAllLines()
+{
+    QVector<qint64> invoices;
+    QSet<qint64> listed;
+    if (StatementRows)
+        for (int r = 0; r < StatementRows->recordCount(); ++r) {
+            const Amount id = StatementRows->fieldAt(r, QStringLiteral("ID_FACT")).asAmount();
+            if (id > Amount() && !listed.contains(qint64(id.integerPart()))) {
+                listed.insert(qint64(id.integerPart()));
+                invoices << qint64(id.integerPart());
+            }
+        }
+    for (qsizetype from = 0; from < invoices.size(); from += InvoicesPerRead) {
+        Query q(DM->db(), m_linesSql);
+        for (int i = 0; i < InvoicesPerRead; ++i)
+            q.setParam(QStringLiteral("ID%1").arg(i), invoices[std::min(from + i, invoices.size() - 1)]);
+        const DataSet block = q.open();
+        m_lineFields.clear();
+        for (int c = 0; c < block.fieldCount(); ++c)
+            m_lineFields << block.fieldDef(c);
+        const int idColumn = block.fieldIndex(QStringLiteral("ID_FACT"));
+        for (int r = 0; r < block.rowCount(); ++r)
+            m_linesOf[block.rowValues(r).at(idColumn).toLongLong()] << block.rowValues(r);
+    }
 }
 
 TRptAccountStatement::PrintedLine TRptAccountStatement::LineFigures(int articleKind, Amount quantity, Amount unitPrice) const

@@ -7,6 +7,8 @@
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
 
+#include <QHash>
+#include <QVector>
 #include <memory>
 
 // What the customer and supplier prints do apart.
@@ -68,7 +70,13 @@ private:
     void DetailBeforePrint();
     void SubDetailBeforePrint();
 
+    // Reads the lines of every invoice the statement lists, a block of invoices per
+    // statement, rather than one statement per invoice row.
+    void ReadAllLines();
+
     rpt::DataSetSource m_lines;
     QString m_linesSql;
+    QVector<FieldDef> m_lineFields;
+    QHash<qint64, QVector<QVector<QVariant>>> m_linesOf;
     int m_count = 0;
 };

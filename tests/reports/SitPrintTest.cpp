@@ -148,6 +148,33 @@ TEST_F(SitPrint, CustomerStatementWithTheInvoiceLines)
     EXPECT_LT(line, paymentRow);
 }
 
+TEST_F(SitPrint, EveryInvoiceOfALongStatementPrintsItsOwnLinesInTheirOrder)
+{
+    // 250 April invoices, each of one line whose quantity is the invoice's rank; the first
+    // has two lines, stored second line first.
+    QStringList expected;
+    for (int i = 0; i < 250; ++i) {
+        const QByteArray number = QByteArray::number(100 + i).rightJustified(6, '0');
+        const QByteArray time = QTime(8, 0).addSecs(i).toString("HH:mm:ss").toLatin1();
+        sale(100 + i, number.constData(), 7, day(4, 1), time.constData(), "1", "0");
+        if (i == 0) {
+            line("FDET", 100, 2, 9, 1, "2000", "1");
+            line("FDET", 100, 1, 9, 1, "1000", "1");
+            expected << "9 | FILTRE A AIR | 1000 | 1.00 | 1 000.00" << "9 | FILTRE A AIR | 2000 | 1.00 | 2 000.00";
+        } else {
+            line("FDET", 100 + i, 1, 9, 1, QByteArray::number(i + 1).constData(), "1");
+            expected << QStringLiteral("9 | FILTRE A AIR | %1 | 1.00 | %1.00").arg(i + 1);
+        }
+    }
+    auto w = shownWindow<TfrmSitClient>();
+    build(*w, 7, day(4, 1), day(4, 30));
+    auto p = print(w->mnPrintSitClt_D);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(printedLines(*p), expected);
+    // One heading strip per invoice row.
+    EXPECT_EQ(p->texts("lhIdent").size(), 250);
+}
+
 TEST_F(SitPrint, SupplierStatementWithFuelLinesInLitres)
 {
     auto w = shownWindow<TfrmSitFour>();
