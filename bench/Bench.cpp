@@ -107,6 +107,8 @@ struct Station {
     QString path;
     // The server the program reaches the file through ("127.0.0.1/3051"), or none: its own engine.
     QString server;
+    // A picture the documents print as the company's logo (--logo), or none.
+    QString logo;
     int years = 0;
     QDate first, last;
     int customer = -1, supplier = -1, fuel = -1;
@@ -709,6 +711,17 @@ qint64 monotonicNs()
 // When the start-up child reached main() and had its application object.
 qint64 reachedMain = 0, madeApplication = 0;
 
+// The logo beside the program of `folder`, named by its configuration; none without --logo.
+void useLogo(const Station &s, const QString &folder)
+{
+    const QString name = s.logo.isEmpty() ? QString() : QStringLiteral("bench-logo.") + QFileInfo(s.logo).suffix();
+    if (!name.isEmpty()) {
+        QFile::remove(folder + u'/' + name);
+        QFile::copy(s.logo, folder + u'/' + name);
+    }
+    IniFile(folder + QStringLiteral("/Tarvik.INI")).writeString(QStringLiteral("INFORMATIONS"), QStringLiteral("LOGO"), name);
+}
+
 // A program folder whose database is the station's.
 QString programFolder(const Station &s)
 {
@@ -725,6 +738,7 @@ QString programFolder(const Station &s)
         QFile net(home + QStringLiteral("/Tarvik.NET"));
         net.open(QIODevice::WriteOnly);
     }
+    useLogo(s, home);
     return home;
 }
 
@@ -880,6 +894,7 @@ bool makeStation(Station &s, const QString &folder, const QString &generator, bo
     DbUser = QStringLiteral("SYSDBA");
     DbPassword = QStringLiteral("masterkey");
     s.path = DbPath;
+    useLogo(s, folder);
     // Every station's history runs to the end of this year, so that the windows that open
     // on today find a busy day on each.
     const int firstYear = Today().year() - s.years + 1;
@@ -1119,6 +1134,8 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("server"), QStringLiteral("With --reuse: reach the stations through this Firebird server "
                                                              "(\"127.0.0.1/3051\"; SYSDBA's password the program's)."),
                     QStringLiteral("address")});
+    args.addOption({QStringLiteral("logo"), QStringLiteral("A picture the documents print as the company's logo."),
+                    QStringLiteral("file")});
     args.addOption({QStringLiteral("reuse"), QStringLiteral("With --keep: time the stations kept there by an earlier run.")});
     args.addOption({QStringLiteral("start-up"), QStringLiteral("Start as the program does on this folder, and end."),
                     QStringLiteral("folder")});
@@ -1139,6 +1156,7 @@ int main(int argc, char **argv)
         Station s;
         s.years = y.toInt();
         s.server = args.value(QStringLiteral("server"));
+        s.logo = args.value(QStringLiteral("logo"));
         const QString folder = base + QStringLiteral("/station-") + y + QStringLiteral("y");
         QDir().mkpath(folder);
         if (!makeStation(s, folder, args.value(QStringLiteral("generator")), args.isSet(QStringLiteral("reuse"))))
