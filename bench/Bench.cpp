@@ -1009,43 +1009,44 @@ void runStation(Station &s, int rounds, const QString &only)
         if (shows(name))
             print({name, timeFirstOpening(s, QLatin1String(f.command), rounds), -1});
     }
-    for (const NamedCommand &p : StationPrints) {
+    // Each print's preview first in a new process, and in this one once it has shown it:
+    // `runsOf` readies what the print is asked from and times it over the rounds.
+    const auto previews = [&](const NamedCommand &p, const std::function<std::vector<double>(const QString &)> &runsOf) {
         const QString name = QStringLiteral("Preview of ") + QLatin1String(p.name);
         const QString first = name + QStringLiteral(", first in the process");
         if (shows(first))
             print({first, timeFirstOpening(s, QLatin1String(p.command), rounds), -1});
         if (!shows(name))
-            continue;
-        TfrmIndex w;
-        w.show();
-        QApplication::processEvents();
-        std::vector<double> runs;
-        for (int i = 0; i <= rounds; ++i) {
-            const double seconds = timeStationPrint(w, QLatin1String(p.command));
-            if (i > 0)
-                runs.push_back(seconds);
-        }
-        w.close();
-        print({name, medianOf(runs), -1});
-    }
-    for (const NamedCommand &p : DocumentPrints) {
-        const QString name = QStringLiteral("Preview of ") + QLatin1String(p.name);
-        const QString first = name + QStringLiteral(", first in the process");
-        if (shows(first))
-            print({first, timeFirstOpening(s, QLatin1String(p.command), rounds), -1});
-        if (!shows(name))
-            continue;
-        const PrintingWindow w = openPrintingWindow(QLatin1String(p.command));
-        std::vector<double> runs;
-        for (int i = 0; w.item && i <= rounds; ++i) {
-            const double seconds = timeDocumentPrint(w.item);
-            if (i > 0)
-                runs.push_back(seconds);
-        }
-        if (!w.item || runs.empty() || *std::min_element(runs.begin(), runs.end()) <= 0)
+            return;
+        const std::vector<double> runs = runsOf(QLatin1String(p.command));
+        if (runs.empty() || *std::min_element(runs.begin(), runs.end()) <= 0)
             out << "the preview of " << p.name << " did not show" << Qt::endl;
         print({name, medianOf(runs), -1});
-    }
+    };
+    // One untimed print first: the process has shown it before.
+    const auto repeated = [&](const std::function<double()> &printOnce) {
+        std::vector<double> runs;
+        for (int i = 0; i <= rounds; ++i) {
+            const double seconds = printOnce();
+            if (i > 0)
+                runs.push_back(seconds);
+        }
+        return runs;
+    };
+    for (const NamedCommand &p : StationPrints)
+        previews(p, [&](const QString &command) {
+            TfrmIndex w;
+            w.show();
+            QApplication::processEvents();
+            const std::vector<double> runs = repeated([&] { return timeStationPrint(w, command); });
+            w.close();
+            return runs;
+        });
+    for (const NamedCommand &p : DocumentPrints)
+        previews(p, [&](const QString &command) {
+            const PrintingWindow w = openPrintingWindow(command);
+            return w.item ? repeated([&] { return timeDocumentPrint(w.item); }) : std::vector<double>();
+        });
     // Through the invoice window on the latest invoice, as the user saves.
     // On the station's last day, after its last invoice: a new invoice dated before the
     // latest number's date would be refused.
