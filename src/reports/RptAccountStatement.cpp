@@ -154,16 +154,18 @@ TRptAccountStatement::TRptAccountStatement(QObject *owner, const StatementPrintS
 
     // Where the line's article is a fuel its label, otherwise the article's designation.
     const QString designation = QStringLiteral("CASE WHEN A.TYPE_ART=0 THEN C.LIBELLE ELSE F.DESIG END");
-    m_linesSql = QStringLiteral("SELECT A.ID_FACT, A.ID_ART, A.TYPE_ART, A.QTE, A.P_UNIT, A.CTL, ")
-                 + (side.linesHaveDesignation ? QStringLiteral("COALESCE(NULLIF(TRIM(A.DESIG), ''), ") + designation + u')'
-                                              : designation)
-                 + QStringLiteral(" AS LIBELLE FROM ") + QString::fromLatin1(side.linesTable)
-                 + QStringLiteral(" A LEFT JOIN T_CARB C ON A.ID_ART=C.ID_CARB LEFT JOIN FART F ON A.ID_ART=F.ID_ART "
-                                  "WHERE A.ID_FACT IN (%1) ORDER BY A.NUM");
+    const QString lines = QStringLiteral("SELECT A.ID_FACT, A.ID_ART, A.TYPE_ART, A.QTE, A.P_UNIT, A.CTL, ")
+                          + (side.linesHaveDesignation ? QStringLiteral("COALESCE(NULLIF(TRIM(A.DESIG), ''), ") + designation + u')'
+                                                       : designation)
+                          + QStringLiteral(" AS LIBELLE FROM ") + QString::fromLatin1(side.linesTable) + QStringLiteral(" A ");
+    const QString names = QStringLiteral("LEFT JOIN T_CARB C ON A.ID_ART=C.ID_CARB LEFT JOIN FART F ON A.ID_ART=F.ID_ART ");
     QStringList markers;
     for (int i = 0; i < InvoicesPerRead; ++i)
         markers << QStringLiteral(":ID%1").arg(i);
-    m_linesSql = m_linesSql.arg(markers.join(QStringLiteral(", ")));
+    m_linesSql = lines + names + QStringLiteral("WHERE A.ID_FACT IN (%1) ORDER BY A.NUM").arg(markers.join(QStringLiteral(", ")));
+    m_periodLinesSql = lines + QStringLiteral("JOIN %1 B ON B.ID_FACT=A.ID_FACT ").arg(QLatin1String(side.documentsTable)) + names
+                       + QStringLiteral("WHERE (B.%1=:PARTNER) AND (B.DFACT BETWEEN :FIRST_DAY AND :LAST_DAY) ORDER BY A.NUM")
+                             .arg(QLatin1String(side.partnerColumn));
 }
 
 TRptAccountStatement::~TRptAccountStatement() = default;
@@ -218,17 +220,35 @@ void TRptAccountStatement::ReadAllLines()
                 invoices << qint64(id.integerPart());
             }
         }
-    for (qsizetype from = 0; from < invoices.size(); from += InvoicesPerRead) {
-        Query q(DM->db(), m_linesSql);
-        for (int i = 0; i < InvoicesPerRead; ++i)
-            q.setParam(QStringLiteral("ID%1").arg(i), invoices[std::min(from + i, invoices.size() - 1)]);
-        const DataSet block = q.open();
+    // The lines read of the invoices listed; an invoice is read whole by one statement.
+    QSet<qint64> read;
+    const auto take = [&](const DataSet &block) {
         m_lineFields.clear();
         for (int c = 0; c < block.fieldCount(); ++c)
             m_lineFields << block.fieldDef(c);
         const int idColumn = block.fieldIndex(QStringLiteral("ID_FACT"));
-        for (int r = 0; r < block.rowCount(); ++r)
-            m_linesOf[block.rowValues(r).at(idColumn).toLongLong()] << block.rowValues(r);
+        for (int r = 0; r < block.rowCount(); ++r) {
+            const qint64 id = block.rowValues(r).at(idColumn).toLongLong();
+            if (listed.contains(id)) {
+                m_linesOf[id] << block.rowValues(r);
+                read.insert(id);
+            }
+        }
+    };
+    if (!invoices.isEmpty() && PartnerId >= 0 && FirstDay.isValid() && LastDay.isValid()) {
+        Query q(DM->db(), m_periodLinesSql);
+        q.setParam(QStringLiteral("PARTNER"), PartnerId);
+        q.setParam(QStringLiteral("FIRST_DAY"), FirstDay);
+        q.setParam(QStringLiteral("LAST_DAY"), LastDay);
+        take(q.open());
+    }
+    // Invoices of no line, or moved to another partner or day since the rows were built.
+    invoices.removeIf([&](qint64 id) { return read.contains(id); });
+    for (qsizetype from = 0; from < invoices.size(); from += InvoicesPerRead) {
+        Query q(DM->db(), m_linesSql);
+        for (int i = 0; i < InvoicesPerRead; ++i)
+            q.setParam(QStringLiteral("ID%1").arg(i), invoices[std::min(from + i, invoices.size() - 1)]);
+        take(q.open());
     }
 }
 

@@ -175,6 +175,21 @@ TEST_F(SitPrint, EveryInvoiceOfALongStatementPrintsItsOwnLinesInTheirOrder)
     EXPECT_EQ(p->texts("lhIdent").size(), 250);
 }
 
+TEST_F(SitPrint, AnInvoiceMovedOutOfThePeriodSinceTheBuildStillPrintsItsLines)
+{
+    sale(2, "000013", 7, day(3, 20), "10:00:00", "30", "0");
+    line("FDET", 2, 1, 9, 1, "3", "10");
+    auto w = shownWindow<TfrmSitClient>();
+    build(*w, 7, day(3, 1), day(3, 31));
+    // Another station moves the first invoice to April and the second to another customer.
+    exec("UPDATE FENT SET DFACT='2026-04-02' WHERE ID_FACT=1");
+    exec("UPDATE FENT SET ID_CLIENT=8 WHERE ID_FACT=2");
+    auto p = print(w->mnPrintSitClt_D);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(printedLines(*p), (QStringList{"2 | GASOIL | 2.5 | 33.33 | 83.32", "2 | HUILE MOTEUR 5L | 1.9 | 150.00 | 285.00",
+                                             "9 | FILTRE A AIR | 3 | 10.00 | 30.00"}));
+}
+
 TEST_F(SitPrint, SupplierStatementWithFuelLinesInLitres)
 {
     auto w = shownWindow<TfrmSitFour>();
