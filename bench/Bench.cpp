@@ -15,6 +15,8 @@
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
+#include "kernel/IniFile.h"
+#include "kernel/ServerLocation.h"
 #include "forms/LookupCombo.h"
 #include "kernel/Modal.h"
 #include "app/StockRecount.h"
@@ -22,6 +24,7 @@
 #include "kernel/db/Query.h"
 #include "kernel/schema/Schema.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportView.h"
 #include "purchases/frmSitFour.h"
 #include "reports/frmPreview.h"
 #include "reports/frmRptFicheStock.h"
@@ -34,6 +37,7 @@
 #include "controls/NimraNumEdit.h"
 #include "sales/frmListBL.h"
 #include "sales/frmListFact.h"
+#include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
 #include "patterns/StockPeriod.h"
 #include "station/frmIndex.h"
@@ -46,6 +50,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -53,6 +58,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTextStream>
 #include <memory>
 #include <algorithm>
@@ -99,6 +105,10 @@ std::pair<double, double> memoryMb()
 
 struct Station {
     QString path;
+    // The server the program reaches the file through ("127.0.0.1/3051"), or none: its own engine.
+    QString server;
+    // A picture the documents print as the company's logo (--logo), or none.
+    QString logo;
     int years = 0;
     QDate first, last;
     int customer = -1, supplier = -1, fuel = -1;
@@ -139,7 +149,7 @@ private:
             QElapsedTimer t;
             t.start();
             p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                                QStringLiteral("-password"), QStringLiteral("masterkey"), QStringLiteral("-i"),
+                                                QStringLiteral("-password"), DbPassword, QStringLiteral("-i"),
                                                 file, m_db});
             p.waitForFinished(-1);
             runs.push_back(t.nsecsElapsed() / 1e9);
@@ -537,6 +547,151 @@ double timeStationPrint(TfrmIndex &w, const QString &item)
     return wait.waited;
 }
 
+// The documents' prints, each from the window a user prints it from, on the station's latest
+// invoice, the busiest customer's payments (the latest first) and the busiest partners'
+// statements over the last year, built ("Afficher") before the print is asked.
+const NamedCommand DocumentPrints[] = {
+    {"print-invoice-m1", "the invoice, model 1"},
+    {"print-invoice-m2", "the invoice, model 2"},
+    {"print-delivery-note", "the invoice's delivery note"},
+    {"print-receipt", "a customer payment's receipt"},
+    {"print-customer-statement", "the customer statement, last year"},
+    {"print-supplier-statement", "the supplier statement, last year"},
+    {"print-customer-statement-detailed", "the customer statement with the detail, last year"},
+    {"print-supplier-statement-detailed", "the supplier statement with the detail, last year"},
+};
+
+bool isDocumentPrint(const QString &key)
+{
+    return key.startsWith(QLatin1String("print-"));
+}
+
+// The window a document print is asked from, shown and drawn, and its menu item.
+struct PrintingWindow {
+    std::unique_ptr<QWidget> window;
+    QAction *item = nullptr;
+};
+
+PrintingWindow openPrintingWindow(const QString &key)
+{
+    const int customer = int(scalar(QStringLiteral("SELECT FIRST 1 ID_CLIENT FROM FENT GROUP BY ID_CLIENT ORDER BY COUNT(*) DESC")));
+    const int supplier = int(scalar(QStringLiteral("SELECT FIRST 1 ID_FOUR FROM FENT_H GROUP BY ID_FOUR ORDER BY COUNT(*) DESC")));
+    const QDate last = Query(DM->db(), QStringLiteral("SELECT MAX(DFACT) FROM FENT")).open().field(0).asDate();
+    PrintingWindow p;
+    QString item;
+    if (key.startsWith(QLatin1String("print-invoice")) || key == QLatin1String("print-delivery-note")) {
+        auto w = std::make_unique<TFrmFact>();
+        w->InvoiceSign = 1;
+        w->InvoiceId = -1;
+        w->show();
+        p.window = std::move(w);
+        item = key == QLatin1String("print-invoice-m1")   ? QStringLiteral("mnPrintFactStd_M1")
+               : key == QLatin1String("print-invoice-m2") ? QStringLiteral("mnPrintFactStd_M2")
+                                                          : QStringLiteral("mnPrintBL");
+    } else if (key == QLatin1String("print-receipt")) {
+        auto w = std::make_unique<TfrmListVCR>();
+        w->PartnerId = int(scalar(QStringLiteral("SELECT FIRST 1 ID_CLIENT FROM FVCR GROUP BY ID_CLIENT ORDER BY COUNT(*) DESC")));
+        w->lNom->setText(QStringLiteral("CLIENT"));
+        w->show();
+        p.window = std::move(w);
+        item = QStringLiteral("mnPrintRecu");
+    } else {
+        const bool customers = key.startsWith(QLatin1String("print-customer-statement"));
+        const bool detailed = key.endsWith(QLatin1String("-detailed"));
+        std::unique_ptr<TAccountStatement> w;
+        if (customers)
+            w = std::make_unique<TfrmSitClient>();
+        else
+            w = std::make_unique<TfrmSitFour>();
+        w->show();
+        w->ShowPartner(customers ? customer : supplier, QStringLiteral("TIERS"));
+        w->DateDeb->setDate(QDate(last.year(), 1, 1));
+        w->DateFin->setDate(last);
+        w->btnOkClick();
+        p.window = std::move(w);
+        item = customers ? QStringLiteral("mnPrintSitClt") : QStringLiteral("mnPrintSitFour");
+        if (detailed)
+            item += QStringLiteral("_D");
+    }
+    QApplication::processEvents();
+    p.item = p.window->findChild<QAction *>(item);
+    return p;
+}
+
+// The same print as a user gets it (BENCH_LIVE): the windows' own event loops, the
+// preview timed once its page has been painted; a question is answered "Oui".
+class LivePrint : public QObject {
+public:
+    QElapsedTimer clock;
+    double waited = 0;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (!o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (e->type() == QEvent::Show && !qobject_cast<TfrmPreview *>(w->window()) && w->isWindow()) {
+            for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+                if (b->text() == QLatin1String("&Oui"))
+                    QTimer::singleShot(0, b, &QAbstractButton::click);
+            return false;
+        }
+        if (e->type() != QEvent::Paint || waited > 0 || !qobject_cast<TfrmPreview *>(w->window())
+            || !qobject_cast<rpt::ReportView *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            return false;
+        o->event(e);
+        waited = clock.nsecsElapsed() / 1e9;
+        QTimer::singleShot(0, w->window(), &QWidget::close);
+        return true;
+    }
+};
+
+double timeLivePrint(QAction *item)
+{
+    LivePrint live;
+    qApp->installEventFilter(&live);
+    Modal::setScripted(false);
+    live.clock.start();
+    item->trigger();
+    Modal::setScripted(true);
+    qApp->removeEventFilter(&live);
+    return live.waited;
+}
+
+// One document print, from its menu item until its preview's first page is drawn; a
+// question on the way ("imprimer les totaux ?") is answered "Oui" at once, so that the
+// time is the user's two waits.
+double timeDocumentPrint(QAction *item)
+{
+    if (qEnvironmentVariableIsSet("BENCH_LIVE"))
+        return timeLivePrint(item);
+    Wait wait;
+    const Modal::Answer shown = wait.shown();
+    std::function<void(QWidget *)> answer = [&](QWidget *w) {
+        if (qobject_cast<TfrmPreview *>(w)) {
+            shown(w);
+            return;
+        }
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+            if (b->text() == QLatin1String("&Oui") && b->isVisible()) {
+                Modal::answer(answer);
+                b->click();
+                return;
+            }
+        // Anything else (a refusal) is no print timed.
+        out << "    shown instead of the preview: " << w->metaObject()->className() << " " << w->windowTitle();
+        for (const QLabel *l : w->findChildren<QLabel *>())
+            out << " " << l->text().left(200);
+        out << Qt::endl;
+        w->close();
+    };
+    Modal::answer(answer);
+    wait.start();
+    item->trigger();
+    if (wait.waited <= 0)
+        Modal::clearAnswers();
+    return wait.waited;
+}
+
 // The windows whose first opening in a process is timed, by the command the user gives
 // ("delivery-note": the delivery-note list's "Modifier").
 const NamedCommand FirstOpenings[] = {
@@ -556,6 +711,17 @@ qint64 monotonicNs()
 // When the start-up child reached main() and had its application object.
 qint64 reachedMain = 0, madeApplication = 0;
 
+// The logo beside the program of `folder`, named by its configuration; none without --logo.
+void useLogo(const Station &s, const QString &folder)
+{
+    const QString name = s.logo.isEmpty() ? QString() : QStringLiteral("bench-logo.") + QFileInfo(s.logo).suffix();
+    if (!name.isEmpty()) {
+        QFile::remove(folder + u'/' + name);
+        QFile::copy(s.logo, folder + u'/' + name);
+    }
+    IniFile(folder + QStringLiteral("/Tarvik.INI")).writeString(QStringLiteral("INFORMATIONS"), QStringLiteral("LOGO"), name);
+}
+
 // A program folder whose database is the station's.
 QString programFolder(const Station &s)
 {
@@ -563,6 +729,16 @@ QString programFolder(const Station &s)
     QDir().mkpath(home + QStringLiteral("/Data"));
     QFile::remove(home + QStringLiteral("/Data/Tarvik_DB.DAT"));
     QFile::link(s.path, home + QStringLiteral("/Data/Tarvik_DB.DAT"));
+    // Through the server, as a station of a network does: the file where the server finds it.
+    QFile::remove(home + QStringLiteral("/Tarvik.NET"));
+    IniFile ini(home + QStringLiteral("/Tarvik.INI"));
+    ini.writeString(QStringLiteral("PARAM"), QStringLiteral("IP_ADR"), s.server);
+    ini.writeString(QStringLiteral("PARAM"), QStringLiteral("DB_WORKDIR"), s.server.isEmpty() ? QString() : QFileInfo(s.path).absolutePath());
+    if (!s.server.isEmpty()) {
+        QFile net(home + QStringLiteral("/Tarvik.NET"));
+        net.open(QIODevice::WriteOnly);
+    }
+    useLogo(s, home);
     return home;
 }
 
@@ -652,6 +828,10 @@ int firstOpening(const QString &home, const QString &key)
             seconds = wait.waited;
         }));
         main->RunCommand(QStringLiteral("mnListBL"));
+    } else if (isDocumentPrint(key)) {
+        const PrintingWindow p = openPrintingWindow(key);
+        if (p.item)
+            seconds = timeDocumentPrint(p.item);
     } else if (key.startsWith(QLatin1String("mn")) && key != QLatin1String("mnIndex")) {
         Modal::answer(onWindow<TfrmIndex>([&](TfrmIndex &w) { seconds = timeStationPrint(w, key); }));
         main->RunCommand(QStringLiteral("mnIndex"));
@@ -714,6 +894,7 @@ bool makeStation(Station &s, const QString &folder, const QString &generator, bo
     DbUser = QStringLiteral("SYSDBA");
     DbPassword = QStringLiteral("masterkey");
     s.path = DbPath;
+    useLogo(s, folder);
     // Every station's history runs to the end of this year, so that the windows that open
     // on today find a busy day on each.
     const int firstYear = Today().year() - s.years + 1;
@@ -722,6 +903,14 @@ bool makeStation(Station &s, const QString &folder, const QString &generator, bo
     s.last = s.first.addDays(days - 1);
     ExerciseYear = s.last.year();
     if (reuse && QFile::exists(DbPath)) {
+        if (!s.server.isEmpty()) {
+            ServerAddress = s.server;
+            ServerOnThisMachine = true;
+            NetworkMode = true;
+            DbWorkDir = folder;
+            DbPath = s.server + u':' + DbPath;
+            DbPassword = QStringLiteral("fuelgauge");
+        }
         DM = new TDM;
         if (!DM->OpenDatabase())
             return false;
@@ -761,7 +950,8 @@ bool pickPartners(Station &s)
 
 void runStation(Station &s, int rounds, const QString &only)
 {
-    Isql isql(s.path, rounds);
+    // isql reaches the file as the program does.
+    Isql isql(s.server.isEmpty() ? s.path : s.server + u':' + s.path, rounds);
     std::vector<Row> rows;
     const QDate yearStart(s.last.year(), 1, 1);
     const QDate monthStart(s.last.year(), s.last.month(), 1);
@@ -819,25 +1009,44 @@ void runStation(Station &s, int rounds, const QString &only)
         if (shows(name))
             print({name, timeFirstOpening(s, QLatin1String(f.command), rounds), -1});
     }
-    for (const NamedCommand &p : StationPrints) {
+    // Each print's preview first in a new process, and in this one once it has shown it:
+    // `runsOf` readies what the print is asked from and times it over the rounds.
+    const auto previews = [&](const NamedCommand &p, const std::function<std::vector<double>(const QString &)> &runsOf) {
         const QString name = QStringLiteral("Preview of ") + QLatin1String(p.name);
         const QString first = name + QStringLiteral(", first in the process");
         if (shows(first))
             print({first, timeFirstOpening(s, QLatin1String(p.command), rounds), -1});
         if (!shows(name))
-            continue;
-        TfrmIndex w;
-        w.show();
-        QApplication::processEvents();
+            return;
+        const std::vector<double> runs = runsOf(QLatin1String(p.command));
+        if (runs.empty() || *std::min_element(runs.begin(), runs.end()) <= 0)
+            out << "the preview of " << p.name << " did not show" << Qt::endl;
+        print({name, medianOf(runs), -1});
+    };
+    // One untimed print first: the process has shown it before.
+    const auto repeated = [&](const std::function<double()> &printOnce) {
         std::vector<double> runs;
         for (int i = 0; i <= rounds; ++i) {
-            const double seconds = timeStationPrint(w, QLatin1String(p.command));
+            const double seconds = printOnce();
             if (i > 0)
                 runs.push_back(seconds);
         }
-        w.close();
-        print({name, medianOf(runs), -1});
-    }
+        return runs;
+    };
+    for (const NamedCommand &p : StationPrints)
+        previews(p, [&](const QString &command) {
+            TfrmIndex w;
+            w.show();
+            QApplication::processEvents();
+            const std::vector<double> runs = repeated([&] { return timeStationPrint(w, command); });
+            w.close();
+            return runs;
+        });
+    for (const NamedCommand &p : DocumentPrints)
+        previews(p, [&](const QString &command) {
+            const PrintingWindow w = openPrintingWindow(command);
+            return w.item ? repeated([&] { return timeDocumentPrint(w.item); }) : std::vector<double>();
+        });
     // Through the invoice window on the latest invoice, as the user saves.
     // On the station's last day, after its last invoice: a new invoice dated before the
     // latest number's date would be refused.
@@ -923,6 +1132,11 @@ int main(int argc, char **argv)
     args.addOption({QStringLiteral("keep"), QStringLiteral("Keep the databases in this folder."), QStringLiteral("folder")});
     args.addOption({QStringLiteral("only"), QStringLiteral("Only the operations whose name holds this text."),
                     QStringLiteral("text")});
+    args.addOption({QStringLiteral("server"), QStringLiteral("With --reuse: reach the stations through this Firebird server "
+                                                             "(\"127.0.0.1/3051\"; SYSDBA's password the program's)."),
+                    QStringLiteral("address")});
+    args.addOption({QStringLiteral("logo"), QStringLiteral("A picture the documents print as the company's logo."),
+                    QStringLiteral("file")});
     args.addOption({QStringLiteral("reuse"), QStringLiteral("With --keep: time the stations kept there by an earlier run.")});
     args.addOption({QStringLiteral("start-up"), QStringLiteral("Start as the program does on this folder, and end."),
                     QStringLiteral("folder")});
@@ -942,6 +1156,8 @@ int main(int argc, char **argv)
     for (const QString &y : args.value(QStringLiteral("years")).split(u',')) {
         Station s;
         s.years = y.toInt();
+        s.server = args.value(QStringLiteral("server"));
+        s.logo = args.value(QStringLiteral("logo"));
         const QString folder = base + QStringLiteral("/station-") + y + QStringLiteral("y");
         QDir().mkpath(folder);
         if (!makeStation(s, folder, args.value(QStringLiteral("generator")), args.isSet(QStringLiteral("reuse"))))

@@ -443,6 +443,9 @@ void TAccountStatement::PreviewPrint(TRptAccountStatement &report, bool withDeta
     report.StatementRows = m_built ? &qSit->dataSet() : nullptr;
     report.ClosingBalance = m_built ? Totals.balance : Amount();
     report.WithDetail = withDetail;
+    report.PartnerId = m_built ? PartnerId : -1;
+    report.FirstDay = from;
+    report.LastDay = to;
     report.lPartner->caption = Latin(Side.printPartnerPrefix) + edCode->text() + QStringLiteral(" - ") + lName->text();
     report.lblMois->caption = PeriodLine(from, to);
     report.Report->Preview();

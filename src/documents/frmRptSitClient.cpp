@@ -3,7 +3,7 @@
 namespace {
 
 const StatementPrintSide CustomerPrint = {
-    "frmRptSitClient", "rptSitClient", "SITUATION PAR CLIENT", "lblClient", "FDET",
+    "frmRptSitClient", "rptSitClient", "SITUATION PAR CLIENT", "lblClient", "FDET", "FENT", "ID_CLIENT",
     /*linesHaveDesignation*/ true, /*fuelInHectolitres*/ false, /*labelBoldWithDetail*/ false,
     /*stripOnInvoiceRowsOnly*/ true, /*plainRowHeight*/ 25,
 };

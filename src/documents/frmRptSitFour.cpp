@@ -3,7 +3,7 @@
 namespace {
 
 const StatementPrintSide SupplierPrint = {
-    "frmRptSitFour", "RptSitFour", "SITUATION FOURNISSEUR", "lFour", "FDET_H",
+    "frmRptSitFour", "RptSitFour", "SITUATION FOURNISSEUR", "lFour", "FDET_H", "FENT_H", "ID_FOUR",
     /*linesHaveDesignation*/ false, /*fuelInHectolitres*/ true, /*labelBoldWithDetail*/ true,
     /*stripOnInvoiceRowsOnly*/ false, /*plainRowHeight*/ 20,
 };

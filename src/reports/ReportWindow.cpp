@@ -6,6 +6,9 @@
 #include "kernel/db/Query.h"
 #include "reports/frmPreview.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 TReportWindow::TReportWindow(QObject *owner) : QObject(owner) {}
 TReportWindow::~TReportWindow() = default;
 
@@ -49,12 +52,43 @@ void FillCompanyBlock(rpt::Report &report)
             label->caption = text;
 }
 
+namespace {
+
+// The logo read last: every document prints it, and a company's picture can take longer to
+// read than the rest of the document. It is read again once its file has changed.
+struct ReadLogo {
+    QString file;
+    QDateTime modified;
+    qint64 size = -1;
+    QImage picture;
+};
+
+ReadLogo &readLogo()
+{
+    static ReadLogo logo;
+    return logo;
+}
+
+} // namespace
+
 bool LoadLogo(rpt::Image *logo)
 {
     if (!logo)
         return false;
     const QString name = IniFile(IniFileName).readString(QStringLiteral("INFORMATIONS"), QStringLiteral("LOGO"));
-    const bool loaded = !name.isEmpty() && logo->load(AppPath + name);
+    bool loaded = false;
+    if (!name.isEmpty()) {
+        const QString file = AppPath + name;
+        const QFileInfo info(file);
+        ReadLogo &last = readLogo();
+        if (info.isFile() && last.file == file && last.modified == info.lastModified() && last.size == info.size()) {
+            logo->picture = last.picture;
+            loaded = true;
+        } else {
+            loaded = logo->load(file);
+            last = loaded ? ReadLogo{file, info.lastModified(), info.size(), logo->picture} : ReadLogo{};
+        }
+    }
     logo->enabled = loaded;
     return loaded;
 }

@@ -4,6 +4,8 @@
 #include "kernel/Format.h"
 #include "kernel/db/Query.h"
 
+#include <QSet>
+
 namespace {
 
 const QString AmountMask = QStringLiteral("### ### ### ##0.00");
@@ -24,6 +26,10 @@ constexpr Column NumCol{0, 32}, DateCol{36, 76}, LabelCol{116, 270}, DebitCol{39
     BalanceCol{620, 112};
 // The invoice lines' columns, indented under the row's label.
 constexpr Column IdentCol{60, 50}, DesigCol{114, 230}, QteCol{348, 80}, PUnitCol{432, 100}, TotalCol{536, 110};
+
+// The invoices whose lines one statement reads; a shorter block repeats its last invoice,
+// so that every block runs the one prepared statement.
+constexpr int InvoicesPerRead = 200;
 
 QRectF at(const Column &c, qreal top, qreal height)
 {
@@ -141,16 +147,25 @@ TRptAccountStatement::TRptAccountStatement(QObject *owner, const StatementPrintS
     page->font = arial(8);
 
     Report->BeforePrint = [this](rpt::Report &, bool &) { ReportBeforePrint(); };
-    Report->AfterPrint = [this](rpt::Report &) { m_lines.dataSet().close(); };
+    Report->AfterPrint = [this](rpt::Report &) {
+        m_lines.dataSet().close();
+        m_linesOf.clear();
+    };
 
     // Where the line's article is a fuel its label, otherwise the article's designation.
     const QString designation = QStringLiteral("CASE WHEN A.TYPE_ART=0 THEN C.LIBELLE ELSE F.DESIG END");
-    m_linesSql = QStringLiteral("SELECT A.ID_FACT, A.ID_ART, A.TYPE_ART, A.QTE, A.P_UNIT, A.CTL, ")
-                 + (side.linesHaveDesignation ? QStringLiteral("COALESCE(NULLIF(TRIM(A.DESIG), ''), ") + designation + u')'
-                                              : designation)
-                 + QStringLiteral(" AS LIBELLE FROM ") + QString::fromLatin1(side.linesTable)
-                 + QStringLiteral(" A LEFT JOIN T_CARB C ON A.ID_ART=C.ID_CARB LEFT JOIN FART F ON A.ID_ART=F.ID_ART "
-                                  "WHERE A.ID_FACT=:ID_FACT ORDER BY A.NUM");
+    const QString lines = QStringLiteral("SELECT A.ID_FACT, A.ID_ART, A.TYPE_ART, A.QTE, A.P_UNIT, A.CTL, ")
+                          + (side.linesHaveDesignation ? QStringLiteral("COALESCE(NULLIF(TRIM(A.DESIG), ''), ") + designation + u')'
+                                                       : designation)
+                          + QStringLiteral(" AS LIBELLE FROM ") + QString::fromLatin1(side.linesTable) + QStringLiteral(" A ");
+    const QString names = QStringLiteral("LEFT JOIN T_CARB C ON A.ID_ART=C.ID_CARB LEFT JOIN FART F ON A.ID_ART=F.ID_ART ");
+    QStringList markers;
+    for (int i = 0; i < InvoicesPerRead; ++i)
+        markers << QStringLiteral(":ID%1").arg(i);
+    m_linesSql = lines + names + QStringLiteral("WHERE A.ID_FACT IN (%1) ORDER BY A.NUM").arg(markers.join(QStringLiteral(", ")));
+    m_periodLinesSql = lines + QStringLiteral("JOIN %1 B ON B.ID_FACT=A.ID_FACT ").arg(QLatin1String(side.documentsTable)) + names
+                       + QStringLiteral("WHERE (B.%1=:PARTNER) AND (B.DFACT BETWEEN :FIRST_DAY AND :LAST_DAY) ORDER BY A.NUM")
+                             .arg(QLatin1String(side.partnerColumn));
 }
 
 TRptAccountStatement::~TRptAccountStatement() = default;
@@ -164,6 +179,10 @@ void TRptAccountStatement::ReportBeforePrint()
     m_lines.dataSet().close();
     Rows = StatementRows ? std::make_unique<rpt::DataSetSource>(StatementRows) : std::make_unique<rpt::DataSetSource>();
     Report->dataSource = Rows.get();
+
+    m_linesOf.clear();
+    if (WithDetail)
+        ReadAllLines();
 
     DetailBand->height = WithDetail ? 37 : Side.plainRowHeight;
     for (rpt::TextElement *e : std::initializer_list<rpt::TextElement *>{lNum, dbDate, dbDebit, dbCredit, dbSolde})
@@ -184,12 +203,53 @@ void TRptAccountStatement::DetailBeforePrint()
         l->enabled = headings;
 
     DataSet lines;
-    if (WithDetail && invoice) {
-        Query q(DM->db(), m_linesSql);
-        q.setParam(QStringLiteral("ID_FACT"), qint64(Rows->amount(QStringLiteral("ID_FACT")).integerPart()));
-        lines = q.open();
-    }
+    if (WithDetail && invoice)
+        lines = DataSet(m_lineFields, m_linesOf.value(qint64(Rows->amount(QStringLiteral("ID_FACT")).integerPart())));
     m_lines.open(std::move(lines));
+}
+
+void TRptAccountStatement::ReadAllLines()
+{
+    QVector<qint64> invoices;
+    QSet<qint64> listed;
+    if (StatementRows)
+        for (int r = 0; r < StatementRows->recordCount(); ++r) {
+            const Amount id = StatementRows->fieldAt(r, QStringLiteral("ID_FACT")).asAmount();
+            if (id > Amount() && !listed.contains(qint64(id.integerPart()))) {
+                listed.insert(qint64(id.integerPart()));
+                invoices << qint64(id.integerPart());
+            }
+        }
+    // The lines read of the invoices listed; an invoice is read whole by one statement.
+    QSet<qint64> read;
+    const auto take = [&](const DataSet &block) {
+        m_lineFields.clear();
+        for (int c = 0; c < block.fieldCount(); ++c)
+            m_lineFields << block.fieldDef(c);
+        const int idColumn = block.fieldIndex(QStringLiteral("ID_FACT"));
+        for (int r = 0; r < block.rowCount(); ++r) {
+            const qint64 id = block.rowValues(r).at(idColumn).toLongLong();
+            if (listed.contains(id)) {
+                m_linesOf[id] << block.rowValues(r);
+                read.insert(id);
+            }
+        }
+    };
+    if (!invoices.isEmpty() && PartnerId >= 0 && FirstDay.isValid() && LastDay.isValid()) {
+        Query q(DM->db(), m_periodLinesSql);
+        q.setParam(QStringLiteral("PARTNER"), PartnerId);
+        q.setParam(QStringLiteral("FIRST_DAY"), FirstDay);
+        q.setParam(QStringLiteral("LAST_DAY"), LastDay);
+        take(q.open());
+    }
+    // Invoices of no line, or moved to another partner or day since the rows were built.
+    invoices.removeIf([&](qint64 id) { return read.contains(id); });
+    for (qsizetype from = 0; from < invoices.size(); from += InvoicesPerRead) {
+        Query q(DM->db(), m_linesSql);
+        for (int i = 0; i < InvoicesPerRead; ++i)
+            q.setParam(QStringLiteral("ID%1").arg(i), invoices[std::min(from + i, invoices.size() - 1)]);
+        take(q.open());
+    }
 }
 
 TRptAccountStatement::PrintedLine TRptAccountStatement::LineFigures(int articleKind, Amount quantity, Amount unitPrice) const

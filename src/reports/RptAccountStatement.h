@@ -7,6 +7,8 @@
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
 
+#include <QHash>
+#include <QVector>
 #include <memory>
 
 // What the customer and supplier prints do apart.
@@ -14,6 +16,8 @@ struct StatementPrintSide {
     const char *windowName, *reportName, *heading;
     const char *partnerLabel;       // lblClient / lFour
     const char *linesTable;         // FDET / FDET_H
+    const char *documentsTable;     // FENT / FENT_H
+    const char *partnerColumn;      // ID_CLIENT / ID_FOUR
     bool linesHaveDesignation;      // the line's own DESIG comes first
     bool fuelInHectolitres;         // fuel lines' quantities are hectolitres
     bool labelBoldWithDetail;       // the row's label bold with detail (else bold without a date)
@@ -31,6 +35,10 @@ public:
 
     Amount ClosingBalance;
     bool WithDetail = false;
+    // The partner and period the rows were built for: with detail, the lines of their
+    // invoices are read in one statement (those of a row that no longer matches by itself).
+    int PartnerId = -1;
+    QDate FirstDay, LastDay;
 
     rpt::Report *Report;
     rpt::Band *TitleBand;
@@ -68,7 +76,14 @@ private:
     void DetailBeforePrint();
     void SubDetailBeforePrint();
 
+    // Reads the lines of every invoice the statement lists, those of the partner's period
+    // together and any other a block of invoices at a time, rather than one statement per
+    // invoice row.
+    void ReadAllLines();
+
     rpt::DataSetSource m_lines;
-    QString m_linesSql;
+    QString m_linesSql, m_periodLinesSql;
+    QVector<FieldDef> m_lineFields;
+    QHash<qint64, QVector<QVector<QVariant>>> m_linesOf;
     int m_count = 0;
 };

@@ -20,25 +20,29 @@ QFont Font(qreal points, bool bold = false, bool italic = false, bool underline 
     return f;
 }
 
-// The customer's balance strictly before a moment. The data module reads a time of 0 as
-// the end of its day, so a moment at midnight is asked as the very end of the day before.
-Amount BalanceBefore(int customerId, const QDate &date, const QTime &time)
+using Moment = std::pair<QDate, QTime>;
+
+// The moment for the customer's balance strictly before a moment. The data module reads a
+// time of 0 as the end of its day, so a moment at midnight is asked as the very end of the
+// day before.
+Moment MomentBefore(const QDate &date, const QTime &time)
 {
     if (time == QTime(0, 0))
-        return Accounts(DM->db()).ClientBalanceAt(customerId, date.addDays(-1), QTime(23, 59, 59, 999));
-    return Accounts(DM->db()).ClientBalanceAt(customerId, date, time);
+        return {date.addDays(-1), QTime(23, 59, 59, 999)};
+    return {date, time};
 }
 
-// The balance with everything recorded up to the end of the moment's second counted.
-Amount BalanceAfter(int customerId, const QDate &date, const QTime &time)
+// The moment for the balance with everything recorded up to the end of the moment's second
+// counted.
+Moment MomentAfter(const QDate &date, const QTime &time)
 {
     if (!time.isValid())
-        return Accounts(DM->db()).ClientBalanceAt(customerId, date, time);
+        return {date, time};
     const QTime next = time.addSecs(1);
     // A payment in the day's last second: one second later is the next day.
     if (next < time)
-        return Accounts(DM->db()).ClientBalanceAt(customerId, date, QTime(23, 59, 59, 999));
-    return BalanceBefore(customerId, date, next);
+        return {date, QTime(23, 59, 59, 999)};
+    return MomentBefore(date, next);
 }
 
 } // namespace
@@ -133,8 +137,11 @@ void TfrmRptRecuVersement::SetPayment(const DataSet &row, const QString &custome
 
 void TfrmRptRecuVersement::TitleBandBeforePrint()
 {
-    const ::Amount oldBalance = BalanceBefore(CustomerId, PaymentDate, PaymentTime);
-    const ::Amount newBalance = BalanceAfter(CustomerId, PaymentDate, PaymentTime);
+    // Both balances in one reading of the customer's history.
+    const QVector<::Amount> balances = Accounts(DM->db()).ClientBalancesAt(
+        CustomerId, {MomentBefore(PaymentDate, PaymentTime), MomentAfter(PaymentDate, PaymentTime)});
+    const ::Amount oldBalance = balances.at(0);
+    const ::Amount newBalance = balances.at(1);
     for (Copy &c : Copies) {
         c.lblStatut->caption = CompanyName();
         c.lNoVCR->caption = PaymentNumber;

@@ -42,11 +42,17 @@ const PartnerTables Suppliers = {
 
 #undef DOC_TOTAL
 
+// The moment a balance is taken at: a null date is the exercise's last day, a null time or
+// midnight the day's last second.
+std::pair<QDate, QTime> balanceMoment(const QDate &date, const QTime &time)
+{
+    return {DateOrYearEnd(date), (!time.isValid() || time == QTime(0, 0)) ? QTime(23, 59, 59) : time};
+}
+
 Amount balanceAt(Database &db, const PartnerTables &t, int partnerId, const QDate &date, const QTime &time)
 {
     WaitCursor wait;
-    const QDate day = DateOrYearEnd(date);
-    const QTime moment = (!time.isValid() || time == QTime(0, 0)) ? QTime(23, 59, 59) : time;
+    const auto [day, moment] = balanceMoment(date, time);
     const QString id = QString::fromLatin1(t.idParam);
 
     Query opening(db, QString::fromLatin1(t.openingSql));
@@ -65,6 +71,55 @@ Amount balanceAt(Database &db, const PartnerTables &t, int partnerId, const QDat
     return old + moves[0] - moves[1];
 }
 
+// A customer's documents and payments, for the balances at several moments read in one pass:
+// each moment's sum counts the rows its own condition keeps, as balanceAt's statements do.
+QVector<Amount> clientBalancesAt(Database &db, int clientId, const QVector<std::pair<QDate, QTime>> &moments)
+{
+    WaitCursor wait;
+    if (moments.isEmpty())
+        return {};
+    Query opening(db, QString::fromLatin1(Clients.openingSql));
+    opening.setParam(QStringLiteral("ID_CLIENT"), clientId);
+    const Amount old = FirstAmount(opening);
+
+    struct Moves {
+        const char *table, *date, *time, *amount;
+    };
+    const Moves sides[2] = {
+        {"FENT", "DFACT", "HFACT", "COALESCE(MTHT, 0) + COALESCE(MTTVA, 0) + COALESCE(MTTMB, 0) - COALESCE(MTREMISE, 0)"},
+        {"FVCR", "DATE_VCR", "TIME_VCR", "MONTANT"},
+    };
+    QVector<std::pair<QDate, QTime>> at;
+    QDate last;
+    for (const auto &[date, time] : moments) {
+        at << balanceMoment(date, time);
+        last = std::max(last, at.last().first);
+    }
+    QVector<Amount> sums[2];
+    for (int side = 0; side < 2; ++side) {
+        const Moves &m = sides[side];
+        QStringList columns;
+        for (int i = 0; i < at.size(); ++i)
+            columns << QStringLiteral("SUM(CASE WHEN (%1<:D%3) OR ((%1=:D%3) AND (%2<:H%3)) THEN %4 END)")
+                           .arg(QLatin1String(m.date), QLatin1String(m.time)).arg(i).arg(QLatin1String(m.amount));
+        Query q(db, QStringLiteral("SELECT %1 FROM %2 WHERE (ID_CLIENT=:ID_CLIENT) AND (%3<=:LAST_DAY)")
+                        .arg(columns.join(QStringLiteral(", ")), QLatin1String(m.table), QLatin1String(m.date)));
+        q.setParam(QStringLiteral("ID_CLIENT"), clientId);
+        q.setParam(QStringLiteral("LAST_DAY"), last);
+        for (int i = 0; i < at.size(); ++i) {
+            q.setParam(QStringLiteral("D%1").arg(i), at[i].first);
+            q.setParam(QStringLiteral("H%1").arg(i), at[i].second);
+        }
+        const DataSet ds = q.open();
+        for (int i = 0; i < at.size(); ++i)
+            sums[side] << (ds.isEmpty() ? Amount() : ds.field(i).asAmount());
+    }
+    QVector<Amount> balances;
+    for (int i = 0; i < at.size(); ++i)
+        balances << old + sums[0][i] - sums[1][i];
+    return balances;
+}
+
 Amount turnoverTo(Database &db, const PartnerTables &t, int partnerId, const QDate &date)
 {
     WaitCursor wait;
@@ -80,6 +135,11 @@ Amount turnoverTo(Database &db, const PartnerTables &t, int partnerId, const QDa
 Amount Accounts::ClientBalanceAt(int clientId, const QDate &date, const QTime &time)
 {
     return balanceAt(m_db, Clients, clientId, date, time);
+}
+
+QVector<Amount> Accounts::ClientBalancesAt(int clientId, const QVector<std::pair<QDate, QTime>> &moments)
+{
+    return clientBalancesAt(m_db, clientId, moments);
 }
 
 Amount Accounts::SupplierBalanceAt(int supplierId, const QDate &date, const QTime &time)

@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QTime>
+#include <QVector>
+#include <utility>
 
 class Database;
 
@@ -20,6 +22,9 @@ public:
     // 31/12 of ExerciseYear.
     Amount ClientBalanceAt(int clientId, const QDate &date, const QTime &time);
     Amount SupplierBalanceAt(int supplierId, const QDate &date, const QTime &time);
+    // The customer's balance at each moment, each as ClientBalanceAt gives it, read in one
+    // pass over the customer's history.
+    QVector<Amount> ClientBalancesAt(int clientId, const QVector<std::pair<QDate, QTime>> &moments);
     // The total of the partner's documents dated on or before the day.
     Amount ClientTurnoverTo(int clientId, const QDate &date);
     Amount SupplierTurnoverTo(int supplierId, const QDate &date);

@@ -4,6 +4,8 @@
 
 #include "reports/ReportWindow.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QImage>
 
 using namespace reports_test;
@@ -58,6 +60,44 @@ TEST_F(ReportFrameTest, LogoFromTheConfiguration)
     EXPECT_EQ(it->kind, rpt::Item::Image);
     EXPECT_EQ(it->rect.size(), QSizeF(80, 60));
     EXPECT_TRUE(Modal::history().isEmpty());
+}
+
+TEST_F(ReportFrameTest, EachDocumentPrintsTheLogoFileAsItIsThen)
+{
+    rpt::Report r;
+    rpt::Image *logo = r.addBand(rpt::BandKind::Title, QStringLiteral("bdTitle"), 100)->addImage(QStringLiteral("Logo"), {0, 0, 80, 60});
+    const auto printed = [&] {
+        const rpt::Item *it = r.Prepare()->pages[0].find(QStringLiteral("Logo"));
+        return it ? it->image.pixelColor(0, 0) : QColor();
+    };
+    const auto save = [&](const QColor &colour, const QDateTime &stamp) {
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(colour);
+        ASSERT_TRUE(img.save(folder.file(QStringLiteral("logo.png"))));
+        QFile f(folder.file(QStringLiteral("logo.png")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    };
+    folder.write(QStringLiteral("Tarvik.INI"), "[INFORMATIONS]\nLOGO=logo.png\n");
+    const QDateTime monday(QDate(2026, 7, 13), QTime(9, 0));
+    save(Qt::red, monday);
+    ASSERT_TRUE(LoadLogo(logo));
+    EXPECT_EQ(printed(), QColor(Qt::red));
+    ASSERT_TRUE(LoadLogo(logo));
+    EXPECT_EQ(printed(), QColor(Qt::red));
+
+    // The picture replaced by another of the same size: the next document prints the new one.
+    save(Qt::blue, monday.addSecs(60));
+    ASSERT_TRUE(LoadLogo(logo));
+    EXPECT_EQ(printed(), QColor(Qt::blue));
+
+    // Removed, then named by the configuration no more: no logo either way.
+    QFile::remove(folder.file(QStringLiteral("logo.png")));
+    EXPECT_FALSE(LoadLogo(logo));
+    EXPECT_FALSE(logo->enabled);
+    save(Qt::green, monday.addSecs(120));
+    folder.write(QStringLiteral("Tarvik.INI"), "[INFORMATIONS]\nLOGO=\n");
+    EXPECT_FALSE(LoadLogo(logo));
 }
 
 TEST_F(ReportFrameTest, NumbersAndMoney)

@@ -148,6 +148,48 @@ TEST_F(SitPrint, CustomerStatementWithTheInvoiceLines)
     EXPECT_LT(line, paymentRow);
 }
 
+TEST_F(SitPrint, EveryInvoiceOfALongStatementPrintsItsOwnLinesInTheirOrder)
+{
+    // 250 April invoices, each of one line whose quantity is the invoice's rank; the first
+    // has two lines, stored second line first.
+    QStringList expected;
+    for (int i = 0; i < 250; ++i) {
+        const QByteArray number = QByteArray::number(100 + i).rightJustified(6, '0');
+        const QByteArray time = QTime(8, 0).addSecs(i).toString("HH:mm:ss").toLatin1();
+        sale(100 + i, number.constData(), 7, day(4, 1), time.constData(), "1", "0");
+        if (i == 0) {
+            line("FDET", 100, 2, 9, 1, "2000", "1");
+            line("FDET", 100, 1, 9, 1, "1000", "1");
+            expected << "9 | FILTRE A AIR | 1000 | 1.00 | 1 000.00" << "9 | FILTRE A AIR | 2000 | 1.00 | 2 000.00";
+        } else {
+            line("FDET", 100 + i, 1, 9, 1, QByteArray::number(i + 1).constData(), "1");
+            expected << QStringLiteral("9 | FILTRE A AIR | %1 | 1.00 | %1.00").arg(i + 1);
+        }
+    }
+    auto w = shownWindow<TfrmSitClient>();
+    build(*w, 7, day(4, 1), day(4, 30));
+    auto p = print(w->mnPrintSitClt_D);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(printedLines(*p), expected);
+    // One heading strip per invoice row.
+    EXPECT_EQ(p->texts("lhIdent").size(), 250);
+}
+
+TEST_F(SitPrint, AnInvoiceMovedOutOfThePeriodSinceTheBuildStillPrintsItsLines)
+{
+    sale(2, "000013", 7, day(3, 20), "10:00:00", "30", "0");
+    line("FDET", 2, 1, 9, 1, "3", "10");
+    auto w = shownWindow<TfrmSitClient>();
+    build(*w, 7, day(3, 1), day(3, 31));
+    // Another station moves the first invoice to April and the second to another customer.
+    exec("UPDATE FENT SET DFACT='2026-04-02' WHERE ID_FACT=1");
+    exec("UPDATE FENT SET ID_CLIENT=8 WHERE ID_FACT=2");
+    auto p = print(w->mnPrintSitClt_D);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(printedLines(*p), (QStringList{"2 | GASOIL | 2.5 | 33.33 | 83.32", "2 | HUILE MOTEUR 5L | 1.9 | 150.00 | 285.00",
+                                             "9 | FILTRE A AIR | 3 | 10.00 | 30.00"}));
+}
+
 TEST_F(SitPrint, SupplierStatementWithFuelLinesInLitres)
 {
     auto w = shownWindow<TfrmSitFour>();

@@ -212,6 +212,33 @@ TEST_F(LookupsTest, BalanceWithoutDateOrTimeIsAtTheLastSecondOfTheYear)
     }
 }
 
+TEST_F(LookupsTest, BalancesAtSeveralMomentsReadTogetherAreEachTheBalanceAtItsMoment)
+{
+    const QDate march10(2026, 3, 10), yearEnd(2026, 12, 31);
+    const Side &s = Sides[0];
+    exec(s.card, {1, amount("1000.00")});
+    exec(s.document, {1, 1, march10, QTime(9, 0), amount("420.17"), amount("79.83"), amount("0"), amount("0")});
+    exec(s.payment, {1, 1, march10, QTime(9, 0), amount("200.00")});
+    exec(s.document, {2, 1, yearEnd, QTime(23, 59, 58), amount("100"), QVariant(), amount("0"), amount("0")});
+    exec(s.document, {3, 1, yearEnd, QTime(23, 59, 59), amount("7"), amount("0"), amount("0"), amount("0")});
+    exec(s.document, {4, 1, QDate(2027, 1, 1), QTime(0, 0, 0), amount("9"), amount("0"), amount("0"), amount("0")});
+    exec(s.payment, {2, 1, yearEnd, QVariant(), amount("30")});
+    // Another customer's rows count for nobody here.
+    exec(s.document, {5, 2, march10, QTime(8, 0), amount("5000"), amount("0"), amount("0"), amount("0")});
+
+    const QVector<std::pair<QDate, QTime>> moments = {
+        {march10, QTime(9, 0)},                  // before the invoice and the payment: 1000
+        {march10, QTime(9, 0, 1)},               // + 500 - 200
+        {march10.addDays(1), QTime(0, 0)},       // midnight is the day's last second
+        {QDate(), QTime()},                      // 31/12 23:59:59: + 100, the 23:59:59 one not yet
+        {march10, QTime(8, 59, 59)},             // the opening balance alone
+        {QDate(2027, 1, 2), QTime(0, 0)},        // + 7 + 9, and the payment of 31/12 without a time
+    };
+    EXPECT_EQ(Accounts(dm->db()).ClientBalancesAt(1, moments),
+              (QVector<Amount>{A("1000"), A("1300"), A("1300"), A("1400"), A("1000"), A("1386")}));
+    dm->Rollback();
+}
+
 TEST_F(LookupsTest, PartnerWithoutCardStartsFromZero)
 {
     for (const Side &s : Sides) {
