@@ -911,6 +911,12 @@ TEST_F(NetworkStation, AWaitOnTheServerShowsTheHourglassAndSaysSo)
         {"a read on a server that stays silent", false,
          [&] { return [&] { return value(db, QStringLiteral("SELECT NOM FROM FCL WHERE ID_CLIENT = 3")); }; },
          Database::unreachableMessage()},
+        {"the connection that the silent server cost, made again", true,
+         [&] {
+             EXPECT_FALSE(db.connected());
+             return [&] { return value(db, QStringLiteral("SELECT NOM FROM FCL WHERE ID_CLIENT = 3")); };
+         },
+         QStringLiteral("BENALI")},
     };
     const std::function<void(bool)> programs = Database::ShowWait;
     ASSERT_TRUE(programs);

@@ -248,9 +248,16 @@ void Database::connect()
     prepareEmbeddedEngine();
     armSignalForwarding();
     try {
-        m_db = takePendingAttach();
-        if (m_db == 0)
-            m_db = attachTo(m_path, m_user, m_password, ConnectTimeoutS);
+        auto attach = [&] {
+            m_db = takePendingAttach();
+            if (m_db == 0)
+                m_db = attachTo(m_path, m_user, m_password, ConnectTimeoutS);
+        };
+        // Attaching to a server is a wait on it like any call, shown as one.
+        if (isRemotePath(m_path))
+            waitOnServer(WorkRef(attach));
+        else
+            attach();
     } catch (const DbError &e) {
         m_db = 0;
         if (m_lost && e.connectionLost()) {
@@ -430,7 +437,19 @@ void Database::watchCalls()
 void Database::handOver(const WorkRef &work)
 {
     // The embedded engine's waits are work in the program, bounded: nothing changes there.
-    if (m_handedOver || !m_watched || !connected()) {
+    if (!m_watched || !connected()) {
+        work();
+        return;
+    }
+    waitOnServer(work);
+}
+
+void Database::waitOnServer(const WorkRef &work)
+{
+    if (m_handedOver) {
+        // Only the work handed over calls again meanwhile: the waiting thread shows the wait
+        // and does nothing else, which keeps the calls on the attachment from overlapping.
+        Q_ASSERT(m_callThread->isCurrent());
         work();
         return;
     }

@@ -207,9 +207,9 @@ public:
     // (dropping a table or a trigger it read) is refused meanwhile.
     void releaseBrowsing();
     // Runs `work`, calls of the client library on this connection. On a connection to a
-    // server it runs on the connection's own thread while the caller waits (ShowWait);
-    // anywhere else (the embedded engine, no connection, work already handed over) here.
-    // What it throws comes back to the caller.
+    // server it runs on the connection's own thread while the caller waits (ShowWait), as
+    // does an attachment to a server; anywhere else (the embedded engine, no connection,
+    // work already handed over) here. What it throws comes back to the caller.
     void handOver(const WorkRef &work);
     // Around every call of the client library that waits on the server (ServerCall): on a
     // connection to a server, the watchdog sees it.
@@ -241,6 +241,8 @@ private:
     void endBrowsingTransaction();
     // The connection just made is watched when it goes to a server.
     void watchCalls();
+    // Runs `work` on the connection's own thread while the caller waits (ShowWait).
+    void waitOnServer(const WorkRef &work);
 
     QString m_path, m_user, m_password;
     unsigned int m_db = 0;
