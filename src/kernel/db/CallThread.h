@@ -11,6 +11,7 @@
 
 #include "kernel/db/WorkRef.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -41,6 +42,9 @@ private:
     std::condition_variable m_ended;   // the work is done
     const WorkRef *m_work = nullptr;   // handed over, not taken yet
     bool m_done = false;
+    // m_work and m_done as the other side looks for them before it sleeps.
+    std::atomic<bool> m_workFlag{false};
+    std::atomic<bool> m_doneFlag{false};
     std::exception_ptr m_error;
     bool m_stop = false;
     std::thread m_thread;              // last: started once the rest is made
