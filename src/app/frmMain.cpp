@@ -7,6 +7,7 @@
 #include "kernel/Command.h"
 #include "app/CompanyHeader.h"
 #include "app/StockRecount.h"
+#include "kernel/db/Database.h"
 #include "kernel/db/Query.h"
 #include "app/frmAutoSave.h"
 #include "kernel/Globals.h"
@@ -33,6 +34,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QShortcut>
+#include <QThread>
 
 namespace {
 
@@ -77,6 +79,9 @@ const PrintItem *printItem(const QString &name)
             return &p;
     return nullptr;
 }
+
+// The main window that shows the waits on the server.
+TfrmMain *serverWaitsShownOn = nullptr;
 
 QString withSlash(QString folder)
 {
@@ -163,10 +168,46 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     CreateShortcuts();
     UpdateCommands();
 
+    // The program's waits on its server are shown on this window.
+    serverWaitsShownOn = this;
+    Database::ShowWait = [](bool waiting) {
+        if (serverWaitsShownOn)
+            serverWaitsShownOn->ShowServerWait(waiting);
+    };
+
     FormCreate();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    if (serverWaitsShownOn == this) {
+        serverWaitsShownOn = nullptr;
+        Database::ShowWait = nullptr;
+    }
+}
+
+QString TfrmMain::ServerWaitText()
+{
+    return QStringLiteral("Attente de la réponse du serveur…");
+}
+
+void TfrmMain::ShowServerWait(bool waiting)
+{
+    // A backup's connection waits on a thread of its own, which draws nothing.
+    if (QThread::currentThread() != thread() || waiting == m_showingServerWait)
+        return;
+    m_showingServerWait = waiting;
+    if (waiting) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        stBar->showMessage(ServerWaitText());
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+        stBar->clearMessage();
+    }
+    // Painted and put on screen now: nothing else is until the call returns. The cursor
+    // reaches the screen by itself.
+    stBar->repaint();
+}
 
 QPixmap TfrmMain::BuiltInBackground()
 {

@@ -87,6 +87,12 @@ public:
 
     void SetPanelText(int index, const QString &text);
 
+    // What the status bar says while a call on the server has gone unanswered for a while.
+    static QString ServerWaitText();
+    // Shows (or ends) a wait on the server: the hourglass and ServerWaitText(), both on
+    // screen at once, as the event loop does not run while the program waits.
+    void ShowServerWait(bool waiting);
+
 protected:
     void FormCreate();
     void FormShow();
@@ -109,6 +115,7 @@ private:
 
     bool m_prepared = false;
     bool m_shown = false;
+    bool m_showingServerWait = false;
 };
 
 // The version of the program file as text in `format` ("%d.%d.%d.%d"), empty for any

@@ -92,6 +92,11 @@
 #include <QMap>
 #include <QSet>
 #include <QTableWidget>
+#include <QTimer>
+#include <QGuiApplication>
+#include <QCursor>
+#include <QTest>
+#include <QStatusBar>
 #include <memory>
 
 using namespace test;
@@ -822,6 +827,188 @@ TEST_F(NetworkStation, AnIdleStationNoticesTheServersStopAndItsNextSaveSucceeds)
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer la facture ?")});
     EXPECT_TRUE(DM->ZIBEventAlerter1.isRegistered());
     EXPECT_TRUE(DM->ZIBEventAlerter2.isRegistered());
+}
+
+namespace {
+
+// What the status bar of the main window painted, in order: its message at each paint.
+class PaintedMessages : public QObject {
+public:
+    explicit PaintedMessages(QStatusBar *bar) : m_bar(bar) { bar->installEventFilter(this); }
+    ~PaintedMessages() override { m_bar->removeEventFilter(this); }
+    QStringList said;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_bar && event->type() == QEvent::Paint)
+            said << m_bar->currentMessage();
+        return false;
+    }
+
+private:
+    QStatusBar *m_bar;
+};
+
+bool hourglassShown()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
+
+} // namespace
+
+// A call on a server that does not answer (its process stopped) shows, past a second, that
+// the program is waiting for its server: the hourglass, and the main window's status bar
+// says so, painted while the call still waits. Nothing else runs meanwhile: a timer due
+// before the call fires only after it. Both go when the call ends, with its answer (the
+// server runs again as the wait shows) or with its failure (the server stays silent);
+// a quick call shows nothing.
+TEST_F(NetworkStation, AWaitOnTheServerShowsTheHourglassAndSaysSo)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    addCustomer(DM->db());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));  // as a user's screen shows it
+    ASSERT_FALSE(hourglassShown());
+    Database &db = DM->db();
+    struct Case {
+        const char *name;
+        bool answers;  // the server runs again once the wait shows
+        // Prepares, with the server running, and returns the call made once it is stopped.
+        std::function<std::function<QString()>()> ready;
+        QString gives;  // what the call gives, or the message of its failure
+    };
+    const QList<Case> cases = {
+        {"a read", true,
+         [&] { return [&] { return value(db, QStringLiteral("SELECT NOM FROM FCL WHERE ID_CLIENT = 3")); }; },
+         QStringLiteral("BENALI")},
+        {"the next blocks of a list", true,
+         [&]() -> std::function<QString()> {
+             // 250 rows by blocks of 100: the first block is read now, the rest under the stop.
+             // Rows of a few kilobytes: the client library receives them a few at a time.
+             auto ds = std::make_shared<DataSet>(
+                 Query(db, QStringLiteral("WITH RECURSIVE S (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL "
+                                          "SELECT N + 1 FROM S WHERE N < 250) SELECT N, RPAD('', 2000, 'x') FROM S"))
+                     .openInBlocks(100));
+             return [ds] {
+                 const int rows = ds->recordCount();
+                 qint64 sum = 0;
+                 for (ds->first(); !ds->eof(); ds->next())
+                     sum += ds->field(QStringLiteral("N")).asInteger();
+                 return QStringLiteral("%1 %2").arg(rows).arg(sum);
+             };
+         },
+         QStringLiteral("250 31375")},
+        {"the commit of a unit", true,
+         [&]() -> std::function<QString()> {
+             Query(db, QStringLiteral("UPDATE FCL SET ADR = 'Tlemcen' WHERE ID_CLIENT = 3")).exec();
+             return [&] {
+                 db.commit();
+                 return value(remoteStation(), QStringLiteral("SELECT ADR FROM FCL WHERE ID_CLIENT = 3"));
+             };
+         },
+         QStringLiteral("Tlemcen")},
+        {"a read on a server that stays silent", false,
+         [&] { return [&] { return value(db, QStringLiteral("SELECT NOM FROM FCL WHERE ID_CLIENT = 3")); }; },
+         Database::unreachableMessage()},
+        {"the connection that the silent server cost, made again", true,
+         [&] {
+             EXPECT_FALSE(db.connected());
+             return [&] { return value(db, QStringLiteral("SELECT NOM FROM FCL WHERE ID_CLIENT = 3")); };
+         },
+         QStringLiteral("BENALI")},
+    };
+    const std::function<void(bool)> programs = Database::ShowWait;
+    ASSERT_TRUE(programs);
+    const auto putBack = qScopeGuard([&] {
+        Database::ShowWait = programs;
+        server->resume();
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A silent server is given up after two seconds and a look of two more.
+        const ShortWaits shorter(c.answers ? Database::AnswerWaitMs : 2000, 2, Database::LockTimeoutS);
+        const std::function<QString()> call = c.ready();
+        PaintedMessages painted(main->stBar);
+        QElapsedTimer clock;
+        bool returned = false;
+        bool timerRan = false;
+        struct Seen {
+            qint64 afterMs = -1;
+            bool hourglass = false;
+            QString message;
+            bool painted = false;   // the status bar had painted that message by then
+            bool timerRan = true;
+            bool returned = true;
+        } began, ended;
+        int begins = 0, ends = 0;
+        Database::ShowWait = [&](bool waiting) {
+            programs(waiting);
+            // The first wait of the call, and its last end: once the server runs again, a
+            // later call of the same action may be slow too on a loaded machine.
+            if (waiting && begins++ > 0)
+                return;
+            if (!waiting)
+                ++ends;
+            Seen &seen = waiting ? began : ended;
+            seen.afterMs = clock.elapsed();
+            seen.hourglass = hourglassShown();
+            seen.message = main->stBar->currentMessage();
+            seen.painted = !painted.said.isEmpty() && painted.said.constLast() == seen.message;
+            seen.timerRan = timerRan;
+            seen.returned = returned;
+            if (waiting && c.answers)
+                server->resume();
+        };
+        QTimer::singleShot(0, main.get(), [&] { timerRan = true; });
+        ASSERT_TRUE(server->suspend());
+        QString gave;
+        {
+            // A wait without an end would last until the server runs again: after a minute.
+            LastResort resume(std::chrono::seconds(60), [&] { server->resume(); });
+            clock.start();
+            try {
+                gave = call();
+            } catch (const DbError &e) {
+                gave = e.message();
+            }
+            returned = true;
+            EXPECT_FALSE(resume.ran());
+        }
+        Database::ShowWait = programs;
+        server->resume();
+        EXPECT_EQ(gave, c.gives);
+        ASSERT_GE(begins, 1);
+        ASSERT_EQ(ends, begins);
+        EXPECT_GE(began.afterMs, Database::WaitShownAfterMs);
+        EXPECT_TRUE(began.hourglass);
+        EXPECT_EQ(began.message, TfrmMain::ServerWaitText());
+        EXPECT_TRUE(began.painted) << painted.said.join(u'|').toStdString();
+        EXPECT_FALSE(began.timerRan);
+        EXPECT_FALSE(began.returned);
+        EXPECT_GE(ended.afterMs, began.afterMs);
+        EXPECT_FALSE(ended.hourglass);
+        EXPECT_EQ(ended.message, QString());
+        EXPECT_TRUE(ended.painted) << painted.said.join(u'|').toStdString();
+        EXPECT_FALSE(ended.returned);
+        EXPECT_FALSE(timerRan);
+        EXPECT_FALSE(hourglassShown());
+        EXPECT_TRUE(main->stBar->currentMessage().isEmpty());
+        EXPECT_TRUE(waitFor([&] { return timerRan; }));
+    }
+
+    // Quick calls, with the server running: nothing shows.
+    db.rollback();
+    int shown = 0;
+    Database::ShowWait = [&](bool waiting) {
+        programs(waiting);
+        ++shown;
+    };
+    EXPECT_EQ(value(db, QStringLiteral("SELECT NOM FROM FCL WHERE ID_CLIENT = 3")), QStringLiteral("BENALI"));
+    Query(db, QStringLiteral("UPDATE FCL SET ADR = 'Oran' WHERE ID_CLIENT = 3")).exec();
+    db.commit();
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(hourglassShown());
 }
 
 TEST_F(NetworkStation, AWriteCutByTheServersStopIsNeverCompletedLater)

@@ -3,7 +3,6 @@
 #include "kernel/db/Database.h"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 namespace {
@@ -160,19 +159,22 @@ void CallWatchdog::run()
     }
 }
 
-ServerCall::ServerCall(Database &db, std::intptr_t *status)
-    : m_db(db), m_status(status), m_exceptions(std::uncaught_exceptions())
+void ServerCall::runWork(Database &db, std::intptr_t *status, const WorkRef &call)
 {
     // No error until the call says one.
     status[0] = 1;
     status[1] = 0;
-    m_db.beginServerCall();
-}
-
-ServerCall::~ServerCall()
-{
-    // A status vector holds an error when its second item is not zero; a call left by an
-    // exception gave no answer either.
-    const bool answered = std::uncaught_exceptions() == m_exceptions && !(m_status && m_status[0] == 1 && m_status[1] != 0);
-    m_db.endServerCall(answered);
+    auto watched = [&] {
+        db.beginServerCall();
+        try {
+            call();
+        } catch (...) {
+            // A call left by an exception gave no answer.
+            db.endServerCall(false);
+            throw;
+        }
+        // A status vector holds an error when its second item is not zero.
+        db.endServerCall(!(status[0] == 1 && status[1] != 0));
+    };
+    db.handOver(WorkRef(watched));
 }

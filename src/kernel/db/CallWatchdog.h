@@ -15,13 +15,18 @@
 // while no call is made, and while calls follow each other it wakes about once a bound.
 #pragma once
 
+#include "kernel/db/WorkRef.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 class CallWatchdog {
 public:
@@ -82,17 +87,28 @@ private:
 
 class Database;
 
-// Around every call of the client library that waits on the server. `status` is the
-// call's status vector: the end reads it to know whether the call returned an answer.
+// Every call of the client library that waits on the server goes through here. `status`
+// is the call's status vector: the end reads it to know whether the call returned an
+// answer. On a connection to a server, the call is handed to the connection's own thread
+// (Database::handOver) and watched there; its value, or what it threw, comes back.
+//
+//   ServerCall::run(db, status, [&] { isc_dsql_execute(status, ...); });
+//   const ISC_STATUS rc = ServerCall::run(db, status, [&] { return isc_dsql_fetch(status, ...); });
 class ServerCall {
 public:
-    ServerCall(Database &db, std::intptr_t *status);
-    ~ServerCall();
-    ServerCall(const ServerCall &) = delete;
-    ServerCall &operator=(const ServerCall &) = delete;
+    template <typename Call>
+    static std::invoke_result_t<Call &> run(Database &db, std::intptr_t *status, Call &&call)
+    {
+        if constexpr (std::is_void_v<std::invoke_result_t<Call &>>) {
+            runWork(db, status, WorkRef(call));
+        } else {
+            std::optional<std::invoke_result_t<Call &>> result;
+            auto keep = [&] { result.emplace(call()); };
+            runWork(db, status, WorkRef(keep));
+            return std::move(*result);
+        }
+    }
 
 private:
-    Database &m_db;
-    const std::intptr_t *m_status;
-    int m_exceptions;
+    static void runWork(Database &db, std::intptr_t *status, const WorkRef &call);
 };

@@ -1,5 +1,6 @@
 #include "kernel/db/Database.h"
 
+#include "kernel/db/CallThread.h"
 #include "kernel/db/CallWatchdog.h"
 #include "kernel/db/ConnectionError.h"
 #include "kernel/db/DatabaseUses.h"
@@ -194,6 +195,8 @@ int Database::AnswerWaitMs = 10000;
 int Database::ProbeTimeoutS = 5;
 int Database::LockTimeoutS = 8;
 int Database::CallLimitS = 60;
+int Database::WaitShownAfterMs = 1000;
+std::function<void(bool)> Database::ShowWait;
 
 void Database::forwardShutdownSignals(void (*onSignal)())
 {
@@ -245,9 +248,16 @@ void Database::connect()
     prepareEmbeddedEngine();
     armSignalForwarding();
     try {
-        m_db = takePendingAttach();
-        if (m_db == 0)
-            m_db = attachTo(m_path, m_user, m_password, ConnectTimeoutS);
+        auto attach = [&] {
+            m_db = takePendingAttach();
+            if (m_db == 0)
+                m_db = attachTo(m_path, m_user, m_password, ConnectTimeoutS);
+        };
+        // Attaching to a server is a wait on it like any call, shown as one.
+        if (isRemotePath(m_path))
+            waitOnServer(WorkRef(attach));
+        else
+            attach();
     } catch (const DbError &e) {
         m_db = 0;
         if (m_lost && e.connectionLost()) {
@@ -424,6 +434,43 @@ void Database::watchCalls()
     });
 }
 
+void Database::handOver(const WorkRef &work)
+{
+    // The embedded engine's waits are work in the program, bounded: nothing changes there.
+    if (!m_watched || !connected()) {
+        work();
+        return;
+    }
+    waitOnServer(work);
+}
+
+void Database::waitOnServer(const WorkRef &work)
+{
+    if (m_handedOver) {
+        // Only the work handed over calls again meanwhile: the waiting thread shows the wait
+        // and does nothing else, which keeps the calls on the attachment from overlapping.
+        Q_ASSERT(m_callThread->isCurrent());
+        work();
+        return;
+    }
+    if (!m_callThread) {
+        try {
+            m_callThread = std::make_unique<CallThread>();
+        } catch (const std::system_error &) {
+            work();  // no thread to be had: the call is made here, unseen as before
+            return;
+        }
+    }
+    m_handedOver = true;
+    try {
+        m_callThread->run(work, std::chrono::milliseconds(WaitShownAfterMs), ShowWait);
+    } catch (...) {
+        m_handedOver = false;
+        throw;
+    }
+    m_handedOver = false;
+}
+
 void Database::beginServerCall()
 {
     if (m_serverCalls++ > 0 || !m_watched || !connected())
@@ -540,10 +587,8 @@ bool Database::probe()
     static const ISC_SCHAR items[] = {isc_info_attachment_id, isc_info_end};
     ISC_SCHAR answer[64];
     ISC_STATUS_ARRAY status;
-    {
-        const ServerCall call(*this, status);
-        isc_database_info(status, &m_db, short(sizeof items), items, short(sizeof answer), answer);
-    }
+    ServerCall::run(*this, status,
+                    [&] { isc_database_info(status, &m_db, short(sizeof items), items, short(sizeof answer), answer); });
     if (!failed(status))
         return true;
     if (errorOf(status).connectionLost())
@@ -558,8 +603,8 @@ unsigned int *Database::nativeWriteTr()
         return &m_tr;
     const QByteArray tpb = writingTpb();
     ISC_STATUS_ARRAY status;
-    const ServerCall call(*this, status);
-    isc_start_transaction(status, &m_tr, 1, &m_db, short(tpb.size()), tpb.constData());
+    ServerCall::run(*this, status,
+                    [&] { isc_start_transaction(status, &m_tr, 1, &m_db, short(tpb.size()), tpb.constData()); });
     if (failed(status)) {
         m_tr = 0;
         check(status);
@@ -581,10 +626,8 @@ unsigned int *Database::nativeReadTr()
         static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
                                    isc_tpb_wait};
         ISC_STATUS_ARRAY status;
-        {
-            const ServerCall call(*this, status);
-            isc_start_transaction(status, &m_readTr, 1, &m_db, short(sizeof tpb), tpb);
-        }
+        ServerCall::run(*this, status,
+                        [&] { isc_start_transaction(status, &m_readTr, 1, &m_db, short(sizeof tpb), tpb); });
         if (failed(status)) {
             m_readTr = 0;
             check(status);
@@ -606,14 +649,15 @@ void Database::endBrowsingTransaction()
     if (m_readTr == 0)
         return;
     ISC_STATUS_ARRAY status;
-    const ServerCall call(*this, status);
-    isc_commit_transaction(status, &m_readTr);
-    if (failed(status)) {
-        // It wrote nothing: a connection that went takes it along, and the next read
-        // starts another.
-        ISC_STATUS_ARRAY ignored;
-        isc_rollback_transaction(ignored, &m_readTr);
-    }
+    ServerCall::run(*this, status, [&] {
+        isc_commit_transaction(status, &m_readTr);
+        if (failed(status)) {
+            // It wrote nothing: a connection that went takes it along, and the next read
+            // starts another.
+            ISC_STATUS_ARRAY ignored;
+            isc_rollback_transaction(ignored, &m_readTr);
+        }
+    });
     m_readTr = 0;
 }
 
@@ -634,10 +678,7 @@ void Database::commit()
         return;
     }
     ISC_STATUS_ARRAY status;
-    {
-        const ServerCall call(*this, status);
-        isc_commit_transaction(status, &m_tr);
-    }
+    ServerCall::run(*this, status, [&] { isc_commit_transaction(status, &m_tr); });
     if (failed(status)) {
         const DbError e = errorOf(status);
         if (e.connectionLost()) {
@@ -679,10 +720,7 @@ void Database::rollback()
     if (m_tr == 0)
         return;
     ISC_STATUS_ARRAY status;
-    {
-        const ServerCall call(*this, status);
-        isc_rollback_transaction(status, &m_tr);
-    }
+    ServerCall::run(*this, status, [&] { isc_rollback_transaction(status, &m_tr); });
     // A rollback that fails leaves nothing worth keeping.
     m_tr = 0;
     // On a lost connection nothing is pending any more: the next access connects again.
@@ -715,16 +753,11 @@ void Database::disconnect()
     dropOpenCursors();
     m_statements->clear(*this);
     ISC_STATUS_ARRAY status;
-    if (m_tr != 0) {
-        const ServerCall call(*this, status);
-        isc_rollback_transaction(status, &m_tr);
-    }
+    if (m_tr != 0)
+        ServerCall::run(*this, status, [&] { isc_rollback_transaction(status, &m_tr); });
     m_tr = 0;
     endBrowsingTransaction();
-    {
-        const ServerCall call(*this, status);
-        isc_detach_database(status, &m_db);
-    }
+    ServerCall::run(*this, status, [&] { isc_detach_database(status, &m_db); });
     m_db = 0;
     m_written = false;
     m_lost = false;

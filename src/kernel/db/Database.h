@@ -31,12 +31,14 @@
 #pragma once
 
 #include "kernel/db/DbError.h"
+#include "kernel/db/WorkRef.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 
+class CallThread;
 class CallWatchdog;
 class EventAlerter;
 class StatementCache;
@@ -81,6 +83,13 @@ public:
     static int ProbeTimeoutS;
     static int LockTimeoutS;
     static int CallLimitS;
+    // A call on a server blocks the thread that makes it. A call that has not returned after
+    // WaitShownAfterMs is shown as a wait: ShowWait(true) runs once on the caller's thread,
+    // while the call goes on, and ShowWait(false) when it has returned. In between nothing
+    // else runs on that thread: the hook shows the wait without running an event loop. The
+    // data layer draws nothing: a floor that draws sets the hook at the program's start.
+    static int WaitShownAfterMs;
+    static std::function<void(bool waiting)> ShowWait;
 
     // Attaches. Does nothing when already connected.
     void connect();
@@ -197,6 +206,11 @@ public:
     // objects it read are held in use until it ends, and a change of the metadata
     // (dropping a table or a trigger it read) is refused meanwhile.
     void releaseBrowsing();
+    // Runs `work`, calls of the client library on this connection. On a connection to a
+    // server it runs on the connection's own thread while the caller waits (ShowWait), as
+    // does an attachment to a server; anywhere else (the embedded engine, no connection,
+    // work already handed over) here. What it throws comes back to the caller.
+    void handOver(const WorkRef &work);
     // Around every call of the client library that waits on the server (ServerCall): on a
     // connection to a server, the watchdog sees it.
     void beginServerCall();
@@ -227,6 +241,8 @@ private:
     void endBrowsingTransaction();
     // The connection just made is watched when it goes to a server.
     void watchCalls();
+    // Runs `work` on the connection's own thread while the caller waits (ShowWait).
+    void waitOnServer(const WorkRef &work);
 
     QString m_path, m_user, m_password;
     unsigned int m_db = 0;
@@ -248,6 +264,8 @@ private:
     std::unique_ptr<StatementCache> m_statements;
     std::unique_ptr<PendingAttach> m_pending;
     std::unique_ptr<CallWatchdog> m_watchdog;  // made at the first connection to a server
+    std::unique_ptr<CallThread> m_callThread;  // made at the first call handed over
+    bool m_handedOver = false;                 // work runs on m_callThread
     bool m_watched = false;                    // the current connection goes to a server
     int m_serverCalls = 0;                     // calls in progress (nested ones count once)
     bool m_armed = false;

@@ -88,8 +88,9 @@ void EventAlerter::registerEvents()
 void EventAlerter::queue()
 {
     ISC_STATUS_ARRAY status;
-    const ServerCall call(m_db, status);
-    isc_que_events(status, m_db.nativeDb(), &m_eventId, ISC_USHORT(m_length), m_eventBuffer, eventCallback, m_shared);
+    ServerCall::run(m_db, status, [&] {
+        isc_que_events(status, m_db.nativeDb(), &m_eventId, ISC_USHORT(m_length), m_eventBuffer, eventCallback, m_shared);
+    });
     check(status);
 }
 
@@ -104,8 +105,7 @@ void EventAlerter::unregisterEvents()
     }
     if (m_db.connected() && m_db.generation() == m_generation) {
         ISC_STATUS_ARRAY status;
-        const ServerCall call(m_db, status);
-        isc_cancel_events(status, m_db.nativeDb(), &m_eventId);
+        ServerCall::run(m_db, status, [&] { isc_cancel_events(status, m_db.nativeDb(), &m_eventId); });
     }
     m_db.removeEventAlerter(this);
     m_shared = nullptr;

@@ -73,26 +73,27 @@ QDate dateOf(ISC_DATE d)
 QByteArray readBlob(Database &db, isc_tr_handle *tr, const ISC_QUAD &id)
 {
     ISC_STATUS_ARRAY status;
-    const ServerCall call(db, status);
-    isc_blob_handle blob = 0;
-    ISC_QUAD blobId = id;
-    isc_open_blob2(status, db.nativeDb(), tr, &blob, &blobId, 0, nullptr);
-    check(status);
-    QByteArray data;
-    char segment[16384];
-    for (;;) {
-        unsigned short got = 0;
-        const ISC_STATUS rc = isc_get_segment(status, &blob, &got, sizeof segment, segment);
-        if (rc != 0 && rc != isc_segment)
-            break;
-        data.append(segment, got);
-    }
-    const bool ended = status[1] == isc_segstr_eof;
-    ISC_STATUS_ARRAY closing;
-    isc_close_blob(closing, &blob);
-    if (!ended)
+    return ServerCall::run(db, status, [&] {
+        isc_blob_handle blob = 0;
+        ISC_QUAD blobId = id;
+        isc_open_blob2(status, db.nativeDb(), tr, &blob, &blobId, 0, nullptr);
         check(status);
-    return data;
+        QByteArray data;
+        char segment[16384];
+        for (;;) {
+            unsigned short got = 0;
+            const ISC_STATUS rc = isc_get_segment(status, &blob, &got, sizeof segment, segment);
+            if (rc != 0 && rc != isc_segment)
+                break;
+            data.append(segment, got);
+        }
+        const bool ended = status[1] == isc_segstr_eof;
+        ISC_STATUS_ARRAY closing;
+        isc_close_blob(closing, &blob);
+        if (!ended)
+            check(status);
+        return data;
+    });
 }
 
 FieldDef fieldDefOf(const XSQLVAR &v)
@@ -220,10 +221,7 @@ StatementInfo statementInfo(Database &db, isc_stmt_handle *stmt, bool counts)
     const char items[] = {isc_info_sql_stmt_type, isc_info_sql_records};
     char buffer[256];
     ISC_STATUS_ARRAY status;
-    {
-        const ServerCall call(db, status);
-        isc_dsql_sql_info(status, stmt, counts ? 2 : 1, items, sizeof buffer, buffer);
-    }
+    ServerCall::run(db, status, [&] { isc_dsql_sql_info(status, stmt, counts ? 2 : 1, items, sizeof buffer, buffer); });
     check(status);
     const char *p = buffer;
     const char *end = buffer + sizeof buffer;
@@ -373,44 +371,46 @@ void Query::prepare()
     }
     auto p = std::make_unique<PreparedStatement>();
     p->generation = m_db.generation();
+    isc_tr_handle *tr = m_db.nativeTrForRead();
     ISC_STATUS_ARRAY status;
-    const ServerCall call(m_db, status);
-    isc_dsql_allocate_statement(status, m_db.nativeDb(), &p->stmt);
-    check(status);
-    auto dropOnError = [&] {
-        ISC_STATUS_ARRAY ignored;
-        isc_dsql_free_statement(ignored, &p->stmt, DSQL_drop);
-    };
-    p->out = newSqlda(16);
-    isc_dsql_prepare(status, m_db.nativeTrForRead(), &p->stmt, 0, m_nativeSql.constData(), 3, p->out.get());
-    if (failed(status)) {
-        const DbError e = errorOf(status);
-        dropOnError();
-        throw e;
-    }
-    if (p->out->sqld > p->out->sqln) {
-        p->out = newSqlda(p->out->sqld);
-        isc_dsql_describe(status, &p->stmt, 1, p->out.get());
-    }
-    if (!failed(status)) {
-        p->in = newSqlda(16);
-        isc_dsql_describe_bind(status, &p->stmt, 1, p->in.get());
-        if (!failed(status) && p->in->sqld > p->in->sqln) {
-            p->in = newSqlda(p->in->sqld);
-            isc_dsql_describe_bind(status, &p->stmt, 1, p->in.get());
+    ServerCall::run(m_db, status, [&] {
+        isc_dsql_allocate_statement(status, m_db.nativeDb(), &p->stmt);
+        check(status);
+        auto dropOnError = [&] {
+            ISC_STATUS_ARRAY ignored;
+            isc_dsql_free_statement(ignored, &p->stmt, DSQL_drop);
+        };
+        p->out = newSqlda(16);
+        isc_dsql_prepare(status, tr, &p->stmt, 0, m_nativeSql.constData(), 3, p->out.get());
+        if (failed(status)) {
+            const DbError e = errorOf(status);
+            dropOnError();
+            throw e;
         }
-    }
-    if (failed(status)) {
-        const DbError e = errorOf(status);
-        dropOnError();
-        throw e;
-    }
-    try {
-        p->type = statementInfo(m_db, &p->stmt, false).type;
-    } catch (...) {
-        dropOnError();
-        throw;
-    }
+        if (p->out->sqld > p->out->sqln) {
+            p->out = newSqlda(p->out->sqld);
+            isc_dsql_describe(status, &p->stmt, 1, p->out.get());
+        }
+        if (!failed(status)) {
+            p->in = newSqlda(16);
+            isc_dsql_describe_bind(status, &p->stmt, 1, p->in.get());
+            if (!failed(status) && p->in->sqld > p->in->sqln) {
+                p->in = newSqlda(p->in->sqld);
+                isc_dsql_describe_bind(status, &p->stmt, 1, p->in.get());
+            }
+        }
+        if (failed(status)) {
+            const DbError e = errorOf(status);
+            dropOnError();
+            throw e;
+        }
+        try {
+            p->type = statementInfo(m_db, &p->stmt, false).type;
+        } catch (...) {
+            dropOnError();
+            throw;
+        }
+    });
     m_prepared = p.release();
 }
 
@@ -621,11 +621,11 @@ qint64 Query::execOnce()
     if (p.type == isc_info_sql_stmt_exec_procedure) {
         RowBuffers outBuf;
         outBuf.attach(p.out.get());
-        const ServerCall call(m_db, status);
-        isc_dsql_execute2(status, tr, &p.stmt, 3, input.da.get(), p.out->sqld ? p.out.get() : nullptr);
+        ServerCall::run(m_db, status, [&] {
+            isc_dsql_execute2(status, tr, &p.stmt, 3, input.da.get(), p.out->sqld ? p.out.get() : nullptr);
+        });
     } else {
-        const ServerCall call(m_db, status);
-        isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get());
+        ServerCall::run(m_db, status, [&] { isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get()); });
     }
     check(status);
     const bool select = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
@@ -634,10 +634,7 @@ qint64 Query::execOnce()
         m_db.noteWrite();
     const qint64 changed = statementInfo(m_db, &p.stmt, true).changed;
     if (select) {
-        {
-            const ServerCall call(m_db, status);
-            isc_dsql_free_statement(status, &p.stmt, DSQL_close);
-        }
+        ServerCall::run(m_db, status, [&] { isc_dsql_free_statement(status, &p.stmt, DSQL_close); });
         check(status);
         p.cursorOpen = false;
     }
@@ -723,10 +720,7 @@ public:
         input.build(p.in.get(), q.m_markers, q.m_values);
         ISC_STATUS_ARRAY status;
         isc_tr_handle *tr = m_db.nativeReadTr();
-        {
-            const ServerCall call(m_db, status);
-            isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get());
-        }
+        ServerCall::run(m_db, status, [&] { isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get()); });
         check(status);
         m_p = std::exchange(q.m_prepared, nullptr);  // the cursor's now
         m_out.attach(m_p->out.get());
@@ -788,15 +782,20 @@ private:
             hand(rows, m_waiting.takeFirst());
             --count;
         }
-        while (count > 0 && m_p) {
-            QVector<QVariant> row;
-            if (!fetchRow(row))
-                break;
-            if (m_ranAgain && m_handedIds.contains(RowIdentity(row, m_keyColumns)))
-                continue;   // moved down past the place: handed out already
-            hand(rows, std::move(row));
-            --count;
-        }
+        // The block is read on the connection's thread, each fetch watched on its own: one
+        // hand-over for the block, not one a row.
+        auto read = [&] {
+            while (count > 0 && m_p) {
+                QVector<QVariant> row;
+                if (!fetchRow(row))
+                    break;
+                if (m_ranAgain && m_handedIds.contains(RowIdentity(row, m_keyColumns)))
+                    continue;   // moved down past the place: handed out already
+                hand(rows, std::move(row));
+                --count;
+            }
+        };
+        m_db.handOver(WorkRef(read));
         return m_p != nullptr || !m_waiting.isEmpty();
     }
 
@@ -835,11 +834,8 @@ private:
     bool fetchRow(QVector<QVariant> &row)
     {
         ISC_STATUS_ARRAY status;
-        ISC_STATUS rc;
-        {
-            const ServerCall call(m_db, status);
-            rc = isc_dsql_fetch(status, &m_p->stmt, 3, m_p->out.get());
-        }
+        const ISC_STATUS rc =
+            ServerCall::run(m_db, status, [&] { return isc_dsql_fetch(status, &m_p->stmt, 3, m_p->out.get()); });
         if (rc == 100) {
             finish();
             return false;
@@ -938,43 +934,37 @@ DataSet Query::openOnce()
         m_db.countFetchedRow();
     };
     if (select) {
-        {
-            const ServerCall call(m_db, status);
-            isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get());
-        }
-        check(status);
-        p.cursorOpen = true;
-        try {
-            for (;;) {
-                ISC_STATUS rc;
-                {
-                    const ServerCall call(m_db, status);
-                    rc = isc_dsql_fetch(status, &p.stmt, 3, p.out.get());
+        // Read whole on the connection's thread, each call watched on its own: one hand-over
+        // for the read, not one a row.
+        auto read = [&] {
+            ServerCall::run(m_db, status, [&] { isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get()); });
+            check(status);
+            p.cursorOpen = true;
+            try {
+                for (;;) {
+                    const ISC_STATUS rc =
+                        ServerCall::run(m_db, status, [&] { return isc_dsql_fetch(status, &p.stmt, 3, p.out.get()); });
+                    if (rc == 100)
+                        break;
+                    check(status);
+                    readRow();
                 }
-                if (rc == 100)
-                    break;
-                check(status);
-                readRow();
+            } catch (...) {
+                ISC_STATUS_ARRAY ignored;
+                ServerCall::run(m_db, ignored, [&] { isc_dsql_free_statement(ignored, &p.stmt, DSQL_close); });
+                throw;
             }
-        } catch (...) {
-            ISC_STATUS_ARRAY ignored;
-            const ServerCall call(m_db, ignored);
-            isc_dsql_free_statement(ignored, &p.stmt, DSQL_close);
-            throw;
-        }
-        {
-            const ServerCall call(m_db, status);
-            isc_dsql_free_statement(status, &p.stmt, DSQL_close);
-        }
-        check(status);
+            ServerCall::run(m_db, status, [&] { isc_dsql_free_statement(status, &p.stmt, DSQL_close); });
+            check(status);
+        };
+        m_db.handOver(WorkRef(read));
         p.cursorOpen = false;
         if (m_writes)
             m_db.noteWrite();
     } else {
-        {
-            const ServerCall call(m_db, status);
+        ServerCall::run(m_db, status, [&] {
             isc_dsql_execute2(status, tr, &p.stmt, 3, input.da.get(), p.out->sqld ? p.out.get() : nullptr);
-        }
+        });
         check(status);
         m_db.noteWrite();  // INSERT ... RETURNING, EXECUTE PROCEDURE
         if (p.out->sqld)

@@ -12,8 +12,7 @@ void FreePreparedStatement(Database &db, PreparedStatement &p)
 {
     if (p.stmt && p.generation == db.generation() && db.connected()) {
         ISC_STATUS_ARRAY status;
-        const ServerCall call(db, status);
-        isc_dsql_free_statement(status, &p.stmt, DSQL_drop);
+        ServerCall::run(db, status, [&] { isc_dsql_free_statement(status, &p.stmt, DSQL_drop); });
     }
     p.stmt = 0;
 }
