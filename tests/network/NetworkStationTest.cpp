@@ -180,6 +180,19 @@ protected:
         }
         return *remote;
     }
+    // A later action on the station: the invoices window, which reads them, opened with its
+    // messages answered "OK" and the history cleared before, so that shownMessages() holds
+    // what it said.
+    static std::unique_ptr<TFrmFact> openInvoicesAfterwards()
+    {
+        Modal::clearHistory();
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        auto w = std::make_unique<TFrmFact>();
+        w->InvoiceId = -1;
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
     static QString DbFileName() { return QStringLiteral("Tarvik_DB.DAT"); }
     QString dbFile() const { return workDir + DbFileName(); }
 
@@ -653,13 +666,8 @@ TEST_F(NetworkStation, AStationThatCannotReachItsDatabaseSaysWhatToCheckInFrench
 
         // A later action: the invoices window, which reads them. Left blank, it offers
         // nothing that writes.
-        Modal::clearHistory();
-        Modal::answer(pressButton(QStringLiteral("OK")));
         {
-            auto w = std::make_unique<TFrmFact>();
-            w->InvoiceId = -1;
-            w->show();
-            QApplication::processEvents();
+            const auto w = openInvoicesAfterwards();
             readsFrench(shownMessages());
             for (QPushButton *b : {w->btnNew, w->btnEdit, w->btnDelFact, w->btnSave, w->btnCancel, w->btnAddLine,
                                    w->btnModifLine, w->btnDelLine})
@@ -745,13 +753,8 @@ TEST_F(NetworkStation, TheServerMachineSaysWhichFolderToCheckWhenTheServerCannot
         // The server's own text stays under it, for the administrator.
         EXPECT_TRUE(shown.first().contains(QStringLiteral("open O_CREAT"))) << shown.first().toStdString();
 
-        Modal::clearHistory();
-        Modal::answer(pressButton(QStringLiteral("OK")));
         {
-            auto w = std::make_unique<TFrmFact>();
-            w->InvoiceId = -1;
-            w->show();
-            QApplication::processEvents();
+            const auto w = openInvoicesAfterwards();
             shown = shownMessages();
             ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
             EXPECT_TRUE(shown.first().startsWith(
