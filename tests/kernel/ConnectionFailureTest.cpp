@@ -79,3 +79,20 @@ TEST(ConnectionFailures, TheRegisteredWordingSaysWhatToCheckAndWithoutOneTheEngi
         EXPECT_EQ(int(e.connectionFailure().kind), int(ConnectionFailureKind::FileMissing));
     }
 }
+
+TEST(ConnectionFailures, ADatabaseTheEngineCannotMakeIsToldWithItsFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/nothing/");
+    const QString file = folder + QStringLiteral("Tarvik_DB.DAT");
+    const DbError e = errorOf([&] { Database::createDatabase(file, QStringLiteral("SYSDBA"), QStringLiteral("masterkey")); });
+    const ConnectionFailure &f = e.connectionFailure();
+    EXPECT_EQ(int(f.kind), int(ConnectionFailureKind::CannotCreate)) << f.engineText.toStdString();
+    EXPECT_EQ(f.file, file);
+    EXPECT_FALSE(f.remote());
+    EXPECT_EQ(e.message(), QStringLiteral("La base de données %1 n'a pas pu être créée.\nVérifiez que le dossier %2 "
+                                          "existe et que le compte qui lance le programme peut y écrire.")
+                                   .arg(file, folder)
+                               + QStringLiteral("\n\n") + f.engineText);
+    EXPECT_FALSE(QFile::exists(file));
+}

@@ -97,6 +97,7 @@
 #include <QCursor>
 #include <QTest>
 #include <QStatusBar>
+#include <cstdio>
 #include <memory>
 
 using namespace test;
@@ -183,6 +184,19 @@ protected:
             remote->connect();
         }
         return *remote;
+    }
+    // A later action on the station: the invoices window, which reads them, opened with its
+    // messages answered "OK" and the history cleared before, so that shownMessages() holds
+    // what it said.
+    static std::unique_ptr<TFrmFact> openInvoicesAfterwards()
+    {
+        Modal::clearHistory();
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        auto w = std::make_unique<TFrmFact>();
+        w->InvoiceId = -1;
+        w->show();
+        QApplication::processEvents();
+        return w;
     }
     static QString DbFileName() { return QStringLiteral("Tarvik_DB.DAT"); }
     QString dbFile() const { return workDir + DbFileName(); }
@@ -657,13 +671,8 @@ TEST_F(NetworkStation, AStationThatCannotReachItsDatabaseSaysWhatToCheckInFrench
 
         // A later action: the invoices window, which reads them. Left blank, it offers
         // nothing that writes.
-        Modal::clearHistory();
-        Modal::answer(pressButton(QStringLiteral("OK")));
         {
-            auto w = std::make_unique<TFrmFact>();
-            w->InvoiceId = -1;
-            w->show();
-            QApplication::processEvents();
+            const auto w = openInvoicesAfterwards();
             readsFrench(shownMessages());
             for (QPushButton *b : {w->btnNew, w->btnEdit, w->btnDelFact, w->btnSave, w->btnCancel, w->btnAddLine,
                                    w->btnModifLine, w->btnDelLine})
@@ -671,6 +680,97 @@ TEST_F(NetworkStation, AStationThatCannotReachItsDatabaseSaysWhatToCheckInFrench
             EXPECT_TRUE(w->edNoFact->text().isEmpty());
         }
         stopStation();
+    }
+}
+
+namespace {
+
+// A folder whose owner cannot write in it: its mode, and for root, whom modes do not stop,
+// the immutable flag. False when neither holds it back.
+bool lockFolder(const QString &dir)
+{
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    const auto writable = [&] {
+        QFile probe(dir + QStringLiteral("probe"));
+        const bool made = probe.open(QIODevice::WriteOnly);
+        if (made)
+            probe.remove();
+        return made;
+    };
+    if (writable())
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir});
+    return !writable();
+}
+
+void unlockFolder(const QString &dir)
+{
+    if (!QFileInfo::exists(dir))
+        return;
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir});
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+// The server machine's station makes the database through the server at its start; a
+// DB_WORKDIR the server cannot make it in is told in French, naming the folder and what to
+// check on that PC, and so is the missing database at the next action, rather than
+// sending the user to start the program on the server PC, where it already runs.
+TEST_F(NetworkStation, TheServerMachineSaysWhichFolderToCheckWhenTheServerCannotMakeTheDatabase)
+{
+    const QString here = server->address(QStringLiteral("127.0.0.1"));
+    const QString missing = workDir + QStringLiteral("absent/");
+    const QString locked = workDir + QStringLiteral("locked/");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const auto unlock = qScopeGuard([&] { unlockFolder(locked); });
+    const QString check = QStringLiteral("Vérifiez que le dossier %1 (DB_WORKDIR de la section [PARAM] du fichier INI "
+                                         "du programme) existe sur %2 et que le compte du serveur Firebird (firebird) "
+                                         "peut y entrer et y écrire");
+    struct Case {
+        const char *name;
+        QString dir;
+        std::function<bool()> before;
+    };
+    const QList<Case> cases = {
+        {"a folder that does not exist", missing, [] { return true; }},
+        {"a folder the server's account cannot write", locked, [&] { return lockFolder(locked); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.before()) {
+            // Root on a file system without the immutable flag: nothing holds the server back.
+            std::printf("[  SKIPPED ] %s: the folder could not be made unwritable here\n", c.name);
+            continue;
+        }
+        const QString file = c.dir + DbFileName();
+        Modal::clearHistory();
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        launchStation(here, c.dir);
+        ASSERT_TRUE(main);
+        EXPECT_TRUE(ServerOnThisMachine);
+        EXPECT_FALSE(DM->IsConnected);
+        QStringList shown = shownMessages();
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.first().startsWith(
+            QStringLiteral("Le serveur de la base de données %1 n'a pas pu créer la base de données %2.\n").arg(here, file)
+            + check.arg(c.dir, QStringLiteral("le PC serveur")) + QStringLiteral(".\n\n")))
+            << shown.first().toStdString();
+        // The server's own text stays under it, for the administrator.
+        EXPECT_TRUE(shown.first().contains(QStringLiteral("open O_CREAT"))) << shown.first().toStdString();
+
+        {
+            const auto w = openInvoicesAfterwards();
+            shown = shownMessages();
+            ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+            EXPECT_TRUE(shown.first().startsWith(
+                QStringLiteral("La base de données %1 n'existe pas sur ce PC, qui est le PC serveur.\n").arg(file)
+                + check.arg(c.dir, QStringLiteral("ce PC"))
+                + QStringLiteral(", puis démarrez de nouveau le programme : il y crée la base de données.\n\n")))
+                << shown.first().toStdString();
+            EXPECT_FALSE(w->btnNew->isEnabled());
+        }
+        stopStation();
+        EXPECT_FALSE(QFile::exists(file));
     }
 }
 

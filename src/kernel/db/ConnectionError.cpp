@@ -70,6 +70,8 @@ ConnectionFailure classifyConnectionFailure(const ISC_STATUS *status, const QStr
                         || f.codes.contains(isc_connect_reject)))
         failure.kind = f.codes.contains(isc_net_connect_err) && !f.codes.contains(isc_connect_reject) ? K::RefusedPort
                                                                                                       : K::ServerSilent;
+    else if (f.codes.contains(isc_io_create_err))
+        failure.kind = K::CannotCreate;
     else if (f.codes.contains(isc_io_open_err) && saysNoSuchFile(f, engineText))
         failure.kind = K::FileMissing;
     else if (f.codes.contains(isc_io_open_err) || f.codes.contains(isc_io_access_err))

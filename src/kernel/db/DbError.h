@@ -16,6 +16,7 @@ enum class ConnectionFailureKind {
     WrongPassword,   // the server refused the user name or password
     FileMissing,     // no database file at the path
     FileUnreadable,  // the file is there, the engine cannot open it
+    CannotCreate,    // the engine cannot make the file: its folder is missing, or may not be entered or written
 };
 struct ConnectionFailure {
     ConnectionFailureKind kind = ConnectionFailureKind::None;
