@@ -73,9 +73,48 @@ protected:
         return *connections[i];
     }
 
+    // A read on `db`, which has to attach, ends in the French words of a silent server,
+    // well within the bounds of the waits: not at the minute after which the server runs
+    // again anyway.
+    void expectGivenUpAsSilent(Database &db)
+    {
+        LastResort resume(std::chrono::seconds(60), [&] { server->resume(); });
+        QElapsedTimer clock;
+        clock.start();
+        const DbError e = errorOf([&] { Query(db, QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")).open(); });
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Le serveur de la base de données ne répond pas")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.connectionLost());
+        EXPECT_FALSE(resume.ran());
+        EXPECT_LT(clock.elapsed(), 30000);
+    }
+    // Whether the server's attachments to the database come to `count`, those given up
+    // having been detached.
+    bool attachmentsComeTo(qint64 count)
+    {
+        return waitFor(
+            [&] {
+                otherStation().commit();  // a new look at the server's attachments
+                return scalar(otherStation(), QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS "
+                                                             "WHERE MON$SYSTEM_FLAG = 0")) == count;
+            },
+            30000);
+    }
+
     PrivateServer *server = nullptr;
     QString path;
     std::vector<std::unique_ptr<Database>> connections;
+};
+
+// The bounds of the waits shortened, those of a connection too: two seconds of the
+// library's own, two more before it is given up.
+struct ShortConnections {
+    ShortConnections() { Database::ConnectTimeoutS = 2; }
+    ~ShortConnections() { Database::ConnectTimeoutS = kept; }
+    ShortConnections(const ShortConnections &) = delete;
+    ShortConnections &operator=(const ShortConnections &) = delete;
+    const ShortWaits waits{1000, 2, Database::LockTimeoutS};
+    const int kept = Database::ConnectTimeoutS;
 };
 
 // A loopback port passed through to the private server's, which stops the server (SIGSTOP)
@@ -418,10 +457,7 @@ TEST_F(ServerWaits, ACallPastItsLimitIsCancelledEvenWhenTheServerAnswers)
 // under an earlier call; once the server runs again the next action connects and works.
 TEST_F(ServerWaits, AConnectionToAServerThatHangsIsGivenUpAndTheNextActionOnceItRunsAgainWorks)
 {
-    const ShortWaits shorter(1000, 2, Database::LockTimeoutS);
-    const int keptConnect = Database::ConnectTimeoutS;
-    Database::ConnectTimeoutS = 2;
-    const auto putBack = qScopeGuard([&] { Database::ConnectTimeoutS = keptConnect; });
+    const ShortConnections shorter;
     struct Case {
         const char *name;
         bool lostUnderRead;  // or closed before the server stopped
@@ -444,18 +480,7 @@ TEST_F(ServerWaits, AConnectionToAServerThatHangsIsGivenUpAndTheNextActionOnceIt
             EXPECT_EQ(lost.message(), Database::unreachableMessage());
         }
         EXPECT_FALSE(db.connected());
-        {
-            // A wait without an end would last until the server runs again: after a minute.
-            LastResort resume(std::chrono::seconds(60), [&] { server->resume(); });
-            QElapsedTimer clock;
-            clock.start();
-            const DbError e = errorOf([&] { Query(db, QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")).open(); });
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Le serveur de la base de données ne répond pas")))
-                << e.message().toStdString();
-            EXPECT_TRUE(e.connectionLost());
-            EXPECT_FALSE(resume.ran());
-            EXPECT_LT(clock.elapsed(), 30000);
-        }
+        expectGivenUpAsSilent(db);
         EXPECT_FALSE(db.connected());
         server->resume();
         stock -= 5;
@@ -463,15 +488,7 @@ TEST_F(ServerWaits, AConnectionToAServerThatHangsIsGivenUpAndTheNextActionOnceIt
         db.commit();
         EXPECT_TRUE(db.connected());
         EXPECT_EQ(scalar(otherStation(), QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")), stock);
-        // The attachment given up is detached once the server makes it: only the two
-        // stations' stay.
-        EXPECT_TRUE(waitFor(
-            [&] {
-                otherStation().commit();  // a new look at the server's attachments
-                return scalar(otherStation(), QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS "
-                                                             "WHERE MON$SYSTEM_FLAG = 0")) == 2;
-            },
-            30000));
+        EXPECT_TRUE(attachmentsComeTo(2));  // the two stations
     }
 }
 
@@ -482,41 +499,20 @@ TEST_F(ServerWaits, AConnectionToAServerThatHangsIsGivenUpAndTheNextActionOnceIt
 // given up is detached, and the next action makes a new one and works.
 TEST_F(ServerWaits, AnAttachmentTheServerStopsInTheMiddleOfIsGivenUpAndTheNextActionWorks)
 {
-    const ShortWaits shorter(1000, 2, Database::LockTimeoutS);
-    const int keptConnect = Database::ConnectTimeoutS;
-    Database::ConnectTimeoutS = 2;
-    const auto putBack = qScopeGuard([&] { Database::ConnectTimeoutS = keptConnect; });
+    const ShortConnections shorter;
     StopMidAttach passage(*server);
     ASSERT_NE(passage.port(), 0);
     Database db;
     db.setPath(QStringLiteral("127.0.0.1/%1:").arg(passage.port()) + path.mid(path.indexOf(u':') + 1));
     db.setUser(QStringLiteral("SYSDBA"));
     db.setPassword(QString::fromLatin1(PrivateServer::Password));
-    {
-        // A wait without an end would last until the server runs again: after a minute.
-        LastResort resume(std::chrono::seconds(60), [&] { server->resume(); });
-        QElapsedTimer clock;
-        clock.start();
-        const DbError e = errorOf([&] { Query(db, QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")).open(); });
-        EXPECT_TRUE(passage.stopped());
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Le serveur de la base de données ne répond pas")))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.connectionLost());
-        EXPECT_FALSE(resume.ran());
-        EXPECT_LT(clock.elapsed(), 30000);
-    }
+    expectGivenUpAsSilent(db);
+    EXPECT_TRUE(passage.stopped());
     EXPECT_FALSE(db.connected());
     server->resume();
     Query(db, QStringLiteral("UPDATE T_STOCK SET QTE = 95 WHERE ID = 1")).exec();
     db.commit();
     EXPECT_TRUE(db.connected());
     EXPECT_EQ(scalar(otherStation(), QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")), 95);
-    // Three stations stay: the one of the set-up, the other one and this one.
-    EXPECT_TRUE(waitFor(
-        [&] {
-            otherStation().commit();  // a new look at the server's attachments
-            return scalar(otherStation(), QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS "
-                                                         "WHERE MON$SYSTEM_FLAG = 0")) == 3;
-        },
-        30000));
+    EXPECT_TRUE(attachmentsComeTo(3));  // the set-up's station, the other one and this one
 }

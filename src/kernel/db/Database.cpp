@@ -268,7 +268,8 @@ struct Database::PendingAttach {
 
     // Lets the attachment go: detached once it is made, by a thread of its own, since a
     // server that does not answer keeps it waiting for as long as it likes. Nothing else
-    // ever sees its handle.
+    // ever sees its handle. The embedded engine's is waited for here: its work is bounded,
+    // and the program may be ending.
     static void letGo(std::unique_ptr<PendingAttach> pending)
     {
         auto detach = [](std::future<Result> result) {
@@ -278,6 +279,10 @@ struct Database::PendingAttach {
                 isc_detach_database(ignored, &r.handle);
             }
         };
+        if (!isRemotePath(pending->path)) {
+            detach(std::move(pending->result));
+            return;
+        }
         try {
             std::thread(detach, std::move(pending->result)).detach();
         } catch (const std::system_error &) {
