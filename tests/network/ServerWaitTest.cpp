@@ -21,6 +21,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace test;
 
@@ -66,9 +73,153 @@ protected:
         return *connections[i];
     }
 
+    // A read on `db`, which has to attach, ends in the French words of a silent server,
+    // well within the bounds of the waits: not at the minute after which the server runs
+    // again anyway.
+    void expectGivenUpAsSilent(Database &db)
+    {
+        LastResort resume(std::chrono::seconds(60), [&] { server->resume(); });
+        QElapsedTimer clock;
+        clock.start();
+        const DbError e = errorOf([&] { Query(db, QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")).open(); });
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Le serveur de la base de données ne répond pas")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.connectionLost());
+        EXPECT_FALSE(resume.ran());
+        EXPECT_LT(clock.elapsed(), 30000);
+    }
+    // Whether the server's attachments to the database come to `count`, those given up
+    // having been detached.
+    bool attachmentsComeTo(qint64 count)
+    {
+        return waitFor(
+            [&] {
+                otherStation().commit();  // a new look at the server's attachments
+                return scalar(otherStation(), QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS "
+                                                             "WHERE MON$SYSTEM_FLAG = 0")) == count;
+            },
+            30000);
+    }
+
     PrivateServer *server = nullptr;
     QString path;
     std::vector<std::unique_ptr<Database>> connections;
+};
+
+// The bounds of the waits shortened, those of a connection too: two seconds of the
+// library's own, two more before it is given up.
+struct ShortConnections {
+    ShortConnections() { Database::ConnectTimeoutS = 2; }
+    ~ShortConnections() { Database::ConnectTimeoutS = kept; }
+    ShortConnections(const ShortConnections &) = delete;
+    ShortConnections &operator=(const ShortConnections &) = delete;
+    const ShortWaits waits{1000, 2, Database::LockTimeoutS};
+    const int kept = Database::ConnectTimeoutS;
+};
+
+// A loopback port passed through to the private server's, which stops the server (SIGSTOP)
+// once it has given its first answer to a new connection: the attachment is then under
+// way, past what the client library bounds, when the server goes silent. Only the first
+// connection sees the server stop; the later ones pass through.
+class StopMidAttach {
+public:
+    explicit StopMidAttach(PrivateServer &server) : m_server(server)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), len) != 0 || ::listen(m_listen, 8) != 0
+            || ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~StopMidAttach()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        for (const int fd : m_open)
+            ::close(fd);
+        if (m_listen >= 0)
+            ::close(m_listen);
+    }
+    int port() const { return m_port; }
+    bool stopped() const { return m_stopped; }
+
+private:
+    static int connectTo(int port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(quint16(port));
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    void run()
+    {
+        struct Pair {
+            int client, server;
+            bool answered;  // the server gave its first answer
+        };
+        std::vector<Pair> pairs;
+        while (!m_stop) {
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            for (const Pair &p : pairs) {
+                fds.push_back({p.client, POLLIN, 0});
+                fds.push_back({p.server, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 50) <= 0)
+                continue;
+            if (fds[0].revents & POLLIN) {
+                const int client = ::accept(m_listen, nullptr, nullptr);
+                const int server = client >= 0 ? connectTo(m_server.port()) : -1;
+                if (server >= 0) {
+                    pairs.push_back({client, server, false});
+                    m_open.push_back(client);
+                    m_open.push_back(server);
+                }
+            }
+            for (size_t i = 0; i < pairs.size(); ++i) {
+                Pair &p = pairs[i];
+                char buffer[65536];
+                if (fds[1 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                    const ssize_t n = ::read(p.client, buffer, sizeof buffer);
+                    if (n > 0) {
+                        if (p.answered && !m_stopped.exchange(true))
+                            m_server.suspend();
+                        (void)!::write(p.server, buffer, size_t(n));
+                    } else {
+                        ::shutdown(p.server, SHUT_WR);
+                    }
+                }
+                if (fds[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                    const ssize_t n = ::read(p.server, buffer, sizeof buffer);
+                    if (n > 0) {
+                        p.answered = true;
+                        (void)!::write(p.client, buffer, size_t(n));
+                    } else {
+                        ::shutdown(p.client, SHUT_WR);
+                    }
+                }
+            }
+        }
+    }
+
+    PrivateServer &m_server;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stopped{false};
+    std::vector<int> m_open;
+    std::thread m_thread;
 };
 
 } // namespace
@@ -297,4 +448,71 @@ TEST_F(ServerWaits, ACallPastItsLimitIsCancelledEvenWhenTheServerAnswers)
         otherStation().rollback();
         EXPECT_EQ(scalar(db, QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")), 100);
     }
+}
+
+// The server's process stops (SIGSTOP) while the station has no connection to it: its port
+// still takes the connection, and the attachment waits for an answer that never comes. An
+// action that has to connect again ends within the connection's bound with the French
+// words of a silent server, whether the station was closed or had lost its connection
+// under an earlier call; once the server runs again the next action connects and works.
+TEST_F(ServerWaits, AConnectionToAServerThatHangsIsGivenUpAndTheNextActionOnceItRunsAgainWorks)
+{
+    const ShortConnections shorter;
+    struct Case {
+        const char *name;
+        bool lostUnderRead;  // or closed before the server stopped
+    };
+    const QList<Case> cases = {
+        {"a station that closed its connection", false},
+        {"a station whose connection was lost under a read", true},
+    };
+    Database &db = station();
+    int stock = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.lostUnderRead)
+            Query(db, QStringLiteral("SELECT COUNT(*) FROM T_STOCK")).open();  // a live connection
+        else
+            db.disconnect();
+        ASSERT_TRUE(server->suspend());
+        if (c.lostUnderRead) {
+            const DbError lost = errorOf([&] { Query(db, QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")).open(); });
+            EXPECT_EQ(lost.message(), Database::unreachableMessage());
+        }
+        EXPECT_FALSE(db.connected());
+        expectGivenUpAsSilent(db);
+        EXPECT_FALSE(db.connected());
+        server->resume();
+        stock -= 5;
+        Query(db, QStringLiteral("UPDATE T_STOCK SET QTE = QTE - 5 WHERE ID = 1")).exec();
+        db.commit();
+        EXPECT_TRUE(db.connected());
+        EXPECT_EQ(scalar(otherStation(), QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")), stock);
+        EXPECT_TRUE(attachmentsComeTo(2));  // the two stations
+    }
+}
+
+// The server's process stops (SIGSTOP) in the middle of an attachment: it has answered the
+// connection's first step, and the client library, past its own bound, would wait for the
+// rest as long as the server stays stopped. The action ends within the connection's bound
+// with the French words of a silent server; once the server runs again, the attachment
+// given up is detached, and the next action makes a new one and works.
+TEST_F(ServerWaits, AnAttachmentTheServerStopsInTheMiddleOfIsGivenUpAndTheNextActionWorks)
+{
+    const ShortConnections shorter;
+    StopMidAttach passage(*server);
+    ASSERT_NE(passage.port(), 0);
+    Database db;
+    db.setPath(QStringLiteral("127.0.0.1/%1:").arg(passage.port()) + path.mid(path.indexOf(u':') + 1));
+    db.setUser(QStringLiteral("SYSDBA"));
+    db.setPassword(QString::fromLatin1(PrivateServer::Password));
+    expectGivenUpAsSilent(db);
+    EXPECT_TRUE(passage.stopped());
+    EXPECT_FALSE(db.connected());
+    server->resume();
+    Query(db, QStringLiteral("UPDATE T_STOCK SET QTE = 95 WHERE ID = 1")).exec();
+    db.commit();
+    EXPECT_TRUE(db.connected());
+    EXPECT_EQ(scalar(otherStation(), QStringLiteral("SELECT QTE FROM T_STOCK WHERE ID = 1")), 95);
+    EXPECT_TRUE(attachmentsComeTo(3));  // the set-up's station, the other one and this one
 }

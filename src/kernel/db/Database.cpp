@@ -13,11 +13,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <future>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <mutex>
 #include <type_traits>
 #include <utility>
@@ -137,6 +139,17 @@ unsigned int attachTo(const QString &path, const QString &user, const QString &p
     return handle;
 }
 
+// The failure of an attachment that `path`'s server took and never answered, as the
+// library gives it when it ends such a wait by itself.
+DbError serverSilent(const QString &path)
+{
+    const QByteArray host = path.left(path.indexOf(u':')).toUtf8();
+    const ISC_STATUS status[] = {isc_arg_gds, isc_network_error, isc_arg_string,
+                                 reinterpret_cast<ISC_STATUS>(host.constData()), isc_arg_gds, isc_connect_reject,
+                                 isc_arg_end};
+    return connectionError(status, path);
+}
+
 // Whether the server of `path` answers a new connection within `timeoutS` seconds, whatever
 // it answers: a refusal is an answer.
 bool serverAnswers(const QString &path, const QString &user, const QString &password, int timeoutS)
@@ -210,15 +223,70 @@ struct Database::PendingAttach {
     };
     QString path, user, password;
     std::future<Result> result;
+    std::chrono::steady_clock::time_point started;
     bool quiet = false;  // started by connectWithoutWaiting, not by the start
 
-    // Waits for the attachment and detaches it.
-    void letGo()
+    // When a server that has not answered is given up: the library's own bound, which it
+    // does not always keep once the server has taken the connection (a server process
+    // stopped), and then as long as a silent call waits for its look at the server.
+    std::chrono::steady_clock::time_point givenUpAt() const
     {
-        Result r = result.get();
-        if (r.handle != 0) {
-            ISC_STATUS_ARRAY ignored;
-            isc_detach_database(ignored, &r.handle);
+        return started + std::chrono::seconds(ConnectTimeoutS + ProbeTimeoutS);
+    }
+
+    // Waits for the attachment until its bound; whether it ended (made or failed) by then.
+    // The embedded engine's attachment is work in the program and is always waited for.
+    bool await()
+    {
+        const auto until = givenUpAt();
+        if (!isRemotePath(path)) {
+            result.wait();
+            return true;
+        }
+        const auto showAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitShownAfterMs);
+        if (result.wait_until(std::min(showAt, until)) == std::future_status::ready)
+            return true;
+        // As for a call: shown without running an event loop, and whatever the showing meets,
+        // the attachment is waited for all the same.
+        bool showing = false;
+        if (ShowWait) {
+            try {
+                ShowWait(true);
+                showing = true;
+            } catch (...) {
+            }
+        }
+        const bool answered = result.wait_until(until) == std::future_status::ready;
+        if (showing) {
+            try {
+                ShowWait(false);
+            } catch (...) {
+            }
+        }
+        return answered;
+    }
+
+    // Lets the attachment go: detached once it is made, by a thread of its own, since a
+    // server that does not answer keeps it waiting for as long as it likes. Nothing else
+    // ever sees its handle. The embedded engine's is waited for here: its work is bounded,
+    // and the program may be ending.
+    static void letGo(std::unique_ptr<PendingAttach> pending)
+    {
+        auto detach = [](std::future<Result> result) {
+            Result r = result.get();
+            if (r.handle != 0) {
+                ISC_STATUS_ARRAY ignored;
+                isc_detach_database(ignored, &r.handle);
+            }
+        };
+        if (!isRemotePath(pending->path)) {
+            detach(std::move(pending->result));
+            return;
+        }
+        try {
+            std::thread(detach, std::move(pending->result)).detach();
+        } catch (const std::system_error &) {
+            detach(std::move(pending->result));  // no thread to be had: waited for here
         }
     }
 };
@@ -248,16 +316,15 @@ void Database::connect()
     prepareEmbeddedEngine();
     armSignalForwarding();
     try {
-        auto attach = [&] {
+        m_db = takePendingAttach();
+        if (m_db == 0 && isRemotePath(m_path)) {
+            // Attaching to a server is a wait on it like any call, shown as one; it is made
+            // on a thread of its own, which is let go when the server does not answer.
+            connectInBackground();
             m_db = takePendingAttach();
-            if (m_db == 0)
-                m_db = attachTo(m_path, m_user, m_password, ConnectTimeoutS);
-        };
-        // Attaching to a server is a wait on it like any call, shown as one.
-        if (isRemotePath(m_path))
-            waitOnServer(WorkRef(attach));
-        else
-            attach();
+        }
+        if (m_db == 0)
+            m_db = attachTo(m_path, m_user, m_password, ConnectTimeoutS);
     } catch (const DbError &e) {
         m_db = 0;
         if (m_lost && e.connectionLost()) {
@@ -302,6 +369,7 @@ void Database::connectInBackground()
     pending->path = m_path;
     pending->user = m_user;
     pending->password = m_password;
+    pending->started = std::chrono::steady_clock::now();
     try {
         pending->result = std::async(std::launch::async, [path = m_path, user = m_user, password = m_password,
                                                           timeoutS = ConnectTimeoutS] {
@@ -324,10 +392,14 @@ unsigned int Database::takePendingAttach()
 {
     if (!m_pending)
         return 0;
-    const std::unique_ptr<PendingAttach> pending = std::move(m_pending);
+    std::unique_ptr<PendingAttach> pending = std::move(m_pending);
     if (pending->path != m_path || pending->user != m_user || pending->password != m_password) {
-        pending->letGo();
+        PendingAttach::letGo(std::move(pending));
         return 0;
+    }
+    if (!pending->await()) {
+        PendingAttach::letGo(std::move(pending));
+        throw serverSilent(m_path);
     }
     PendingAttach::Result r = pending->result.get();
     // A quiet attempt that a server refused may be older than the server now there: tried
@@ -361,11 +433,16 @@ bool Database::connectWithoutWaiting()
             m_pending->quiet = true;
         return false;
     }
-    if (m_pending->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (m_pending->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        // An attempt that a silent server holds past its bound is let go: the next call
+        // makes a fresh one.
+        if (std::chrono::steady_clock::now() >= m_pending->givenUpAt())
+            PendingAttach::letGo(std::exchange(m_pending, {}));
         return false;
-    const std::unique_ptr<PendingAttach> pending = std::move(m_pending);
+    }
+    std::unique_ptr<PendingAttach> pending = std::move(m_pending);
     if (pending->path != m_path || pending->user != m_user || pending->password != m_password) {
-        pending->letGo();
+        PendingAttach::letGo(std::move(pending));
         return false;
     }
     // A failure is forgotten here: an action of the user's tries afresh, and tells.
@@ -733,7 +810,7 @@ void Database::disconnect()
     if (m_disconnecting)
         return;
     if (m_pending)
-        std::exchange(m_pending, {})->letGo();
+        PendingAttach::letGo(std::exchange(m_pending, {}));
     if (!connected()) {
         // Closing a lost connection: nothing is pending any more, nothing listens again.
         m_written = m_lost = m_lostWrites = false;

@@ -68,7 +68,9 @@ public:
     void setPassword(const QString &password) { m_password = password; }
 
     // Every wait on a server has an end. A connection attempt gives up when the server has
-    // not answered within ConnectTimeoutS seconds. A call on a connection to a server (a
+    // not answered within ConnectTimeoutS seconds; one that the server took and never
+    // answered (the library then waits on) is let go ProbeTimeoutS later, and fails as a
+    // silent server. A call on a connection to a server (a
     // statement, a fetch, a commit...) that has had no answer for AnswerWaitMs makes the
     // connection look at the server: when a new connection gets no answer within
     // ProbeTimeoutS either, the call is abandoned and fails as a lost connection; a server
@@ -91,7 +93,8 @@ public:
     static int WaitShownAfterMs;
     static std::function<void(bool waiting)> ShowWait;
 
-    // Attaches. Does nothing when already connected.
+    // Attaches, waiting for a server at most its bound (ConnectTimeoutS above). Does nothing
+    // when already connected.
     void connect();
     // Starts attaching on a thread of its own: a first attachment starts the engine, which
     // is most of a program's start, and the caller goes on meanwhile. connect() takes the
@@ -207,8 +210,8 @@ public:
     // (dropping a table or a trigger it read) is refused meanwhile.
     void releaseBrowsing();
     // Runs `work`, calls of the client library on this connection. On a connection to a
-    // server it runs on the connection's own thread while the caller waits (ShowWait), as
-    // does an attachment to a server; anywhere else (the embedded engine, no connection,
+    // server it runs on the connection's own thread while the caller waits (ShowWait);
+    // anywhere else (the embedded engine, no connection,
     // work already handed over) here. What it throws comes back to the caller.
     void handOver(const WorkRef &work);
     // Around every call of the client library that waits on the server (ServerCall): on a
