@@ -32,6 +32,6 @@ void ReadCompanyHeader()
             CompanyHeader.WEB = text("WEB");
         }
     } catch (const DbError &err) {
-        ShowError(err.message());
+        ShowError(UserText(err));
     }
 }

@@ -713,7 +713,7 @@ void TfrmMain::FormClose(QCloseEvent *e)
     try {
         DM->OpenDatabase();
     } catch (const DbError &err) {
-        ShowError(err.message());
+        ShowError(UserText(err));
     }
 }
 

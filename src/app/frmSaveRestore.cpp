@@ -199,7 +199,7 @@ bool TfrmSaveRestore::RunGbak(const QString &switches, const QString &source, co
         try {
             DM->OpenDatabase();
         } catch (const DbError &e) {
-            ShowError(e.message());
+            ShowError(UserText(e));
         }
     }
     if (!result.ok && failure)

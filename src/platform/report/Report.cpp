@@ -824,7 +824,7 @@ void Report::Preview()
         pages = Prepare();
     } catch (const DbError &e) {
         m_pageNumber = 0;
-        ShowError(e.message());
+        ShowError(UserText(e));
         return;
     } catch (const std::exception &e) {
         m_pageNumber = 0;
