@@ -11,6 +11,7 @@
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
@@ -962,8 +963,7 @@ TEST(CallWatchdog, ACallThatReturnsAsItIsCutKeepsItsConnection)
     CallWatchdog::BeforeCut = [&](const std::function<bool()> &callEnded) {
         cutting = true;
         // Held until the call's end has come; a fault where it never comes is not waited for.
-        for (int i = 0; i < 60000 && !callEnded(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(QTest::qWaitFor(callEnded, 60000));
     };
     const auto putBack = qScopeGuard([] { CallWatchdog::BeforeCut = nullptr; });
     watchdog.arm(milliseconds(20), 1, milliseconds(3600000));

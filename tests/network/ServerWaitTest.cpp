@@ -18,6 +18,7 @@
 #include <chrono>
 #include <atomic>
 #include <functional>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -371,8 +372,7 @@ TEST_F(ServerWaits, ACommitThatReturnsAsTheWatchdogCutsItIsStoredAndSaidStored)
         held = true;
         server->resume();
         // A call that never returns is not waited for: the cut then fails the test.
-        for (int i = 0; i < 60000 && !callEnded(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(QTest::qWaitFor(callEnded, 60000));
     };
     const auto putBack = qScopeGuard([] { CallWatchdog::BeforeCut = nullptr; });
     ASSERT_TRUE(server->suspend());
