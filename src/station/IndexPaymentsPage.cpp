@@ -542,7 +542,7 @@ bool TIndexPaymentsPage::WritePaymentRows(const QList<int> &kinds)
     for (int kind : kinds)
         for (int r = 1; r <= Payments[kind].rows; ++r)
             rows.append(PaymentOfRow(kind, r));
-    return StationDay(DM->db(), Day).SavePayments(group, rows);
+    return DM->Tell(StationDay(DM->db(), Day).SavePayments(group, rows));
 }
 
 GroupPayment TIndexPaymentsPage::PaymentOfRow(int kind, int row) const

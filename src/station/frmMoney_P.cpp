@@ -275,7 +275,7 @@ void TfrmMoney_P::btnPostClick()
         // may or may not have been stored, leaves the counts typed unknown to the database:
         // the window, back in browse, shows what is stored, as the message the user was
         // given says.
-        if (SaveMoneyCounts(GroupId, Day, CountsAsRead, counts)) {
+        if (DM->Tell(SaveMoneyCounts(DM->db(), GroupId, Day, CountsAsRead, counts))) {
             CountsAsRead.clear();
             for (const auto &[money, number] : counts)
                 if (!CountsAsRead.contains(money))
