@@ -86,8 +86,23 @@ while IFS= read -r hit; do
   fail=1
 done < <(grep -rnE '^[^/]*(\bDM->|"kernel/DataModule\.h")' src/rules --include='*.h' --include='*.cpp' || true)
 
+# The station's figures are the rules': the windows and the prints of the documents, the
+# station and the reports show them and keep no computation of their own. What a grep can
+# see of it: the hectolitre factor written out, and a balance, a stock or a money count
+# run up in place.
+figures='src/station src/sales src/documents src/purchases src/reports'
+while IFS= read -r hit; do
+  echo "$hit: the hectolitre factor written out (rules/Hectolitres.h: LitresOfHectolitres, LitresPerHectolitre)"
+  fail=1
+done < <(grep -rnE '\*[[:space:]]*Amount\(100\)|Amount\(100\)[[:space:]]*\*' $figures --include='*.h' --include='*.cpp' || true)
+while IFS= read -r hit; do
+  echo "$hit: a balance, a stock or a money total run up in a window or a print (it belongs to the rules)"
+  fail=1
+done < <(grep -rnE '\b[A-Za-z_]*([Bb]alance|[Ss]olde|[Ss]tock|[Mm]oney)[A-Za-z_]*[[:space:]]*(\+|-)=' $figures \
+           --include='*.h' --include='*.cpp' || true)
+
 if [[ $fail -ne 0 ]]; then
   echo "Floors: refused (see $table and the lines above)."
   exit 1
 fi
-echo "Includes across floors: every one allowed by $table; no window writes or asks the data module beyond the connection."
+echo "Includes across floors: every one allowed by $table; no window writes or asks the data module beyond the connection, or counts a stock, a balance or money itself."

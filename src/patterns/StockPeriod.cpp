@@ -14,8 +14,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-const QString TanksOfFuel = QStringLiteral("(ID_CUVE IN           (SELECT ID_CUVE FROM T_CUVE            WHERE ID_CARB=:ID_CARB) )");
-
 QString PeriodDateRefused(PeriodBound bound)
 {
     return bound == PeriodBound::Start ? QStringLiteral("La date de debut période est incorrecte !")

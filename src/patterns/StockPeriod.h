@@ -60,5 +60,3 @@ void BindPeriodWindowKeys(TBaseForm *window, QPushButton *printButton, std::func
 // focus put on the box to correct, and false returned.
 bool CheckPeriod(TPeriodDateBox *from, TPeriodDateBox *to, PeriodRefusal told);
 
-// The conditions selecting a fuel's movements (":ID_CARB" the fuel) over its current tanks.
-extern const QString TanksOfFuel;   // (ID_CUVE IN (SELECT ID_CUVE FROM T_CUVE WHERE ID_CARB=:ID_CARB))

@@ -1,10 +1,10 @@
 #include "purchases/frmInvent.h"
+#include "rules/FuelInventory.h"
 #include "rules/Stock.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/WindowRegistry.h"
-#include "kernel/db/Query.h"
 
 REGISTER_WINDOW("mnInventG", TfrmInvent);
 
@@ -29,8 +29,5 @@ Amount TfrmInvent::OpeningStock(qint64 fuelId, const QDate &from)
     if (TitlesOpeningDay(from))
         return Amount(Stock(DM->db()).FuelStockWithOpening(int(fuelId), from.addDays(-1)));
     // The exercise's first day: the fuel's opening stock row, as the stock triggers name it.
-    Query q(DM->db(), QStringLiteral("SELECT FIRST 1 QTE FROM T_STK_INIT WHERE ID_ART=:ID_ART"));
-    q.setParam(QStringLiteral("ID_ART"), fuelId);
-    const DataSet row = q.open();
-    return row.isEmpty() ? Amount() : row.field(QStringLiteral("QTE")).asAmount();
+    return FuelOpeningRow(DM->db(), fuelId);
 }

@@ -1,4 +1,5 @@
 #include "reports/RptAccountStatement.h"
+#include "rules/Hectolitres.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -254,7 +255,7 @@ void TRptAccountStatement::ReadAllLines()
 
 TRptAccountStatement::PrintedLine TRptAccountStatement::LineFigures(int articleKind, Amount quantity, Amount unitPrice) const
 {
-    const Amount units = Side.fuelInHectolitres && articleKind == 0 ? quantity * Amount(100) : quantity;
+    const Amount units = Side.fuelInHectolitres && articleKind == 0 ? LitresOfHectolitres(quantity) : quantity;
     // The quantity as sold, decimals included; the amount cut as the documents cut it.
     return {units.toString(), MoneyText(TruncDecimals(2, units * unitPrice))};
 }

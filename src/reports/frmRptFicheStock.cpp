@@ -1,4 +1,5 @@
 #include "reports/frmRptFicheStock.h"
+#include "rules/Hectolitres.h"
 #include "rules/Stock.h"
 
 #include "kernel/DataModule.h"
@@ -154,7 +155,7 @@ void TfrmRptFicheStock::DetBandBeforePrint()
         const qint64 stock = fuel.stock->at(m_day.addDays(-1));
         qint64 in = 0;
         if (deliveries.locate(QStringLiteral("ID_ART"), fuel.id))
-            in = (deliveries.field(QStringLiteral("QTE")).asAmount() * Amount(100)).integerPart();
+            in = LitresOfHectolitres(deliveries.field(QStringLiteral("QTE")).asAmount()).integerPart();
         RptFicheStock->find<rpt::Label>(numbered("lStk", n))->caption = QString::number(stock);
         RptFicheStock->find<rpt::Label>(numbered("lAppro", n))->caption = QString::number(in);
         RptFicheStock->find<rpt::Label>(numbered("lTot", n))->caption = QString::number(stock + in);

@@ -67,7 +67,7 @@ void TFrmrptInventDet_Carb::DashForNothing(rpt::TextElement &, QString &text)
 void TFrmrptInventDet_Carb::rptInventDetBeforePrint()
 {
     m_line = 0;
-    m_totalIn = m_totalOut = Amount();
+    m_totals = StockTotals();
     Heading.company->caption = CompanyName();
     qInvent.open(Ledger ? *Ledger : DataSet());
 }
@@ -77,8 +77,7 @@ void TFrmrptInventDet_Carb::DetBandBeforePrint(rpt::Band &band)
     lNo->caption = QString::number(++m_line);
     const Amount in = qInvent.eof() ? Amount() : qInvent.amount(QStringLiteral("QT_DB"));
     const Amount out = qInvent.eof() ? Amount() : qInvent.amount(QStringLiteral("QT_CR"));
-    m_totalIn += in;
-    m_totalOut += out;
+    m_totals.add(in, out);
     lEntree->caption = QuantityText(in);
     lSortie->caption = QuantityText(out);
     const bool adjustment = !qInvent.eof() && qInvent.text(QStringLiteral("NO_PIECE")).trimmed().startsWith(u'S');
@@ -87,5 +86,5 @@ void TFrmrptInventDet_Carb::DetBandBeforePrint(rpt::Band &band)
 
 void TFrmrptInventDet_Carb::bdSummaryBeforePrint()
 {
-    lStockFinal->caption = QStringLiteral("Stock final :   ") + FormatAmount(m_totalIn - m_totalOut);
+    lStockFinal->caption = QStringLiteral("Stock final :   ") + FormatAmount(m_totals.closing());
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kernel/db/DataSet.h"
+#include "rules/FuelInventory.h"
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportParts.h"
 #include "reports/ReportWindow.h"
@@ -41,5 +42,5 @@ public:
 private:
     rpt::DataSetSource qInvent;
     int m_line = 0;
-    Amount m_totalIn, m_totalOut;
+    StockTotals m_totals;
 };

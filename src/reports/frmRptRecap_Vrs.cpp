@@ -1,5 +1,6 @@
 #include "reports/frmRptRecap_Vrs.h"
 #include "rules/Lookups.h"
+#include "rules/PaymentsRegister.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/db/Query.h"
@@ -86,11 +87,6 @@ void TfrmRptRecap_Vrs::bdDetailBeforePrint(bool &print)
         cell->caption = QStringLiteral("-");
         cell->alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     }
-    Query q(DM->db(), QStringLiteral("SELECT TYPE_VCR, SUM(MONTANT) AS TOT_VCR FROM VCR_P WHERE (ID_GRP_POMPISTE=:ID_GRP) AND "
-                                     "      (DATE_VCR BETWEEN :DATE_D AND :DATE_F) GROUP BY TYPE_VCR"));
-    q.setParam(QStringLiteral("ID_GRP"), g.field(QStringLiteral("ID_GRP")).asInteger());
-    q.setParam(QStringLiteral("DATE_D"), DateD);
-    q.setParam(QStringLiteral("DATE_F"), DateF);
 
     lblPompiste1->caption = g.field(QStringLiteral("NOM")).asString().trimmed();
     const qint64 second = g.field(QStringLiteral("ID_POMPISTE_2")).asInteger();
@@ -98,27 +94,19 @@ void TfrmRptRecap_Vrs::bdDetailBeforePrint(bool &print)
     lblPompiste1->rect.moveTop(second <= 0 ? 9 : 1);
     lblPompiste2->caption = second <= 0 ? QString() : Lookups(DM->db()).AttendantName(int(second));
 
-    Amount total;
-    Amount byKind[5];
-    DataSet paid = q.open();
-    for (paid.first(); !paid.eof(); paid.next()) {
-        const Amount amount = paid.field(QStringLiteral("TOT_VCR")).asAmount();
-        const qint64 kind = paid.field(QStringLiteral("TYPE_VCR")).asInteger();
-        // A kind outside the columns counts in the totals only.
-        total += amount;
-        if (kind >= 0 && kind < 5) {
-            byKind[kind] += amount;
-            lblKind[kind]->caption = MoneyText(amount);
-            lblKind[kind]->alignment = Qt::AlignRight | Qt::AlignVCenter;
+    const GroupHandIn handIn = GroupHandInOf(DM->db(), g.field(QStringLiteral("ID_GRP")).asInteger(), DateD, DateF);
+    for (int k = 0; k < PaymentKinds; ++k)
+        if (const std::optional<Amount> &amount = handIn.byKind[size_t(k)]) {
+            lblKind[k]->caption = MoneyText(*amount);
+            lblKind[k]->alignment = Qt::AlignRight | Qt::AlignVCenter;
         }
-    }
-    lblMontant->caption = MoneyText(total);
-    print = total > Amount();
+    lblMontant->caption = MoneyText(handIn.total);
+    print = handIn.total > Amount();
     // The general line adds up the lines printed, and only those.
     if (print) {
-        m_total += total;
-        for (int k = 0; k < 5; ++k)
-            m_kind[k] += byKind[k];
+        m_total += handIn.total;
+        for (int k = 0; k < PaymentKinds; ++k)
+            m_kind[k] += handIn.byKind[size_t(k)].value_or(Amount());
     }
 }
 

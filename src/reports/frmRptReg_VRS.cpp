@@ -1,6 +1,5 @@
 #include "reports/frmRptReg_VRS.h"
-#include "rules/Stock.h"
-#include "rules/Lookups.h"
+#include "rules/PaymentsRegister.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -179,31 +178,16 @@ void TfrmRptReg_VRS::FillPaymentsRegisterLines()
     auto add = [&](qint64 id, int num, const QString &text, Amount amount) {
         lines.append({qlonglong(id), num, registerText(text), QVariant::fromValue(amount)});
     };
-    auto ofDay = [&](const QString &sql, const QString &param) {
-        Query q(DM->db(), sql);
-        q.setParam(param, DateJ);
-        return q.open();
-    };
+    const PaymentsRegisterSums sums = PaymentsRegisterOf(DM->db(), DateJ);
     add(-2, 1, QStringLiteral("VERSEMENTS POMPISTES"), Amount());
-    // Attendants hand in by group; a group reads as its attendants' names.
-    DataSet a = ofDay(QStringLiteral("SELECT ID_GRP_POMPISTE AS ID_POMPISTE, SUM(MONTANT) AS T_VCR FROM VCR_P "
-                                     "WHERE DATE_VCR=:DATE_VCR GROUP BY ID_GRP_POMPISTE"),
-                      QStringLiteral("DATE_VCR"));
-    for (a.first(); !a.eof(); a.next()) {
-        const qint64 group = a.field(QStringLiteral("ID_POMPISTE")).asInteger();
-        add(group, 2, Lookups(DM->db()).AttendantGroupLabel(int(group)), a.field(QStringLiteral("T_VCR")).asAmount());
-    }
+    for (const RegisterSum &group : sums.attendantGroups)
+        add(group.id, 2, group.name, group.amount);
     add(-2, 3, QStringLiteral("VERSEMENTS CLIENTS"), Amount());
-    DataSet c = ofDay(QStringLiteral("SELECT A.ID_CLIENT, NOM,         SUM(MONTANT) AS T_VCR FROM FVCR A "
-                                     "LEFT JOIN FCL B ON A.ID_CLIENT=B.ID_CLIENT WHERE DATE_VCR=:DATE_VCR GROUP BY A.ID_CLIENT, NOM"),
-                      QStringLiteral("DATE_VCR"));
-    for (c.first(); !c.eof(); c.next())
-        add(c.field(QStringLiteral("ID_CLIENT")).asInteger(), 4, c.field(QStringLiteral("NOM")).asString().trimmed(),
-            c.field(QStringLiteral("T_VCR")).asAmount());
+    for (const RegisterSum &customer : sums.customers)
+        add(customer.id, 4, customer.name, customer.amount);
     add(-2, 5, QStringLiteral("ACOMPTES ET DEPENSES"), Amount());
-    DataSet e = ofDay(QStringLiteral("SELECT LIBELLE, MONTANT FROM FDEP WHERE DATE_DEP=:DATE_DEP"), QStringLiteral("DATE_DEP"));
-    for (e.first(); !e.eof(); e.next())
-        add(-1, 10, e.field(QStringLiteral("LIBELLE")).asString().trimmed(), e.field(QStringLiteral("MONTANT")).asAmount());
+    for (const RegisterSum &expense : sums.expenses)
+        add(expense.id, 10, expense.name, expense.amount);
     m_lines = DataSet({{QStringLiteral("ID_POMPISTE"), FieldKind::Integer},
                        {QStringLiteral("NUM"), FieldKind::Integer},
                        {QStringLiteral("LIBELLE"), FieldKind::Text, 0, 40},
@@ -310,40 +294,18 @@ void TfrmRptReg_VRS::bdLineBeforePrint(bool &printBand)
     m_voucherHeight = 0;
     bdTermes->enabled = false;
     m_attendantBlock = num == 2;
-    m_cash = DataSet();
-    m_vouchers = DataSet();
+    m_payments = GroupDayPayments();
 
-    auto query = [&](const QString &sql, std::initializer_list<std::pair<const char *, QVariant>> params) {
-        Query q(DM->db(), sql);
-        for (const auto &[name, value] : params)
-            q.setValue(QLatin1String(name), value);
-        return q.open();
-    };
     if (num == 2) {
-        // A group's cash in the order it was handed in, its vouchers by kind at the amount
-        // recorded, its deferred payments named after their account.
-        m_cash = query(QStringLiteral("SELECT MONTANT FROM VCR_P WHERE ID_GRP_POMPISTE=:ID_GRP AND TYPE_VCR=0 AND DATE_VCR=:DATE_VCR "
-                                      "ORDER BY NUM_VCR, ID_VCR"),
-                       {{"ID_GRP", id}, {"DATE_VCR", DateJ}});
-        m_paymentCount = m_cash.recordCount();
-        m_vouchers = query(QStringLiteral("SELECT I.ID_TAC, T.VALEUR AS VAL_TAC, SUM(P.MONTANT) AS MT_TAC FROM VCR_P P "
-                                          "LEFT JOIN F_VCR_P_INFOS I ON I.ID_VCR=P.ID_VCR LEFT JOIN T_TAC T ON T.ID_TAC=I.ID_TAC "
-                                          "WHERE P.ID_GRP_POMPISTE=:ID_GRP AND P.TYPE_VCR=1 AND P.DATE_VCR=:DATE_VCR "
-                                          "GROUP BY I.ID_TAC, T.VALEUR ORDER BY I.ID_TAC, T.VALEUR"),
-                           {{"ID_GRP", id}, {"DATE_VCR", DateJ}});
-        if (!m_vouchers.isEmpty())
+        m_payments = GroupDayPaymentsOf(DM->db(), id, DateJ);
+        m_paymentCount = int(m_payments.cash.size());
+        if (!m_payments.vouchers.isEmpty())
             m_voucherHeight = 50;
-        qTermes.open(query(QStringLiteral("SELECT P.MONTANT, T.LIBELLE FROM VCR_P P LEFT JOIN F_VCR_P_INFOS I ON I.ID_VCR=P.ID_VCR "
-                                          "LEFT JOIN T_TERME T ON T.ID_TERME=I.ID_TERME "
-                                          "WHERE P.ID_GRP_POMPISTE=:ID_GRP AND P.TYPE_VCR=2 AND P.DATE_VCR=:DATE_VCR "
-                                          "ORDER BY P.NUM_VCR, P.ID_VCR"),
-                           {{"ID_GRP", id}, {"DATE_VCR", DateJ}}));
+        qTermes.open(m_payments.terms);
         bdTermes->enabled = !qTermes.dataSet().isEmpty();
     } else if (num == 4) {
-        m_cash = query(QStringLiteral("SELECT MONTANT FROM FVCR WHERE (ID_CLIENT=:ID_CLIENT) AND       (CHQ=:CHQ) AND       "
-                                      "(DATE_VCR=:DATE_VCR)"),
-                       {{"ID_CLIENT", id}, {"CHQ", 0}, {"DATE_VCR", DateJ}});
-        m_paymentCount = m_cash.recordCount();
+        m_payments.cash = CustomerDayCash(DM->db(), id, DateJ);
+        m_paymentCount = int(m_payments.cash.size());
     }
     // An attendant or a customer without cash that day prints neither line nor block.
     if (block)
@@ -378,10 +340,9 @@ void TfrmRptReg_VRS::bdPaymentsBeforePrint()
         e->rect.moveTop(voucherTop + offset);
         e->enabled = m_voucherHeight > 0;
     }
-    m_cash.first();
-    for (int k = 1; k <= PaymentCells && !m_cash.eof(); ++k, m_cash.next()) {
+    for (int k = 1; k <= PaymentCells && k <= m_payments.cash.size(); ++k) {
         ShowText(r, QStringLiteral("lNum_"), k, QString::number(k) + QStringLiteral(" - "));
-        ShowText(r, QStringLiteral("dbMt_"), k, MoneyText(m_cash.field(QStringLiteral("MONTANT")).asAmount()));
+        ShowText(r, QStringLiteral("dbMt_"), k, MoneyText(m_payments.cash[k - 1]));
     }
     for (const QString &prefix : {QStringLiteral("lTac_"), QStringLiteral("dbTac_")})
         for (int k = 1; k <= VoucherValues; ++k)
@@ -391,19 +352,13 @@ void TfrmRptReg_VRS::bdPaymentsBeforePrint()
             }
     if (!m_attendantBlock)
         return;
-    if (m_vouchers.isEmpty())
+    if (m_payments.vouchers.isEmpty())
         lTermes->rect.moveTop(voucherTop);
-    Amount total;
-    int k = 0;
-    for (m_vouchers.first(); !m_vouchers.eof(); m_vouchers.next()) {
-        const Amount amount = m_vouchers.field(QStringLiteral("MT_TAC")).asAmount();
-        total += amount;
-        if (++k > VoucherValues)
-            continue;
-        ShowText(r, QStringLiteral("lTac_"), k, MoneyText(m_vouchers.field(QStringLiteral("VAL_TAC")).asAmount()));
-        ShowText(r, QStringLiteral("dbTac_"), k, MoneyText(amount));
+    for (int k = 1; k <= VoucherValues && k <= m_payments.vouchers.size(); ++k) {
+        ShowText(r, QStringLiteral("lTac_"), k, MoneyText(m_payments.vouchers[k - 1].value));
+        ShowText(r, QStringLiteral("dbTac_"), k, MoneyText(m_payments.vouchers[k - 1].amount));
     }
-    dbTotalTacs->caption = MoneyText(total);
+    dbTotalTacs->caption = MoneyText(m_payments.vouchersTotal);
 }
 
 void TfrmRptReg_VRS::bdTermesBeforePrint()
@@ -425,29 +380,15 @@ void TfrmRptReg_VRS::bdSummaryBeforePrint()
     for (int i = 1; i <= 3; ++i)
         SwitchOn(r, QStringLiteral("hStock_"), i, n > i);
 
-    Query out(DM->db(), QStringLiteral("SELECT SUM(I.QTE) AS TOT_VENTE FROM F_INDEX I JOIN T_CPT M ON M.ID_CPT=I.ID_CPT "
-                                       "JOIN T_CUVE T ON T.ID_CUVE=M.ID_CUVE WHERE I.DATE_IDX=:DATE_IDX AND T.ID_CARB=:ID_CARB"));
-    Query in(DM->db(), QStringLiteral("SELECT SUM(B.QTE) AS TOT_APPRO FROM FDET_H B JOIN FENT_H A ON A.ID_FACT=B.ID_FACT "
-                                      "WHERE B.TYPE_ART=0 AND B.ID_ART=:ID_CARB AND A.DFACT=:DATE_D"));
     int a = 0;
     for (fuels.first(); !fuels.eof() && a < FuelRows; fuels.next()) {
         ++a;
-        const qint64 fuel = fuels.field(QStringLiteral("ID_CARB")).asInteger();
-        const qint64 opening = Stock(DM->db()).FuelStockAt(int(fuel), DateJ.addDays(-1));
-        out.setParam(QStringLiteral("DATE_IDX"), DateJ);
-        out.setParam(QStringLiteral("ID_CARB"), fuel);
-        const qint64 sold = IntOrZero(out.open(), QStringLiteral("TOT_VENTE"));
-        in.setParam(QStringLiteral("ID_CARB"), fuel);
-        in.setParam(QStringLiteral("DATE_D"), DateJ);
-        // Purchase lines are in hectolitres.
-        const qint64 delivered = (SumOrZero(in.open(), QStringLiteral("TOT_APPRO")) * Amount(100)).integerPart();
+        const FuelDayStock day = FuelDayStockOf(DM->db(), fuels.field(QStringLiteral("ID_CARB")).asInteger(), DateJ);
         ShowText(r, QStringLiteral("lCarb_"), a, fuels.field(QStringLiteral("LIBELLE")).asString().trimmed());
-        ShowText(r, QStringLiteral("lSI_"), a, PlainInt(opening));
-        ShowText(r, QStringLiteral("lAppro_"), a, PlainInt(delivered));
-        ShowText(r, QStringLiteral("lOut_"), a, PlainInt(sold));
-        // The stock at the end of the day as the stock card counts it: the day's
-        // adjustments included.
-        ShowText(r, QStringLiteral("lSF_"), a, PlainInt(Stock(DM->db()).FuelStockAt(int(fuel), DateJ)));
+        ShowText(r, QStringLiteral("lSI_"), a, PlainInt(day.opening));
+        ShowText(r, QStringLiteral("lAppro_"), a, PlainInt(day.delivered));
+        ShowText(r, QStringLiteral("lOut_"), a, PlainInt(day.sold));
+        ShowText(r, QStringLiteral("lSF_"), a, PlainInt(day.closing));
     }
 }
 

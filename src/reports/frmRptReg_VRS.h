@@ -7,6 +7,7 @@
 #pragma once
 
 #include "kernel/db/DataSet.h"
+#include "rules/PaymentsRegister.h"
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
 
@@ -63,7 +64,6 @@ private:
     bool m_attendantBlock = false;
     rpt::DataSetSource qLines;
     rpt::DataSetSource qTermes;
-    DataSet m_cash;
-    DataSet m_vouchers;
+    GroupDayPayments m_payments;  // the line's payments by kind
     void layOutPumps();
 };

@@ -1,4 +1,5 @@
 #include "reports/frmRptSit_Livraison.h"
+#include "rules/Hectolitres.h"
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -145,7 +146,7 @@ void TfrmRptSit_Livraison::bdDetailBeforePrint()
     const bool hasFuel = !row.field(QStringLiteral("ID_CARB")).isNull();
     const qint64 fuel = row.field(QStringLiteral("ID_CARB")).asInteger();
     // Hectolitres printed as whole litres: the decimals are cut.
-    const qint64 quantity = (row.field(QStringLiteral("QTE")).asAmount() * Amount(100)).integerPart();
+    const qint64 quantity = LitresOfHectolitres(row.field(QStringLiteral("QTE")).asAmount()).integerPart();
     for (int k = 1; k <= std::min<int>(int(m_fuels.size()), FuelColumns); ++k) {
         if (!RunColumn(r, QStringLiteral("dbNbL_"), k))
             continue;

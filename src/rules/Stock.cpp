@@ -1,4 +1,5 @@
 #include "rules/Stock.h"
+#include "rules/Hectolitres.h"
 
 #include "rules/Reading.h"
 
@@ -31,7 +32,7 @@ struct FuelMoves {
     }
     // The stock in whole litres: the sums are rounded as a whole, never day by day, a half
     // going to the even neighbour.
-    qint64 stock() const { return adjusted.wholeHalfEven() + (bought * Amount(100)).integerPart() - sold; }
+    qint64 stock() const { return adjusted.wholeHalfEven() + LitresOfHectolitres(bought).integerPart() - sold; }
 };
 
 // The fuel's current tanks carry their whole history: meters and adjustments count
@@ -187,7 +188,7 @@ void Stock::RecountFuelStock(const Progress &progress)
     for (tanks.first(); !tanks.eof(); tanks.next()) {
         const qint64 tank = tanks.field(QStringLiteral("ID_CUVE")).asInteger();
         // Purchase lines are in hectolitres.
-        const Amount stock = sumOf(purchases, "ID_CUVE", tank) * Amount(100) + sumOf(adjustments, "ID_CUVE", tank)
+        const Amount stock = LitresOfHectolitres(sumOf(purchases, "ID_CUVE", tank)) + sumOf(adjustments, "ID_CUVE", tank)
                              - sumOf(sales, "ID_CUVE", tank);
         update.setParam(QStringLiteral("QT_ST"), stock);
         update.setParam(QStringLiteral("ID_CUVE"), tank);

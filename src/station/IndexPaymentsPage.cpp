@@ -898,7 +898,7 @@ void TIndexPaymentsPage::LoadMoneyGrid()
 
 void TIndexPaymentsPage::LoadGroupMoney(int group, const QDate &day)
 {
-    CountedMoney = Amount(ShowMoneyCounts(grdMoney_P, MoneyCounts(DM->db(), group, day)));
+    CountedMoney = ShowMoneyCounts(grdMoney_P, MoneyCounts(DM->db(), group, day));
     lTotChq->setText(FormatAmount(CountedMoney));
     ShowMoneyLine();
     if (grdMoney_P->rowCount() > 0)

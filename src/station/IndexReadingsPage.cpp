@@ -224,8 +224,10 @@ void TIndexReadingsPage::LoadMeterDay(int meter, const QDate &day)
         cmbPpiste[k]->setKeyValue(s.group);
     }
     lNbLitre_Idx->setText(QString::number(shown.litres()));
-    // The price as the box holds it, to its 2 decimals.
-    lTotIdx_Idx->setText(FormatAmount(edPVente->AsCurrency() * Amount(shown.litres())));
+    // The day's litres at the price as the box holds it, to its 2 decimals.
+    MeterReadings atShownPrice = shown;
+    atShownPrice.price = edPVente->AsCurrency();
+    lTotIdx_Idx->setText(FormatAmount(atShownPrice.amount()));
     IndexEditMode = QStringLiteral("B");
     emit stateChanged();
 }

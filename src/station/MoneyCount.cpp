@@ -1,5 +1,7 @@
 #include "station/MoneyCount.h"
 
+#include "rules/MoneyTotal.h"
+
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/db/Query.h"
@@ -31,33 +33,32 @@ void FillMoneyGrid(QTableWidget *grid)
     }
 }
 
-qint64 ShowMoneyCounts(QTableWidget *grid, const QHash<qint64, qint64> &counts)
+Amount ShowMoneyCounts(QTableWidget *grid, const QHash<qint64, qint64> &counts)
 {
     for (int r = 0; r < grid->rowCount(); ++r)
         grid->item(r, 2)->setText(QStringLiteral("0"));
-    qint64 money = 0;
+    QVector<MoneyPieces> shown;
     for (int r = 0; r < grid->rowCount(); ++r) {
         const QString id = grid->item(r, 3)->text();
         const QString value = grid->item(r, 4)->text();
         if (!IsNumeric(id) || !IsNumeric(value))
             continue;
         if (const auto count = counts.constFind(id.toLongLong()); count != counts.cend()) {
-            const qint64 n = *count;
-            grid->item(r, 2)->setText(QString::number(n));
-            money += n * value.toLongLong();
+            grid->item(r, 2)->setText(QString::number(*count));
+            shown.append({*count, value.toLongLong()});
         }
     }
-    return money;
+    return MoneyOf(shown);
 }
 
-qint64 MoneyOfGrid(const QTableWidget *grid)
+Amount MoneyOfGrid(const QTableWidget *grid)
 {
-    qint64 money = 0;
+    QVector<MoneyPieces> typed;
     for (int r = 0; r < grid->rowCount(); ++r) {
         const QString count = grid->item(r, 2)->text().trimmed();
         const QString value = grid->item(r, 4)->text();
         if (IsNumeric(count) && IsNumeric(value))
-            money += Amount::fromText(count).integerPart() * value.toLongLong();
+            typed.append({Amount::fromText(count).integerPart(), value.toLongLong()});
     }
-    return money;
+    return MoneyOf(typed);
 }

@@ -3,6 +3,8 @@
 // count of a group and day beside each.
 #pragma once
 
+#include "kernel/Amount.h"
+
 #include <QHash>
 
 class QTableWidget;
@@ -11,7 +13,7 @@ class QTableWidget;
 // (both hidden); one row per denomination of T_TYPE_MONEY.
 void FillMoneyGrid(QTableWidget *grid);
 // Every count back to "0", then `counts` (a group's counts of a day as MoneyCounts reads
-// them); returns the money they make (count x value summed, whole numbers).
-qint64 ShowMoneyCounts(QTableWidget *grid, const QHash<qint64, qint64> &counts);
+// them); returns the money they make (MoneyOf).
+Amount ShowMoneyCounts(QTableWidget *grid, const QHash<qint64, qint64> &counts);
 // The money the grid's counts make, over the rows whose count and value are numbers.
-qint64 MoneyOfGrid(const QTableWidget *grid);
+Amount MoneyOfGrid(const QTableWidget *grid);

@@ -1,4 +1,5 @@
 #include "station/frmAddArt_Quick.h"
+#include "rules/Hectolitres.h"
 
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
@@ -108,7 +109,7 @@ void TfrmAddArt_Quick::grdCarbDblClick()
     qte.IdCuve = 0;
     qte.Qty = Amount(1);
     qte.OldQty = Amount();
-    const Amount perHectolitre = fuels.field(QStringLiteral("P_HA")).asAmount() * Amount(100);
+    const Amount perHectolitre = fuels.field(QStringLiteral("P_HA")).asAmount() * LitresPerHectolitre;
     qte.Price = perHectolitre;
     qte.PurchasePrice = perHectolitre;
     qte.TvaRate = Amount(qint64(fuels.field(QStringLiteral("TVA")).asAmount().wholeHalfEven()));

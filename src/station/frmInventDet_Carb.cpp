@@ -1,6 +1,6 @@
 #include "station/frmInventDet_Carb.h"
+#include "rules/FuelInventory.h"
 #include "rules/Stock.h"
-#include "rules/Lookups.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Command.h"
@@ -22,14 +22,12 @@
 #include "station/frmMvtStk_Carb.h"
 
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <vector>
 
 REGISTER_WINDOW("mnInventDet_Carb", TfrmInventDet_Carb);
 
@@ -197,7 +195,7 @@ QString TfrmInventDet_Carb::BalanceText(Amount litres)
 
 namespace {
 
-// The time of day of the build, read anew for each row that carries it.
+// The time of day of the build, to the second.
 QTime BuildTime()
 {
     const QTime now = TimeNow();
@@ -240,132 +238,35 @@ void TfrmInventDet_Carb::BuildStockCard()
     BuiltFuelLabel = cmbCarb->currentText();
     BuiltFrom = from;
     BuiltTo = to;
-    TotalIn = TotalOut = Amount();
+    TotalIn = TotalOut = Closing = Amount();
 
-    struct Row {
-        qint64 id;
-        QDate date;
-        QTime time;
-        QString piece, label;
-        Amount in, out, moneyIn, moneyOut;
-    };
-    std::vector<Row> rows;
-    qint64 counter = 0;
-    const auto add = [&](const QDate &date, const QTime &time, const QString &piece, const QString &label, Amount in,
-                         Amount out, Amount moneyIn, Amount moneyOut) {
-        // A meter's label with a long group name would not fit the column.
-        rows.push_back({counter++, date, time, piece, label.left(LabelLength), in, out, moneyIn, moneyOut});
-    };
-    // Each group's rows are numbered after a gap.
-    const auto startGroup = [&](const QString &text, int count) {
-        ++counter;
-        infos.lInfos->setText(text);
+    const auto startGroup = [&](StockCardGroup group, int count) {
+        switch (group) {
+        case StockCardGroup::Adjustments: infos.lInfos->setText(QStringLiteral("Mouvements des stocks ... Patientez SVP")); break;
+        case StockCardGroup::Purchases: infos.lInfos->setText(QStringLiteral("Factures d'achat ... Patientez SVP")); break;
+        case StockCardGroup::Readings: infos.lInfos->setText(QStringLiteral("I n d e x ... Patientez SVP")); break;
+        }
         infos.pBar->setRange(0, std::max(count, 1));
         infos.pBar->setValue(0);
         infos.pBar->show();
         TfrmInfos::ProcessMessages();
     };
-
     const QDate dayBefore = from.addDays(-1);
-    const Amount opening = OpeningStock(fuel, dayBefore);
-    if (!opening.isZero())
-        add(dayBefore, BuildTime(), QString(), QStringLiteral("Stock au ") + DateToStr(dayBefore),
-            opening.isNegative() ? Amount() : opening, opening.isNegative() ? -opening : Amount(), Amount(), Amount());
-
-    Query adjustments(DM->db(), QStringLiteral("SELECT * FROM MVT_STK_CARB WHERE (DATE_MVT BETWEEN :DATE_D AND :DATE_F) AND       ")
-                                    + TanksOfFuel);
-    adjustments.setParam(QStringLiteral("DATE_D"), from);
-    adjustments.setParam(QStringLiteral("DATE_F"), to);
-    adjustments.setParam(QStringLiteral("ID_CARB"), fuel);
-    DataSet moves = adjustments.open();
-    startGroup(QStringLiteral("Mouvements des stocks ... Patientez SVP"), moves.recordCount());
-    for (moves.first(); !moves.eof(); moves.next()) {
-        const Amount litres = moves.field(QStringLiteral("QTE")).asAmount();
-        add(moves.field(QStringLiteral("DATE_MVT")).asDate(), BuildTime(),
-            QStringLiteral("S") + moves.field(QStringLiteral("ID_MVT")).asString(), moves.field(QStringLiteral("LIBELLE")).asString(),
-            litres > Amount() ? litres : Amount(), litres > Amount() ? Amount() : -litres, Amount(), Amount());
-        infos.StepIt();
-    }
-
-    Query purchases(DM->db(), QStringLiteral("SELECT NOFACT, DFACT, HFACT,        ID_FOUR, QTE, P_UNIT FROM FDET_H A "
-                                             "LEFT JOIN FENT_H B ON A.ID_FACT=B.ID_FACT WHERE (TYPE_ART=:TYPE_ART) AND "
-                                             "      (ID_ART=:ID_ART) AND       (DFACT BETWEEN :DATE_D AND :DATE_F) "));
-    purchases.setParam(QStringLiteral("TYPE_ART"), 0);
-    purchases.setParam(QStringLiteral("ID_ART"), fuel);
-    purchases.setParam(QStringLiteral("DATE_D"), from);
-    purchases.setParam(QStringLiteral("DATE_F"), to);
-    DataSet lines = purchases.open();
-    startGroup(QStringLiteral("Factures d'achat ... Patientez SVP"), lines.recordCount());
-    Query supplier(DM->db(), QStringLiteral("SELECT NOM FROM FFR WHERE ID_FOUR=:ID_FOUR"));
-    QHash<qint64, QString> suppliers;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const qint64 supplierId = lines.field(QStringLiteral("ID_FOUR")).asInteger();
-        auto name = suppliers.find(supplierId);
-        if (name == suppliers.end()) {
-            supplier.setParam(QStringLiteral("ID_FOUR"), supplierId);
-            const DataSet found = supplier.open();
-            name = suppliers.insert(supplierId, found.isEmpty() ? QStringLiteral("????") : found.field(QStringLiteral("NOM")).asString());
-        }
-        // Purchase lines are in hectolitres.
-        const Amount litres = lines.field(QStringLiteral("QTE")).asAmount() * Amount(100);
-        add(lines.field(QStringLiteral("DFACT")).asDate(), lines.field(QStringLiteral("HFACT")).asTime(),
-            QStringLiteral("H") + lines.field(QStringLiteral("NOFACT")).asString().trimmed(), *name,
-            litres > Amount() ? litres : Amount(), litres > Amount() ? Amount() : -litres, Amount(), Amount());
-        infos.StepIt();
-    }
-
-    // In the order they were entered.
-    Query readings(DM->db(), QStringLiteral("SELECT I.ID_INDEX, I.DATE_IDX, I.TIME_IDX, I.QTE, I.ID_GRP_POMPISTE, I.ID_CPT FROM ")
-                                 + Stock::FuelReadings
-                                 + QStringLiteral(" WHERE I.DATE_IDX BETWEEN :DATE_D AND :DATE_F ORDER BY I.ID_INDEX+0"));
-    readings.setParam(QStringLiteral("DATE_D"), from);
-    readings.setParam(QStringLiteral("DATE_F"), to);
-    readings.setParam(QStringLiteral("ID_CARB"), fuel);
-    DataSet sales = readings.open();
-    startGroup(QStringLiteral("I n d e x ... Patientez SVP"), sales.recordCount());
-    // A meter and a group are looked up once for the whole card.
-    QHash<qint64, QString> meters, groups;
-    const auto label = [](QHash<qint64, QString> &known, qint64 id, QString (Lookups::*lookup)(int)) {
-        auto l = known.find(id);
-        if (l == known.end())
-            l = known.insert(id, (Lookups(DM->db()).*lookup)(int(id)));
-        return *l;
-    };
-    for (sales.first(); !sales.eof(); sales.next()) {
-        const Amount litres = sales.field(QStringLiteral("QTE")).asAmount();
-        const Amount out = litres > Amount() ? litres : Amount();
-        const Amount in = litres > Amount() ? Amount() : -litres;
-        add(sales.field(QStringLiteral("DATE_IDX")).asDate(), sales.field(QStringLiteral("TIME_IDX")).asTime(),
-            QStringLiteral("V") + sales.field(QStringLiteral("ID_INDEX")).asString(),
-            label(meters, sales.field(QStringLiteral("ID_CPT")).asInteger(), &Lookups::MeterLabel) + QStringLiteral(" - ")
-                + label(groups, sales.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger(), &Lookups::AttendantGroupLabel),
-            in, out, in, out);
-        infos.StepIt();
-    }
-
-    // The running balance in the card's order, in one pass: by date, time of day (none
-    // first), then as the rows were made.
-    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
-        if (a.date != b.date)
-            return a.date < b.date;
-        if (a.time != b.time)
-            return !a.time.isValid() || (b.time.isValid() && a.time < b.time);
-        return a.id < b.id;
-    });
+    const FuelStockCard built = ReadFuelStockCard(DM->db(), fuel, from, to, OpeningStock(fuel, dayBefore), BuildTime(),
+                                                  {startGroup, [&] { infos.StepIt(); }});
+    TotalIn = built.totals.in;
+    TotalOut = built.totals.out;
+    Closing = built.totals.closing();
 
     // The card's rows stay this window's, in memory: no other build ever sees them and
     // this one sees no other's, whatever the user names.
     QVector<QVector<QVariant>> card;
-    card.reserve(qsizetype(rows.size()));
-    Amount balance;
-    for (const Row &r : rows) {
-        balance += r.in - r.out;
-        TotalIn += r.in;
-        TotalOut += r.out;
-        card.append({r.id, r.date, r.time.isValid() ? QVariant(r.time) : QVariant(), r.piece.left(PieceLength), r.label,
-                     QVariant::fromValue(r.moneyIn), QVariant::fromValue(r.moneyOut), QVariant(), QVariant(),
-                     QVariant::fromValue(r.in), QVariant::fromValue(r.out), QVariant::fromValue(balance)});
-    }
+    card.reserve(built.rows.size());
+    for (const StockCardRow &r : built.rows)
+        // A meter's label with a long group name would not fit the column.
+        card.append({r.id, r.date, r.time.isValid() ? QVariant(r.time) : QVariant(), r.piece.left(PieceLength),
+                     r.label.left(LabelLength), QVariant::fromValue(r.moneyIn), QVariant::fromValue(r.moneyOut), QVariant(),
+                     QVariant(), QVariant::fromValue(r.in), QVariant::fromValue(r.out), QVariant::fromValue(r.balance)});
     DataSet shown({{QStringLiteral("ID_INV"), FieldKind::Integer},
                    {QStringLiteral("DATE_INV"), FieldKind::Date},
                    {QStringLiteral("TIME_INV"), FieldKind::Time},
@@ -393,7 +294,7 @@ void TfrmInventDet_Carb::ShowTotals()
 {
     pnlTotDb->setText(FormatAmount(TotalIn));
     pnlTotCr->setText(FormatAmount(TotalOut));
-    pnlStock->setText(FormatAmount(TotalIn - TotalOut));
+    pnlStock->setText(FormatAmount(Closing));
 }
 
 void TfrmInventDet_Carb::btnPrintClick()

@@ -40,8 +40,8 @@ public:
     QLabel *pnlTotCr;          // litres out
     QLabel *pnlStock;          // in - out
 
-    // Totals of the last build.
-    Amount TotalIn, TotalOut;
+    // Totals of the last build, and the stock at its end.
+    Amount TotalIn, TotalOut, Closing;
     // The fuel of the last build (-1 before the first), its name and the period built:
     // what the print heads the rows with, whatever the boxes hold since.
     qint64 BuiltFuel = -1;

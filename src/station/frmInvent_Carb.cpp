@@ -1,4 +1,5 @@
 #include "station/frmInvent_Carb.h"
+#include "rules/FuelInventory.h"
 #include "rules/Stock.h"
 #include "kernel/Clock.h"
 
@@ -31,21 +32,6 @@ namespace {
 const int ColumnWidths[TfrmInvent_Carb::ColumnCount] = {34, 71, 207, 97, 95, 96, 98};
 const char *const Headers[TfrmInvent_Carb::ColumnCount] = {"N°", "Code", "Désignation", "Stock Initial", "Entrées",
                                                            "Sorties", "Stock final"};
-
-// The sum of one statement over the fuel and the period; 0 when there is nothing to sum.
-Amount PeriodSum(const QString &sql, qint64 fuelId, const QDate &from, const QDate &to)
-{
-    Query q(DM->db(), sql);
-    for (const QString &key : {QStringLiteral("ID_CARB"), QStringLiteral("ID_ART")})
-        if (q.hasParam(key))
-            q.setParam(key, fuelId);
-    if (q.hasParam(QStringLiteral("TYPE_ART")))
-        q.setParam(QStringLiteral("TYPE_ART"), 0);
-    q.setParam(QStringLiteral("DATE_D"), from);
-    q.setParam(QStringLiteral("DATE_F"), to);
-    const DataSet sum = q.open();
-    return sum.isEmpty() ? Amount() : sum.field(QStringLiteral("T_QTE")).asAmount();
-}
 
 } // namespace
 
@@ -161,14 +147,13 @@ bool TfrmInvent_Carb::TitlesOpeningDay(const QDate &)
     return true;
 }
 
-void TfrmInvent_Carb::WriteFuelRow(int row, qint64 number, qint64 fuelId, const QString &label, Amount opening,
-                                   Amount in, Amount out)
+void TfrmInvent_Carb::WriteFuelRow(int row, qint64 number, qint64 fuelId, const QString &label, const FuelPeriodLine &line)
 {
     if (grdInvent->rowCount() <= row)
         grdInvent->setRowCount(row + 1);
     const QString texts[ColumnCount] = {QString::number(number), QString::number(fuelId), label,
-                                        FigureCell(opening), FigureCell(in), FigureCell(out),
-                                        FigureCell(opening + in - out)};
+                                        FigureCell(line.opening), FigureCell(line.in), FigureCell(line.out),
+                                        FigureCell(line.closing())};
     for (int c = 0; c < ColumnCount; ++c) {
         auto *item = grdInvent->item(row, c);
         if (!item) {
@@ -214,26 +199,11 @@ void TfrmInvent_Carb::btnOkClick()
     infos.show();
     TfrmInfos::ProcessMessages();
 
-    const QString adjustmentsIn = QStringLiteral("SELECT SUM(QTE)  AS T_QTE FROM MVT_STK_CARB WHERE (QTE > 0) AND        "
-                                                 "(DATE_MVT BETWEEN :DATE_D AND :DATE_F) AND       ")
-                                  + TanksOfFuel;
-    const QString purchases = QStringLiteral("SELECT SUM(QTE) AS T_QTE FROM FDET_H A LEFT JOIN FENT_H B ON A.ID_FACT=B.ID_FACT "
-                                             "WHERE (ID_ART=:ID_ART) AND       (TYPE_ART=:TYPE_ART) AND       "
-                                             "(DFACT BETWEEN :DATE_D AND :DATE_F)");
-    const QString adjustmentsOut = QStringLiteral("SELECT SUM(QTE)  AS T_QTE FROM MVT_STK_CARB WHERE (QTE < 0) AND        "
-                                                  "(DATE_MVT BETWEEN :DATE_D AND :DATE_F) AND       ")
-                                   + TanksOfFuel;
-    const QString sales = QStringLiteral("SELECT SUM(I.QTE) AS T_QTE FROM ") + Stock::FuelReadings
-                          + QStringLiteral(" WHERE I.DATE_IDX BETWEEN :DATE_D AND :DATE_F");
-
     int written = 0;
     for (int i = 0; i < fuels.recordCount(); ++i) {
         const qint64 id = fuels.fieldAt(i, QStringLiteral("ID_CARB")).asInteger();
-        const Amount opening = OpeningStock(id, from);
-        // Purchase lines are in hectolitres; removals are negative quantities.
-        const Amount in = PeriodSum(adjustmentsIn, id, from, to) + PeriodSum(purchases, id, from, to) * Amount(100);
-        const Amount out = PeriodSum(adjustmentsOut, id, from, to).abs() + PeriodSum(sales, id, from, to);
-        WriteFuelRow(written, written + 1, id, fuels.fieldAt(i, QStringLiteral("LIBELLE")).asString(), opening, in, out);
+        const FuelPeriodLine line = FuelPeriod(DM->db(), id, from, to, OpeningStock(id, from));
+        WriteFuelRow(written, written + 1, id, fuels.fieldAt(i, QStringLiteral("LIBELLE")).asString(), line);
         ++written;
         if (TitlesOpeningDay(from))
             SetOpeningHeader(QStringLiteral("Stk au ") + DateToStr(dayBefore));

@@ -11,6 +11,7 @@
 
 #include <QStyledItemDelegate>
 
+struct FuelPeriodLine;
 class QPushButton;
 class QTableWidget;
 class TPeriodDateBox;
@@ -66,8 +67,7 @@ protected:
 
 private:
     void SetOpeningHeader(const QString &text);
-    void WriteFuelRow(int row, qint64 number, qint64 fuelId, const QString &label, Amount opening, Amount in,
-                      Amount out);
+    void WriteFuelRow(int row, qint64 number, qint64 fuelId, const QString &label, const FuelPeriodLine &line);
 
     bool m_building = false;
 };

@@ -204,7 +204,7 @@ void TfrmMoney_P::ShowAttendants(int group, bool hideSecond)
 void TfrmMoney_P::LoadMoneyCounts()
 {
     CountsAsRead = MoneyCounts(DM->db(), GroupId, Day);
-    Total = Amount(ShowMoneyCounts(grdMoney_V, CountsAsRead));
+    Total = ShowMoneyCounts(grdMoney_V, CountsAsRead);
     lTotal->setText(FormatAmount(Total));
     if (grdMoney_V->rowCount() > 0)
         grdMoney_V->setCurrentCell(0, 2);
@@ -212,7 +212,7 @@ void TfrmMoney_P::LoadMoneyCounts()
 
 void TfrmMoney_P::RecomputeMoneyTotal()
 {
-    Total = Amount(MoneyOfGrid(grdMoney_V));
+    Total = MoneyOfGrid(grdMoney_V);
     lTotal->setText(FormatAmount(Total));
 }
 

@@ -1,4 +1,6 @@
 #include "station/frmQte_Carb.h"
+#include "rules/FuelInventory.h"
+#include "rules/Hectolitres.h"
 #include "forms/Widgets.h"
 
 #include "controls/Gradient.h"
@@ -118,8 +120,8 @@ void TfrmQte_Carb::btnOkClick()
         return;
     }
     // The quantity is in hectolitres; its fraction counts against the room left too.
-    const Amount litres = qty * Amount(100) * Amount(Sign);
-    if (Amount(TankVolume) < Amount(TankStock) + litres - OldQty) {
+    const Amount litres = LitresOfHectolitres(qty) * Amount(Sign);
+    if (OverfillsTank(Amount(TankVolume), Amount(TankStock), OldQty, litres)) {
         ShowInfo(QStringLiteral("La capacité de la cuve est dépassée !"));
         edQte->setFocus();
         return;
