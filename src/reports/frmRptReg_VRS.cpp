@@ -4,6 +4,7 @@
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
+#include "kernel/Globals.h"
 #include "kernel/WaitCursor.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
@@ -433,7 +434,7 @@ void TfrmRptReg_VRS::bdSummaryBeforePrint()
     for (fuels.first(); !fuels.eof() && a < FuelRows; fuels.next()) {
         ++a;
         const qint64 fuel = fuels.field(QStringLiteral("ID_CARB")).asInteger();
-        const qint64 opening = Stock(DM->db()).FuelStockAt(int(fuel), DateJ.addDays(-1));
+        const qint64 opening = Stock(DM->db()).FuelStockAt(int(fuel), DateJ.addDays(-1), ExerciseYear);
         out.setParam(QStringLiteral("DATE_IDX"), DateJ);
         out.setParam(QStringLiteral("ID_CARB"), fuel);
         const qint64 sold = IntOrZero(out.open(), QStringLiteral("TOT_VENTE"));
@@ -447,7 +448,7 @@ void TfrmRptReg_VRS::bdSummaryBeforePrint()
         ShowText(r, QStringLiteral("lOut_"), a, PlainInt(sold));
         // The stock at the end of the day as the stock card counts it: the day's
         // adjustments included.
-        ShowText(r, QStringLiteral("lSF_"), a, PlainInt(Stock(DM->db()).FuelStockAt(int(fuel), DateJ)));
+        ShowText(r, QStringLiteral("lSF_"), a, PlainInt(Stock(DM->db()).FuelStockAt(int(fuel), DateJ, ExerciseYear)));
     }
 }
 

@@ -4,15 +4,16 @@
 // and the difference, for the day and for each group, and the group's counted money beside
 // its difference.
 //
-//   StationDay day(DM->db(), Today());
-//   MeterReadings readings = day.LoadMeter(11);          // makes the day's rows when missing
+//   StationDay day(DM->db(), shownDay);
+//   MeterReadings readings = day.LoadMeter(stamp, 11);   // makes the day's rows when missing
 //   readings.shifts[0].newReading = 1200;
-//   day.PostMeter(11, readings);                    // DayRefusal when a rule refuses
+//   day.PostMeter(stamp, 11, readings);             // DayRefusal when a rule refuses
 //   const DayFigures group = day.GroupFigures(2);   // sales, payments, difference
 //   StationDay::MoneyLeft(counted, group);          // the line below the money count
 #pragma once
 
 #include "rules/Refusal.h"
+#include "rules/Stamp.h"
 #include "kernel/Amount.h"
 #include "kernel/db/RowWrite.h"
 
@@ -115,19 +116,21 @@ public:
     // The price with tax of the fuel of a tank, to 4 decimals; 0 for a missing tank or fuel.
     Amount FuelPriceWithTax(int tank) const;
 
-    // The meter's day, its missing shift rows made first (the three together, committed);
-    // a day already begun is only read. A meter deleted meanwhile gives empty shifts.
-    MeterReadings LoadMeter(int meter);
+    // The meter's day, its missing shift rows made first (the three together, committed,
+    // timed and signed by the stamp); a day already begun is only read. A meter deleted
+    // meanwhile gives empty shifts.
+    MeterReadings LoadMeter(const Stamp &stamp, int meter);
     // The refusals of a posting, in the order the user meets them: a reading the column
     // cannot hold or that is negative, a shift with litres (new reading above the old
     // one; its `litres` are not read) and no group, the same group
     // on the three shifts, a new reading below its old one. Throws DayRefusal.
     static void CheckReadings(const std::array<ShiftReading, 3> &shifts);
-    // Checks, then writes the three shifts with their litres as one unit at `price`. A
+    // Checks, then writes the three shifts with their litres as one unit at `price`, timed
+    // and signed by the stamp. A
     // shift row another station changed since it was read (`asRead`) refuses the whole
     // posting (RowChangedElsewhere). Returns whether the unit was stored (a failure was
     // shown and rolled back); the shifts' litres are set to what was posted.
-    bool PostMeter(int meter, std::array<ShiftReading, 3> &shifts, const Amount &price);
+    bool PostMeter(const Stamp &stamp, int meter, std::array<ShiftReading, 3> &shifts, const Amount &price);
     // What a posting compares of a shift row: where the row sits and its figures.
     static const QStringList ReadingColumns;
     // Deletes one reading row (the fuel's stock follows through the table's triggers); a
@@ -147,11 +150,12 @@ public:
     // DayRefusal; a payment of no amount passes (it is deleted or never written).
     static void CheckPayment(const GroupPayment &payment, bool whole);
     // Writes payments of the group, all in one unit: a new one with its number and
-    // particulars, a stored one with its new amount and particulars, a stored one of no
+    // particulars (timed and signed by the stamp), a stored one with its new amount and
+    // particulars, a stored one of no
     // amount deleted with them. A new payment of no amount writes nothing. A stored one
     // another station changed or deleted since it was read refuses them all. Returns
     // whether the unit was stored (a failure was shown and rolled back).
-    bool SavePayments(int group, const QList<GroupPayment> &payments);
+    bool SavePayments(const Stamp &stamp, int group, const QList<GroupPayment> &payments);
     // What a save compares of a stored payment's row (its particulars aside).
     static const QStringList PaymentColumns;
     // Deletes a stored payment with its particulars, if any; a payment another station
@@ -171,9 +175,9 @@ public:
 
 private:
     // One payment's writes, inside the unit of SavePayments.
-    void WritePayment(int group, const GroupPayment &payment);
+    void WritePayment(const Stamp &stamp, int group, const GroupPayment &payment);
     Amount SumOf(const QString &sql, int group) const;
-    void MakeMissingShifts(int meter);
+    void MakeMissingShifts(const Stamp &stamp, int meter);
 
     Database &m_db;
     QDate m_day;
