@@ -101,8 +101,18 @@ while IFS= read -r hit; do
 done < <(grep -rnE '\b[A-Za-z_]*([Bb]alance|[Ss]olde|[Ss]tock|[Mm]oney)[A-Za-z_]*[[:space:]]*(\+|-)=' $figures \
            --include='*.h' --include='*.cpp' || true)
 
+# A rule writes what its caller says: the user, the login, the exercise and the moment of
+# the action come in a Stamp (rules/Stamp.h) or as plain values, never from the run's
+# globals or the program's clock read inside the rule.
+caller='\b(CurrentUserName|CurrentUserId|AllRights|ExerciseYear|DbUser)\b|(^|[^A-Za-z0-9_])(Today|Now|TimeNow)[[:space:]]*\(|\b(QDate::currentDate|QDateTime::current[A-Za-z]*|QTime::currentTime)\b|#[[:space:]]*include[[:space:]]*"kernel/Clock\.h"'
+while IFS= read -r hit; do
+  echo "$hit: a rule reads the user, the exercise or the clock itself (its caller hands them over in a Stamp, rules/Stamp.h, or as values)"
+  fail=1
+done < <(grep -rnE "$caller" src/rules --include='*.h' --include='*.cpp' \
+           | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' || true)
+
 if [[ $fail -ne 0 ]]; then
   echo "Floors: refused (see $table and the lines above)."
   exit 1
 fi
-echo "Includes across floors: every one allowed by $table; no window writes or asks the data module beyond the connection, or counts a stock, a balance or money itself."
+echo "Includes across floors: every one allowed by $table; no window writes or asks the data module beyond the connection, or counts a stock, a balance or money itself; no rule reads the user or the clock itself."

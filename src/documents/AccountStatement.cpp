@@ -348,7 +348,7 @@ bool TAccountStatement::BuildStatement(bool exercise)
     WaitCursor wait;
     ClearStatement();
 
-    const PartnerStatement statement = AccountStatement(DM->db(), Side.partner, PartnerId, from, to);
+    const PartnerStatement statement = AccountStatement(DM->db(), Side.partner, PartnerId, from, to, ExerciseYear);
     Totals.debit = statement.debit;
     Totals.credit = statement.credit;
     Totals.balance = statement.closing;

@@ -12,6 +12,7 @@
 #include "kernel/Globals.h"
 #include "kernel/Messages.h"
 #include "kernel/Modal.h"
+#include "forms/ActionStamp.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
@@ -393,7 +394,7 @@ bool TPaymentCard::CheckFields()
 
 qint64 TPaymentCard::WriteRow(bool insert, qint64 id)
 {
-    return PartnerPayments(DM->db(), Kind.side).Write(insert, id, Typed(), AsRead());
+    return PartnerPayments(DM->db(), Kind.side).Write(ActionStamp(), insert, id, Typed(), AsRead());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -606,7 +607,7 @@ void TPaymentList::mnSoldeClick()
     Amount balance;
     {
         WaitCursor wait;
-        balance = (Accounts(DM->db()).*Kind.balanceAt)(int(PartnerId), Today(), QTime(0, 0));
+        balance = (Accounts(DM->db(), ExerciseYear).*Kind.balanceAt)(int(PartnerId), Today(), QTime(0, 0));
     }
     TellAmount(QStringLiteral("Le solde"), balance);
 }
@@ -618,7 +619,7 @@ void TPaymentList::mnCAClick()
     Amount turnover;
     {
         WaitCursor wait;
-        turnover = (Accounts(DM->db()).*Kind.turnoverTo)(int(PartnerId), Today());
+        turnover = (Accounts(DM->db(), ExerciseYear).*Kind.turnoverTo)(int(PartnerId), Today());
     }
     TellAmount(QStringLiteral("Le Chiffre d'affaire"), turnover);
 }

@@ -12,7 +12,7 @@ bool HasWriteRight(const QString &menuItemName)
 {
     if (!Rights::IsKnownItem(menuItemName))
         ShowInfo(QStringLiteral("Menu inconnu ... ") + menuItemName);
-    return Rights(DM->db(), DM->qSecur).HasWriteAccess(menuItemName, CurrentUserId);
+    return Rights(DM->db(), DM->qSecur).HasWriteAccess(menuItemName, CurrentUserId, AllRights);
 }
 
 void DenyWrite()

@@ -397,8 +397,9 @@ void TPartnerCard::edSoldeActDblClick()
     if (CurrentId < 0)
         return;
     const QDate today = Today();
-    const Amount balance = Kind.customer ? Accounts(DM->db()).ClientBalanceAt(int(CurrentId), today, QTime(0, 0))
-                                         : Accounts(DM->db()).SupplierBalanceAt(int(CurrentId), today, QTime(0, 0));
+    Accounts accounts(DM->db(), ExerciseYear);
+    const Amount balance = Kind.customer ? accounts.ClientBalanceAt(int(CurrentId), today, QTime(0, 0))
+                                         : accounts.SupplierBalanceAt(int(CurrentId), today, QTime(0, 0));
     edSoldeAct->setText(FormatAmount(balance));
 }
 

@@ -190,12 +190,12 @@ void TfrmHA::AddLineColumns(DataSet &lines)
 
 Amount TfrmHA::PartnerBalanceAt(int id, const QDate &day, const QTime &time)
 {
-    return Accounts(DM->db()).SupplierBalanceAt(id, day, time);
+    return Accounts(DM->db(), ExerciseYear).SupplierBalanceAt(id, day, time);
 }
 
 Amount TfrmHA::PartnerTurnoverTo(int id, const QDate &day)
 {
-    return Accounts(DM->db()).SupplierTurnoverTo(id, day);
+    return Accounts(DM->db(), ExerciseYear).SupplierTurnoverTo(id, day);
 }
 
 void TfrmHA::btnFindClientClick()

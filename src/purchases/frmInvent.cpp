@@ -27,7 +27,7 @@ bool TfrmInvent::TitlesOpeningDay(const QDate &from)
 Amount TfrmInvent::OpeningStock(qint64 fuelId, const QDate &from)
 {
     if (TitlesOpeningDay(from))
-        return Amount(Stock(DM->db()).FuelStockWithOpening(int(fuelId), from.addDays(-1)));
+        return Amount(Stock(DM->db()).FuelStockWithOpening(int(fuelId), from.addDays(-1), ExerciseYear));
     // The exercise's first day: the fuel's opening stock row, as the stock triggers name it.
     return FuelOpeningRow(DM->db(), fuelId);
 }

@@ -107,5 +107,5 @@ void TfrmInventDet::RefuseMissingFuel()
 
 Amount TfrmInventDet::OpeningStock(qint64 fuelId, const QDate &dayBefore)
 {
-    return Amount(Stock(DM->db()).FuelStockWithOpening(int(fuelId), dayBefore));
+    return Amount(Stock(DM->db()).FuelStockWithOpening(int(fuelId), dayBefore, ExerciseYear));
 }

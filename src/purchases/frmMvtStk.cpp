@@ -8,6 +8,7 @@
 #include "kernel/Globals.h"
 #include "kernel/DataModule.h"
 #include "kernel/Modal.h"
+#include "forms/ActionStamp.h"
 #include "forms/Widgets.h"
 #include "kernel/db/Query.h"
 #include "masterdata/frmListArticle.h"
@@ -166,6 +167,6 @@ bool TfrmMvtStk::CheckFields()
 
 qint64 TfrmMvtStk::WriteRow(bool insert, qint64 id)
 {
-    Stock(DM->db()).WriteArticleAdjustment(insert, id, ArticleId, Movement(), AsRead());
+    Stock(DM->db()).WriteArticleAdjustment(ActionStamp(), insert, id, ArticleId, Movement(), AsRead());
     return id;
 }

@@ -3,6 +3,7 @@
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
+#include "kernel/Globals.h"
 #include "kernel/db/Query.h"
 
 TfrmRptEtatStkByCarb::TfrmRptEtatStkByCarb(QObject *owner) : TReportWindow(owner)
@@ -58,7 +59,7 @@ void TfrmRptEtatStkByCarb::DetBandAfterPrint()
 {
     const int fuel = int(qCarb.dataSet().field(QStringLiteral("ID_CARB")).asInteger());
     lCarb->caption = qCarb.text(QStringLiteral("LIBELLE"));
-    lQteCarb->caption = QString::number(Stock(DM->db()).FuelStockAt(fuel, StockDate));
+    lQteCarb->caption = QString::number(Stock(DM->db()).FuelStockAt(fuel, StockDate, ExerciseYear));
 
     Query q(DM->db(), QStringLiteral("SELECT * FROM T_CUVE WHERE ID_CARB=:ID_CARB ORDER BY LIBELLE"));
     q.setParam(QStringLiteral("ID_CARB"), fuel);

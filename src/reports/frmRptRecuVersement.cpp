@@ -3,6 +3,7 @@
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
+#include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
 #include "reports/ReportParts.h"
 
@@ -138,7 +139,7 @@ void TfrmRptRecuVersement::SetPayment(const DataSet &row, const QString &custome
 void TfrmRptRecuVersement::TitleBandBeforePrint()
 {
     // Both balances in one reading of the customer's history.
-    const QVector<::Amount> balances = Accounts(DM->db()).ClientBalancesAt(
+    const QVector<::Amount> balances = Accounts(DM->db(), ExerciseYear).ClientBalancesAt(
         CustomerId, {MomentBefore(PaymentDate, PaymentTime), MomentAfter(PaymentDate, PaymentTime)});
     const ::Amount oldBalance = balances.at(0);
     const ::Amount newBalance = balances.at(1);

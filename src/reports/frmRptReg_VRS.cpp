@@ -3,6 +3,7 @@
 
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
+#include "kernel/Globals.h"
 #include "kernel/WaitCursor.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
@@ -383,7 +384,7 @@ void TfrmRptReg_VRS::bdSummaryBeforePrint()
     int a = 0;
     for (fuels.first(); !fuels.eof() && a < FuelRows; fuels.next()) {
         ++a;
-        const FuelDayStock day = FuelDayStockOf(DM->db(), fuels.field(QStringLiteral("ID_CARB")).asInteger(), DateJ);
+        const FuelDayStock day = FuelDayStockOf(DM->db(), fuels.field(QStringLiteral("ID_CARB")).asInteger(), DateJ, ExerciseYear);
         ShowText(r, QStringLiteral("lCarb_"), a, fuels.field(QStringLiteral("LIBELLE")).asString().trimmed());
         ShowText(r, QStringLiteral("lSI_"), a, PlainInt(day.opening));
         ShowText(r, QStringLiteral("lAppro_"), a, PlainInt(day.delivered));

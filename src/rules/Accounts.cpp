@@ -44,15 +44,16 @@ const PartnerTables Suppliers = {
 
 // The moment a balance is taken at: a null date is the exercise's last day, a null time or
 // midnight the day's last second.
-std::pair<QDate, QTime> balanceMoment(const QDate &date, const QTime &time)
+std::pair<QDate, QTime> balanceMoment(const QDate &date, const QTime &time, int exerciseYear)
 {
-    return {DateOrYearEnd(date), (!time.isValid() || time == QTime(0, 0)) ? QTime(23, 59, 59) : time};
+    return {DateOrYearEnd(date, exerciseYear), (!time.isValid() || time == QTime(0, 0)) ? QTime(23, 59, 59) : time};
 }
 
-Amount balanceAt(Database &db, const PartnerTables &t, int partnerId, const QDate &date, const QTime &time)
+Amount balanceAt(Database &db, const PartnerTables &t, int partnerId, const QDate &date, const QTime &time,
+                 int exerciseYear)
 {
     WaitCursor wait;
-    const auto [day, moment] = balanceMoment(date, time);
+    const auto [day, moment] = balanceMoment(date, time, exerciseYear);
     const QString id = QString::fromLatin1(t.idParam);
 
     Query opening(db, QString::fromLatin1(t.openingSql));
@@ -73,7 +74,8 @@ Amount balanceAt(Database &db, const PartnerTables &t, int partnerId, const QDat
 
 // A customer's documents and payments, for the balances at several moments read in one pass:
 // each moment's sum counts the rows its own condition keeps, as balanceAt's statements do.
-QVector<Amount> clientBalancesAt(Database &db, int clientId, const QVector<std::pair<QDate, QTime>> &moments)
+QVector<Amount> clientBalancesAt(Database &db, int clientId, const QVector<std::pair<QDate, QTime>> &moments,
+                                 int exerciseYear)
 {
     WaitCursor wait;
     if (moments.isEmpty())
@@ -92,7 +94,7 @@ QVector<Amount> clientBalancesAt(Database &db, int clientId, const QVector<std::
     QVector<std::pair<QDate, QTime>> at;
     QDate last;
     for (const auto &[date, time] : moments) {
-        at << balanceMoment(date, time);
+        at << balanceMoment(date, time, exerciseYear);
         last = std::max(last, at.last().first);
     }
     QVector<Amount> sums[2];
@@ -134,17 +136,17 @@ Amount turnoverTo(Database &db, const PartnerTables &t, int partnerId, const QDa
 
 Amount Accounts::ClientBalanceAt(int clientId, const QDate &date, const QTime &time)
 {
-    return balanceAt(m_db, Clients, clientId, date, time);
+    return balanceAt(m_db, Clients, clientId, date, time, m_exerciseYear);
 }
 
 QVector<Amount> Accounts::ClientBalancesAt(int clientId, const QVector<std::pair<QDate, QTime>> &moments)
 {
-    return clientBalancesAt(m_db, clientId, moments);
+    return clientBalancesAt(m_db, clientId, moments, m_exerciseYear);
 }
 
 Amount Accounts::SupplierBalanceAt(int supplierId, const QDate &date, const QTime &time)
 {
-    return balanceAt(m_db, Suppliers, supplierId, date, time);
+    return balanceAt(m_db, Suppliers, supplierId, date, time, m_exerciseYear);
 }
 
 Amount Accounts::ClientTurnoverTo(int clientId, const QDate &date)

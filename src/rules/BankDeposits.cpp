@@ -1,8 +1,6 @@
 #include "rules/BankDeposits.h"
 
-#include "kernel/Clock.h"
 #include "kernel/Format.h"
-#include "kernel/Globals.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "rules/Numbering.h"
@@ -62,7 +60,7 @@ QStringList BankDeposits::WrittenColumns()
             QStringLiteral("DEPOSITAIRE"), QStringLiteral("NB"),         QStringLiteral("MONTANT")};
 }
 
-void BankDeposits::Write(BankDeposit &d, const RowAsRead &asRead)
+void BankDeposits::Write(const Stamp &stamp, BankDeposit &d, const RowAsRead &asRead)
 {
     CheckReceiptAndDate(d);
     CheckDetails(d);
@@ -78,7 +76,6 @@ void BankDeposits::Write(BankDeposit &d, const RowAsRead &asRead)
                                           "DEPOSITAIRE=:DEPOSITAIRE,        NB=:NB,        MONTANT=:MONTANT,  "
                                           "      DATEM=:DATEM,        USERID=:USERID WHERE ID_DEPOT=:ID_DEPOT")
                                 + asRead.unchanged());
-    const QDateTime now = Now();
     q.setParam(QStringLiteral("ID_DEPOT"), d.id);
     q.setParam(QStringLiteral("NO_RECU"), StoredReceipt(d.receipt));
     q.setParam(QStringLiteral("DATE_DEPOT"), d.date);
@@ -86,10 +83,10 @@ void BankDeposits::Write(BankDeposit &d, const RowAsRead &asRead)
     q.setParam(QStringLiteral("DEPOSITAIRE"), d.depositor);
     q.setParam(QStringLiteral("NB"), d.note);
     q.setParam(QStringLiteral("MONTANT"), d.amount);
-    q.setParam(QStringLiteral("DATEM"), now.date());
-    q.setParam(QStringLiteral("USERID"), CurrentUserName);
+    q.setParam(QStringLiteral("DATEM"), stamp.day);
+    q.setParam(QStringLiteral("USERID"), stamp.user);
     if (insert)
-        q.setParam(QStringLiteral("TIME_DEPOT"), now.time());
+        q.setParam(QStringLiteral("TIME_DEPOT"), stamp.time);
     else
         asRead.bind(q);
     ExecSave(q, insert);

@@ -7,10 +7,11 @@
 //   deposits.CheckReceiptAndDate(d);                // DepositRefusal when a rule refuses
 //   deposits.EarlierReceiptDatedLater(d);           // a deposit to ask the user about
 //   BankDeposits::CheckDetails(d);
-//   deposits.Write(d);                              // within the caller's unit
+//   deposits.Write(stamp, d);                       // within the caller's unit
 #pragma once
 
 #include "rules/Refusal.h"
+#include "rules/Stamp.h"
 #include "kernel/Amount.h"
 #include "kernel/db/RowWrite.h"
 
@@ -67,8 +68,9 @@ public:
     // Checks the deposit as above (the disagreement of numbers and dates aside) and stores
     // it: a new one under a key drawn now and set in `d.id`, else the deposit `d.id`
     // rewritten (RowChangedElsewhere when another station changed, by `asRead`, or
-    // deleted it meanwhile). The writer is the program's user. Uncommitted.
-    void Write(BankDeposit &d, const RowAsRead &asRead = {});
+    // deleted it meanwhile). The writer is the stamp's user, the row dated and (a new one)
+    // timed by the stamp. Uncommitted.
+    void Write(const Stamp &stamp, BankDeposit &d, const RowAsRead &asRead = {});
     // Deletes the deposit `id` (RowChangedElsewhere when it is gone already, or changed
     // since the window read `asRead`). Uncommitted.
     void Delete(qint64 id, const RowAsRead &asRead = {});

@@ -2,9 +2,7 @@
 #include "rules/Numbering.h"
 #include "rules/Lookups.h"
 
-#include "kernel/Clock.h"
 #include "kernel/Format.h"
-#include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
@@ -142,8 +140,8 @@ void ClearDeliveryNotePicks(Database &db, const DeliveryNotePicks &picks)
     q.exec();
 }
 
-void ImportDeliveryNotes(Database &db, qint64 invoiceId, const DeliveryNotePicks &picks, bool merged,
-                         const QList<PickedNote> &notes)
+void ImportDeliveryNotes(Database &db, const Stamp &stamp, qint64 invoiceId, const DeliveryNotePicks &picks,
+                         bool merged, const QList<PickedNote> &notes)
 {
     InvoiceLines out(db, invoiceId);
     if (merged)
@@ -158,8 +156,8 @@ void ImportDeliveryNotes(Database &db, qint64 invoiceId, const DeliveryNotePicks
                                "VALUES(:ID_FACT, :NOFACT, :DFACT, :HFACT, :REMISE,        :ID_CLIENT, :MP, :BNQ, :CHQ, "
                                ":NB, :AVOIR,        :MTHT, :MTTVA, :MTREMISE, :MTTMB, :MT_VERSE,        :DATEM, :USERID )"));
     q.setParam(QStringLiteral("ID_FACT"), invoiceId);
-    q.setParam(QStringLiteral("DFACT"), Today());
-    q.setParam(QStringLiteral("HFACT"), TimeNow());
+    q.setParam(QStringLiteral("DFACT"), stamp.day);
+    q.setParam(QStringLiteral("HFACT"), stamp.time);
     for (const char *zero : {"REMISE", "MTREMISE", "MTTMB", "MT_VERSE"})
         q.setParam(QString::fromLatin1(zero), Amount());
     q.setParam(QStringLiteral("ID_CLIENT"), picks.clientId);
@@ -169,8 +167,8 @@ void ImportDeliveryNotes(Database &db, qint64 invoiceId, const DeliveryNotePicks
     q.setParam(QStringLiteral("AVOIR"), 1);
     q.setParam(QStringLiteral("MTHT"), vat.totalHT);
     q.setParam(QStringLiteral("MTTVA"), vat.totalTVA);
-    q.setParam(QStringLiteral("DATEM"), Today());
-    q.setParam(QStringLiteral("USERID"), CurrentUserName);
+    q.setParam(QStringLiteral("DATEM"), stamp.day);
+    q.setParam(QStringLiteral("USERID"), stamp.user);
     // Another station may take the number meanwhile: the next free one is used.
     Numbering(db).InsertWithNextNumber(QStringLiteral("FENT"), QStringLiteral("NOFACT"), [&q](qint64 number) {
         q.setParam(QStringLiteral("NOFACT"), PaddedDocumentNumber(number));

@@ -3,6 +3,7 @@
 // note by note, and their picks cleared with it. None commits: the caller's unit does.
 #pragma once
 
+#include "rules/Stamp.h"
 #include "kernel/Amount.h"
 
 #include <QDate>
@@ -31,11 +32,12 @@ void MarkDeliveryNote(Database &db, qint64 noteId, bool picked);
 // another customer or period keeps its picks, and the two never wait on each other's rows.
 void ClearDeliveryNotePicks(Database &db, const DeliveryNotePicks &picks);
 
-// Writes the invoice `invoiceId`, dated today, on account, of the customer, from the picked
-// notes, with its totals; numbers it with the next free number and clears the picks.
+// Writes the invoice `invoiceId`, dated and timed by the stamp and signed with its user, on
+// account, of the customer, from the picked notes, with its totals; numbers it with the next
+// free number and clears the picks.
 // Merged: a text line naming how many notes and their first and last days, one line per
 // fuel and rate (the amounts summed) and one per article, price and rate (the quantities
 // summed). Note by note (`notes`, in their order): a text line naming the note, its lines,
 // and an empty text line.
-void ImportDeliveryNotes(Database &db, qint64 invoiceId, const DeliveryNotePicks &picks, bool merged,
-                         const QList<PickedNote> &notes);
+void ImportDeliveryNotes(Database &db, const Stamp &stamp, qint64 invoiceId, const DeliveryNotePicks &picks,
+                         bool merged, const QList<PickedNote> &notes);

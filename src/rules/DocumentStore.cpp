@@ -1,9 +1,7 @@
 #include "rules/DocumentStore.h"
 #include "rules/Numbering.h"
 
-#include "kernel/Clock.h"
 #include "kernel/Format.h"
-#include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
@@ -18,12 +16,12 @@ DataSet StoredHeaderOf(Database &db, const DocumentTables &t, qint64 id)
     return q.open();
 }
 
-void BindHeader(Query &q, const DocumentHeaderValues &v)
+void BindHeader(Query &q, const DocumentHeaderValues &v, const Stamp &stamp)
 {
     q.setParam(QStringLiteral("ID_FACT"), v.id);
     q.setParam(QStringLiteral("NOFACT"), v.number);
     q.setParam(QStringLiteral("DFACT"), v.date);
-    q.setParam(QStringLiteral("HFACT"), TimeNow());
+    q.setParam(QStringLiteral("HFACT"), stamp.time);
     q.setParam(QStringLiteral("REMISE"), Amount());
     q.setParam(QStringLiteral("MP"), v.paymentMode);
     q.setParam(QStringLiteral("BNQ"), v.bank);
@@ -53,7 +51,8 @@ void StoreDocumentTotals(Database &db, DocumentKind kind, qint64 id, const Docum
 // Replaces the document's automatic payment from its header as stored and `totalToPay`:
 // a customer payment for a sales invoice, a supplier payment for a purchase (found under
 // `formerNumber` too, the number it had before a renumbering), none for a delivery note.
-void RebuildAutomaticPayment(Database &db, DocumentKind kind, qint64 id, Amount totalToPay, const QString &formerNumber)
+void RebuildAutomaticPayment(Database &db, const Stamp &stamp, DocumentKind kind, qint64 id, Amount totalToPay,
+                             const QString &formerNumber)
 {
     if (kind == DocumentKind::DeliveryNote)
         return;
@@ -75,13 +74,13 @@ void RebuildAutomaticPayment(Database &db, DocumentKind kind, qint64 id, Amount 
         fill(source);
         source.invoiceId = id;
         source.clientId = header.field(t.partner).asInteger();
-        RebuildAutomaticCustomerPayment(db, source);
+        RebuildAutomaticCustomerPayment(db, stamp, source);
     } else {
         SupplierPaymentSource source;
         fill(source);
         source.supplierId = header.field(t.partner).asInteger();
         source.invoiceTime = header.field(QStringLiteral("HFACT")).asTime();
-        RebuildAutomaticSupplierPayment(db, source, formerNumber);
+        RebuildAutomaticSupplierPayment(db, stamp, source, formerNumber);
     }
 }
 
@@ -114,7 +113,7 @@ QString NextDocumentNumber(Database &db, DocumentKind kind)
     return PaddedDocumentNumber(Numbering(db).NextNumber(t.header, t.number));
 }
 
-qint64 InsertDocumentHeader(Database &db, DocumentKind kind, const DocumentHeaderValues &values,
+qint64 InsertDocumentHeader(Database &db, const Stamp &stamp, DocumentKind kind, const DocumentHeaderValues &values,
                             const std::function<void(const QString &)> &numbered)
 {
     RefuseDeliveryNote(kind);
@@ -136,7 +135,7 @@ qint64 InsertDocumentHeader(Database &db, DocumentKind kind, const DocumentHeade
                         + QStringLiteral(") VALUES (:ID_FACT, :NOFACT, :DFACT, :HFACT, :PARTNER, :MP, :BNQ, :CHQ, :AVOIR, "
                                          ":REMISE, :MTHT, :MTTVA, :MTREMISE, :MTTMB, :MT_VERSE, :NB, :DATEM, :USERID")
                         + markValue + QStringLiteral(")"));
-        BindHeader(q, v);
+        BindHeader(q, v, stamp);
         // A new document has no lines yet.
         const DocumentAmounts none = DocumentTotalsOf({}, v.paymentMode);
         q.setParam(QStringLiteral("MTHT"), none.ht);
@@ -144,14 +143,15 @@ qint64 InsertDocumentHeader(Database &db, DocumentKind kind, const DocumentHeade
         q.setParam(QStringLiteral("MTTMB"), none.stamp);
         q.setParam(QStringLiteral("MTREMISE"), none.discount);
         q.setParam(QStringLiteral("AVOIR"), v.sign);
-        q.setParam(QStringLiteral("DATEM"), Today());
-        q.setParam(QStringLiteral("USERID"), CurrentUserName);
+        q.setParam(QStringLiteral("DATEM"), stamp.day);
+        q.setParam(QStringLiteral("USERID"), stamp.user);
         q.exec();
     });
     return v.id;
 }
 
-DocumentAmounts UpdateDocumentHeader(Database &db, DocumentKind kind, const DocumentHeaderValues &values)
+DocumentAmounts UpdateDocumentHeader(Database &db, const Stamp &stamp, DocumentKind kind,
+                                     const DocumentHeaderValues &values)
 {
     RefuseDeliveryNote(kind);
     const DocumentTables t = TablesOf(kind);
@@ -162,13 +162,13 @@ DocumentAmounts UpdateDocumentHeader(Database &db, DocumentKind kind, const Docu
                     + QStringLiteral(" SET NOFACT=:NOFACT, DFACT=:DFACT, HFACT=:HFACT, REMISE=:REMISE, ") + t.partner
                     + QStringLiteral("=:PARTNER, MP=:MP, BNQ=:BNQ, CHQ=:CHQ, NB=:NB, MT_VERSE=:MT_VERSE WHERE ID_FACT=:ID_FACT")
                     + values.asRead.unchanged());
-    BindHeader(q, values);
+    BindHeader(q, values, stamp);
     values.asRead.bind(q);
     ExecOnRow(q);
-    return StoreTotalsAndPayment(db, kind, values.id, former);
+    return StoreTotalsAndPayment(db, stamp, kind, values.id, former);
 }
 
-qint64 WriteDeliveryNoteHeader(Database &db, const DocumentHeaderValues &values, bool insert,
+qint64 WriteDeliveryNoteHeader(Database &db, const Stamp &stamp, const DocumentHeaderValues &values, bool insert,
                                const std::function<void(const QString &)> &numbered)
 {
     const DocumentTables t = TablesOf(DocumentKind::DeliveryNote);
@@ -191,8 +191,8 @@ qint64 WriteDeliveryNoteHeader(Database &db, const DocumentHeaderValues &values,
         q.setParam(QStringLiteral("DFACT"), v.date);
         q.setParam(QStringLiteral("ID_CLIENT"), v.partnerId);
         q.setParam(QStringLiteral("NB"), v.note);
-        q.setParam(QStringLiteral("DATEM"), Today());
-        q.setParam(QStringLiteral("USERID"), CurrentUserName);
+        q.setParam(QStringLiteral("DATEM"), stamp.day);
+        q.setParam(QStringLiteral("USERID"), stamp.user);
         if (insert)
             q.setParam(QStringLiteral("ORIGINE"), v.origin);
         ExecSave(q, insert);
@@ -206,7 +206,7 @@ qint64 WriteDeliveryNoteHeader(Database &db, const DocumentHeaderValues &values,
     else
         write(v.number);
     if (!insert)
-        StoreTotalsAndPayment(db, DocumentKind::DeliveryNote, v.id);
+        StoreTotalsAndPayment(db, stamp, DocumentKind::DeliveryNote, v.id);
     return v.id;
 }
 
@@ -226,11 +226,12 @@ DocumentAmounts StoredDocumentTotals(Database &db, DocumentKind kind, qint64 id)
     return ComputeDocumentTotals(lines, mode);
 }
 
-DocumentAmounts StoreTotalsAndPayment(Database &db, DocumentKind kind, qint64 id, const QString &formerNumber)
+DocumentAmounts StoreTotalsAndPayment(Database &db, const Stamp &stamp, DocumentKind kind, qint64 id,
+                                      const QString &formerNumber)
 {
     const DocumentAmounts amounts = StoredDocumentTotals(db, kind, id);
     StoreDocumentTotals(db, kind, id, amounts);
-    RebuildAutomaticPayment(db, kind, id, amounts.toPay(), formerNumber);
+    RebuildAutomaticPayment(db, stamp, kind, id, amounts.toPay(), formerNumber);
     return amounts;
 }
 

@@ -41,11 +41,14 @@ QString PaddedDocumentNumber(qint64 number);
 // The number a new document of the kind is proposed: the next free one, padded.
 QString NextDocumentNumber(Database &db, DocumentKind kind);
 
+// The writes below that sign a row sign it with the stamp's user and day; a header written
+// takes the stamp's time.
+
 // Inserts the header of a new invoice or purchase under `values.id`, or a new key when it
-// is not above 0, at the time of day, with the totals of a document without lines,
+// is not above 0, at the stamp's time, with the totals of a document without lines,
 // numbered with the next free number: another station may take one meanwhile, and the next
 // is tried, each told to `numbered` before it is written. Returns the new key.
-qint64 InsertDocumentHeader(Database &db, DocumentKind kind, const DocumentHeaderValues &values,
+qint64 InsertDocumentHeader(Database &db, const Stamp &stamp, DocumentKind kind, const DocumentHeaderValues &values,
                             const std::function<void(const QString &)> &numbered);
 // Inserts (under a new key, without lines or totals) or rewrites the header of a delivery
 // note with its client, date and note, under the number typed; given `numbered`, under the
@@ -53,14 +56,15 @@ qint64 InsertDocumentHeader(Database &db, DocumentKind kind, const DocumentHeade
 // to `numbered`. A rewrite stores the totals of the note's lines as they stand. A header
 // to rewrite that another station deleted or changed meanwhile makes it fail
 // (RowChangedElsewhere). Returns the note's key.
-qint64 WriteDeliveryNoteHeader(Database &db, const DocumentHeaderValues &values, bool insert,
+qint64 WriteDeliveryNoteHeader(Database &db, const Stamp &stamp, const DocumentHeaderValues &values, bool insert,
                                const std::function<void(const QString &)> &numbered = {});
 // Rewrites the header `values.id` of an invoice or purchase, then stores in it the totals
 // of its lines as they stand, whatever another station changed in them since the window
 // read them, and rebuilds its automatic payment from both (carried along when the number
 // changes). A header another station deleted or changed meanwhile makes it fail
 // (RowChangedElsewhere). Returns the totals stored.
-DocumentAmounts UpdateDocumentHeader(Database &db, DocumentKind kind, const DocumentHeaderValues &values);
+DocumentAmounts UpdateDocumentHeader(Database &db, const Stamp &stamp, DocumentKind kind,
+                                     const DocumentHeaderValues &values);
 
 // The totals of the document's lines as they stand, with its stored payment mode (the
 // stamp duty of a cash document).
@@ -70,7 +74,7 @@ DocumentAmounts StoredDocumentTotals(Database &db, DocumentKind kind, qint64 id)
 // automatic payment rebuilt from them. The only writer of a header's totals: read in the
 // caller's unit, they are never those of lines a window read before another station
 // changed them. Returns the totals.
-DocumentAmounts StoreTotalsAndPayment(Database &db, DocumentKind kind, qint64 id,
+DocumentAmounts StoreTotalsAndPayment(Database &db, const Stamp &stamp, DocumentKind kind, qint64 id,
                                       const QString &formerNumber = QString());
 // Deletes the document: its automatic payment, its lines and its header; a header another
 // station deleted meanwhile makes it fail (RowChangedElsewhere).

@@ -1,10 +1,8 @@
 #include "rules/Documents.h"
 #include "rules/Numbering.h"
 #include "rules/Lookups.h"
-#include "kernel/Clock.h"
 
 #include "kernel/Format.h"
-#include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
@@ -373,7 +371,7 @@ QString AutomaticPaymentId(const QString &invoiceNumber)
 }
 
 AutomaticPayment AutomaticPaymentFor(int paymentMode, const QString &invoiceNumber, const QString &bank,
-                                     const QString &cheque, Amount paid, Amount totalToPay)
+                                     const QString &cheque, Amount paid, Amount totalToPay, const QDate &day)
 {
     AutomaticPayment p{totalToPay, QString()};
     switch (paymentMode) {
@@ -383,7 +381,7 @@ AutomaticPayment AutomaticPaymentFor(int paymentMode, const QString &invoiceNumb
             p.label = QStringLiteral("Vers. Espèces");
         break;
     case 0:
-        p.label = QStringLiteral("Pmt Fact. N° ") + invoiceNumber + QStringLiteral(" du ") + DateToStr(Today());
+        p.label = QStringLiteral("Pmt Fact. N° ") + invoiceNumber + QStringLiteral(" du ") + DateToStr(day);
         break;
     case 1:
         p.label = QStringLiteral("Chq ") + bank + QStringLiteral(" N° ") + cheque;
@@ -397,7 +395,8 @@ AutomaticPayment AutomaticPaymentFor(int paymentMode, const QString &invoiceNumb
     return p;
 }
 
-void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &source, const QString &formerNumber)
+void RebuildAutomaticSupplierPayment(Database &db, const Stamp &stamp, const SupplierPaymentSource &source,
+                                     const QString &formerNumber)
 {
     QStringList numbers{source.invoiceNumber};
     if (!formerNumber.isEmpty() && formerNumber != source.invoiceNumber)
@@ -408,7 +407,7 @@ void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &
         del.exec();
     }
     const AutomaticPayment payment = AutomaticPaymentFor(source.paymentMode, source.invoiceNumber, source.bank,
-                                                         source.cheque, source.paid, source.totalToPay);
+                                                         source.cheque, source.paid, source.totalToPay, stamp.day);
     const Amount amount = payment.amount;
     const QString label = payment.label;
     if (amount.isZero())
@@ -421,23 +420,23 @@ void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &
     ins.setParam(QStringLiteral("ID"), AutomaticPaymentId(source.invoiceNumber));
     ins.setParam(QStringLiteral("DATE_VFR"), source.invoiceDate);
     ins.setParam(QStringLiteral("TIME_VFR"),
-                 AutomaticPaymentTime(source.invoiceTime.isValid() ? source.invoiceTime : TimeNow()));
+                 AutomaticPaymentTime(source.invoiceTime.isValid() ? source.invoiceTime : stamp.time));
     // The column holds 40 characters: a long bank name and number must not refuse the payment.
     ins.setParam(QStringLiteral("LIBELLE"), label.left(40));
     ins.setParam(QStringLiteral("MONTANT"), amount);
     ins.setParam(QStringLiteral("CHQ"), source.paymentMode == 1 ? 1 : 0);
-    ins.setParam(QStringLiteral("USERID"), CurrentUserName);
-    ins.setParam(QStringLiteral("DATEM"), Today());
+    ins.setParam(QStringLiteral("USERID"), stamp.user);
+    ins.setParam(QStringLiteral("DATEM"), stamp.day);
     ins.exec();
 }
 
-void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &source)
+void RebuildAutomaticCustomerPayment(Database &db, const Stamp &stamp, const CustomerPaymentSource &source)
 {
     Query del(db, QStringLiteral("DELETE FROM FVCR WHERE ID_FACT=:ID_FACT"));
     del.setParam(QStringLiteral("ID_FACT"), source.invoiceId);
     del.exec();
     const AutomaticPayment payment = AutomaticPaymentFor(source.paymentMode, source.invoiceNumber, source.bank,
-                                                         source.cheque, source.paid, source.totalToPay);
+                                                         source.cheque, source.paid, source.totalToPay, stamp.day);
     if (payment.amount.isZero())
         return;
     Query ins(db, QStringLiteral("INSERT INTO FVCR        (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, TIME_VCR,         LIBELLE, "
@@ -447,13 +446,13 @@ void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &
     ins.setParam(QStringLiteral("ID_CLIENT"), source.clientId);
     ins.setParam(QStringLiteral("ID_FACT"), source.invoiceId);
     ins.setParam(QStringLiteral("DATE_VCR"), source.invoiceDate);
-    ins.setParam(QStringLiteral("TIME_VCR"), AutomaticPaymentTime(TimeNow()));
+    ins.setParam(QStringLiteral("TIME_VCR"), AutomaticPaymentTime(stamp.time));
     // The column holds 40 characters: a long bank name and number must not refuse the payment.
     ins.setParam(QStringLiteral("LIBELLE"), payment.label.left(40));
     ins.setParam(QStringLiteral("MONTANT"), payment.amount);
     ins.setParam(QStringLiteral("CHQ"), source.paymentMode == 1 ? 1 : 0);
-    ins.setParam(QStringLiteral("USERID"), CurrentUserName);
-    ins.setParam(QStringLiteral("DATEM"), Today());
+    ins.setParam(QStringLiteral("USERID"), stamp.user);
+    ins.setParam(QStringLiteral("DATEM"), stamp.day);
     ins.exec();
 }
 

@@ -2,6 +2,7 @@
 // the amount of a subtotal line and the document before or after a number.
 #pragma once
 
+#include "rules/Stamp.h"
 #include "kernel/Amount.h"
 #include "kernel/db/RowWrite.h"
 
@@ -163,7 +164,7 @@ struct SupplierPaymentSource {
     // The invoice's stored time (HFACT): the payment is timed one second after it, so that
     // a balance taken just after the invoice counts the invoice with its own payment,
     // whether the payment was written by the header's save or by a line added later.
-    // Null: the moment of the rebuild.
+    // Null: the time of the rebuild's stamp.
     QTime invoiceTime;
     int paymentMode = 2;     // 0 "Espèce" ... 4 "Versement"
     QString bank, cheque;
@@ -171,18 +172,19 @@ struct SupplierPaymentSource {
     Amount totalToPay;       // taken as paid in full by any other mode
 };
 // The amount and label of an invoice's automatic payment by its payment mode: the
-// instalment for "Terme" (labelled only when not 0), the whole total to pay otherwise.
+// instalment for "Terme" (labelled only when not 0), the whole total to pay otherwise; a
+// cash payment's label names the day it is written (`day`).
 struct AutomaticPayment {
     Amount amount;
     QString label;
 };
 AutomaticPayment AutomaticPaymentFor(int paymentMode, const QString &invoiceNumber, const QString &bank,
-                                     const QString &cheque, Amount paid, Amount totalToPay);
+                                     const QString &cheque, Amount paid, Amount totalToPay, const QDate &day);
 
 // Replaces the automatic payment of the invoice: the old row (under `formerNumber` too,
 // when the invoice was renumbered) is deleted and a new one written when its amount is not
-// 0. No commit.
-void RebuildAutomaticSupplierPayment(Database &db, const SupplierPaymentSource &source,
+// 0, signed with the stamp's user and day. No commit.
+void RebuildAutomaticSupplierPayment(Database &db, const Stamp &stamp, const SupplierPaymentSource &source,
                                      const QString &formerNumber = QString());
 // The time an automatic payment written at `now` carries: one second after it, so that it
 // sorts after its invoice, but never past the day's last second, which would carry it to
@@ -203,8 +205,9 @@ struct CustomerPaymentSource {
     Amount totalToPay;
 };
 // Replaces the automatic customer payment of the invoice (the FVCR row carrying its id):
-// the old row is deleted and a new one written when its amount is not 0. No commit.
-void RebuildAutomaticCustomerPayment(Database &db, const CustomerPaymentSource &source);
+// the old row is deleted and a new one written when its amount is not 0, timed after the
+// stamp's time and signed with its user and day. No commit.
+void RebuildAutomaticCustomerPayment(Database &db, const Stamp &stamp, const CustomerPaymentSource &source);
 
 // The calculated columns of a document's lines grid, by line kind (CTL): a priced line
 // ("1") shows its code, quantity, price, rate and TOT_HT = quantity x price cut to 2

@@ -1,7 +1,5 @@
 #include "rules/Expenses.h"
 
-#include "kernel/Clock.h"
-#include "kernel/Globals.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 
@@ -30,7 +28,7 @@ QStringList Expenses::WrittenColumns()
     return {QStringLiteral("LIBELLE"), QStringLiteral("DATE_DEP"), QStringLiteral("ID_FAM"), QStringLiteral("MONTANT")};
 }
 
-void Expenses::Write(bool insert, qint64 id, const Expense &e, const RowAsRead &asRead)
+void Expenses::Write(const Stamp &stamp, bool insert, qint64 id, const Expense &e, const RowAsRead &asRead)
 {
     Check(e);
     Query q(m_db, insert ? QStringLiteral("INSERT INTO FDEP     (ID_DEP, ID_FAM, DATE_DEP, TIME_DEP,      MONTANT, "
@@ -39,17 +37,16 @@ void Expenses::Write(bool insert, qint64 id, const Expense &e, const RowAsRead &
                          : QStringLiteral("UPDATE FDEP SET LIBELLE=:LIBELLE, DATE_DEP=:DATE_DEP, ID_FAM=:ID_FAM, "
                                           "MONTANT=:MONTANT, ID_USER=:ID_USER, DATEM=:DATEM WHERE ID_DEP=:ID_DEP")
                                 + asRead.unchanged());
-    const QDateTime now = Now();
     q.setParam(QStringLiteral("ID_DEP"), id);
     q.setParam(QStringLiteral("ID_FAM"), *e.family);
     q.setParam(QStringLiteral("DATE_DEP"), e.date);
     q.setParam(QStringLiteral("MONTANT"), e.amount);
     q.setParam(QStringLiteral("LIBELLE"), e.nature.trimmed());
-    q.setParam(QStringLiteral("ID_USER"), DbUser);
-    q.setParam(QStringLiteral("DATEM"), now.date());
+    q.setParam(QStringLiteral("ID_USER"), stamp.login);
+    q.setParam(QStringLiteral("DATEM"), stamp.day);
     if (insert) {
-        q.setParam(QStringLiteral("TIME_DEP"), now.time());
-        q.setParam(QStringLiteral("DATEC"), now.date());
+        q.setParam(QStringLiteral("TIME_DEP"), stamp.time);
+        q.setParam(QStringLiteral("DATEC"), stamp.day);
     } else {
         asRead.bind(q);
     }

@@ -3,10 +3,11 @@
 //
 //   Expense e;                              // as typed
 //   Expenses(db).Check(e);                  // ExpenseRefusal when a rule refuses
-//   Expenses(db).Write(true, id, e);        // within the caller's unit
+//   Expenses(db).Write(stamp, true, id, e); // within the caller's unit
 #pragma once
 
 #include "rules/Refusal.h"
+#include "rules/Stamp.h"
 #include "kernel/Amount.h"
 #include "kernel/db/RowWrite.h"
 
@@ -46,9 +47,9 @@ public:
     static QStringList WrittenColumns();
     // Stores the checked expense as the new row `id`, or rewrites the expense `id`
     // (RowChangedElsewhere when another station changed, by `asRead`, or deleted it
-    // meanwhile); the nature is stored trimmed. The writer is the connection's user.
-    // Uncommitted.
-    void Write(bool insert, qint64 id, const Expense &e, const RowAsRead &asRead = {});
+    // meanwhile); the nature is stored trimmed. The writer is the stamp's database login,
+    // the row dated and (a new one) timed by the stamp. Uncommitted.
+    void Write(const Stamp &stamp, bool insert, qint64 id, const Expense &e, const RowAsRead &asRead = {});
     // Deletes the expense `id` (RowChangedElsewhere when it is gone already, or changed
     // since the window read `asRead`). Uncommitted.
     void Delete(qint64 id, const RowAsRead &asRead = {});

@@ -1,8 +1,6 @@
 #include "rules/PartnerPayments.h"
 
-#include "kernel/Clock.h"
 #include "kernel/Format.h"
-#include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
@@ -75,14 +73,15 @@ QStringList PartnerPayments::WrittenColumns(PaymentSide side)
     return columns;
 }
 
-qint64 PartnerPayments::Write(bool insert, qint64 id, const ManualPayment &payment, const RowAsRead &asRead)
+qint64 PartnerPayments::Write(const Stamp &stamp, bool insert, qint64 id, const ManualPayment &payment,
+                              const RowAsRead &asRead)
 {
-    Check(m_side, payment, ExerciseYear);
+    Check(m_side, payment, stamp.exerciseYear);
     const PaymentColumns c = PaymentColumnsOf(m_side);
     Query q(m_db, insert ? InsertStatement(m_side) : UpdateStatement(m_side) + asRead.unchanged());
     q.setParam(c.key, id);
     q.setParam(c.date, payment.date);
-    q.setParam(c.time, TimeNow());
+    q.setParam(c.time, stamp.time);
     q.setParam(QStringLiteral("LIBELLE"), payment.label.trimmed());
     q.setParam(QStringLiteral("MONTANT"), TruncDecimals(2, payment.amount));
     q.setParam(QStringLiteral("CHQ"), qint64(payment.cheque ? 1 : 0));
@@ -90,8 +89,8 @@ qint64 PartnerPayments::Write(bool insert, qint64 id, const ManualPayment &payme
         q.setParam(QStringLiteral("NO_CHQ"), payment.cheque ? payment.chequeNumber.trimmed() : QString());
         q.setParam(QStringLiteral("BNQ"), payment.cheque ? payment.bank.trimmed() : QString());
     }
-    q.setParam(QStringLiteral("USERID"), CurrentUserName);
-    q.setParam(QStringLiteral("DATEM"), Today());
+    q.setParam(QStringLiteral("USERID"), stamp.user);
+    q.setParam(QStringLiteral("DATEM"), stamp.day);
     if (insert) {
         q.setParam(c.partner, payment.partnerId);
         q.setValue(c.mark, c.manualMark);

@@ -4,11 +4,12 @@
 // customer's cheque also carries its number and bank.
 //
 //   PartnerPayments payments(db, PaymentSide::Customer);
-//   const qint64 id = payments.Write(true, newId, typed);   // PaymentRefusal when refused
+//   const qint64 id = payments.Write(stamp, true, newId, typed);   // PaymentRefusal when refused
 //   payments.Delete(id);                                     // RowChangedElsewhere when gone
 #pragma once
 
 #include "rules/Refusal.h"
+#include "rules/Stamp.h"
 #include "kernel/Amount.h"
 #include "kernel/db/RowWrite.h"
 
@@ -65,12 +66,13 @@ public:
     // The columns a rewrite writes back from what the user typed on this side: what the
     // window read of them is handed to Write and Delete.
     static QStringList WrittenColumns(PaymentSide side);
-    // Checks against ExerciseYear, then stores a new manual payment under `id` or rewrites
-    // the payment `id` (not its partner nor its mark), stamped with the time of day, the
-    // user and today; amounts are kept to 2 decimals, a cash payment carries no cheque
+    // Checks against the stamp's exercise year, then stores a new manual payment under `id`
+    // or rewrites the payment `id` (not its partner nor its mark), stamped with the stamp's
+    // time, user and day; amounts are kept to 2 decimals, a cash payment carries no cheque
     // number or bank. A payment another station changed (by `asRead`) or deleted meanwhile
     // makes the rewrite fail (RowChangedElsewhere). No commit. Returns the key.
-    qint64 Write(bool insert, qint64 id, const ManualPayment &payment, const RowAsRead &asRead = {});
+    qint64 Write(const Stamp &stamp, bool insert, qint64 id, const ManualPayment &payment,
+                 const RowAsRead &asRead = {});
     // Deletes the payment `id`; one another station changed (by `asRead`) or deleted
     // meanwhile makes it fail (RowChangedElsewhere). No commit.
     void Delete(qint64 id, const RowAsRead &asRead = {});

@@ -104,11 +104,11 @@ GroupHandIn GroupHandInOf(Database &db, qint64 group, const QDate &from, const Q
     return handIn;
 }
 
-FuelDayStock FuelDayStockOf(Database &db, qint64 fuelId, const QDate &day)
+FuelDayStock FuelDayStockOf(Database &db, qint64 fuelId, const QDate &day, int exerciseYear)
 {
     FuelDayStock s;
     Stock stock(db);
-    s.opening = stock.FuelStockAt(int(fuelId), day.addDays(-1));
+    s.opening = stock.FuelStockAt(int(fuelId), day.addDays(-1), exerciseYear);
     Query out(db, QStringLiteral("SELECT SUM(I.QTE) AS TOT_VENTE FROM F_INDEX I JOIN T_CPT M ON M.ID_CPT=I.ID_CPT "
                                  "JOIN T_CUVE T ON T.ID_CUVE=M.ID_CUVE WHERE I.DATE_IDX=:DATE_IDX AND T.ID_CARB=:ID_CARB"));
     out.setParam(QStringLiteral("DATE_IDX"), day);
@@ -121,6 +121,6 @@ FuelDayStock FuelDayStockOf(Database &db, qint64 fuelId, const QDate &day)
     s.delivered = LitresOfHectolitres(FirstAmount(in)).integerPart();
     // The stock at the end of the day as the stock card counts it: the day's adjustments
     // included.
-    s.closing = stock.FuelStockAt(int(fuelId), day);
+    s.closing = stock.FuelStockAt(int(fuelId), day, exerciseYear);
     return s;
 }

@@ -64,4 +64,4 @@ GroupHandIn GroupHandInOf(Database &db, qint64 group, const QDate &from, const Q
 struct FuelDayStock {
     qint64 opening = 0, delivered = 0, sold = 0, closing = 0;
 };
-FuelDayStock FuelDayStockOf(Database &db, qint64 fuelId, const QDate &day);
+FuelDayStock FuelDayStockOf(Database &db, qint64 fuelId, const QDate &day, int exerciseYear);

@@ -1,7 +1,5 @@
 #include "rules/Reading.h"
 
-#include "kernel/Clock.h"
-#include "kernel/Globals.h"
 #include "kernel/db/Query.h"
 
 std::optional<Field> FirstField(const DataSet &ds)
@@ -18,9 +16,9 @@ Amount FirstAmount(Query &q)
     return f ? f->asAmount() : Amount();
 }
 
-QDate DateOrYearEnd(const QDate &d)
+QDate DateOrYearEnd(const QDate &d, int exerciseYear)
 {
     if (d.isValid() && d != QDate(1899, 12, 30))
         return d;
-    return QDate(ExerciseYear > 0 ? ExerciseYear : Today().year(), 12, 31);
+    return QDate(exerciseYear, 12, 31);
 }

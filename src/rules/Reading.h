@@ -16,5 +16,5 @@ std::optional<Field> FirstField(const DataSet &ds);
 // empty sum).
 Amount FirstAmount(Query &q);
 // A null date (or Delphi's day 0, 30/12/1899, read from older rows) stands for "none": the
-// balances and stocks take 31/12 of ExerciseYear (of this year without one) for it.
-QDate DateOrYearEnd(const QDate &d);
+// balances and stocks take 31/12 of the exercise year their caller works in for it.
+QDate DateOrYearEnd(const QDate &d, int exerciseYear);

@@ -2,9 +2,7 @@
 #include "rules/Documents.h"
 #include "rules/Numbering.h"
 
-#include "kernel/Clock.h"
 #include "kernel/Format.h"
-#include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
@@ -113,7 +111,7 @@ QStringList RemittanceSlips::LineColumns()
     return {QStringLiteral("QTE"), QStringLiteral("P_UNIT")};
 }
 
-qint64 RemittanceSlips::Save(const SlipValues &v, bool insert, const RowAsRead &asRead,
+qint64 RemittanceSlips::Save(const Stamp &stamp, const SlipValues &v, bool insert, const RowAsRead &asRead,
                              const std::function<void(const QString &)> &numbered)
 {
     qint64 id = v.id;
@@ -132,8 +130,8 @@ qint64 RemittanceSlips::Save(const SlipValues &v, bool insert, const RowAsRead &
             q.setParam(QStringLiteral("DATE_DED"), v.deducted);
         else
             q.setNull(QStringLiteral("DATE_DED"));
-        q.setParam(QStringLiteral("DATEM"), Today());
-        q.setParam(QStringLiteral("USERID"), CurrentUserName);
+        q.setParam(QStringLiteral("DATEM"), stamp.day);
+        q.setParam(QStringLiteral("USERID"), stamp.user);
     };
     if (insert) {
         id = Numbering(m_db).NextGeneratorValue(QStringLiteral("GEN_ID_BORD"));

@@ -8,10 +8,11 @@
 //   SlipValues v = ...;                       // what the user typed
 //   slips.CheckHeader(v);                     // SlipRefusal when a rule refuses
 //   slips.CheckDeduction(v);
-//   DM->WriteAndCommit([&] { v.id = slips.Save(v, insert); });
+//   DM->WriteAndCommit([&] { v.id = slips.Save(stamp, v, insert); });
 #pragma once
 
 #include "rules/Refusal.h"
+#include "rules/Stamp.h"
 #include "kernel/Amount.h"
 #include "kernel/db/RowWrite.h"
 
@@ -95,8 +96,9 @@ public:
     // rewrites the slip `v.id`; then its lines are built from the period's vouchers. A
     // slip to rewrite that another station deleted or changed (by `asRead`, what the
     // window read of its header) meanwhile makes it fail (RowChangedElsewhere). A slip not
-    // deducted keeps no deduction. Returns the slip's key.
-    qint64 Save(const SlipValues &v, bool insert, const RowAsRead &asRead = {},
+    // deducted keeps no deduction. The header is signed with the stamp's user and day.
+    // Returns the slip's key.
+    qint64 Save(const Stamp &stamp, const SlipValues &v, bool insert, const RowAsRead &asRead = {},
                 const std::function<void(const QString &)> &numbered = {});
     // Replaces the slip's lines by the vouchers handed in with the attendants' voucher
     // payments dated start..end, and its total by theirs.

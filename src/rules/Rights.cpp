@@ -1,6 +1,5 @@
 #include "rules/Rights.h"
 
-#include "kernel/Globals.h"
 #include "kernel/MenuNames.h"
 #include "kernel/db/Query.h"
 
@@ -14,9 +13,9 @@ bool Rights::IsKnownItem(const QString &name)
     return name.startsWith(QLatin1String("REP")) || IsMainMenuItem(name);
 }
 
-bool Rights::HasWriteAccess(const QString &menuItemName, int userId)
+bool Rights::HasWriteAccess(const QString &menuItemName, int userId, bool allRights)
 {
-    if (AllRights)
+    if (allRights)
         return true;
     if (!m_granted.isOpen())
         m_granted = Query(m_db, QStringLiteral("SELECT * FROM T_SECUR WHERE ID_USER=:ID_USER")).open();

@@ -73,12 +73,13 @@ bool StatementRow::before(const StatementRow &a, const StatementRow &b)
     return a.num < b.num;
 }
 
-PartnerStatement AccountStatement(Database &db, PartnerSide side, int partnerId, const QDate &from, const QDate &to)
+PartnerStatement AccountStatement(Database &db, PartnerSide side, int partnerId, const QDate &from, const QDate &to,
+                                  int exerciseYear)
 {
     const StatementTables &t = side == PartnerSide::Client ? ClientTables : SupplierTables;
     PartnerStatement s;
     const QDate dayBefore = from.addDays(-1);
-    s.opening = (Accounts(db).*t.balanceAt)(partnerId, dayBefore, QTime(0, 0));
+    s.opening = (Accounts(db, exerciseYear).*t.balanceAt)(partnerId, dayBefore, QTime(0, 0));
     Amount balance = s.opening;
     int n = 1;
     if (!balance.isZero()) {

@@ -3,7 +3,7 @@
 // payments of the period in time order, each with the balance after it, and the period's
 // totals.
 //
-//   const PartnerStatement s = AccountStatement(db, PartnerSide::Client, 12, from, to);
+//   const PartnerStatement s = AccountStatement(db, PartnerSide::Client, 12, from, to, exerciseYear);
 //   for (const StatementRow &r : s.rows) ... r.debit, r.credit, r.balance
 #pragma once
 
@@ -46,5 +46,7 @@ struct PartnerStatement {
 QTime ShiftedPaymentTime(const QTime &t);
 
 // The statement of the partner (FCL.ID_CLIENT or FFR.ID_FOUR) from `from` to `to`, both
-// days included. An opening balance of zero makes no row.
-PartnerStatement AccountStatement(Database &db, PartnerSide side, int partnerId, const QDate &from, const QDate &to);
+// days included. An opening balance of zero makes no row. `exerciseYear`: the year the
+// caller works in (Accounts).
+PartnerStatement AccountStatement(Database &db, PartnerSide side, int partnerId, const QDate &from, const QDate &to,
+                                  int exerciseYear);

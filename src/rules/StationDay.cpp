@@ -1,10 +1,8 @@
 #include "rules/StationDay.h"
 #include "rules/Numbering.h"
 
-#include "kernel/Clock.h"
 #include "kernel/db/Unit.h"
 #include "kernel/Format.h"
-#include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
@@ -146,7 +144,7 @@ Amount StationDay::FuelPriceWithTax(int tank) const
     return price + (price * rate) / Amount(100);
 }
 
-UnitOutcome StationDay::MakeMissingShifts(int meter)
+UnitOutcome StationDay::MakeMissingShifts(const Stamp &stamp, int meter)
 {
     Query qt(m_db, QStringLiteral("SELECT ID_CUVE FROM T_CPT WHERE ID_CPT=:ID_CPT"));
     qt.setParam(QStringLiteral("ID_CPT"), meter);
@@ -171,22 +169,22 @@ UnitOutcome StationDay::MakeMissingShifts(int meter)
             ins.setParam(QStringLiteral("NO_INDEX"), number);
             ins.setParam(QStringLiteral("ID_CPT"), meter);
             ins.setParam(QStringLiteral("DATE_IDX"), m_day);
-            ins.setParam(QStringLiteral("TIME_IDX"), TimeNow());
+            ins.setParam(QStringLiteral("TIME_IDX"), stamp.time);
             ins.setParam(QStringLiteral("NO_TEAM"), shift);
             ins.setParam(QStringLiteral("OLD_INDEX"), 0);
             ins.setParam(QStringLiteral("NEW_INDEX"), 0);
             ins.setParam(QStringLiteral("QTE"), 0);
             ins.setParam(QStringLiteral("ID_GRP_POMPISTE"), -1);
             ins.setParam(QStringLiteral("P_UNIT"), FuelPriceWithTax(tank));
-            ins.setParam(QStringLiteral("USERID"), CurrentUserName);
-            ins.setParam(QStringLiteral("DATEC"), Today());
-            ins.setParam(QStringLiteral("DATEM"), Today());
+            ins.setParam(QStringLiteral("USERID"), stamp.user);
+            ins.setParam(QStringLiteral("DATEC"), stamp.day);
+            ins.setParam(QStringLiteral("DATEM"), stamp.day);
             ins.exec();
         }
     });
 }
 
-MeterReadings StationDay::LoadMeter(int meter)
+MeterReadings StationDay::LoadMeter(const Stamp &stamp, int meter)
 {
     MeterReadings result;
     if (meter < 0)
@@ -203,7 +201,7 @@ MeterReadings StationDay::LoadMeter(int meter)
         return all;
     };
     if (!readRows()) {
-        result.made = MakeMissingShifts(meter);
+        result.made = MakeMissingShifts(stamp, meter);
         readRows();
     }
     for (int k = 0; k < 3; ++k) {
@@ -255,7 +253,7 @@ void StationDay::CheckReadings(const std::array<ShiftReading, 3> &shifts)
                              DayRefusal::NewReading, k);
 }
 
-UnitOutcome StationDay::PostMeter(int meter, std::array<ShiftReading, 3> &shifts, const Amount &price)
+UnitOutcome StationDay::PostMeter(const Stamp &stamp, int meter, std::array<ShiftReading, 3> &shifts, const Amount &price)
 {
     CheckReadings(shifts);
     for (ShiftReading &s : shifts)
@@ -274,14 +272,14 @@ UnitOutcome StationDay::PostMeter(int meter, std::array<ShiftReading, 3> &shifts
             q.setParam(QStringLiteral("NO_TEAM"), k + 1);
             q.setParam(QStringLiteral("ID_CPT"), meter);
             q.setParam(QStringLiteral("DATE_IDX"), m_day);
-            q.setParam(QStringLiteral("TIME_IDX"), TimeNow());
+            q.setParam(QStringLiteral("TIME_IDX"), stamp.time);
             q.setParam(QStringLiteral("OLD_INDEX"), s.oldReading);
             q.setParam(QStringLiteral("ID_GRP_POMPISTE"), s.group);
             q.setParam(QStringLiteral("NEW_INDEX"), s.newReading);
             q.setParam(QStringLiteral("QTE"), s.litres);
             q.setParam(QStringLiteral("P_UNIT"), price);
-            q.setParam(QStringLiteral("USERID"), CurrentUserName);
-            q.setParam(QStringLiteral("DATEM"), Today());
+            q.setParam(QStringLiteral("USERID"), stamp.user);
+            q.setParam(QStringLiteral("DATEM"), stamp.day);
             s.asRead.bind(q);
             ExecOnRow(q);
         }
@@ -369,16 +367,16 @@ void StationDay::CheckPayment(const GroupPayment &p, bool whole)
                          DayRefusal::Account);
 }
 
-UnitOutcome StationDay::SavePayments(int group, const QList<GroupPayment> &payments)
+UnitOutcome StationDay::SavePayments(const Stamp &stamp, int group, const QList<GroupPayment> &payments)
 {
     // A grid is saved whole: a refusal of any of its rows leaves none of them written.
     return RunUnit(m_db, [&] {
         for (const GroupPayment &p : payments)
-            WritePayment(group, p);
+            WritePayment(stamp, group, p);
     });
 }
 
-void StationDay::WritePayment(int group, const GroupPayment &p)
+void StationDay::WritePayment(const Stamp &stamp, int group, const GroupPayment &p)
 {
     const bool stored = p.id >= 0;
     if (!stored && p.amount <= Amount())
@@ -399,12 +397,12 @@ void StationDay::WritePayment(int group, const GroupPayment &p)
         qi.setParam(QStringLiteral("ID_VCR"), newId);
         qi.setParam(QStringLiteral("NUM_VCR"), number);
         qi.setParam(QStringLiteral("DATE_VCR"), m_day);
-        qi.setParam(QStringLiteral("TIME_VCR"), TimeNow());
+        qi.setParam(QStringLiteral("TIME_VCR"), stamp.time);
         qi.setParam(QStringLiteral("ID_GRP_POMPISTE"), group);
         qi.setParam(QStringLiteral("TYPE_VCR"), p.kind);
         qi.setParam(QStringLiteral("MONTANT"), p.amount);
-        qi.setParam(QStringLiteral("USERID"), CurrentUserName);
-        qi.setParam(QStringLiteral("DATEM"), Today());
+        qi.setParam(QStringLiteral("USERID"), stamp.user);
+        qi.setParam(QStringLiteral("DATEM"), stamp.day);
         qi.exec();
         if (detailed) {
             Query qd(m_db, QStringLiteral("INSERT INTO F_VCR_P_INFOS       (ID_VCR, ID_TAC, NBRE,        "

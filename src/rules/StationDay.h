@@ -4,15 +4,16 @@
 // and the difference, for the day and for each group, and the group's counted money beside
 // its difference.
 //
-//   StationDay day(db, Today());
-//   MeterReadings readings = day.LoadMeter(11);          // makes the day's rows when missing
+//   StationDay day(db, shownDay);
+//   MeterReadings readings = day.LoadMeter(stamp, 11);   // makes the day's rows when missing
 //   readings.shifts[0].newReading = 1200;
-//   day.PostMeter(11, readings);                    // DayRefusal when a check refuses; the unit's outcome
+//   day.PostMeter(stamp, 11, readings);             // DayRefusal when a check refuses; the unit's outcome
 //   const DayFigures group = day.GroupFigures(2);   // sales, payments, difference
 //   StationDay::MoneyLeft(counted, group);          // the line below the money count
 #pragma once
 
 #include "rules/Refusal.h"
+#include "rules/Stamp.h"
 #include "kernel/Amount.h"
 #include "kernel/db/RowWrite.h"
 #include "kernel/db/Unit.h"
@@ -119,19 +120,21 @@ public:
     // The price with tax of the fuel of a tank, to 4 decimals; 0 for a missing tank or fuel.
     Amount FuelPriceWithTax(int tank) const;
 
-    // The meter's day, its missing shift rows made first (the three together, committed);
-    // a day already begun is only read. A meter deleted meanwhile gives empty shifts.
-    MeterReadings LoadMeter(int meter);
+    // The meter's day, its missing shift rows made first (the three together, committed,
+    // timed and signed by the stamp); a day already begun is only read. A meter deleted
+    // meanwhile gives empty shifts.
+    MeterReadings LoadMeter(const Stamp &stamp, int meter);
     // The refusals of a posting, in the order the user meets them: a reading the column
     // cannot hold or that is negative, a shift with litres (new reading above the old
     // one; its `litres` are not read) and no group, the same group
     // on the three shifts, a new reading below its old one. Throws DayRefusal.
     static void CheckReadings(const std::array<ShiftReading, 3> &shifts);
-    // Checks, then writes the three shifts with their litres as one unit at `price`. A
+    // Checks, then writes the three shifts with their litres as one unit at `price`, timed
+    // and signed by the stamp. A
     // shift row another station changed since it was read (`asRead`) refuses the whole
     // posting (RowChangedElsewhere). Answers what came of the unit (a failure was rolled
     // back); the shifts' litres are set to what was posted. The checks refuse before it.
-    UnitOutcome PostMeter(int meter, std::array<ShiftReading, 3> &shifts, const Amount &price);
+    UnitOutcome PostMeter(const Stamp &stamp, int meter, std::array<ShiftReading, 3> &shifts, const Amount &price);
     // What a posting compares of a shift row: where the row sits and its figures.
     static const QStringList ReadingColumns;
     // Deletes one reading row (the fuel's stock follows through the table's triggers); a
@@ -151,11 +154,12 @@ public:
     // DayRefusal; a payment of no amount passes (it is deleted or never written).
     static void CheckPayment(const GroupPayment &payment, bool whole);
     // Writes payments of the group, all in one unit: a new one with its number and
-    // particulars, a stored one with its new amount and particulars, a stored one of no
+    // particulars (timed and signed by the stamp), a stored one with its new amount and
+    // particulars, a stored one of no
     // amount deleted with them. A new payment of no amount writes nothing. A stored one
     // another station changed or deleted since it was read refuses them all (a refusal of
     // CheckPayment too). Answers what came of the unit (a failure was rolled back).
-    UnitOutcome SavePayments(int group, const QList<GroupPayment> &payments);
+    UnitOutcome SavePayments(const Stamp &stamp, int group, const QList<GroupPayment> &payments);
     // What a save compares of a stored payment's row (its particulars aside).
     static const QStringList PaymentColumns;
     // Deletes a stored payment with its particulars, if any; a payment another station
@@ -175,9 +179,9 @@ public:
 
 private:
     // One payment's writes, inside the unit of SavePayments.
-    void WritePayment(int group, const GroupPayment &payment);
+    void WritePayment(const Stamp &stamp, int group, const GroupPayment &payment);
     Amount SumOf(const QString &sql, int group) const;
-    UnitOutcome MakeMissingShifts(int meter);
+    UnitOutcome MakeMissingShifts(const Stamp &stamp, int meter);
 
     Database &m_db;
     QDate m_day;

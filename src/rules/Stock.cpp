@@ -3,8 +3,6 @@
 
 #include "rules/Reading.h"
 
-#include "kernel/Clock.h"
-#include "kernel/Globals.h"
 #include "kernel/WaitCursor.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
@@ -78,20 +76,20 @@ FuelMoves fuelMovesTo(Database &db, int fuelId, const QDate &day)
 
 } // namespace
 
-qint64 Stock::FuelStockAt(int fuelId, const QDate &date)
+qint64 Stock::FuelStockAt(int fuelId, const QDate &date, int exerciseYear)
 {
     WaitCursor wait;
-    return fuelMovesTo(m_db, fuelId, DateOrYearEnd(date)).stock();
+    return fuelMovesTo(m_db, fuelId, DateOrYearEnd(date, exerciseYear)).stock();
 }
 
-qint64 Stock::FuelStockWithOpening(int fuelId, const QDate &date)
+qint64 Stock::FuelStockWithOpening(int fuelId, const QDate &date, int exerciseYear)
 {
     // Opening stock rows name the fuel by ID_ART, as their stock triggers read them; the
     // fuel's adjustments, purchases and sales are those FuelStockAt counts.
     Query opening(m_db, QStringLiteral("SELECT SUM(QTE) AS TOT_QTE FROM T_STK_INIT WHERE ID_ART=:ID_ART"));
     opening.setParam(QStringLiteral("ID_ART"), fuelId);
     const qint64 open = FirstAmount(opening).wholeHalfEven();
-    return open + FuelStockAt(fuelId, date);
+    return open + FuelStockAt(fuelId, date, exerciseYear);
 }
 
 FuelStockByDay::FuelStockByDay(Database &db, int fuelId, const QDate &first, const QDate &last) : m_first(first)
@@ -246,8 +244,9 @@ void Stock::RecountArticleStock(const Progress &progress)
 namespace {
 
 // Writes an adjustment's row: `subjectColumn` names the tank or the article it adjusts.
-void writeAdjustment(Database &db, bool insert, const char *insertSql, const char *updateSql, const char *subjectColumn,
-                     qint64 subjectId, qint64 id, const StockAdjustment &a, const RowAsRead &asRead)
+void writeAdjustment(Database &db, const Stamp &stamp, bool insert, const char *insertSql, const char *updateSql,
+                     const char *subjectColumn, qint64 subjectId, qint64 id, const StockAdjustment &a,
+                     const RowAsRead &asRead)
 {
     Query q(db, insert ? QString::fromLatin1(insertSql) : QString::fromLatin1(updateSql) + asRead.unchanged());
     if (!insert)
@@ -259,8 +258,8 @@ void writeAdjustment(Database &db, bool insert, const char *insertSql, const cha
     q.setParam(QStringLiteral("LIBELLE"), a.motive);
     q.setParam(QStringLiteral("QTE"), a.quantity);
     q.setParam(QStringLiteral("P_UNIT"), a.unitPrice);
-    q.setParam(QStringLiteral("USERID"), DbUser);
-    q.setParam(QStringLiteral("DATEM"), Today());
+    q.setParam(QStringLiteral("USERID"), stamp.login);
+    q.setParam(QStringLiteral("DATEM"), stamp.day);
     ExecSave(q, insert);
 }
 
@@ -272,10 +271,10 @@ QStringList Stock::AdjustmentColumns(const QString &subjectColumn)
             QStringLiteral("P_UNIT"), QStringLiteral("LIBELLE"), QStringLiteral("QTE")};
 }
 
-void Stock::WriteFuelAdjustment(bool insert, qint64 id, qint64 tankId, const StockAdjustment &adjustment,
-                                const RowAsRead &asRead)
+void Stock::WriteFuelAdjustment(const Stamp &stamp, bool insert, qint64 id, qint64 tankId,
+                                const StockAdjustment &adjustment, const RowAsRead &asRead)
 {
-    writeAdjustment(m_db, insert,
+    writeAdjustment(m_db, stamp, insert,
                     "INSERT INTO MVT_STK_CARB        (ID_MVT, ID_CUVE, DATE_MVT, SENS,         "
                     "LIBELLE, QTE, P_UNIT, USERID, DATEM) VALUES(:ID_MVT, :ID_CUVE, :DATE_MVT, "
                     ":SENS,        :LIBELLE, :QTE, :P_UNIT, :USERID, :DATEM) ",
@@ -285,11 +284,11 @@ void Stock::WriteFuelAdjustment(bool insert, qint64 id, qint64 tankId, const Sto
                     "ID_CUVE", tankId, id, adjustment, asRead);
 }
 
-void Stock::WriteArticleAdjustment(bool insert, qint64 id, qint64 articleId, const StockAdjustment &adjustment,
-                                   const RowAsRead &asRead)
+void Stock::WriteArticleAdjustment(const Stamp &stamp, bool insert, qint64 id, qint64 articleId,
+                                   const StockAdjustment &adjustment, const RowAsRead &asRead)
 {
     // TYPE_ART and ID_CUVE stay empty: the fuel triggers leave the row alone.
-    writeAdjustment(m_db, insert,
+    writeAdjustment(m_db, stamp, insert,
                     "INSERT INTO MVT_STK (ID_MVT, ID_ART, DATE_MVT, SENS, LIBELLE, QTE, P_UNIT, "
                     "USERID, DATEM) VALUES (:ID_MVT, :ID_ART, :DATE_MVT, :SENS, :LIBELLE, :QTE, "
                     ":P_UNIT, :USERID, :DATEM)",

@@ -4,6 +4,7 @@
 //   const qint64 litres = Stock(db).FuelStockAt(fuelId, day);
 #pragma once
 
+#include "rules/Stamp.h"
 #include "kernel/Amount.h"
 #include "kernel/db/RowWrite.h"
 
@@ -27,10 +28,10 @@ public:
     explicit Stock(Database &db) : m_db(db) {}
 
     // Whole litres at the end of the day from adjustments, purchases and meter sales. A
-    // null date (or 30/12/1899) is 31/12 of ExerciseYear.
-    qint64 FuelStockAt(int fuelId, const QDate &date);
+    // null date (or 30/12/1899) is 31/12 of `exerciseYear`, the year the caller works in.
+    qint64 FuelStockAt(int fuelId, const QDate &date, int exerciseYear);
     // FuelStockAt plus the fuel's opening stock rows.
-    qint64 FuelStockWithOpening(int fuelId, const QDate &date);
+    qint64 FuelStockWithOpening(int fuelId, const QDate &date, int exerciseYear);
 
     // The readings (I) of the meters of the fuel :ID_CARB, a FROM clause: joined from the
     // fuel's few meters (each once, as an IN would count them), so that the readings are
@@ -56,13 +57,13 @@ public:
     // Stores a tank's adjustment (MVT_STK_CARB) or an article's (MVT_STK): a new row keyed
     // `id`, or the row `id` rewritten (RowChangedElsewhere when another station changed or
     // deleted it meanwhile). The sense follows the quantity's sign; the row is signed with
-    // the database login and the program's day. Uncommitted.
+    // the stamp's database login and day. Uncommitted.
     // `asRead`: what the window read of the adjustment it rewrites (AdjustmentColumns);
     // one another station changed or deleted meanwhile is refused (RowChangedElsewhere).
-    void WriteFuelAdjustment(bool insert, qint64 id, qint64 tankId, const StockAdjustment &adjustment,
-                             const RowAsRead &asRead = {});
-    void WriteArticleAdjustment(bool insert, qint64 id, qint64 articleId, const StockAdjustment &adjustment,
-                                const RowAsRead &asRead = {});
+    void WriteFuelAdjustment(const Stamp &stamp, bool insert, qint64 id, qint64 tankId,
+                             const StockAdjustment &adjustment, const RowAsRead &asRead = {});
+    void WriteArticleAdjustment(const Stamp &stamp, bool insert, qint64 id, qint64 articleId,
+                                const StockAdjustment &adjustment, const RowAsRead &asRead = {});
     // The columns of an adjustment of a tank ("ID_CUVE") or of an article ("ID_ART") that
     // a rewrite writes back from what the user typed.
     static QStringList AdjustmentColumns(const QString &subjectColumn);

@@ -1,4 +1,5 @@
 #include "sales/frmBL.h"
+#include "forms/ActionStamp.h"
 #include "forms/WriteRights.h"
 #include "rules/Rights.h"
 #include "rules/Numbering.h"
@@ -327,10 +328,11 @@ bool TfrmBL::btnSaveClick()
     std::function<void(const QString &)> numbered;
     if (proposed)
         numbered = [this](const QString &number) { ProposeNumber(number); };
+    const Stamp stamp = ActionStamp();
     try {
         written = DM->WriteAndCommit([&] {
             try {
-                id = WriteDeliveryNoteHeader(DM->db(), header, insert, numbered);
+                id = WriteDeliveryNoteHeader(DM->db(), stamp, header, insert, numbered);
             } catch (const DbError &e) {
                 if (!proposed && IsTakenNumberError(e, QStringLiteral("NOFACT")))
                     throw NumberTaken{};

@@ -1,4 +1,5 @@
 #include "sales/frmFact.h"
+#include "forms/ActionStamp.h"
 #include "forms/WriteRights.h"
 #include "rules/Rights.h"
 #include "rules/Numbering.h"
@@ -443,7 +444,7 @@ QString TFrmFact::ShownNumber() const
 // Nothing of it reaches the screen, which reads the rows again once the unit is over.
 void TFrmFact::WriteTotalsAndPayment()
 {
-    StoreTotalsAndPayment(DM->db(), Kind, InvoiceId, ShownNumber());
+    StoreTotalsAndPayment(DM->db(), ActionStamp(), Kind, InvoiceId, ShownNumber());
     TotalsStored();
 }
 
@@ -618,17 +619,18 @@ bool TFrmFact::btnSaveClick()
     header.sign = InvoiceSign;
     header.asRead = m_headerAsRead;
     bool written = false;
+    const Stamp stamp = ActionStamp();
     if (insert) {
         written = DM->WriteAndCommit([&] {
             // The key is kept before the insert: a save whose answer is lost is looked for
             // under it at the next save.
             id = header.id = Numbering(DM->db()).NextGeneratorValue(TablesOf(Kind).generator);
-            InsertDocumentHeader(DM->db(), Kind, header, [&](const QString &number) { ProposeNumber(number); });
+            InsertDocumentHeader(DM->db(), stamp, Kind, header, [&](const QString &number) { ProposeNumber(number); });
         });
     } else {
         // The header, the totals of the lines as stored and the payment that follows from
         // both are one unit: a renumbering carries its payment along or nothing is stored.
-        written = DM->WriteAndCommit([&] { UpdateDocumentHeader(DM->db(), Kind, header); });
+        written = DM->WriteAndCommit([&] { UpdateDocumentHeader(DM->db(), stamp, Kind, header); });
     }
     // A refused write keeps what was typed on screen, in its state, to be saved again; the
     // payment is not rebuilt from values the invoice does not hold. An invoice another
@@ -768,12 +770,12 @@ void TFrmFact::btnFindClientClick()
 
 Amount TFrmFact::PartnerBalanceAt(int id, const QDate &day, const QTime &time)
 {
-    return Accounts(DM->db()).ClientBalanceAt(id, day, time);
+    return Accounts(DM->db(), ExerciseYear).ClientBalanceAt(id, day, time);
 }
 
 Amount TFrmFact::PartnerTurnoverTo(int id, const QDate &day)
 {
-    return Accounts(DM->db()).ClientTurnoverTo(id, day);
+    return Accounts(DM->db(), ExerciseYear).ClientTurnoverTo(id, day);
 }
 
 bool TFrmFact::ClientChosen() const

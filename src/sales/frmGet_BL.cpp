@@ -11,6 +11,7 @@
 #include "kernel/Globals.h"
 #include "kernel/Messages.h"
 #include "kernel/Modal.h"
+#include "forms/ActionStamp.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
@@ -392,9 +393,10 @@ void TfrmGet_BL::Import(bool merged)
                           picked.fieldAt(row, QStringLiteral("DFACT")).asDate()});
     }
     const DeliveryNotePicks picks = Picks();
+    const Stamp stamp = ActionStamp();
     // All the lines and the header are stored together or not at all.
     const bool stored =
-        DM->WriteAndCommit([&] { ImportDeliveryNotes(DM->db(), CreatedInvoiceId, picks, merged, notes); });
+        DM->WriteAndCommit([&] { ImportDeliveryNotes(DM->db(), stamp, CreatedInvoiceId, picks, merged, notes); });
     if (stored)
         ShowInfo(QStringLiteral("Importation terminée !"));
 }

@@ -2,6 +2,7 @@
 // one grid per kind, each row written as soon as it is entered, the group's totals and its
 // counted money set against what it sold.
 #include "station/IndexPaymentsPage.h"
+#include "forms/ActionStamp.h"
 #include "forms/WriteRights.h"
 #include "rules/Lookups.h"
 
@@ -542,7 +543,7 @@ bool TIndexPaymentsPage::WritePaymentRows(const QList<int> &kinds)
     for (int kind : kinds)
         for (int r = 1; r <= Payments[kind].rows; ++r)
             rows.append(PaymentOfRow(kind, r));
-    return DM->Tell(StationDay(DM->db(), Day).SavePayments(group, rows));
+    return DM->Tell(StationDay(DM->db(), Day).SavePayments(ActionStamp(), group, rows));
 }
 
 GroupPayment TIndexPaymentsPage::PaymentOfRow(int kind, int row) const

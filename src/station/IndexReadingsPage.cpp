@@ -1,4 +1,5 @@
 #include "station/IndexReadingsPage.h"
+#include "forms/ActionStamp.h"
 #include "forms/WriteRights.h"
 
 #include "controls/NimraNumEdit.h"
@@ -203,7 +204,7 @@ void TIndexReadingsPage::ShowDayLitres()
 void TIndexReadingsPage::LoadMeterDay(int meter, const QDate &day)
 {
     m_meterShown = meter;
-    const MeterReadings shown = StationDay(DM->db(), day).LoadMeter(meter);
+    const MeterReadings shown = StationDay(DM->db(), day).LoadMeter(ActionStamp(), meter);
     DM->Tell(shown.made);
     m_read = shown;
     lNbLitre_Idx->setText(QStringLiteral("0"));
@@ -386,7 +387,7 @@ bool TIndexReadingsPage::btnPostIndexClick()
             });
         }
     } reload{this, meter};
-    const bool stored = DM->Tell(StationDay(DM->db(), Day).PostMeter(meter, shifts, edPVente->AsCurrency()));
+    const bool stored = DM->Tell(StationDay(DM->db(), Day).PostMeter(ActionStamp(), meter, shifts, edPVente->AsCurrency()));
     for (int k = 0; k < 3; ++k) {
         Litres[k] = shifts[k].litres;
         ShowDiff(k, Litres[k]);

@@ -1,4 +1,5 @@
 #include "station/frmBL_Glob.h"
+#include "forms/ActionStamp.h"
 #include "forms/WriteRights.h"
 #include "rules/Lookups.h"
 #include "kernel/Clock.h"
@@ -390,7 +391,8 @@ void TfrmBL_Glob::SaveNoteTotals()
     if (NoteId <= 0)
         return;
     const qint64 id = NoteId;
-    DM->WriteAndCommit([&] { StoreTotalsAndPayment(DM->db(), DocumentKind::DeliveryNote, id); });
+    const Stamp stamp = ActionStamp();
+    DM->WriteAndCommit([&] { StoreTotalsAndPayment(DM->db(), stamp, DocumentKind::DeliveryNote, id); });
 }
 
 bool TfrmBL_Glob::StoreLine(const DocumentLine &line)
@@ -398,9 +400,10 @@ bool TfrmBL_Glob::StoreLine(const DocumentLine &line)
     bool stored = false;
     {
         WaitCursor wait;
+        const Stamp stamp = ActionStamp();
         stored = DM->WriteAndCommit([&] {
             WriteDocumentLine(DM->db(), line);
-            StoreTotalsAndPayment(DM->db(), DocumentKind::DeliveryNote, line.documentId);
+            StoreTotalsAndPayment(DM->db(), stamp, DocumentKind::DeliveryNote, line.documentId);
         });
     }
     qDetBL->refresh();
@@ -575,9 +578,10 @@ void TfrmBL_Glob::btnDelLineClick()
     if (!Confirm(DeleteLineQuestion))
         return;
     const qint64 id = NoteId;
-    DM->WriteAndCommit([id, n, &asRead] {
+    const Stamp stamp = ActionStamp();
+    DM->WriteAndCommit([id, n, &asRead, &stamp] {
         DeleteDocumentLine(DM->db(), DocumentKind::DeliveryNote, id, n, asRead);
-        StoreTotalsAndPayment(DM->db(), DocumentKind::DeliveryNote, id);
+        StoreTotalsAndPayment(DM->db(), stamp, DocumentKind::DeliveryNote, id);
     });
     OpenLines();
     ComputeNoteTotals();

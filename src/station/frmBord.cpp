@@ -1,4 +1,5 @@
 #include "station/frmBord.h"
+#include "forms/ActionStamp.h"
 #include "forms/WriteRights.h"
 #include "kernel/Clock.h"
 
@@ -655,9 +656,10 @@ bool TfrmBord::btnSaveClick()
     bool stored = false;
     {
         WaitCursor wait;
+        const Stamp stamp = ActionStamp();
         // The header and its lines are one save: a failure leaves neither.
         stored = DM->WriteAndCommit([&] {
-            id = slips.Save(v, insert, insert ? RowAsRead() : ShownSlip(), [this](const QString &generated) {
+            id = slips.Save(stamp, v, insert, insert ? RowAsRead() : ShownSlip(), [this](const QString &generated) {
                 m_proposedNumber = generated;
                 edNoFact->setText(generated);
             });

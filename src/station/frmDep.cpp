@@ -5,6 +5,7 @@
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
+#include "forms/ActionStamp.h"
 #include "forms/LookupCombo.h"
 #include "forms/Widgets.h"
 #include "rules/Expenses.h"
@@ -168,6 +169,6 @@ bool TfrmDep::CheckFields()
 
 qint64 TfrmDep::WriteRow(bool insert, qint64 id)
 {
-    Expenses(DM->db()).Write(insert, id, TypedExpense(), AsRead());
+    Expenses(DM->db()).Write(ActionStamp(), insert, id, TypedExpense(), AsRead());
     return id;
 }

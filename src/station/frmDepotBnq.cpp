@@ -1,4 +1,5 @@
 #include "station/frmDepotBnq.h"
+#include "forms/ActionStamp.h"
 #include "forms/WriteRights.h"
 #include "rules/BankDeposits.h"
 #include "kernel/Clock.h"
@@ -351,7 +352,8 @@ bool TfrmDepotBnq::btnSaveClick()
     bool stored = false;
     {
         WaitCursor wait;
-        stored = DM->WriteAndCommit([&] { deposits.Write(deposit, asRead); });
+        const Stamp stamp = ActionStamp();
+        stored = DM->WriteAndCommit([&] { deposits.Write(stamp, deposit, asRead); });
         // A refused save shows the deposit as it was before it (none after a new one); a
         // save whose commit may or may not have been stored shows what is: the new
         // deposit when it was.

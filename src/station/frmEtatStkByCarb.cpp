@@ -4,6 +4,7 @@
 
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
+#include "kernel/Globals.h"
 #include "kernel/Format.h"
 #include "kernel/WaitCursor.h"
 #include "forms/WindowRegistry.h"
@@ -202,7 +203,7 @@ void TfrmEtatStkByCarb::BuildStockTree()
     for (fuels.first(); !fuels.eof(); fuels.next()) {
         const int fuel = int(fuels.field(QStringLiteral("ID_CARB")).asInteger());
         auto *node = new QTreeWidgetItem(MyTV, {FuelNodeText(fuels.field(QStringLiteral("LIBELLE")).asString(),
-                                                             Stock(DM->db()).FuelStockAt(fuel, date))});
+                                                             Stock(DM->db()).FuelStockAt(fuel, date, ExerciseYear))});
         node->setIcon(0, fuelIcon);
         tanksOf.setParam(QStringLiteral("ID_CARB"), fuel);
         DataSet tanks = tanksOf.open();

@@ -166,7 +166,7 @@ void TfrmInventDet_Carb::RefuseMissingFuel()
 
 Amount TfrmInventDet_Carb::OpeningStock(qint64 fuelId, const QDate &dayBefore)
 {
-    return Amount(Stock(DM->db()).FuelStockAt(int(fuelId), dayBefore));
+    return Amount(Stock(DM->db()).FuelStockAt(int(fuelId), dayBefore, ExerciseYear));
 }
 
 void TfrmInventDet_Carb::FormShow()

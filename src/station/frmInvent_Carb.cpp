@@ -139,7 +139,7 @@ QString TfrmInvent_Carb::QuantityCell(Amount litres)
 
 Amount TfrmInvent_Carb::OpeningStock(qint64 fuelId, const QDate &from)
 {
-    return Amount(Stock(DM->db()).FuelStockAt(int(fuelId), from.addDays(-1)));
+    return Amount(Stock(DM->db()).FuelStockAt(int(fuelId), from.addDays(-1), ExerciseYear));
 }
 
 bool TfrmInvent_Carb::TitlesOpeningDay(const QDate &)

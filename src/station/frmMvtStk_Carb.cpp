@@ -3,6 +3,7 @@
 #include "rules/Lookups.h"
 
 #include "controls/NimraNumEdit.h"
+#include "forms/ActionStamp.h"
 #include "forms/BaseForm.h"
 #include "kernel/Command.h"
 #include "kernel/DataModule.h"
@@ -113,6 +114,6 @@ bool TfrmMvtStk_Carb::CheckFields()
 
 qint64 TfrmMvtStk_Carb::WriteRow(bool insert, qint64 id)
 {
-    Stock(DM->db()).WriteFuelAdjustment(insert, id, cmbCuve->KeyValue(), Movement(), AsRead());
+    Stock(DM->db()).WriteFuelAdjustment(ActionStamp(), insert, id, cmbCuve->KeyValue(), Movement(), AsRead());
     return id;
 }

@@ -9,6 +9,7 @@
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
+#include "forms/ActionStamp.h"
 #include "forms/LookupCombo.h"
 #include "kernel/Messages.h"
 #include "kernel/Modal.h"
@@ -144,6 +145,7 @@ void TfrmVcr_P::btnPostClick()
     }
 
     qint64 doc = DocId;
+    const Stamp stamp = ActionStamp();
     const bool stored = DM->WriteAndCommit([&] {
         // A document the dialog makes is the customer's daily delivery note.
         const DocumentKind written = doc <= 0 ? DocumentKind::DeliveryNote : *kind;
@@ -152,7 +154,7 @@ void TfrmVcr_P::btnPostClick()
             note.date = Day;
             note.partnerId = ClientId;
             note.origin = 1;
-            doc = WriteDeliveryNoteHeader(DM->db(), note, true, [](const QString &) {});
+            doc = WriteDeliveryNoteHeader(DM->db(), stamp, note, true, [](const QString &) {});
         }
         if (EditMode == QLatin1String("I"))
             InsertFuelLine(DM->db(), written, doc, fuel, amount, r);
@@ -160,7 +162,7 @@ void TfrmVcr_P::btnPostClick()
             WriteFuelLineChange(DM->db(), written, doc, int(LineNo), change.fuelId, change.amount, change.rate,
                                 change.fuelLabel, AsRead);
         // The document's totals as its window computes them, over all its lines.
-        StoreTotalsAndPayment(DM->db(), written, doc);
+        StoreTotalsAndPayment(DM->db(), stamp, written, doc);
     });
     if (!stored) {
         // The user was told. Another station's change of the line can never be saved over

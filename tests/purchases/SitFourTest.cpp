@@ -67,7 +67,8 @@ TEST_F(SitFour, OpeningBalanceThenThePeriodInTimeOrderWithRunningBalance)
                             }));
     EXPECT_EQ(totals(*w), (QStringList{"5 180.00", "2 845.00", "2 335.00"}));
     EXPECT_EQ(TfrmSitFour::SupplierTotals.balance, Amount(2335));
-    EXPECT_EQ(TfrmSitFour::SupplierTotals.balance, Accounts(dm->db()).SupplierBalanceAt(3, day(3, 31), QTime(0, 0)));
+    EXPECT_EQ(TfrmSitFour::SupplierTotals.balance,
+              Accounts(dm->db(), ExerciseYear).SupplierBalanceAt(3, day(3, 31), QTime(0, 0)));
     const DataSet &rows = w->qSit->dataSet();
     QTime paid;
     for (int r = 0; r < rows.recordCount(); ++r)

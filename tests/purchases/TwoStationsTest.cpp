@@ -11,6 +11,7 @@
 // user's part, then what must be stored and shown after.
 #include "PurchaseData.h"
 #include "controls/NimraNumEdit.h"
+#include "forms/ActionStamp.h"
 #include "forms/StatusPanels.h"
 #include "kernel/db/RowWrite.h"
 #include "masterdata/frmCarb.h"
@@ -343,7 +344,7 @@ protected:
             PurchaseData::line(1, 3, 3, lines[2][0], lines[2][1], lines[2][2], "2");
             break;
         }
-        ASSERT_TRUE(DM->WriteAndCommit([kind] { StoreTotalsAndPayment(DM->db(), kind, 1); }));
+        ASSERT_TRUE(DM->WriteAndCommit([kind] { StoreTotalsAndPayment(DM->db(), ActionStamp(), kind, 1); }));
         ASSERT_EQ(amount(QStringLiteral("SELECT MTHT FROM %1 WHERE ID_FACT=1").arg(TablesOf(kind).header)), A("3444.58"));
     }
     // The document's window on the program's data module (the other station's inside its run).
@@ -470,7 +471,8 @@ protected:
         q.exec();
         exec("INSERT INTO FDET_L (ID_FACT, NUM, ID_ART, TYPE_ART, QTE, P_UNIT, TVA, CTL) VALUES (1, 1, 1, 0, 1, 1000, 19, '1')");
         exec("INSERT INTO FDET_L (ID_FACT, NUM, ID_ART, TYPE_ART, QTE, P_UNIT, TVA, CTL) VALUES (1, 2, 1, 1, 2, 250, 19, '1')");
-        ASSERT_TRUE(DM->WriteAndCommit([] { StoreTotalsAndPayment(DM->db(), DocumentKind::DeliveryNote, 1); }));
+        ASSERT_TRUE(
+            DM->WriteAndCommit([] { StoreTotalsAndPayment(DM->db(), ActionStamp(), DocumentKind::DeliveryNote, 1); }));
     }
     // The daily notes' window on today, BENALI's note shown.
     static std::unique_ptr<TfrmBL_Glob> dailyNotes()

@@ -84,7 +84,7 @@ TEST_F(BankDepositsTest, ADepositThatBreaksARuleIsRefusedAndNothingIsStored)
             EXPECT_EQ(refusal.message, c.message);
             EXPECT_EQ(refusal.box, c.box);
         }
-        EXPECT_THROW(BankDeposits(db()).Write(d), DepositRefusal);
+        EXPECT_THROW(BankDeposits(db()).Write(test::programStamp(), d), DepositRefusal);
         EXPECT_EQ(d.id, -1);
         dm->Rollback();
         EXPECT_EQ(count(), 1);
@@ -116,7 +116,7 @@ TEST_F(BankDepositsTest, ALowerReceiptNumberDatedLaterIsFoundInNumberOrder)
 TEST_F(BankDepositsTest, ANewDepositAndAChangeStoreWhatWasTyped)
 {
     BankDeposit d = takings();
-    BankDeposits(db()).Write(d);
+    BankDeposits(db()).Write(test::programStamp(), d);
     db().commit();
     ASSERT_GT(d.id, 0);
     DataSet stored = row(d.id);
@@ -135,7 +135,7 @@ TEST_F(BankDepositsTest, ANewDepositAndAChangeStoreWhatWasTyped)
     const qint64 id = d.id;
     d.receipt = QStringLiteral("102");
     d.amount = Amount::fromText(QStringLiteral("0.01"));
-    BankDeposits(db()).Write(d);
+    BankDeposits(db()).Write(test::programStamp(), d);
     db().commit();
     EXPECT_EQ(d.id, id);
     stored = row(id);
@@ -149,7 +149,7 @@ TEST_F(BankDepositsTest, AChangeOrADeleteOfADepositDeletedElsewhereIsRefused)
     exec("DELETE FROM FDEPOT_BNQ WHERE ID_DEPOT = 7");
     BankDeposit d = takings();
     d.id = 7;
-    EXPECT_THROW(BankDeposits(db()).Write(d), RowChangedElsewhere);
+    EXPECT_THROW(BankDeposits(db()).Write(test::programStamp(), d), RowChangedElsewhere);
     EXPECT_THROW(BankDeposits(db()).Delete(7), RowChangedElsewhere);
     dm->Rollback();
     EXPECT_EQ(count(), 0);

@@ -4,6 +4,9 @@
 // writing its own tables and no other's.
 #include "rules/DocumentStore.h"
 
+
+#include "RulesFixture.h"
+
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
@@ -167,7 +170,7 @@ TEST_F(Documents, TotalsStoredFollowTheLinesTheRatesAndTheStampOfACashDocument)
         for (const Line &l : c.lines)
             line(c.kind, id, ++num, l.qty, l.price, l.rate, l.ctl);
         DocumentAmounts stored;
-        ASSERT_TRUE(dm->WriteAndCommit([&] { stored = StoreTotalsAndPayment(db(), c.kind, id); }));
+        ASSERT_TRUE(dm->WriteAndCommit([&] { stored = StoreTotalsAndPayment(db(), programStamp(), c.kind, id); }));
         EXPECT_EQ(stored.ht, A(c.ht));
         EXPECT_EQ(stored.tva, A(c.tva));
         EXPECT_EQ(stored.stamp, A(c.stamp));
@@ -205,9 +208,9 @@ TEST_F(Documents, AHeaderSavedStoresTheTotalsAndThePaymentOfItsLinesAsTheyStand)
         const DocumentHeaderValues v = typedHeader(QStringLiteral("000042"), QDate(2026, 7, 14), 0, QStringLiteral("NOTE"));
         ASSERT_TRUE(dm->WriteAndCommit([&] {
             if (kind == DocumentKind::DeliveryNote)
-                WriteDeliveryNoteHeader(db(), v, false);
+                WriteDeliveryNoteHeader(db(), programStamp(), v, false);
             else
-                UpdateDocumentHeader(db(), kind, v);
+                UpdateDocumentHeader(db(), programStamp(), kind, v);
         }));
         const DataSet h = rows(QStringLiteral("SELECT * FROM %1 WHERE ID_FACT=42").arg(t.header));
         EXPECT_EQ(h.field("NB").asString(), QStringLiteral("NOTE"));
@@ -228,7 +231,7 @@ TEST_F(Documents, AHeaderSavedStoresTheTotalsAndThePaymentOfItsLinesAsTheyStand)
     // A purchase renumbered with its header: its payment, known by the number stored before
     // the save, goes to the new number.
     const DocumentHeaderValues v = typedHeader(QStringLiteral("000050"), QDate(2026, 7, 14), 0, QString());
-    ASSERT_TRUE(dm->WriteAndCommit([&] { UpdateDocumentHeader(db(), DocumentKind::FuelPurchase, v); }));
+    ASSERT_TRUE(dm->WriteAndCommit([&] { UpdateDocumentHeader(db(), programStamp(), DocumentKind::FuelPurchase, v); }));
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000042'"), 0);
     EXPECT_EQ(rows("SELECT MONTANT FROM FVFR WHERE ID='H000050'").field(0).asAmount(), A("161.13"));
 }
@@ -248,7 +251,7 @@ TEST_F(Documents, ASaveFindsItsRowOnlyAsTheWindowReadIt)
         return LineAsRead(rows(QStringLiteral("SELECT * FROM FDET WHERE ID_FACT=42 AND NUM=%1").arg(num)));
     };
     DocumentHeaderValues v = typedHeader(QStringLiteral("000042"), QDate(2026, 7, 15), 2, QStringLiteral("ICI"));
-    const auto saveHeader = [&] { return dm->WriteAndCommit([&] { UpdateDocumentHeader(db(), DocumentKind::SalesInvoice, v); }); };
+    const auto saveHeader = [&] { return dm->WriteAndCommit([&] { UpdateDocumentHeader(db(), programStamp(), DocumentKind::SalesInvoice, v); }); };
     // Whether the write was refused as another station's change; nothing of it is kept.
     const auto refused = [](const std::function<void()> &write) {
         bool thrown = false;
@@ -273,7 +276,7 @@ TEST_F(Documents, ASaveFindsItsRowOnlyAsTheWindowReadIt)
     Query(db(), "UPDATE FENT SET ID_CLIENT=5 WHERE ID_FACT=42").exec();
     db().commit();
     v.note = QStringLiteral("PERDU");
-    EXPECT_TRUE(refused([&] { UpdateDocumentHeader(db(), DocumentKind::SalesInvoice, v); }));
+    EXPECT_TRUE(refused([&] { UpdateDocumentHeader(db(), programStamp(), DocumentKind::SalesInvoice, v); }));
     EXPECT_EQ(rows("SELECT ID_CLIENT FROM FENT WHERE ID_FACT=42").field(0).asInteger(), 5);
     EXPECT_EQ(rows("SELECT NB FROM FENT WHERE ID_FACT=42").field(0).asString(), QStringLiteral("ICI"));
 
@@ -337,7 +340,7 @@ TEST_F(Documents, ASalesInvoicesPaymentFollowsItsPaymentMode)
         clear();
         header(DocumentKind::SalesInvoice, 42, QStringLiteral("000042"), c.mode, A(c.paid), "BNA", "778899");
         line(DocumentKind::SalesInvoice, 42, 1, "2", "50", "19");
-        ASSERT_TRUE(dm->WriteAndCommit([&] { StoreTotalsAndPayment(db(), DocumentKind::SalesInvoice, 42); }));
+        ASSERT_TRUE(dm->WriteAndCommit([&] { StoreTotalsAndPayment(db(), programStamp(), DocumentKind::SalesInvoice, 42); }));
         const DataSet pay = rows("SELECT * FROM FVCR");
         EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR"), 0) << "a customer's payment only";
         if (!c.amount) {
@@ -363,7 +366,7 @@ TEST_F(Documents, APurchasesPaymentFollowsItsPaymentModeUnderItsNumber)
             clear();
             header(kind, 42, QStringLiteral("000042"), c.mode, A(c.paid), "BNA", "778899");
             line(kind, 42, 1, "2", "50", "19");
-            ASSERT_TRUE(dm->WriteAndCommit([&] { StoreTotalsAndPayment(db(), kind, 42); }));
+            ASSERT_TRUE(dm->WriteAndCommit([&] { StoreTotalsAndPayment(db(), programStamp(), kind, 42); }));
             const DataSet pay = rows("SELECT * FROM FVFR");
             EXPECT_EQ(count("SELECT COUNT(*) FROM FVCR"), 0) << "a supplier's payment only";
             if (!c.amount) {
@@ -389,15 +392,15 @@ TEST_F(Documents, APaymentIsReplacedNotAddedAndARenumberedPurchaseTakesItsPaymen
     line(DocumentKind::Purchase, 43, 1, "1", "10", "0");
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(dm->WriteAndCommit([&] {
-            StoreTotalsAndPayment(db(), DocumentKind::SalesInvoice, 42);
-            StoreTotalsAndPayment(db(), DocumentKind::Purchase, 43);
+            StoreTotalsAndPayment(db(), programStamp(), DocumentKind::SalesInvoice, 42);
+            StoreTotalsAndPayment(db(), programStamp(), DocumentKind::Purchase, 43);
         }));
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVCR WHERE ID_FACT=42"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000043'"), 1);
 
     // The purchase renumbered 000050: its payment moves to the new number.
     Query(db(), "UPDATE FENT_H SET NOFACT='000050' WHERE ID_FACT=43").exec();
-    ASSERT_TRUE(dm->WriteAndCommit([&] { StoreTotalsAndPayment(db(), DocumentKind::Purchase, 43, "000043"); }));
+    ASSERT_TRUE(dm->WriteAndCommit([&] { StoreTotalsAndPayment(db(), programStamp(), DocumentKind::Purchase, 43, "000043"); }));
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000043'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000050'"), 1);
     EXPECT_EQ(rows("SELECT MONTANT FROM FVFR").field(0).asAmount(), Amount(10));
@@ -469,8 +472,8 @@ TEST_F(Documents, EachKindMovesAndDeletesItsOwnLinesAndDocumentsOnly)
 
     // Deleting the sales invoice 9 leaves the delivery note and the purchase of key 9.
     ASSERT_TRUE(dm->WriteAndCommit([&] {
-        StoreTotalsAndPayment(db(), DocumentKind::SalesInvoice, 9);
-        StoreTotalsAndPayment(db(), DocumentKind::Purchase, 9);
+        StoreTotalsAndPayment(db(), programStamp(), DocumentKind::SalesInvoice, 9);
+        StoreTotalsAndPayment(db(), programStamp(), DocumentKind::Purchase, 9);
     }));
     ASSERT_EQ(count("SELECT COUNT(*) FROM FVCR WHERE ID_FACT=9"), 1);
     ASSERT_TRUE(dm->WriteAndCommit([&] { DeleteDocument(db(), DocumentKind::SalesInvoice, 9); }));
@@ -498,9 +501,9 @@ TEST_F(Documents, ANewHeaderTakesItsKindsTableNumberAndFuelMark)
     QStringList told;
     qint64 sale = -1, purchase = -1, fuel = -1;
     ASSERT_TRUE(dm->WriteAndCommit([&] {
-        sale = InsertDocumentHeader(db(), DocumentKind::SalesInvoice, v, [&](const QString &n) { told << n; });
-        purchase = InsertDocumentHeader(db(), DocumentKind::Purchase, v, [&](const QString &n) { told << n; });
-        fuel = InsertDocumentHeader(db(), DocumentKind::FuelPurchase, v, [&](const QString &n) { told << n; });
+        sale = InsertDocumentHeader(db(), programStamp(), DocumentKind::SalesInvoice, v, [&](const QString &n) { told << n; });
+        purchase = InsertDocumentHeader(db(), programStamp(), DocumentKind::Purchase, v, [&](const QString &n) { told << n; });
+        fuel = InsertDocumentHeader(db(), programStamp(), DocumentKind::FuelPurchase, v, [&](const QString &n) { told << n; });
     }));
     // The next free number of each header table: the highest plus 10 (1 in an empty table);
     // purchases and fuel purchases share theirs.
@@ -535,7 +538,7 @@ TEST_F(Documents, AFuelLineFollowsTheLastLineAndTheDocumentsTotalsFollowIt)
     qint64 note = -1;
     QStringList told;
     ASSERT_TRUE(dm->WriteAndCommit([&] {
-        note = WriteDeliveryNoteHeader(db(), daily, true, [&](const QString &n) { told << n; });
+        note = WriteDeliveryNoteHeader(db(), programStamp(), daily, true, [&](const QString &n) { told << n; });
     }));
     EXPECT_EQ(told, QStringList{"000017"});
     const DataSet h = rows(QStringLiteral("SELECT * FROM FENT_L WHERE ID_FACT=%1").arg(note));
@@ -555,13 +558,13 @@ TEST_F(Documents, AFuelLineFollowsTheLastLineAndTheDocumentsTotalsFollowIt)
     // Its first line is 1; on a note holding lines 1 and 4 the next one is 5.
     ASSERT_TRUE(dm->WriteAndCommit([&] {
         EXPECT_EQ(InsertFuelLine(db(), DocumentKind::DeliveryNote, note, 1, A("100"), A("19")), 1);
-        StoreTotalsAndPayment(db(), DocumentKind::DeliveryNote, note);
+        StoreTotalsAndPayment(db(), programStamp(), DocumentKind::DeliveryNote, note);
     }));
     EXPECT_EQ(rows(QStringLiteral("SELECT MTHT FROM FENT_L WHERE ID_FACT=%1").arg(note)).field(0).asAmount(), A("100"));
     line(DocumentKind::DeliveryNote, note, 4, "2", "5", "19");   // 10.00 at 19 %
     ASSERT_TRUE(dm->WriteAndCommit([&] {
         EXPECT_EQ(InsertFuelLine(db(), DocumentKind::DeliveryNote, note, 2, A("50.55"), A("19")), 5);
-        StoreTotalsAndPayment(db(), DocumentKind::DeliveryNote, note);
+        StoreTotalsAndPayment(db(), programStamp(), DocumentKind::DeliveryNote, note);
     }));
     const DataSet l = rows(QStringLiteral("SELECT ID_ART, QTE, P_UNIT, TVA, TYPE_ART, CTL FROM FDET_L WHERE ID_FACT=%1 AND NUM=5").arg(note));
     ASSERT_EQ(l.recordCount(), 1);

@@ -60,7 +60,7 @@ TEST_F(ExpensesTest, AnExpenseWithoutFamilyDateNatureOrAmountIsRefused)
             EXPECT_EQ(refusal.box, c.box);
         }
         // Writing it is refused the same way, and stores nothing.
-        EXPECT_THROW(Expenses(db()).Write(true, 501, e), ExpenseRefusal);
+        EXPECT_THROW(Expenses(db()).Write(test::programStamp(), true, 501, e), ExpenseRefusal);
         dm->Rollback();
         EXPECT_TRUE(row(501).isEmpty());
     }
@@ -73,7 +73,7 @@ TEST_F(ExpensesTest, AnExpenseWithoutFamilyDateNatureOrAmountIsRefused)
 
 TEST_F(ExpensesTest, ANewExpenseAndAChangeStoreWhatWasTypedTheNatureTrimmed)
 {
-    Expenses(db()).Write(true, 501, fuelForTheGenerator());
+    Expenses(db()).Write(test::programStamp(), true, 501, fuelForTheGenerator());
     db().commit();
     DataSet stored = row(501);
     ASSERT_FALSE(stored.isEmpty());
@@ -89,7 +89,7 @@ TEST_F(ExpensesTest, ANewExpenseAndAChangeStoreWhatWasTypedTheNatureTrimmed)
     changed.family = -1;
     changed.nature = QStringLiteral("Pièces groupe");
     changed.amount = Amount::fromText(QStringLiteral("-0.01"));
-    Expenses(db()).Write(false, 501, changed);
+    Expenses(db()).Write(test::programStamp(), false, 501, changed);
     db().commit();
     stored = row(501);
     EXPECT_EQ(stored.field(QStringLiteral("ID_FAM")).asInteger(), -1);
@@ -101,11 +101,11 @@ TEST_F(ExpensesTest, ANewExpenseAndAChangeStoreWhatWasTypedTheNatureTrimmed)
 
 TEST_F(ExpensesTest, AChangeOrADeleteOfAnExpenseDeletedElsewhereIsRefused)
 {
-    Expenses(db()).Write(true, 501, fuelForTheGenerator());
-    Expenses(db()).Write(true, 502, fuelForTheGenerator());
+    Expenses(db()).Write(test::programStamp(), true, 501, fuelForTheGenerator());
+    Expenses(db()).Write(test::programStamp(), true, 502, fuelForTheGenerator());
     db().commit();
     exec("DELETE FROM FDEP WHERE ID_DEP = 501");
-    EXPECT_THROW(Expenses(db()).Write(false, 501, fuelForTheGenerator()), RowChangedElsewhere);
+    EXPECT_THROW(Expenses(db()).Write(test::programStamp(), false, 501, fuelForTheGenerator()), RowChangedElsewhere);
     EXPECT_THROW(Expenses(db()).Delete(501), RowChangedElsewhere);
     dm->Rollback();
     EXPECT_TRUE(row(501).isEmpty());

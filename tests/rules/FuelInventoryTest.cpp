@@ -47,7 +47,7 @@ protected:
 
 TEST_F(FuelInventory, TheStockCardRunsItsBalanceFromTheStockBeforeThePeriod)
 {
-    const Amount opening(Stock(db()).FuelStockAt(2, firstDay.addDays(-1)));
+    const Amount opening(Stock(db()).FuelStockAt(2, firstDay.addDays(-1), firstDay.year()));
     ASSERT_EQ(opening, Amount(500));
     QStringList told;
     const FuelStockCard card = ReadFuelStockCard(db(), 2, firstDay, lastDay, opening, builtAt,

@@ -82,7 +82,7 @@ void expectByDayAsAtADate(std::initializer_list<int> fuels, const QDate &first, 
     for (const int fuel : fuels) {
         const FuelStockByDay byDay(DM->db(), fuel, first, last);
         for (QDate d = first; d <= last; d = d.addDays(1))
-            EXPECT_EQ(byDay.at(d), Stock(DM->db()).FuelStockAt(fuel, d)) << fuel << " " << d.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(byDay.at(d), Stock(DM->db()).FuelStockAt(fuel, d, ExerciseYear)) << fuel << " " << d.toString(Qt::ISODate).toStdString();
     }
 }
 
@@ -156,14 +156,14 @@ const Side Sides[] = {
      "INSERT INTO FENT (ID_FACT, ID_CLIENT, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR) "
      "VALUES (:P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, 0, 1)",
      "INSERT INTO FVCR (ID_VCR, ID_FACT, ID_CLIENT, DATE_VCR, TIME_VCR, MONTANT) VALUES (:P1, 0, :P2, :P3, :P4, :P5)",
-     [](TDM *dm, int id, QDate d, QTime t) { return Accounts(dm->db()).ClientBalanceAt(id, d, t); },
-     [](TDM *dm, int id, QDate d) { return Accounts(dm->db()).ClientTurnoverTo(id, d); }},
+     [](TDM *dm, int id, QDate d, QTime t) { return Accounts(dm->db(), ExerciseYear).ClientBalanceAt(id, d, t); },
+     [](TDM *dm, int id, QDate d) { return Accounts(dm->db(), ExerciseYear).ClientTurnoverTo(id, d); }},
     {"suppliers", "INSERT INTO FFR (ID_FOUR, NOM, OLDSOLDE) VALUES (:P1, 'Fournisseur', :P2)",
      "INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR, IS_CARB) "
      "VALUES (:P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, 0, 1, 0)",
      "INSERT INTO FVFR (ID_VFR, ID_FOUR, DATE_VFR, TIME_VFR, MONTANT) VALUES (:P1, :P2, :P3, :P4, :P5)",
-     [](TDM *dm, int id, QDate d, QTime t) { return Accounts(dm->db()).SupplierBalanceAt(id, d, t); },
-     [](TDM *dm, int id, QDate d) { return Accounts(dm->db()).SupplierTurnoverTo(id, d); }},
+     [](TDM *dm, int id, QDate d, QTime t) { return Accounts(dm->db(), ExerciseYear).SupplierBalanceAt(id, d, t); },
+     [](TDM *dm, int id, QDate d) { return Accounts(dm->db(), ExerciseYear).SupplierTurnoverTo(id, d); }},
 };
 
 QVariant amount(const char *text)
@@ -234,7 +234,7 @@ TEST_F(LookupsTest, BalancesAtSeveralMomentsReadTogetherAreEachTheBalanceAtItsMo
         {march10, QTime(8, 59, 59)},             // the opening balance alone
         {QDate(2027, 1, 2), QTime(0, 0)},        // + 7 + 9, and the payment of 31/12 without a time
     };
-    EXPECT_EQ(Accounts(dm->db()).ClientBalancesAt(1, moments),
+    EXPECT_EQ(Accounts(dm->db(), ExerciseYear).ClientBalancesAt(1, moments),
               (QVector<Amount>{A("1000"), A("1300"), A("1300"), A("1400"), A("1000"), A("1386")}));
     dm->Rollback();
 }
@@ -283,18 +283,18 @@ TEST_F(LookupsTest, EveryDocumentCountsWhateverItsModeSignOrKind)
          "VALUES (1, 4, :P1, '08:00', 500, 0, 0, 0, 0, 1)", {day});
     exec("INSERT INTO FENT (ID_FACT, ID_CLIENT, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR) "
          "VALUES (2, 4, :P1, '08:30', -100, -19, 0, 0, 2, -1)", {day});
-    EXPECT_EQ(Accounts(dm->db()).ClientBalanceAt(4, day, QTime(9, 0)), A("381"));
-    EXPECT_EQ(Accounts(dm->db()).ClientTurnoverTo(4, day), A("381"));
+    EXPECT_EQ(Accounts(dm->db(), ExerciseYear).ClientBalanceAt(4, day, QTime(9, 0)), A("381"));
+    EXPECT_EQ(Accounts(dm->db(), ExerciseYear).ClientTurnoverTo(4, day), A("381"));
     // An article purchase paid by cheque and a fuel purchase on account: 250 + 1200.50.
     exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR, IS_CARB) "
          "VALUES (1, 4, :P1, '08:00', 250, 0, 0, 0, 1, 1, 0)", {day});
     exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR, IS_CARB) "
          "VALUES (2, 4, :P1, '08:30', 1000, 190, 10.5, 0, 2, 1, 1)", {day});
-    EXPECT_EQ(Accounts(dm->db()).SupplierBalanceAt(4, day, QTime(9, 0)), A("1450.50"));
-    EXPECT_EQ(Accounts(dm->db()).SupplierTurnoverTo(4, day), A("1450.50"));
+    EXPECT_EQ(Accounts(dm->db(), ExerciseYear).SupplierBalanceAt(4, day, QTime(9, 0)), A("1450.50"));
+    EXPECT_EQ(Accounts(dm->db(), ExerciseYear).SupplierTurnoverTo(4, day), A("1450.50"));
     // Payments of another partner never count.
     exec("INSERT INTO FVFR (ID_VFR, ID_FOUR, DATE_VFR, TIME_VFR, MONTANT) VALUES (1, 5, :P1, '07:00', 99)", {day});
-    EXPECT_EQ(Accounts(dm->db()).SupplierBalanceAt(4, day, QTime(9, 0)), A("1450.50"));
+    EXPECT_EQ(Accounts(dm->db(), ExerciseYear).SupplierBalanceAt(4, day, QTime(9, 0)), A("1450.50"));
 }
 
 TEST_F(LookupsTest, FuelStockAtCountsAdjustmentsPurchasesAndSalesOfTheFuelsTanks)
@@ -325,19 +325,19 @@ TEST_F(LookupsTest, FuelStockAtCountsAdjustmentsPurchasesAndSalesOfTheFuelsTanks
     exec(reading, {2, 22, 3, march5.addDays(1)});
     exec(reading, {3, 23, 40, march5});
 
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, march5.addDays(-1)), 0);
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, march5), 10 + 12 - 5);               // 10.5 counts 10
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, march5.addDays(1)), 12 + 12 - 8);    // 11.5 counts 12
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate()), 12 + 112 - 8);             // up to 31/12, the later purchase too
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(20, march5), 500 + 300 - 40);
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(30, march5), 0);
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, march5.addDays(-1), ExerciseYear), 0);
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, march5, ExerciseYear), 10 + 12 - 5);               // 10.5 counts 10
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, march5.addDays(1), ExerciseYear), 12 + 12 - 8);    // 11.5 counts 12
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(), ExerciseYear), 12 + 112 - 8);             // up to 31/12, the later purchase too
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(20, march5, ExerciseYear), 500 + 300 - 40);
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(30, march5, ExerciseYear), 0);
     expectByDayAsAtADate({10, 20, 30}, march5.addDays(-3), march5.addDays(12));
 
     // The older computation adds the opening stock rows of the fuel.
     exec("INSERT INTO T_STK_INIT (ID_ART, TYPE_ART, QTE, ID_CUVE) VALUES (10, 0, 1000, 11)");
     exec("INSERT INTO T_STK_INIT (ID_ART, TYPE_ART, QTE, ID_CUVE) VALUES (20, 0, 77, 13)");
-    EXPECT_EQ(Stock(dm->db()).FuelStockWithOpening(10, march5), 1000 + 10 + 12 - 5);
-    EXPECT_EQ(Stock(dm->db()).FuelStockWithOpening(30, march5), 0);
+    EXPECT_EQ(Stock(dm->db()).FuelStockWithOpening(10, march5, ExerciseYear), 1000 + 10 + 12 - 5);
+    EXPECT_EQ(Stock(dm->db()).FuelStockWithOpening(30, march5, ExerciseYear), 0);
 }
 
 TEST_F(LookupsTest, NegativeHalfLitresGoToTheEvenNeighbour)
@@ -345,16 +345,16 @@ TEST_F(LookupsTest, NegativeHalfLitresGoToTheEvenNeighbour)
     reference();
     const char *adjust = "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, DATE_MVT, SENS, QTE) VALUES (:P1, 11, :P2, -1, :P3)";
     exec(adjust, {1, QDate(2026, 1, 1), amount("-10.5")});
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 1)), -10);
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 1), ExerciseYear), -10);
     exec(adjust, {2, QDate(2026, 1, 2), amount("-1")});
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 2)), -12);
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 2), ExerciseYear), -12);
     exec(adjust, {3, QDate(2026, 1, 3), amount("0.4999")});
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 3)), -11);  // -11.0001
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 3), ExerciseYear), -11);  // -11.0001
     // A returned delivery: -0.1234 hl is -12.34 l, cut toward zero to -12.
     exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, MP, AVOIR, IS_CARB) VALUES (1, 1, :P1, 0, -1, 1)", {QDate(2026, 1, 4)});
     exec("INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, AVOIR, CTL) VALUES (1, 1, 10, 0, 11, :P1, 1, '1')",
          {amount("-0.1234")});
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 4)), -11 - 12);
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 4), ExerciseYear), -11 - 12);
     // Day after day, the sums are rounded as a whole, never a day's movements alone.
     expectByDayAsAtADate({10}, QDate(2025, 12, 30), QDate(2026, 1, 5));
     expectByDayAsAtADate({10}, QDate(2026, 1, 2), QDate(2026, 1, 2));

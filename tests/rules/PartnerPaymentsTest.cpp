@@ -4,6 +4,9 @@
 // reports as done.
 #include "rules/PartnerPayments.h"
 
+
+#include "RulesFixture.h"
+
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
@@ -69,7 +72,7 @@ protected:
     static qint64 write(PaymentSide side, bool insert, qint64 id, const ManualPayment &p)
     {
         qint64 key = -1;
-        EXPECT_TRUE(dm->WriteAndCommit([&] { key = PartnerPayments(db(), side).Write(insert, id, p); }));
+        EXPECT_TRUE(dm->WriteAndCommit([&] { key = PartnerPayments(db(), side).Write(programStamp(), insert, id, p); }));
         return key;
     }
 
@@ -163,7 +166,7 @@ TEST_F(PartnerPaymentsTest, APaymentDeletedElsewhereIsNeitherChangedNorDeleted)
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=51").arg(QLatin1String(s.table), QLatin1String(s.key))), 1);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(s.table))), 1);
         // 50 is gone: another station's change or delete of it is refused.
-        EXPECT_THROW(PartnerPayments(db(), s.side).Write(false, 50, cheque()), RowChangedElsewhere);
+        EXPECT_THROW(PartnerPayments(db(), s.side).Write(programStamp(), false, 50, cheque()), RowChangedElsewhere);
         dm->Rollback();
         EXPECT_THROW(PartnerPayments(db(), s.side).Delete(50), RowChangedElsewhere);
         dm->Rollback();
@@ -231,7 +234,7 @@ TEST_F(PartnerPaymentsTest, APaymentThatBreaksARuleIsRefusedInTheOrderTheUserMee
             continue;
         }
         try {
-            PartnerPayments(db(), c.side).Write(true, 60, p);
+            PartnerPayments(db(), c.side).Write(programStamp(), true, 60, p);
             ADD_FAILURE() << "accepted";
         } catch (const PaymentRefusal &refused) {
             EXPECT_EQ(refused.box, *c.box);

@@ -129,7 +129,7 @@ TEST_F(PaymentsRegister, AFuelsStockOfTheDay)
     readingOn(1, 11, today, "09:00:00", 120);
     adjustment(2, 7, today, "-30.5");
     readingOn(2, 12, today.addDays(1), "09:00:00", 70);
-    const FuelDayStock s = FuelDayStockOf(db(), 2, today);
+    const FuelDayStock s = FuelDayStockOf(db(), 2, today, today.year());
     EXPECT_EQ(s.opening, 1000);
     EXPECT_EQ(s.delivered, 234);
     EXPECT_EQ(s.sold, 120);

@@ -4,6 +4,9 @@
 // write fail; and the checks of a save refuse in their order with their own message.
 #include "rules/RemittanceSlips.h"
 
+
+#include "RulesFixture.h"
+
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
@@ -106,7 +109,7 @@ protected:
     {
         qint64 id = -1;
         EXPECT_TRUE(dm->WriteAndCommit([&] {
-            id = RemittanceSlips(db()).Save(v, insert, {}, [&](const QString &n) {
+            id = RemittanceSlips(db()).Save(programStamp(), v, insert, {}, [&](const QString &n) {
                 if (numbered)
                     *numbered = n;
             });
@@ -231,7 +234,7 @@ TEST_F(SlipRules, AWriteOfASlipOrLineAnotherStationDeletedFailsAndWritesNothing)
     SlipValues changed = values(QStringLiteral("0000001"));
     changed.id = id;
     for (const auto &write : std::initializer_list<std::function<void()>>{
-             [&] { RemittanceSlips(db()).Delete(id); }, [&] { RemittanceSlips(db()).Save(changed, false); }}) {
+             [&] { RemittanceSlips(db()).Delete(id); }, [&] { RemittanceSlips(db()).Save(programStamp(), changed, false); }}) {
         db().rollback();  // what this station reads next is what the other one committed
         EXPECT_THROW(write(), RowChangedElsewhere);
         db().rollback();

@@ -36,11 +36,11 @@ TEST_F(RightsTest, AUsersRowForTheItemGrantsOrRefusesAndNoRowGrants)
     EXPECT_TRUE(Rights::IsKnownItem("REPRINT_ANY"));
     EXPECT_TRUE(Rights::IsKnownItem("mnListFact"));
     EXPECT_FALSE(Rights::IsKnownItem("mnInconnu"));
-    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("REPRINT_ANY", 0));
-    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 0));
+    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("REPRINT_ANY", 0, AllRights));
+    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 0, AllRights));
     // An unknown name is granted like one without a row; the rules tell no one of it
     // (the windows' HasWriteRight does).
-    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnInconnu", 0));
+    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnInconnu", 0, AllRights));
     EXPECT_TRUE(shownMessages().isEmpty());
 
     // A rule reaches the check only through the rights query, which never loads one.
@@ -48,14 +48,14 @@ TEST_F(RightsTest, AUsersRowForTheItemGrantsOrRefusesAndNoRowGrants)
               "VALUES (1, 0, 'MNLISTFACT', 1, 0, 0, 0)");
     run(db(), "INSERT INTO T_SECUR (ID_SECUR, ID_USER, OBJECT_NAME, TYPE_ACCES, TV_LEVEL, NB_CHILD, OBJECT_TYPE) "
               "VALUES (2, 0, 'MNLISTBL', 2, 0, 0, 0)");
-    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 0));
+    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 0, AllRights));
     const DataSet kept = dm->qSecur;
     dm->qSecur = Query(db(), "SELECT * FROM T_SECUR").open();
-    EXPECT_FALSE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 0));
-    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListBL", 0));
-    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 3));
+    EXPECT_FALSE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 0, AllRights));
+    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListBL", 0, AllRights));
+    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 3, AllRights));
     AllRights = true;
-    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 0));
+    EXPECT_TRUE(Rights(dm->db(), dm->qSecur).HasWriteAccess("mnListFact", 0, AllRights));
     AllRights = false;
     dm->qSecur = kept;
     db().rollback();  // the rules were for the rights query only

@@ -3,7 +3,10 @@
 // by one as another station's would be.
 #pragma once
 
+#include "rules/Stamp.h"
+#include "kernel/Clock.h"
 #include "kernel/DataModule.h"
+#include "kernel/Globals.h"
 #include "kernel/db/Query.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
@@ -11,6 +14,14 @@
 #include <gtest/gtest.h>
 
 namespace test {
+
+// The stamp a window hands the rules (forms' ActionStamp): the run's user, login and
+// exercise, and the program's clock.
+inline Stamp programStamp()
+{
+    const QDateTime now = Now();
+    return {CurrentUserName, DbUser, now.date(), now.time(), ExerciseYear};
+}
 
 class RulesTest : public WindowTest {
 protected:

@@ -150,7 +150,7 @@ TEST_F(Statements, RowsInTimeOrderWithTheirRunningBalanceFromTheOpeningBalance)
     for (const auto &c : cases) {
         clear();
         account(*c.tables);
-        const PartnerStatement s = AccountStatement(db(), c.tables->side, Partner, QDate(2026, 7, 1), QDate(2026, 7, 31));
+        const PartnerStatement s = AccountStatement(db(), c.tables->side, Partner, QDate(2026, 7, 1), QDate(2026, 7, 31), 2026);
         EXPECT_EQ(shown(s), c.firstRows + QStringList(std::begin(rest), std::end(rest))) << c.tables->card;
         EXPECT_EQ(s.opening, A("1138.00"));
         // 1 138.00 + 590.95 + 1 190.00; 300.00 + 119.00 + 250.00.
@@ -160,7 +160,7 @@ TEST_F(Statements, RowsInTimeOrderWithTheirRunningBalanceFromTheOpeningBalance)
     }
     clear();
     account(Client);
-    const PartnerStatement s = AccountStatement(db(), PartnerSide::Client, Partner, QDate(2026, 7, 1), QDate(2026, 7, 31));
+    const PartnerStatement s = AccountStatement(db(), PartnerSide::Client, Partner, QDate(2026, 7, 1), QDate(2026, 7, 31), 2026);
     ASSERT_EQ(s.rows.size(), 6u);
     // 09:59:30 and 127.059 seconds.
     EXPECT_EQ(s.rows[2].time, QTime(10, 1, 37, 59));
@@ -171,7 +171,7 @@ TEST_F(Statements, AnOpeningBalanceOfZeroMakesNoRow)
     card(Client, "0");
     document(Client, 8102, "000101", QDate(2026, 7, 3), QTime(10, 0), "100.00", "19.00");
     db().commit();
-    const PartnerStatement s = AccountStatement(db(), PartnerSide::Client, Partner, QDate(2026, 7, 1), QDate(2026, 7, 31));
+    const PartnerStatement s = AccountStatement(db(), PartnerSide::Client, Partner, QDate(2026, 7, 1), QDate(2026, 7, 31), 2026);
     EXPECT_EQ(shown(s), QStringList{"03/07|FACTURE N° 000101|119.00|0.00|119.00|8102"});
     EXPECT_EQ(s.opening, Amount());
     EXPECT_EQ(s.closing, A("119.00"));

@@ -87,7 +87,7 @@ TEST_F(SitClient, OpeningBalanceThenThePeriodInTimeOrderWithRunningBalance)
     // 1 300 + 1 081 + 120 + 50 and 500 + 238.
     EXPECT_EQ(totals(*w), (QStringList{"2 551.00", "738.00", "1 813.00"}));
     EXPECT_EQ(TfrmSitClient::CustomerTotals.balance, Amount(1813));
-    EXPECT_EQ(TfrmSitClient::CustomerTotals.balance, Accounts(dm->db()).ClientBalanceAt(7, day(3, 31), QTime(0, 0)));
+    EXPECT_EQ(TfrmSitClient::CustomerTotals.balance, Accounts(dm->db(), ExerciseYear).ClientBalanceAt(7, day(3, 31), QTime(0, 0)));
     EXPECT_TRUE(w->btnPrint->isEnabled());
     // The opening row is 1, invoices take every other number from 2, payments follow.
     EXPECT_EQ(numbers(*w, ""), QList<qint64>{1});
@@ -187,7 +187,7 @@ TEST_F(SitClient, TheColumnFollowsTheSignSoTheStatementKeepsTheAccountsBalance)
     build(*w, 10, day(3, 1), day(3, 31));
     EXPECT_EQ(gridRows(*w), (QStringList{"02/03/2026 | FACTURE N° 000020 | 0.00 | 100.00 | -100.00",
                                          "03/03/2026 | AVOIR N° 000021 | 40.00 | 0.00 | -60.00"}));
-    EXPECT_EQ(w->lSolde->text(), FormatAmount(Accounts(dm->db()).ClientBalanceAt(10, day(3, 31), QTime(0, 0))));
+    EXPECT_EQ(w->lSolde->text(), FormatAmount(Accounts(dm->db(), ExerciseYear).ClientBalanceAt(10, day(3, 31), QTime(0, 0))));
     EXPECT_EQ(TfrmSitClient::CustomerTotals.balance, Amount(-60));
 }
 

@@ -174,7 +174,8 @@ protected:
             const Amount total = vat.totalHT + vat.totalTVA + headers.field("MTTMB").asAmount();
             const AutomaticPayment expected =
                 AutomaticPaymentFor(int(headers.field("MP").asInteger()), number, headers.field("BNQ").asString(),
-                                    headers.field("CHQ").asString(), headers.field("MT_VERSE").asAmount(), total);
+                                    headers.field("CHQ").asString(), headers.field("MT_VERSE").asAmount(), total,
+                                    Today());
             const QList<Amount> stored = payments(headers);
             if (expected.amount.isZero())
                 EXPECT_TRUE(stored.isEmpty());

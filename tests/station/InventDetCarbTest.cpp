@@ -108,7 +108,7 @@ TEST_F(StockCard, MovementsOfThePeriodFollowTheOpeningStockInTimeOrder)
     EXPECT_EQ(column("SELECT COUNT(*) AS N FROM T_INVENT", "N"), QStringList{"0"});
     // The stock moved by the triggers agrees with the card: 1 230 litres... in the fuel's
     // adjustments and purchases less its readings since the start.
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(2, day(3, 31)), 1230);
+    EXPECT_EQ(Stock(dm->db()).FuelStockAt(2, day(3, 31), ExerciseYear), 1230);
 
     // The print: the card's rows in its order, headed with the fuel and the period built
     // even when the boxes were changed since.
