@@ -189,12 +189,13 @@ void TDocumentList::Reopen(RowCount rowCount)
     BindListParams(q);
     // The grid reads the rows as it scrolls. The server counts them for the status bar,
     // in the total's pass over the table when the total covers the same rows.
-    DataSet rows = q.openInBlocks();
+    // Ordered by the invoice's key after the list's order, so that rows of the same date or
+    // partner come back in one sequence if the list has to read again.
+    DataSet rows = q.openInBlocks(QStringLiteral("ID_FACT"));
     if (rowCount == RowCount::Recount) {
         m_countedCondition = m_statement.condition.simplified();
         m_rowCountKnown = false;
     }
-    rows.setKeyFields(QStringLiteral("ID_FACT"));
     const DataSet partners = Query(DM->db(), QStringLiteral("SELECT ") + m_tables.partner + QStringLiteral(",  NOM FROM ")
                                                  + m_kind.partnerTable).open();
     rows.addLookupField(QStringLiteral("NOM"), m_tables.partner, partners, m_tables.partner,

@@ -4,6 +4,7 @@
 #include "kernel/db/Database.h"
 #include "kernel/db/DatabaseUses.h"
 #include "kernel/db/DbNative.h"
+#include "kernel/db/ResumeOrder.h"
 #include "kernel/db/SqlText.h"
 #include "kernel/db/StatementCache.h"
 
@@ -688,10 +689,13 @@ struct RerunUse {
 // The rows of a SELECT run in the browsing transaction, fetched on request; its statement
 // handle is its own. A connection lost on the way, or a change of the metadata, takes the
 // cursor with it: the next fetch runs the statement again, under the reconnect rules of
-// every statement, and goes on after the last row it handed out, found again by its key.
-// Counting the rows would not do: another station may have added or deleted rows above
-// it meanwhile. Rows added above it are left out, as they were before; a row handed out
-// already never comes twice.
+// every statement, and goes on after the last row it handed out. A cursor given its key
+// when it opens reads in its order made total by that key, and runs again only for the
+// rows after the last one in that order, found by its values. Otherwise the statement runs
+// again from the top and the place is found again by the key set later (the whole row
+// when none): counting the rows would not do, another station may have added or deleted
+// rows above it meanwhile. Rows added above the place are left out either way, as they
+// were before; a row handed out already never comes twice.
 class StatementCursor : public RowSource, public OpenCursor {
 public:
     StatementCursor(Database &db, QString sql, bool paramCheck, QHash<QString, QVariant> values)
@@ -705,28 +709,22 @@ public:
         DatabaseUses::Leave(this);
     }
 
-    // Runs the statement; the fields of its rows.
-    QVector<FieldDef> execute()
+    // Reads in the statement's order then by `keyFields` from now on; the columns of its rows.
+    QVector<FieldDef> orderByKey(const QString &keyFields)
     {
         Query q(m_db, m_sql);
         q.setParamCheck(m_paramCheck);
-        q.m_values = m_values;
         q.prepare();
-        PreparedStatement &p = *q.m_prepared;
         QVector<FieldDef> fields;
-        for (int i = 0; i < p.out->sqld; ++i)
-            fields.append(fieldDefOf(p.out->sqlvar[i]));
-        InputRow input;
-        input.build(p.in.get(), q.m_markers, q.m_values);
-        ISC_STATUS_ARRAY status;
-        isc_tr_handle *tr = m_db.nativeReadTr();
-        ServerCall::run(m_db, status, [&] { isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get()); });
-        check(status);
-        m_p = std::exchange(q.m_prepared, nullptr);  // the cursor's now
-        m_out.attach(m_p->out.get());
-        m_db.addOpenCursor(this);
+        for (int i = 0; i < q.m_prepared->out->sqld; ++i)
+            fields.append(fieldDefOf(q.m_prepared->out->sqlvar[i]));
+        m_order = std::make_unique<ResumeOrder>(m_sql, fields, keyFields);
+        m_keyColumns = m_order->keyColumns();
         return fields;
     }
+
+    // Runs the statement; the fields of its rows.
+    QVector<FieldDef> execute() { return execute(m_order ? m_order->totalStatement() : m_sql, m_values); }
 
     bool fetch(QVector<QVector<QVariant>> &rows, int count) override
     {
@@ -745,11 +743,13 @@ public:
 
     void setKeyColumns(const QVector<int> &columns, const QVector<QVector<QVariant>> &handed) override
     {
-        m_keyColumns = columns;
+        if (!m_order)
+            m_keyColumns = columns;
         m_handedIds.clear();
         for (const QVector<QVariant> &row : handed)
             m_handedIds.insert(RowIdentity(row, m_keyColumns));
         m_lastId = handed.isEmpty() ? QString() : RowIdentity(handed.constLast(), m_keyColumns);
+        m_last = handed.isEmpty() ? QVector<QVariant>() : handed.constLast();
     }
 
     void setAside() override
@@ -770,13 +770,47 @@ public:
     }
 
 private:
+    QVector<FieldDef> execute(const QString &sql, const QHash<QString, QVariant> &values)
+    {
+        Query q(m_db, sql);
+        q.setParamCheck(m_paramCheck);
+        q.m_values = values;
+        q.prepare();
+        PreparedStatement &p = *q.m_prepared;
+        QVector<FieldDef> fields;
+        for (int i = 0; i < p.out->sqld; ++i)
+            fields.append(fieldDefOf(p.out->sqlvar[i]));
+        InputRow input;
+        input.build(p.in.get(), q.m_markers, q.m_values);
+        ISC_STATUS_ARRAY status;
+        isc_tr_handle *tr = m_db.nativeReadTr();
+        ServerCall::run(m_db, status, [&] { isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get()); });
+        check(status);
+        m_p = std::exchange(q.m_prepared, nullptr);  // the cursor's now
+        m_out.attach(m_p->out.get());
+        m_db.addOpenCursor(this);
+        return fields;
+    }
+
+    // Runs the statement again for the rows still to hand out.
+    void runAgain()
+    {
+        m_ranAgain = true;
+        if (m_order && !m_last.isEmpty()) {
+            QHash<QString, QVariant> values = m_values;
+            execute(m_order->after(m_last, values), values);
+            return;
+        }
+        execute();
+        if (!m_order)
+            findPlaceAgain();
+    }
+
     bool fetchOnce(QVector<QVector<QVariant>> &rows, int count)
     {
         if (m_lost) {
-            execute();
+            runAgain();
             m_lost = false;
-            m_ranAgain = true;
-            findPlaceAgain();
         }
         while (count > 0 && !m_waiting.isEmpty()) {
             hand(rows, m_waiting.takeFirst());
@@ -803,6 +837,8 @@ private:
     {
         m_lastId = RowIdentity(row, m_keyColumns);
         m_handedIds.insert(m_lastId);
+        if (m_order)
+            m_last = row;
         rows.append(std::move(row));
     }
 
@@ -865,11 +901,13 @@ private:
     QString m_sql;
     bool m_paramCheck;
     QHash<QString, QVariant> m_values;
+    std::unique_ptr<ResumeOrder> m_order;   // the total order, when the key was given at the opening
     PreparedStatement *m_p = nullptr;
     RowBuffers m_out;
     QVector<int> m_keyColumns;          // none known: the whole row tells
     QSet<QString> m_handedIds;          // every row handed out so far
     QString m_lastId;                   // the last of them; null before the first
+    QVector<QVariant> m_last;           // its values, with a total order
     QVector<QVector<QVariant>> m_waiting;      // found after the place, still to hand out
     bool m_lost = false;   // to run again before the next fetch
     bool m_ranAgain = false;
@@ -877,10 +915,15 @@ private:
 
 DataSet Query::openInBlocks(int rowsPerBlock)
 {
+    return openInBlocks(QString(), rowsPerBlock);
+}
+
+DataSet Query::openInBlocks(const QString &keyFields, int rowsPerBlock)
+{
     DatabaseUses::Reach(this);  // throws once the database has ended
     for (int attempt = 0;; ++attempt) {
         try {
-            return openInBlocksOnce(rowsPerBlock);
+            return openInBlocksOnce(keyFields, rowsPerBlock);
         } catch (const DbError &e) {
             if (!m_db.recoverFrom(e, attempt))
                 throw;
@@ -888,20 +931,25 @@ DataSet Query::openInBlocks(int rowsPerBlock)
     }
 }
 
-DataSet Query::openInBlocksOnce(int rowsPerBlock)
+DataSet Query::openInBlocksOnce(const QString &keyFields, int rowsPerBlock)
 {
     prepare();
     if (m_prepared->type != isc_info_sql_stmt_select && m_prepared->type != isc_info_sql_stmt_select_for_upd)
         return openOnce();
     release();  // kept prepared, for the cursor to take
     auto cursor = std::make_shared<StatementCursor>(m_db, m_sql, m_paramCheck, m_values);
+    if (!keyFields.isEmpty())
+        cursor->orderByKey(keyFields);
     QVector<FieldDef> fields = cursor->execute();
     DataSet ds(fields, cursor, rowsPerBlock);
-    ds.setRequery([use = std::make_shared<RerunUse>(m_db, m_sql), sql = m_sql, check = m_paramCheck, values = m_values, rowsPerBlock] {
+    if (!keyFields.isEmpty())
+        ds.setKeyFields(keyFields);
+    ds.setRequery([use = std::make_shared<RerunUse>(m_db, m_sql), sql = m_sql, check = m_paramCheck, values = m_values,
+                   keyFields, rowsPerBlock] {
         Query again(use->db(), sql);
         again.setParamCheck(check);
         again.m_values = values;
-        return again.openInBlocks(rowsPerBlock);
+        return again.openInBlocks(keyFields, rowsPerBlock);
     });
     return ds;
 }

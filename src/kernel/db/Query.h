@@ -72,12 +72,19 @@ public:
     // statement kept open meanwhile in the connection's browsing transaction, which no
     // commit or rollback ends: it sees what is committed only.
     DataSet openInBlocks(int rowsPerBlock = 100);
+    // The same in the statement's order then by `keyFields` (its columns, ";" between them,
+    // that tell one row from another), so that the order is total, with these key fields set.
+    // The statement run again (a connection lost, a change of the metadata) reads only the
+    // rows after the last one handed out in that order, found by its values: rows of equal
+    // order (a date, a name) come once each whatever order the server gives them among
+    // themselves the second time. Every term of its ORDER BY names one of its columns.
+    DataSet openInBlocks(const QString &keyFields, int rowsPerBlock = 100);
 
 private:
     friend class StatementCursor;
     qint64 execOnce();
     DataSet openOnce();
-    DataSet openInBlocksOnce(int rowsPerBlock);
+    DataSet openInBlocksOnce(const QString &keyFields, int rowsPerBlock);
     void bind(const QString &name, const QVariant &value);
     void prepare();
     // The transaction the statement runs in: a plain SELECT reads where reads run now
