@@ -64,6 +64,7 @@ void RebuildAutomaticPayment(Database &db, DocumentKind kind, qint64 id, Amount 
     const auto fill = [&](auto &source) {
         source.invoiceNumber = header.field(t.number).asString();
         source.invoiceDate = header.field(QStringLiteral("DFACT")).asDate();
+        source.invoiceTime = header.field(QStringLiteral("HFACT")).asTime();
         source.paymentMode = int(header.field(QStringLiteral("MP")).asInteger());
         source.bank = header.field(QStringLiteral("BNQ")).asString();
         source.cheque = header.field(QStringLiteral("CHQ")).asString();
@@ -80,7 +81,6 @@ void RebuildAutomaticPayment(Database &db, DocumentKind kind, qint64 id, Amount 
         SupplierPaymentSource source;
         fill(source);
         source.supplierId = header.field(t.partner).asInteger();
-        source.invoiceTime = header.field(QStringLiteral("HFACT")).asTime();
         RebuildAutomaticSupplierPayment(db, source, formerNumber);
     }
 }
