@@ -147,13 +147,13 @@ TAccountStatement::TAccountStatement(QWidget *owner, const StatementSide &side, 
     grdSit->verticalHeader()->setDefaultSectionSize(19);
     grdSit->horizontalHeader()->setHighlightSections(false);
     qSit = new DataSetModel(this);
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     qSit->setColumns({GridColumn(QStringLiteral("DATE_SIT"), QStringLiteral("Date"), 80, Qt::AlignCenter,
                                  [](const Field &f) { return f.isNull() ? QString() : DateToStr(f.asDate()); }),
                       GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), width() - OtherColumnsWidth),
-                      GridColumn(QStringLiteral("MT_DB"), QStringLiteral("Débit"), 120, right, AmountCellText),
-                      GridColumn(QStringLiteral("MT_CR"), QStringLiteral("Crédit"), 120, right, AmountCellText),
-                      GridColumn(QStringLiteral("MT_SLD"), QStringLiteral("Solde"), 130, right, AmountCellText)});
+                      AmountColumn(QStringLiteral("MT_DB"), QStringLiteral("Débit"), 120),
+                      AmountColumn(QStringLiteral("MT_CR"), QStringLiteral("Crédit"), 120),
+                      // A running balance: a sum over every row.
+                      AmountColumn(QStringLiteral("MT_SLD"), QStringLiteral("Solde"), 130, AmountDigits)});
     qSit->attachView(grdSit);
     Delegate = new RowDelegate(grdSit, qSit);
     Delegate->Cells = [](const DataSet &rows, int visibleRow, const QString &field, CellLook &look) {

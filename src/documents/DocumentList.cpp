@@ -29,8 +29,7 @@
 
 DataSetColumn DocumentTotalColumn(const QTableView *grid, int width)
 {
-    DataSetColumn total = GridColumn(QStringLiteral("TOT"), QStringLiteral("Total T.T.C"), width,
-                                     Qt::AlignRight | Qt::AlignVCenter, AmountCellText);
+    DataSetColumn total = AmountColumn(QStringLiteral("TOT"), QStringLiteral("Total T.T.C"), width);
     QFont bold = grid->font();
     bold.setBold(true);
     total.font = bold;

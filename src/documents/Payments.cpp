@@ -413,8 +413,7 @@ ListDescription TPaymentList::PaymentDescription(const PaymentKind &kind)
     d.gridName = QStringLiteral("grdVrs");
     d.columns = {GridColumn(kind.columns.date, QStringLiteral("Date"), 90, Qt::AlignCenter),
                  GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), 365),
-                 GridColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant"), 130, Qt::AlignRight | Qt::AlignVCenter,
-                            AmountCellText)};
+                 AmountColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant"), 130)};
     d.size = QSize(620, 480);
     // The position is read back when shown, never written.
     d.keepsPosition = false;

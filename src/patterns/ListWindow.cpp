@@ -165,6 +165,13 @@ DataSetColumn GridColumn(const QString &field, const QString &title, int width, 
 }
 
 
+DataSetColumn AmountColumn(const QString &field, const QString &title, int width, int integerDigits)
+{
+    DataSetColumn c = GridColumn(field, title, width, Qt::AlignRight | Qt::AlignVCenter, AmountCellText);
+    c.widest = WidestAmountText(integerDigits);
+    return c;
+}
+
 QString AmountCellText(const Field &f)
 {
     return FormatAmount(f.asAmount());

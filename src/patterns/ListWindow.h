@@ -286,6 +286,10 @@ void UsePeopleListManners(ListDescription &d);
 DataSetColumn GridColumn(const QString &field, const QString &title, int width,
                          Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
                          std::function<QString(const Field &)> format = {});
+// A right-aligned column of amounts (AmountCellText) never laid narrower than its widest
+// figure: a negative number of `integerDigits` digits before its two decimals (13 for a
+// DECIMAL(15,2) column, AmountDigits for a sum over rows).
+DataSetColumn AmountColumn(const QString &field, const QString &title, int width, int integerDigits = 13);
 // Cell texts of the lists' number columns, blanks between thousands: amounts with 2
 // decimals ("### ### ##0.00"), whole numbers ("### ### ##0").
 QString AmountCellText(const Field &f);

@@ -63,6 +63,7 @@ void RebuildAutomaticPayment(Database &db, const Stamp &stamp, DocumentKind kind
     const auto fill = [&](auto &source) {
         source.invoiceNumber = header.field(t.number).asString();
         source.invoiceDate = header.field(QStringLiteral("DFACT")).asDate();
+        source.invoiceTime = header.field(QStringLiteral("HFACT")).asTime();
         source.paymentMode = int(header.field(QStringLiteral("MP")).asInteger());
         source.bank = header.field(QStringLiteral("BNQ")).asString();
         source.cheque = header.field(QStringLiteral("CHQ")).asString();
@@ -79,7 +80,6 @@ void RebuildAutomaticPayment(Database &db, const Stamp &stamp, DocumentKind kind
         SupplierPaymentSource source;
         fill(source);
         source.supplierId = header.field(t.partner).asInteger();
-        source.invoiceTime = header.field(QStringLiteral("HFACT")).asTime();
         RebuildAutomaticSupplierPayment(db, stamp, source, formerNumber);
     }
 }

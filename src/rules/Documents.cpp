@@ -446,7 +446,8 @@ void RebuildAutomaticCustomerPayment(Database &db, const Stamp &stamp, const Cus
     ins.setParam(QStringLiteral("ID_CLIENT"), source.clientId);
     ins.setParam(QStringLiteral("ID_FACT"), source.invoiceId);
     ins.setParam(QStringLiteral("DATE_VCR"), source.invoiceDate);
-    ins.setParam(QStringLiteral("TIME_VCR"), AutomaticPaymentTime(stamp.time));
+    ins.setParam(QStringLiteral("TIME_VCR"),
+                 AutomaticPaymentTime(source.invoiceTime.isValid() ? source.invoiceTime : stamp.time));
     // The column holds 40 characters: a long bank name and number must not refuse the payment.
     ins.setParam(QStringLiteral("LIBELLE"), payment.label.left(40));
     ins.setParam(QStringLiteral("MONTANT"), payment.amount);

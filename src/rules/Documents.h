@@ -199,6 +199,7 @@ struct CustomerPaymentSource {
     qint64 clientId = -1;
     QString invoiceNumber;
     QDate invoiceDate;
+    QTime invoiceTime;       // as for a supplier's payment: one second after it; null, the rebuild's moment
     int paymentMode = 2;
     QString bank, cheque;
     Amount paid;

@@ -573,7 +573,11 @@ bool TIndexPaymentsPage::SavePaymentGrid(int kind)
         return false;
     WaitCursor wait;
     const bool stored = WritePaymentRows({kind});
-    if (!stored) {
+    if (!stored && DM->LastSaveShowsStored()) {
+        // Another station changed the payments since they were read: the page shows them
+        // as stored and leaves edit, so that nothing typed over them is offered for saving.
+        ShowStoredPayments();
+    } else if (!stored) {
         // Nothing of the grid was written: it shows what is stored, and the panel comes
         // back over the row the user was on.
         const int row = GridRow(kind);
@@ -881,6 +885,11 @@ void TIndexPaymentsPage::btnPost_VCRClick()
 }
 
 void TIndexPaymentsPage::btnCancel_VCRClick()
+{
+    ShowStoredPayments();
+}
+
+void TIndexPaymentsPage::ShowStoredPayments()
 {
     LoadAllPayments();
     PaymentEditMode = QStringLiteral("B");

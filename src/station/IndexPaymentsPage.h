@@ -179,6 +179,8 @@ private:
     void EnterPaymentRow(int kind);
     // After a refused save: the panel over the faulty row, in the box of the missing value.
     void ShowRefusedRow();
+    // Every grid as stored, out of edit, no entry panel shown.
+    void ShowStoredPayments();
     void LoadMoneyGrid();
     // The stored payments shown, as read: a save writes over them only while they are
     // still stored so.

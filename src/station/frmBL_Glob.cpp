@@ -147,7 +147,7 @@ TfrmBL_Glob::TfrmBL_Glob(QWidget *owner) : TBaseForm(owner), m_lines(NoteLines)
                         GridColumn(QStringLiteral("DESIG_ART"), QStringLiteral("Désignation"), 300),
                         GridColumn(QStringLiteral("QTE"), QStringLiteral("Qté"), 90, right_, &AmountCellText),
                         GridColumn(QStringLiteral("P_UNIT"), QStringLiteral("Px Unit."), 110, right_, &AmountCellText),
-                        GridColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant "), 120, right_, &AmountCellText)});
+                        AmountColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant "), 120, AmountDigits)});
     grdBL_Glob->setModel(qDetBL);
     qDetBL->attachView(grdBL_Glob);
     // The designation takes whatever width the other columns leave.

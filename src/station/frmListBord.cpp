@@ -56,13 +56,12 @@ ListDescription TfrmListBord::Description()
     d.countText = QStringLiteral(" Bords.");
     d.editButton = QStringLiteral("btnEdit");
     d.editCaption = QStringLiteral("Mise à jour Achat");
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     d.columns = {GridColumn(QStringLiteral("NOFACT"), QStringLiteral("No Bord."), 80),
                  GridColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 80),
                  GridColumn(QStringLiteral("ID_FOUR"), QStringLiteral("Fournisseur"), 200),
                  GridColumn(QStringLiteral("DATE_D"), QStringLiteral("Date déb."), 80),
                  GridColumn(QStringLiteral("DATE_F"), QStringLiteral("Date fin"), 80),
-                 GridColumn(QStringLiteral("MONTANT"), QStringLiteral("Total "), 120, right, AmountCellText),
+                 AmountColumn(QStringLiteral("MONTANT"), QStringLiteral("Total "), 120),
                  GridColumn(QStringLiteral("NOFACT_FOUR"), QStringLiteral("N° Fact. Déduct."), 130),
                  GridColumn(QStringLiteral("DATE_DED"), QStringLiteral("Date Déduct."), 90)};
     // Deducted slips (a supplier invoice number present) in green letters.

@@ -32,8 +32,7 @@ ListDescription TfrmListDep::Description()
     d.idField = QStringLiteral("ID_DEP");
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdRD");
-    DataSetColumn amount = GridColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant"), 130,
-                                      Qt::AlignRight | Qt::AlignVCenter, AmountCellText);
+    DataSetColumn amount = AmountColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant"), 130);
     QFont bold;
     bold.setBold(true);
     amount.font = bold;

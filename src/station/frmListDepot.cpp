@@ -45,8 +45,7 @@ ListDescription TfrmListDepot::Description()
                  GridColumn(QStringLiteral("DEPOSITAIRE"), QStringLiteral("Dépositaire"), 200),
                  GridColumn(QStringLiteral("NO_RECU"), QStringLiteral("N° Reçu"), 80),
                  GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Banque"), 180),
-                 GridColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant"), 120, Qt::AlignRight | Qt::AlignVCenter,
-                            AmountCellText)};
+                 AmountColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant"), 120)};
     d.size = QSize(720, 460);
     d.panelWidths = {120, 100, 80, 150};
     d.countPanel = 1;

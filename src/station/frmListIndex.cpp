@@ -63,8 +63,7 @@ ListDescription TfrmListIndex::Description()
                  GridColumn(QStringLiteral("OLD_INDEX"), QStringLiteral("Anc. Index "), 100, Qt::AlignCenter,
                             WholeNumberCellText),
                  GridColumn(QStringLiteral("QTE"), QStringLiteral("Différence "), 80, Qt::AlignCenter),
-                 GridColumn(QStringLiteral("TOTAL"), QStringLiteral("Montant "), 110, Qt::AlignRight | Qt::AlignVCenter,
-                            AmountCellText)};
+                 AmountColumn(QStringLiteral("TOTAL"), QStringLiteral("Montant "), 110, AmountDigits)};
     d.size = QSize(800, 480);
     d.keepsPosition = false;  // restored when shown, never saved
     d.yearInPanel1 = true;

@@ -48,8 +48,7 @@ ListDescription TfrmListVCR_P::Description()
     d.columns = {GridColumn(QStringLiteral("DATE_VCR"), QStringLiteral("Date"), 80, Qt::AlignCenter,
                             [](const Field &f) { return DateToStr(f.asDate()); }),
                  GridColumn(QStringLiteral("LIB_GRP"), QStringLiteral("Groupe de Pompistes"), 240),
-                 GridColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant"), 110, Qt::AlignRight | Qt::AlignVCenter,
-                            AmountCellText),
+                 AmountColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant"), 110),
                  GridColumn(QStringLiteral("LIB_TYPE_VCR"), QStringLiteral("Type Vers."), 90)};
     d.size = QSize(620, 460);
     d.keepsPosition = false;  // restored when shown, never saved

@@ -33,10 +33,14 @@
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 
+#include "kernel/db/DataSetModel.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QTableView>
 #include <functional>
 #include <map>
 #include <memory>
@@ -211,4 +215,86 @@ INSTANTIATE_TEST_SUITE_P(
         FigureCase{"frmSitFour", "lCr", AnySum}, FigureCase{"frmSitFour", "lSolde", AnySum}),
     [](const ::testing::TestParamInfo<FigureCase> &info) {
         return std::string(info.param.window).substr(3) + "_" + info.param.label;
+    });
+
+namespace {
+
+struct ColumnCase {
+    const char *window;
+    const char *field;
+    const char *widest;  // the widest text a cell of the column shows
+};
+
+void PrintTo(const ColumnCase &c, std::ostream *os)
+{
+    *os << c.window << "." << c.field << " \"" << c.widest << "\"";
+}
+
+class FigureColumns : public WindowTest, public ::testing::WithParamInterface<ColumnCase> {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        sharedDataModule();
+    }
+    void TearDown() override
+    {
+        DM->Rollback();
+        WindowTest::TearDown();
+    }
+};
+
+} // namespace
+
+// Every grid column of amounts at the widest figure its column holds: the cell's room (its
+// width less the item margins the style keeps on each side) takes the whole text in the
+// cell's font, so that neither a cut nor an ellipsis takes a digit.
+TEST_P(FigureColumns, TheWidestFigureOfEveryAmountColumnFitsItsCell)
+{
+    const ColumnCase c = GetParam();
+    std::unique_ptr<QWidget> w = makeWindow(QString::fromLatin1(c.window));
+    ASSERT_NE(w, nullptr) << c.window;
+    w->show();
+    QApplication::processEvents();
+    const QString field = QString::fromLatin1(c.field);
+    QTableView *grid = nullptr;
+    DataSetModel *model = nullptr;
+    for (QTableView *view : w->findChildren<QTableView *>()) {
+        auto *m = qobject_cast<DataSetModel *>(view->model());
+        if (m && m->visibleColumnOf(field) >= 0) {
+            grid = view;
+            model = m;
+        }
+    }
+    ASSERT_NE(grid, nullptr) << c.window << " shows no column " << c.field;
+    const int column = model->visibleColumnOf(field);
+    const QFont font = model->visibleColumn(column).font.value_or(grid->font());
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const int needed = QFontMetrics(font).horizontalAdvance(QString::fromUtf8(c.widest)) + 2 * margin;
+    EXPECT_GE(grid->columnWidth(column), needed) << c.window << "." << c.field;
+    // A user who narrows the column does not cut the figure either.
+    grid->setColumnWidth(column, 20);
+    QApplication::processEvents();
+    EXPECT_GE(grid->columnWidth(column), needed) << c.window << "." << c.field << " narrowed";
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryAmountColumn, FigureColumns,
+    ::testing::Values(
+        // Amounts of DECIMAL(15,2) columns: documents' totals, payments, expenses, deposits.
+        ColumnCase{"frmListFact", "TOT", Stored}, ColumnCase{"frmListBL", "TOT", Stored},
+        ColumnCase{"frmListHA", "TOT", Stored}, ColumnCase{"frmListHA_Carb", "TOT", Stored},
+        ColumnCase{"frmGet_BL", "TOT", Stored}, ColumnCase{"frmListVCR", "MONTANT", Stored},
+        ColumnCase{"frmListVFR", "MONTANT", Stored}, ColumnCase{"frmListDep", "MONTANT", Stored},
+        ColumnCase{"frmListDepot", "MONTANT", Stored}, ColumnCase{"frmListVCR_P", "MONTANT", Stored},
+        ColumnCase{"frmListBord", "MONTANT", Stored},
+        ColumnCase{"frmSitClient", "MT_DB", Stored}, ColumnCase{"frmSitClient", "MT_CR", Stored},
+        ColumnCase{"frmSitFour", "MT_DB", Stored}, ColumnCase{"frmSitFour", "MT_CR", Stored},
+        // Sums over rows and products: a statement's running balance, a reading's amount,
+        // a delivery line's amount.
+        ColumnCase{"frmSitClient", "MT_SLD", AnySum}, ColumnCase{"frmSitFour", "MT_SLD", AnySum},
+        ColumnCase{"frmListIndex", "TOTAL", AnySum}, ColumnCase{"frmBL_Glob", "MONTANT", AnySum}),
+    [](const ::testing::TestParamInfo<ColumnCase> &info) {
+        return std::string(info.param.window).substr(3) + "_" + info.param.field;
     });

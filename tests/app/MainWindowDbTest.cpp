@@ -17,6 +17,8 @@
 #include "forms/WindowRegistry.h"
 #include "app/frmMain.h"
 #include "app/frmSaveRestore.h"
+#include "app/CompanyHeader.h"
+#include "platform/report/Report.h"
 #include "kernel/schema/Schema.h"
 #include "support/TestDatabase.h"
 #include "support/ShortWaits.h"
@@ -24,6 +26,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -250,6 +253,100 @@ TEST_F(ProgramDbTest, AfterCancelClosingAgainLogsOffAndAsksAgain)
     other.setUser(DbUser);
     other.connect();
     EXPECT_EQ(Query(other, "SELECT COUNT(*) FROM T_LOGGING WHERE DATE_LOG_OFF IS NULL").open().field(0).asInteger(), 0);
+}
+
+// The server refuses to connect, or to read the company's record, in its own words: each
+// place that meets it puts the French sentence above the engine's text.
+TEST_F(ProgramDbTest, TheEnginesOwnRefusalIsShownUnderTheFrenchSentenceEverywhere)
+{
+    const QString refused = QStringLiteral("La base de données a refusé l'opération. Son message :\n");
+    const QString engine = QStringLiteral("refused by the test rule");
+    // While G_TEST_REFUSE is above 0, a connection and a read of FDOS are refused.
+    execAll({"CREATE SEQUENCE G_TEST_REFUSE", "CREATE EXCEPTION E_TEST_REFUSE 'refused by the test rule'",
+             "CREATE FUNCTION F_TEST_REFUSE RETURNS INTEGER AS BEGIN IF (GEN_ID(G_TEST_REFUSE, 0) > 0) THEN "
+             "EXCEPTION E_TEST_REFUSE; RETURN 0; END",
+             "CREATE TRIGGER T_TEST_REFUSE ACTIVE ON CONNECT AS BEGIN IF (GEN_ID(G_TEST_REFUSE, 0) > 0) THEN "
+             "EXCEPTION E_TEST_REFUSE; END",
+             "ALTER TABLE FDOS ADD TEST_REFUSE COMPUTED BY (F_TEST_REFUSE())"});
+    // A station already connected, which the refusal does not concern, turns it on and off.
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.connect();
+    const auto refuse = [&](bool on) {
+        Query(other, QStringLiteral("SELECT GEN_ID(G_TEST_REFUSE, %1) FROM RDB$DATABASE").arg(on ? 1 : -1)).open();
+    };
+    const auto cleared = qScopeGuard([&] {
+        if (Query(other, "SELECT GEN_ID(G_TEST_REFUSE, 0) FROM RDB$DATABASE").open().field(0).asInteger() > 0)
+            refuse(false);
+        other.disconnect();
+        if (!DM->IsConnected)
+            DM->OpenDatabase();
+        execAll({"ALTER TABLE FDOS DROP TEST_REFUSE", "DROP TRIGGER T_TEST_REFUSE", "DROP FUNCTION F_TEST_REFUSE",
+                 "DROP EXCEPTION E_TEST_REFUSE", "DROP SEQUENCE G_TEST_REFUSE"});
+    });
+    QTemporaryDir target;
+    const struct {
+        const char *place;
+        std::function<void()> act;
+    } cases[] = {
+        {"the main window staying open after Annuler",
+         [&] {
+             Modal::answer(pressButton("Annuler"));
+             Modal::answer(pressButton("OK"));
+             EXPECT_FALSE(main->close());
+             EXPECT_TRUE(main->isVisible());
+         }},
+        {"the reopening after a backup",
+         [&] {
+             Modal::answer(run([&](QWidget *w) {
+                 auto *dlg = static_cast<TfrmSaveRestore *>(w);
+                 Modal::answer(typeFileName(target.path()));
+                 Modal::answer(pressButton("OK"));
+                 Modal::answer(pressButton("OK"));
+                 dlg->btnSave->click();
+                 dlg->btnClose->click();
+             }));
+             main->RunCommand("mnSave");
+         }},
+        {"the company's header",
+         [] {
+             Modal::answer(pressButton("OK"));
+             ReadCompanyHeader();
+         }},
+        {"a report's preview",
+         [] {
+             Modal::answer(pressButton("OK"));
+             rpt::Report report;
+             report.BeforePrint = [](rpt::Report &, bool &) { Query(DM->db(), "SELECT * FROM FDOS").open(); };
+             report.OnPreview = [](rpt::Report &, std::shared_ptr<rpt::PreparedReport>) {
+                 ADD_FAILURE() << "previewed although its rows could not be read";
+             };
+             report.Preview();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.place);
+        Modal::clearHistory();
+        if (!DM->IsConnected)
+            DM->OpenDatabase();
+        refuse(true);
+        c.act();
+        refuse(false);
+        // The place's own message: the sentence, then the engine's text under it.
+        int told = 0;
+        for (const QString &m : shownMessages()) {
+            if (m.startsWith(refused) && m.contains(engine))
+                ++told;
+            // Whatever else tells of the refusal (a failed backup's log) opens in French too.
+            if (m.contains(engine)) {
+                const QString firstLine = m.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0);
+                EXPECT_FALSE(firstLine.contains(QStringLiteral("exception")) || firstLine.startsWith(QStringLiteral("gbak")))
+                    << m.toStdString();
+            }
+        }
+        EXPECT_EQ(told, 1) << shownMessages().join(u'|').toStdString();
+    }
 }
 
 TEST_F(ProgramDbTest, NoQuestionWithAServerOrWithoutConnection)

@@ -7,6 +7,7 @@
 
 #include "kernel/Messages.h"
 #include "forms/StatusPanels.h"
+#include "patterns/StockPeriod.h"
 #include "patterns/frmFindFact.h"
 #include "reports/frmPreview.h"
 #include "sales/frmListVCR.h"
@@ -1122,6 +1123,62 @@ TEST_F(SalesInvoice, TheCustomerMenuTellsBalanceAndTurnover)
     // Every print of the invoice is on.
     for (QAction *a : w->PopMenuPrint->actions())
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+TEST_F(SalesInvoice, TheBalanceAfterAnInvoicePaidByChequeCountsItsPaymentAsTheStatementDoes)
+{
+    article(1, "FILTRE A HUILE", "1000", "19");
+    exec("UPDATE FCL SET OLDSOLDE=500 WHERE ID_CLIENT=3");
+    const QDate today = Today();
+    const auto back = qScopeGuard([today] { SetClock(QDateTime(today, QTime(10, 0))); });
+    // The invoice is saved at 10:00 and its line added five minutes later.
+    SetClock(QDateTime(today, QTime(10, 0)));
+    auto w = shownInvoice();
+    Modal::answer(pickClient(3));
+    w->btnNew->click();
+    w->cmbMP->setCurrentIndex(1);
+    w->edBnq->setText(QStringLiteral("BNA"));
+    w->edChq->setText(QStringLiteral("123456"));
+    save(*w);
+    SetClock(QDateTime(today, QTime(10, 5)));
+    // 1 x 1 000.00 at 19 %: 1 190.00 paid by cheque.
+    addLines(*w, {{1, "1", "1000"}});
+    ASSERT_EQ(w->lblTotAPayer->text(), QStringLiteral("1 190.00"));
+    const auto balance = [&] {
+        Modal::clearHistory();
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        w->mnSoldeClt->trigger();
+        return shownMessages().value(0);
+    };
+    const QString atInvoice = QStringLiteral("Le Solde du client, au ") + DateToStr(today) + QStringLiteral(", est de : ****  ");
+    const auto statement = [&] {
+        QString closing;
+        Modal::answer(onWindow<TfrmSitClient>([&](TfrmSitClient &sit) {
+            sit.DateDeb->setText(DateToStr(day(1, 1)));
+            sit.DateFin->setText(DateToStr(today));
+            sit.btnOk->click();
+            closing = sit.lSolde->text();
+        }));
+        w->mnSitClient->trigger();
+        return closing;
+    };
+    // 500.00 + 1 190.00 - 1 190.00, at the invoice and at the end of the period alike.
+    EXPECT_EQ(balance(), atInvoice + QStringLiteral("500.00"));
+    EXPECT_EQ(w->stBar->panelText(8), QStringLiteral("500.00"));
+    EXPECT_EQ(statement(), QStringLiteral("500.00"));
+    // The header saved again later: the same balance.
+    SetClock(QDateTime(today, QTime(11, 0)));
+    w->btnEdit->click();
+    w->edNB->setText(QStringLiteral("atelier"));
+    save(*w);
+    EXPECT_EQ(balance(), atInvoice + QStringLiteral("500.00"));
+
+    // A payment of 200.00 made after the invoice: the statement's period counts it, the
+    // balance at the invoice does not.
+    exec("INSERT INTO FVCR (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, TIME_VCR, LIBELLE, MONTANT, CHQ) VALUES (900, 3, -1, '"
+         + sqlDate(today) + "', '12:00:00', 'REGLEMENT', 200, 0)");
+    EXPECT_EQ(balance(), atInvoice + QStringLiteral("500.00"));
+    EXPECT_EQ(statement(), QStringLiteral("300.00"));
 }
 
 TEST_F(SalesInvoice, EachPrintItemPreviewsTheInvoiceShown)

@@ -3,6 +3,8 @@
 // vouchers with their detail rows; the checks of a grid's save and of "Valider"; the
 // voucher amounts; loading a group's payments; the money grid and the line below it.
 #include "IndexFixture.h"
+#include "support/OtherStation.h"
+#include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
 #include "kernel/Colors.h"
@@ -373,6 +375,36 @@ TEST_F(IndexPayments, AMinusSignOverAStoredPaymentIsRefusedAndTheStoredOneKept)
     EXPECT_EQ(w->pgVcrP->edMtEsp->text(), QStringLiteral("-100.00"));
     w->pgVcrP->btnCancel_VCR->click();
     EXPECT_EQ(w->pgVcrP->grdVCR_Esp->item(0, 0)->text(), QStringLiteral("500.00"));
+}
+
+TEST_F(IndexPayments, ARowRefusedForAnotherStationsChangeLeavesThePageShowingWhatIsStoredOutOfEdit)
+{
+    payment(1, 1, today, "100");
+    db().commit();
+    auto w = editPayments();
+    ASSERT_EQ(w->focusWidget(), w->pgVcrP->edMtEsp);
+    // Another station changes the payment of 100.00 to 250.00 while the user types 150.
+    OtherStation other;
+    run(other.db(), QStringLiteral("UPDATE VCR_P SET MONTANT=250 WHERE ID_VCR=900001"));
+    other.db().commit();
+    typeText(w->pgVcrP->edMtEsp, QStringLiteral("150"));
+    Modal::answer(pressButton("OK"));
+    enter(w->pgVcrP->edMtEsp);
+    ASSERT_EQ(shownMessages().size(), 1) << shownMessages().join(u'|').toStdString();
+    EXPECT_TRUE(shownMessages().at(0).startsWith(QStringLiteral("Cet enregistrement a été modifié ou supprimé sur un autre poste.")));
+    EXPECT_EQ(rows("SELECT MONTANT FROM VCR_P"), QStringList{"250"});
+    // The page shows the other station's payment, out of edit, no entry panel over it.
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("B"));
+    EXPECT_FALSE(w->pgVcrP->pnlSaisieEsp->isVisible());
+    EXPECT_EQ(gridColumn(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"250.00", ""}));
+    EXPECT_EQ(w->pgVcrP->lTotEsp->text(), QStringLiteral("250.00"));
+    EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("250.00"));
+    EXPECT_EQ(w->lTot_Vcr_J->text(), QStringLiteral("250.00"));
+    EXPECT_TRUE(w->pgVcrP->btnModif_VCR->isEnabled());
+    // Nothing is left to save: the window closes without a question.
+    Modal::clearHistory();
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(shownMessages(), QStringList());
 }
 
 TEST_F(IndexPayments, ValiderRefusesANegativePaymentOfEveryKind)

@@ -1,8 +1,12 @@
 #include "kernel/db/DataSetModel.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
 
 DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent)
 {
@@ -174,8 +178,13 @@ void DataSetModel::attachView(QTableView *view)
     // A column the user widens keeps its width in the layout a window stores.
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         // A hidden column reports a width of 0 and keeps its own.
-        if (size > 0 && logical >= 0 && logical < m_visible.size())
+        if (size > 0 && logical >= 0 && logical < m_visible.size()) {
             m_columns[m_visible[logical]].width = size;
+            // Narrowed below its widest figure, it takes that room back.
+            const int room = viewWidth(logical);
+            if (size < room && m_view)
+                m_view->setColumnWidth(logical, room);
+        }
     });
     applyWidths();
     syncViewToCursor();
@@ -187,7 +196,20 @@ void DataSetModel::setColumnWidth(int modelColumn, int width)
         return;
     m_columns[m_visible[modelColumn]].width = width;
     if (m_view)
-        m_view->setColumnWidth(modelColumn, width);
+        m_view->setColumnWidth(modelColumn, viewWidth(modelColumn));
+}
+
+int DataSetModel::viewWidth(int modelColumn) const
+{
+    const DataSetColumn &c = visibleColumn(modelColumn);
+    if (c.widest.isEmpty() || !m_view)
+        return c.width;
+    // The text's advance in the cell's font, the item margins the style keeps on both
+    // sides, and the grid line.
+    const QFont font = c.font.value_or(m_view->font());
+    const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+    const int room = QFontMetrics(font).horizontalAdvance(c.widest) + 2 * margin + 2;
+    return std::max(c.width, room);
 }
 
 void DataSetModel::applyWidths()
@@ -195,7 +217,7 @@ void DataSetModel::applyWidths()
     if (!m_view)
         return;
     for (int i = 0; i < m_visible.size(); ++i)
-        m_view->setColumnWidth(i, visibleColumn(i).width);
+        m_view->setColumnWidth(i, viewWidth(i));
 }
 
 void DataSetModel::syncViewToCursor()

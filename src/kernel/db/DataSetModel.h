@@ -34,6 +34,10 @@ struct DataSetColumn {
     bool visible = true;
     // The cell's text; by default the field's asString().
     std::function<QString(const Field &)> format{};
+    // The widest text a cell of the column can show (a figure at its column's largest):
+    // the view never lays the column narrower than that text in the column's font, so that
+    // no digit is cut. Empty: the width alone.
+    QString widest{};
 };
 
 class DataSetModel : public QAbstractTableModel {
@@ -52,8 +56,11 @@ public:
     // The model column of a field among the visible ones, -1 when hidden or missing.
     int visibleColumnOf(const QString &field) const;
     const DataSetColumn &visibleColumn(int modelColumn) const;
-    // Gives a shown column a width of its own, kept through requeries and stored layouts.
+    // Gives a shown column a width of its own, kept through requeries and stored layouts
+    // (never below the room its widest text takes).
     void setColumnWidth(int modelColumn, int width);
+    // The width the view gives a shown column: its own, or the room its widest text takes.
+    int viewWidth(int modelColumn) const;
 
     // Runs the query again; the same row stays current (see DataSet::refresh).
     void refresh();
