@@ -18,7 +18,7 @@
 #include "kernel/IniFile.h"
 #include "kernel/ServerLocation.h"
 #include "forms/LookupCombo.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "app/StockRecount.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"

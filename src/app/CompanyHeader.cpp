@@ -2,7 +2,7 @@
 
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "kernel/db/Query.h"
 
 void ReadCompanyHeader()

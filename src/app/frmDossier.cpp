@@ -1,7 +1,7 @@
 #include "app/frmDossier.h"
 #include "forms/WriteRights.h"
 
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "app/CompanyHeader.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
@@ -12,6 +12,7 @@
 #include "kernel/db/Query.h"
 #include "rules/Company.h"
 #include "kernel/db/RowWrite.h"
+#include "ui/WindowLook.h"
 
 #include <QApplication>
 #include <QComboBox>

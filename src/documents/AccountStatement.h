@@ -10,7 +10,7 @@
 #include "rules/Statements.h"
 #include "forms/BaseForm.h"
 #include "kernel/DataModule.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "kernel/db/DataSet.h"
 
 #include <QDate>

@@ -5,7 +5,7 @@
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/WaitCursor.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 
 #include <QApplication>

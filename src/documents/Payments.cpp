@@ -5,13 +5,13 @@
 #include "documents/AccountStatement.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/Colors.h"
-#include "kernel/Command.h"
+#include "ui/Colors.h"
+#include "ui/Command.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
-#include "kernel/Modal.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
@@ -21,6 +21,7 @@
 #include "masterdata/frmListFour.h"
 #include "documents/frmRptListVrsD.h"
 #include "reports/frmRptRecuVersement.h"
+#include "ui/WindowLook.h"
 
 #include <QAction>
 #include <QCheckBox>

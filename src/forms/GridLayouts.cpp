@@ -6,7 +6,7 @@
 #include "forms/BaseForm.h"
 #include "kernel/DataModule.h"
 
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "rules/GridLayoutStore.h"
 
 #include <QFontInfo>

@@ -1,6 +1,6 @@
 #include "masterdata/frmGetGrpPpiste.h"
 
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/DataModule.h"
 #include "forms/LookupCombo.h"
 #include "forms/Widgets.h"

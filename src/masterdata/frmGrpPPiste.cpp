@@ -4,7 +4,7 @@
 #include "controls/NimraNumEdit.h"
 #include "kernel/DataModule.h"
 #include "forms/LookupCombo.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "masterdata/frmListGrpPpiste.h"

@@ -1,7 +1,7 @@
 #include "masterdata/frmListArticle.h"
 #include "forms/WriteRights.h"
 
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"

@@ -1,11 +1,11 @@
 #include "masterdata/frmListClient.h"
 
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/GridLayouts.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/Widgets.h"
 #include "forms/WindowRegistry.h"
 #include "forms/frmConfig_Fact_Grid.h"

@@ -2,7 +2,7 @@
 #include "rules/Lookups.h"
 
 #include "kernel/DataModule.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmGrpPPiste.h"
 

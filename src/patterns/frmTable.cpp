@@ -3,7 +3,7 @@
 
 #include "controls/NimraNumEdit.h"
 #include "kernel/DataModule.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 

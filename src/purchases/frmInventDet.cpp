@@ -1,14 +1,14 @@
 #include "purchases/frmInventDet.h"
 #include "rules/Stock.h"
 
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/LookupCombo.h"
-#include "kernel/Messages.h"
-#include "kernel/Modal.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "masterdata/frmListCarb.h"
 #include "patterns/StockPeriod.h"
 

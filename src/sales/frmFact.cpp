@@ -6,20 +6,20 @@
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/Colors.h"
-#include "kernel/Command.h"
+#include "ui/Colors.h"
+#include "ui/Command.h"
 #include "kernel/DataModule.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/GridLayouts.h"
-#include "kernel/Messages.h"
-#include "kernel/Modal.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
 #include "forms/WindowRegistry.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "forms/frmCalendar.h"
@@ -40,6 +40,7 @@
 #include "sales/frmGet_BL.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
+#include "ui/WindowLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,7 +11,7 @@
 #include "forms/BaseForm.h"
 #include "forms/GridLayouts.h"
 #include "documents/DocumentTotals.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/ListStatement.h"
 #include "platform/ExcelSheet.h"

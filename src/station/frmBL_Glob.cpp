@@ -3,20 +3,20 @@
 #include "rules/Lookups.h"
 #include "kernel/Clock.h"
 
-#include "kernel/Colors.h"
-#include "kernel/Command.h"
+#include "ui/Colors.h"
+#include "ui/Command.h"
 #include "kernel/DataModule.h"
 #include "forms/DeskKeys.h"
 #include "rules/Documents.h"
 #include "rules/DocumentStore.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
-#include "kernel/Modal.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "patterns/frmQte.h"
@@ -25,6 +25,7 @@
 #include "documents/DocumentWindow.h"
 #include "masterdata/frmListClient.h"
 #include "station/frmVcr_P.h"
+#include "ui/WindowLook.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

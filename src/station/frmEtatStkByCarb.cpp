@@ -2,7 +2,7 @@
 #include "rules/Stock.h"
 #include "kernel/Clock.h"
 
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/WaitCursor.h"

@@ -1,7 +1,7 @@
 #include "station/frmListVCR_P.h"
 #include "rules/Lookups.h"
 
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
@@ -14,6 +14,7 @@
 #include "rules/Documents.h"
 #include "rules/StationDay.h"
 #include "station/StationLists.h"
+#include "ui/WindowLook.h"
 
 #include <QAction>
 #include <QDateEdit>

@@ -10,7 +10,7 @@
 #include "kernel/db/Query.h"
 #include "app/frmAutoSave.h"
 #include "patterns/frmGetDateDF.h"
-#include "kernel/frmInfos.h"
+#include "ui/frmInfos.h"
 #include "patterns/frmListTable.h"
 #include "patterns/ListWindow.h"
 #include "kernel/MenuNames.h"

@@ -2,7 +2,7 @@
 // station's data back instead of creating an empty database.
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
-#include "kernel/RestoreRecovery.h"
+#include "ui/RestoreRecovery.h"
 #include "app/StartUp.h"
 #include "kernel/db/Query.h"
 #include "app/frmMain.h"

@@ -6,7 +6,7 @@
 #include "kernel/Globals.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "app/frmSql.h"
 #include "reports/frmPreview.h"

@@ -7,7 +7,7 @@
 #include "kernel/Globals.h"
 #include "forms/GridLayouts.h"
 #include "kernel/IniFile.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "forms/frmConfig_Fact_Grid.h"
 #include "forms/frmGet_Fields.h"

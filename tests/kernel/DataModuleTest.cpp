@@ -6,7 +6,7 @@
 #include "kernel/Globals.h"
 #include "app/StartUp.h"
 #include "kernel/db/Query.h"
-#include "kernel/frmInfos.h"
+#include "ui/frmInfos.h"
 #include "app/frmMain.h"
 #include "kernel/schema/Schema.h"
 #include <QRegularExpression>

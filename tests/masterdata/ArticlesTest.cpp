@@ -9,7 +9,7 @@
 #include "kernel/IniFile.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "patterns/frmQte.h"
 #include "support/LineWriter.h"

@@ -7,7 +7,7 @@
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/StatusPanels.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "patterns/frmListTable.h"
 #include "patterns/frmQte.h"

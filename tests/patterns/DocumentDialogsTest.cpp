@@ -5,7 +5,7 @@
 #include "controls/NimraNumEdit.h"
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "forms/frmCalendar.h"
 #include "patterns/frmFindFact.h"

@@ -5,7 +5,7 @@
 
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "kernel/db/Query.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestDatabase.h"

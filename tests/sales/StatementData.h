@@ -5,7 +5,7 @@
 
 #include "kernel/DataModule.h"
 #include "kernel/Globals.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "reports/frmPreview.h"
 #include "documents/AccountStatement.h"

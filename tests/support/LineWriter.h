@@ -5,7 +5,7 @@
 
 #include "kernel/DataModule.h"
 #include "rules/Documents.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "patterns/frmQte.h"
 
 namespace test {

@@ -5,7 +5,7 @@
 #include "kernel/Clock.h"
 #include "kernel/DataModule.h"
 #include "kernel/Format.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
