@@ -70,15 +70,22 @@ while IFS= read -r hit; do
   echo "$hit: a statement that writes, in a floor that draws (it belongs to the rules)"
   fail=1
 done < <(grep -rnE "$writes" src --include='*.h' --include='*.cpp' \
-           | grep -vE '^src/(kernel|rules|masterdata)/|^src/patterns/frm(List)?Table\.cpp:|^src/ui/DataModule\.cpp:' || true)
+           | grep -vE '^src/(kernel|rules|masterdata)/|^src/patterns/frm(List)?Table\.cpp:|^src/ui/DataModule\.(h|cpp):' || true)
 
 # The data module keeps the connection's life; what the windows ask of it beyond that
 # belongs to a subject of the rules.
-life='db|MAIN_DB|IsConnected|OpenDatabase|CloseDatabase|WriteAndCommit|CommitOrRollback|Rollback|LastSaveShowsStored|LogOff|qSecur'
+life='db|MAIN_DB|IsConnected|OpenDatabase|CloseDatabase|WriteAndCommit|CommitOrRollback|Tell|Rollback|LastSaveShowsStored|LogOff|qSecur'
 while IFS= read -r hit; do
   echo "$hit: asks the data module for more than the connection's life"
   fail=1
 done < <(grep -rnoE 'DM->[A-Za-z_]+' src --include='*.h' --include='*.cpp' | grep -vE "DM->($life)\$" || true)
+
+# A rule runs its unit on the connection it was given and answers what came of it: it
+# neither commits the program's connection nor tells the user.
+while IFS= read -r hit; do
+  echo "$hit: a rule that reaches the data module (it runs its unit on the connection it is given)"
+  fail=1
+done < <(grep -rnE '^[^/]*(\bDM->|"ui/DataModule\.h")' src/rules --include='*.h' --include='*.cpp' || true)
 
 if [[ $fail -ne 0 ]]; then
   echo "Floors: refused (see $table and the lines above)."

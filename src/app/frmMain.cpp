@@ -1,7 +1,7 @@
 #include "app/frmMain.h"
 #include "kernel/Clock.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "forms/DeskKeys.h"
 #include "kernel/Format.h"
 #include "ui/Command.h"

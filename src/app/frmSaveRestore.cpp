@@ -2,7 +2,7 @@
 #include "kernel/Clock.h"
 
 #include "ui/RestoreRecovery.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "app/Gbak.h"
 #include "kernel/Globals.h"

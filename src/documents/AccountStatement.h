@@ -9,7 +9,7 @@
 #include "kernel/Amount.h"
 #include "rules/Statements.h"
 #include "forms/BaseForm.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "ui/Modal.h"
 #include "kernel/db/DataSet.h"
 

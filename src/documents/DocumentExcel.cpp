@@ -1,6 +1,6 @@
 #include "documents/DocumentExcel.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "documents/DocumentTotals.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"

@@ -2,7 +2,7 @@
 
 #include "forms/TextGuard.h"
 #include "ui/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "ui/Messages.h"
 
 #include <QAbstractButton>

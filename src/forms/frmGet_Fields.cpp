@@ -1,7 +1,7 @@
 #include "forms/frmGet_Fields.h"
 
 #include "ui/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/GridLayouts.h"
 #include "ui/Messages.h"

@@ -3,7 +3,7 @@
 
 #include "controls/NimraNumEdit.h"
 #include "ui/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
 #include "kernel/WaitCursor.h"

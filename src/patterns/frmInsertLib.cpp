@@ -2,7 +2,7 @@
 #include "rules/DocumentStore.h"
 
 #include "ui/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "ui/Messages.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"

@@ -4,7 +4,7 @@
 
 #include "controls/NimraNumEdit.h"
 #include "ui/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"

@@ -1,7 +1,7 @@
 #include "purchases/frmInvent.h"
 #include "rules/Stock.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"

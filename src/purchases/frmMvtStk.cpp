@@ -6,7 +6,7 @@
 #include "ui/Colors.h"
 #include "ui/Command.h"
 #include "kernel/Globals.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "ui/Modal.h"
 #include "forms/Widgets.h"
 #include "kernel/db/Query.h"

@@ -1,7 +1,7 @@
 #include "reports/frmRptRecap_Vrs.h"
 #include "rules/Lookups.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
 
 using namespace station_report;

@@ -2,7 +2,7 @@
 #include "rules/Stock.h"
 #include "rules/Lookups.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/WaitCursor.h"
 #include "forms/WindowRegistry.h"

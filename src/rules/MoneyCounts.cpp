@@ -1,6 +1,5 @@
 #include "rules/MoneyCounts.h"
 
-#include "kernel/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
@@ -45,25 +44,25 @@ QHash<qint64, qint64> MoneyCounts(Database &db, int group, const QDate &day)
     return CountsOf(q.open());
 }
 
-bool SaveMoneyCounts(int group, const QDate &day, const QHash<qint64, qint64> &asRead,
-                     const QList<QPair<qint64, qint64>> &counts)
+UnitOutcome SaveMoneyCounts(Database &db, int group, const QDate &day, const QHash<qint64, qint64> &asRead,
+                            const QList<QPair<qint64, qint64>> &counts)
 {
-    CheckMoneyCounts(DM->db(), counts);
-    return DM->WriteAndCommit([&] {
+    CheckMoneyCounts(db, counts);
+    return RunUnit(db, [&] {
         // The count has no row of its own to find: the stored rows are locked, so that no
         // other station changes them until the unit ends, and must still be those read.
-        Query stored(DM->db(), QStringLiteral("SELECT ID_MONEY, NB_MONEY FROM F_MONEY WHERE (ID_GRP=:ID_GRP) AND "
+        Query stored(db, QStringLiteral("SELECT ID_MONEY, NB_MONEY FROM F_MONEY WHERE (ID_GRP=:ID_GRP) AND "
                                               "(DATE_MONEY=:DATE_MONEY) WITH LOCK"));
         stored.setParam(QStringLiteral("ID_GRP"), group);
         stored.setParam(QStringLiteral("DATE_MONEY"), day);
         if (CountsOf(stored.open()) != asRead)
             throw RowChangedElsewhere();
-        Query del(DM->db(), QStringLiteral("DELETE FROM F_MONEY  WHERE (ID_GRP=:ID_GRP) AND       (DATE_MONEY=:DATE_MONEY)"));
+        Query del(db, QStringLiteral("DELETE FROM F_MONEY  WHERE (ID_GRP=:ID_GRP) AND       (DATE_MONEY=:DATE_MONEY)"));
         del.setParam(QStringLiteral("ID_GRP"), group);
         del.setParam(QStringLiteral("DATE_MONEY"), day);
         del.exec();
         for (const auto &c : counts) {
-            Query ins(DM->db(), QStringLiteral("INSERT INTO F_MONEY        (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) "
+            Query ins(db, QStringLiteral("INSERT INTO F_MONEY        (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) "
                                                "VALUES(:ID_GRP, :DATE_MONEY, :ID_MONEY, :NB_MONEY)"));
             ins.setParam(QStringLiteral("ID_GRP"), group);
             ins.setParam(QStringLiteral("DATE_MONEY"), day);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rules/Refusal.h"
+#include "kernel/db/Unit.h"
 
 #include <QDate>
 #include <QHash>
@@ -32,10 +33,10 @@ QHash<qint64, qint64> MoneyCounts(Database &db, int group, const QDate &day);
 // (MoneyCountRefusal).
 void CheckMoneyCounts(Database &db, const QList<QPair<qint64, qint64>> &counts);
 // Replaces the group's counts of the day with `counts` (ID_MONEY, number) as one unit: all
-// of them or, when the database refuses one, none (the user was told). `asRead` is the
+// of them or, when the database refuses one, none. `asRead` is the
 // count the window showed, as MoneyCounts read it: when the stored count is no longer that
 // one, another station saved its own since, and nothing is written (RowChangedElsewhere).
-// Returns whether they were stored. The counts are checked first (CheckMoneyCounts): a
-// refusal writes nothing.
-bool SaveMoneyCounts(int group, const QDate &day, const QHash<qint64, qint64> &asRead,
-                     const QList<QPair<qint64, qint64>> &counts);
+// Answers what came of the unit. The counts are checked first (CheckMoneyCounts): a refusal
+// is thrown and writes nothing.
+UnitOutcome SaveMoneyCounts(Database &db, int group, const QDate &day, const QHash<qint64, qint64> &asRead,
+                            const QList<QPair<qint64, qint64>> &counts);

@@ -9,14 +9,15 @@
 // rolled back.
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "kernel/db/Unit.h"
 
+#include <QString>
+
+// A unit that meets one answers it as refused (RunUnit), with the box's number.
 template <typename Boxes>
-class Refusal : public std::runtime_error, public Boxes {
+class Refusal : public RuleRefusal, public Boxes {
 public:
     using Box = typename Boxes::Box;
-    Refusal(const QString &message, Box box) : std::runtime_error(message.toStdString()), message(message), box(box) {}
-    QString message;
+    Refusal(const QString &message, Box box) : RuleRefusal(message, int(box)), box(box) {}
     Box box;
 };

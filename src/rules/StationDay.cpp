@@ -2,7 +2,7 @@
 #include "rules/Numbering.h"
 
 #include "kernel/Clock.h"
-#include "kernel/DataModule.h"
+#include "kernel/db/Unit.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
@@ -146,17 +146,17 @@ Amount StationDay::FuelPriceWithTax(int tank) const
     return price + (price * rate) / Amount(100);
 }
 
-void StationDay::MakeMissingShifts(int meter)
+UnitOutcome StationDay::MakeMissingShifts(int meter)
 {
     Query qt(m_db, QStringLiteral("SELECT ID_CUVE FROM T_CPT WHERE ID_CPT=:ID_CPT"));
     qt.setParam(QStringLiteral("ID_CPT"), meter);
     DataSet tanks = qt.open();
     tanks.first();
     if (tanks.eof())
-        return;   // a meter deleted meanwhile gets no rows
+        return {};   // a meter deleted meanwhile gets no rows
     const int tank = int(tanks.field(QStringLiteral("ID_CUVE")).asInteger());
     // The three rows are made together or not at all.
-    DM->WriteAndCommit([&] {
+    return RunUnit(m_db, [&] {
         for (int shift = 1; shift <= 3; ++shift) {
             if (!ReadShiftRow(m_db, meter, m_day, shift).eof())
                 continue;
@@ -203,7 +203,7 @@ MeterReadings StationDay::LoadMeter(int meter)
         return all;
     };
     if (!readRows()) {
-        MakeMissingShifts(meter);
+        result.made = MakeMissingShifts(meter);
         readRows();
     }
     for (int k = 0; k < 3; ++k) {
@@ -255,13 +255,13 @@ void StationDay::CheckReadings(const std::array<ShiftReading, 3> &shifts)
                              DayRefusal::NewReading, k);
 }
 
-bool StationDay::PostMeter(int meter, std::array<ShiftReading, 3> &shifts, const Amount &price)
+UnitOutcome StationDay::PostMeter(int meter, std::array<ShiftReading, 3> &shifts, const Amount &price)
 {
     CheckReadings(shifts);
     for (ShiftReading &s : shifts)
         s.litres = std::max<qint64>(0, s.newReading - s.oldReading);
     // The three shifts are one posting: a refused update leaves none of them written.
-    return DM->WriteAndCommit([&] {
+    return RunUnit(m_db, [&] {
         for (int k = 0; k < 3; ++k) {
             const ShiftReading &s = shifts[k];
             Query q(m_db, QStringLiteral("UPDATE F_INDEX SET        NO_TEAM=:NO_TEAM,        ID_CPT=:ID_CPT,        "
@@ -369,10 +369,10 @@ void StationDay::CheckPayment(const GroupPayment &p, bool whole)
                          DayRefusal::Account);
 }
 
-bool StationDay::SavePayments(int group, const QList<GroupPayment> &payments)
+UnitOutcome StationDay::SavePayments(int group, const QList<GroupPayment> &payments)
 {
     // A grid is saved whole: a refusal of any of its rows leaves none of them written.
-    return DM->WriteAndCommit([&] {
+    return RunUnit(m_db, [&] {
         for (const GroupPayment &p : payments)
             WritePayment(group, p);
     });

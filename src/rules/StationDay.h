@@ -4,10 +4,10 @@
 // and the difference, for the day and for each group, and the group's counted money beside
 // its difference.
 //
-//   StationDay day(DM->db(), Today());
+//   StationDay day(db, Today());
 //   MeterReadings readings = day.LoadMeter(11);          // makes the day's rows when missing
 //   readings.shifts[0].newReading = 1200;
-//   day.PostMeter(11, readings);                    // DayRefusal when a rule refuses
+//   day.PostMeter(11, readings);                    // DayRefusal when a check refuses; the unit's outcome
 //   const DayFigures group = day.GroupFigures(2);   // sales, payments, difference
 //   StationDay::MoneyLeft(counted, group);          // the line below the money count
 #pragma once
@@ -15,6 +15,7 @@
 #include "rules/Refusal.h"
 #include "kernel/Amount.h"
 #include "kernel/db/RowWrite.h"
+#include "kernel/db/Unit.h"
 
 #include <QDate>
 #include <QHash>
@@ -53,6 +54,9 @@ struct ShiftReading {
 struct MeterReadings {
     std::array<ShiftReading, 3> shifts;
     Amount price;
+    // The unit that made the missing shift rows: not stored when the database refused them
+    // (the rows then stay missing), for the caller to tell.
+    UnitOutcome made;
     qint64 litres() const;
     // The day's litres at its price.
     Amount amount() const;
@@ -125,9 +129,9 @@ public:
     static void CheckReadings(const std::array<ShiftReading, 3> &shifts);
     // Checks, then writes the three shifts with their litres as one unit at `price`. A
     // shift row another station changed since it was read (`asRead`) refuses the whole
-    // posting (RowChangedElsewhere). Returns whether the unit was stored (a failure was
-    // shown and rolled back); the shifts' litres are set to what was posted.
-    bool PostMeter(int meter, std::array<ShiftReading, 3> &shifts, const Amount &price);
+    // posting (RowChangedElsewhere). Answers what came of the unit (a failure was rolled
+    // back); the shifts' litres are set to what was posted. The checks refuse before it.
+    UnitOutcome PostMeter(int meter, std::array<ShiftReading, 3> &shifts, const Amount &price);
     // What a posting compares of a shift row: where the row sits and its figures.
     static const QStringList ReadingColumns;
     // Deletes one reading row (the fuel's stock follows through the table's triggers); a
@@ -149,9 +153,9 @@ public:
     // Writes payments of the group, all in one unit: a new one with its number and
     // particulars, a stored one with its new amount and particulars, a stored one of no
     // amount deleted with them. A new payment of no amount writes nothing. A stored one
-    // another station changed or deleted since it was read refuses them all. Returns
-    // whether the unit was stored (a failure was shown and rolled back).
-    bool SavePayments(int group, const QList<GroupPayment> &payments);
+    // another station changed or deleted since it was read refuses them all (a refusal of
+    // CheckPayment too). Answers what came of the unit (a failure was rolled back).
+    UnitOutcome SavePayments(int group, const QList<GroupPayment> &payments);
     // What a save compares of a stored payment's row (its particulars aside).
     static const QStringList PaymentColumns;
     // Deletes a stored payment with its particulars, if any; a payment another station
@@ -173,7 +177,7 @@ private:
     // One payment's writes, inside the unit of SavePayments.
     void WritePayment(int group, const GroupPayment &payment);
     Amount SumOf(const QString &sql, int group) const;
-    void MakeMissingShifts(int meter);
+    UnitOutcome MakeMissingShifts(int meter);
 
     Database &m_db;
     QDate m_day;

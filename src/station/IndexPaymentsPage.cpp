@@ -10,7 +10,7 @@
 #include "forms/Widgets.h"
 #include "ui/Colors.h"
 #include "ui/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "ui/Messages.h"
@@ -542,7 +542,7 @@ bool TIndexPaymentsPage::WritePaymentRows(const QList<int> &kinds)
     for (int kind : kinds)
         for (int r = 1; r <= Payments[kind].rows; ++r)
             rows.append(PaymentOfRow(kind, r));
-    return StationDay(DM->db(), Day).SavePayments(group, rows);
+    return DM->Tell(StationDay(DM->db(), Day).SavePayments(group, rows));
 }
 
 GroupPayment TIndexPaymentsPage::PaymentOfRow(int kind, int row) const

@@ -6,7 +6,7 @@
 #include "forms/Widgets.h"
 #include "ui/Colors.h"
 #include "ui/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "ui/Messages.h"
@@ -204,6 +204,7 @@ void TIndexReadingsPage::LoadMeterDay(int meter, const QDate &day)
 {
     m_meterShown = meter;
     const MeterReadings shown = StationDay(DM->db(), day).LoadMeter(meter);
+    DM->Tell(shown.made);
     m_read = shown;
     lNbLitre_Idx->setText(QStringLiteral("0"));
     // The stored values are shown as they are: the typing rules do not run on them.
@@ -383,7 +384,7 @@ bool TIndexReadingsPage::btnPostIndexClick()
             });
         }
     } reload{this, meter};
-    const bool stored = StationDay(DM->db(), Day).PostMeter(meter, shifts, edPVente->AsCurrency());
+    const bool stored = DM->Tell(StationDay(DM->db(), Day).PostMeter(meter, shifts, edPVente->AsCurrency()));
     for (int k = 0; k < 3; ++k) {
         Litres[k] = shifts[k].litres;
         ShowDiff(k, Litres[k]);

@@ -1,7 +1,7 @@
 #include "station/frmAddArt_Quick.h"
 
 #include "ui/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"

@@ -5,7 +5,7 @@
 
 #include "ui/Colors.h"
 #include "ui/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "forms/DeskKeys.h"
 #include "rules/Documents.h"
 #include "rules/DocumentStore.h"

@@ -3,7 +3,7 @@
 #include "kernel/Clock.h"
 
 #include "ui/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/WaitCursor.h"
 #include "forms/WindowRegistry.h"

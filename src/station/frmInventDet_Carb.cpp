@@ -4,7 +4,7 @@
 #include "kernel/Clock.h"
 
 #include "ui/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/LookupCombo.h"

@@ -1,7 +1,7 @@
 #include "station/frmListIndex.h"
 
 #include "ui/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/LookupCombo.h"

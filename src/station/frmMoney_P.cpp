@@ -3,7 +3,7 @@
 
 #include "ui/Colors.h"
 #include "ui/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
 #include "ui/Messages.h"
@@ -276,7 +276,7 @@ void TfrmMoney_P::btnPostClick()
         // may or may not have been stored, leaves the counts typed unknown to the database:
         // the window, back in browse, shows what is stored, as the message the user was
         // given says.
-        if (SaveMoneyCounts(GroupId, Day, CountsAsRead, counts)) {
+        if (DM->Tell(SaveMoneyCounts(DM->db(), GroupId, Day, CountsAsRead, counts))) {
             CountsAsRead.clear();
             for (const auto &[money, number] : counts)
                 if (!CountsAsRead.contains(money))

@@ -1,4 +1,4 @@
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Clock.h"
 
 #include "ui/RestoreRecovery.h"
@@ -10,6 +10,7 @@
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "kernel/db/ServerClock.h"
+#include "kernel/db/Unit.h"
 #include "ui/frmInfos.h"
 #include "kernel/schema/Schema.h"
 
@@ -264,66 +265,42 @@ void TDM::MAIN_DBBeforeDisconnect()
 
 bool TDM::CommitOrRollback()
 {
-    bool committed = true;
-    try {
-        MAIN_DB.commit();
-    } catch (const CommitOutcomeUnknown &e) {
-        committed = false;
-        m_showStored = true;
-        Rollback();
-        ShowMessageBox(e.message(), mtWarning, mbOK);
-    } catch (const DbError &e) {
-        committed = false;
-        // Ended before the message: no writing transaction waits on the user's answer.
-        Rollback();
-        ShowNotSaved(UserText(e));
+    return Tell(CommitUnit(MAIN_DB));
+}
+
+bool TDM::Tell(const UnitOutcome &outcome)
+{
+    m_showStored = outcome.showStored;
+    switch (outcome.kind) {
+    case UnitOutcome::Stored:
+        break;
+    case UnitOutcome::Refused:
+        // The window that asked reads the rule's own refusal, as it catches it around the unit.
+        std::rethrow_exception(outcome.refusal);
+    case UnitOutcome::NotStored:
+        ShowNotSaved(outcome.message);
+        break;
+    case UnitOutcome::Unknown:
+        ShowMessageBox(outcome.message, mtWarning, mbOK);
+        break;
     }
     processMessages();
-    return committed;
+    return outcome.stored();
 }
 
 bool TDM::WriteAndCommit(const std::function<void()> &writes)
 {
-    if (m_unitDepth > 0) {
+    // A forced log-off that came during the unit is carried out once it has ended.
+    const auto afterUnit = qScopeGuard([this] {
+        if (!MAIN_DB.unitRunning() && std::exchange(m_logOffWaiting, false))
+            QTimer::singleShot(0, this, [this] { ZIBEventAlerter1EventAlert(QStringLiteral("DISCONNECT"), 1); });
+    });
+    if (MAIN_DB.unitRunning()) {
         // Part of an enclosing unit: its failure is the unit's.
         writes();
         return true;
     }
-    // A forced log-off that came during the unit is carried out once it has ended.
-    const auto afterUnit = qScopeGuard([this] {
-        if (std::exchange(m_logOffWaiting, false))
-            QTimer::singleShot(0, this, [this] { ZIBEventAlerter1EventAlert(QStringLiteral("DISCONNECT"), 1); });
-    });
-    // Its reads run in its writing transaction: they see what it wrote so far. The mark
-    // goes before the unit ends, so that nothing shown after it reopens one.
-    const auto begin = [this] {
-        ++m_unitDepth;
-        MAIN_DB.beginUnit();
-    };
-    const auto end = [this] {
-        --m_unitDepth;
-        MAIN_DB.endUnit();
-    };
-    begin();
-    m_showStored = false;
-    try {
-        writes();
-    } catch (const DbError &e) {
-        end();
-        m_showStored = dynamic_cast<const RowChangedElsewhere *>(&e) != nullptr;
-        Rollback();
-        ShowNotSaved(UserText(e));
-        processMessages();
-        return false;
-    } catch (...) {
-        // Any other stop (an aborted command) must not leave half of the unit pending for
-        // a later commit.
-        end();
-        Rollback();
-        throw;
-    }
-    end();
-    return CommitOrRollback();
+    return Tell(RunUnit(MAIN_DB, writes));
 }
 
 void TDM::Rollback()
@@ -373,7 +350,7 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
         return;
     // A unit that lets messages run (a recount) must not be committed half-way by the
     // request's commit, nor by the close that follows: the log-off waits for its end.
-    if (m_unitDepth > 0) {
+    if (MAIN_DB.unitRunning()) {
         m_logOffWaiting = true;
         return;
     }

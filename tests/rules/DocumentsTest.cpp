@@ -4,7 +4,7 @@
 // writing its own tables and no other's.
 #include "rules/DocumentStore.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"

@@ -1,7 +1,8 @@
 // The attendant groups' money counts: a save replaces the group's counts of the day and
 // nothing else, and they are read back by denomination.
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
+#include "kernel/db/RowWrite.h"
 #include "rules/MoneyCounts.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
@@ -30,31 +31,34 @@ protected:
 
 TEST_F(MoneyCountsTest, ASaveReplacesTheGroupsCountsOfTheDayOnly)
 {
-    ASSERT_TRUE(SaveMoneyCounts(1, day, {}, {{2, 9}, {5, 3}}));
-    ASSERT_TRUE(SaveMoneyCounts(2, day, {}, {{2, 4}}));
-    ASSERT_TRUE(SaveMoneyCounts(1, day.addDays(-1), {}, {{7, 1}}));
+    ASSERT_TRUE(SaveMoneyCounts(dm->db(), 1, day, {}, {{2, 9}, {5, 3}}));
+    ASSERT_TRUE(SaveMoneyCounts(dm->db(), 2, day, {}, {{2, 4}}));
+    ASSERT_TRUE(SaveMoneyCounts(dm->db(), 1, day.addDays(-1), {}, {{7, 1}}));
     EXPECT_EQ(MoneyCounts(dm->db(), 1, day), (QHash<qint64, qint64>{{2, 9}, {5, 3}}));
     // Counted again: the denominations left out are gone.
-    ASSERT_TRUE(SaveMoneyCounts(1, day, {{2, 9}, {5, 3}}, {{5, 6}}));
+    ASSERT_TRUE(SaveMoneyCounts(dm->db(), 1, day, {{2, 9}, {5, 3}}, {{5, 6}}));
     EXPECT_EQ(MoneyCounts(dm->db(), 1, day), (QHash<qint64, qint64>{{5, 6}}));
     EXPECT_EQ(MoneyCounts(dm->db(), 2, day), (QHash<qint64, qint64>{{2, 4}}));
     EXPECT_EQ(MoneyCounts(dm->db(), 1, day.addDays(-1)), (QHash<qint64, qint64>{{7, 1}}));
     // Nothing counted: nothing stored.
-    ASSERT_TRUE(SaveMoneyCounts(2, day, {{2, 4}}, {}));
+    ASSERT_TRUE(SaveMoneyCounts(dm->db(), 2, day, {{2, 4}}, {}));
     EXPECT_TRUE(MoneyCounts(dm->db(), 2, day).isEmpty());
 }
 
 TEST_F(MoneyCountsTest, ACountNoLongerAsReadIsRefusedAndWritesNothing)
 {
-    ASSERT_TRUE(SaveMoneyCounts(1, day, {}, {{2, 9}}));
+    ASSERT_TRUE(SaveMoneyCounts(dm->db(), 1, day, {}, {{2, 9}}));
     // Read as 9 notes, changed to 8 elsewhere; read as nothing, counted elsewhere; read as
     // 9 notes, a denomination added elsewhere.
     for (const QHash<qint64, qint64> &read :
          {QHash<qint64, qint64>{{2, 8}}, QHash<qint64, qint64>{}, QHash<qint64, qint64>{{2, 9}, {5, 1}}}) {
-        Modal::answer(test::pressButton(QStringLiteral("OK")));
-        EXPECT_FALSE(SaveMoneyCounts(1, day, read, {{5, 3}}));
+        // The rule answers; no box shows (an unanswered one would fail the test).
+        const UnitOutcome saved = SaveMoneyCounts(dm->db(), 1, day, read, {{5, 3}});
+        EXPECT_EQ(saved.kind, UnitOutcome::NotStored);
+        EXPECT_EQ(saved.message, RowChangedElsewhereMessage);
+        EXPECT_TRUE(saved.showStored);
+        EXPECT_FALSE(dm->db().inTransaction());
         EXPECT_EQ(MoneyCounts(dm->db(), 1, day), (QHash<qint64, qint64>{{2, 9}}));
-        EXPECT_TRUE(dm->LastSaveShowsStored());
     }
 }
 

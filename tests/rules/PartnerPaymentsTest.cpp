@@ -4,7 +4,7 @@
 // reports as done.
 #include "rules/PartnerPayments.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"

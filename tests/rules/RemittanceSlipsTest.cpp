@@ -4,7 +4,7 @@
 // write fail; and the checks of a save refuse in their order with their own message.
 #include "rules/RemittanceSlips.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"

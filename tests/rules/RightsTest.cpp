@@ -3,7 +3,7 @@
 
 #include "RulesFixture.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "ui/Modal.h"
 #include "kernel/db/Query.h"

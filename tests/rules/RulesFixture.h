@@ -3,7 +3,7 @@
 // by one as another station's would be.
 #pragma once
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"

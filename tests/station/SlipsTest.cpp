@@ -20,7 +20,7 @@
 #include "station/frmBord.h"
 #include "station/frmListBord.h"
 #include "rules/RemittanceSlips.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -15,6 +15,7 @@
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Database.h"
 #include "kernel/db/EventAlerter.h"
+#include "kernel/db/Unit.h"
 
 #include <QObject>
 #include <QTimer>
@@ -75,6 +76,11 @@ public:
     // them all as one unit, and a failure anywhere rolls the whole unit back. A forced
     // log-off requested while a unit runs is carried out after its end.
     bool WriteAndCommit(const std::function<void()> &writes);
+    // Tells the user what came of a unit run on this connection (RunUnit), as WriteAndCommit
+    // does: nothing when it was stored; the server's refusal with the not-saved lines; the
+    // unknown fate of a commit; a rule's refusal is thrown again for the window to read.
+    // Returns whether it was stored, and notes whether the window must show what is stored.
+    bool Tell(const UnitOutcome &outcome);
     // Whether the window of the last save that failed must read again what is stored
     // instead of keeping what was typed: its row had been changed or deleted on another
     // station (RowChangedElsewhere), or the connection was lost during the commit, which
@@ -111,7 +117,6 @@ private:
     bool m_markPending = false;     // the station's mark is still to be set on this connection
     bool m_seen = false;            // this station has seen a request and is leaving
     QTimer m_relisten;
-    int m_unitDepth = 0;
     bool m_showStored = false;
     bool m_loggingOff = false;
     bool m_logOffWaiting = false;  // a forced log-off came during a unit
