@@ -1,6 +1,7 @@
-// Precompiled for every translation unit of the program: the Qt classes most windows use.
-// Kept to named classes rather than whole modules: a whole-module header makes a PCH
-// several hundred megabytes that every compilation then has to map.
+// Precompiled for every translation unit of the floors that draw: the Qt classes most
+// windows use. Kept to named classes rather than whole modules: a whole-module header makes a
+// PCH several hundred megabytes that every compilation then has to map. The ground floor,
+// which draws nothing, has its own (pch-kernel.h).
 #pragma once
 #ifdef __cplusplus
 #include <QAbstractItemModel>

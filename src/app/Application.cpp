@@ -3,7 +3,7 @@
 #include "app/ConnectionMessages.h"
 #include "kernel/db/ConnectionWording.h"
 #include "forms/BaseForm.h"
-#include "kernel/Command.h"
+#include "ui/Command.h"
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {

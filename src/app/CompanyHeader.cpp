@@ -1,8 +1,8 @@
 #include "app/CompanyHeader.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "kernel/db/Query.h"
 
 void ReadCompanyHeader()

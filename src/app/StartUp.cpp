@@ -1,6 +1,6 @@
 #include "app/StartUp.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "app/frmMain.h"

@@ -1,9 +1,9 @@
 #include "app/StockRecount.h"
 
-#include "kernel/DataModule.h"
-#include "kernel/Messages.h"
+#include "ui/DataModule.h"
+#include "ui/Messages.h"
 #include "kernel/WaitCursor.h"
-#include "kernel/frmInfos.h"
+#include "ui/frmInfos.h"
 #include "rules/Stock.h"
 
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 
 #include "app/Gbak.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "app/frmSaveRestore.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "app/frmDossier.h"
 #include "forms/WriteRights.h"
 
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "app/CompanyHeader.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/WaitCursor.h"
@@ -12,6 +12,7 @@
 #include "kernel/db/Query.h"
 #include "rules/Company.h"
 #include "kernel/db/RowWrite.h"
+#include "ui/WindowLook.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "app/frmListUsers.h"
 
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
 #include "app/frmUsers.h"

@@ -1,10 +1,10 @@
 #include "app/frmMain.h"
 #include "kernel/Clock.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "forms/DeskKeys.h"
 #include "kernel/Format.h"
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "app/CompanyHeader.h"
 #include "app/StockRecount.h"
 #include "kernel/db/Database.h"
@@ -14,12 +14,13 @@
 #include "kernel/ServerLocation.h"
 #include "kernel/IniFile.h"
 #include "kernel/MenuNames.h"
-#include "kernel/Messages.h"
-#include "kernel/Modal.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
 #include "patterns/frmGetDateDF.h"
 #include "platform/KeyboardSides.h"
 #include "platform/report/ReportPainter.h"
+#include "ui/Colors.h"
 
 #include <QApplication>
 #include <QCloseEvent>

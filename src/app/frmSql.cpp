@@ -1,21 +1,22 @@
 #include "app/frmSql.h"
 #include "kernel/Clock.h"
 
-#include "kernel/Colors.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Colors.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
-#include "kernel/Modal.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
 #include "forms/WindowRegistry.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/ScriptProcessor.h"
 #include "reports/frmRptDyn_List.h"
+#include "ui/WindowLook.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,10 +1,10 @@
 #include "app/frmUsers.h"
 
-#include "kernel/DataModule.h"
-#include "kernel/Messages.h"
+#include "ui/DataModule.h"
+#include "ui/Messages.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "rules/Users.h"
 #include "kernel/db/RowWrite.h"

@@ -4,7 +4,7 @@
 // the pattern over its area.
 #pragma once
 
-#include "kernel/Colors.h"
+#include "ui/Colors.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "controls/NimraNumEdit.h"
 
-#include "kernel/Beep.h"
+#include "ui/Beep.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

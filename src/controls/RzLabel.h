@@ -3,7 +3,7 @@
 // share one timer).
 #pragma once
 
-#include "kernel/Colors.h"
+#include "ui/Colors.h"
 
 #include <QWidget>
 

@@ -9,8 +9,8 @@
 #include "kernel/Amount.h"
 #include "rules/Statements.h"
 #include "forms/BaseForm.h"
-#include "kernel/DataModule.h"
-#include "kernel/Modal.h"
+#include "ui/DataModule.h"
+#include "ui/Modal.h"
 #include "kernel/db/DataSet.h"
 
 #include <QDate>

@@ -5,13 +5,14 @@
 
 #include "forms/BaseForm.h"
 #include "forms/GridLayouts.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/Widgets.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "documents/DocumentWindow.h"
+#include "ui/WindowLook.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "documents/DocumentExcel.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "documents/DocumentTotals.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/WaitCursor.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 
 #include <QApplication>

@@ -2,21 +2,22 @@
 #include "forms/WriteRights.h"
 #include "kernel/Clock.h"
 
-#include "kernel/Colors.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Colors.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "reports/frmRptListFact.h"
 #include "kernel/Globals.h"
 #include "forms/GridLayouts.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "documents/frmFilterFact.h"
 #include "patterns/ListWindow.h"
+#include "ui/WindowLook.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

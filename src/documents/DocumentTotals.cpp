@@ -3,7 +3,7 @@
 #include "forms/Widgets.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "forms/DateTyping.h"
 #include "kernel/Amount.h"
 #include "kernel/Format.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "rules/Documents.h"
 
 #include <QDate>

@@ -5,13 +5,13 @@
 #include "documents/AccountStatement.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/Colors.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Colors.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
-#include "kernel/Modal.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
 #include "forms/ActionStamp.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
@@ -22,6 +22,7 @@
 #include "masterdata/frmListFour.h"
 #include "documents/frmRptListVrsD.h"
 #include "reports/frmRptRecuVersement.h"
+#include "ui/WindowLook.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 // shown but never changed by hand.
 #pragma once
 
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "rules/Accounts.h"
 #include "rules/PartnerPayments.h"
 #include "patterns/ListWindow.h"

@@ -1,6 +1,6 @@
 #include "documents/frmRptListVrsD.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
 #include "reports/ReportParts.h"
 #include "documents/Payments.h"

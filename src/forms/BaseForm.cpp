@@ -1,9 +1,9 @@
 #include "forms/BaseForm.h"
 
 #include "forms/TextGuard.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
-#include "kernel/Messages.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
+#include "ui/Messages.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

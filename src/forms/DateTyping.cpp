@@ -1,6 +1,6 @@
 #include "forms/DateTyping.h"
 
-#include "kernel/Beep.h"
+#include "ui/Beep.h"
 #include "kernel/Format.h"
 
 #include <QCalendarWidget>

@@ -1,6 +1,6 @@
 #include "forms/DeskKeys.h"
 
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "forms/frmCalendar.h"
 #include "platform/Calculator.h"
 

@@ -4,9 +4,9 @@
 #include "forms/GridLayouts.h"
 
 #include "forms/BaseForm.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "rules/GridLayoutStore.h"
 
 #include <QFontInfo>

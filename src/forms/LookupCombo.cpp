@@ -1,6 +1,6 @@
 #include "forms/LookupCombo.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
 
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "forms/DateTyping.h"
 #include "kernel/CodePage.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

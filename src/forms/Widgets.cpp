@@ -7,7 +7,7 @@
 #include "forms/DeskKeys.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "forms/DateTyping.h"
 #include "forms/frmCalendar.h"
 

@@ -11,7 +11,7 @@
 //         TfrmListVCR w(owner); w.ClientId = -1; Modal::exec(&w); });
 #pragma once
 
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 
 #include <QDate>
 #include <QDialog>

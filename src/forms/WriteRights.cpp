@@ -1,9 +1,9 @@
 #include "forms/WriteRights.h"
 
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "rules/Rights.h"
 
 #include <QString>
@@ -18,7 +18,7 @@ bool HasWriteRight(const QString &menuItemName)
 void DenyWrite()
 {
     ShowMessageBox(QStringLiteral("Alerte de sécurité : Ecriture non autorisée !"), mtError, mbOK);
-    // Commands run guarded (kernel/Command.h): this ends the calling action without a
+    // Commands run guarded (ui/Command.h): this ends the calling action without a
     // further message.
     Abort();
 }

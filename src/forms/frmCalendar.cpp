@@ -3,7 +3,7 @@
 
 #include "forms/DateTyping.h"
 #include "kernel/Format.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,13 +1,14 @@
 #include "forms/frmConfig_Fact_Grid.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/GridLayouts.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/Widgets.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
+#include "ui/WindowLook.h"
 
 #include <QColorDialog>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 #include "forms/frmGet_Fields.h"
 
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/GridLayouts.h"
-#include "kernel/Messages.h"
-#include "kernel/Modal.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,17 +1,13 @@
 // Shared routines every window uses: amounts as text, cutting decimals, padding, number
 // checks, dates as text, report period headings, amounts in French words, the stamp duty
-// and its formula, window positions and the colours of edit controls.
+// and its formula.
 #pragma once
 
 #include "kernel/Amount.h"
 
 #include <QDate>
-#include <QFontMetrics>
-#include <QSize>
 #include <QString>
 #include <QTime>
-
-class QWidget;
 
 // Process-wide formats: "." before decimals, blanks between thousands, dates DD/MM/YYYY.
 // Also pins the C library's numeric locale, which Qt takes from the environment on Unix.
@@ -50,9 +46,3 @@ Amount StampDuty(Amount ht, Amount tva);
 // The formula with HT, TVA and TTC taken from `ht` and `tva`: result text, or "E".
 QString EvalFormula(const QString &formula, Amount ht, Amount tva);
 QString EvalFlatExpression(const QString &expression); // result text, or "E"
-
-void SaveFormPosition(QWidget *window);
-void RestoreFormPosition(QWidget *window);
-void ColorEditControls(QWidget *panel, bool enabled);
-// Average width of the 52 letters and the height of the text.
-QSize AverageCharSize(const QFontMetrics &fm);

@@ -1,8 +1,7 @@
 #include "kernel/Globals.h"
 #include "kernel/ServerLocation.h"
 
-#include <QApplication>
-#include <QPalette>
+#include <QList>
 
 QString AppPath;
 QString DataDir;
@@ -28,8 +27,6 @@ int CurrentUserId = 0;
 bool AllRights = false;
 
 int DecimalsCount = 2;
-QColor EditColor = QColor(255, 255, 255);
-QColor DisabledEditColor = QColor(0xDF, 0xDF, 0xDF);
 
 bool CanDeletePayments = true;
 bool CanModifyDocuments = true;
@@ -62,6 +59,16 @@ const QStringList PaymentModeNames = {
 const QStringList ShiftNames = {
     QStringLiteral("Brigade 1 - (Soir)"), QStringLiteral("Brigade 2 - (Nuit)"), QStringLiteral("Brigade 3 - (Matin) ")};
 
+namespace {
+
+QList<void (*)()> &resetsAbove()
+{
+    static QList<void (*)()> resets;
+    return resets;
+}
+
+} // namespace
+
 void ResetGlobals()
 {
     AppPath.clear();
@@ -85,8 +92,6 @@ void ResetGlobals()
     CurrentUserId = 0;
     AllRights = false;
     DecimalsCount = 2;
-    EditColor = qApp ? QApplication::palette().color(QPalette::Base) : QColor(255, 255, 255);
-    DisabledEditColor = QColor(0xDF, 0xDF, 0xDF);
     CanDeletePayments = CanModifyDocuments = CanDeleteDocuments = CanEditSupplierPayments = true;
     AmountsIncludeMtTh = true;
     PrintHorizontalRules = PrintVerticalRules = PrintReceiptBalances = true;
@@ -94,6 +99,13 @@ void ResetGlobals()
     StampFormula.clear();
     StampDecimals = 2;
     CompanyHeader = TCompanyHeader();
+    for (auto reset : resetsAbove())
+        reset();
+}
+
+void AlsoOnResetGlobals(void (*reset)())
+{
+    resetsAbove().append(reset);
 }
 
 QString ServerHost(const QString &address)

@@ -4,8 +4,6 @@
 
 #include "kernel/Amount.h"
 
-#include <QColor>
-#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -37,8 +35,6 @@ extern bool AllRights;           // false for the whole run
 
 // Display.
 extern int DecimalsCount;        // decimals of displayed amounts
-extern QColor EditColor;         // colour of enabled input controls
-extern QColor DisabledEditColor; // colour of disabled input controls
 
 // Option flags, all set at start-up.
 extern bool CanDeletePayments;
@@ -87,5 +83,8 @@ inline constexpr const char *ApplicationTitle = "Gestion de la station service";
 inline constexpr const char *NetworkModeFileName = "Tarvik.NET";  // beside the executable: network mode
 
 // Puts every shared value back to what it is before start-up (tests start the program
-// several times in one process).
+// several times in one process), those of the floors above that registered theirs too.
 void ResetGlobals();
+// Adds `reset` to what ResetGlobals runs: a floor above keeps shared values of its own (the
+// colours of the edit controls) and registers from its own file how they are put back.
+void AlsoOnResetGlobals(void (*reset)());

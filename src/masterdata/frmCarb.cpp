@@ -2,10 +2,10 @@
 #include "rules/Numbering.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "patterns/frmListTable.h"

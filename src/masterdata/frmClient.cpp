@@ -1,7 +1,7 @@
 #include "masterdata/frmClient.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "forms/Widgets.h"
 #include "kernel/db/Query.h"
 #include "patterns/frmListTable.h"

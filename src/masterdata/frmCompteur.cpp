@@ -2,7 +2,7 @@
 #include "rules/Numbering.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "forms/LookupCombo.h"

@@ -2,9 +2,9 @@
 #include "rules/Numbering.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "forms/LookupCombo.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "masterdata/frmListGrpPpiste.h"

@@ -1,8 +1,8 @@
 #include "masterdata/frmListArticle.h"
 #include "forms/WriteRights.h"
 
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"

@@ -1,6 +1,6 @@
 #include "masterdata/frmListCompteur.h"
 
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmCompteur.h"

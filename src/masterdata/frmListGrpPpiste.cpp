@@ -1,8 +1,8 @@
 #include "masterdata/frmListGrpPpiste.h"
 #include "rules/Lookups.h"
 
-#include "kernel/DataModule.h"
-#include "kernel/Modal.h"
+#include "ui/DataModule.h"
+#include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmGrpPPiste.h"
 

@@ -1,7 +1,7 @@
 #include "masterdata/frmListTac.h"
 
 #include "kernel/Format.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmTac.h"
 

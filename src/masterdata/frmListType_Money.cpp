@@ -1,10 +1,10 @@
 #include "masterdata/frmListType_Money.h"
 #include "kernel/Clock.h"
 
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"

@@ -1,6 +1,6 @@
 #include "masterdata/frmListWilaya.h"
 
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmWilaya.h"
 

@@ -2,17 +2,18 @@
 #include "rules/Lookups.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "patterns/frmListTable.h"
 #include "masterdata/frmListTac.h"
+#include "ui/WindowLook.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

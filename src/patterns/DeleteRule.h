@@ -2,7 +2,7 @@
 // what refuses the delete (a row that uses it), the questions asked, the statements run.
 #pragma once
 
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "kernel/db/RowWrite.h"
 
 #include <QList>

@@ -2,16 +2,17 @@
 #include "rules/Documents.h"
 #include "forms/WriteRights.h"
 
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
 #include "kernel/db/Query.h"
 #include "reports/frmRptDyn_List.h"
+#include "ui/WindowLook.h"
 
 #include <QAction>
 #include <QApplication>

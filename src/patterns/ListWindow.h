@@ -15,7 +15,7 @@
 
 #include "forms/BaseForm.h"
 #include "patterns/DeleteRule.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/ListStatement.h"
 
 #include <QColor>

@@ -3,17 +3,18 @@
 #include "rules/Numbering.h"
 
 #include "kernel/CodePage.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
+#include "ui/WindowLook.h"
 
 #include <QAction>
 #include <QFormLayout>

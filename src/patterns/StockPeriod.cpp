@@ -1,9 +1,9 @@
 #include "patterns/StockPeriod.h"
 
 #include "forms/BaseForm.h"
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/Format.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "forms/frmCalendar.h"
 
 #include "forms/Widgets.h"

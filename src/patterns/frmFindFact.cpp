@@ -1,8 +1,8 @@
 #include "patterns/frmFindFact.h"
 
-#include "kernel/Colors.h"
-#include "kernel/Command.h"
-#include "kernel/Modal.h"
+#include "ui/Colors.h"
+#include "ui/Command.h"
+#include "ui/Modal.h"
 #include "forms/Widgets.h"
 
 #include <QGridLayout>

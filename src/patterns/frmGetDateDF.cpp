@@ -1,9 +1,9 @@
 #include "patterns/frmGetDateDF.h"
 
 #include "controls/Gradient.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
-#include "kernel/Messages.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
+#include "ui/Messages.h"
 #include "forms/Widgets.h"
 #include "kernel/db/Query.h"
 

@@ -1,12 +1,12 @@
 #include "patterns/frmInsertLib.h"
 #include "rules/DocumentStore.h"
 
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
-#include "kernel/Messages.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
+#include "ui/Messages.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

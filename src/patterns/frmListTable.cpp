@@ -1,7 +1,7 @@
 #include "patterns/frmListTable.h"
 
-#include "kernel/DataModule.h"
-#include "kernel/Modal.h"
+#include "ui/DataModule.h"
+#include "ui/Modal.h"
 #include "kernel/db/Query.h"
 #include "forms/WindowRegistry.h"
 #include "patterns/frmQte.h"

@@ -2,14 +2,15 @@
 
 #include "controls/NimraNumEdit.h"
 #include "controls/RzLabel.h"
-#include "kernel/Colors.h"
-#include "kernel/Command.h"
-#include "kernel/Modal.h"
+#include "ui/Colors.h"
+#include "ui/Command.h"
+#include "ui/Modal.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "forms/Widgets.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
+#include "ui/WindowLook.h"
 
 #include <QGridLayout>
 #include <algorithm>

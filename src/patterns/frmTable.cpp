@@ -2,8 +2,8 @@
 #include "rules/Numbering.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/DataModule.h"
-#include "kernel/Messages.h"
+#include "ui/DataModule.h"
+#include "ui/Messages.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 

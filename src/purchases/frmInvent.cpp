@@ -2,7 +2,7 @@
 #include "rules/FuelInventory.h"
 #include "rules/Stock.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/WindowRegistry.h"
 

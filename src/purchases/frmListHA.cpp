@@ -1,14 +1,15 @@
 #include "purchases/frmListHA.h"
 #include "kernel/db/ServerClock.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmFour.h"
 #include "purchases/frmHA.h"
+#include "ui/WindowLook.h"
 
 REGISTER_WINDOW("mnListHA", TfrmListHA);
 

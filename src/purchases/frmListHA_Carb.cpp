@@ -2,11 +2,12 @@
 
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmFour.h"
 #include "purchases/frmHA_Carb.h"
+#include "ui/WindowLook.h"
 
 REGISTER_WINDOW("ListingdesBLs1", TfrmListHA_Carb);
 

@@ -1,6 +1,6 @@
 #include "purchases/frmListMvtStk.h"
 
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
 #include "purchases/frmMvtStk.h"

@@ -1,8 +1,8 @@
 #include "purchases/frmSitFour.h"
 
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "masterdata/frmListFour.h"
 #include "purchases/frmHA.h"
 #include "purchases/frmListVFR.h"

@@ -2,7 +2,7 @@
 
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
 #include "platform/report/ReportPainter.h"

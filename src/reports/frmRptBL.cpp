@@ -1,10 +1,10 @@
 #include "reports/frmRptBL.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "kernel/db/Query.h"
 #include "reports/ReportParts.h"
 #include "reports/StationReport.h"

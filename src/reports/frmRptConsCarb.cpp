@@ -1,7 +1,7 @@
 #include "reports/frmRptConsCarb.h"
 #include "rules/Lookups.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "forms/WindowRegistry.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "reports/frmRptDyn_List.h"
 
 #include "kernel/Globals.h"
-#include "kernel/Modal.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/Modal.h"
+#include "ui/DataSetModel.h"
 
 #include <QHeaderView>
 #include <QFontMetricsF>

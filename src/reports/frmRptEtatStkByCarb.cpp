@@ -1,7 +1,7 @@
 #include "reports/frmRptEtatStkByCarb.h"
 #include "rules/Stock.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"

@@ -2,7 +2,7 @@
 #include "rules/Lookups.h"
 #include "rules/PaymentsRegister.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
 
 using namespace station_report;

@@ -1,7 +1,7 @@
 #include "reports/frmRptRecette_J.h"
 #include "rules/Lookups.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
 

@@ -1,7 +1,7 @@
 #include "reports/frmRptReg_VRS.h"
 #include "rules/PaymentsRegister.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/WaitCursor.h"

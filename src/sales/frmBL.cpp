@@ -7,18 +7,18 @@
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/GridLayouts.h"
-#include "kernel/Messages.h"
-#include "kernel/Modal.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
@@ -28,6 +28,7 @@
 #include "reports/frmRptBL.h"
 #include "documents/DocumentExcel.h"
 #include "documents/DocumentWindow.h"
+#include "ui/WindowLook.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,11 +7,11 @@
 #pragma once
 
 #include "kernel/Amount.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "forms/BaseForm.h"
 #include "forms/GridLayouts.h"
 #include "documents/DocumentTotals.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/ListStatement.h"
 #include "platform/ExcelSheet.h"

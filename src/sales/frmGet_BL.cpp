@@ -3,19 +3,19 @@
 #include "rules/Lookups.h"
 #include "kernel/Clock.h"
 
-#include "kernel/Colors.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Colors.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
-#include "kernel/Modal.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
 #include "forms/ActionStamp.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "patterns/frmQte.h"
@@ -24,6 +24,7 @@
 #include "documents/DocumentList.h"
 #include "sales/frmBL.h"
 #include "reports/frmRptBL.h"
+#include "ui/WindowLook.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

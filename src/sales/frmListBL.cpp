@@ -1,19 +1,20 @@
 #include "sales/frmListBL.h"
 #include "kernel/Clock.h"
 
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/LookupCombo.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/StatusPanels.h"
 #include "forms/Widgets.h"
 #include "forms/WindowRegistry.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmClient.h"
 #include "reports/frmRptBL.h"
 #include "sales/frmBL.h"
+#include "ui/WindowLook.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>

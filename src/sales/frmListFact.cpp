@@ -1,15 +1,16 @@
 #include "sales/frmListFact.h"
 #include "kernel/db/ServerClock.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmClient.h"
 #include "sales/frmFact.h"
+#include "ui/WindowLook.h"
 
 REGISTER_WINDOW("mnListFact", TfrmListFact);
 

@@ -1,6 +1,6 @@
 #include "sales/frmSitClient.h"
 
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmListClient.h"
 #include "sales/frmListVCR.h"

@@ -1,6 +1,6 @@
 #include "sales/frmVCR.h"
 
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "forms/Widgets.h"
 #include "reports/frmRptRecuVersement.h"
 

@@ -1,9 +1,9 @@
 #include "station/IndexTotals.h"
 
 #include "forms/Widgets.h"
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/Format.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "patterns/ListWindow.h"
 #include "rules/StationDay.h"
 

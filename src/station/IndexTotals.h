@@ -2,7 +2,7 @@
 // colours, the day's or a group's figures, and the one-column lists of meters and groups.
 #pragma once
 
-#include "kernel/Colors.h"
+#include "ui/Colors.h"
 
 #include <QString>
 #include <functional>

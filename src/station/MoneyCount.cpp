@@ -2,7 +2,7 @@
 
 #include "rules/MoneyTotal.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/db/Query.h"
 

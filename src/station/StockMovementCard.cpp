@@ -2,10 +2,10 @@
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "forms/StatusPanels.h"
 #include "forms/Widgets.h"
 #include "kernel/db/Query.h"

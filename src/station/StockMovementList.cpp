@@ -1,6 +1,6 @@
 #include "station/StockMovementList.h"
 
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "masterdata/Partners.h"
 #include "rules/Stock.h"
 

@@ -1,16 +1,17 @@
 #include "station/frmAddArt_Quick.h"
 #include "rules/Hectolitres.h"
 
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
-#include "kernel/Messages.h"
-#include "kernel/Modal.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
 #include "forms/Widgets.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "patterns/ListWindow.h"
 #include "station/frmQte_Carb.h"
+#include "ui/WindowLook.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "station/frmDep.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/ActionStamp.h"

@@ -5,13 +5,13 @@
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "forms/DeskKeys.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/LookupCombo.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
@@ -19,6 +19,8 @@
 #include "forms/frmCalendar.h"
 #include "patterns/frmFindFact.h"
 #include "patterns/frmListTable.h"
+#include "ui/WindowLook.h"
+#include "ui/Colors.h"
 
 #include <QAction>
 #include <QEvent>

@@ -2,8 +2,8 @@
 #include "rules/Stock.h"
 #include "kernel/Clock.h"
 
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/Format.h"
 #include "kernel/WaitCursor.h"

@@ -8,13 +8,13 @@
 #include "forms/WindowRegistry.h"
 #include "forms/frmCalendar.h"
 #include "kernel/Clock.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
-#include "kernel/Messages.h"
-#include "kernel/Modal.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
 #include "masterdata/frmGetGrpPpiste.h"
 #include "masterdata/frmListGrpPpiste.h"
 #include "reports/frmRptConsCarb.h"
@@ -25,6 +25,7 @@
 #include "station/StationLists.h"
 #include "station/frmBL_Glob.h"
 #include "station/frmListIndex.h"
+#include "ui/WindowLook.h"
 
 #include <QAction>
 #include <QDateEdit>

@@ -1,11 +1,11 @@
 #include "station/frmListIndex.h"
 
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/LookupCombo.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
 #include "forms/WindowRegistry.h"
@@ -16,6 +16,7 @@
 #include "reports/frmRptDyn_List.h"
 #include "station/StationLists.h"
 #include "station/frmIndex.h"
+#include "ui/WindowLook.h"
 
 #include <QAction>
 #include <QComboBox>

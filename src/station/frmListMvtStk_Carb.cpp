@@ -1,6 +1,6 @@
 #include "station/frmListMvtStk_Carb.h"
 
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
 #include "station/frmMvtStk_Carb.h"
 

@@ -1,8 +1,8 @@
 #include "station/frmListVCR_P.h"
 #include "rules/Lookups.h"
 
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/LookupCombo.h"
@@ -14,6 +14,7 @@
 #include "rules/Documents.h"
 #include "rules/StationDay.h"
 #include "station/StationLists.h"
+#include "ui/WindowLook.h"
 
 #include <QAction>
 #include <QDateEdit>

@@ -1,18 +1,19 @@
 #include "station/frmMoney_P.h"
 #include "rules/Lookups.h"
 
-#include "kernel/Colors.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Colors.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
 #include "kernel/db/Query.h"
 #include "masterdata/frmGetGrpPpiste.h"
 #include "rules/MoneyCounts.h"
 #include "station/MoneyCount.h"
+#include "ui/WindowLook.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

@@ -5,13 +5,13 @@
 
 #include "controls/Gradient.h"
 #include "controls/NimraNumEdit.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
-#include "kernel/Messages.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/Messages.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 
 #include <QHBoxLayout>

@@ -3,19 +3,20 @@
 #include "documents/FuelLineEditor.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "rules/DocumentStore.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
 #include "forms/ActionStamp.h"
 #include "forms/LookupCombo.h"
-#include "kernel/Messages.h"
-#include "kernel/Modal.h"
+#include "ui/Messages.h"
+#include "ui/Modal.h"
 #include "forms/Widgets.h"
 #include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
+#include "ui/WindowLook.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 
 #include "documents/frmFilterFact.h"
 #include "forms/frmCalendar.h"
-#include "kernel/Beep.h"
+#include "ui/Beep.h"
 #include "kernel/Format.h"
 #include "masterdata/frmGetGrpPpiste.h"
 #include "patterns/frmGetDateDF.h"

@@ -1,6 +1,6 @@
 // Every total, count and stock label of the windows at the widest figure it can be given,
 // in the window laid out at its own size: the figure is shown whole, no digit cut.
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "documents/AccountStatement.h"
 #include "masterdata/frmArticle.h"
@@ -33,7 +33,7 @@
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 
 #include <QApplication>
 #include <QLabel>

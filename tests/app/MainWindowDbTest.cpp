@@ -1,6 +1,6 @@
 // The main window over a real database made by the program: the closing sequence, the
 // stock recounts, backup and restore.
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Clock.h"
 #include "app/Gbak.h"
 #include "kernel/Globals.h"
@@ -10,7 +10,7 @@
 #include "kernel/db/Query.h"
 #include "app/frmAutoSave.h"
 #include "patterns/frmGetDateDF.h"
-#include "kernel/frmInfos.h"
+#include "ui/frmInfos.h"
 #include "patterns/frmListTable.h"
 #include "patterns/ListWindow.h"
 #include "kernel/MenuNames.h"

@@ -2,11 +2,11 @@
 // running a text and their status panels, the history, scripts with their own terminator,
 // a script that fails half-way, loading a file and printing the result grid.
 #include "forms/BaseForm.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "app/frmSql.h"
 #include "reports/frmPreview.h"

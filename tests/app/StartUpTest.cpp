@@ -1,4 +1,4 @@
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Clock.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"

@@ -1,8 +1,8 @@
 // The users' list and card on the shared data module's database: a new user saved twice
 // stays one row, the checks of the name, code and type, codes stored trimmed and unique,
 // the user's rights removed with the user, and the card's closing and Esc.
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"

@@ -2,7 +2,7 @@
 // the clipboard, the range check on leaving, and the typed accessors.
 #include "controls/NimraNumEdit.h"
 #include "forms/BaseForm.h"
-#include "kernel/Beep.h"
+#include "ui/Beep.h"
 
 #include <QApplication>
 #include <QClipboard>

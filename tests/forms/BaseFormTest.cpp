@@ -1,8 +1,8 @@
 // The plumbing every window shares: the closing hook and its question, Esc, Enter and the
 // window's keys, popup menu shortcuts, and commands that fail without ending the program.
 #include "forms/BaseForm.h"
-#include "kernel/Colors.h"
-#include "kernel/Command.h"
+#include "ui/Colors.h"
+#include "ui/Command.h"
 #include "kernel/db/DbError.h"
 #include "kernel/WaitCursor.h"
 #include "support/TestSupport.h"

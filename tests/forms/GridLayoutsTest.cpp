@@ -3,11 +3,11 @@
 // the column chooser (the chosen fields, their order, what OK stores for the user) and the
 // appearance editor (a column's look changed on the grid at once, through scripted colour
 // and font dialogs).
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/GridLayouts.h"
 #include "kernel/IniFile.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "forms/frmConfig_Fact_Grid.h"
 #include "forms/frmGet_Fields.h"

@@ -1,9 +1,9 @@
 // The write right a window asks for, and the refusal it shows when the user may not write.
 #include "forms/WriteRights.h"
 
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
-#include "kernel/Modal.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
+#include "ui/Modal.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 

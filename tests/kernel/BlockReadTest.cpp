@@ -4,7 +4,7 @@
 // and asks for more.
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Database.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "support/TestDatabase.h"
 

@@ -1,5 +1,5 @@
 #include "kernel/db/DataSet.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/DbError.h"
 #include "kernel/db/Query.h"
 #include "support/TestDatabase.h"

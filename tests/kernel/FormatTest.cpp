@@ -1,8 +1,9 @@
 #include "controls/NimraNumEdit.h"
-#include "kernel/Colors.h"
+#include "ui/Colors.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
+#include "ui/WindowLook.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "kernel/Messages.h"
-#include "kernel/frmError.h"
-#include "kernel/frmInfos.h"
+#include "ui/Messages.h"
+#include "ui/frmError.h"
+#include "ui/frmInfos.h"
 #include "support/TestSupport.h"
 
 #include <QFontMetrics>

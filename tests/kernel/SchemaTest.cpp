@@ -1,5 +1,5 @@
 #include "kernel/Globals.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "kernel/db/Database.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/QueryPlan.h"

@@ -3,7 +3,7 @@
 // windows shown offscreen.
 #pragma once
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"
 #include "patterns/ListWindow.h"

@@ -3,13 +3,14 @@
 // fuel, the save's checks in their order, the stock left to the triggers, the delete
 // refused while a tank holds the fuel, and the code tables opened beside the boxes.
 #include "controls/NimraNumEdit.h"
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
 #include "forms/LookupCombo.h"
 #include "masterdata/frmCarb.h"
 #include "masterdata/frmListCarb.h"
 #include "FuelStationData.h"
+#include "ui/Colors.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The attendant groups' list, card and print dialog on a real database: the numbering of
 // new groups, the one-or-two attendants rules, the picker's result, the usage check
 // before a delete, and the period and group asked before the station reports.
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/Clock.h"
 #include "forms/LookupCombo.h"
 #include "forms/StatusPanels.h"

@@ -1,7 +1,7 @@
 // The print command of list windows: the listing of the grid as it stands on screen.
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "kernel/db/Query.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmListClient.h"

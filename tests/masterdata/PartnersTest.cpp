@@ -9,8 +9,8 @@
 #include "rules/Numbering.h"
 #include "kernel/Clock.h"
 #include "forms/BaseForm.h"
-#include "kernel/Command.h"
-#include "kernel/DataModule.h"
+#include "ui/Command.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
@@ -25,6 +25,7 @@
 #include "reports/frmPreview.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
+#include "ui/Colors.h"
 
 #include <QAction>
 #include <QApplication>

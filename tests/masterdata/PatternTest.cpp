@@ -3,10 +3,10 @@
 // painting, the usage check, the card's states, save, navigation and rights.
 #include "controls/NimraNumEdit.h"
 #include "rules/Numbering.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
-#include "kernel/Modal.h"
-#include "kernel/Command.h"
+#include "ui/Modal.h"
+#include "ui/Command.h"
 #include "forms/StatusPanels.h"
 #include "kernel/db/Query.h"
 #include "patterns/ListWindow.h"

@@ -2,7 +2,7 @@
 // trimmed, the save's warning, the card opened only with the write right (and on an empty
 // list too), an attendant named by a group kept from the list and from the card, and the
 // card's closing question about the "vendeur".
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/IniFile.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"

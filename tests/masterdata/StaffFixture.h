@@ -4,7 +4,7 @@
 // TARVIK_SHOTS names a folder.
 #pragma once
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"
 #include "support/DataModuleDatabase.h"

@@ -2,7 +2,7 @@
 // its fuel's price, the checks in their order, the display order of new vouchers, the
 // usage check of the list and of the card, and the card's rows kept current after a save.
 #include "controls/NimraNumEdit.h"
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "forms/LookupCombo.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"

@@ -4,10 +4,10 @@
 // an article holds, the new tax made the card's row) and the delete refused while a
 // purchase line names the tax.
 #include "controls/NimraNumEdit.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/StatusPanels.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "patterns/frmListTable.h"
 #include "patterns/frmQte.h"

@@ -3,9 +3,9 @@
 // server, a server that stops and comes back under a running station, what a station that
 // cannot reach its database says and offers, and backups taken on the server machine while
 // others are connected.
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "forms/BaseForm.h"
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "kernel/Clock.h"
 #include "app/Gbak.h"
 #include "kernel/Globals.h"
@@ -14,7 +14,7 @@
 #include "app/StartUp.h"
 #include "kernel/db/Query.h"
 #include "kernel/Format.h"
-#include "kernel/frmInfos.h"
+#include "ui/frmInfos.h"
 #include "app/frmMain.h"
 #include "app/frmSaveRestore.h"
 #include "kernel/schema/Schema.h"

@@ -3,9 +3,9 @@
 // line (renumbering, one unit with its line, tables without a designation), the number
 // search and the report period.
 #include "controls/NimraNumEdit.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "forms/frmCalendar.h"
 #include "patterns/frmFindFact.h"

@@ -7,7 +7,7 @@
 #include "controls/NimraNumEdit.h"
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "masterdata/frmListCarb.h"
 #include "purchases/frmInventDet.h"
 #include "station/frmMvtStk_Carb.h"

@@ -6,7 +6,7 @@
 #include "kernel/db/ServerClock.h"
 #include "kernel/Clock.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "forms/StatusPanels.h"
 #include "documents/frmFilterFact.h"
 #include "patterns/ListWindow.h"

@@ -6,7 +6,7 @@
 #include "rules/Accounts.h"
 
 #include "kernel/IniFile.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmListFour.h"
 #include "purchases/frmSitFour.h"

@@ -7,8 +7,8 @@
 
 #include "controls/NimraNumEdit.h"
 #include "forms/BaseForm.h"
-#include "kernel/Colors.h"
-#include "kernel/Command.h"
+#include "ui/Colors.h"
+#include "ui/Command.h"
 #include "kernel/Format.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"

@@ -4,7 +4,7 @@
 
 #include "ReportsTestSupport.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
 #include "support/DataModuleDatabase.h"
 

@@ -2,7 +2,7 @@
 // refused query shown in the error box, and the listing of a data-set grid.
 #include "ReportsTestSupport.h"
 
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"

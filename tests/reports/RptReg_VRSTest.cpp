@@ -6,7 +6,7 @@
 
 #include "platform/report/ReportPainter.h"
 #include "reports/frmRptReg_VRS.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "support/OtherStation.h"
 #include "forms/LookupCombo.h"
 #include "patterns/StockPeriod.h"

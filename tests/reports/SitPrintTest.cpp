@@ -10,7 +10,7 @@
 #include "sales/frmSitClient.h"
 
 #include "platform/report/ReportPainter.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 
 #include <QAction>
 #include <QTemporaryDir>

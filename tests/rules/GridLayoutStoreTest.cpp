@@ -1,6 +1,6 @@
 // The users' grid layouts as stored: a save is read back column for column, under the
 // user's and the grid's names in upper case, and a second save replaces the first.
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
 #include "rules/GridLayoutStore.h"
 #include "support/DataModuleDatabase.h"

@@ -1,7 +1,7 @@
 // The index window's reads of one day on a long history: their plans find the day's rows
 // through the date (or the meter and date) and sort those few, instead of walking a whole
 // index in key order across the years; and they still read the day's figures.
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/QueryPlan.h"
 #include "rules/IndexDaySql.h"

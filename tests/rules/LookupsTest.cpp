@@ -1,7 +1,7 @@
 // Labels, balances, turnovers and fuel stock at a date, the subtotal of document lines and
 // the neighbouring document, on the database the shared data module made.
 // Every case writes its rows without committing and rolls them back at the end.
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "rules/Stock.h"
 #include "rules/Accounts.h"
 #include "rules/Lookups.h"

@@ -1,6 +1,6 @@
 // The attendant groups' money counts: a save replaces the group's counts of the day and
 // nothing else, and they are read back by denomination.
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "rules/MoneyCounts.h"

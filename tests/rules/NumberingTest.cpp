@@ -2,7 +2,7 @@
 // ten, texts left out, and a number another station took meanwhile skipped.
 #include "rules/Numbering.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"

@@ -3,9 +3,9 @@
 
 #include "RulesFixture.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "kernel/db/Query.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestDatabase.h"

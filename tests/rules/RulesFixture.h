@@ -5,7 +5,7 @@
 
 #include "rules/Stamp.h"
 #include "kernel/Clock.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"
 #include "support/DataModuleDatabase.h"

@@ -5,7 +5,7 @@
 // time.
 #include "rules/Statements.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
 #include "support/DataModuleDatabase.h"
 

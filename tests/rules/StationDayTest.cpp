@@ -5,7 +5,7 @@
 // count. Every figure is worked out by hand from the readings and payments written here.
 #include "RulesFixture.h"
 #include "kernel/Clock.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"

@@ -6,8 +6,8 @@
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
-#include "kernel/Colors.h"
-#include "kernel/Command.h"
+#include "ui/Colors.h"
+#include "ui/Command.h"
 #include "kernel/Format.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"

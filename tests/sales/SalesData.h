@@ -6,7 +6,7 @@
 #include "controls/NimraNumEdit.h"
 #include "kernel/Clock.h"
 #include "kernel/Format.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "patterns/frmQte.h"
 #include "masterdata/FuelStationData.h"
 #include "masterdata/frmAddArt.h"

@@ -5,7 +5,7 @@
 #include "SalesData.h"
 #include "kernel/Clock.h"
 
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "forms/StatusPanels.h"
 #include "patterns/StockPeriod.h"
 #include "patterns/frmFindFact.h"

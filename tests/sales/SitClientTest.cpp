@@ -8,7 +8,7 @@
 
 #include "kernel/Format.h"
 #include "kernel/IniFile.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmListClient.h"

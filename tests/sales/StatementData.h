@@ -3,9 +3,9 @@
 // the statement windows shown offscreen, and the print caught as the preview shows it.
 #pragma once
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "reports/frmPreview.h"
 #include "documents/AccountStatement.h"

@@ -6,7 +6,7 @@
 #include "StatementData.h"
 
 #include "kernel/Format.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "purchases/frmSitFour.h"
 #include "sales/frmSitClient.h"
 

@@ -6,7 +6,7 @@
 #include "IndexFixture.h"
 
 #include "kernel/Format.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "forms/StatusPanels.h"
 #include "patterns/frmQte.h"
 #include "patterns/ListWindow.h"

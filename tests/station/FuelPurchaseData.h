@@ -7,7 +7,7 @@
 #include "kernel/Clock.h"
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "masterdata/FuelStationData.h"
 #include "masterdata/frmListFour.h"
 #include "station/frmAddArt_Quick.h"

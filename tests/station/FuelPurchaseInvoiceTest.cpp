@@ -5,7 +5,7 @@
 #include "FuelPurchaseData.h"
 #include "kernel/Clock.h"
 
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "forms/StatusPanels.h"
 #include "patterns/frmQte.h"
 #include "masterdata/frmListTaxes.h"

@@ -7,7 +7,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
-#include "kernel/Colors.h"
+#include "ui/Colors.h"
 #include "kernel/Format.h"
 #include "patterns/ListWindow.h"
 

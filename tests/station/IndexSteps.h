@@ -5,7 +5,7 @@
 
 #include "controls/NimraNumEdit.h"
 #include "forms/LookupCombo.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
 #include "station/frmIndex.h"
 #include "support/DataModuleDatabase.h"

@@ -6,7 +6,7 @@
 // with its tax.
 #include "IndexFixture.h"
 
-#include "kernel/Colors.h"
+#include "ui/Colors.h"
 #include "kernel/Format.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"

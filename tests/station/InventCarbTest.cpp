@@ -8,7 +8,7 @@
 #include "kernel/Format.h"
 #include "forms/StatusPanels.h"
 #include "forms/frmCalendar.h"
-#include "kernel/frmInfos.h"
+#include "ui/frmInfos.h"
 #include "platform/report/ReportView.h"
 #include "reports/frmPreview.h"
 #include "patterns/StockPeriod.h"

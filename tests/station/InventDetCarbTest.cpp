@@ -8,7 +8,7 @@
 
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "forms/frmCalendar.h"
 #include "patterns/ListWindow.h"
 #include "patterns/StockPeriod.h"

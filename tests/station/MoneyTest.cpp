@@ -4,7 +4,7 @@
 #include "IndexFixture.h"
 #include "support/TestSupport.h"
 
-#include "kernel/Colors.h"
+#include "ui/Colors.h"
 #include "kernel/Format.h"
 #include "station/frmMoney_P.h"
 

@@ -7,7 +7,7 @@
 #include "IndexFixture.h"
 
 #include "forms/BaseForm.h"
-#include "kernel/Command.h"
+#include "ui/Command.h"
 #include "patterns/RecordWindow.h"
 #include "purchases/frmHA_Carb.h"
 #include "purchases/frmListMvtStk.h"

@@ -5,11 +5,11 @@
 #include "controls/NimraNumEdit.h"
 #include "kernel/db/ServerClock.h"
 #include "kernel/Clock.h"
-#include "kernel/Colors.h"
+#include "ui/Colors.h"
 #include "kernel/Format.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "forms/frmCalendar.h"
 #include "documents/frmFilterFact.h"
 #include "patterns/frmFindFact.h"
@@ -20,7 +20,7 @@
 #include "station/frmBord.h"
 #include "station/frmListBord.h"
 #include "rules/RemittanceSlips.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 #include "support/DataModuleDatabase.h"
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/schema/Schema.h"
 

@@ -5,7 +5,7 @@
 #include "controls/NimraNumEdit.h"
 #include "forms/LookupCombo.h"
 #include "kernel/Amount.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "station/frmAddArt_Quick.h"
 #include "station/frmQte_Carb.h"
 

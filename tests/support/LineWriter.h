@@ -3,9 +3,9 @@
 // a window adds, and the lines read again.
 #pragma once
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "rules/Documents.h"
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 #include "patterns/frmQte.h"
 
 namespace test {

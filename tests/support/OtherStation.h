@@ -3,7 +3,7 @@
 // that windows and reports built there read and write through that connection.
 #pragma once
 
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 
 #include <functional>

@@ -3,9 +3,9 @@
 // and the modal seam scripted so that no window waits for a person.
 #include "app/Application.h"
 #include "kernel/Clock.h"
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Format.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "kernel/Clock.h"
 
 #include "kernel/db/Database.h"
-#include "kernel/frmInfos.h"
+#include "ui/frmInfos.h"
 
 #include <QAbstractButton>
 #include <QAction>

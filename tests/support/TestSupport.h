@@ -2,7 +2,7 @@
 // the windows shown through the modal seam, and small ways to drive widgets.
 #pragma once
 
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
 
 #include <QDate>
 #include <QString>

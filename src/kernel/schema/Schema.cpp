@@ -4,13 +4,13 @@
 #include "kernel/Clock.h"
 #include "kernel/Globals.h"
 #include "kernel/ServerLocation.h"
-#include "kernel/Messages.h"
+#include "kernel/Notices.h"
 #include "kernel/WaitCursor.h"
 #include "kernel/db/Database.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/ScriptProcessor.h"
-#include "kernel/frmInfos.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QSaveFile>
@@ -405,18 +405,24 @@ void replaceMendedTriggers(Database &db, const QStringList &script)
     }
 }
 
-void finishInfos(std::unique_ptr<TfrmInfos> &infos)
+// Lets pending window messages run, so that what is shown repaints.
+void processMessages()
 {
-    TfrmInfos::ProcessMessages();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void finishInfo(Notices::Info &info)
+{
+    processMessages();
     if (CreationPauseMs > 0) {
         const QDeadlineTimer deadline(CreationPauseMs);
         while (!deadline.hasExpired()) {
-            TfrmInfos::ProcessMessages();
+            processMessages();
             QThread::msleep(20);
         }
     }
-    infos.reset();
-    TfrmInfos::ProcessMessages();
+    info.close();
+    processMessages();
 }
 
 } // namespace
@@ -429,11 +435,8 @@ QString CreationScript()
 void CreateDatabase(Database &db, const QString &path)
 {
     WaitCursor wait;
-    auto infos = std::make_unique<TfrmInfos>();
-    infos->lInfos->setText(QStringLiteral("Création de la base de données ..."));
-    infos->pBar->hide();
-    infos->show();
-    TfrmInfos::ProcessMessages();
+    Notices::Info info(QStringLiteral("Création de la base de données ..."));
+    processMessages();
 
     const QString user = !db.user().isEmpty() ? db.user() : !DbUser.isEmpty() ? DbUser : QStringLiteral("SYSDBA");
     bool fileMade = false;
@@ -451,10 +454,10 @@ void CreateDatabase(Database &db, const QString &path)
         // A half-made file would be taken for a database at the next start.
         if (fileMade)
             QFile::remove(path == DbPath ? DbFileOnThisMachine() : path);
-        finishInfos(infos);
+        finishInfo(info);
         throw;
     }
-    finishInfos(infos);
+    finishInfo(info);
 }
 
 QString UpgradeLogFile()
@@ -480,18 +483,6 @@ void writeRefusedSteps(const QList<RefusedStep> &steps)
 }
 
 } // namespace
-
-void TellRefusedSteps(const QList<RefusedStep> &steps)
-{
-    if (steps.isEmpty())
-        return;
-    ShowMessageBox(QStringLiteral("La mise à jour de la base de données n'a pas pu être achevée : %1 modification(s) "
-                                  "refusée(s) par le serveur.\r"
-                                  "Elle sera reprise au prochain démarrage.\rLe détail est dans le fichier %2")
-                       .arg(steps.size())
-                       .arg(QDir::toNativeSeparators(UpgradeLogFile())),
-                   mtWarning, mbOK);
-}
 
 QList<RefusedStep> UpgradeSchema(Database &db)
 {
@@ -521,7 +512,7 @@ QList<RefusedStep> UpgradeSchema(Database &db)
         guarded(db, [&] { addIndexes(db, current(), script); });
         guarded(db, [&] { replaceMendedTriggers(db, script); });
     });
-    TfrmInfos::ProcessMessages();
+    processMessages();
     const QList<RefusedStep> refused = std::exchange(refusedSteps(), {});
     if (!refused.isEmpty())
         writeRefusedSteps(refused);

@@ -28,8 +28,6 @@ struct RefusedStep {
 QList<RefusedStep> UpgradeSchema(Database &db);
 // The file the refused steps of the last start that had any are written to.
 QString UpgradeLogFile();
-// Tells the user once that the upgrade was not complete and where its refusals are written.
-void TellRefusedSteps(const QList<RefusedStep> &steps);
 
 // Makes sure of the rows every database needs: the 48 regions (next region 49) when the
 // region table is empty, the company row, the three deferred accounts and the twelve

@@ -1,7 +1,7 @@
 #include "platform/report/Report.h"
 #include "kernel/Clock.h"
 
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "kernel/db/DbError.h"
 #include "platform/report/ReportFormat.h"
 

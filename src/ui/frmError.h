@@ -2,7 +2,7 @@
 // buttons chosen by ShowMessageBox.
 #pragma once
 
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 
 #include <QCheckBox>
 #include <QDialog>

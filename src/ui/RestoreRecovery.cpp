@@ -1,6 +1,6 @@
-#include "kernel/RestoreRecovery.h"
+#include "ui/RestoreRecovery.h"
 
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "kernel/Command.h"
+#include "ui/Command.h"
 
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "kernel/db/DbError.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "kernel/frmInfos.h"
+#include "ui/frmInfos.h"
 
 #include "kernel/WaitCursor.h"
 

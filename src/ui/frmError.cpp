@@ -1,9 +1,10 @@
-#include "kernel/frmError.h"
+#include "ui/frmError.h"
 
-#include "kernel/Colors.h"
+#include "ui/Colors.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/Modal.h"
+#include "ui/Modal.h"
+#include "ui/WindowLook.h"
 
 #include <QApplication>
 #include <QKeyEvent>

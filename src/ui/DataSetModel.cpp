@@ -1,4 +1,4 @@
-#include "kernel/db/DataSetModel.h"
+#include "ui/DataSetModel.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

@@ -1,4 +1,6 @@
-#include "kernel/Colors.h"
+#include "ui/Colors.h"
+
+#include "kernel/Globals.h"
 
 #include <QComboBox>
 
@@ -6,7 +8,18 @@
 #include <QPalette>
 #include <QWidget>
 
+QColor EditColor = QColor(255, 255, 255);
+QColor DisabledEditColor = QColor(0xDF, 0xDF, 0xDF);
+
 namespace {
+
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    AlsoOnResetGlobals([] {
+        EditColor = qApp ? QApplication::palette().color(QPalette::Base) : QColor(255, 255, 255);
+        DisabledEditColor = QColor(0xDF, 0xDF, 0xDF);
+    });
+    return true;
+}();
 
 QColor systemColor(int index)
 {

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <cstdint>
 
+class QWidget;
+
 using TColor = int32_t;
 
 inline constexpr TColor clBlack = 0x000000;
@@ -66,3 +68,7 @@ TColor QColorToTColor(const QColor &color);
 // Paints an input control's background in `color` in every palette group, so that the
 // colour holds whether the control is enabled, disabled or in an inactive window.
 void SetControlColor(QWidget *control, const QColor &color);
+
+// The colours of the edit controls, set at start-up; ResetGlobals puts them back.
+extern QColor EditColor;         // colour of enabled input controls
+extern QColor DisabledEditColor; // colour of disabled input controls

@@ -1,17 +1,17 @@
-#include "kernel/DataModule.h"
+#include "ui/DataModule.h"
 #include "kernel/Clock.h"
 
-#include "kernel/RestoreRecovery.h"
+#include "ui/RestoreRecovery.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/ServerLocation.h"
-#include "kernel/Messages.h"
+#include "ui/Messages.h"
 #include "kernel/WaitCursor.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "kernel/db/ServerClock.h"
 #include "kernel/db/Unit.h"
-#include "kernel/frmInfos.h"
+#include "ui/frmInfos.h"
 #include "kernel/schema/Schema.h"
 
 #include <QApplication>
@@ -56,6 +56,19 @@ void pauseWithMessages(int ms)
         if (t.elapsed() < ms)
             QThread::msleep(qMin<qint64>(10, ms - t.elapsed()));
     } while (t.elapsed() < ms);
+}
+
+// Tells the user once that the upgrade was not complete and where its refusals are written.
+void tellRefusedSteps(const QList<Schema::RefusedStep> &steps)
+{
+    if (steps.isEmpty())
+        return;
+    ShowMessageBox(QStringLiteral("La mise à jour de la base de données n'a pas pu être achevée : %1 modification(s) "
+                                  "refusée(s) par le serveur.\r"
+                                  "Elle sera reprise au prochain démarrage.\rLe détail est dans le fichier %2")
+                       .arg(steps.size())
+                       .arg(QDir::toNativeSeparators(Schema::UpgradeLogFile())),
+                   mtWarning, mbOK);
 }
 
 } // namespace
@@ -162,7 +175,7 @@ bool TDM::OpenDatabase()
         throw;
     }
     processMessages();
-    Schema::TellRefusedSteps(refused);
+    tellRefusedSteps(refused);
     return MAIN_DB.connected();
 }
 

@@ -1,4 +1,4 @@
-#include "kernel/Beep.h"
+#include "ui/Beep.h"
 
 #include <QApplication>
 

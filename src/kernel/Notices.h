@@ -1,0 +1,44 @@
+// What the ground floor shows while it works (the hourglass over a long step, the
+// information window of a long task) and the one thing it tells on its own (a stamp duty
+// formula that cannot be computed). It draws nothing itself: the floor that draws hands it
+// its cursor and windows from its own file (ui/Notices.cpp) before the program starts, and
+// in a program without that floor (the rules' tests) nothing is shown.
+#pragma once
+
+#include <QString>
+
+namespace Notices {
+
+struct Display {
+    void (*waitOn)() = nullptr;
+    void (*waitOff)() = nullptr;
+    // The information window with `text` and no progress bar, until infoOff.
+    void (*infoOn)(const QString &text) = nullptr;
+    void (*infoOff)() = nullptr;
+    // The platform's own error box with OK.
+    void (*systemError)(const QString &message) = nullptr;
+};
+
+void SetDisplay(const Display &display);
+
+void WaitOn();
+void WaitOff();
+void InfoOn(const QString &text);
+void InfoOff();
+void SystemError(const QString &message);
+
+// The information window with `text` while the object lives.
+class Info {
+public:
+    explicit Info(const QString &text) { InfoOn(text); }
+    ~Info() { close(); }
+    // Takes the window away now (the destructor then does nothing).
+    void close();
+    Info(const Info &) = delete;
+    Info &operator=(const Info &) = delete;
+
+private:
+    bool m_shown = true;
+};
+
+} // namespace Notices
