@@ -112,6 +112,13 @@ while IFS= read -r hit; do
 done < <(grep -rnE "$caller" src/rules --include='*.h' --include='*.cpp' \
            | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' || true)
 
+# A pointer to the connection kept outside the data layer escapes its check that no
+# statement outlives its database: the floors above take it by reference, for the call.
+while IFS= read -r hit; do
+  echo "$hit: a pointer to a Database outside src/kernel/db"
+  fail=1
+done < <(grep -rnE '\bDatabase[[:space:]]*\*' src --include='*.h' --include='*.cpp' | grep -vE '^src/kernel/db/' || true)
+
 if [[ $fail -ne 0 ]]; then
   echo "Floors: refused (see $table and the lines above)."
   exit 1

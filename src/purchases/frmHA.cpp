@@ -178,14 +178,15 @@ void TfrmHA::ShowPartner(qint64 id)
 
 QString TfrmHA::LinesColumns() const
 {
-    // The tank is read only to be kept when a line is modified.
-    return QStringLiteral("ID_FACT, ID_ART,  NUM, QTE,        P_UNIT, TVA, CTL, TYPE_ART, ID_CUVE");
+    // The tank is read only to be kept when a line is modified; the labels make the
+    // designations, which the lines do not carry.
+    return QStringLiteral("ID_FACT, ID_ART,  NUM, QTE,        P_UNIT, TVA, CTL, TYPE_ART, ID_CUVE, ") + LineLabelColumns(Kind);
 }
 
 void TfrmHA::AddLineColumns(DataSet &lines)
 {
     TFrmFact::AddLineColumns(lines);
-    AddLineDesignationColumn(DM->db(), lines);
+    AddLineDesignationColumn(lines);
 }
 
 Amount TfrmHA::PartnerBalanceAt(int id, const QDate &day, const QTime &time)

@@ -110,17 +110,17 @@ TfrmRptBL::~TfrmRptBL() = default;
 
 void TfrmRptBL::FormCreate()
 {
-    HeaderTable = QStringLiteral("FENT_L");
-    LinesTable = QStringLiteral("FDET_L");
+    Kind = DocumentKind::DeliveryNote;
     PrintTotals = ShowMessageBox(QStringLiteral("Voulez-vous imprimer les totaux ?"), mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
 void TfrmRptBL::RptBLBeforePrint()
 {
-    // The names go into the statements: only the document tables are taken.
-    if (!CustomerKindStoredIn(HeaderTable, LinesTable))
+    // Only a customer's documents print as a delivery note.
+    const DocumentTables tables = TablesOf(Kind);
+    if (!IsCustomerDocument(Kind))
         throw std::invalid_argument(
-            QStringLiteral("Tables de document inconnues : %1, %2").arg(HeaderTable, LinesTable).toStdString());
+            QStringLiteral("Tables de document inconnues : %1, %2").arg(tables.header, tables.lines).toStdString());
     LoadLogo(imgLogo);
     bdPageFooter->enabled = true;
     m_lines.restart();
@@ -137,7 +137,7 @@ void TfrmRptBL::RptBLBeforePrint()
     DetailBand->height = LineHeight;
     bdSummary->height = SummaryHeight;
 
-    Query ent(DM->db(), QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MTHT, MTTVA, NB FROM ") + HeaderTable +
+    Query ent(DM->db(), QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MTHT, MTTVA, NB FROM ") + tables.header +
                             QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
     ent.setParam(QStringLiteral("ID_FACT"), DocumentId);
     qEnt = ent.open();
@@ -157,9 +157,9 @@ void TfrmRptBL::RptBLBeforePrint()
     Customer.name->caption = name;
 
     // The designation: an invoice line's own text, else the fuel's or the article's name.
-    const QString text = LinesTable == QLatin1String("FDET") ? QStringLiteral("A.DESIG") : QStringLiteral("CAST('' AS VARCHAR(100))");
+    const QString text = Kind == DocumentKind::SalesInvoice ? QStringLiteral("A.DESIG") : QStringLiteral("CAST('' AS VARCHAR(100))");
     Query det(DM->db(), QStringLiteral("SELECT A.ID_FACT, A.ID_ART, A.TYPE_ART, A.NUM, A.QTE, A.P_UNIT, A.TVA, A.CTL, ") + text +
-                            QStringLiteral(" AS DESIG, C.LIBELLE AS LIB_CARB, B.DESIG AS DESIG_ART, B.UM FROM ") + LinesTable +
+                            QStringLiteral(" AS DESIG, C.LIBELLE AS LIB_CARB, B.DESIG AS DESIG_ART, B.UM FROM ") + tables.lines +
                             QStringLiteral(" A LEFT JOIN FART B ON A.ID_ART=B.ID_ART AND A.TYPE_ART<>0 "
                                            "LEFT JOIN T_CARB C ON A.ID_ART=C.ID_CARB AND A.TYPE_ART=0 "
                                            "WHERE A.ID_FACT=:ID_FACT ORDER BY A.NUM"));
@@ -190,10 +190,7 @@ void TfrmRptBL::DetailBandBeforePrint()
     if (DocumentLines::kindOf(ctl) == DocumentLines::Subtotal && designation.isEmpty())
         designation = QStringLiteral("Sous-total");
     const auto p = m_lines.line(ctl, designation, row.field(QStringLiteral("QTE")).asAmount(),
-                                row.field(QStringLiteral("P_UNIT")).asAmount(), [&] {
-                                    return SubtotalAbove(DM->db(), *CustomerKindStoredIn(HeaderTable, LinesTable), int(DocumentId),
-                                                         int(row.field(QStringLiteral("NUM")).asInteger()));
-                                });
+                                row.field(QStringLiteral("P_UNIT")).asAmount(), [&] { return SubtotalAbove(row, int(row.field(QStringLiteral("NUM")).asInteger())); });
     const bool priced = p.kind == DocumentLines::Priced;
     const bool subtotal = p.kind == DocumentLines::Subtotal;
     ShapeLineBand(DetailBand, m_grid, subtotal, LineHeight, SubtotalHeight, {lDesig, lMontant});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "reports/DocumentPrint.h"
+#include "rules/Documents.h"
 
 class TfrmRptBL : public TDocumentPrint {
     Q_OBJECT
@@ -13,8 +14,7 @@ public:
     ~TfrmRptBL() override;
 
     qint64 DocumentId = -1;
-    QString HeaderTable;  // "FENT_L", or "FENT" for an invoice
-    QString LinesTable;   // "FDET_L", or "FDET"
+    DocumentKind Kind = DocumentKind::DeliveryNote;   // or an invoice printed as a note
     bool PrintTotals = false;
 
     static constexpr qreal NameLimitWithIdentity = 42;

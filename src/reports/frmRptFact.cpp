@@ -123,10 +123,7 @@ void TfrmRptFact::DetailBandBeforePrint()
 {
     const DataSet &row = qDet.dataSet();
     const auto p = m_lines.line(row.field(QStringLiteral("CTL")).asString(), row.field(QStringLiteral("DESIG")).asString(),
-                                row.field(QStringLiteral("QTE")).asAmount(), row.field(QStringLiteral("P_UNIT")).asAmount(), [&] {
-                                    return SubtotalAbove(DM->db(), DocumentKind::SalesInvoice, int(InvoiceId),
-                                                         int(row.field(QStringLiteral("NUM")).asInteger()));
-                                });
+                                row.field(QStringLiteral("QTE")).asAmount(), row.field(QStringLiteral("P_UNIT")).asAmount(), [&] { return SubtotalAbove(row, int(row.field(QStringLiteral("NUM")).asInteger())); });
     const bool subtotal = p.kind == DocumentLines::Subtotal;
     ShapeLineBand(DetailBand, m_grid, subtotal, LineHeight, SubtotalHeight, {lDesig, lMontant});
     lNum->caption = p.number;

@@ -128,10 +128,7 @@ void TfrmRptFact_M2::DetailBandBeforePrint()
     if (kind == DocumentLines::Priced && text.isEmpty())
         text = row.field(QStringLiteral("DESIG_ART")).asString().trimmed();
     const auto p = m_lines.line(row.field(QStringLiteral("CTL")).asString(), text, row.field(QStringLiteral("QTE")).asAmount(),
-                                row.field(QStringLiteral("P_UNIT")).asAmount(), [&] {
-                                    return SubtotalAbove(DM->db(), DocumentKind::SalesInvoice, int(InvoiceId),
-                                                         int(row.field(QStringLiteral("NUM")).asInteger()));
-                                });
+                                row.field(QStringLiteral("P_UNIT")).asAmount(), [&] { return SubtotalAbove(row, int(row.field(QStringLiteral("NUM")).asInteger())); });
     const bool subtotal = p.kind == DocumentLines::Subtotal;
     ShapeLineBand(DetailBand, m_grid, subtotal, LineHeight, SubtotalHeight, {lDesig, lMontant});
     lRef->caption.clear();

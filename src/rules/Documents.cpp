@@ -1,6 +1,5 @@
 #include "rules/Documents.h"
 #include "rules/Numbering.h"
-#include "rules/Lookups.h"
 
 #include "kernel/Format.h"
 #include "kernel/db/DataSet.h"
@@ -13,16 +12,30 @@ Amount SubtotalAbove(Database &db, DocumentKind kind, int documentId, int lineNu
 {
     const QString lineTable = TablesOf(kind).lines;
     // Only the columns every line table has: delivery-note lines carry no discount.
-    Query q(db, QStringLiteral("SELECT NUM, QTE, P_UNIT, CTL FROM ") + lineTable +
-                    QStringLiteral(" WHERE ID_FACT=:ID_FACT AND NUM<:NUM ORDER BY NUM DESC"));
+    Query q(db, QStringLiteral("SELECT NUM, QTE, P_UNIT, CTL FROM ") + lineTable + QStringLiteral(" WHERE ID_FACT=:ID_FACT"));
     q.setParam(QStringLiteral("ID_FACT"), documentId);
-    q.setParam(QStringLiteral("NUM"), lineNumber);
-    DataSet lines = q.open();
+    return SubtotalAbove(q.open(), lineNumber);
+}
+
+Amount SubtotalAbove(const DataSet &lines, int lineNumber)
+{
+    const auto field = [&lines](int row, const QString &name) { return RowRef(&lines, row).field(name); };
+    const QString num = QStringLiteral("NUM");
+    // The subtotal just above ends the lines counted; the rows may stand in any order.
+    std::optional<qint64> previous;
+    for (int row = 0; row < lines.readRowCount(); ++row) {
+        const Field n = field(row, num);
+        if (n.isNull() || n.asInteger() >= lineNumber || field(row, QStringLiteral("CTL")).asString() != QLatin1String("5"))
+            continue;
+        if (!previous || n.asInteger() > *previous)
+            previous = n.asInteger();
+    }
     Amount total;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        if (lines.field(QStringLiteral("CTL")).asString() == QLatin1String("5"))
-            break;
-        total += lines.field(QStringLiteral("QTE")).asAmount() * lines.field(QStringLiteral("P_UNIT")).asAmount();
+    for (int row = 0; row < lines.readRowCount(); ++row) {
+        const Field n = field(row, num);
+        if (n.isNull() || n.asInteger() >= lineNumber || (previous && n.asInteger() <= *previous))
+            continue;
+        total += field(row, QStringLiteral("QTE")).asAmount() * field(row, QStringLiteral("P_UNIT")).asAmount();
     }
     return total;
 }
@@ -183,25 +196,6 @@ DocumentTables TablesOf(DocumentKind kind)
     }
     // A value outside the enumeration is a fault of the caller: nothing is written for it.
     throw DbError(QStringLiteral("Type de document inconnu : ") + QString::number(int(kind)));
-}
-
-std::optional<DocumentKind> KindStoredIn(const QString &headerTable, const QString &lineTable)
-{
-    // A fuel purchase shares the purchases' tables: they are read as a purchase's.
-    for (const DocumentKind kind : {DocumentKind::SalesInvoice, DocumentKind::DeliveryNote, DocumentKind::Purchase}) {
-        const DocumentTables t = TablesOf(kind);
-        if (headerTable == t.header && lineTable == t.lines)
-            return kind;
-    }
-    return std::nullopt;
-}
-
-std::optional<DocumentKind> CustomerKindStoredIn(const QString &headerTable, const QString &lineTable)
-{
-    const std::optional<DocumentKind> kind = KindStoredIn(headerTable, lineTable);
-    if (kind == DocumentKind::DeliveryNote || kind == DocumentKind::SalesInvoice)
-        return kind;
-    return std::nullopt;
 }
 
 RowAsRead ColumnsAsRead(const DataSet &rows, const QStringList &columns)
@@ -457,7 +451,7 @@ void RebuildAutomaticCustomerPayment(Database &db, const Stamp &stamp, const Cus
     ins.exec();
 }
 
-void AddDocumentLineColumns(Database &db, DataSet &lines, DocumentKind documentKind)
+void AddDocumentLineColumns(DataSet &lines)
 {
     const auto kind = [](const RowRef &r) { return r.field(QStringLiteral("CTL")).asString(); };
     const auto money = [](Amount a) { return FormatAmount(a).trimmed(); };
@@ -483,33 +477,46 @@ void AddDocumentLineColumns(Database &db, DataSet &lines, DocumentKind documentK
                              text([money](const RowRef &r) { return money(r.field(QStringLiteral("P_UNIT")).asAmount()); }));
     lines.addCalculatedField(QStringLiteral("LIB_TVA"), FieldKind::Text,
                              text([money](const RowRef &r) { return money(r.field(QStringLiteral("TVA")).asAmount()); }));
-    lines.addCalculatedField(QStringLiteral("LIB_TOTAL"), FieldKind::Text, [kind, money, documentKind, db = &db](const RowRef &r) {
+    // A subtotal sums the lines beside it in the data set: the grid holds all of them.
+    lines.addCalculatedField(QStringLiteral("LIB_TOTAL"), FieldKind::Text, [kind, money](const RowRef &r) {
         const QString k = kind(r);
         if (k == QLatin1String("1"))
             return QVariant(money(r.field(QStringLiteral("TOT_HT")).asAmount()));
         if (k == QLatin1String("5"))
-            return QVariant(money(SubtotalAbove(*db, documentKind, int(r.field(QStringLiteral("ID_FACT")).asInteger()),
-                                                int(r.field(QStringLiteral("NUM")).asInteger()))));
+            return QVariant(money(SubtotalAbove(r.dataSet(), int(r.field(QStringLiteral("NUM")).asInteger()))));
         return QVariant(QString());
     });
 }
 
-void AddLineDesignationColumn(Database &db, DataSet &lines)
+QString LineLabelColumns(DocumentKind kind)
 {
-    lines.addCalculatedField(QStringLiteral("LIB_DESIG"), FieldKind::Text, [db = &db](const RowRef &r) {
+    const QString lines = TablesOf(kind).lines;
+    // COALESCE tells a reference row without a label (empty text) from no row at all (NULL).
+    return QStringLiteral("(SELECT COALESCE(LBL_C.LIBELLE, '') FROM T_CARB LBL_C WHERE LBL_C.ID_CARB=%1.ID_ART) AS LABEL_FUEL, "
+                          "(SELECT COALESCE(LBL_A.DESIG, '') FROM FART LBL_A WHERE LBL_A.ID_ART=%1.ID_ART) AS LABEL_ARTICLE, "
+                          "(SELECT COALESCE(LBL_T.LIBELLE, '') FROM T_TAXES LBL_T WHERE LBL_T.ID_TAXE=%1.ID_ART) AS LABEL_TAX")
+        .arg(lines);
+}
+
+void AddLineDesignationColumn(DataSet &lines)
+{
+    lines.addCalculatedField(QStringLiteral("LIB_DESIG"), FieldKind::Text, [](const RowRef &r) {
         const QString k = r.field(QStringLiteral("CTL")).asString();
         if (k == QLatin1String("5"))
             return QVariant(QStringLiteral("            S/TOTAL"));
         if (k != QLatin1String("1"))
             return QVariant(QString());
-        const int id = int(r.field(QStringLiteral("ID_ART")).asInteger());
+        const auto label = [&r](const char *column, const QString &missing) {
+            const Field f = r.field(QString::fromLatin1(column));
+            return QVariant(f.isNull() ? missing : f.asString());
+        };
         switch (r.field(QStringLiteral("TYPE_ART")).asInteger()) {
         case 0:
-            return QVariant(Lookups(*db).FuelLabel(id));
+            return label("LABEL_FUEL", QStringLiteral("???"));
         case 1:
-            return QVariant(Lookups(*db).ArticleDesignation(id));
+            return label("LABEL_ARTICLE", QStringLiteral("????"));
         case 2:
-            return QVariant(Lookups(*db).TaxLabel(id));
+            return label("LABEL_TAX", QStringLiteral("???"));
         default:
             return QVariant(QStringLiteral("????"));
         }

@@ -35,11 +35,11 @@ struct DocumentTables {
     int fuelMark = -1;
 };
 DocumentTables TablesOf(DocumentKind kind);
-// The kind of document stored in a header table and a line table; none for tables that
-// are no kind's together (a caller's names go into statements only through a kind).
-std::optional<DocumentKind> KindStoredIn(const QString &headerTable, const QString &lineTable);
-// The same among a customer's documents only: a sales invoice or a delivery note.
-std::optional<DocumentKind> CustomerKindStoredIn(const QString &headerTable, const QString &lineTable);
+// Whether the kind is sold to a customer: a sales invoice or a delivery note.
+inline bool IsCustomerDocument(DocumentKind kind)
+{
+    return kind == DocumentKind::SalesInvoice || kind == DocumentKind::DeliveryNote;
+}
 // Whether the kind is bought from a supplier (its lines are priced at cost).
 inline bool IsPurchase(DocumentKind kind)
 {
@@ -50,6 +50,9 @@ inline bool IsPurchase(DocumentKind kind)
 // to the previous subtotal line (kind "5"), which is not counted; each product is kept to
 // four decimals and the sum is neither cut nor rounded.
 Amount SubtotalAbove(Database &db, DocumentKind kind, int documentId, int lineNumber);
+// The same among one document's lines already read (NUM, QTE, P_UNIT, CTL), in whatever
+// order they stand: the rows read so far, which are all of them once it was read whole.
+Amount SubtotalAbove(const DataSet &lines, int lineNumber);
 
 // The identifier of the document numbered just before `number` (direction "P"), just
 // after it ("N"), of the lowest number ("F") or of the highest ("L") in `headerTable`,
@@ -213,13 +216,19 @@ void RebuildAutomaticCustomerPayment(Database &db, const Stamp &stamp, const Cus
 // The calculated columns of a document's lines grid, by line kind (CTL): a priced line
 // ("1") shows its code, quantity, price, rate and TOT_HT = quantity x price cut to 2
 // decimals; a subtotal ("5") dashes and the sum of the priced lines above it; any other
-// kind nothing. Columns TOT_HT, LIB_ID_ART, LIB_QTE, LIB_PU, LIB_TVA, LIB_TOTAL.
-void AddDocumentLineColumns(Database &db, DataSet &lines, DocumentKind kind);
+// kind nothing. Columns TOT_HT, LIB_ID_ART, LIB_QTE, LIB_PU, LIB_TVA, LIB_TOTAL. The data
+// set holds one document's lines (NUM, CTL, ID_ART, QTE, P_UNIT, TVA), all of them: a
+// subtotal is computed from the others.
+void AddDocumentLineColumns(DataSet &lines);
 
-// The designation of each line of a purchase, whose lines carry none (column LIB_DESIG): a
-// priced line's fuel (type 0 or none), article (1) or tax (2) looked up by its code, "????"
-// for any other type; a subtotal "            S/TOTAL"; any other kind nothing.
-void AddLineDesignationColumn(Database &db, DataSet &lines);
+// What a statement of the kind's lines selects besides them for their designations: the
+// labels of each line's code as a fuel, an article and a tax, read with the line.
+QString LineLabelColumns(DocumentKind kind);
+// The designation of each line of a purchase, whose lines carry none (column LIB_DESIG),
+// from the labels its statement read (LineLabelColumns): a priced line's fuel (type 0 or
+// none) or tax (2), "???" when missing, its article (1), "????" when missing, "????" for any
+// other type; a subtotal "            S/TOTAL"; any other kind nothing.
+void AddLineDesignationColumn(DataSet &lines);
 
 // A document's amounts: before tax, tax, discount and stamp duty.
 struct DocumentAmounts {

@@ -341,7 +341,7 @@ QString TFrmFact::LinesColumns() const
 
 void TFrmFact::AddLineColumns(DataSet &lines)
 {
-    AddDocumentLineColumns(DM->db(), lines, Kind);
+    AddDocumentLineColumns(lines);
 }
 
 void TFrmFact::OpenLines()
@@ -816,11 +816,10 @@ void TFrmFact::mnPrintBLClick()
 {
     if (InvoiceId == -1)
         return;
-    // The invoice printed as a delivery note: its own tables.
+    // The invoice printed as a delivery note: its own lines.
     TfrmRptBL report;
     report.DocumentId = InvoiceId;
-    report.HeaderTable = QStringLiteral("FENT");
-    report.LinesTable = QStringLiteral("FDET");
+    report.Kind = DocumentKind::SalesInvoice;
     report.RptBL->Preview();
 }
 

@@ -48,7 +48,6 @@ const QString ClientsSql = QStringLiteral("SELECT ID_CLIENT, NOM FROM FCL ORDER 
 const ListStatement NoteLines = {
     QStringLiteral("SELECT ID_FACT, ID_ART, NUM, QTE, ID_VCR,        P_UNIT, TVA, TYPE_ART, CTL  FROM FDET_L"),
     QStringLiteral("ID_FACT=:ID_FACT"), QStringLiteral("NUM")};
-const QString LineTable = QStringLiteral("FDET_L");
 // The daily notes made from the index window.
 constexpr int DailyNoteOrigin = 1;
 
@@ -460,8 +459,7 @@ void TfrmBL_Glob::btnAddCarbClick()
         TfrmVcr_P dlg(this);
         dlg.EditMode = QStringLiteral("I");
         dlg.DocId = NoteId;
-        dlg.HeaderTable = QStringLiteral("FENT_L");
-        dlg.LineTable = LineTable;
+        dlg.Kind = DocumentKind::DeliveryNote;
         dlg.ClientId = client;
         dlg.FuelId = -1;
         dlg.LineAmount = Amount();
@@ -518,8 +516,7 @@ void TfrmBL_Glob::btnModifLineClick()
             TfrmVcr_P dlg(this);
             dlg.EditMode = QStringLiteral("E");
             dlg.DocId = NoteId;
-            dlg.HeaderTable = QStringLiteral("FENT_L");
-            dlg.LineTable = LineTable;
+            dlg.Kind = DocumentKind::DeliveryNote;
             dlg.ClientId = CurrentClient();
             dlg.LineAmount = rows.field(QStringLiteral("MONTANT")).asAmount();
             dlg.FuelId = art;

@@ -24,8 +24,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <optional>
-
 namespace {
 
 // Correcting a fuel line of a document: the dialog in its change mode, the change written
@@ -36,8 +34,7 @@ bool RunOnLine(QWidget *owner, const FuelLineEdit &line, const FuelLineStore &st
     dialog.StoreChange = store;
     dialog.EditMode = QStringLiteral("E");
     dialog.DocId = line.documentId;
-    dialog.HeaderTable = TablesOf(line.kind).header;
-    dialog.LineTable = TablesOf(line.kind).lines;
+    dialog.Kind = line.kind;
     dialog.ClientId = line.clientId;
     dialog.LineAmount = line.amount;
     dialog.FuelId = line.fuelId;
@@ -118,10 +115,11 @@ void TfrmVcr_P::btnPostClick()
         cmbCarb->setFocus();
         Abort();
     }
-    // The table names go into the statements' text: only the two known documents.
-    const std::optional<DocumentKind> kind = CustomerKindStoredIn(HeaderTable, LineTable);
-    if (!kind)
-        throw DbError(QStringLiteral("Nom d'objet de la base incorrect : ") + HeaderTable + QStringLiteral(" / ") + LineTable);
+    // A fuel line on credit goes on a customer's document only.
+    if (!IsCustomerDocument(Kind)) {
+        const DocumentTables tables = TablesOf(Kind);
+        throw DbError(QStringLiteral("Nom d'objet de la base incorrect : ") + tables.header + QStringLiteral(" / ") + tables.lines);
+    }
 
     Query qr(DM->db(), QStringLiteral("SELECT P_VENTE, TVA FROM T_CARB WHERE ID_CARB=:ID_CARB"));
     qr.setParam(QStringLiteral("ID_CARB"), fuel);
@@ -133,7 +131,7 @@ void TfrmVcr_P::btnPostClick()
     // The document with this line must fit the money columns, or nothing is written.
     QList<PricedLine> document;
     if (DocId > 0)
-        document = StoredPricedLines(DM->db(), *kind, DocId, EditMode == QLatin1String("E") ? int(LineNo) : 0);
+        document = StoredPricedLines(DM->db(), Kind, DocId, EditMode == QLatin1String("E") ? int(LineNo) : 0);
     document.append({Amount(1), amount, r});
     if (!DocumentFits(document)) {
         ShowInfo(DocumentTooLargeMessage());
@@ -149,7 +147,7 @@ void TfrmVcr_P::btnPostClick()
     const Stamp stamp = ActionStamp();
     const bool stored = DM->WriteAndCommit([&] {
         // A document the dialog makes is the customer's daily delivery note.
-        const DocumentKind written = doc <= 0 ? DocumentKind::DeliveryNote : *kind;
+        const DocumentKind written = doc <= 0 ? DocumentKind::DeliveryNote : Kind;
         if (doc <= 0) {
             DocumentHeaderValues note;
             note.date = Day;

@@ -21,8 +21,7 @@ public:
     // Set by the caller before showing.
     QString EditMode = QStringLiteral("I");   // "I" adds a line, "E" changes one
     qint64 DocId = -1;                         // 0 or less: a header is made
-    QString HeaderTable = QStringLiteral("FENT_L");
-    QString LineTable = QStringLiteral("FDET_L");
+    DocumentKind Kind = DocumentKind::DeliveryNote;   // of the document DocId
     qint64 ClientId = -1;
     qint64 FuelId = -1;
     Amount LineAmount;

@@ -104,6 +104,35 @@ TEST_F(BlockRead, FromTheStartOneBlockIsReadAndEveryMoveSearchAndCountReadsWhatI
     EXPECT_EQ(forward(filtered), (QList<qint64>{50, 100, 150, 200, 250}));
 }
 
+// A statement counts once when it runs, however many rows and blocks it hands out.
+TEST_F(BlockRead, EachStatementRunCountsOnceWhateverItReads)
+{
+    Database &db = tdb->db;
+    const quint64 start = db.statementsRun();
+    EXPECT_EQ(Query(db, "SELECT ID FROM DOC").open().recordCount(), Rows);
+    EXPECT_EQ(db.statementsRun(), start + 1);
+    DataSet blocks = ascending();
+    EXPECT_EQ(blocks.recordCount(), Rows);   // three blocks
+    EXPECT_EQ(db.statementsRun(), start + 2);
+    Query(db, "INSERT INTO NOTE VALUES (3)").exec();
+    EXPECT_EQ(db.statementsRun(), start + 3);
+}
+
+// A calculated field may look at the rows read before its own, block after block, and reads
+// none more: each row's running sum of the amounts read so far.
+TEST_F(BlockRead, ACalculatedFieldSeesTheRowsReadSoFar)
+{
+    DataSet ds = ascending();
+    ds.addCalculatedField(QStringLiteral("READ"), FieldKind::Integer, [](const RowRef &r) {
+        EXPECT_GT(r.dataSet().readRowCount(), r.index());
+        return QVariant(qlonglong(r.dataSet().readRowCount()));
+    });
+    EXPECT_EQ(ds.field("READ").asInteger(), Block);
+    ds.setRecNo(Block);   // the second block: read with it, the calculation sees both
+    EXPECT_EQ(ds.field("READ").asInteger(), 2 * Block);
+    EXPECT_EQ(ds.fetchedCount(), 2 * Block);
+}
+
 // The cursors read in the browsing transaction: the writing one commits and rolls back
 // under them without their reading a row more, and they go on where they stood.
 TEST_F(BlockRead, CommitsAndRollbacksLeaveTheCursorsWhereTheyStandWithoutReadingTheirRest)

@@ -309,6 +309,38 @@ TEST_F(PurchaseInvoice, EachLineShowsTheDesignationOfItsKind)
     EXPECT_FALSE(w->HasChanged);
 }
 
+// The designations come with the lines: opening a purchase of two hundred lines of articles,
+// fuels and taxes runs as many statements as opening one of two lines.
+TEST_F(PurchaseInvoice, ALongPurchaseOpensWithTheStatementsOfAShortOne)
+{
+    article(1, "FILTRE A HUILE", "0.33", "19");
+    tax(4, "TAXE PARAFISCALE");
+    purchase(5, "000060", day(2, 1));
+    line(5, 1, 1, "3", "0.33", "19");
+    line(5, 2, 0, "0", "0", "0", "1", "5");
+    purchase(6, "000070", day(2, 2));
+    const char *const types[] = {"1", "0", "2"};
+    const int codes[] = {1, 3, 4};
+    for (int num = 1; num <= 200; ++num)
+        line(6, num, codes[num % 3], "1", "2", "19", types[num % 3]);
+    db().commit();
+    const auto statementsOpening = [](qint64 id, const QStringList &lastDesignations) {
+        const quint64 before = db().statementsRun();
+        auto w = shownPurchase(id);
+        const quint64 run = db().statementsRun() - before;
+        QStringList desig;
+        DataSet &lines = w->qDet->dataSet();
+        for (lines.first(); !lines.eof(); lines.next())
+            desig << lines.field("LIB_DESIG").asString();
+        EXPECT_EQ(desig.mid(std::max(0, int(desig.size()) - 3)), lastDesignations);
+        return run;
+    };
+    statementsOpening(5, {"FILTRE A HUILE", "            S/TOTAL"});   // what a first window reads once
+    const quint64 shortOne = statementsOpening(5, {"FILTRE A HUILE", "            S/TOTAL"});
+    // Lines 198, 199 and 200: an article, a fuel, a tax.
+    EXPECT_EQ(statementsOpening(6, {"FILTRE A HUILE", "GASOIL", "TAXE PARAFISCALE"}), shortOne);
+}
+
 TEST_F(PurchaseInvoice, ModifyingAFuelPurchasesLineKeepsItsTank)
 {
     purchase(5, "000060", day(2, 1), 9, 2, 1);

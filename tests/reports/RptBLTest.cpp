@@ -49,8 +49,7 @@ TEST_F(RptBLTest, NoteWithTotals)
     note();
     auto w = window(true);
     EXPECT_EQ(test::shownMessages(), QStringList{"Voulez-vous imprimer les totaux ?"});
-    EXPECT_EQ(w->HeaderTable, QStringLiteral("FENT_L"));
-    EXPECT_EQ(w->LinesTable, QStringLiteral("FDET_L"));
+    EXPECT_EQ(w->Kind, DocumentKind::DeliveryNote);
     w->DocumentId = 30;
     auto p = w->RptBL->Prepare();
     ASSERT_EQ(p->pageCount(), 1);
@@ -165,8 +164,7 @@ TEST_F(RptBLTest, InvoicePrintedAsDeliveryNote)
          // A delivery note of the same id must not be read.
          "INSERT INTO FENT_L (ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA) VALUES (40, '999999', '2026-01-01', 7, 1, 1)"});
     auto w = window(true);
-    w->HeaderTable = QStringLiteral("FENT");
-    w->LinesTable = QStringLiteral("FDET");
+    w->Kind = DocumentKind::SalesInvoice;
     w->DocumentId = 40;
     auto p = w->RptBL->Prepare();
     EXPECT_EQ(p->texts("lblNoFact"), QStringList{"000041/24"});
@@ -176,9 +174,9 @@ TEST_F(RptBLTest, InvoicePrintedAsDeliveryNote)
     EXPECT_EQ(p->texts("lMontant"), (QStringList{"100.00", "", "130.00", "230.00"}));
     EXPECT_EQ(p->texts("lblAPayer"), QStringList{"273.70"});
 
-    // Other tables are refused before any statement is built from their names.
+    // A kind no customer is sold is refused before any statement is built.
     auto bad = window(true);
-    bad->HeaderTable = QStringLiteral("FENT_L; DELETE FROM FCL");
+    bad->Kind = DocumentKind::Purchase;
     bad->DocumentId = 30;
     EXPECT_THROW(bad->RptBL->Prepare(), std::exception);
     // Previewed, the user is told and no preview opens.

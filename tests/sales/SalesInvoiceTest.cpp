@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QScopeGuard>
 #include <QDir>
+#include <QMap>
 #include <QPushButton>
 
 using namespace test;
@@ -369,6 +370,65 @@ TEST_F(SalesInvoice, TitleClicksSortTheLinesByTheirAmount)
     EXPECT_TRUE(w->LinesSql().endsWith(QStringLiteral(" ORDER BY P_UNIT * QTE DESCENDING"))) << w->LinesSql().toStdString();
 }
 
+// A subtotal line shows the sum of the lines above it back to the previous subtotal, each
+// product kept to four decimals and the sum cut only as amounts are shown; in whatever order
+// the grid shows the lines.
+TEST_F(SalesInvoice, EachSubtotalShowsTheSumOfTheLinesAboveIt)
+{
+    invoice(1, "000010", day(3, 5), 3, 1);
+    line(1, 1, 11, "1.5555", "0.99", "19");   // 1.539945, kept as 1.5399; shown 1.53
+    line(1, 2, 12, "1.5555", "0.99", "19");   // the same
+    line(1, 3, 0, "0", "0", "0", "5");        // 3.0798: 3.07, not 1.53 + 1.53
+    line(1, 4, 13, "2", "100", "19");         // 200
+    line(1, 5, 0, "0", "0", "0", "2");        // a text line
+    line(1, 6, 14, "1", "10.5", "9");         // 10.5
+    line(1, 7, 0, "0", "0", "0", "5");        // 210.50, from line 4 on
+    auto w = shownInvoice(1);
+    const auto totals = [&] {
+        QMap<qint64, QString> out;
+        DataSet &lines = w->qDet->dataSet();
+        for (lines.first(); !lines.eof(); lines.next())
+            out[lines.field(QStringLiteral("NUM")).asInteger()] = lines.field(QStringLiteral("LIB_TOTAL")).asString();
+        return out;
+    };
+    const QMap<qint64, QString> expected{{1, "1.53"}, {2, "1.53"}, {3, "3.07"}, {4, "200.00"},
+                                         {5, ""},     {6, "10.50"}, {7, "210.50"}};
+    EXPECT_EQ(totals(), expected);
+    // Sorted by amount, the subtotals still sum the lines numbered above them.
+    w->grdFactTitleClick(w->qDet->visibleColumnOf(QStringLiteral("LIB_TOTAL")));
+    ASSERT_TRUE(w->LinesSql().endsWith(QStringLiteral(" ORDER BY P_UNIT * QTE"))) << w->LinesSql().toStdString();
+    EXPECT_EQ(totals(), expected);
+}
+
+// Opening an invoice runs as many statements for two hundred lines and twenty subtotals as
+// for two lines: the subtotals come from the lines read.
+TEST_F(SalesInvoice, ALongInvoiceOpensWithTheStatementsOfAShortOne)
+{
+    invoice(1, "000010", day(3, 5), 3, 1);
+    line(1, 1, 11, "1", "10", "19");
+    line(1, 2, 0, "0", "0", "0", "5");
+    invoice(2, "000020", day(3, 6), 3, 1);
+    for (int num = 1; num <= 200; ++num) {
+        if (num % 10 == 0)
+            line(2, num, 0, "0", "0", "0", "5");
+        else
+            line(2, num, 11, "1", "10", "19");
+    }
+    db().commit();
+    const auto statementsOpening = [](qint64 id, const QString &lastTotal) {
+        const quint64 before = db().statementsRun();
+        auto w = shownInvoice(id);
+        const quint64 run = db().statementsRun() - before;
+        DataSet &lines = w->qDet->dataSet();
+        lines.last();
+        EXPECT_EQ(lines.field(QStringLiteral("LIB_TOTAL")).asString(), lastTotal);
+        return run;
+    };
+    statementsOpening(1, QStringLiteral("10.00"));   // what a first window reads once
+    const quint64 shortOne = statementsOpening(1, QStringLiteral("10.00"));
+    EXPECT_EQ(statementsOpening(2, QStringLiteral("90.00")), shortOne);
+}
+
 TEST_F(SalesInvoice, ModifyingALineRewritesItAndACreditNoteLineKeepsItsSign)
 {
     invoice(1, "000010", day(3, 5), 3, 0, -1);
@@ -602,8 +662,7 @@ TEST_F(SalesInvoice, AFuelLineIsCorrectedInTheFuelLineDialogAndTheTotalsAndPayme
     // The dialog opens on the line's fuel and amount; another fuel and amount rewrite it.
     Modal::answer(onWindow<TfrmVcr_P>([](TfrmVcr_P &d) {
         EXPECT_EQ(d.EditMode, QStringLiteral("E"));
-        EXPECT_EQ(d.HeaderTable, QStringLiteral("FENT"));
-        EXPECT_EQ(d.LineTable, QStringLiteral("FDET"));
+        EXPECT_EQ(d.Kind, DocumentKind::SalesInvoice);
         EXPECT_EQ(d.ClientId, 3);
         EXPECT_EQ(d.LineNo, 1);
         EXPECT_EQ(d.cmbCarb->KeyValue(), 1);

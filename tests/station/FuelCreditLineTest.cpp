@@ -168,8 +168,7 @@ TEST_F(FuelCreditLine, AnInvoiceLineTakesTheFuelsLabel)
         [&](TfrmVcr_P &d) {
             d.EditMode = QStringLiteral("E");
             d.DocId = 7;
-            d.HeaderTable = QStringLiteral("FENT");
-            d.LineTable = QStringLiteral("FDET");
+            d.Kind = DocumentKind::SalesInvoice;
             d.FuelId = 1;
             d.LineAmount = Amount(100);
             d.LineNo = 1;
@@ -207,7 +206,7 @@ TEST_F(FuelCreditLine, ChecksAndEscWriteNothingAndOnlyKnownTablesAreWritten)
     runDialog(
         [&](TfrmVcr_P &d) {
             newLine(d, -1, today);
-            d.HeaderTable = QStringLiteral("FENT_L; DELETE FROM FDET");
+            d.Kind = DocumentKind::Purchase;
         },
         [](TfrmVcr_P &d) {
             type(d, 1, "10");

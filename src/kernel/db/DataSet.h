@@ -94,6 +94,9 @@ public:
     RowRef(const DataSet *ds, int row) : m_ds(ds), m_row(row) {}
     Field field(const QString &name) const;
     int index() const { return m_row; }
+    // The data set the row is in, for a calculation that reads the rows beside it (those
+    // read so far: readRowCount()).
+    const DataSet &dataSet() const { return *m_ds; }
 private:
     const DataSet *m_ds;
     int m_row;
@@ -190,6 +193,9 @@ public:
     // Raw access for the layer.
     const QVector<QVariant> &rowValues(int row) const { return m_rows.at(row); }
     int rowCount() const { fetchAll(); return int(m_rows.size()); }  // all rows, filter ignored
+    // The rows read so far, filter ignored, without reading more: what a calculated field
+    // may look at while a block is being read.
+    int readRowCount() const { return int(m_rows.size()); }
     int currentRow() const { return m_pos >= 0 ? m_visible.at(m_pos) : -1; }
 
 private:

@@ -228,6 +228,10 @@ public:
     // creation: what a user action cost in reading, whatever the machine's speed.
     quint64 rowsFetched() const { return m_rowsFetched; }
     void countFetchedRow() { ++m_rowsFetched; }
+    // Statements run on this connection, counted from its creation: what an action costs in
+    // round trips to the server, however many rows each one reads.
+    quint64 statementsRun() const { return m_statementsRun; }
+    void countStatementRun() { ++m_statementsRun; }
     // The statements prepared lately, kept for their next run.
     StatementCache &statements() { return *m_statements; }
 
@@ -264,6 +268,7 @@ private:
     bool m_lostWrites = false;         // lost with uncommitted writes, not yet ended by the caller
     QList<OpenCursor *> m_openCursors;
     quint64 m_rowsFetched = 0;
+    quint64 m_statementsRun = 0;
     std::unique_ptr<StatementCache> m_statements;
     std::unique_ptr<PendingAttach> m_pending;
     std::unique_ptr<CallWatchdog> m_watchdog;  // made at the first connection to a server

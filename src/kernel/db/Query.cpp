@@ -619,6 +619,7 @@ qint64 Query::execOnce()
     InputRow input;
     input.build(p.in.get(), m_markers, m_values);
     isc_tr_handle *tr = transactionFor(p);
+    m_db.countStatementRun();
     if (p.type == isc_info_sql_stmt_exec_procedure) {
         RowBuffers outBuf;
         outBuf.attach(p.out.get());
@@ -784,6 +785,7 @@ private:
         input.build(p.in.get(), q.m_markers, q.m_values);
         ISC_STATUS_ARRAY status;
         isc_tr_handle *tr = m_db.nativeReadTr();
+        m_db.countStatementRun();
         ServerCall::run(m_db, status, [&] { isc_dsql_execute(status, tr, &p.stmt, 3, input.da.get()); });
         check(status);
         m_p = std::exchange(q.m_prepared, nullptr);  // the cursor's now
@@ -981,6 +983,7 @@ DataSet Query::openOnce()
         rows.append(std::move(row));
         m_db.countFetchedRow();
     };
+    m_db.countStatementRun();
     if (select) {
         // Read whole on the connection's thread, each call watched on its own: one hand-over
         // for the read, not one a row.
