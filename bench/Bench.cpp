@@ -984,7 +984,7 @@ void runStation(Station &s, int rounds, const QString &only)
         stockSheetSql(s, monthStart, s.last), slowRounds);
     add(QStringLiteral("Fuel stock card, one fuel, last year"), [&] { buildStockCard(s, yearStart, s.last); },
         stockCardSql(s, yearStart, s.last), slowRounds);
-    add(QStringLiteral("FuelStockAt, one fuel"), [&] { Stock(DM->db()).FuelStockAt(s.fuel, s.last); }, stockAtSql(s.fuel, s.last), rounds);
+    add(QStringLiteral("FuelStockAt, one fuel"), [&] { Stock(DM->db()).FuelStockAt(s.fuel, s.last, s.last.year()); }, stockAtSql(s.fuel, s.last), rounds);
     add(QStringLiteral("Fuel stock recount"), [&] { StockRecount::RecountFuelStock(nullptr); }, recountSql(), rounds);
     add(QStringLiteral("Index window, one day"), [&] { openIndex(s.last.addDays(-10)); }, indexDaySql(s.last.addDays(-10)),
         rounds);

@@ -9,6 +9,8 @@ werror=OFF
 if [ -n "${CI:-}" ]; then werror=ON; fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_WARNINGS_AS_ERRORS=$werror >/dev/null
 cmake --build build
+# The benchmark is run by hand only; built here, it keeps up with the program's code.
+cmake --build build --target tarvik_bench
 export QT_QPA_PLATFORM=offscreen
 cd build
 ctest --output-on-failure -j "$(nproc)"
