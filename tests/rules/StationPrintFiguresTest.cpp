@@ -66,17 +66,17 @@ TEST(StationPrintFigures, TheTotalsUnderThePaymentGrids)
         p.particulars = particulars;
         return p;
     };
-    // Cash 10.00 and 0.05; vouchers: 2 handed in for 1 000.00, and 1 500.00 whose
+    // Cash 10.00 and 0.05; vouchers: 3 handed in for 1 000.00, and 1 500.00 whose
     // particulars are missing (its vouchers are not counted); a cheque of 700.00; a kind
     // beyond the five, nowhere.
-    const auto totals = StationDay::PaymentTotals({payment(pkCash, u"10.00"), payment(pkVoucher, u"1000.00", 2, true),
-                                                   payment(pkCash, u"0.05"), payment(pkVoucher, u"1500.00", 3, false),
+    const auto totals = StationDay::PaymentTotals({payment(pkCash, u"10.00"), payment(pkVoucher, u"1000.00", 3, true),
+                                                   payment(pkCash, u"0.05"), payment(pkVoucher, u"1500.00", 4, false),
                                                    payment(pkCheque, u"700.00"), payment(7, u"5.00")});
     const struct {
         int kind;
         const char16_t *total;
         qint64 count;
-    } expected[] = {{pkCash, u"10.05", 2}, {pkVoucher, u"2500.00", 2}, {pkDeferred, u"0", 0}, {pkCheque, u"700.00", 1},
+    } expected[] = {{pkCash, u"10.05", 2}, {pkVoucher, u"2500.00", 3}, {pkDeferred, u"0", 0}, {pkCheque, u"700.00", 1},
                     {pkCard, u"0", 0}};
     for (const auto &e : expected) {
         EXPECT_EQ(totals[e.kind].total, money(e.total)) << e.kind;
