@@ -100,13 +100,7 @@ done < <(grep -rnE '\*[[:space:]]*Amount\(100\)|Amount\(100\)[[:space:]]*\*' $fi
 # (an element of an array of them too) added to, or figures read (an amount, a whole
 # number, a hand-in's kinds) added to anything.
 runningTotal='\b[A-Za-z_.]*([Bb]alance|[Ss]olde|[Ss]tock|[Mm]oney|[Tt]otal|[Ss]um|[Aa]mount|[Qq]uantit|[Ll]itre|[Pp]eriodIn|[Gg]eneral|[Tt]heo|[Rr]eel|[Ee]cart)[A-Za-z_]*(\[[^]=]*\])?[[:space:]]*(\+|-)=|(\+|-)=[^;]*(\.as(Amount|Integer)\(|byKind|\b[a-z_.]*([Aa]mount|[Tt]otal|[Ll]itres?)\b)'
-# Prints that still run a total up in place; their sums have yet to move to the rules.
-notYetMoved='^src/reports/(frmRptChif_Aff|frmRptRecap_J|frmRptRecette_J|ConsumptionReport|frmRptReg_VRS|StationReport)\.cpp:|^src/station/IndexPaymentsPage\.cpp:'
 while IFS= read -r hit; do
-  if [[ "$hit" =~ $notYetMoved ]]; then
-    echo "$hit: (still to move to the rules)"
-    continue
-  fi
   echo "$hit: a balance, a stock, a money or a register's total run up in a window or a print (it belongs to the rules)"
   fail=1
 done < <(grep -rnE "$runningTotal" $figures --include='*.h' --include='*.cpp' || true)

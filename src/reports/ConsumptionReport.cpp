@@ -14,12 +14,6 @@ constexpr qreal kLabelW = 160, kShiftW = 100, kTotalX = 460, kTotalW = 85, kPric
                 kAmountX = 620, kAmountW = 124, kRight = kAmountX + kAmountW;
 constexpr qreal shiftX(int k) { return kLabelW + k * kShiftW; }
 
-// A reading gives no litres while its new index is not typed (0) or below the old one.
-qint64 readingLitres(qint64 oldIndex, qint64 newIndex)
-{
-    return newIndex <= 0 || newIndex < oldIndex ? 0 : newIndex - oldIndex;
-}
-
 QString dashWhenZero(qint64 litres)
 {
     return litres == 0 ? QStringLiteral("-") : FormatIntAmount(litres);
@@ -88,7 +82,9 @@ TConsumptionReport::TConsumptionReport(QObject *owner, const Design &design) : T
         print = IsDetailed;
     };
     bdTotGroupe->BeforePrint = [this](rpt::Band &, bool &) { TotGroupeBeforePrint(); };
-    bdSummary->BeforePrint = [this](rpt::Band &, bool &) { lblTotGen->caption = MoneyText(m_general); };
+    bdSummary->BeforePrint = [this](rpt::Band &, bool &) {
+        lblTotGen->caption = MoneyText(ConsumptionTotalOf(m_allMeters).amount);
+    };
     r.AfterPrint = [this](rpt::Report &) { CloseQueries(); };
     r.AfterPreview = [this](rpt::Report &) { CloseQueries(); };
 }
@@ -106,7 +102,7 @@ void TConsumptionReport::ReportBeforePrint()
         e->rect.setHeight(footer);
     lblCol1->caption = IsDetailed ? QStringLiteral("Compteurs ") : QStringLiteral("Carburants");
 
-    m_general = Amount();
+    m_allMeters.clear();
     qGroupes.open(ReadRows(m_design.groupsSql, {}));
 }
 
@@ -151,9 +147,7 @@ QString TConsumptionReport::RowsSql(const QString &sql) const
 
 void TConsumptionReport::GroupeBeforePrint()
 {
-    std::fill(std::begin(m_litres), std::end(m_litres), 0);
-    m_amount = Amount();
-    m_price = Amount();
+    m_groupMeters.clear();
     m_groupLabel = groupLabel(qGroupes);
     lblGroupe->caption = m_groupLabel;
     qCpt.open(ReadRows(m_design.metersSql,
@@ -166,8 +160,7 @@ void TConsumptionReport::CptBeforePrint()
     lblCpt->caption = Lookups(DM->db()).MeterLabel(int(meter));
     static const QString shiftSql = QStringLiteral("SELECT A.OLD_INDEX, A.NEW_INDEX, A.P_UNIT FROM %1 WHERE (A.ID_CPT=:ID_CPT) AND "
                                                    "      (A.NO_TEAM=:NO_TEAM) ORDER BY A.DATE_IDX");
-    qint64 litres = 0;
-    Amount price, amount;
+    std::array<QVector<ShiftRead>, 3> shifts;
     for (int k = 0; k < 3; ++k) {
         lblOld[k]->caption = lblNew[k]->caption = QStringLiteral("-");
         DataSet ds = ReadRows(shiftSql, {{QStringLiteral("ID_CPT"), meter}, {QStringLiteral("NO_TEAM"), k + 1}});
@@ -176,31 +169,28 @@ void TConsumptionReport::CptBeforePrint()
         // The shift's first old index and last new index; every day of the period counts.
         lblOld[k]->caption = FormatIntAmount(ds.field(QStringLiteral("OLD_INDEX")).asInteger());
         for (ds.first(); !ds.eof(); ds.next()) {
-            const qint64 l = readingLitres(ds.field(QStringLiteral("OLD_INDEX")).asInteger(),
-                                           ds.field(QStringLiteral("NEW_INDEX")).asInteger());
-            price = ds.field(QStringLiteral("P_UNIT")).asAmount();
-            litres += l;
-            m_litres[k] += l;
-            amount += Amount(l) * price;
+            shifts[k].append({ds.field(QStringLiteral("OLD_INDEX")).asInteger(), ds.field(QStringLiteral("NEW_INDEX")).asInteger(),
+                              ds.field(QStringLiteral("P_UNIT")).asAmount()});
             lblNew[k]->caption = FormatIntAmount(ds.field(QStringLiteral("NEW_INDEX")).asInteger());
         }
     }
-    m_amount += amount;
-    m_general += amount;
-    m_price = price;
-    lblQte->caption = FormatIntAmount(litres);
-    lblPU->caption = MoneyText(price);
-    lblMontant->caption = MoneyText(amount);
+    const MeterConsumption m = MeterConsumptionOf(shifts);
+    m_groupMeters.append(m);
+    m_allMeters.append(m);
+    lblQte->caption = FormatIntAmount(m.total);
+    lblPU->caption = MoneyText(m.price);
+    lblMontant->caption = MoneyText(m.amount);
 }
 
 void TConsumptionReport::TotGroupeBeforePrint()
 {
     lblTotGroupe->caption = QStringLiteral("TOTAL ") + m_groupLabel;
+    const MeterConsumption total = ConsumptionTotalOf(m_groupMeters);
     for (int k = 0; k < 3; ++k)
-        lblQteBrig[k]->caption = dashWhenZero(m_litres[k]);
-    lblQteTot->caption = FormatIntAmount(m_litres[0] + m_litres[1] + m_litres[2]);
-    lblPUTot->caption = MoneyText(m_price);
-    lblMontantTot->caption = MoneyText(m_amount);
+        lblQteBrig[k]->caption = dashWhenZero(total.litres[k]);
+    lblQteTot->caption = FormatIntAmount(total.total);
+    lblPUTot->caption = MoneyText(total.price);
+    lblMontantTot->caption = MoneyText(total.amount);
 }
 
 void TConsumptionReport::CloseQueries()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kernel/Amount.h"
+#include "rules/StationDay.h"
 #include "kernel/db/DataSet.h"
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
@@ -77,8 +78,6 @@ private:
     rpt::DataSetSource qGroupes;
     rpt::DataSetSource qCpt;
     QString m_groupLabel;
-    qint64 m_litres[3] = {};
-    Amount m_amount;
-    Amount m_price;
-    Amount m_general;
+    QVector<MeterConsumption> m_groupMeters;  // the group's meters printed so far
+    QVector<MeterConsumption> m_allMeters;    // every meter printed so far
 };

@@ -1,9 +1,7 @@
 #include "reports/StationReport.h"
 
-#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
-#include "kernel/db/Query.h"
 #include "reports/ReportWindow.h"
 
 namespace station_report {
@@ -88,42 +86,6 @@ Amount SumOrZero(const DataSet &ds, const QString &field)
 {
     return ds.isEmpty() ? Amount() : ds.field(field).asAmount();
 }
-
-qint64 IntOrZero(const DataSet &ds, const QString &field)
-{
-    return ds.isEmpty() ? 0 : ds.field(field).asInteger();
-}
-
-MeterDay ReadMeterDay(qint64 meterId, const QDate &day)
-{
-    Query q(DM->db(), QStringLiteral("SELECT OLD_INDEX, NEW_INDEX, QTE FROM F_INDEX WHERE ID_CPT=:ID_CPT AND DATE_IDX=:DATE_IDX "
-                                     "ORDER BY NO_TEAM"));
-    q.setParam(QStringLiteral("ID_CPT"), meterId);
-    q.setParam(QStringLiteral("DATE_IDX"), day);
-    DataSet shifts = q.open();
-    MeterDay d;
-    for (shifts.first(); !shifts.eof(); shifts.next()) {
-        if (shifts.recNo() == 0)
-            d.opening = shifts.field(QStringLiteral("OLD_INDEX")).asInteger();
-        d.litres += shifts.field(QStringLiteral("QTE")).asInteger();
-        const qint64 closing = shifts.field(QStringLiteral("NEW_INDEX")).asInteger();
-        if (closing > 0) {
-            d.read = true;
-            d.closing = closing;
-        }
-    }
-    return d;
-}
-
-qint64 LastReadingUpTo(qint64 meterId, const QDate &day)
-{
-    Query q(DM->db(), QStringLiteral("SELECT FIRST 1 NEW_INDEX FROM F_INDEX WHERE ID_CPT=:ID_CPT AND DATE_IDX<=:DATE_IDX "
-                                     "AND NEW_INDEX>0 ORDER BY DATE_IDX DESC, NO_TEAM DESC"));
-    q.setParam(QStringLiteral("ID_CPT"), meterId);
-    q.setParam(QStringLiteral("DATE_IDX"), day);
-    return IntOrZero(q.open(), QStringLiteral("NEW_INDEX"));
-}
-
 
 
 rpt::Label *Cell(rpt::Band *band, const QString &name, const QRectF &rect, Qt::Alignment alignment,

@@ -54,24 +54,8 @@ void SwitchOffAll(const rpt::Report &report, const QString &prefix, int count);
 
 // A whole number as printed in the stations' tables.
 inline QString PlainInt(qint64 v) { return QString::number(v); }
-// The first row's field as an amount or a whole number, 0 when there is no row or NULL.
+// The first row's field as an amount, 0 when there is no row or NULL.
 Amount SumOrZero(const DataSet &ds, const QString &field);
-qint64 IntOrZero(const DataSet &ds, const QString &field);
-
-// One meter's day from its shift rows: the opening index is shift 1's old index, the
-// closing index the new index of the last shift read (a new index above 0), the litres
-// those the readings counted. Shifts are taken in their order, never by the size of their
-// indexes, since a meter may roll over during the day.
-struct MeterDay {
-    bool read = false;  // at least one shift read that day
-    qint64 opening = 0;
-    qint64 closing = 0;
-    qint64 litres = 0;
-};
-MeterDay ReadMeterDay(qint64 meterId, const QDate &day);
-// The new index of the meter's last shift read on `day` or before: the next day's opening
-// index, known before that day is entered. 0 when the meter was never read.
-qint64 LastReadingUpTo(qint64 meterId, const QDate &day);
 
 
 // The grey of the heading bars and of the detailed totals.

@@ -5,22 +5,10 @@
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
 #include "reports/StationReport.h"
+#include "rules/PaymentsRegister.h"
+#include "rules/StationDay.h"
 
 using namespace station_report;
-
-namespace {
-
-// Litres of each fuel on a day: the meters' readings through their tank.
-const QString kLitres = QStringLiteral(
-    "SELECT T.ID_CARB, SUM(I.QTE) AS NB_L FROM F_INDEX I JOIN T_CPT M ON M.ID_CPT=I.ID_CPT "
-    "JOIN T_CUVE T ON T.ID_CUVE=M.ID_CUVE WHERE I.DATE_IDX=:DATE_V GROUP BY T.ID_CARB");
-
-qint64 valueOfRow(DataSet &ds, const QString &key, qint64 id, const QString &field)
-{
-    return ds.locate(key, QVariant(id)) ? ds.field(field).asInteger() : 0;
-}
-
-} // namespace
 
 TfrmRptChif_Aff::TfrmRptChif_Aff(QObject *owner) : TReportWindow(owner)
 {
@@ -110,7 +98,6 @@ void TfrmRptChif_Aff::RptChif_AffBeforePrint()
     lIndex->caption = QStringLiteral("COMPTEURS DU ") + DateToStr(DateD) + QStringLiteral(" AU ") + DateToStr(DateF);
     bdDetail->height = DayLine;
     m_day = DateD;
-    std::fill(std::begin(m_litres), std::end(m_litres), 0);
     RptChif_Aff->leftMargin = 8;
 
     m_fuels.clear();
@@ -174,45 +161,42 @@ void TfrmRptChif_Aff::bdDetailBeforePrint()
 {
     const rpt::Report &r = *RptChif_Aff;
     dbDate->caption = DateToStr(m_day);
-    Query litres(DM->db(), kLitres);
-    litres.setParam(QStringLiteral("DATE_V"), m_day);
-    DataSet l = litres.open();
-    for (int k = 1; k <= std::min<int>(int(m_fuels.size()), FuelColumns); ++k) {
-        if (!RunColumn(r, QStringLiteral("dbNbL_"), k))
-            continue;
-        const qint64 v = valueOfRow(l, QStringLiteral("ID_CARB"), m_fuels[k - 1].id, QStringLiteral("NB_L"));
-        ShowText(r, QStringLiteral("dbNbL_"), k, PlainInt(v));
-        m_litres[k - 1] += v;
-    }
+    const QHash<qint64, qint64> litres = FuelLitresOfDay(DM->db(), m_day);
+    for (int k = 1; k <= std::min<int>(int(m_fuels.size()), FuelColumns); ++k)
+        if (RunColumn(r, QStringLiteral("dbNbL_"), k))
+            ShowText(r, QStringLiteral("dbNbL_"), k, PlainInt(litres.value(m_fuels[k - 1].id)));
     // The pump's index at the end of the day: that of its last shift read.
     for (int k = 1; k <= int(m_pumps.size()); ++k)
         if (RunColumn(r, QStringLiteral("dbCpt_"), k))
-            ShowText(r, QStringLiteral("dbCpt_"), k, PlainInt(ReadMeterDay(m_pumps[k - 1], m_day).closing));
+            ShowText(r, QStringLiteral("dbCpt_"), k, PlainInt(MeterDayOf(DM->db(), m_pumps[k - 1], m_day).closing));
     m_day = m_day.addDays(1);
 }
 
 void TfrmRptChif_Aff::bdSummaryBeforePrint()
 {
     const rpt::Report &r = *RptChif_Aff;
-    Amount general;
-    for (int k = 1; k <= std::min<int>(int(m_fuels.size()), FuelColumns); ++k) {
-        if (!RunColumn(r, QStringLiteral("sNbL_"), k))
-            continue;
-        const Amount price = m_fuels[k - 1].price;
-        const Amount amount = Amount(m_litres[k - 1]) * price;
-        ShowText(r, QStringLiteral("sNbL_"), k, PlainInt(m_litres[k - 1]));
-        ShowText(r, QStringLiteral("sPU_"), k, MoneyText(price));
-        ShowText(r, QStringLiteral("sMt_"), k, MoneyText(amount));
-        general += amount;
+    // The fuels that have their column, and only those, make the general total.
+    QList<int> columns;
+    QVector<FuelPrice> shown;
+    for (int k = 1; k <= std::min<int>(int(m_fuels.size()), FuelColumns); ++k)
+        if (RunColumn(r, QStringLiteral("sNbL_"), k)) {
+            columns.append(k);
+            shown.append({m_fuels[k - 1].id, m_fuels[k - 1].price});
+        }
+    const PeriodFuelSales sales = FuelSalesOf(DM->db(), shown, DateD, DateF);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        ShowText(r, QStringLiteral("sNbL_"), columns[i], PlainInt(sales.fuels[i].litres));
+        ShowText(r, QStringLiteral("sPU_"), columns[i], MoneyText(shown[i].price));
+        ShowText(r, QStringLiteral("sMt_"), columns[i], MoneyText(sales.fuels[i].amount));
     }
-    lTotal->caption = QStringLiteral("TOTAL GENERAL : ") + MoneyText(general);
+    lTotal->caption = QStringLiteral("TOTAL GENERAL : ") + MoneyText(sales.general);
     const QDate after = DateF.addDays(1);
     lIndexJ->caption = QStringLiteral("I N D E X   D U  : ") + DateToStr(after);
     // The day after opens on the last reading entered up to the period's end, which is
     // known before that day is entered.
     for (int k = 1; k <= int(m_pumps.size()); ++k)
         if (RunColumn(r, QStringLiteral("sCpt_"), k))
-            ShowText(r, QStringLiteral("sCpt_"), k, PlainInt(LastReadingUpTo(m_pumps[k - 1], DateF)));
+            ShowText(r, QStringLiteral("sCpt_"), k, PlainInt(LastReadingUpTo(DM->db(), m_pumps[k - 1], DateF)));
 }
 
 REGISTER_REPORT("mnPrintChifAff", [](QWidget *owner, const WindowRegistry::ReportRequest &request) {

@@ -48,5 +48,4 @@ private:
     QList<Fuel> m_fuels;         // every fuel, in display order
     QList<qint64> m_pumps;       // every meter, in display order
     QDate m_day;
-    qint64 m_litres[FuelColumns] = {};
 };

@@ -11,12 +11,6 @@ using namespace station_report;
 
 namespace {
 
-// The day's readings with their meter's fuel family.
-const QString kReadingsOfFamilies = QStringLiteral(
-    "FROM F_INDEX I JOIN T_CPT M ON M.ID_CPT=I.ID_CPT JOIN T_CUVE T ON T.ID_CUVE=M.ID_CUVE "
-    "JOIN T_CARB C ON C.ID_CARB=T.ID_CARB JOIN T_FAM_CARB F ON F.ID_FAM=C.ID_FAM "
-    "WHERE I.DATE_IDX=:DATE_IDX AND I.QTE<>0 ");
-
 constexpr qreal SummaryRowsTop = 40;
 constexpr qreal DepositTop = 182;
 constexpr qreal TacTop = 236;          // the two headings of the voucher section
@@ -155,24 +149,6 @@ TfrmRptRecap_J::~TfrmRptRecap_J() = default;
 
 namespace {
 
-// Each group's amount of a statement of rows (ID_GRP_POMPISTE, then the amount).
-QMap<qint64, Amount> amountsByGroup(Query &q, const QString &field)
-{
-    QMap<qint64, Amount> out;
-    DataSet ds = q.open();
-    for (ds.first(); !ds.eof(); ds.next())
-        out[ds.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger()] += ds.field(field).asAmount();
-    return out;
-}
-
-// Rows of the groups in the order of their labels.
-template <typename Line>
-QList<Line> byLabel(QList<Line> lines)
-{
-    std::stable_sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.label < b.label; });
-    return lines;
-}
-
 void openRows(rpt::MemoryDataSource &source, qsizetype count)
 {
     QList<QStringList> rows;
@@ -191,38 +167,13 @@ void TfrmRptRecap_J::RptRecap_JBeforePrint()
     lPeriode->caption = PeriodCaption(DateJ, DateJ);
 
     // Every group that sold or paid that day: what it sold, its cash and all it handed in.
-    Query sold(DM->db(), QStringLiteral("SELECT ID_GRP_POMPISTE, SUM(QTE*P_UNIT) AS MT_R FROM F_INDEX "
-                                        "WHERE DATE_IDX=:DATE_IDX AND QTE<>0 GROUP BY ID_GRP_POMPISTE"));
-    sold.setParam(QStringLiteral("DATE_IDX"), DateJ);
-    const QMap<qint64, Amount> soldBy = amountsByGroup(sold, QStringLiteral("MT_R"));
-    Query paid(DM->db(), QStringLiteral("SELECT ID_GRP_POMPISTE, TYPE_VCR, MONTANT FROM VCR_P WHERE DATE_VCR=:DATE_VCR"));
-    paid.setParam(QStringLiteral("DATE_VCR"), DateJ);
-    QMap<qint64, Amount> paidBy, cashBy;
-    DataSet p = paid.open();
-    for (p.first(); !p.eof(); p.next()) {
-        const qint64 g = p.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger();
-        const Amount amount = p.field(QStringLiteral("MONTANT")).asAmount();
-        paidBy[g] += amount;
-        if (p.field(QStringLiteral("TYPE_VCR")).asInteger() == 0)
-            cashBy[g] += amount;
-    }
-    QList<qint64> ids = soldBy.keys() + paidBy.keys();
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    m_groups.clear();
-    for (qint64 g : ids)
-        m_groups.append({Lookups(DM->db()).AttendantGroupLabel(int(g)), soldBy.value(g), cashBy.value(g), paidBy.value(g)});
-    m_groups = byLabel(m_groups);
+    m_groups = RecapGroupsOf(DM->db(), DateJ);
     openRows(qGroupe, m_groups.size());
 
     // The families sold that day, by name, then the groups' section when there is a group.
-    Query families(DM->db(), QStringLiteral("SELECT DISTINCT F.ID_FAM, F.LIBELLE ") + kReadingsOfFamilies
-                                 + QStringLiteral("ORDER BY F.LIBELLE"));
-    families.setParam(QStringLiteral("DATE_IDX"), DateJ);
-    DataSet f = families.open();
     QList<QStringList> sections;
-    for (f.first(); !f.eof(); f.next())
-        sections.append({QStringLiteral("F"), f.field(QStringLiteral("ID_FAM")).asString(), f.field(QStringLiteral("LIBELLE")).asString()});
+    for (const auto &[id, label] : FamiliesSoldOn(DM->db(), DateJ))
+        sections.append({QStringLiteral("F"), QString::number(id), label});
     if (!m_groups.isEmpty())
         sections.append({QStringLiteral("G"), {}, {}});
     qFamille.setFields({QStringLiteral("SECTION"), QStringLiteral("ID_FAM"), QStringLiteral("LIBELLE")});
@@ -238,32 +189,24 @@ void TfrmRptRecap_J::bdFamilleBeforePrint(bool &printBand)
     if (!family)
         return;
     lFamille->caption = qFamille.text(QStringLiteral("LIBELLE")).trimmed();
-    Query q(DM->db(), QStringLiteral("SELECT I.ID_GRP_POMPISTE, SUM(I.QTE*I.P_UNIT) AS MT_R ") + kReadingsOfFamilies
-                          + QStringLiteral("AND F.ID_FAM=:ID_FAM GROUP BY I.ID_GRP_POMPISTE"));
-    q.setParam(QStringLiteral("DATE_IDX"), DateJ);
-    q.setParam(QStringLiteral("ID_FAM"), qFamille.text(QStringLiteral("ID_FAM")).toLongLong());
-    const QMap<qint64, Amount> soldBy = amountsByGroup(q, QStringLiteral("MT_R"));
-    m_sold.clear();
-    for (auto it = soldBy.cbegin(); it != soldBy.cend(); ++it)
-        m_sold.append({Lookups(DM->db()).AttendantGroupLabel(int(it.key())), it.value(), {}, {}});
-    m_sold = byLabel(m_sold);
+    m_sold = FamilySoldOn(DM->db(), DateJ, qFamille.text(QStringLiteral("ID_FAM")).toLongLong());
     openRows(qPompiste, m_sold.size());
 }
 
 void TfrmRptRecap_J::bdPompisteBeforePrint()
 {
-    const GroupLine &g = m_sold.at(qPompiste.recNo());
+    const RecapGroupLine &g = m_sold.at(qPompiste.recNo());
     dbNom->caption = g.label;
     dbVendu->caption = MoneyText(g.sold);
 }
 
 void TfrmRptRecap_J::bdGroupeBeforePrint()
 {
-    const GroupLine &g = m_groups.at(qGroupe.recNo());
+    const RecapGroupLine &g = m_groups.at(qGroupe.recNo());
     dbGrpNom->caption = g.label;
     dbMontant->caption = MoneyText(g.cash);
     dbVerse->caption = MoneyText(g.handedIn);
-    dbEcart->caption = MoneyText(g.handedIn - g.sold);
+    dbEcart->caption = MoneyText(g.difference());
 }
 
 void TfrmRptRecap_J::showSlip(int row, qint64 kind, const DataSet &slips, const QString &amountPrefix,
@@ -298,30 +241,13 @@ void TfrmRptRecap_J::showSlip(int row, qint64 kind, const DataSet &slips, const 
 void TfrmRptRecap_J::bdSummaryBeforePrint()
 {
     const rpt::Report &r = *RptRecap_J;
-    Amount cash, others;
-    Query payments(DM->db(), QStringLiteral("SELECT TYPE_VCR, MONTANT FROM VCR_P WHERE DATE_VCR=:DATE_VCR"));
-    payments.setParam(QStringLiteral("DATE_VCR"), DateJ);
-    DataSet p = payments.open();
-    for (p.first(); !p.eof(); p.next())
-        (p.field(QStringLiteral("TYPE_VCR")).asInteger() == 0 ? cash : others) += p.field(QStringLiteral("MONTANT")).asAmount();
-
-    auto sumOfDay = [&](const QString &sql, const QString &param, const QString &field) {
-        Query q(DM->db(), sql);
-        q.setParam(param, DateJ);
-        return SumOrZero(q.open(), field);
-    };
-    const Amount customers = sumOfDay(QStringLiteral("SELECT SUM(MONTANT) AS TOT_VCR FROM FVCR WHERE DATE_VCR=:DATE_VCR"),
-                                      QStringLiteral("DATE_VCR"), QStringLiteral("TOT_VCR"));
-    const Amount expenses = sumOfDay(QStringLiteral("SELECT SUM(MONTANT) AS TOT_DEP FROM FDEP WHERE DATE_DEP=:DATE_DEP"),
-                                     QStringLiteral("DATE_DEP"), QStringLiteral("TOT_DEP"));
-    const Amount gross = sumOfDay(QStringLiteral("SELECT SUM(QTE*P_UNIT) AS MT_BRUT FROM F_INDEX WHERE DATE_IDX=:DATE_IDX"),
-                                  QStringLiteral("DATE_IDX"), QStringLiteral("MT_BRUT"));
-    lBrut->caption = MoneyText(gross);
-    lEspeces->caption = MoneyText(cash);
-    lAutresPompistes->caption = MoneyText(others);
-    lClients->caption = MoneyText(customers);
-    lDepenses->caption = MoneyText(expenses);
-    lNette->caption = MoneyText(cash + customers - expenses);
+    const DayMoney money = DayMoneyOf(DM->db(), DateJ);
+    lBrut->caption = MoneyText(money.gross);
+    lEspeces->caption = MoneyText(money.cash);
+    lAutresPompistes->caption = MoneyText(money.others);
+    lClients->caption = MoneyText(money.customers);
+    lDepenses->caption = MoneyText(money.expenses);
+    lNette->caption = MoneyText(money.net());
 
     Query deposit(DM->db(), QStringLiteral("SELECT NO_RECU, DEPOSITAIRE,        LIBELLE, MONTANT FROM FDEPOT_BNQ A "
                                            "LEFT JOIN T_BNQ B ON A.ID_BNQ=B.ID_BNQ WHERE DATE_DEPOT=:DATE_DEPOT"));

@@ -8,6 +8,7 @@
 #include "kernel/db/DataSet.h"
 #include "platform/report/ReportData.h"
 #include "reports/ReportWindow.h"
+#include "rules/PaymentsRegister.h"
 
 #include <QDate>
 
@@ -47,16 +48,11 @@ public:
     void RptRecap_JAfterPrint();
 
 private:
-    // A group's line: its label and the amounts it shows.
-    struct GroupLine {
-        QString label;
-        Amount sold, cash, handedIn;
-    };
     rpt::MemoryDataSource qFamille;  // SECTION "F" (a family) or "G" (the groups), ID_FAM, LIBELLE
     rpt::MemoryDataSource qPompiste;
     rpt::MemoryDataSource qGroupe;
-    QList<GroupLine> m_sold;    // the family's groups, as qPompiste's rows
-    QList<GroupLine> m_groups;  // every group of the day, as qGroupe's rows
+    QVector<RecapGroupLine> m_sold;    // the family's groups, as qPompiste's rows
+    QVector<RecapGroupLine> m_groups;  // every group of the day, as qGroupe's rows
     void showSlip(int row, qint64 kind, const DataSet &slips, const QString &amountPrefix, const QString &numberPrefix,
                   const QString &datePrefix, const QString &countPrefix);
 };

@@ -3,7 +3,6 @@
 
 #include "ui/DataModule.h"
 #include "forms/WindowRegistry.h"
-#include "kernel/db/Query.h"
 
 using namespace station_report;
 
@@ -32,7 +31,6 @@ TfrmRptRecette_J::TfrmRptRecette_J(QObject *owner) : TReportWindow(owner)
                  {"lblEcartCol", QStringLiteral("Ecart "), colX(2), kColW}},
                 Qt::white);
 
-    qGrp.open(DataSet());
     r.dataSource = &qGrp;
     bdDetail = r.addBand(rpt::BandKind::Detail, QStringLiteral("bdDetail"), 24);
     bdDetail->frame.sides = Qt::BottomEdge;
@@ -54,50 +52,31 @@ TfrmRptRecette_J::TfrmRptRecette_J(QObject *owner) : TReportWindow(owner)
     bdTitle->BeforePrint = [this](rpt::Band &, bool &) { FillHeading(heading, DateD, lastDay()); };
     bdDetail->BeforePrint = [this](rpt::Band &, bool &) { bdDetailBeforePrint(); };
     bdSummary->BeforePrint = [this](rpt::Band &, bool &) {
-        lblTotTheo->caption = MoneyText(m_theo);
-        lblTotReel->caption = MoneyText(m_reel);
-        lblTotEcart->caption = MoneyText(m_ecart);
+        lblTotTheo->caption = MoneyText(m_takings.total.sales);
+        lblTotReel->caption = MoneyText(m_takings.total.payments);
+        lblTotEcart->caption = MoneyText(m_takings.total.difference());
     };
-    r.AfterPrint = r.AfterPreview = [this](rpt::Report &) { qGrp.open(DataSet()); };
+    r.AfterPrint = r.AfterPreview = [this](rpt::Report &) { qGrp.clear(); };
 }
 
 void TfrmRptRecette_J::RptRecette_JBeforePrint()
 {
-    m_theo = m_reel = m_ecart = Amount();
     // Every figure is of the period the heading names (one day from the index window).
-    // A group that only handed money in is listed too: the money it brought belongs in the
-    // takings and in their total.
-    Query q(DM->db(), QStringLiteral("SELECT ID_GRP_POMPISTE FROM F_INDEX WHERE (QTE <> 0) AND "
-                                     "      (DATE_IDX BETWEEN :DATE_D AND :DATE_F) "
-                                     "UNION SELECT ID_GRP_POMPISTE FROM VCR_P WHERE DATE_VCR BETWEEN :DATE_D AND :DATE_F "
-                                     "ORDER BY 1"));
-    q.setParam(QStringLiteral("DATE_D"), DateD);
-    q.setParam(QStringLiteral("DATE_F"), lastDay());
-    qGrp.open(q.open());
+    m_takings = TakingsOf(DM->db(), DateD, lastDay());
+    QList<QStringList> rows;
+    for (const GroupTakings &g : m_takings.groups)
+        rows.append({QString::number(g.group)});
+    qGrp.setFields({QStringLiteral("ID_GRP_POMPISTE")});
+    qGrp.setRows(rows);
 }
 
 void TfrmRptRecette_J::bdDetailBeforePrint()
 {
-    const qint64 group = qGrp.dataSet().field(QStringLiteral("ID_GRP_POMPISTE")).asInteger();
-    lblGrp->caption = Lookups(DM->db()).AttendantGroupLabel(int(group));
-
-    Query paid(DM->db(), QStringLiteral("SELECT SUM(MONTANT) AS TOT_VCR FROM VCR_P WHERE (ID_GRP_POMPISTE=:ID_GRP) AND "
-                                        "      (DATE_VCR BETWEEN :DATE_D AND :DATE_F)"));
-    Query sold(DM->db(), QStringLiteral("SELECT SUM(QTE * P_UNIT) AS TOT_IDX FROM F_INDEX WHERE ID_GRP_POMPISTE=:ID_GRP AND "
-                                        "      (DATE_IDX BETWEEN :DATE_D AND :DATE_F)"));
-    for (Query *q : {&paid, &sold}) {
-        q->setParam(QStringLiteral("ID_GRP"), group);
-        q->setParam(QStringLiteral("DATE_D"), DateD);
-        q->setParam(QStringLiteral("DATE_F"), lastDay());
-    }
-    const Amount reel = paid.open().field(QStringLiteral("TOT_VCR")).asAmount();
-    const Amount theo = sold.open().field(QStringLiteral("TOT_IDX")).asAmount();
-    lblTheo->caption = MoneyText(theo);
-    lblReel->caption = MoneyText(reel);
-    lblEcart->caption = MoneyText(theo - reel);
-    m_theo += theo;
-    m_reel += reel;
-    m_ecart += theo - reel;
+    const GroupTakings &g = m_takings.groups.at(qGrp.recNo());
+    lblGrp->caption = Lookups(DM->db()).AttendantGroupLabel(int(g.group));
+    lblTheo->caption = MoneyText(g.figures.sales);
+    lblReel->caption = MoneyText(g.figures.payments);
+    lblEcart->caption = MoneyText(g.figures.difference());
 }
 
 REGISTER_REPORT("mnPrintRecette_J", [](QWidget *owner, const WindowRegistry::ReportRequest &r) {

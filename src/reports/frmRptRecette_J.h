@@ -3,10 +3,10 @@
 // totals.
 #pragma once
 
-#include "kernel/Amount.h"
-#include "platform/report/DataSetSource.h"
+#include "platform/report/ReportData.h"
 #include "reports/ReportWindow.h"
 #include "reports/StationReport.h"
+#include "rules/PaymentsRegister.h"
 
 class TfrmRptRecette_J : public TReportWindow {
     Q_OBJECT
@@ -30,6 +30,6 @@ private:
     void bdDetailBeforePrint();
     QDate lastDay() const { return DateF.isValid() ? DateF : DateD; }
 
-    rpt::DataSetSource qGrp;
-    Amount m_theo, m_reel, m_ecart;
+    rpt::MemoryDataSource qGrp;
+    PeriodTakings m_takings;
 };

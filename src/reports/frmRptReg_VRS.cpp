@@ -201,10 +201,8 @@ void TfrmRptReg_VRS::layOutPumps()
 {
     const rpt::Report &r = *RptReg_VRS;
     // The pumps are the meters, grouped by the fuel of their tank.
-    DataSet pumps = Query(DM->db(), QStringLiteral("SELECT M.ID_CPT AS ID_POMPE, T.ID_CARB, M.LIBELLE FROM T_CPT M "
-                                                   "LEFT JOIN T_CUVE T ON T.ID_CUVE=M.ID_CUVE ORDER BY T.ID_CARB, M.NO_ORD"))
-                        .open();
-    const int count = pumps.recordCount();
+    const QVector<PumpDay> pumps = PumpsDayOf(DM->db(), DateJ);
+    const int count = int(pumps.size());
     for (int i = 1; i < PumpRows; ++i)
         SwitchOn(r, QStringLiteral("lH_"), i, count > i);
     eFrame->rect.moveLeft(1);
@@ -213,31 +211,21 @@ void TfrmRptReg_VRS::layOutPumps()
         s->rect.setHeight(count * PumpRow + 40);
     vRule_2->rect.setHeight(count * PumpRow + 20);
 
-    qint64 groupLitres = 0;
-    int groupRows = 0;
-    int i = 0;
-    for (pumps.first(); !pumps.eof(); pumps.next()) {
-        ++i;
-        const QVariant fuel = pumps.field(QStringLiteral("ID_CARB")).value();
-        const MeterDay day = ReadMeterDay(pumps.field(QStringLiteral("ID_POMPE")).asInteger(), DateJ);
-        const qint64 litres = day.read ? day.litres : 0;
-        groupLitres += litres;
-        ++groupRows;
-        const bool last = i == count || pumps.fieldAt(pumps.recNo() + 1, QStringLiteral("ID_CARB")).value() != fuel;
+    for (int i = 1; i <= count; ++i) {
+        const PumpDay &pump = pumps[i - 1];
+        const bool last = pump.fuelLitres.has_value();
         if (auto *rule = RunColumn<rpt::Shape>(r, QStringLiteral("lH_"), i)) {
             rule->enabled = true;
             rule->pen.setWidth(last ? 3 : 1);
             rule->rect.setWidth(last ? ThickWidth : ThinWidth);
         }
-        if (last) {
-            if (rpt::Label *t = ShowText(r, QStringLiteral("lVenteT_"), i, PlainInt(groupLitres)))
-                t->rect.moveTop(RowsTop + (i - 1) * PumpRow + 5 - (groupRows - 1) * PumpRow / 2);
-            groupLitres = 0;
-            groupRows = 0;
-        }
-        ShowText(r, QStringLiteral("lCpt_"), i, pumps.field(QStringLiteral("LIBELLE")).asString().trimmed());
-        ShowText(r, QStringLiteral("lOpen_"), i, day.read ? PlainInt(day.opening) : QStringLiteral("-"));
-        ShowText(r, QStringLiteral("lClose_"), i, day.read ? PlainInt(day.closing) : QStringLiteral("-"));
+        if (last)
+            if (rpt::Label *t = ShowText(r, QStringLiteral("lVenteT_"), i, PlainInt(*pump.fuelLitres)))
+                t->rect.moveTop(RowsTop + (i - 1) * PumpRow + 5 - (pump.fuelPumps - 1) * PumpRow / 2);
+        const qint64 litres = pump.litres();
+        ShowText(r, QStringLiteral("lCpt_"), i, pump.label.trimmed());
+        ShowText(r, QStringLiteral("lOpen_"), i, pump.day.read ? PlainInt(pump.day.opening) : QStringLiteral("-"));
+        ShowText(r, QStringLiteral("lClose_"), i, pump.day.read ? PlainInt(pump.day.closing) : QStringLiteral("-"));
         ShowText(r, QStringLiteral("lVente_"), i, litres == 0 ? QStringLiteral("-") : PlainInt(litres));
     }
 }

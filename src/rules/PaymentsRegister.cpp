@@ -7,6 +7,9 @@
 
 #include "kernel/db/Query.h"
 
+#include <QMap>
+
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -140,5 +143,151 @@ FuelDayStock FuelDayStockOf(Database &db, qint64 fuelId, const QDate &day, int e
     // The stock at the end of the day as the stock card counts it: the day's adjustments
     // included.
     s.closing = stock.FuelStockAt(int(fuelId), day, exerciseYear);
+    return s;
+}
+
+namespace {
+
+// Lines of the groups in the order of their labels.
+QVector<RecapGroupLine> byLabel(QVector<RecapGroupLine> lines)
+{
+    std::stable_sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.label < b.label; });
+    return lines;
+}
+
+// The day's readings with their meter's fuel family.
+const QString ReadingsOfFamilies = QStringLiteral(
+    "FROM F_INDEX I JOIN T_CPT M ON M.ID_CPT=I.ID_CPT JOIN T_CUVE T ON T.ID_CUVE=M.ID_CUVE "
+    "JOIN T_CARB C ON C.ID_CARB=T.ID_CARB JOIN T_FAM_CARB F ON F.ID_FAM=C.ID_FAM "
+    "WHERE I.DATE_IDX=:DATE_IDX AND I.QTE<>0 ");
+
+// Each group's amount of rows (ID_GRP_POMPISTE, then the amount).
+QMap<qint64, Amount> amountsByGroup(DataSet ds, const QString &field)
+{
+    QMap<qint64, Amount> out;
+    for (ds.first(); !ds.eof(); ds.next())
+        out[ds.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger()] += ds.field(field).asAmount();
+    return out;
+}
+
+} // namespace
+
+QVector<RecapGroupLine> RecapGroupsOf(Database &db, const QDate &day)
+{
+    const QMap<qint64, Amount> soldBy =
+        amountsByGroup(read(db, QStringLiteral("SELECT ID_GRP_POMPISTE, SUM(QTE*P_UNIT) AS MT_R FROM F_INDEX "
+                                               "WHERE DATE_IDX=:DATE_IDX AND QTE<>0 GROUP BY ID_GRP_POMPISTE"),
+                            {{"DATE_IDX", day}}),
+                       QStringLiteral("MT_R"));
+    DataSet p = read(db, QStringLiteral("SELECT ID_GRP_POMPISTE, TYPE_VCR, MONTANT FROM VCR_P WHERE DATE_VCR=:DATE_VCR"),
+                     {{"DATE_VCR", day}});
+    QMap<qint64, Amount> paidBy, cashBy;
+    for (p.first(); !p.eof(); p.next()) {
+        const qint64 g = p.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger();
+        const Amount amount = p.field(QStringLiteral("MONTANT")).asAmount();
+        paidBy[g] += amount;
+        if (p.field(QStringLiteral("TYPE_VCR")).asInteger() == pkCash)
+            cashBy[g] += amount;
+    }
+    QList<qint64> ids = soldBy.keys() + paidBy.keys();
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    Lookups lookups(db);
+    QVector<RecapGroupLine> lines;
+    for (qint64 g : ids)
+        lines.append({g, lookups.AttendantGroupLabel(int(g)), soldBy.value(g), cashBy.value(g), paidBy.value(g)});
+    return byLabel(lines);
+}
+
+QVector<std::pair<qint64, QString>> FamiliesSoldOn(Database &db, const QDate &day)
+{
+    DataSet f = read(db, QStringLiteral("SELECT DISTINCT F.ID_FAM, F.LIBELLE ") + ReadingsOfFamilies + QStringLiteral("ORDER BY F.LIBELLE"),
+                     {{"DATE_IDX", day}});
+    QVector<std::pair<qint64, QString>> families;
+    for (f.first(); !f.eof(); f.next())
+        families.append({f.field(QStringLiteral("ID_FAM")).asInteger(), f.field(QStringLiteral("LIBELLE")).asString()});
+    return families;
+}
+
+QVector<RecapGroupLine> FamilySoldOn(Database &db, const QDate &day, qint64 family)
+{
+    const QMap<qint64, Amount> soldBy =
+        amountsByGroup(read(db, QStringLiteral("SELECT I.ID_GRP_POMPISTE, SUM(I.QTE*I.P_UNIT) AS MT_R ") + ReadingsOfFamilies
+                                    + QStringLiteral("AND F.ID_FAM=:ID_FAM GROUP BY I.ID_GRP_POMPISTE"),
+                                {{"DATE_IDX", day}, {"ID_FAM", family}}),
+                       QStringLiteral("MT_R"));
+    Lookups lookups(db);
+    QVector<RecapGroupLine> lines;
+    for (auto it = soldBy.cbegin(); it != soldBy.cend(); ++it)
+        lines.append({it.key(), lookups.AttendantGroupLabel(int(it.key())), it.value(), {}, {}});
+    return byLabel(lines);
+}
+
+DayMoney DayMoneyOf(Database &db, const QDate &day)
+{
+    DayMoney m;
+    DataSet p = read(db, QStringLiteral("SELECT TYPE_VCR, MONTANT FROM VCR_P WHERE DATE_VCR=:DATE_VCR"), {{"DATE_VCR", day}});
+    for (p.first(); !p.eof(); p.next())
+        (p.field(QStringLiteral("TYPE_VCR")).asInteger() == pkCash ? m.cash : m.others) += p.field(QStringLiteral("MONTANT")).asAmount();
+    auto sumOfDay = [&](const QString &sql, const char *param) {
+        DataSet ds = read(db, sql, {{param, day}});
+        return ds.isEmpty() ? Amount() : ds.fieldAt(0, QStringLiteral("T")).asAmount();
+    };
+    m.customers = sumOfDay(QStringLiteral("SELECT SUM(MONTANT) AS T FROM FVCR WHERE DATE_VCR=:DATE_VCR"), "DATE_VCR");
+    m.expenses = sumOfDay(QStringLiteral("SELECT SUM(MONTANT) AS T FROM FDEP WHERE DATE_DEP=:DATE_DEP"), "DATE_DEP");
+    m.gross = sumOfDay(QStringLiteral("SELECT SUM(QTE*P_UNIT) AS T FROM F_INDEX WHERE DATE_IDX=:DATE_IDX"), "DATE_IDX");
+    return m;
+}
+
+PeriodTakings TakingsOf(Database &db, const QDate &from, const QDate &to)
+{
+    // A group that only handed money in is listed too: the money it brought belongs in the
+    // takings and in their total.
+    DataSet groups = read(db, QStringLiteral("SELECT ID_GRP_POMPISTE FROM F_INDEX WHERE (QTE <> 0) AND "
+                                             "      (DATE_IDX BETWEEN :DATE_D AND :DATE_F) "
+                                             "UNION SELECT ID_GRP_POMPISTE FROM VCR_P WHERE DATE_VCR BETWEEN :DATE_D AND :DATE_F "
+                                             "ORDER BY 1"),
+                          {{"DATE_D", from}, {"DATE_F", to}});
+    PeriodTakings t;
+    for (groups.first(); !groups.eof(); groups.next()) {
+        const qint64 group = groups.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger();
+        auto sum = [&](const QString &sql) {
+            return read(db, sql, {{"ID_GRP", group}, {"DATE_D", from}, {"DATE_F", to}}).field(QStringLiteral("T")).asAmount();
+        };
+        const DayFigures f{sum(QStringLiteral("SELECT SUM(QTE * P_UNIT) AS T FROM F_INDEX WHERE ID_GRP_POMPISTE=:ID_GRP AND "
+                                              "      (DATE_IDX BETWEEN :DATE_D AND :DATE_F)")),
+                           sum(QStringLiteral("SELECT SUM(MONTANT) AS T FROM VCR_P WHERE (ID_GRP_POMPISTE=:ID_GRP) AND "
+                                              "      (DATE_VCR BETWEEN :DATE_D AND :DATE_F)"))};
+        t.groups.append({group, f});
+        t.total.sales += f.sales;
+        t.total.payments += f.payments;
+    }
+    return t;
+}
+
+QHash<qint64, qint64> FuelLitresOfDay(Database &db, const QDate &day)
+{
+    DataSet l = read(db, QStringLiteral("SELECT T.ID_CARB, SUM(I.QTE) AS NB_L FROM F_INDEX I JOIN T_CPT M ON M.ID_CPT=I.ID_CPT "
+                                        "JOIN T_CUVE T ON T.ID_CUVE=M.ID_CUVE WHERE I.DATE_IDX=:DATE_V GROUP BY T.ID_CARB"),
+                     {{"DATE_V", day}});
+    QHash<qint64, qint64> litres;
+    for (l.first(); !l.eof(); l.next())
+        litres.insert(l.field(QStringLiteral("ID_CARB")).asInteger(), l.field(QStringLiteral("NB_L")).asInteger());
+    return litres;
+}
+
+PeriodFuelSales FuelSalesOf(Database &db, const QVector<FuelPrice> &fuels, const QDate &from, const QDate &to)
+{
+    PeriodFuelSales s;
+    s.fuels.resize(fuels.size());
+    for (QDate day = from; day <= to; day = day.addDays(1)) {
+        const QHash<qint64, qint64> litres = FuelLitresOfDay(db, day);
+        for (qsizetype k = 0; k < fuels.size(); ++k)
+            s.fuels[k].litres += litres.value(fuels[k].fuel);
+    }
+    for (qsizetype k = 0; k < fuels.size(); ++k) {
+        s.fuels[k].amount = Amount(s.fuels[k].litres) * fuels[k].price;
+        s.general += s.fuels[k].amount;
+    }
     return s;
 }

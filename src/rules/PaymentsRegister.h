@@ -11,10 +11,12 @@
 #include "rules/StationDay.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <array>
 #include <optional>
+#include <utility>
 
 class Database;
 
@@ -75,3 +77,58 @@ struct FuelDayStock {
     qint64 opening = 0, delivered = 0, sold = 0, closing = 0;
 };
 FuelDayStock FuelDayStockOf(Database &db, qint64 fuelId, const QDate &day, int exerciseYear);
+
+// The day's recap: a group's line, what it sold (its readings at their price), the cash it
+// handed in and all it handed in, and how much more it handed in than it sold.
+struct RecapGroupLine {
+    qint64 group = -1;
+    QString label;  // the group's attendants
+    Amount sold, cash, handedIn;
+    Amount difference() const { return handedIn - sold; }
+};
+// Every group that sold (a reading of some litres) or handed in that day, in the order of
+// their labels (by number where two read the same).
+QVector<RecapGroupLine> RecapGroupsOf(Database &db, const QDate &day);
+// The fuel families sold that day (a reading of some litres), by name: id and name.
+QVector<std::pair<qint64, QString>> FamiliesSoldOn(Database &db, const QDate &day);
+// What each group sold of a family that day (`sold` only), in the order of their labels.
+QVector<RecapGroupLine> FamilySoldOn(Database &db, const QDate &day, qint64 family);
+// The day's money: the readings' gross amount, the groups' cash and their other payments,
+// the customers' payments and the expenses; what is left of it in cash.
+struct DayMoney {
+    Amount gross, cash, others, customers, expenses;
+    Amount net() const { return cash + customers - expenses; }
+};
+DayMoney DayMoneyOf(Database &db, const QDate &day);
+
+// The takings of the attendant groups over a period: for each group that sold or handed
+// in, by number, the amount of its readings (`sales`) against what it handed in
+// (`payments`), and the same of them all.
+struct GroupTakings {
+    qint64 group = -1;
+    DayFigures figures;
+};
+struct PeriodTakings {
+    QVector<GroupTakings> groups;
+    DayFigures total;
+};
+PeriodTakings TakingsOf(Database &db, const QDate &from, const QDate &to);
+
+// The turnover print: each fuel's whole litres of a day, read through its meters' tanks (a
+// fuel not sold that day has none).
+QHash<qint64, qint64> FuelLitresOfDay(Database &db, const QDate &day);
+// The fuels the print shows, each at its sale price: their litres over the period (each
+// day's whole litres added up), their amount at that price, and the general total of them.
+struct FuelPrice {
+    qint64 fuel = -1;
+    Amount price;
+};
+struct FuelSales {
+    qint64 litres = 0;
+    Amount amount;
+};
+struct PeriodFuelSales {
+    QVector<FuelSales> fuels;  // in the order of the fuels given
+    Amount general;
+};
+PeriodFuelSales FuelSalesOf(Database &db, const QVector<FuelPrice> &fuels, const QDate &from, const QDate &to);

@@ -491,3 +491,118 @@ DayFigures StationDay::GroupFigures(int group) const
                                  "      (DATE_VCR=:DAY)"),
                   group)};
 }
+
+std::array<StationDay::KindTotal, PaymentKinds> StationDay::PaymentTotals(const QList<GroupPayment> &payments)
+{
+    std::array<KindTotal, PaymentKinds> totals{};
+    for (const GroupPayment &p : payments) {
+        if (p.kind < 0 || p.kind >= PaymentKinds)
+            continue;
+        KindTotal &t = totals[p.kind];
+        t.total += p.amount;
+        if (p.kind != pkVoucher)
+            ++t.count;
+        else if (p.particulars)
+            t.count += p.count;
+    }
+    return totals;
+}
+
+// ---------------------------------------------------------------------------------------
+// A meter's figures
+
+namespace {
+
+// The rows of a meter's readings `sql` selects, up to or on a day (:ID_CPT, :DATE_IDX).
+DataSet MeterRows(Database &db, const QString &sql, qint64 meter, const QDate &day)
+{
+    Query q(db, sql);
+    q.setParam(QStringLiteral("ID_CPT"), meter);
+    q.setParam(QStringLiteral("DATE_IDX"), day);
+    return q.open();
+}
+
+} // namespace
+
+MeterDay MeterDayOf(Database &db, qint64 meter, const QDate &day)
+{
+    DataSet shifts = MeterRows(db, QStringLiteral("SELECT OLD_INDEX, NEW_INDEX, QTE FROM F_INDEX WHERE ID_CPT=:ID_CPT AND "
+                                                  "DATE_IDX=:DATE_IDX ORDER BY NO_TEAM"),
+                               meter, day);
+    MeterDay d;
+    for (shifts.first(); !shifts.eof(); shifts.next()) {
+        if (shifts.recNo() == 0)
+            d.opening = shifts.field(QStringLiteral("OLD_INDEX")).asInteger();
+        d.litres += shifts.field(QStringLiteral("QTE")).asInteger();
+        const qint64 closing = shifts.field(QStringLiteral("NEW_INDEX")).asInteger();
+        if (closing > 0) {
+            d.read = true;
+            d.closing = closing;
+        }
+    }
+    return d;
+}
+
+qint64 LastReadingUpTo(Database &db, qint64 meter, const QDate &day)
+{
+    const DataSet ds = MeterRows(db, QStringLiteral("SELECT FIRST 1 NEW_INDEX FROM F_INDEX WHERE ID_CPT=:ID_CPT AND "
+                                                    "DATE_IDX<=:DATE_IDX AND NEW_INDEX>0 ORDER BY DATE_IDX DESC, NO_TEAM DESC"),
+                                 meter, day);
+    return ds.isEmpty() ? 0 : ds.field(QStringLiteral("NEW_INDEX")).asInteger();
+}
+
+QVector<PumpDay> PumpsDayOf(Database &db, const QDate &day)
+{
+    DataSet meters = Query(db, QStringLiteral("SELECT M.ID_CPT, T.ID_CARB, M.LIBELLE FROM T_CPT M "
+                                              "LEFT JOIN T_CUVE T ON T.ID_CUVE=M.ID_CUVE ORDER BY T.ID_CARB, M.NO_ORD"))
+                         .open();
+    QVector<PumpDay> pumps;
+    qint64 fuelLitres = 0;
+    int fuelPumps = 0;
+    for (meters.first(); !meters.eof(); meters.next()) {
+        PumpDay p;
+        p.meter = meters.field(QStringLiteral("ID_CPT")).asInteger();
+        p.label = meters.field(QStringLiteral("LIBELLE")).asString();
+        p.day = MeterDayOf(db, p.meter, day);
+        fuelLitres += p.litres();
+        ++fuelPumps;
+        // A meter without tank or fuel stands with the others that have none.
+        const QVariant fuel = meters.field(QStringLiteral("ID_CARB")).value();
+        const int next = meters.recNo() + 1;
+        if (next >= meters.recordCount() || meters.fieldAt(next, QStringLiteral("ID_CARB")).value() != fuel) {
+            p.fuelLitres = fuelLitres;
+            p.fuelPumps = fuelPumps;
+            fuelLitres = 0;
+            fuelPumps = 0;
+        }
+        pumps.append(p);
+    }
+    return pumps;
+}
+
+MeterConsumption MeterConsumptionOf(const std::array<QVector<ShiftRead>, 3> &shifts)
+{
+    MeterConsumption m;
+    for (int k = 0; k < 3; ++k)
+        for (const ShiftRead &r : shifts[k]) {
+            const qint64 litres = StationDay::ShiftLitres(r.oldReading, r.newReading);
+            m.litres[k] += litres;
+            m.total += litres;
+            m.amount += Amount(litres) * r.price;
+            m.price = r.price;
+        }
+    return m;
+}
+
+MeterConsumption ConsumptionTotalOf(const QVector<MeterConsumption> &meters)
+{
+    MeterConsumption total;
+    for (const MeterConsumption &m : meters) {
+        for (int k = 0; k < 3; ++k)
+            total.litres[k] += m.litres[k];
+        total.total += m.total;
+        total.amount += m.amount;
+        total.price = m.price;
+    }
+    return total;
+}

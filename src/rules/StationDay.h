@@ -23,7 +23,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 class Database;
@@ -162,6 +164,14 @@ public:
     UnitOutcome SavePayments(const Stamp &stamp, int group, const QList<GroupPayment> &payments);
     // What a save compares of a stored payment's row (its particulars aside).
     static const QStringList PaymentColumns;
+    // What the payments page shows under each kind's grid: the total of its payments and
+    // their count; for vouchers the count is of the vouchers handed in (the payments whose
+    // particulars were found), not of the payments. A kind beyond the five counts nowhere.
+    struct KindTotal {
+        Amount total;
+        qint64 count = 0;
+    };
+    static std::array<KindTotal, PaymentKinds> PaymentTotals(const QList<GroupPayment> &payments);
     // Deletes a stored payment with its particulars, if any; a payment another station
     // deleted meanwhile, or changed from what the deleting window read of PaymentColumns
     // (`asRead`), refuses it. No commit.
@@ -186,3 +196,55 @@ private:
     Database &m_db;
     QDate m_day;
 };
+
+// ---- A meter's figures as the station's prints show them
+
+// One meter's day from its shift rows: the opening reading is shift 1's old reading, the
+// closing reading the new reading of the last shift read (a new reading above 0), the
+// litres those the readings counted. Shifts are taken in their order, never by the size of
+// their readings, since a meter may roll over during the day.
+struct MeterDay {
+    bool read = false;  // at least one shift read that day
+    qint64 opening = 0;
+    qint64 closing = 0;
+    qint64 litres = 0;
+};
+MeterDay MeterDayOf(Database &db, qint64 meter, const QDate &day);
+// The new reading of the meter's last shift read on `day` or before: the next day's
+// opening reading, known before that day is entered. 0 when the meter was never read.
+qint64 LastReadingUpTo(Database &db, qint64 meter, const QDate &day);
+
+// The meters of the payments register, by the fuel of their tank then in their order, each
+// with its day; the last meter of a fuel carries the fuel's litres of the day and how many
+// meters it has.
+struct PumpDay {
+    qint64 meter = -1;
+    QString label;
+    MeterDay day;
+    std::optional<qint64> fuelLitres;  // on the last meter of its fuel only
+    int fuelPumps = 0;                 // idem
+    // The litres the meter sold that day: none while it was not read.
+    qint64 litres() const { return day.read ? day.litres : 0; }
+};
+QVector<PumpDay> PumpsDayOf(Database &db, const QDate &day);
+
+// The fuel consumption prints: a meter's readings of one shift over the period, in the
+// order of their days, each with the price it was sold at.
+struct ShiftRead {
+    qint64 oldReading = 0;
+    qint64 newReading = 0;
+    Amount price;
+};
+// A meter's consumption over the period: the whole litres of each shift (ShiftLitres of each
+// reading, added up), their sum, the amount (each reading's litres at its own price) and
+// the price of the last reading read (0 when none).
+struct MeterConsumption {
+    std::array<qint64, 3> litres{};
+    qint64 total = 0;
+    Amount price;
+    Amount amount;
+};
+MeterConsumption MeterConsumptionOf(const std::array<QVector<ShiftRead>, 3> &shifts);
+// Meters taken together (a group's line, the general total): the litres of each shift and
+// their sum, the amount, and the price of the last meter (0 when there is none).
+MeterConsumption ConsumptionTotalOf(const QVector<MeterConsumption> &meters);

@@ -448,14 +448,12 @@ void TIndexPaymentsPage::LoadPayments(const QList<int> &kinds)
             it = cache.insert(id, (Lookups(DM->db()).*lookup)(int(id)).trimmed());
         return *it;
     };
-    for (const GroupPayment &p : StationDay(DM->db(), Day).GroupPayments(CurrentGroup())) {
+    const QList<GroupPayment> payments = StationDay(DM->db(), Day).GroupPayments(CurrentGroup());
+    for (const GroupPayment &p : payments) {
         const int kind = p.kind;
         if (kind < 0 || kind > 4 || !kinds.contains(kind))
             continue;
         PaymentGrid &g = Payments[kind];
-        g.total += p.amount;
-        if (kind != vtTac)
-            ++g.count;
         const int row = g.nextRow;
         if (row > g.rows)
             continue;  // more payments than rows: counted, not shown
@@ -475,10 +473,12 @@ void TIndexPaymentsPage::LoadPayments(const QList<int> &kinds)
             SetCell(kind, row, 4, QString::number(p.voucher));
             SetCell(kind, row, 0, label(voucherLabels, p.voucher, &Lookups::VoucherKindLabel));
             SetCell(kind, row, 2, QString::number(p.count));
-            g.count += p.count;
         }
     }
+    const auto totals = StationDay::PaymentTotals(payments);
     for (int kind : kinds) {
+        Payments[kind].total = totals[kind].total;
+        Payments[kind].count = totals[kind].count;
         SetGridRow(kind, 1, 0);
         ShowPaymentTotals(kind);
     }
