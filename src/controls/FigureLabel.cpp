@@ -1,4 +1,5 @@
 #include "controls/FigureLabel.h"
+#include "ui/FigureColumns.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -16,22 +17,13 @@ void TFigureLabel::setWidestText(const QString &widest)
 int TFigureLabel::widestWidth() const
 {
     const QFontMetrics fm = fontMetrics();
-    // Digits are not equally wide in every font: the widest one stands for all of them.
-    QChar widestDigit = u'0';
-    for (char16_t d = u'1'; d <= u'9'; ++d)
-        if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(widestDigit))
-            widestDigit = QChar(d);
-    QString text = m_widest;
-    for (QChar &c : text)
-        if (c.isDigit())
-            c = widestDigit;
     // As QLabel counts it: without an indent of its own, a framed label keeps half an "x"
     // on the side it is aligned to.
     int indent = this->indent();
     if (indent < 0)
         indent = frameWidth() > 0 ? fm.horizontalAdvance(u'x') / 2 : 0;
     const int around = width() - contentsRect().width();
-    return fm.horizontalAdvance(text) + 2 * margin() + indent + around;
+    return FigureAdvance(fm, m_widest) + 2 * margin() + indent + around;
 }
 
 QSize TFigureLabel::sizeHint() const

@@ -217,6 +217,24 @@ QString DocumentLineSortTerm(const QString &field)
     return terms.value(upper, upper);
 }
 
+QString DocumentLineWidest(const QString &field)
+{
+    // A subtotal's dashes are narrower than any of these figures.
+    static const QHash<QString, QString> widest = {
+        {QStringLiteral("QTE"), WidestAmountText(ColumnDigits::Quantity)},
+        {QStringLiteral("LIB_QTE"), WidestAmountText(ColumnDigits::Quantity)},
+        {QStringLiteral("P_UNIT"), WidestAmountText(ColumnDigits::Money)},
+        {QStringLiteral("LIB_PU"), WidestAmountText(ColumnDigits::Money)},
+        {QStringLiteral("TVA"), WidestAmountText(ColumnDigits::Money)},
+        {QStringLiteral("LIB_TVA"), WidestAmountText(ColumnDigits::Money)},
+        {QStringLiteral("REMISE"), WidestAmountText(ColumnDigits::Money)},
+        {QStringLiteral("TOT_HT"), WidestAmountText(ColumnDigits::Money)},
+        // A subtotal sums the lines above it, of either sign: beyond what any one holds.
+        {QStringLiteral("LIB_TOTAL"), WidestAmountText(AmountDigits)},
+    };
+    return widest.value(field.toUpper());
+}
+
 void StretchColumn(QWidget *window, QTableView *grid, DataSetModel *lines, const QString &field, int margin,
                    bool fallBackToSecond)
 {
@@ -387,9 +405,11 @@ QTableView *NewDocumentLinesGrid(QWidget *window, const QString &name, DataSetMo
     grid->verticalHeader()->hide();
     QList<DataSetColumn> columns;
     const int widths[] = {32, 48, 283, 100, 110, 60, 120};
-    for (int i = 0; i < fields.size(); ++i)
+    for (int i = 0; i < fields.size(); ++i) {
         columns << GridColumn(fields[i], titles[i], widths[qMin(i, 6)],
                               i >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        columns.last().widest = DocumentLineWidest(fields[i]);
+    }
     lines->setColumns(columns);
     grid->setModel(lines);
     lines->attachView(grid);

@@ -163,6 +163,11 @@ void NewDocumentToolbar(DocumentButtons &t, QWidget *window, const QString &newH
                         const QString &menuHint);
 void NewDocumentLinesBar(DocumentButtons &b, QWidget *window, const QString &modifyHint);
 
+// The widest text a line field of the documents' grids shows: quantities of a
+// DECIMAL(15,4) column; prices, rates, discounts and a line's amount of DECIMAL(15,2) ones
+// (a line they cannot hold is refused); a subtotal's sum over lines. Empty for the others.
+QString DocumentLineWidest(const QString &field);
+
 class RowDelegate;
 // The lines grid of a document window over `lines`, with the default columns (number,
 // code, designation, then quantity, price, rate and total right-aligned) and the lines'

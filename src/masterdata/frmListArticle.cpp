@@ -1,4 +1,5 @@
 #include "masterdata/frmListArticle.h"
+#include "controls/NimraNumEdit.h"
 #include "forms/WriteRights.h"
 
 #include "ui/Command.h"
@@ -75,8 +76,11 @@ DataSetColumn ArticleColumn(const char *field, const QString &title, int width, 
     c.width = width;
     c.alignment = align;
     c.visible = visible;
-    if (amount)
+    if (amount) {
         c.format = [](const Field &f) { return f.isNull() ? QString() : FormatAmount(f.asAmount()); };
+        // The stock of a DECIMAL(15,4) column, prices and rates of DECIMAL(15,2) ones.
+        c.widest = WidestAmountText(c.field == QLatin1String("QT_ST") ? ColumnDigits::Quantity : ColumnDigits::Money);
+    }
     return c;
 }
 

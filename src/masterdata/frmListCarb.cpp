@@ -1,4 +1,5 @@
 #include "masterdata/frmListCarb.h"
+#include "controls/NimraNumEdit.h"
 
 #include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
@@ -28,16 +29,15 @@ ListDescription TfrmListCarb::Description()
     d.idField = QStringLiteral("ID_CARB");
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdCarb");
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    DataSetColumn stock = GridColumn(QStringLiteral("QT_ST"), QStringLiteral("Qté en Stock"), 100, Qt::AlignCenter,
-                                     WholeNumberCellText);
+    DataSetColumn stock = WholeNumberColumn(QStringLiteral("QT_ST"), QStringLiteral("Qté en Stock"), 100,
+                                            ColumnDigits::Integer, Qt::AlignCenter);
     QFont bold;
     bold.setBold(true);
     stock.font = bold;
     d.columns = {GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Carburant"), 190),
-                 GridColumn(QStringLiteral("P_HA"), QStringLiteral("Px d'achat "), 90, right, AmountCellText),
-                 GridColumn(QStringLiteral("TVA"), QStringLiteral("Tva "), 60, right, AmountCellText),
-                 GridColumn(QStringLiteral("P_VENTE"), QStringLiteral("Px de vente "), 90, right, AmountCellText),
+                 AmountColumn(QStringLiteral("P_HA"), QStringLiteral("Px d'achat "), 90),
+                 AmountColumn(QStringLiteral("TVA"), QStringLiteral("Tva "), 60),
+                 AmountColumn(QStringLiteral("P_VENTE"), QStringLiteral("Px de vente "), 90),
                  stock};
     d.size = QSize(620, 380);
     d.countText = QStringLiteral(" Enregs.");

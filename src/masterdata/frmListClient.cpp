@@ -1,4 +1,5 @@
 #include "masterdata/frmListClient.h"
+#include "controls/NimraNumEdit.h"
 
 #include "ui/Command.h"
 #include "ui/DataModule.h"
@@ -62,8 +63,10 @@ ListDescription TfrmListClient::Description()
                  column("DATEC", QStringLiteral("Créé le"), 80, Qt::AlignHCenter),
                  column("DATEM", QStringLiteral("Modifié le"), 80, Qt::AlignHCenter)};
     for (DataSetColumn &c : d.columns)
-        if (c.alignment & Qt::AlignRight)
+        if (c.alignment & Qt::AlignRight) {
             c.format = [](const Field &f) { return f.isNull() ? QString() : FormatAmount(f.asAmount()); };
+            c.widest = WidestAmountText(ColumnDigits::Money);
+        }
     return d;
 }
 

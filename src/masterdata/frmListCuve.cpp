@@ -1,4 +1,5 @@
 #include "masterdata/frmListCuve.h"
+#include "controls/NimraNumEdit.h"
 
 #include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
@@ -28,10 +29,10 @@ ListDescription TfrmListCuve::Description()
     d.gridName = QStringLiteral("grdCuve");
     d.columns = {GridColumn(QStringLiteral("NO_ORD"), QStringLiteral("N° Ordre"), 70, Qt::AlignCenter),
                  GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Cuve"), 200),
-                 GridColumn(QStringLiteral("VOLUME"), QStringLiteral("Contenance"), 100, Qt::AlignCenter,
-                            WholeNumberCellText),
-                 GridColumn(QStringLiteral("QT_ST"), QStringLiteral("Qté en stock"), 100, Qt::AlignCenter,
-                            WholeNumberCellText)};
+                 WholeNumberColumn(QStringLiteral("VOLUME"), QStringLiteral("Contenance"), 100, ColumnDigits::Integer,
+                                   Qt::AlignCenter),
+                 WholeNumberColumn(QStringLiteral("QT_ST"), QStringLiteral("Qté en stock"), 100, ColumnDigits::Integer,
+                                   Qt::AlignCenter)};
     d.size = QSize(540, 360);
     d.countText = QStringLiteral(" Cuves");
     d.printTitle = d.caption;

@@ -19,9 +19,8 @@ ListDescription TfrmListTac::Description()
     d.labelField = QStringLiteral("LIBELLE");
     d.gridName = QStringLiteral("grdTac");
     d.size = QSize(440, 400);
-    DataSetColumn value = GridColumn(QStringLiteral("VALEUR"), QStringLiteral("Valeur"), 120, Qt::AlignRight | Qt::AlignVCenter);
-    value.format = [](const Field &f) { return FormatAmount(f.asAmount()); };
-    d.columns = {GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), 260), value};
+    d.columns = {GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), 260),
+                 AmountColumn(QStringLiteral("VALEUR"), QStringLiteral("Valeur"), 120)};
     d.countText = QStringLiteral(" Tacs");
     d.deleteRule = VoucherDeleteRule();
     return d;

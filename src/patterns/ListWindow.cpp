@@ -173,6 +173,14 @@ DataSetColumn AmountColumn(const QString &field, const QString &title, int width
     return c;
 }
 
+DataSetColumn WholeNumberColumn(const QString &field, const QString &title, int width, int integerDigits,
+                                Qt::Alignment alignment)
+{
+    DataSetColumn c = GridColumn(field, title, width, alignment, WholeNumberCellText);
+    c.widest = WidestIntText(integerDigits);
+    return c;
+}
+
 QString AmountCellText(const Field &f)
 {
     return FormatAmount(f.asAmount());

@@ -290,6 +290,10 @@ DataSetColumn GridColumn(const QString &field, const QString &title, int width,
 // figure: a negative number of `integerDigits` digits before its two decimals (13 for a
 // DECIMAL(15,2) column, AmountDigits for a sum over rows).
 DataSetColumn AmountColumn(const QString &field, const QString &title, int width, int integerDigits = 13);
+// A column of whole numbers (WholeNumberCellText) never laid narrower than a negative
+// number of `integerDigits` digits (10 for an INTEGER column, 11 for a DECIMAL(15,4) one).
+DataSetColumn WholeNumberColumn(const QString &field, const QString &title, int width, int integerDigits,
+                                Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter);
 // Cell texts of the lists' number columns, blanks between thousands: amounts with 2
 // decimals ("### ### ##0.00"), whole numbers ("### ### ##0").
 QString AmountCellText(const Field &f);

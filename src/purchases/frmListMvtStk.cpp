@@ -1,4 +1,5 @@
 #include "purchases/frmListMvtStk.h"
+#include "controls/NimraNumEdit.h"
 
 #include "ui/Modal.h"
 #include "forms/StatusPanels.h"
@@ -28,8 +29,7 @@ ListDescription TfrmListMvtStk::Description()
     // Bold dates and quantities need more room in the platform's font than the usual widths.
     d.columns = {GridColumn(QStringLiteral("DATE_MVT"), QStringLiteral("Date"), 92, Qt::AlignCenter),
                  GridColumn(QStringLiteral("DESIG"), QStringLiteral("Désignation"), 210),
-                 GridColumn(QStringLiteral("QTE"), QStringLiteral("Quantité"), 96, Qt::AlignRight | Qt::AlignVCenter,
-                            AmountCellText),
+                 AmountColumn(QStringLiteral("QTE"), QStringLiteral("Quantité"), 96, ColumnDigits::Quantity),
                  GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Motif"), 179)};
     d.size = QSize(620, 420);
     d.cells = [red = d.cells](const DataSet &rows, int visibleRow, const QString &field, CellLook &look) {

@@ -70,6 +70,8 @@ TfrmBL::TfrmBL(QWidget *owner) : TFrmFact(owner)
                                   i == 3 ? [](const Field &f) { return FormatAmount(f.asAmount()).trimmed(); }
                                   : i > 3 ? AmountCellText
                                           : std::function<QString(const Field &)>());
+        for (DataSetColumn &c : columns)
+            c.widest = DocumentLineWidest(c.field);
         qDet->setColumns(columns);
     }
 

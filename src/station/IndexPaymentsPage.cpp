@@ -18,6 +18,7 @@
 #include "ui/Modal.h"
 #include "kernel/WaitCursor.h"
 #include "ui/DataSetModel.h"
+#include "ui/FigureColumns.h"
 #include "kernel/db/Query.h"
 #include "masterdata/frmGetGrpPpiste.h"
 #include "patterns/ListWindow.h"
@@ -47,6 +48,16 @@
 #include <QVBoxLayout>
 
 using namespace IndexWindow;
+
+namespace {
+
+// The counts beside a kind's total, as QString::number writes them: a group's payments of
+// the day (rows keyed by an INTEGER), and the vouchers they hold, a SMALLINT each.
+const QString PaymentCountWidest = QStringLiteral("2147483647");
+const QString VoucherCountWidest = QStringLiteral("-70366596661248");  // 32 768 x 2^31
+const QString VoucherLineCountWidest = QStringLiteral("-32768");
+
+} // namespace
 
 TIndexPaymentsPage::TIndexPaymentsPage(QWidget *parent) : QWidget(parent)
 {
@@ -105,8 +116,6 @@ TIndexPaymentsPage::TIndexPaymentsPage(QWidget *parent) : QWidget(parent)
     BuildPaymentGrid(vtCheque, grdVCR_Chq, 99,
                      {QStringLiteral("Montant "), QString(), QStringLiteral("N° Chèque"), QStringLiteral("Banque")}, {1});
     BuildPaymentGrid(vtTpe, grdVCR_TPE, 99, {QStringLiteral("Montant"), QString()}, {1});
-    Payments[vtTac].amountCol = 3;
-    Payments[vtTerme].amountCol = 3;
 
     grdMoney_P->setObjectName(QStringLiteral("grdMoney_P"));
     grdMoney_P->setColumnCount(5);
@@ -127,8 +136,8 @@ TIndexPaymentsPage::TIndexPaymentsPage(QWidget *parent) : QWidget(parent)
     // money grid belong to the money count.
     pgChq = new QWidget(pgMoneyChq);
     pgChq->setObjectName(QStringLiteral("pgChq"));
-    lNbreChqVcr = new QLabel(QStringLiteral("0"), pgChq);
-    lNbreChqVcr->setObjectName(QStringLiteral("lNbreChqVcr"));
+    lNbreChqVcr = NewFigureLabel(pgChq, QStringLiteral("lNbreChqVcr"), PaymentCountWidest);
+    lNbreChqVcr->setText(QStringLiteral("0"));
     lTotChqVcr = NewTotalLabel(pgChq, QStringLiteral("lTotChqVcr"));
     auto *chqHead = new QHBoxLayout;
     chqHead->addStretch(1);
@@ -165,10 +174,10 @@ TIndexPaymentsPage::TIndexPaymentsPage(QWidget *parent) : QWidget(parent)
     lTotTac = NewTotalLabel(this, QStringLiteral("lTotTac"));
     lTotTrm = NewTotalLabel(this, QStringLiteral("lTotTrm"));
     lTotChq = NewTotalLabel(this, QStringLiteral("lTotChq"));
-    lNbreTac = new QLabel(QStringLiteral("0"), this);
-    lNbreTac->setObjectName(QStringLiteral("lNbreTac"));
-    lNbreTrm = new QLabel(QStringLiteral("0"), this);
-    lNbreTrm->setObjectName(QStringLiteral("lNbreTrm"));
+    lNbreTac = NewFigureLabel(this, QStringLiteral("lNbreTac"), VoucherCountWidest);
+    lNbreTac->setText(QStringLiteral("0"));
+    lNbreTrm = NewFigureLabel(this, QStringLiteral("lNbreTrm"), PaymentCountWidest);
+    lNbreTrm->setText(QStringLiteral("0"));
     lNbreChq = NewTotalLabel(this, QStringLiteral("lNbreChq"));
     lNbreChq->setText(QString());
     Payments[vtEspeces].lTot = lTotEsp;
@@ -275,10 +284,11 @@ void TIndexPaymentsPage::BuildPaymentGrid(int kind, QTableWidget *grid, int rows
     grid->setSelectionBehavior(kind == vtEspeces || kind == vtTpe ? QAbstractItemView::SelectItems
                                                                   : QAbstractItemView::SelectRows);
     grid->setTabKeyNavigation(false);
+    const int amountCol = (kind == vtTac || kind == vtTerme) ? 3 : 0;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < grid->columnCount(); ++c) {
             auto *item = new QTableWidgetItem;
-            const bool amount = (kind == vtTac || kind == vtTerme) ? c == 3 : c == 0;
+            const bool amount = c == amountCol;
             item->setTextAlignment(amount ? (Qt::AlignRight | Qt::AlignVCenter)
                                    : (kind == vtTac && c == 2) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
             grid->setItem(r, c, item);
@@ -292,8 +302,14 @@ void TIndexPaymentsPage::BuildPaymentGrid(int kind, QTableWidget *grid, int rows
         grid->setColumnWidth(0, 100);
         grid->setColumnWidth(2, 100);
     }
+    // Amounts of a DECIMAL(15,2) column, and a voucher line's count.
+    QHash<int, QString> widest{{amountCol, WidestAmountText(ColumnDigits::Money)}};
+    if (kind == vtTac)
+        widest.insert(2, VoucherLineCountWidest);
+    KeepFiguresWhole(grid, widest);
     Payments[kind].grid = grid;
     Payments[kind].rows = rows;
+    Payments[kind].amountCol = amountCol;
     grid->installEventFilter(this);
     connect(grid, &QTableWidget::currentCellChanged, this, [this, kind](int row) {
         if (row >= 0 && (Payments[kind].grid->hasFocus() || Payments[kind].panel->isVisible()))

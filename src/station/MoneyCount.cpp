@@ -3,6 +3,7 @@
 #include "rules/MoneyTotal.h"
 
 #include "ui/DataModule.h"
+#include "ui/FigureColumns.h"
 #include "kernel/Format.h"
 #include "kernel/db/Query.h"
 
@@ -17,6 +18,8 @@ void FillMoneyGrid(QTableWidget *grid)
                                      QString()});
     grid->setColumnHidden(3, true);
     grid->setColumnHidden(4, true);
+    // A count of a SMALLINT column.
+    KeepFiguresWhole(grid, {{2, QStringLiteral("-32768")}});
     grid->setRowCount(ds.recordCount());
     int r = 0;
     for (ds.first(); !ds.eof(); ds.next(), ++r) {

@@ -39,10 +39,8 @@ TfrmAddArt_Quick::TfrmAddArt_Quick(QWidget *owner) : TBaseForm(owner)
     qCarb = new DataSetModel(this);
     qCarb->setColumns({GridColumn(QStringLiteral("ID_CARB"), QStringLiteral("Code"), 60),
                        GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Désignation"), 220),
-                       GridColumn(QStringLiteral("P_VENTE"), QStringLiteral("Prix Vente"), 110, Qt::AlignRight | Qt::AlignVCenter,
-                                  AmountCellText),
-                       GridColumn(QStringLiteral("QT_ST"), QStringLiteral("Qté Stock"), 110, Qt::AlignRight | Qt::AlignVCenter,
-                                  WholeNumberCellText)});
+                       AmountColumn(QStringLiteral("P_VENTE"), QStringLiteral("Prix Vente"), 110),
+                       WholeNumberColumn(QStringLiteral("QT_ST"), QStringLiteral("Qté Stock"), 110, ColumnDigits::Integer)});
     grdCarb->setModel(qCarb);
     qCarb->attachView(grdCarb);
 

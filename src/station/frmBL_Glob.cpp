@@ -140,13 +140,12 @@ TfrmBL_Glob::TfrmBL_Glob(QWidget *owner) : TBaseForm(owner), m_lines(NoteLines)
     grdBL_Glob = NewDataGrid(this, QStringLiteral("grdBL_Glob"));
     grdBL_Glob->horizontalHeader()->setStretchLastSection(false);
     qDetBL = new DataSetModel(this);
-    const auto right_ = Qt::AlignRight | Qt::AlignVCenter;
     DataSetColumn num = GridColumn(QStringLiteral("NUM"), QStringLiteral("N°"), 40, Qt::AlignCenter);
     num.color = QColor(207, 207, 207);
     qDetBL->setColumns({num, GridColumn(QStringLiteral("ID_ART"), QStringLiteral("Code"), 70),
                         GridColumn(QStringLiteral("DESIG_ART"), QStringLiteral("Désignation"), 300),
-                        GridColumn(QStringLiteral("QTE"), QStringLiteral("Qté"), 90, right_, &AmountCellText),
-                        GridColumn(QStringLiteral("P_UNIT"), QStringLiteral("Px Unit."), 110, right_, &AmountCellText),
+                        AmountColumn(QStringLiteral("QTE"), QStringLiteral("Qté"), 90, ColumnDigits::Quantity),
+                        AmountColumn(QStringLiteral("P_UNIT"), QStringLiteral("Px Unit."), 110),
                         AmountColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant "), 120, AmountDigits)});
     grdBL_Glob->setModel(qDetBL);
     qDetBL->attachView(grdBL_Glob);

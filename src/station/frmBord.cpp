@@ -201,12 +201,10 @@ TfrmBord::TfrmBord(QWidget *owner) : TBaseForm(owner)
     grdLines->horizontalHeader()->setStretchLastSection(true);
     Lines = new DataSetModel(this);
     Lines->setColumns({GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Désignation"), 300),
-                       GridColumn(QStringLiteral("QTE"), QStringLiteral("Quantité"), 90, Qt::AlignRight | Qt::AlignVCenter,
-                                  WholeNumberCellText),
-                       GridColumn(QStringLiteral("P_UNIT"), QStringLiteral("Px Unit. "), 120, Qt::AlignRight | Qt::AlignVCenter,
-                                  AmountCellText),
-                       GridColumn(QStringLiteral("TOT_TAC"), QStringLiteral("Total "), 150, Qt::AlignRight | Qt::AlignVCenter,
-                                  AmountCellText)});
+                       WholeNumberColumn(QStringLiteral("QTE"), QStringLiteral("Quantité"), 90, ColumnDigits::Quantity),
+                       AmountColumn(QStringLiteral("P_UNIT"), QStringLiteral("Px Unit. "), 120),
+                       // The engine's product of the two columns holds 13 whole digits at most.
+                       AmountColumn(QStringLiteral("TOT_TAC"), QStringLiteral("Total "), 150)});
     grdLines->setModel(Lines);
     Lines->attachView(grdLines);
 

@@ -104,13 +104,17 @@ TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner, QWidget *fuelChooser) : T
     qInvent = new DataSetModel(this);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     auto quantity = [](const Field &f) { return QuantityText(f.asAmount()); };
-    qInvent->setColumns({GridColumn(QStringLiteral("DATE_INV"), QStringLiteral("Date"), 80, Qt::AlignCenter),
-                         GridColumn(QStringLiteral("NO_PIECE"), QStringLiteral("N° Pièce"), 80, Qt::AlignCenter),
-                         GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), width() - OtherColumnsWidth),
-                         GridColumn(QStringLiteral("QT_DB"), QStringLiteral("Entrée"), 110, right, quantity),
-                         GridColumn(QStringLiteral("QT_CR"), QStringLiteral("Sortie"), 110, right, quantity),
-                         GridColumn(QStringLiteral("QT_SLD"), QStringLiteral("Solde"), 120, right,
-                                    [](const Field &f) { return BalanceText(f.asAmount()); })});
+    QList<DataSetColumn> columns{GridColumn(QStringLiteral("DATE_INV"), QStringLiteral("Date"), 80, Qt::AlignCenter),
+                                 GridColumn(QStringLiteral("NO_PIECE"), QStringLiteral("N° Pièce"), 80, Qt::AlignCenter),
+                                 GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), width() - OtherColumnsWidth),
+                                 GridColumn(QStringLiteral("QT_DB"), QStringLiteral("Entrée"), 110, right, quantity),
+                                 GridColumn(QStringLiteral("QT_CR"), QStringLiteral("Sortie"), 110, right, quantity),
+                                 GridColumn(QStringLiteral("QT_SLD"), QStringLiteral("Solde"), 120, right,
+                                            [](const Field &f) { return BalanceText(f.asAmount()); })};
+    // A day's entries and exits sum movements, and the balance runs over the period.
+    for (int c = 3; c < 6; ++c)
+        columns[c].widest = WidestAmountText(AmountDigits);
+    qInvent->setColumns(columns);
     qInvent->attachView(grdInvent);
     Delegate = new RowDelegate(grdInvent, qInvent);
     Delegate->Cells = [](const DataSet &rows, int visibleRow, const QString &, CellLook &look) {

@@ -1,4 +1,5 @@
 #include "station/frmListIndex.h"
+#include "controls/NimraNumEdit.h"
 
 #include "ui/Command.h"
 #include "ui/DataModule.h"
@@ -59,10 +60,10 @@ ListDescription TfrmListIndex::Description()
     d.columns = {GridColumn(QStringLiteral("DATE_IDX"), QStringLiteral("Date"), 80, Qt::AlignCenter, CentredDate),
                  GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Compteur"), 200),
                  GridColumn(QStringLiteral("LIB_TEAM"), QStringLiteral("Equipe"), 60),
-                 GridColumn(QStringLiteral("NEW_INDEX"), QStringLiteral("Nouv. Index "), 100, Qt::AlignCenter,
-                            WholeNumberCellText),
-                 GridColumn(QStringLiteral("OLD_INDEX"), QStringLiteral("Anc. Index "), 100, Qt::AlignCenter,
-                            WholeNumberCellText),
+                 WholeNumberColumn(QStringLiteral("NEW_INDEX"), QStringLiteral("Nouv. Index "), 100, ColumnDigits::Integer,
+                                   Qt::AlignCenter),
+                 WholeNumberColumn(QStringLiteral("OLD_INDEX"), QStringLiteral("Anc. Index "), 100, ColumnDigits::Integer,
+                                   Qt::AlignCenter),
                  GridColumn(QStringLiteral("QTE"), QStringLiteral("Différence "), 80, Qt::AlignCenter),
                  AmountColumn(QStringLiteral("TOTAL"), QStringLiteral("Montant "), 110, AmountDigits)};
     d.size = QSize(800, 480);

@@ -1,4 +1,5 @@
 #include "station/frmListMvtStk_Carb.h"
+#include "controls/NimraNumEdit.h"
 
 #include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
@@ -22,8 +23,7 @@ ListDescription TfrmListMvtStk_Carb::Description()
     d.statement.select = BaseSql;
     d.columns = {GridColumn(QStringLiteral("DATE_MVT"), QStringLiteral("Date"), 90, Qt::AlignCenter),
                  GridColumn(QStringLiteral("DESIG"), QStringLiteral("Cuve"), 170),
-                 GridColumn(QStringLiteral("QTE"), QStringLiteral("Quantité"), 100, Qt::AlignRight | Qt::AlignVCenter,
-                            WholeNumberCellText),
+                 WholeNumberColumn(QStringLiteral("QTE"), QStringLiteral("Quantité"), 100, ColumnDigits::Quantity),
                  GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Motif"), 260)};
     d.size = QSize(680, 420);
     return d;

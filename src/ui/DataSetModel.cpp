@@ -1,9 +1,8 @@
 #include "ui/DataSetModel.h"
+#include "ui/FigureColumns.h"
 
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -201,14 +200,11 @@ void DataSetModel::attachView(QTableView *view)
     // A column the user widens keeps its width in the layout a window stores.
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         // A hidden column reports a width of 0 and keeps its own.
-        if (size > 0 && logical >= 0 && logical < m_visible.size()) {
+        if (size > 0 && logical >= 0 && logical < m_visible.size())
             m_columns[m_visible[logical]].width = size;
-            // Narrowed below its widest figure, it takes that room back.
-            const int room = viewWidth(logical);
-            if (size < room && m_view)
-                m_view->setColumnWidth(logical, room);
-        }
     });
+    // Narrowed below its widest figure, a column takes that room back.
+    KeepColumnsAtLeast(view, this, [this](int column) { return figureRoom(column); });
     applyWidths();
     syncViewToCursor();
 }
@@ -222,17 +218,17 @@ void DataSetModel::setColumnWidth(int modelColumn, int width)
         m_view->setColumnWidth(modelColumn, viewWidth(modelColumn));
 }
 
+int DataSetModel::figureRoom(int modelColumn) const
+{
+    if (!m_view || modelColumn < 0 || modelColumn >= m_visible.size())
+        return 0;
+    const DataSetColumn &c = visibleColumn(modelColumn);
+    return FigureColumnWidth(m_view, c.font.value_or(m_view->font()), c.widest);
+}
+
 int DataSetModel::viewWidth(int modelColumn) const
 {
-    const DataSetColumn &c = visibleColumn(modelColumn);
-    if (c.widest.isEmpty() || !m_view)
-        return c.width;
-    // The text's advance in the cell's font, the item margins the style keeps on both
-    // sides, and the grid line.
-    const QFont font = c.font.value_or(m_view->font());
-    const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
-    const int room = QFontMetrics(font).horizontalAdvance(c.widest) + 2 * margin + 2;
-    return std::max(c.width, room);
+    return std::max(visibleColumn(modelColumn).width, figureRoom(modelColumn));
 }
 
 void DataSetModel::applyWidths()

@@ -98,6 +98,8 @@ public:
 private:
     void rebuildVisible();
     void applyWidths();
+    // The room a shown column's widest text takes in its font (0 without one).
+    int figureRoom(int modelColumn) const;
     // Tells the view of the rows the data set read since (a search or a move went further).
     void showFetchedRows();
 

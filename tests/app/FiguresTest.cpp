@@ -4,12 +4,19 @@
 #include "kernel/Globals.h"
 #include "documents/AccountStatement.h"
 #include "masterdata/frmArticle.h"
+#include "masterdata/frmAddArt.h"
 #include "masterdata/frmCarb.h"
+#include "masterdata/frmListArticle.h"
+#include "masterdata/frmListCarb.h"
+#include "masterdata/frmListClient.h"
+#include "masterdata/frmListCuve.h"
+#include "masterdata/frmListTac.h"
 #include "patterns/frmQte.h"
 #include "purchases/frmHA.h"
 #include "purchases/frmHA_Carb.h"
 #include "purchases/frmListHA.h"
 #include "purchases/frmListHA_Carb.h"
+#include "purchases/frmListMvtStk.h"
 #include "purchases/frmListVFR.h"
 #include "purchases/frmSitFour.h"
 #include "sales/frmBL.h"
@@ -19,6 +26,7 @@
 #include "sales/frmListFact.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
+#include "station/frmAddArt_Quick.h"
 #include "station/frmBL_Glob.h"
 #include "station/frmBord.h"
 #include "station/frmIndex.h"
@@ -27,6 +35,7 @@
 #include "station/frmListDep.h"
 #include "station/frmListDepot.h"
 #include "station/frmListIndex.h"
+#include "station/frmListMvtStk_Carb.h"
 #include "station/frmListVCR_P.h"
 #include "station/frmMoney_P.h"
 #include "station/frmQte_Carb.h"
@@ -41,6 +50,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
+#include <QTableWidget>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +65,8 @@ namespace {
 const char *const AnySum = "-922 337 203 685 477.58";
 // The widest amount of a money column, DECIMAL(15,2).
 const char *const Stored = "-9 999 999 999 999.99";
+// The widest quantity of a DECIMAL(15,4) column, shown with two decimals.
+const char *const Quantity = "-99 999 999 999.99";
 
 struct FigureCase {
     const char *window;
@@ -98,6 +110,15 @@ std::unique_ptr<QWidget> makeWindow(const QString &name)
         {"frmListVFR", [] { return new TfrmListVFR; }},
         {"frmSitClient", [] { return new TfrmSitClient; }},
         {"frmSitFour", [] { return new TfrmSitFour; }},
+        {"frmListCarb", [] { return new TfrmListCarb; }},
+        {"frmListCuve", [] { return new TfrmListCuve; }},
+        {"frmListTac", [] { return new TfrmListTac; }},
+        {"frmListClient", [] { return new TfrmListClient; }},
+        {"frmListArticle", [] { return new TfrmListArticle; }},
+        {"frmAddArt", [] { return new TfrmAddArt; }},
+        {"frmAddArt_Quick", [] { return new TfrmAddArt_Quick; }},
+        {"frmListMvtStk", [] { return new TfrmListMvtStk; }},
+        {"frmListMvtStk_Carb", [] { return new TfrmListMvtStk_Carb; }},
     };
     const auto found = makers.find(name);
     return std::unique_ptr<QWidget>(found == makers.end() ? nullptr : found->second());
@@ -180,6 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
         FigureCase{"frmIndex", "lTotTPE", AnySum}, FigureCase{"frmIndex", "lTotTac", AnySum},
         FigureCase{"frmIndex", "lTotTrm", AnySum}, FigureCase{"frmIndex", "lTotChqVcr", AnySum},
         FigureCase{"frmIndex", "lTotChq", AnySum}, FigureCase{"frmIndex", "lNbreChq", AnySum},
+        // The counts beside them: a group's payments of the day (rows keyed by an INTEGER),
+        // and the vouchers they hold, a SMALLINT each.
+        FigureCase{"frmIndex", "lNbreTrm", "2147483647"}, FigureCase{"frmIndex", "lNbreChqVcr", "2147483647"},
+        FigureCase{"frmIndex", "lNbreTac", "-70366596661248"},
         FigureCase{"frmMoney_P", "lTotal", AnySum},
         // Station lists and windows of sums.
         FigureCase{"frmBord", "lTotal", AnySum}, FigureCase{"frmListBord", "lTotal", "Total :  -922 337 203 685 477.58"},
@@ -221,13 +246,18 @@ namespace {
 
 struct ColumnCase {
     const char *window;
+    // A field of a grid over a data set, or, with `column`, the name of a grid of its own cells.
     const char *field;
     const char *widest;  // the widest text a cell of the column shows
+    int column = -1;
 };
 
 void PrintTo(const ColumnCase &c, std::ostream *os)
 {
-    *os << c.window << "." << c.field << " \"" << c.widest << "\"";
+    *os << c.window << "." << c.field;
+    if (c.column >= 0)
+        *os << "[" << c.column << "]";
+    *os << " \"" << c.widest << "\"";
 }
 
 class FigureColumns : public WindowTest, public ::testing::WithParamInterface<ColumnCase> {
@@ -258,17 +288,41 @@ TEST_P(FigureColumns, TheWidestFigureOfEveryAmountColumnFitsItsCell)
     QApplication::processEvents();
     const QString field = QString::fromLatin1(c.field);
     QTableView *grid = nullptr;
-    DataSetModel *model = nullptr;
-    for (QTableView *view : w->findChildren<QTableView *>()) {
-        auto *m = qobject_cast<DataSetModel *>(view->model());
-        if (m && m->visibleColumnOf(field) >= 0) {
-            grid = view;
-            model = m;
+    int column = c.column;
+    QFont font;
+    if (column >= 0) {
+        grid = w->findChild<QTableWidget *>(field);
+        ASSERT_NE(grid, nullptr) << c.window << " has no grid " << c.field;
+        bringForward(grid);
+        font = grid->font();
+    } else {
+        DataSetModel *model = nullptr;
+        for (QTableView *view : w->findChildren<QTableView *>()) {
+            auto *m = qobject_cast<DataSetModel *>(view->model());
+            if (m && m->visibleColumnOf(field) >= 0) {
+                grid = view;
+                model = m;
+            }
         }
+        // A column the list hides until the user picks it: shown as the field chooser shows it.
+        for (QTableView *view : grid ? QList<QTableView *>() : w->findChildren<QTableView *>()) {
+            auto *m = qobject_cast<DataSetModel *>(view->model());
+            if (!m)
+                continue;
+            QList<DataSetColumn> columns = m->columns();
+            for (DataSetColumn &col : columns)
+                if (col.field == field && !grid) {
+                    col.visible = true;
+                    m->setColumns(columns);
+                    grid = view;
+                    model = m;
+                }
+        }
+        ASSERT_NE(grid, nullptr) << c.window << " shows no column " << c.field;
+        column = model->visibleColumnOf(field);
+        font = model->visibleColumn(column).font.value_or(grid->font());
     }
-    ASSERT_NE(grid, nullptr) << c.window << " shows no column " << c.field;
-    const int column = model->visibleColumnOf(field);
-    const QFont font = model->visibleColumn(column).font.value_or(grid->font());
+    QApplication::processEvents();
     const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
     const int needed = QFontMetrics(font).horizontalAdvance(QString::fromUtf8(c.widest)) + 2 * margin;
     EXPECT_GE(grid->columnWidth(column), needed) << c.window << "." << c.field;
@@ -294,7 +348,45 @@ INSTANTIATE_TEST_SUITE_P(
         // Sums over rows and products: a statement's running balance, a reading's amount,
         // a delivery line's amount.
         ColumnCase{"frmSitClient", "MT_SLD", AnySum}, ColumnCase{"frmSitFour", "MT_SLD", AnySum},
-        ColumnCase{"frmListIndex", "TOTAL", AnySum}, ColumnCase{"frmBL_Glob", "MONTANT", AnySum}),
+        ColumnCase{"frmListIndex", "TOTAL", AnySum}, ColumnCase{"frmBL_Glob", "MONTANT", AnySum},
+        // The index window's payments, a grid per kind: amounts of a DECIMAL(15,2) column; the
+        // vouchers of a line and the pieces of money counted, SMALLINT columns.
+        ColumnCase{"frmIndex", "grdVCR_Esp", Stored, 0}, ColumnCase{"frmIndex", "grdVCR_TPE", Stored, 0},
+        ColumnCase{"frmIndex", "grdVCR_Chq", Stored, 0}, ColumnCase{"frmIndex", "grdVCR_Trm", Stored, 3},
+        ColumnCase{"frmIndex", "grdVCR_Tac", Stored, 3}, ColumnCase{"frmIndex", "grdVCR_Tac", "-32768", 2},
+        ColumnCase{"frmIndex", "grdMoney_P", "-32768", 2}, ColumnCase{"frmMoney_P", "grdMoney_V", "-32768", 2},
+        // Documents' lines: quantities of DECIMAL(15,4) columns, prices, rates and a line's
+        // amount of DECIMAL(15,2) ones; a subtotal sums lines of either sign.
+        ColumnCase{"frmFact", "LIB_QTE", Quantity}, ColumnCase{"frmFact", "LIB_PU", Stored},
+        ColumnCase{"frmFact", "LIB_TVA", Stored}, ColumnCase{"frmFact", "LIB_TOTAL", AnySum},
+        ColumnCase{"frmHA", "LIB_QTE", Quantity}, ColumnCase{"frmHA", "LIB_PU", Stored},
+        ColumnCase{"frmHA", "LIB_TVA", Stored}, ColumnCase{"frmHA", "LIB_TOTAL", AnySum},
+        ColumnCase{"frmHA_Carb", "LIB_QTE", Quantity}, ColumnCase{"frmHA_Carb", "LIB_TOTAL", AnySum},
+        ColumnCase{"frmBL", "QTE", Quantity}, ColumnCase{"frmBL", "P_UNIT", Stored},
+        ColumnCase{"frmBL", "TOT_HT", Stored}, ColumnCase{"frmBL_Glob", "QTE", Quantity},
+        ColumnCase{"frmBL_Glob", "P_UNIT", Stored},
+        // A remittance slip's vouchers, their value and its product (the engine holds 13 digits).
+        ColumnCase{"frmBord", "QTE", "-99 999 999 999"}, ColumnCase{"frmBord", "P_UNIT", Stored},
+        ColumnCase{"frmBord", "TOT_TAC", Stored},
+        // Customers' balances and credit, prices, rates and values of the reference lists.
+        ColumnCase{"frmListClient", "CREDIT_MAX", Stored}, ColumnCase{"frmListClient", "OLDSOLDE", Stored},
+        ColumnCase{"frmListClient", "CURSOLDE", Stored},
+        ColumnCase{"frmListCarb", "P_HA", Stored}, ColumnCase{"frmListCarb", "TVA", Stored},
+        ColumnCase{"frmListCarb", "P_VENTE", Stored}, ColumnCase{"frmListTac", "VALEUR", Stored},
+        ColumnCase{"frmListArticle", "P_VENTE", Stored}, ColumnCase{"frmListArticle", "TVA", Stored},
+        ColumnCase{"frmListArticle", "P_HA", Stored}, ColumnCase{"frmAddArt", "P_VENTE", Stored},
+        ColumnCase{"frmAddArt", "QT_ST", Quantity}, ColumnCase{"frmAddArt_Quick", "P_VENTE", Stored},
+        // Stocks, capacities and readings of whole litres (INTEGER columns), movements of
+        // DECIMAL(15,4) ones, a fuel card's days and running balance (sums).
+        ColumnCase{"frmListCarb", "QT_ST", "-9 999 999 999"}, ColumnCase{"frmListCuve", "VOLUME", "-9 999 999 999"},
+        ColumnCase{"frmListCuve", "QT_ST", "-9 999 999 999"}, ColumnCase{"frmAddArt_Quick", "QT_ST", "-9 999 999 999"},
+        ColumnCase{"frmListIndex", "NEW_INDEX", "-9 999 999 999"}, ColumnCase{"frmListIndex", "OLD_INDEX", "-9 999 999 999"},
+        ColumnCase{"frmListMvtStk", "QTE", Quantity}, ColumnCase{"frmListMvtStk_Carb", "QTE", "-99 999 999 999"},
+        ColumnCase{"frmInventDet_Carb", "QT_DB", AnySum}, ColumnCase{"frmInventDet_Carb", "QT_CR", AnySum},
+        ColumnCase{"frmInventDet_Carb", "QT_SLD", AnySum}),
     [](const ::testing::TestParamInfo<ColumnCase> &info) {
-        return std::string(info.param.window).substr(3) + "_" + info.param.field;
+        QString name = QString::fromLatin1(info.param.window).mid(3) + u'_' + QString::fromLatin1(info.param.field);
+        if (info.param.column >= 0)
+            name += u'_' + QString::number(info.param.column);
+        return name.toStdString();
     });

@@ -11,6 +11,7 @@
 #include "app/frmAutoSave.h"
 #include "patterns/frmGetDateDF.h"
 #include "ui/frmInfos.h"
+#include "ui/frmError.h"
 #include "patterns/frmListTable.h"
 #include "patterns/ListWindow.h"
 #include "kernel/MenuNames.h"
@@ -1063,6 +1064,25 @@ TEST_F(ProgramDbTest, BackupThenRestoreGivesBackEveryRow)
     // The replaced database is kept beside it.
     EXPECT_TRUE(QFile::exists(TfrmSaveRestore::PreviousDatabaseName()));
     EXPECT_FALSE(QFile::exists(DbPath + ".restore"));
+}
+
+// The box says in French that the backup failed, then gives gbak's own words on lines of
+// their own below the sentence.
+TEST_F(ProgramDbTest, AFailedBackupShowsGbaksTextOnItsOwnLinesUnderTheSentence)
+{
+    TfrmSaveRestore dlg(main.get());
+    QString shown;
+    Modal::answer(onWindow<TfrmError>([&shown](TfrmError &box) {
+        shown = box.lError->text();
+        box.Buttons.first()->click();
+    }));
+    EXPECT_FALSE(dlg.BackupTo("/nonexistent-folder/x.fbk"));
+    ASSERT_EQ(shownMessages().size(), 1);
+    const QStringList lines = shown.split(u'\n');
+    ASSERT_GE(lines.size(), 3) << shown.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("La sauvegarde a échoué !"));
+    EXPECT_TRUE(lines[1].isEmpty()) << shown.toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("gbak"))) << shown.toStdString();
 }
 
 TEST_F(ProgramDbTest, AFailingBackupIsReportedAsFailed)

@@ -333,7 +333,8 @@ TEST_F(InvoiceExport, AGridDocumentTakesTheVisibleColumnsAndItsTotalsStartOneRow
         for (int n = 1; n <= c.lines; ++n)
             line(1, n, 2, "1", "100", "19");
         auto w = shownInvoice(1);
-        const int widths[] = {30, 39, 290, 63, 62, 47, 86};
+        // Figure columns wider than their widest figure, below which the grid lays none.
+        const int widths[] = {30, 39, 290, 200, 210, 220, 260};
         for (int i = 0; i < 7; ++i)
             w->grdFact->setColumnWidth(i, widths[i]);
         w->grdFact->setColumnHidden(1, true);
@@ -368,8 +369,9 @@ TEST_F(InvoiceExport, AGridDocumentTakesTheVisibleColumnsAndItsTotalsStartOneRow
         EXPECT_EQ(ColumnTexts(b, "A", 16, 16) + ColumnTexts(b, "B", 16, 16) + ColumnTexts(b, "C", 16, 16) + ColumnTexts(b, "F", 16, 16)
                       + ColumnTexts(b, "G", 16, 16),
                   (QStringList{" N°", " Désignation", " Quantité", " Total H.T", ""}));
-        // 30 / 8 = 3, 290 / 8 = 36, 63 / 8 = 7, 86 / 8 = 10; G to I keep the default.
-        const double expected[] = {3, 36, 7, 7, 5, 10};
+        // 30 / 8 = 3, 290 / 8 = 36, 200 / 8 = 25, 210 / 8 = 26, 220 / 8 = 27, 260 / 8 = 32; G to
+        // I keep the default.
+        const double expected[] = {3, 36, 25, 26, 27, 32};
         for (int col = 1; col <= 6; ++col)
             EXPECT_NEAR(b.widths.value(col), expected[col - 1] + 0.71, 0.01) << col;
         EXPECT_FALSE(b.widths.contains(7));
