@@ -369,7 +369,7 @@ void TDocumentList::btnPrintClick()
     TfrmRptListFact report;
     report.lTitle->caption = m_kind.listingTitle;
     report.InvoiceData = &qFent->dataSet();
-    report.LinesTable = m_tables.lines;
+    report.Kind = m_kind.kind;
     report.FirstDay = PeriodStart;
     report.LastDay = PeriodEnd;
     report.PeriodText = QStringLiteral("Période du ") + DateToStr(PeriodStart) + QStringLiteral("  au ") + DateToStr(PeriodEnd);

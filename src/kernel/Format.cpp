@@ -395,7 +395,7 @@ Amount StampDuty(Amount ht, Amount tva)
         return Amount();
     const QString r = EvalFormula(StampFormula, ht, tva);
     if (r == QStringLiteral("E")) {
-        Notices::SystemError(QStringLiteral("La formule de calcul du timbre est incorrecte ! \rVeuillez la revoir SVP"));
+        Notices::Note(QStringLiteral("La formule de calcul du timbre est incorrecte ! \rVeuillez la revoir SVP"));
         return Amount();
     }
     const Amount value = TruncDecimals(StampDecimals, Amount::fromText(r));

@@ -41,7 +41,8 @@ QString HundredsToWords(const QString &s);
 // Throws std::out_of_range for one billion and above, which the words cannot express.
 QString AmountInWords(Amount amount);
 
-// The stamp duty of a document of `ht` before tax and `tva` of tax by the formula set.
+// The stamp duty of a document of `ht` before tax and `tva` of tax by the formula set. A
+// formula that cannot be computed gives none, and is noted for the user (Notices::Note).
 Amount StampDuty(Amount ht, Amount tva);
 // The formula with HT, TVA and TTC taken from `ht` and `tva`: result text, or "E".
 QString EvalFormula(const QString &formula, Amount ht, Amount tva);

@@ -42,10 +42,25 @@ void InfoOff()
         display().infoOff();
 }
 
-void SystemError(const QString &message)
+namespace {
+QStringList &notes()
 {
-    if (display().systemError)
-        display().systemError(message);
+    static QStringList n;
+    return n;
+}
+} // namespace
+
+void Note(const QString &message)
+{
+    // A total computed again and again in one action notes the same thing each time: the
+    // user reads it once.
+    if (!notes().contains(message))
+        notes().append(message);
+}
+
+QStringList TakeNotes()
+{
+    return std::exchange(notes(), {});
 }
 
 void Info::close()

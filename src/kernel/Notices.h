@@ -1,11 +1,14 @@
 // What the ground floor shows while it works (the hourglass over a long step, the
-// information window of a long task) and the one thing it tells on its own (a stamp duty
-// formula that cannot be computed). It draws nothing itself: the floor that draws hands it
-// its cursor and windows from its own file (ui/Notices.cpp) before the program starts, and
-// in a program without that floor (the rules' tests) nothing is shown.
+// information window of a long task), and what it notes for the user on the way (a stamp
+// duty formula that cannot be computed). It draws nothing itself: the floor that draws hands
+// it its cursor and windows from its own file (ui/Notices.cpp) before the program starts, and
+// in a program without that floor (the rules' tests) nothing is shown. A note waits until
+// whoever runs the user's action tells it, once its unit of work has ended: no box is shown
+// while a writing transaction is open.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Notices {
 
@@ -15,8 +18,6 @@ struct Display {
     // The information window with `text` and no progress bar, until infoOff.
     void (*infoOn)(const QString &text) = nullptr;
     void (*infoOff)() = nullptr;
-    // The platform's own error box with OK.
-    void (*systemError)(const QString &message) = nullptr;
 };
 
 void SetDisplay(const Display &display);
@@ -25,7 +26,11 @@ void WaitOn();
 void WaitOff();
 void InfoOn(const QString &text);
 void InfoOff();
-void SystemError(const QString &message);
+// Keeps `message` for the user, to be told after the action (TakeNotes); once, however
+// often it is noted meanwhile.
+void Note(const QString &message);
+// The notes kept so far, in order; none are kept after.
+QStringList TakeNotes();
 
 // The information window with `text` while the object lives.
 class Info {

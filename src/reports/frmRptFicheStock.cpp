@@ -1,5 +1,4 @@
 #include "reports/frmRptFicheStock.h"
-#include "rules/Hectolitres.h"
 #include "rules/Stock.h"
 
 #include "ui/DataModule.h"
@@ -98,17 +97,15 @@ void TfrmRptFicheStock::RptFicheStockBeforePrint()
     lPeriode->caption = PeriodCaption(DateFrom, DateTo);
     lProduct->caption = AppTitle;
     m_day = DateFrom;
-    m_periodIn.fill(0);
 
     m_fuels.clear();
+    QVector<qint64> ids;
     DataSet fuels = Query(DM->db(), QStringLiteral("SELECT * FROM T_CARB ORDER BY NO_ORD")).open();
     for (fuels.first(); !fuels.eof() && m_fuels.size() < MaxFuels; fuels.next()) {
-        const qint64 id = fuels.field(QStringLiteral("ID_CARB")).asInteger();
-        m_fuels.append({id, fuels.field(QStringLiteral("LIBELLE")).asString(),
-                        DateFrom.isValid() && DateTo.isValid() && DateFrom <= DateTo
-                            ? std::make_shared<FuelStockByDay>(DM->db(), int(id), DateFrom.addDays(-1), DateTo.addDays(-1))
-                            : nullptr});
+        ids.append(fuels.field(QStringLiteral("ID_CARB")).asInteger());
+        m_fuels.append(fuels.field(QStringLiteral("LIBELLE")).asString());
     }
+    m_sheet = std::make_unique<FuelStockSheet>(DM->db(), ids, DateFrom, DateTo);
 
     const bool portrait = m_fuels.size() <= 3;
     RptFicheStock->orientation = portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
@@ -120,7 +117,7 @@ void TfrmRptFicheStock::RptFicheStockBeforePrint()
         e->rect.setHeight(DetBand->height);
     ShowColumnGroups(int(m_fuels.size()));
     for (int n = 1; n <= m_fuels.size(); ++n) {
-        RptFicheStock->find<rpt::Label>(numbered("lCarb", n))->caption = m_fuels[n - 1].label;
+        RptFicheStock->find<rpt::Label>(numbered("lCarb", n))->caption = m_fuels[n - 1];
         for (int c = 0; c < 3; ++c) {
             RptFicheStock->find<rpt::Label>(numbered(DetailNames[c], n))->caption = QStringLiteral("0");
             RptFicheStock->find<rpt::Label>(numbered(SumNames[c], n))->caption = c == 1 ? QStringLiteral("0") : QString();
@@ -146,20 +143,11 @@ void TfrmRptFicheStock::RptFicheStockNeedData(bool &moreData)
 void TfrmRptFicheStock::DetBandBeforePrint()
 {
     lDate->caption = DateToStr(m_day);
-    Query q(DM->db(), QStringLiteral("SELECT A.ID_ART, SUM(A.QTE) AS QTE FROM FDET_H A LEFT JOIN FENT_H B ON "
-                                     "A.ID_FACT=B.ID_FACT WHERE (B.IS_CARB=1) AND (B.DFACT=:DFACT) GROUP BY A.ID_ART"));
-    q.setParam(QStringLiteral("DFACT"), m_day);
-    DataSet deliveries = q.open();
     for (int n = 1; n <= m_fuels.size(); ++n) {
-        const Fuel &fuel = m_fuels[n - 1];
-        const qint64 stock = fuel.stock->at(m_day.addDays(-1));
-        qint64 in = 0;
-        if (deliveries.locate(QStringLiteral("ID_ART"), fuel.id))
-            in = LitresOfHectolitres(deliveries.field(QStringLiteral("QTE")).asAmount()).integerPart();
-        RptFicheStock->find<rpt::Label>(numbered("lStk", n))->caption = QString::number(stock);
-        RptFicheStock->find<rpt::Label>(numbered("lAppro", n))->caption = QString::number(in);
-        RptFicheStock->find<rpt::Label>(numbered("lTot", n))->caption = QString::number(stock + in);
-        m_periodIn[n - 1] += in;
+        const FuelSheetDay day = m_sheet->at(n - 1, m_day);
+        RptFicheStock->find<rpt::Label>(numbered("lStk", n))->caption = QString::number(day.before);
+        RptFicheStock->find<rpt::Label>(numbered("lAppro", n))->caption = QString::number(day.in);
+        RptFicheStock->find<rpt::Label>(numbered("lTot", n))->caption = QString::number(day.total());
     }
     m_day = m_day.addDays(1);
 }
@@ -167,5 +155,5 @@ void TfrmRptFicheStock::DetBandBeforePrint()
 void TfrmRptFicheStock::bdSummaryBeforePrint()
 {
     for (int n = 1; n <= m_fuels.size(); ++n)
-        RptFicheStock->find<rpt::Label>(numbered("lSumAppro", n))->caption = QString::number(m_periodIn[n - 1]);
+        RptFicheStock->find<rpt::Label>(numbered("lSumAppro", n))->caption = QString::number(m_sheet->periodIn(n - 1));
 }

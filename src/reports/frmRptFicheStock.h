@@ -7,10 +7,9 @@
 #include "reports/ReportWindow.h"
 
 #include <QDate>
-#include <array>
 #include <memory>
 
-class FuelStockByDay;
+class FuelStockSheet;
 
 class TfrmRptFicheStock : public TReportWindow {
     Q_OBJECT
@@ -38,14 +37,7 @@ public:
     void ShowColumnGroups(int count);
 
 private:
-    // The fuels printed (at most five), in display order.
-    struct Fuel {
-        qint64 id;
-        QString label;
-        // Its stock at the end of each day from the day before the period to its last but one.
-        std::shared_ptr<FuelStockByDay> stock;
-    };
-    QList<Fuel> m_fuels;
+    QStringList m_fuels;  // the fuels printed (at most five), in display order
+    std::unique_ptr<FuelStockSheet> m_sheet;
     QDate m_day;
-    std::array<qint64, MaxFuels> m_periodIn{};
 };

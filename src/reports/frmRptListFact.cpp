@@ -29,10 +29,6 @@ constexpr ListColumn kColumns[] = {
     {634, 100, "Total TTC", "dbTTC", "sTTC", Qt::AlignRight},
 };
 
-Amount AmountOrZero(const DataSet &row, const QString &field)
-{
-    return row.hasField(field) ? row.field(field).asAmount() : Amount();
-}
 } // namespace
 
 TfrmRptListFact::TfrmRptListFact(QObject *owner) : TReportWindow(owner)
@@ -91,7 +87,7 @@ TfrmRptListFact::~TfrmRptListFact() = default;
 
 void TfrmRptListFact::RptListFactBeforePrint()
 {
-    m_totals = Amounts();
+    m_printed.clear();
     lDateEch->enabled = false;
     lblTypeFact->caption = TypeText;
     m_customers.clear();
@@ -115,15 +111,8 @@ void TfrmRptListFact::bdPageHeaderBeforePrint()
 void TfrmRptListFact::DetailBandBeforePrint()
 {
     const DataSet &row = m_rows->dataSet();
-    Amounts a;
-    a.ht = AmountOrZero(row, QStringLiteral("MTHT"));
-    a.tva = AmountOrZero(row, QStringLiteral("MTTVA"));
-    if (LinesTable != QLatin1String("FDET_L")) {
-        a.remise = AmountOrZero(row, QStringLiteral("MTREMISE"));
-        a.timbre = AmountOrZero(row, QStringLiteral("MTTMB"));
-        a.th = AmountOrZero(row, QStringLiteral("MT_TH"));
-    }
-    m_totals += a;
+    const ListedAmounts a = ListedAmountsOf(Kind, row);
+    m_printed.append(a);
     dbNoFact->caption = row.field(QStringLiteral("NOFACT")).asString().trimmed();
     dbDate->caption = DateToStr(row.field(QStringLiteral("DFACT")).asDate());
     // A purchase list names its supplier beside the invoice instead of a customer.
@@ -136,9 +125,9 @@ void TfrmRptListFact::DetailBandBeforePrint()
     ShowAmounts(a, {dbHT, dbRemise, dbTVA, dbTimbre, dbTTC});
 }
 
-void TfrmRptListFact::ShowAmounts(const Amounts &a, std::initializer_list<rpt::Label *> columns)
+void TfrmRptListFact::ShowAmounts(const ListedAmounts &a, std::initializer_list<rpt::Label *> columns)
 {
-    const Amount values[] = {a.ht, a.remise, a.tva, a.timbre, a.total()};
+    const Amount values[] = {a.ht, a.discount, a.tva, a.stamp, a.total()};
     int i = 0;
     for (rpt::Label *l : columns)
         l->caption = MoneyText(values[i++]);
@@ -146,7 +135,7 @@ void TfrmRptListFact::ShowAmounts(const Amounts &a, std::initializer_list<rpt::L
 
 void TfrmRptListFact::bdSummaryBeforePrint()
 {
-    ShowAmounts(m_totals, {sHT, sRemise, sTVA, sTimbre, sTTC});
+    ShowAmounts(ListTotalsOf(m_printed), {sHT, sRemise, sTVA, sTimbre, sTTC});
 }
 
 void TfrmRptListFact::RptListFactAfterPrint()

@@ -4,6 +4,7 @@
 
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
+#include "rules/Documents.h"
 
 #include <QDate>
 #include <QHash>
@@ -20,8 +21,7 @@ public:
     // MTTMB and ID_CLIENT (or, for purchases, ID_FOUR with the supplier's NOM), and
     // perhaps MT_TH. Not owned; its current row is kept.
     DataSet *InvoiceData = nullptr;
-    QString LinesTable;   // "FDET", "FDET_H"
-    QString HeaderTable;  // always empty: the rows given are printed
+    DocumentKind Kind = DocumentKind::SalesInvoice;
     QString TypeText;
     QDate FirstDay, LastDay;
     QString PeriodText;   // "Période du ...  au ..."
@@ -42,22 +42,8 @@ private:
     std::unique_ptr<rpt::DataSetSource> m_rows;
     int m_keptRow = -1;
     QHash<qint64, QString> m_customers;
-    // An invoice's amounts, or their sums; MT_TH counts in the total, in no column.
-    struct Amounts {
-        Amount ht, remise, tva, timbre, th;
-        Amount total() const { return ht + tva + th + timbre - remise; }
-        Amounts &operator+=(const Amounts &o)
-        {
-            ht += o.ht;
-            remise += o.remise;
-            tva += o.tva;
-            timbre += o.timbre;
-            th += o.th;
-            return *this;
-        }
-    };
     // Prints the amounts in the labels of the excluding-tax, discount, tax, stamp and
     // total columns.
-    static void ShowAmounts(const Amounts &a, std::initializer_list<rpt::Label *> columns);
-    Amounts m_totals;
+    static void ShowAmounts(const ListedAmounts &a, std::initializer_list<rpt::Label *> columns);
+    QList<ListedAmounts> m_printed;  // of the invoices printed so far
 };

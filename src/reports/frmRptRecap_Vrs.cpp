@@ -69,8 +69,7 @@ TfrmRptRecap_Vrs::TfrmRptRecap_Vrs(QObject *owner) : TReportWindow(owner)
 void TfrmRptRecap_Vrs::RptRecap_VrsBeforePrint()
 {
     FillHeading(heading, DateD, DateF);
-    std::fill(std::begin(m_kind), std::end(m_kind), Amount());
-    m_total = Amount();
+    m_handIns.clear();
     QString sql = QStringLiteral("SELECT ID_GRP, ID_POMPISTE_1,        ID_POMPISTE_2, NOM FROM T_GRP_POMPISTE "
                                  "LEFT JOIN T_POMPISTE ON ID_POMPISTE_1= ID_POMPISTE ");
     sql += IdGrp < 1 ? QStringLiteral("ORDER BY NOM") : QStringLiteral("WHERE ID_GRP=:ID_GRP");
@@ -101,19 +100,15 @@ void TfrmRptRecap_Vrs::bdDetailBeforePrint(bool &print)
             lblKind[k]->alignment = Qt::AlignRight | Qt::AlignVCenter;
         }
     lblMontant->caption = MoneyText(handIn.total);
-    print = handIn.total > Amount();
-    // The general line adds up the lines printed, and only those.
-    if (print) {
-        m_total += handIn.total;
-        for (int k = 0; k < PaymentKinds; ++k)
-            m_kind[k] += handIn.byKind[size_t(k)].value_or(Amount());
-    }
+    print = PrintsInRecap(handIn);
+    m_handIns.append(handIn);
 }
 
 void TfrmRptRecap_Vrs::bdSummaryBeforePrint(bool &print)
 {
     print = IdGrp <= 0;
-    for (int k = 0; k < 5; ++k)
-        lblTotKind[k]->caption = MoneyText(m_kind[k]);
-    lblTotMontant->caption = MoneyText(m_total);
+    const RecapTotals totals = RecapGeneralLine(m_handIns);
+    for (int k = 0; k < PaymentKinds; ++k)
+        lblTotKind[k]->caption = MoneyText(totals.byKind[size_t(k)]);
+    lblTotMontant->caption = MoneyText(totals.total);
 }

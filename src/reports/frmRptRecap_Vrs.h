@@ -7,6 +7,7 @@
 #include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
 #include "reports/StationReport.h"
+#include "rules/PaymentsRegister.h"
 
 class TfrmRptRecap_Vrs : public TReportWindow {
     Q_OBJECT
@@ -35,6 +36,5 @@ private:
     void bdSummaryBeforePrint(bool &print);
 
     rpt::DataSetSource qGrp;
-    Amount m_kind[5];
-    Amount m_total;
+    QVector<GroupHandIn> m_handIns;  // of the groups' lines made so far
 };

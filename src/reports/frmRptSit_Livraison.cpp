@@ -1,5 +1,5 @@
 #include "reports/frmRptSit_Livraison.h"
-#include "rules/Hectolitres.h"
+#include "rules/FuelInventory.h"
 
 #include "ui/DataModule.h"
 #include "kernel/Format.h"
@@ -77,7 +77,7 @@ TfrmRptSit_Livraison::TfrmRptSit_Livraison(QObject *owner) : TReportWindow(owner
     for (const char *prefix : {"lCarb_", "eRect_", "dbNbL_", "dbRectNbL_", "sNbL_", "sRectNbL_"})
         SwitchOffAll(*RptSit_Livraison, QLatin1String(prefix), FuelColumns);
 
-    RptSit_Livraison->dataSource = &qLivraison;
+    RptSit_Livraison->OnNeedData = [this](rpt::Report &, bool &more) { more = m_next < m_deliveries.lines.size(); };
     RptSit_Livraison->BeforePrint = [this](rpt::Report &, bool &) { RptSit_LivraisonBeforePrint(); };
     bdDetail->BeforePrint = [this](rpt::Band &, bool &) { bdDetailBeforePrint(); };
     bdSummary->BeforePrint = [this](rpt::Band &, bool &) { bdSummaryBeforePrint(); };
@@ -95,9 +95,6 @@ void TfrmRptSit_Livraison::RptSit_LivraisonBeforePrint()
     lTitle->caption = QStringLiteral("SITUATION DES LIVRAISONS DES PRODUITS ") + NomFour;
     lPeriode->caption = PeriodCaption(DateD, DateF);
     bdDetail->height = Line;
-    std::fill(std::begin(m_quantities), std::end(m_quantities), 0);
-    m_amounts = Amount();
-    m_invoice = -1;
 
     m_fuels.clear();
     DataSet fuels = Query(DM->db(), QStringLiteral("SELECT * FROM T_CARB ORDER BY NO_ORD")).open();
@@ -125,62 +122,35 @@ void TfrmRptSit_Livraison::RptSit_LivraisonBeforePrint()
                 e->rect.setWidth(e->rect.width() + shift);
         }
 
-    // The supplier's fuel invoices of the period with their fuel lines, in hectolitres; an
-    // invoice without such a line still shows once.
-    Query q(DM->db(), QStringLiteral(
-        "SELECT A.ID_FACT, A.NOFACT, (COALESCE(A.MTHT,0)+COALESCE(A.MTTVA,0)+COALESCE(A.MTTMB,0)) AS TOT_FACT, "
-        "A.DFACT, A.CHQ, A.NB, B.ID_ART AS ID_CARB, B.QTE FROM FENT_H A "
-        "LEFT JOIN FDET_H B ON B.ID_FACT=A.ID_FACT AND B.TYPE_ART=0 "
-        "WHERE A.ID_FOUR=:ID_FOUR AND A.IS_CARB=1 AND A.DFACT BETWEEN :DATE_D AND :DATE_F "
-        "ORDER BY A.DFACT, A.NOFACT, A.ID_FACT, B.NUM"));
-    q.setParam(QStringLiteral("ID_FOUR"), IdFour);
-    q.setParam(QStringLiteral("DATE_D"), DateD);
-    q.setParam(QStringLiteral("DATE_F"), DateF);
-    qLivraison.open(q.open());
+    m_deliveries = FuelDeliveriesOf(DM->db(), IdFour, DateD, DateF);
+    m_next = 0;
 }
 
 void TfrmRptSit_Livraison::bdDetailBeforePrint()
 {
     const rpt::Report &r = *RptSit_Livraison;
-    const DataSet &row = qLivraison.dataSet();
-    const bool hasFuel = !row.field(QStringLiteral("ID_CARB")).isNull();
-    const qint64 fuel = row.field(QStringLiteral("ID_CARB")).asInteger();
-    // Hectolitres printed as whole litres: the decimals are cut.
-    const qint64 quantity = LitresOfHectolitres(row.field(QStringLiteral("QTE")).asAmount()).integerPart();
-    for (int k = 1; k <= std::min<int>(int(m_fuels.size()), FuelColumns); ++k) {
-        if (!RunColumn(r, QStringLiteral("dbNbL_"), k))
-            continue;
-        const qint64 v = hasFuel && fuel == m_fuels[k - 1] ? quantity : 0;
-        ShowText(r, QStringLiteral("dbNbL_"), k, PlainInt(v));
-        m_quantities[k - 1] += v;
-    }
-    // An invoice's total shows and counts on its first line only, so that the column adds
-    // up to the sum under it.
-    const qint64 invoice = row.field(QStringLiteral("ID_FACT")).asInteger();
-    const Amount total = row.field(QStringLiteral("TOT_FACT")).asAmount();
-    if (invoice != m_invoice) {
-        m_amounts += total;
-        dbMontant->caption = MoneyText(total);
-    } else {
-        dbMontant->caption.clear();
-    }
-    m_invoice = invoice;
-    dbDate->caption = DateToStr(row.field(QStringLiteral("DFACT")).asDate());
-    dbNoFact->caption = row.field(QStringLiteral("NOFACT")).asString().trimmed();
-    dbChq->caption = row.field(QStringLiteral("CHQ")).asString().trimmed();
-    dbObs->caption = row.field(QStringLiteral("NB")).asString().trimmed();
+    const FuelDeliveryLine &line = m_deliveries.lines.at(m_next++);
+    for (int k = 1; k <= std::min<int>(int(m_fuels.size()), FuelColumns); ++k)
+        ShowText(r, QStringLiteral("dbNbL_"), k, PlainInt(line.fuelId == m_fuels[k - 1] ? line.litres : 0));
+    // An invoice's total shows on its first line only, so that the column adds up to the
+    // sum under it.
+    dbMontant->caption = line.firstOfInvoice ? MoneyText(line.invoiceTotal) : QString();
+    dbDate->caption = DateToStr(line.date);
+    dbNoFact->caption = line.number;
+    dbChq->caption = line.cheque;
+    dbObs->caption = line.notes;
 }
 
 void TfrmRptSit_Livraison::bdSummaryBeforePrint()
 {
     for (int k = 1; k <= std::min<int>(int(m_fuels.size()), FuelColumns); ++k)
-        ShowText(*RptSit_Livraison, QStringLiteral("sNbL_"), k, PlainInt(m_quantities[k - 1]));
-    sMontant->caption = MoneyText(m_amounts);
+        ShowText(*RptSit_Livraison, QStringLiteral("sNbL_"), k, PlainInt(m_deliveries.litresOf(m_fuels[k - 1])));
+    sMontant->caption = MoneyText(m_deliveries.invoices);
 }
 
 void TfrmRptSit_Livraison::RptSit_LivraisonAfterPrint()
 {
-    qLivraison.open(DataSet());
+    m_deliveries = {};
 }
 
 REGISTER_REPORT("mnPrintSit_Livraison", [](QWidget *owner, const WindowRegistry::ReportRequest &request) {

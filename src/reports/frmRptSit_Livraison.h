@@ -3,8 +3,8 @@
 // total, cheque and notes; the litres of each fuel and the sum of the invoices at the end.
 #pragma once
 
-#include "platform/report/DataSetSource.h"
 #include "reports/ReportWindow.h"
+#include "rules/FuelInventory.h"
 
 #include <QDate>
 
@@ -39,9 +39,7 @@ public:
     void RptSit_LivraisonAfterPrint();
 
 private:
-    rpt::DataSetSource qLivraison;
     QList<qint64> m_fuels;  // every fuel, in display order
-    qint64 m_quantities[FuelColumns] = {};
-    Amount m_amounts;
-    qint64 m_invoice = -1;  // the invoice of the line printed last
+    FuelDeliveries m_deliveries;
+    qsizetype m_next = 0;   // the line the detail band prints next
 };

@@ -539,3 +539,33 @@ DocumentAmounts DocumentTotalsOf(const QList<PricedLine> &lines, int paymentMode
         a.stamp = StampDuty(a.ht, a.tva);
     return a;
 }
+
+ListedAmounts ListedAmountsOf(DocumentKind kind, const DataSet &row)
+{
+    const auto read = [&row](const char *column) {
+        const QString name = QString::fromLatin1(column);
+        return row.hasField(name) ? row.field(name).asAmount() : Amount();
+    };
+    ListedAmounts a;
+    a.ht = read("MTHT");
+    a.tva = read("MTTVA");
+    if (kind != DocumentKind::DeliveryNote) {
+        a.discount = read("MTREMISE");
+        a.stamp = read("MTTMB");
+        a.th = read("MT_TH");
+    }
+    return a;
+}
+
+ListedAmounts ListTotalsOf(const QList<ListedAmounts> &documents)
+{
+    ListedAmounts t;
+    for (const ListedAmounts &a : documents) {
+        t.ht += a.ht;
+        t.discount += a.discount;
+        t.tva += a.tva;
+        t.stamp += a.stamp;
+        t.th += a.th;
+    }
+    return t;
+}

@@ -244,3 +244,14 @@ struct DocumentAmounts {
 DocumentAmounts DocumentTotalsOf(const QList<PricedLine> &lines, int paymentMode);
 // The same of the lines of a data set (QTE, P_UNIT, TVA; null counts as 0).
 DocumentAmounts ComputeDocumentTotals(const DataSet &lines, int paymentMode);
+
+// A document as a list of documents prints it, from the list's row: before tax, discount,
+// tax, stamp duty and MT_TH, which counts in the total only (each 0 when the list does not
+// read it). A delivery note's list counts no discount, stamp duty nor MT_TH.
+struct ListedAmounts {
+    Amount ht, discount, tva, stamp, th;
+    Amount total() const { return ht + tva + th + stamp - discount; }
+};
+ListedAmounts ListedAmountsOf(DocumentKind kind, const DataSet &row);
+// The list's totals: each amount summed over the documents listed.
+ListedAmounts ListTotalsOf(const QList<ListedAmounts> &documents);

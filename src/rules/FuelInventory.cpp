@@ -195,3 +195,41 @@ bool OverfillsTank(Amount volume, Amount stock, Amount before, Amount after)
 {
     return volume < stock + after - before;
 }
+
+FuelDeliveries FuelDeliveriesOf(Database &db, qint64 supplierId, const QDate &from, const QDate &to)
+{
+    // The supplier's fuel invoices of the period with their fuel lines, in hectolitres; an
+    // invoice without such a line still shows once.
+    Query q(db, QStringLiteral(
+        "SELECT A.ID_FACT, A.NOFACT, (COALESCE(A.MTHT,0)+COALESCE(A.MTTVA,0)+COALESCE(A.MTTMB,0)) AS TOT_FACT, "
+        "A.DFACT, A.CHQ, A.NB, B.ID_ART AS ID_CARB, B.QTE FROM FENT_H A "
+        "LEFT JOIN FDET_H B ON B.ID_FACT=A.ID_FACT AND B.TYPE_ART=0 "
+        "WHERE A.ID_FOUR=:ID_FOUR AND A.IS_CARB=1 AND A.DFACT BETWEEN :DATE_D AND :DATE_F "
+        "ORDER BY A.DFACT, A.NOFACT, A.ID_FACT, B.NUM"));
+    q.setParam(QStringLiteral("ID_FOUR"), supplierId);
+    q.setParam(QStringLiteral("DATE_D"), from);
+    q.setParam(QStringLiteral("DATE_F"), to);
+    DataSet ds = q.open();
+    FuelDeliveries d;
+    qint64 previous = -1;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        FuelDeliveryLine line;
+        line.invoiceId = ds.field(QStringLiteral("ID_FACT")).asInteger();
+        line.number = ds.field(QStringLiteral("NOFACT")).asString().trimmed();
+        line.date = ds.field(QStringLiteral("DFACT")).asDate();
+        line.cheque = ds.field(QStringLiteral("CHQ")).asString().trimmed();
+        line.notes = ds.field(QStringLiteral("NB")).asString().trimmed();
+        if (!ds.field(QStringLiteral("ID_CARB")).isNull()) {
+            line.fuelId = ds.field(QStringLiteral("ID_CARB")).asInteger();
+            line.litres = LitresOfHectolitres(ds.field(QStringLiteral("QTE")).asAmount()).integerPart();
+            d.litres[line.fuelId] += line.litres;
+        }
+        line.invoiceTotal = ds.field(QStringLiteral("TOT_FACT")).asAmount();
+        line.firstOfInvoice = line.invoiceId != previous;
+        if (line.firstOfInvoice)
+            d.invoices += line.invoiceTotal;
+        previous = line.invoiceId;
+        d.lines.append(line);
+    }
+    return d;
+}

@@ -9,6 +9,7 @@
 #include "kernel/Amount.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QTime>
 #include <QVector>
@@ -83,3 +84,27 @@ FuelStockCard ReadFuelStockCard(Database &db, qint64 fuelId, const QDate &from, 
 // Whether a tank of `volume` litres holding `stock` overflows when a line that had put
 // `before` litres in it puts `after` instead.
 bool OverfillsTank(Amount volume, Amount stock, Amount before, Amount after);
+
+// One line of a supplier's fuel deliveries: a fuel line of one of its fuel purchase
+// invoices, or the invoice alone when it has no fuel line.
+struct FuelDeliveryLine {
+    qint64 invoiceId = 0;
+    QString number;
+    QDate date;
+    QString cheque, notes;
+    qint64 fuelId = -1;  // -1: an invoice without a fuel line
+    qint64 litres = 0;   // the line's hectolitres as whole litres, the decimals cut
+    bool firstOfInvoice = false;  // the invoice's total shows and counts on this line only
+    Amount invoiceTotal;          // excluding tax, tax and stamp
+};
+
+// A supplier's fuel deliveries over a period, in the order of the invoices (date, number)
+// and of their lines; the litres of each fuel and the invoices' total, each invoice counted
+// once.
+struct FuelDeliveries {
+    QVector<FuelDeliveryLine> lines;
+    QHash<qint64, qint64> litres;  // by fuel
+    Amount invoices;
+    qint64 litresOf(qint64 fuelId) const { return litres.value(fuelId, 0); }
+};
+FuelDeliveries FuelDeliveriesOf(Database &db, qint64 supplierId, const QDate &from, const QDate &to);

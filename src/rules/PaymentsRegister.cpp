@@ -104,6 +104,24 @@ GroupHandIn GroupHandInOf(Database &db, qint64 group, const QDate &from, const Q
     return handIn;
 }
 
+bool PrintsInRecap(const GroupHandIn &handIn)
+{
+    return handIn.total > Amount();
+}
+
+RecapTotals RecapGeneralLine(const QVector<GroupHandIn> &groups)
+{
+    RecapTotals t;
+    for (const GroupHandIn &g : groups) {
+        if (!PrintsInRecap(g))
+            continue;
+        t.total += g.total;
+        for (size_t k = 0; k < t.byKind.size(); ++k)
+            t.byKind[k] += g.byKind[k].value_or(Amount());
+    }
+    return t;
+}
+
 FuelDayStock FuelDayStockOf(Database &db, qint64 fuelId, const QDate &day, int exerciseYear)
 {
     FuelDayStock s;

@@ -58,6 +58,16 @@ struct GroupHandIn {
 };
 GroupHandIn GroupHandInOf(Database &db, qint64 group, const QDate &from, const QDate &to);
 
+// The attendants' recap: a group's line prints when the group handed in more than nothing
+// over the period; the general line adds up the lines that print, and only those, kind by
+// kind (a kind without a payment counting 0).
+bool PrintsInRecap(const GroupHandIn &handIn);
+struct RecapTotals {
+    std::array<Amount, PaymentKinds> byKind{};
+    Amount total;
+};
+RecapTotals RecapGeneralLine(const QVector<GroupHandIn> &groups);
+
 // A fuel's stock on a day, in whole litres: before the day, bought that day (the purchase
 // lines' hectolitres made litres, cut), sold by its meters, and at the end of the day (its
 // adjustments included).

@@ -129,6 +129,41 @@ qint64 FuelStockByDay::at(const QDate &day) const
     return m_stocks.at(int(std::clamp<qint64>(i, 0, m_stocks.size() - 1)));
 }
 
+FuelStockSheet::FuelStockSheet(Database &db, const QVector<qint64> &fuelIds, const QDate &first, const QDate &last)
+    : m_first(first), m_in(fuelIds.size()), m_periodIn(fuelIds.size(), 0)
+{
+    if (!first.isValid() || !last.isValid() || last < first)
+        return;
+    const int days = int(first.daysTo(last)) + 1;
+    for (qint64 id : fuelIds)
+        m_stocks.append(FuelStockByDay(db, int(id), first.addDays(-1), last.addDays(-1)));
+    for (QVector<qint64> &in : m_in)
+        in.fill(0, days);
+    // The fuel purchases' lines by day and article.
+    Query q(db, QStringLiteral("SELECT B.DFACT, A.ID_ART, SUM(A.QTE) AS QTE FROM FDET_H A LEFT JOIN FENT_H B ON "
+                               "A.ID_FACT=B.ID_FACT WHERE (B.IS_CARB=1) AND (B.DFACT BETWEEN :D1 AND :D2) "
+                               "GROUP BY B.DFACT, A.ID_ART"));
+    q.setParam(QStringLiteral("D1"), first);
+    q.setParam(QStringLiteral("D2"), last);
+    DataSet ds = q.open();
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const int fuel = int(fuelIds.indexOf(ds.field(QStringLiteral("ID_ART")).asInteger()));
+        if (fuel < 0)
+            continue;
+        const qint64 litres = LitresOfHectolitres(ds.field(QStringLiteral("QTE")).asAmount()).integerPart();
+        m_in[fuel][int(first.daysTo(ds.field(QStringLiteral("DFACT")).asDate()))] = litres;
+        m_periodIn[fuel] += litres;
+    }
+}
+
+FuelSheetDay FuelStockSheet::at(int fuel, const QDate &day) const
+{
+    const qint64 i = m_first.daysTo(day);
+    if (fuel < 0 || fuel >= m_stocks.size() || i < 0 || i >= m_in[fuel].size())
+        return {};
+    return {m_stocks[fuel].at(day.addDays(-1)), m_in[fuel][int(i)]};
+}
+
 namespace {
 
 void execAll(Database &db, std::initializer_list<const char *> statements)

@@ -88,3 +88,28 @@ private:
     QDate m_first;
     QVector<qint64> m_stocks;
 };
+
+// The fuels' stock sheet over a period: for each day and fuel, the stock at the end of the
+// day before, the whole litres delivered that day (the day's fuel purchase lines, their
+// hectolitres made litres and cut once for the day) and their sum; and each fuel's litres
+// delivered over the period, the days' whole litres added up.
+struct FuelSheetDay {
+    qint64 before = 0;
+    qint64 in = 0;
+    qint64 total() const { return before + in; }
+};
+
+class FuelStockSheet {
+public:
+    // `fuelIds` in the sheet's order; no day when the period is not a valid one.
+    FuelStockSheet(Database &db, const QVector<qint64> &fuelIds, const QDate &first, const QDate &last);
+    // `fuel`: its place in `fuelIds`; `day`: one of the period's.
+    FuelSheetDay at(int fuel, const QDate &day) const;
+    qint64 periodIn(int fuel) const { return m_periodIn.at(fuel); }
+
+private:
+    QDate m_first;
+    QVector<FuelStockByDay> m_stocks;     // by fuel: from the day before the period
+    QVector<QVector<qint64>> m_in;        // by fuel, then day of the period
+    QVector<qint64> m_periodIn;           // by fuel
+};

@@ -165,12 +165,12 @@ void TfrmBL::OpenNote(qint64 id)
     qEnt.setKeyFields(QStringLiteral("ID_FACT"));
 }
 
-void TfrmBL::OpenLines()
+void TfrmBL::ReadLines(const RowKey &standOn)
 {
     Query q(DM->db(), m_lines.text());
     q.setParam(QStringLiteral("ID_FACT"), NoteId);
     DataSet lines = q.open();
-    lines.setKeyFields(QStringLiteral("NUM"));
+    lines.setKeyFields(QStringLiteral("ID_FACT;NUM"));
     lines.addCalculatedField(QStringLiteral("TOT_HT"), FieldKind::Numeric, [](const RowRef &r) {
         return QVariant::fromValue(
             TruncDecimals(2, r.field(QStringLiteral("P_UNIT")).asAmount() * r.field(QStringLiteral("QTE")).asAmount()));
@@ -180,9 +180,7 @@ void TfrmBL::OpenLines()
         return QVariant(r.field(QStringLiteral("TYPE_ART")).asInteger() == ArticleTypeFuel ? Lookups(DM->db()).FuelLabel(id)
                                                                                            : Lookups(DM->db()).ArticleDesignation(id));
     });
-    qDet->setDataSet(std::move(lines));
-    qDet->dataSet().first();
-    qDet->syncViewToCursor();
+    qDet->setDataSet(std::move(lines), standOn);
 }
 
 void TfrmBL::ShowCurrentDeliveryNote()
@@ -190,6 +188,8 @@ void TfrmBL::ShowCurrentDeliveryNote()
     ProposedNumber.clear();
     WaitCursor wait;
     LineCount = 0;
+    // The same note read again stands on the line it stood on.
+    const RowKey shownLine = qDet->currentKey();
     qDet->setDataSet(DataSet());
     m_headerAsRead = HeaderAsRead(Kind, qEnt);
     if (!qEnt.isOpen() || qEnt.isEmpty()) {
@@ -210,7 +210,7 @@ void TfrmBL::ShowCurrentDeliveryNote()
         lClient->setText(row.isEmpty() ? QString()
                                        : row.field(QStringLiteral("NOM")).asString() + QStringLiteral(" - ")
                                              + row.field(QStringLiteral("ADR")).asString());
-        OpenLines();
+        ReadLines(shownLine);
         LineCount = qDet->dataSet().recordCount();
     }
     // The base's line commands and moves work on its own id.

@@ -52,7 +52,7 @@ public:
 protected:
     QString RightsKey() const override { return QStringLiteral("mnListBL"); }
     void TotalsStored() override { Changed = true; }
-    void OpenLines() override;
+    void ReadLines(const RowKey &standOn) override;
     void CheckLineRights() override;
     QString PickerPartnerText() const override;
 

@@ -346,17 +346,20 @@ void TFrmFact::AddLineColumns(DataSet &lines)
 
 void TFrmFact::OpenLines()
 {
+    ReadLines(qDet->currentKey());
+}
+
+void TFrmFact::ReadLines(const RowKey &standOn)
+{
     if (m_lines.select.isEmpty())
         m_lines = {QStringLiteral("SELECT ") + LinesColumns() + QStringLiteral(" FROM ") + LineTableName(),
                    QStringLiteral("ID_FACT=:ID_FACT"), QStringLiteral("NUM")};
     Query q(DM->db(), m_lines.text());
     q.setParam(QStringLiteral("ID_FACT"), InvoiceId);
     DataSet lines = q.open();
-    lines.setKeyFields(QStringLiteral("NUM"));
+    lines.setKeyFields(QStringLiteral("ID_FACT;NUM"));
     AddLineColumns(lines);
-    qDet->setDataSet(std::move(lines));
-    qDet->dataSet().first();
-    qDet->syncViewToCursor();
+    qDet->setDataSet(std::move(lines), standOn);
 }
 
 void TFrmFact::ShowPartner(qint64 id)
@@ -377,6 +380,8 @@ void TFrmFact::ShowCurrentInvoice()
     LineCount = 0;
     ProposedNumber.clear();
     Amounts = DocumentAmounts();
+    // The same document read again stands on the line it stood on.
+    const RowKey shownLine = qDet->currentKey();
     qDet->setDataSet(DataSet());
     // What the boxes show is what a save of the header compares with the stored row.
     m_headerAsRead = HeaderAsRead(Kind, qEnt);
@@ -399,7 +404,7 @@ void TFrmFact::ShowCurrentInvoice()
             edCdClient->setText(QString::number(partner));
             ShowPartner(partner);
             ShowDocumentHeaderBoxes(*this, qEnt);
-            OpenLines();
+            ReadLines(shownLine);
             OwnLatest = IsOwnLatestInvoice(InvoiceId, CurrentUserName);
             LineCount = qDet->dataSet().recordCount();
         }
@@ -431,8 +436,6 @@ void TFrmFact::ShowTotalsOfLines(int paymentMode)
 void TFrmFact::ComputeTotalsWithMode(int paymentMode)
 {
     ShowTotalsOfLines(paymentMode);
-    qDet->dataSet().first();
-    qDet->syncViewToCursor();
 }
 
 QString TFrmFact::ShownNumber() const

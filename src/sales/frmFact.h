@@ -26,6 +26,7 @@
 #include <QTime>
 
 class DataSetModel;
+struct RowKey;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -269,7 +270,10 @@ protected:
             OpenStatementOfPartner<Statement, false>(this, int(ClientCode()), lClient->text());
     }
 
-    virtual void OpenLines();
+    // Reads the document's lines and stands on the line the grid stood on (on `standOn`),
+    // or on the first when that line is gone or belongs to another document.
+    void OpenLines();
+    virtual void ReadLines(const RowKey &standOn);
     // The workbook's document and customer as the header boxes show them.
     DocumentExcelHeader CustomerExcelHeader(const QString &title) const;
     virtual void CheckLineRights();

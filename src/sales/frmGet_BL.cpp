@@ -246,9 +246,9 @@ void TfrmGet_BL::OpenList(DataSetModel *list, const ListStatement &statement)
     q.setParam(QStringLiteral("DATE_F"), edDateF->date());
     DataSet rows = q.open();
     rows.setKeyFields(QStringLiteral("ID_FACT"));
-    list->setDataSet(std::move(rows));
-    list->dataSet().first();
-    list->syncViewToCursor();
+    // Read again for the same customer (a pick, a sort, another period), the list stays on
+    // the note it stood on.
+    list->setDataSet(std::move(rows), list->currentKey());
 }
 
 void TfrmGet_BL::ReloadPickLists()

@@ -297,12 +297,11 @@ void TfrmBL_Glob::FormShow()
 
 void TfrmBL_Glob::OpenClients(qint64 keep)
 {
-    qClient->setDataSet(Query(DM->db(), ClientsSql).open());
-    DataSet &rows = qClient->dataSet();
-    rows.first();
-    if (keep >= 0)
-        rows.locate(QStringLiteral("ID_CLIENT"), keep);
-    qClient->syncViewToCursor();
+    DataSet clients = Query(DM->db(), ClientsSql).open();
+    clients.setKeyFields(QStringLiteral("ID_CLIENT"));
+    // Straight to the customer kept: passing by the first would read that one's note and
+    // lose the line the kept note stood on.
+    qClient->setDataSet(std::move(clients), keep >= 0 ? RowKey{QStringLiteral("ID_CLIENT"), {keep}} : RowKey{});
     LoadCustomerDayNote(CurrentClient(), Day);
 }
 
@@ -323,6 +322,8 @@ void TfrmBL_Glob::LoadCustomerDayNote(qint64 client, const QDate &day)
 {
     WaitCursor wait;
     LineCount = 0;
+    // The same note read again stands on the line it stood on.
+    const RowKey shown = qDetBL->currentKey();
     qDetBL->setDataSet(DataSet());
     lClient->setText(client < 0 ? QString() : qClient->dataSet().field(QStringLiteral("NOM")).asString());
     Query q(DM->db(), QStringLiteral("SELECT ID_FACT, NOFACT, MTHT, MTTVA FROM FENT_L WHERE (DFACT=:DFACT) AND       "
@@ -340,7 +341,7 @@ void TfrmBL_Glob::LoadCustomerDayNote(qint64 client, const QDate &day)
     } else {
         NoteId = note.field(QStringLiteral("ID_FACT")).asInteger();
         lNoBL->setText(note.field(QStringLiteral("NOFACT")).asString());
-        OpenLines();
+        OpenLines(shown);
         ComputeNoteTotals();
     }
     StatusBar->setPanel(3, QString::number(LineCount) + QStringLiteral(" Articles"));
@@ -348,6 +349,11 @@ void TfrmBL_Glob::LoadCustomerDayNote(qint64 client, const QDate &day)
 }
 
 void TfrmBL_Glob::OpenLines()
+{
+    OpenLines(qDetBL->currentKey());
+}
+
+void TfrmBL_Glob::OpenLines(const RowKey &standOn)
 {
     Query q(DM->db(), m_lines.text());
     q.setParam(QStringLiteral("ID_FACT"), NoteId);
@@ -360,9 +366,8 @@ void TfrmBL_Glob::OpenLines()
     rows.addCalculatedField(QStringLiteral("MONTANT"), FieldKind::Numeric, [](const RowRef &r) {
         return QVariant::fromValue(LineAmount(r.field(QStringLiteral("QTE")), r.field(QStringLiteral("P_UNIT"))));
     });
-    qDetBL->setDataSet(std::move(rows));
-    qDetBL->dataSet().first();
-    qDetBL->syncViewToCursor();
+    rows.setKeyFields(QStringLiteral("ID_FACT;NUM"));
+    qDetBL->setDataSet(std::move(rows), standOn);
     LineCount = qDetBL->dataSet().recordCount();
     StatusBar->setPanel(3, QString::number(LineCount) + QStringLiteral(" Articles"));
     UpdateLineCommands();

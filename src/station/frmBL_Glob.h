@@ -15,6 +15,7 @@
 #include <QString>
 
 class DataSetModel;
+struct RowKey;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -110,7 +111,10 @@ public:
 
 private:
     void OpenClients(qint64 keep);
+    // Reads the note's lines and stands on the line it stood on (on `standOn`), or on the
+    // first when that line is gone.
     void OpenLines();
+    void OpenLines(const RowKey &standOn);
     void ShowDay();
     void ShowTotals();
     Amount m_noteHT, m_noteTVA;

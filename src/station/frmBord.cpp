@@ -260,11 +260,7 @@ TfrmBord::TfrmBord(QWidget *owner) : TBaseForm(owner)
             if (m_lines.select.isEmpty())
                 m_lines = SlipLines;
             m_lines.sortBy(field);
-            Query q(DM->db(), m_lines.text());
-            q.setParam(QStringLiteral("ID_FACT"), CurrentId);
-            Lines->setDataSet(q.open());
-            Lines->dataSet().first();
-            Lines->syncViewToCursor();
+            ReadLines(Lines->currentKey());
         });
     });
 
@@ -377,6 +373,8 @@ void TfrmBord::ShowCurrentSlip()
     {
         WaitCursor wait;
         LineCount = 0;
+        // The same slip read again stands on the line it stood on.
+        const RowKey shown = Lines->currentKey();
         Lines->setDataSet(DataSet());
         const QSignalBlocker block(cmbStatut);
         if (!HasSlip()) {
@@ -406,7 +404,7 @@ void TfrmBord::ShowCurrentSlip()
             cmbStatut->setCurrentIndex(status == ssDeducted || status == ssNotDeducted ? status : -1);
             edNoFactFour->setText(m_slip.field(QStringLiteral("NOFACT_FOUR")).asString().trimmed());
             edDateDed->setText(m_slip.field(QStringLiteral("DATE_DED")).asString());
-            OpenLines();
+            OpenLines(shown);
         }
     }
     StatusBar->setPanel(4, QString::number(LineCount));
@@ -418,14 +416,24 @@ void TfrmBord::ShowCurrentSlip()
 
 void TfrmBord::OpenLines()
 {
+    OpenLines(Lines->currentKey());
+}
+
+void TfrmBord::OpenLines(const RowKey &standOn)
+{
     m_lines = SlipLines;
-    Query q(DM->db(), m_lines.text());
-    q.setParam(QStringLiteral("ID_FACT"), CurrentId);
-    Lines->setDataSet(q.open());
-    Lines->dataSet().first();
-    Lines->syncViewToCursor();
+    ReadLines(standOn);
     LineCount = Lines->dataSet().recordCount();
     StatusBar->setPanel(4, QString::number(LineCount));
+}
+
+void TfrmBord::ReadLines(const RowKey &standOn)
+{
+    Query q(DM->db(), m_lines.text());
+    q.setParam(QStringLiteral("ID_FACT"), CurrentId);
+    DataSet lines = q.open();
+    lines.setKeyFields(QStringLiteral("ID_FACT;ID_TAC"));
+    Lines->setDataSet(std::move(lines), standOn);
 }
 
 void TfrmBord::ShowTotal()

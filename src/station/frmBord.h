@@ -14,6 +14,7 @@
 #include <QString>
 
 class DataSetModel;
+struct RowKey;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -117,7 +118,11 @@ private:
     void CheckSlipChange();
     void CheckLineChange();
     void ShowTotal();
+    // Reads the slip's lines and stands on the line it stood on (on `standOn`), or on the
+    // first when that line is gone; ReadLines keeps the order of the title clicked last.
     void OpenLines();
+    void OpenLines(const RowKey &standOn);
+    void ReadLines(const RowKey &standOn);
     void PickDate(QLineEdit *box);
     bool Refuse(const QString &message, QWidget *field);
     bool KeyPressed(QKeyEvent *e);

@@ -1,4 +1,5 @@
 #include "ui/Command.h"
+#include "kernel/Notices.h"
 
 #include "ui/Messages.h"
 #include "kernel/db/DbError.h"
@@ -27,15 +28,33 @@ void ShowCurrentException()
 
 bool RunCommand(const std::function<void()> &f)
 {
+    // The notes of the user's action are told once it has ended whole: the commands it runs
+    // inside (a dialog's buttons, a reload) are parts of it.
+    static int depth = 0;
+    const auto tellAtTheEnd = [] {
+        if (depth == 0)
+            TellNotes();
+    };
     try {
+        ++depth;
         f();
+        --depth;
+        tellAtTheEnd();
         return true;
     } catch (...) {
+        --depth;
         // Showing the message must not bring the program down either.
         try {
+            tellAtTheEnd();
             ShowCurrentException();
         } catch (...) {
         }
         return false;
     }
+}
+
+void TellNotes()
+{
+    for (const QString &note : Notices::TakeNotes())
+        ShowSystemError(note);
 }

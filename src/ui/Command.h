@@ -17,8 +17,13 @@ public:
 [[noreturn]] void Abort();
 
 // Runs `f`; an exception is shown with ShowError (AbortCommand silently). Returns false
-// when `f` did not run to its end.
+// when `f` did not run to its end. What the ground floor noted for the user on the way is
+// told at the end of the outermost command (TellNotes).
 bool RunCommand(const std::function<void()> &f);
+
+// Tells the user, each in the platform's error box, what the ground floor noted on the way
+// (Notices::Note) and nobody told yet.
+void TellNotes();
 
 // Shows the exception being handled (call from a catch block): its message in the
 // standard error box, nothing for AbortCommand.

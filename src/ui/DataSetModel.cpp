@@ -34,6 +34,29 @@ void DataSetModel::setDataSet(DataSet ds)
     syncViewToCursor();
 }
 
+void DataSetModel::setDataSet(DataSet ds, const RowKey &standOn)
+{
+    // Placed before the view is told, so that it moves once, to the row it stood on.
+    if (standOn.isEmpty() || !ds.locate(standOn.fields, standOn.values))
+        ds.first();
+    setDataSet(std::move(ds));
+}
+
+RowKey DataSetModel::currentKey() const
+{
+    RowKey key;
+    if (!m_ds.isOpen() || m_ds.isEmpty() || m_ds.recNo() < 0)
+        return key;
+    const QStringList fields = m_ds.keyFields().split(u';', Qt::SkipEmptyParts);
+    for (const QString &f : fields) {
+        if (!m_ds.hasField(f))
+            return {};
+        key.values << m_ds.field(f).value();
+    }
+    key.fields = fields.join(u';');
+    return key;
+}
+
 void DataSetModel::setColumns(const QList<DataSetColumn> &columns)
 {
     beginResetModel();

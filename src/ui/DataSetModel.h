@@ -23,6 +23,15 @@
 
 class QTableView;
 
+// The row a grid stands on, by the values of its data set's key fields (a unique key: the
+// table's key, or a document's id and line number), to stand on it again among rows read
+// again. Empty: no row, or rows without key fields.
+struct RowKey {
+    QString fields;
+    QVariantList values;
+    bool isEmpty() const { return values.isEmpty(); }
+};
+
 struct DataSetColumn {
     QString field;
     QString title;
@@ -48,6 +57,11 @@ public:
     // Takes the rows; columns that name no field of the new data show empty cells. With
     // no columns declared yet, every field gets one (numbers right-aligned).
     void setDataSet(DataSet ds);
+    // Takes rows read again and stands on the row of `standOn` among them, or on the first
+    // row when that row is gone (or none was given); the view follows.
+    void setDataSet(DataSet ds, const RowKey &standOn);
+    // The key of the row the data set stands on.
+    RowKey currentKey() const;
     DataSet &dataSet() { return m_ds; }
     const DataSet &dataSet() const { return m_ds; }
 

@@ -31,7 +31,6 @@ void infoOff()
     d.waitOff = [] { QGuiApplication::restoreOverrideCursor(); };
     d.infoOn = infoOn;
     d.infoOff = infoOff;
-    d.systemError = ShowSystemError;
     Notices::SetDisplay(d);
     return true;
 }();

@@ -3,6 +3,7 @@
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
+#include "ui/Command.h"
 #include "ui/WindowLook.h"
 #include "support/TestSupport.h"
 
@@ -206,15 +207,22 @@ protected:
 };
 } // namespace
 
-TEST_F(StampMessageTest, AFormulaThatCannotBeComputedIsToldAndGivesNoStamp)
+TEST_F(StampMessageTest, AFormulaThatCannotBeComputedGivesNoStampAndIsToldAfterTheAction)
 {
     const QString told = QStringLiteral("La formule de calcul du timbre est incorrecte ! \rVeuillez la revoir SVP");
+    // The ground floor shows nothing while it computes: it notes.
     for (const char *bad : {"HT/0", "HT-", "TTC*"}) {
         StampFormula = QString::fromLatin1(bad);
-        Modal::answer(test::pressButton(QStringLiteral("OK")));
         EXPECT_EQ(StampDuty(A("1000"), Amount()), Amount()) << bad;
     }
-    EXPECT_EQ(test::shownMessages(), QStringList({told, told, told}));
+    EXPECT_TRUE(Modal::history().isEmpty());
+    // The user's action tells it once, in the platform's box, when it has ended.
+    Modal::answer(test::pressButton(QStringLiteral("OK")));
+    EXPECT_TRUE(RunCommand([] {}));
+    EXPECT_EQ(test::shownMessages(), QStringList({told}));
+    EXPECT_EQ(Modal::history().last().name, QStringLiteral("SystemErrorBox"));
+    EXPECT_TRUE(RunCommand([] {}));
+    EXPECT_EQ(test::shownMessages().size(), 1);
 }
 
 // The French formats hold whatever the environment asks: a French default locale would

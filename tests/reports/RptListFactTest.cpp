@@ -36,12 +36,12 @@ protected:
                                               "CAST(0.5 AS NUMERIC(15,2)) AS MT_TH FROM FENT ORDER BY NOFACT DESC"))
             .open();
     }
-    static std::unique_ptr<TfrmRptListFact> window(DataSet *rows, const QString &title, const QString &lines)
+    static std::unique_ptr<TfrmRptListFact> window(DataSet *rows, const QString &title, DocumentKind kind)
     {
         auto w = std::make_unique<TfrmRptListFact>();
         w->InvoiceData = rows;
         w->lTitle->caption = title;
-        w->LinesTable = lines;
+        w->Kind = kind;
         w->FirstDay = QDate(2026, 3, 1);
         w->LastDay = QDate(2026, 3, 31);
         w->PeriodText = PeriodLine(w->FirstDay, w->LastDay);
@@ -56,7 +56,7 @@ TEST_F(RptListFactTest, SalesListing)
     invoices();
     CompanyHeader.STATUT = QStringLiteral("STATION DES ROSES");
     DataSet rows = salesList();
-    auto w = window(&rows, QStringLiteral("Listing des Ventes"), QStringLiteral("FDET"));
+    auto w = window(&rows, QStringLiteral("Listing des Ventes"), DocumentKind::SalesInvoice);
     auto p = w->RptListFact->Prepare();
     ASSERT_EQ(p->pageCount(), 1);
     EXPECT_EQ(p->title, QStringLiteral("Listing des Factures"));
@@ -92,7 +92,7 @@ TEST_F(RptListFactTest, FilteredListWithoutPeriodOrMtTh)
                                                   "FROM FENT ORDER BY NOFACT"))
                        .open();
     rows.setFilter([](const RowRef &r) { return r.field(QStringLiteral("ID_CLIENT")).asInteger() == 7; });
-    auto w = window(&rows, QStringLiteral("Listing des Ventes"), QStringLiteral("FDET"));
+    auto w = window(&rows, QStringLiteral("Listing des Ventes"), DocumentKind::SalesInvoice);
     w->FirstDay = QDate();
     auto p = w->RptListFact->Prepare();
     EXPECT_TRUE(p->texts("lblMois").isEmpty());
@@ -104,7 +104,7 @@ TEST_F(RptListFactTest, FilteredListWithoutPeriodOrMtTh)
     DataSet none = Query(DM->db(), QStringLiteral("SELECT ID_FACT, NOFACT, DFACT, MTHT, MTTVA, MTREMISE, MTTMB, ID_CLIENT "
                                                   "FROM FENT WHERE ID_FACT < 0"))
                        .open();
-    auto empty = window(&none, QStringLiteral("Listing des Ventes"), QStringLiteral("FDET"));
+    auto empty = window(&none, QStringLiteral("Listing des Ventes"), DocumentKind::SalesInvoice);
     auto e = empty->RptListFact->Prepare();
     ASSERT_EQ(e->pageCount(), 1);
     EXPECT_EQ(e->texts("lTitle"), QStringList{"Listing des Ventes"});
@@ -124,7 +124,7 @@ TEST_F(RptListFactTest, PurchaseListingNamesItsSuppliers)
                                                   "A.ID_FOUR, B.NOM FROM FENT_H A LEFT JOIN FFR B ON A.ID_FOUR=B.ID_FOUR "
                                                   "ORDER BY A.NOFACT"))
                        .open();
-    auto w = window(&rows, QStringLiteral("Listing des Achats"), QStringLiteral("FDET_H"));
+    auto w = window(&rows, QStringLiteral("Listing des Achats"), DocumentKind::Purchase);
     auto p = w->RptListFact->Prepare();
     EXPECT_EQ(p->texts("lTitle"), QStringList{"Listing des Achats"});
     EXPECT_EQ(p->texts("dbClient"), (QStringList{"NAFTAL DISTRIBUTION", "??????"}));
@@ -146,7 +146,7 @@ TEST_F(RptListFactTest, ManyInvoicesOverPagesKeepTheCallersRow)
     DM->db().commit();
     DataSet rows = salesList();
     rows.setRecNo(41);
-    auto w = window(&rows, QStringLiteral("Listing des Ventes"), QStringLiteral("FDET"));
+    auto w = window(&rows, QStringLiteral("Listing des Ventes"), DocumentKind::SalesInvoice);
     auto p = w->RptListFact->Prepare();
     ASSERT_GE(p->pageCount(), 2);
     EXPECT_EQ(p->texts("dbNoFact").size(), 90);

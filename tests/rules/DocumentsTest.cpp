@@ -3,6 +3,7 @@
 // its automatic payment by payment mode, customer and supplier, and the kinds, each
 // writing its own tables and no other's.
 #include "rules/DocumentStore.h"
+#include "rules/Documents.h"
 
 
 #include "RulesFixture.h"
@@ -603,6 +604,33 @@ TEST_F(Documents, ANumberIsTakenByAnotherDocumentOfTheKindsTable)
     EXPECT_FALSE(IsUsersLatestDocument(db(), DocumentKind::SalesInvoice, 9, QStringLiteral("NOBODY")));
     EXPECT_FALSE(IsUsersLatestDocument(db(), DocumentKind::Purchase, 2, QStringLiteral("CAISSE1")));
     db().rollback();
+}
+
+TEST_F(Documents, AListsAmountsAndTotalsByKind)
+{
+    // 100.00 before tax, 5.00 discount, 19.00 tax, 1.00 stamp, 0.50 MT_TH: 115.50 to pay.
+    DataSet row = Query(db(), QStringLiteral("SELECT CAST(100 AS NUMERIC(15,2)) AS MTHT, CAST(19 AS NUMERIC(15,2)) AS MTTVA, "
+                                             "CAST(5 AS NUMERIC(15,2)) AS MTREMISE, CAST(1 AS NUMERIC(15,2)) AS MTTMB, "
+                                             "CAST(0.5 AS NUMERIC(15,2)) AS MT_TH FROM RDB$DATABASE"))
+                      .open();
+    DataSet withoutTh = Query(db(), QStringLiteral("SELECT CAST(200 AS NUMERIC(15,2)) AS MTHT, CAST(38 AS NUMERIC(15,2)) AS MTTVA, "
+                                                   "CAST(0 AS NUMERIC(15,2)) AS MTREMISE, CAST(2 AS NUMERIC(15,2)) AS MTTMB "
+                                                   "FROM RDB$DATABASE"))
+                            .open();
+    const auto text = [](const ListedAmounts &a) {
+        return QStringList{a.ht.toFixed(2), a.discount.toFixed(2), a.tva.toFixed(2), a.stamp.toFixed(2), a.th.toFixed(2),
+                           a.total().toFixed(2)}.join(u' ');
+    };
+    const ListedAmounts sale = ListedAmountsOf(DocumentKind::SalesInvoice, row);
+    EXPECT_EQ(text(sale), QStringLiteral("100.00 5.00 19.00 1.00 0.50 115.50"));
+    // A delivery note's list counts no discount, stamp nor MT_TH.
+    const ListedAmounts note = ListedAmountsOf(DocumentKind::DeliveryNote, row);
+    EXPECT_EQ(text(note), QStringLiteral("100.00 0.00 19.00 0.00 0.00 119.00"));
+    // A list without MT_TH.
+    const ListedAmounts purchase = ListedAmountsOf(DocumentKind::Purchase, withoutTh);
+    EXPECT_EQ(text(purchase), QStringLiteral("200.00 0.00 38.00 2.00 0.00 240.00"));
+    EXPECT_EQ(text(ListTotalsOf({sale, note, purchase})), QStringLiteral("400.00 5.00 76.00 3.00 0.50 474.50"));
+    EXPECT_EQ(text(ListTotalsOf({})), QStringLiteral("0.00 0.00 0.00 0.00 0.00 0.00"));
 }
 
 } // namespace

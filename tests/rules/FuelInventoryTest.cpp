@@ -1,7 +1,8 @@
 // A fuel's stock over a period, as the rules count it: the general inventory's line and the
 // stock card's rows with their running balance from the stock before the period, on a small
 // station whose movements sit on both sides of the period's bounds; the hectolitres of the
-// purchase lines made litres as the stock triggers make them; a tank's room.
+// purchase lines made litres as the stock triggers make them; a tank's room; the stock
+// sheet's days and a supplier's deliveries over the period, with their sums.
 #include "rules/FuelInventory.h"
 #include "rules/Hectolitres.h"
 #include "rules/Stock.h"
@@ -141,6 +142,82 @@ TEST_F(FuelInventory, HectolitresAreLitresAsTheStockTriggersCountThem)
     purchase(5, "000050", 3, day(3, 20), "09:00:00", 1, 6, "0.37");
     EXPECT_EQ(exactStockOf("T_CUVE", "ID_CUVE", 6) - tank, LitresOfHectolitres(Amount::fromText(u"0.37")));
     EXPECT_EQ(exactStockOf("T_CARB", "ID_CARB", 1) - fuel, Amount(37));
+}
+
+TEST_F(FuelInventory, TheStockSheetsDaysAndThePeriodsDeliveries)
+{
+    // Super gets two purchases of 0.005 hl on the 20th: 1 litre for the day, the day's sum
+    // cut once (each line cut alone would give 0); gasoil 1 hl the day after the period.
+    purchase(5, "000050", 3, day(3, 20), "09:00:00", 1, 6, "0.005");
+    purchase(6, "000051", 3, day(3, 20), "10:00:00", 1, 6, "0.005");
+    purchase(7, "000060", 3, lastDay.addDays(1), "09:00:00", 2, 5, "1");
+    // Gasoil first, then super.
+    const FuelStockSheet sheet(db(), {2, 1}, firstDay, lastDay);
+    const auto day_ = [&](int fuel, const QDate &d) {
+        const FuelSheetDay s = sheet.at(fuel, d);
+        return QString("%1 %2 %3").arg(s.before).arg(s.in).arg(s.total());
+    };
+    // Gasoil. The 1st: 500 before it, 2.345 hl in (234 whole litres).
+    EXPECT_EQ(day_(0, firstDay), QStringLiteral("500 234 734"));
+    // The 2nd: 400 - 20.25 adjusted (380 rounded as a whole) + 3.845 hl bought (384) - 150 sold.
+    EXPECT_EQ(day_(0, day(3, 2)), QStringLiteral("614 0 614"));
+    // The 31st: 614 before it, a credit note of 0.5 hl takes 50 litres back.
+    EXPECT_EQ(day_(0, lastDay), QStringLiteral("614 -50 564"));
+    // Super: 3 hl on the 15th with 77 sold that day; 0.01 hl on the 20th.
+    EXPECT_EQ(day_(1, day(3, 15)), QStringLiteral("0 300 300"));
+    EXPECT_EQ(day_(1, day(3, 16)), QStringLiteral("223 0 223"));
+    EXPECT_EQ(day_(1, day(3, 20)), QStringLiteral("223 1 224"));
+    EXPECT_EQ(day_(1, day(3, 21)), QStringLiteral("224 0 224"));
+    // The period's deliveries: the days' whole litres, neither the day before nor the day after.
+    EXPECT_EQ(sheet.periodIn(0), 234 - 50);
+    EXPECT_EQ(sheet.periodIn(1), 300 + 1);
+
+    // A period that ends before it starts has no day.
+    const FuelStockSheet none(db(), {2, 1}, lastDay, firstDay);
+    EXPECT_EQ(none.periodIn(0), 0);
+    EXPECT_EQ(none.at(0, firstDay).total(), 0);
+}
+
+TEST_F(FuelInventory, ASuppliersDeliveriesCountEachInvoiceOnce)
+{
+    // The invoices' amounts; 000040 gets a second, gasoil line of 1.005 hl (100 litres cut);
+    // an invoice without a fuel line on the 20th; another supplier's invoice and an article
+    // purchase of the period do not count.
+    exec("UPDATE FENT_H SET MTHT=1000, MTTVA=190, MTTMB=10 WHERE ID_FACT=2");
+    exec("UPDATE FENT_H SET MTHT=2000, MTTVA=380 WHERE ID_FACT=4");
+    exec("UPDATE FENT_H SET MTHT=-100 WHERE ID_FACT=3");
+    exec("UPDATE FENT_H SET MTHT=777 WHERE ID_FACT=1");
+    exec("INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, P_UNIT, TVA, AVOIR, CTL) "
+         "VALUES (4, 2, 2, 0, 5, 1.005, 3000, 19, 0, '1')");
+    exec("INSERT INTO FENT_H (ID_FACT, NOFACT, DFACT, ID_FOUR, MP, IS_CARB, AVOIR, MTHT, CHQ, NB) "
+         "VALUES (8, '000050', '" + day(3, 20).toString(Qt::ISODate) + "', 3, 0, 1, 1, 50, 'CHQ 9 ', ' Sans ligne')");
+    supplier(4, "STAR");
+    purchase(9, "000070", 4, day(3, 10), "09:00:00", 2, 5, "9");
+    exec("INSERT INTO FENT_H (ID_FACT, NOFACT, DFACT, ID_FOUR, MP, IS_CARB, AVOIR, MTHT) "
+         "VALUES (10, '000080', '" + day(3, 11).toString(Qt::ISODate) + "', 3, 0, 0, 1, 5000)");
+
+    const FuelDeliveries d = FuelDeliveriesOf(db(), 3, firstDay, lastDay);
+    QStringList lines;
+    for (const FuelDeliveryLine &l : d.lines)
+        lines << QString("%1 %2 %3 %4 %5 %6 %7 %8")
+                     .arg(l.date.toString(Qt::ISODate), l.number)
+                     .arg(l.fuelId)
+                     .arg(l.litres)
+                     .arg(l.firstOfInvoice ? l.invoiceTotal.toFixed(2) : QStringLiteral("-"), l.cheque, l.notes)
+                     .arg(l.invoiceId);
+    const QString y = QString::number(ExerciseYear);
+    EXPECT_EQ(lines, (QStringList{
+                         y + "-03-01 000020 2 234 1200.00   2",
+                         y + "-03-15 000040 1 300 2380.00   4",
+                         y + "-03-15 000040 2 100 -   4",
+                         y + "-03-20 000050 -1 0 50.00 CHQ 9 Sans ligne 8",
+                         y + "-03-31 000030 2 -50 -100.00   3",
+                     }));
+    // Gasoil 234 + 100 - 50, super 300; 1 200 + 2 380 + 50 - 100.
+    EXPECT_EQ(d.litresOf(2), 284);
+    EXPECT_EQ(d.litresOf(1), 300);
+    EXPECT_EQ(d.litresOf(99), 0);
+    EXPECT_EQ(d.invoices, Amount(3530));
 }
 
 TEST_F(FuelInventory, ATankOverflowsBeyondItsVolume)

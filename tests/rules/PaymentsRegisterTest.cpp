@@ -137,6 +137,32 @@ TEST_F(PaymentsRegister, AFuelsStockOfTheDay)
     EXPECT_EQ(s.closing, 1084);
 }
 
+TEST_F(PaymentsRegister, TheRecapsGeneralLineAddsUpTheGroupsThatPrint)
+{
+    // Group 6 hands in 100.00 cash and takes 100.00 back on the card terminal: nothing in
+    // all, so its line does not print and counts in no column; group 7 handed in nothing.
+    exec("INSERT INTO T_GRP_POMPISTE (ID_GRP, ID_POMPISTE_1, ID_POMPISTE_2, NO_GRP) VALUES (6, 1, -1, 30)");
+    exec("INSERT INTO T_GRP_POMPISTE (ID_GRP, ID_POMPISTE_1, ID_POMPISTE_2, NO_GRP) VALUES (7, 2, -1, 40)");
+    payment(12, 6, 1, 0, today, "100.00");
+    payment(13, 6, 2, 4, today, "-100.00");
+    QVector<GroupHandIn> groups;
+    for (qint64 g : {4, 5, 6, 7})
+        groups.append(GroupHandInOf(db(), g, today.addDays(-1), today));
+    EXPECT_TRUE(PrintsInRecap(groups[0]));
+    EXPECT_TRUE(PrintsInRecap(groups[1]));
+    EXPECT_FALSE(PrintsInRecap(groups[2]));
+    EXPECT_FALSE(PrintsInRecap(groups[3]));
+
+    const RecapTotals t = RecapGeneralLine(groups);
+    QStringList byKind;
+    for (const Amount &a : t.byKind)
+        byKind << a.toFixed(2);
+    // Cash 10 999.05 + 2 500.50; vouchers, deferred, cheque and card of group 4 alone.
+    EXPECT_EQ(byKind, (QStringList{"13499.55", "3000.00", "1200.00", "700.00", "99.99"}));
+    EXPECT_EQ(t.total, Amount::fromText(u"18499.54"));
+    EXPECT_EQ(RecapGeneralLine({}).total, Amount());
+}
+
 TEST(MoneyTotal, CountsTimesValuesSummedWithoutWrapping)
 {
     EXPECT_EQ(MoneyOf({}), Amount());

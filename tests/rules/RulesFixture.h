@@ -7,6 +7,7 @@
 #include "rules/Stamp.h"
 #include "kernel/Clock.h"
 #include "kernel/Globals.h"
+#include "kernel/Notices.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/Unit.h"
 #include "support/SharedDatabase.h"
@@ -27,7 +28,12 @@ inline Stamp programStamp()
 
 class RulesTest : public ::testing::Test {
 protected:
-    void SetUp() override { sharedDatabase(); }
+    void SetUp() override
+    {
+        sharedDatabase();
+        // What an earlier test left noted is not this one's to tell.
+        Notices::TakeNotes();
+    }
     void TearDown() override { db().rollback(); }
     static Database &db() { return sharedDatabase(); }
     static void exec(const QString &sql)

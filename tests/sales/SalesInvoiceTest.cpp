@@ -469,6 +469,39 @@ TEST_F(SalesInvoice, ModifyingALineRewritesItAndACreditNoteLineKeepsItsSign)
     shot(w.get(), "sales_credit_note");
 }
 
+TEST_F(SalesInvoice, AStampFormulaThatCannotBeComputedIsToldOnceTheSaveHasEndedNeverDuringIt)
+{
+    // A cash invoice: a stamp formula that cannot be computed gives no stamp, and the user
+    // reads why. Told while the line's save still held its writing transaction, the box
+    // would keep the rows it wrote locked for every other station until answered.
+    const QString told = QStringLiteral("La formule de calcul du timbre est incorrecte ! \rVeuillez la revoir SVP");
+    StampFormula = QStringLiteral("HT/0");
+    invoice(1, "000010", day(3, 5), 3, 0);
+    line(1, 1, 1, "1", "200", "19");
+    QList<bool> inUnit;
+    const auto answer = run([&](QWidget *box) {
+        inUnit << DM->db().inTransaction();
+        pressButton(QStringLiteral("OK"))(box);
+    });
+    // Opening the invoice computes its totals: told once it is shown.
+    Modal::answer(answer);
+    auto w = shownInvoice(1);
+    EXPECT_EQ(shownMessages(), QStringList{told});
+    Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+        q.edQte->setAsCurrency(Amount(2));
+        q.btnOk->click();
+    }));
+    Modal::answer(answer);
+    emit w->grdFact->doubleClicked(w->grdFact->model()->index(0, 2));
+    // 2 x 200.00 + 19 %, no stamp.
+    EXPECT_EQ(w->lblTotAPayer->text(), QStringLiteral("476.00"));
+    EXPECT_EQ(amount("SELECT MTTMB FROM FENT WHERE ID_FACT=1"), Amount());
+    EXPECT_EQ(amount("SELECT MTHT FROM FENT WHERE ID_FACT=1"), Amount(400));
+    // Once for the action, however often its totals were computed.
+    EXPECT_EQ(inUnit, (QList<bool>{false, false}));
+    EXPECT_EQ(shownMessages(), (QStringList{told, told}));
+}
+
 TEST_F(SalesInvoice, ALineChangedWhileTheHeaderIsEditedFollowsTheStoredHeaderNotTheBoxes)
 {
     // A cash invoice of BENALI: 200.00 at 19 %, stamp 10.00 on cash.

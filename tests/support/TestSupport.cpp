@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "kernel/Notices.h"
 
 #include "kernel/db/Database.h"
 #include "ui/frmInfos.h"
@@ -17,6 +18,8 @@ namespace test {
 
 void WindowTest::SetUp()
 {
+    // What an earlier test left noted is not this one's to tell.
+    Notices::TakeNotes();
     Modal::setScripted(true);
     Modal::clearAnswers();
     Modal::clearHistory();

@@ -187,6 +187,7 @@ public:
     // fields are set, else on the same position, clamped to the new rows.
     void refresh();
     void setKeyFields(const QString &fields);
+    const QString &keyFields() const { return m_keyFields; }
     void setRequery(Requery r) { m_requery = std::move(r); }
     bool canRefresh() const { return bool(m_requery); }
 
