@@ -1,6 +1,6 @@
 // A fixture for the fuel, tank and meter windows: the shared database emptied of its
-// fuels, tanks, meters and readings before each test, rows put in by hand, and the
-// windows shown offscreen.
+// fuels, tanks, meters and readings before each test, rows put in by hand
+// (support/FuelStationRows.h), and the windows shown offscreen.
 #pragma once
 
 #include "ui/DataModule.h"
@@ -11,6 +11,7 @@
 #include "masterdata/frmListFour.h"
 #include "reports/frmPreview.h"
 #include "support/DataModuleDatabase.h"
+#include "support/FuelStationRows.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModel>
@@ -24,16 +25,15 @@
 
 namespace test {
 
-class FuelStationData : public WindowTest {
+// The windows' ground of the station's fixtures: the data module on the shared database,
+// an INI file of the test's own.
+class FuelStationGround : public WindowTest {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
         dm = sharedDataModule();
         IniFileName = folder.path() + QStringLiteral("/Tarvik.INI");
-        for (const char *table : {"F_INDEX", "T_CPT", "T_CUVE", "T_CARB", "T_FAM_CARB", "T_TYPE_CARB"})
-            Query(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table)).exec();
-        db().commit();
     }
     void TearDown() override
     {
@@ -47,57 +47,13 @@ protected:
         Query(db(), sql).exec();
         db().commit();
     }
-    // P_HA, TVA and P_VENTE as SQL literals ("45.67").
-    static void fuel(int id, int order, const QString &label, const char *pha = "10.00", const char *tva = "19.00",
-                     const char *pvente = "20.00", int stock = 0, int family = 1, int type = 1)
-    {
-        exec(QStringLiteral("INSERT INTO T_CARB (ID_CARB, NO_ORD, ID_FAM, LIBELLE, QT_ST, P_HA, TVA, P_VENTE, "
-                            "ID_TYPE_CARB) VALUES (%1, %2, %3, '%4', %5, %6, %7, %8, %9)")
-                 .arg(id).arg(order).arg(family).arg(label).arg(stock)
-                 .arg(QLatin1String(pha), QLatin1String(tva), QLatin1String(pvente)).arg(type));
-    }
-    static void tank(int id, int order, const QString &label, int fuelId, int volume = 20000, int stock = 0)
-    {
-        exec(QStringLiteral("INSERT INTO T_CUVE (ID_CUVE, ID_CARB, NO_ORD, LIBELLE, VOLUME, QT_ST) "
-                            "VALUES (%1, %2, %3, '%4', %5, %6)")
-                 .arg(id).arg(fuelId).arg(order).arg(label).arg(volume).arg(stock));
-    }
-    // tankId < 0: a meter without a tank.
-    static void meter(int id, int order, const QString &label, int tankId)
-    {
-        exec(QStringLiteral("INSERT INTO T_CPT (ID_CPT, ID_CUVE, NO_ORD, LIBELLE) VALUES (%1, %2, %3, '%4')")
-                 .arg(id).arg(tankId < 0 ? QStringLiteral("NULL") : QString::number(tankId)).arg(order).arg(label));
-    }
-    static void reading(int id, int meterId, int litres)
-    {
-        exec(QString("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, P_UNIT, DATE_IDX, "
-                            "NO_TEAM, ID_GRP_POMPISTE) VALUES (%1, %1, %2, 0, %3, %3, 23.00, " + sqlToday() + ", 1, -1)")
-                 .arg(id).arg(meterId).arg(litres));
-    }
-    static void family(int id, const QString &label)
-    {
-        exec(QStringLiteral("INSERT INTO T_FAM_CARB (ID_FAM, LIBELLE) VALUES (%1, '%2')").arg(id).arg(label));
-    }
-    static void fuelType(int id, int order, const QString &label)
-    {
-        exec(QStringLiteral("INSERT INTO T_TYPE_CARB (ID_TYPE, NO_ORD, LIBELLE) VALUES (%1, %2, '%3')")
-                 .arg(id).arg(order).arg(label));
-    }
-    // One column of a table, row by row in the statement's order, as text.
-    static QStringList column(const QString &sql, const QString &field)
-    {
-        QStringList out;
-        DataSet ds = Query(db(), sql).open();
-        for (ds.first(); !ds.eof(); ds.next())
-            out << ds.field(field).asString();
-        return out;
-    }
-    static qint64 generator(const char *name)
-    {
-        DataSet ds = Query(db(), QStringLiteral("SELECT GEN_ID(%1, 0) AS V FROM RDB$DATABASE").arg(QLatin1String(name)))
-                         .open();
-        return ds.field(QStringLiteral("V")).asInteger();
-    }
+
+    static inline TDM *dm = nullptr;
+    QTemporaryDir folder;
+};
+
+class FuelStationData : public FuelStationRows<FuelStationGround> {
+protected:
     template <typename W>
     static std::unique_ptr<W> shown(qint64 id = -1)
     {
@@ -181,8 +137,6 @@ protected:
         });
     }
 
-    static inline TDM *dm = nullptr;
-    QTemporaryDir folder;
 };
 
 // The texts a grid shows in a column, row by row.

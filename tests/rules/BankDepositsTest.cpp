@@ -86,7 +86,7 @@ TEST_F(BankDepositsTest, ADepositThatBreaksARuleIsRefusedAndNothingIsStored)
         }
         EXPECT_THROW(BankDeposits(db()).Write(test::programStamp(), d), DepositRefusal);
         EXPECT_EQ(d.id, -1);
-        dm->Rollback();
+        db().rollback();
         EXPECT_EQ(count(), 1);
     }
     // A deposit keeps its own receipt number when it is changed.
@@ -151,7 +151,7 @@ TEST_F(BankDepositsTest, AChangeOrADeleteOfADepositDeletedElsewhereIsRefused)
     d.id = 7;
     EXPECT_THROW(BankDeposits(db()).Write(test::programStamp(), d), RowChangedElsewhere);
     EXPECT_THROW(BankDeposits(db()).Delete(7), RowChangedElsewhere);
-    dm->Rollback();
+    db().rollback();
     EXPECT_EQ(count(), 0);
 }
 

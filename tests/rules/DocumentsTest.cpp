@@ -8,12 +8,10 @@
 
 #include "RulesFixture.h"
 
-#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
-#include "support/DataModuleDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +30,6 @@ class Documents : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dm = sharedDataModule();
         clear();
         StampFormula.clear();
         StampDecimals = 2;
@@ -41,7 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        dm->Rollback();
+        db().rollback();
         clear();
         StampFormula.clear();
         CurrentUserName = user;
@@ -52,7 +49,7 @@ protected:
             Query(db(), QStringLiteral("DELETE FROM ") + QLatin1String(table)).exec();
         db().commit();
     }
-    static Database &db() { return dm->MAIN_DB; }
+    static Database &db() { return sharedDatabase(); }
 
     // A header of `kind` with key `id` and number `number`, dated today, of partner 4.
     static void header(DocumentKind kind, qint64 id, const QString &number, int mode = 2, Amount paid = Amount(),
@@ -117,7 +114,6 @@ protected:
         return int(rows(sql).field(0).asInteger());
     }
 
-    static inline TDM *dm = nullptr;
     QString user;
 };
 
@@ -171,7 +167,7 @@ TEST_F(Documents, TotalsStoredFollowTheLinesTheRatesAndTheStampOfACashDocument)
         for (const Line &l : c.lines)
             line(c.kind, id, ++num, l.qty, l.price, l.rate, l.ctl);
         DocumentAmounts stored;
-        ASSERT_TRUE(dm->WriteAndCommit([&] { stored = StoreTotalsAndPayment(db(), programStamp(), c.kind, id); }));
+        ASSERT_TRUE(unitStored(RunUnit(db(), [&] { stored = StoreTotalsAndPayment(db(), programStamp(), c.kind, id); })));
         EXPECT_EQ(stored.ht, A(c.ht));
         EXPECT_EQ(stored.tva, A(c.tva));
         EXPECT_EQ(stored.stamp, A(c.stamp));
@@ -207,12 +203,12 @@ TEST_F(Documents, AHeaderSavedStoresTheTotalsAndThePaymentOfItsLinesAsTheyStand)
         db().commit();
 
         const DocumentHeaderValues v = typedHeader(QStringLiteral("000042"), QDate(2026, 7, 14), 0, QStringLiteral("NOTE"));
-        ASSERT_TRUE(dm->WriteAndCommit([&] {
+        ASSERT_TRUE(unitStored(RunUnit(db(), [&] {
             if (kind == DocumentKind::DeliveryNote)
                 WriteDeliveryNoteHeader(db(), programStamp(), v, false);
             else
                 UpdateDocumentHeader(db(), programStamp(), kind, v);
-        }));
+        })));
         const DataSet h = rows(QStringLiteral("SELECT * FROM %1 WHERE ID_FACT=42").arg(t.header));
         EXPECT_EQ(h.field("NB").asString(), QStringLiteral("NOTE"));
         EXPECT_EQ(h.field("DFACT").asDate(), QDate(2026, 7, 14));
@@ -232,7 +228,7 @@ TEST_F(Documents, AHeaderSavedStoresTheTotalsAndThePaymentOfItsLinesAsTheyStand)
     // A purchase renumbered with its header: its payment, known by the number stored before
     // the save, goes to the new number.
     const DocumentHeaderValues v = typedHeader(QStringLiteral("000050"), QDate(2026, 7, 14), 0, QString());
-    ASSERT_TRUE(dm->WriteAndCommit([&] { UpdateDocumentHeader(db(), programStamp(), DocumentKind::FuelPurchase, v); }));
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { UpdateDocumentHeader(db(), programStamp(), DocumentKind::FuelPurchase, v); })));
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000042'"), 0);
     EXPECT_EQ(rows("SELECT MONTANT FROM FVFR WHERE ID='H000050'").field(0).asAmount(), A("161.13"));
 }
@@ -252,7 +248,7 @@ TEST_F(Documents, ASaveFindsItsRowOnlyAsTheWindowReadIt)
         return LineAsRead(rows(QStringLiteral("SELECT * FROM FDET WHERE ID_FACT=42 AND NUM=%1").arg(num)));
     };
     DocumentHeaderValues v = typedHeader(QStringLiteral("000042"), QDate(2026, 7, 15), 2, QStringLiteral("ICI"));
-    const auto saveHeader = [&] { return dm->WriteAndCommit([&] { UpdateDocumentHeader(db(), programStamp(), DocumentKind::SalesInvoice, v); }); };
+    const auto saveHeader = [&] { return unitStored(RunUnit(db(), [&] { UpdateDocumentHeader(db(), programStamp(), DocumentKind::SalesInvoice, v); })); };
     // Whether the write was refused as another station's change; nothing of it is kept.
     const auto refused = [](const std::function<void()> &write) {
         bool thrown = false;
@@ -261,7 +257,7 @@ TEST_F(Documents, ASaveFindsItsRowOnlyAsTheWindowReadIt)
         } catch (const RowChangedElsewhere &) {
             thrown = true;
         }
-        dm->Rollback();
+        db().rollback();
         return thrown;
     };
 
@@ -296,13 +292,13 @@ TEST_F(Documents, ASaveFindsItsRowOnlyAsTheWindowReadIt)
     EXPECT_TRUE(refused([&] { WriteDocumentLine(db(), l); }));
     EXPECT_EQ(rows("SELECT QTE FROM FDET WHERE ID_FACT=42 AND NUM=2").field(0).asAmount(), Amount(9));
     l.asRead = lineRead(2);
-    EXPECT_TRUE(dm->WriteAndCommit([&] { WriteDocumentLine(db(), l); }));
+    EXPECT_TRUE(unitStored(RunUnit(db(), [&] { WriteDocumentLine(db(), l); })));
     EXPECT_EQ(rows("SELECT QTE FROM FDET WHERE ID_FACT=42 AND NUM=2").field(0).asAmount(), Amount(7));
 
     // Line 1 deleted elsewhere, the lines below moved up: deleting line 1 as read here
     // deletes nothing, neither the line now numbered 1.
     const RowAsRead first = lineRead(1);
-    ASSERT_TRUE(dm->WriteAndCommit([&] { DeleteDocumentLine(db(), DocumentKind::SalesInvoice, 42, 1); }));
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { DeleteDocumentLine(db(), DocumentKind::SalesInvoice, 42, 1); })));
     EXPECT_TRUE(refused([&] { DeleteDocumentLine(db(), DocumentKind::SalesInvoice, 42, 1, first); }));
     QStringList left;
     DataSet ds = rows("SELECT NUM, ID_ART FROM FDET WHERE ID_FACT=42 ORDER BY NUM");
@@ -341,7 +337,7 @@ TEST_F(Documents, ASalesInvoicesPaymentFollowsItsPaymentMode)
         clear();
         header(DocumentKind::SalesInvoice, 42, QStringLiteral("000042"), c.mode, A(c.paid), "BNA", "778899");
         line(DocumentKind::SalesInvoice, 42, 1, "2", "50", "19");
-        ASSERT_TRUE(dm->WriteAndCommit([&] { StoreTotalsAndPayment(db(), programStamp(), DocumentKind::SalesInvoice, 42); }));
+        ASSERT_TRUE(unitStored(RunUnit(db(), [&] { StoreTotalsAndPayment(db(), programStamp(), DocumentKind::SalesInvoice, 42); })));
         const DataSet pay = rows("SELECT * FROM FVCR");
         EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR"), 0) << "a customer's payment only";
         if (!c.amount) {
@@ -367,7 +363,7 @@ TEST_F(Documents, APurchasesPaymentFollowsItsPaymentModeUnderItsNumber)
             clear();
             header(kind, 42, QStringLiteral("000042"), c.mode, A(c.paid), "BNA", "778899");
             line(kind, 42, 1, "2", "50", "19");
-            ASSERT_TRUE(dm->WriteAndCommit([&] { StoreTotalsAndPayment(db(), programStamp(), kind, 42); }));
+            ASSERT_TRUE(unitStored(RunUnit(db(), [&] { StoreTotalsAndPayment(db(), programStamp(), kind, 42); })));
             const DataSet pay = rows("SELECT * FROM FVFR");
             EXPECT_EQ(count("SELECT COUNT(*) FROM FVCR"), 0) << "a supplier's payment only";
             if (!c.amount) {
@@ -392,16 +388,16 @@ TEST_F(Documents, APaymentIsReplacedNotAddedAndARenumberedPurchaseTakesItsPaymen
     header(DocumentKind::Purchase, 43, QStringLiteral("000043"), 0);
     line(DocumentKind::Purchase, 43, 1, "1", "10", "0");
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(dm->WriteAndCommit([&] {
+        ASSERT_TRUE(unitStored(RunUnit(db(), [&] {
             StoreTotalsAndPayment(db(), programStamp(), DocumentKind::SalesInvoice, 42);
             StoreTotalsAndPayment(db(), programStamp(), DocumentKind::Purchase, 43);
-        }));
+        })));
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVCR WHERE ID_FACT=42"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000043'"), 1);
 
     // The purchase renumbered 000050: its payment moves to the new number.
     Query(db(), "UPDATE FENT_H SET NOFACT='000050' WHERE ID_FACT=43").exec();
-    ASSERT_TRUE(dm->WriteAndCommit([&] { StoreTotalsAndPayment(db(), programStamp(), DocumentKind::Purchase, 43, "000043"); }));
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { StoreTotalsAndPayment(db(), programStamp(), DocumentKind::Purchase, 43, "000043"); })));
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000043'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000050'"), 1);
     EXPECT_EQ(rows("SELECT MONTANT FROM FVFR").field(0).asAmount(), Amount(10));
@@ -425,7 +421,7 @@ TEST_F(Documents, EachKindWritesItsOwnLineTableAndNoOther)
         l.price = Amount(5);
         l.rate = Amount(19);
         l.designation = QStringLiteral("ARTICLE");
-        ASSERT_TRUE(dm->WriteAndCommit([&] { WriteDocumentLine(db(), l); }));
+        ASSERT_TRUE(unitStored(RunUnit(db(), [&] { WriteDocumentLine(db(), l); })));
         for (int other = 0; other < tables.size(); ++other)
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_FACT=7 AND ID_ART=%2").arg(tables[other]).arg(30 + k)),
                       other == k ? 1 : 0)
@@ -440,7 +436,7 @@ TEST_F(Documents, EachKindWritesItsOwnLineTableAndNoOther)
     fuel.tankId = 3;
     fuel.qty = Amount(1000);
     fuel.price = Amount(80);
-    ASSERT_TRUE(dm->WriteAndCommit([&] { WriteDocumentLine(db(), fuel); }));
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { WriteDocumentLine(db(), fuel); })));
     const DataSet f = rows("SELECT NUM, TYPE_ART, ID_CUVE FROM FDET_H WHERE ID_FACT=7 AND ID_ART=2");
     ASSERT_EQ(f.recordCount(), 1);
     EXPECT_EQ(f.field("NUM").asInteger(), 2) << "after the purchase line";
@@ -465,19 +461,19 @@ TEST_F(Documents, EachKindMovesAndDeletesItsOwnLinesAndDocumentsOnly)
         return out;
     };
     const QStringList untouched = {"1:1", "2:2", "3:3"};
-    ASSERT_TRUE(dm->WriteAndCommit([&] { MoveDocumentLine(db(), DocumentKind::DeliveryNote, 9, 1, false); }));
-    ASSERT_TRUE(dm->WriteAndCommit([&] { DeleteDocumentLine(db(), DocumentKind::Purchase, 9, 2); }));
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { MoveDocumentLine(db(), DocumentKind::DeliveryNote, 9, 1, false); })));
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { DeleteDocumentLine(db(), DocumentKind::Purchase, 9, 2); })));
     EXPECT_EQ(nums("FDET"), untouched);
     EXPECT_EQ(nums("FDET_L"), (QStringList{"1:2", "2:1", "3:3"}));
     EXPECT_EQ(nums("FDET_H"), (QStringList{"1:1", "2:3"}));
 
     // Deleting the sales invoice 9 leaves the delivery note and the purchase of key 9.
-    ASSERT_TRUE(dm->WriteAndCommit([&] {
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] {
         StoreTotalsAndPayment(db(), programStamp(), DocumentKind::SalesInvoice, 9);
         StoreTotalsAndPayment(db(), programStamp(), DocumentKind::Purchase, 9);
-    }));
+    })));
     ASSERT_EQ(count("SELECT COUNT(*) FROM FVCR WHERE ID_FACT=9"), 1);
-    ASSERT_TRUE(dm->WriteAndCommit([&] { DeleteDocument(db(), DocumentKind::SalesInvoice, 9); }));
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { DeleteDocument(db(), DocumentKind::SalesInvoice, 9); })));
     EXPECT_EQ(count("SELECT COUNT(*) FROM FENT") + count("SELECT COUNT(*) FROM FDET") + count("SELECT COUNT(*) FROM FVCR"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FENT_L WHERE ID_FACT=9"), 1);
     EXPECT_EQ(nums("FDET_L").size(), 3);
@@ -486,7 +482,7 @@ TEST_F(Documents, EachKindMovesAndDeletesItsOwnLinesAndDocumentsOnly)
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000009'"), 1);
 
     // Deleting the purchase takes its payment, found by its number, along.
-    ASSERT_TRUE(dm->WriteAndCommit([&] { DeleteDocument(db(), DocumentKind::Purchase, 9); }));
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { DeleteDocument(db(), DocumentKind::Purchase, 9); })));
     EXPECT_EQ(count("SELECT COUNT(*) FROM FENT_H") + count("SELECT COUNT(*) FROM FDET_H") + count("SELECT COUNT(*) FROM FVFR"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FENT_L WHERE ID_FACT=9"), 1);
 }
@@ -501,11 +497,11 @@ TEST_F(Documents, ANewHeaderTakesItsKindsTableNumberAndFuelMark)
     v.sign = -1;
     QStringList told;
     qint64 sale = -1, purchase = -1, fuel = -1;
-    ASSERT_TRUE(dm->WriteAndCommit([&] {
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] {
         sale = InsertDocumentHeader(db(), programStamp(), DocumentKind::SalesInvoice, v, [&](const QString &n) { told << n; });
         purchase = InsertDocumentHeader(db(), programStamp(), DocumentKind::Purchase, v, [&](const QString &n) { told << n; });
         fuel = InsertDocumentHeader(db(), programStamp(), DocumentKind::FuelPurchase, v, [&](const QString &n) { told << n; });
-    }));
+    })));
     // The next free number of each header table: the highest plus 10 (1 in an empty table);
     // purchases and fuel purchases share theirs.
     EXPECT_EQ(told, (QStringList{"000001", "000027", "000037"}));
@@ -538,9 +534,9 @@ TEST_F(Documents, AFuelLineFollowsTheLastLineAndTheDocumentsTotalsFollowIt)
     daily.origin = 1;
     qint64 note = -1;
     QStringList told;
-    ASSERT_TRUE(dm->WriteAndCommit([&] {
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] {
         note = WriteDeliveryNoteHeader(db(), programStamp(), daily, true, [&](const QString &n) { told << n; });
-    }));
+    })));
     EXPECT_EQ(told, QStringList{"000017"});
     const DataSet h = rows(QStringLiteral("SELECT * FROM FENT_L WHERE ID_FACT=%1").arg(note));
     ASSERT_EQ(h.recordCount(), 1);
@@ -557,16 +553,16 @@ TEST_F(Documents, AFuelLineFollowsTheLastLineAndTheDocumentsTotalsFollowIt)
     EXPECT_EQ(h.field("USERID").asString().trimmed(), QStringLiteral("CAISSE1"));
 
     // Its first line is 1; on a note holding lines 1 and 4 the next one is 5.
-    ASSERT_TRUE(dm->WriteAndCommit([&] {
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] {
         EXPECT_EQ(InsertFuelLine(db(), DocumentKind::DeliveryNote, note, 1, A("100"), A("19")), 1);
         StoreTotalsAndPayment(db(), programStamp(), DocumentKind::DeliveryNote, note);
-    }));
+    })));
     EXPECT_EQ(rows(QStringLiteral("SELECT MTHT FROM FENT_L WHERE ID_FACT=%1").arg(note)).field(0).asAmount(), A("100"));
     line(DocumentKind::DeliveryNote, note, 4, "2", "5", "19");   // 10.00 at 19 %
-    ASSERT_TRUE(dm->WriteAndCommit([&] {
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] {
         EXPECT_EQ(InsertFuelLine(db(), DocumentKind::DeliveryNote, note, 2, A("50.55"), A("19")), 5);
         StoreTotalsAndPayment(db(), programStamp(), DocumentKind::DeliveryNote, note);
-    }));
+    })));
     const DataSet l = rows(QStringLiteral("SELECT ID_ART, QTE, P_UNIT, TVA, TYPE_ART, CTL FROM FDET_L WHERE ID_FACT=%1 AND NUM=5").arg(note));
     ASSERT_EQ(l.recordCount(), 1);
     EXPECT_EQ(l.field("ID_ART").asInteger(), 2);
@@ -607,7 +603,7 @@ TEST_F(Documents, ANumberIsTakenByAnotherDocumentOfTheKindsTable)
     EXPECT_FALSE(IsUsersLatestDocument(db(), DocumentKind::SalesInvoice, 1, QStringLiteral("CAISSE2")));
     EXPECT_FALSE(IsUsersLatestDocument(db(), DocumentKind::SalesInvoice, 9, QStringLiteral("NOBODY")));
     EXPECT_FALSE(IsUsersLatestDocument(db(), DocumentKind::Purchase, 2, QStringLiteral("CAISSE1")));
-    dm->Rollback();
+    db().rollback();
 }
 
 TEST_F(Documents, AListsAmountsAndTotalsByKind)

@@ -61,7 +61,7 @@ TEST_F(ExpensesTest, AnExpenseWithoutFamilyDateNatureOrAmountIsRefused)
         }
         // Writing it is refused the same way, and stores nothing.
         EXPECT_THROW(Expenses(db()).Write(test::programStamp(), true, 501, e), ExpenseRefusal);
-        dm->Rollback();
+        db().rollback();
         EXPECT_TRUE(row(501).isEmpty());
     }
     // The box left on no family (-1) and a negative amount (money taken back) pass.
@@ -107,7 +107,7 @@ TEST_F(ExpensesTest, AChangeOrADeleteOfAnExpenseDeletedElsewhereIsRefused)
     exec("DELETE FROM FDEP WHERE ID_DEP = 501");
     EXPECT_THROW(Expenses(db()).Write(test::programStamp(), false, 501, fuelForTheGenerator()), RowChangedElsewhere);
     EXPECT_THROW(Expenses(db()).Delete(501), RowChangedElsewhere);
-    dm->Rollback();
+    db().rollback();
     EXPECT_TRUE(row(501).isEmpty());
     // The other expense is deleted, and only it.
     Expenses(db()).Delete(502);

@@ -1,35 +1,31 @@
 // The users' grid layouts as stored: a save is read back column for column, under the
 // user's and the grid's names in upper case, and a second save replaces the first.
-#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
 #include "rules/GridLayoutStore.h"
-#include "support/DataModuleDatabase.h"
-#include "support/TestSupport.h"
+#include "RulesFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class GridLayoutStoreTest : public test::WindowTest {
+class GridLayoutStoreTest : public test::RulesTest {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        dm = test::sharedDataModule();
-        Query(dm->db(), "DELETE FROM T_GRID").exec();
-        dm->db().commit();
+        RulesTest::SetUp();
+        Query(db(), "DELETE FROM T_GRID").exec();
+        db().commit();
     }
     void TearDown() override
     {
-        dm->Rollback();
-        Query(dm->db(), "DELETE FROM T_GRID").exec();
-        dm->db().commit();
-        WindowTest::TearDown();
+        RulesTest::TearDown();
+        Query(db(), "DELETE FROM T_GRID").exec();
+        db().commit();
     }
     // The rows of T_GRID as "user grid num field charset", in the order of the key.
     QStringList rows()
     {
-        DataSet ds = Query(dm->db(), "SELECT USER_NAME, GRID_NAME, NUM, FLD_NAME, FLD_FONT_CHARSET FROM T_GRID "
+        DataSet ds = Query(db(), "SELECT USER_NAME, GRID_NAME, NUM, FLD_NAME, FLD_FONT_CHARSET FROM T_GRID "
                                      "ORDER BY USER_NAME, GRID_NAME, NUM")
                          .open();
         QStringList out;
@@ -40,7 +36,6 @@ protected:
                             ds.field("FLD_FONT_CHARSET").asString());
         return out;
     }
-    static inline TDM *dm = nullptr;
 };
 
 GridLayoutColumn column(int num, const char *field, const char *title, int align, int width, qint64 color, const char *font,
@@ -62,7 +57,7 @@ GridLayoutColumn column(int num, const char *field, const char *title, int align
 
 TEST_F(GridLayoutStoreTest, ASavedLayoutIsReadBackAndASecondSaveReplacesIt)
 {
-    GridLayoutStore store(dm->db());
+    GridLayoutStore store(db());
     // Red background (0x0000FF in BBGGRR), blue text (0xFF0000); the third column keeps a
     // place left by a hidden one.
     const QList<GridLayoutColumn> first{
@@ -72,7 +67,7 @@ TEST_F(GridLayoutStoreTest, ASavedLayoutIsReadBackAndASecondSaveReplacesIt)
     };
     EXPECT_FALSE(store.Has("manager", "grdClient"));
     store.Replace("manager", "grdClient", first);
-    dm->db().commit();
+    db().commit();
 
     EXPECT_TRUE(store.Has("MANAGER", "GRDCLIENT"));
     EXPECT_TRUE(store.Has("Manager", "grdclient"));
@@ -85,7 +80,7 @@ TEST_F(GridLayoutStoreTest, ASavedLayoutIsReadBackAndASecondSaveReplacesIt)
     // Another user's layout of the same grid stays apart.
     const QList<GridLayoutColumn> clerks{column(0, "NOM", "Client", 0, 120, 0xFFFFFF, "Arial", 9, 0, "0000")};
     store.Replace("clerk", "grdClient", clerks);
-    dm->db().commit();
+    db().commit();
 
     // Saved again: two columns in a new order, the old rows gone.
     const QList<GridLayoutColumn> second{
@@ -93,7 +88,7 @@ TEST_F(GridLayoutStoreTest, ASavedLayoutIsReadBackAndASecondSaveReplacesIt)
         column(1, "ID_CLIENT", "Code", 0, 40, 0xFFFFFF, "Arial", 9, 0, "0000"),
     };
     store.Replace("MANAGER", "GRDCLIENT", second);
-    dm->db().commit();
+    db().commit();
     EXPECT_EQ(store.Read("manager", "grdClient"), second);
     EXPECT_EQ(store.Read("CLERK", "GRDCLIENT"), clerks);
     EXPECT_EQ(rows(), (QStringList{"CLERK GRDCLIENT 0 NOM 1", "MANAGER GRDCLIENT 0 SOLDE 1",
@@ -102,7 +97,7 @@ TEST_F(GridLayoutStoreTest, ASavedLayoutIsReadBackAndASecondSaveReplacesIt)
 
 TEST_F(GridLayoutStoreTest, TextsAreCutToTheTablesWidthsAndEmptyValuesReadAsNone)
 {
-    GridLayoutStore store(dm->db());
+    GridLayoutStore store(db());
     GridLayoutColumn c = column(0, "NOM", "", 0, 0, 0, "", 0, 0, "0000");
     c.title = QString(45, QLatin1Char('T'));
     c.fontName = QString(41, QLatin1Char('F'));
@@ -110,7 +105,7 @@ TEST_F(GridLayoutStoreTest, TextsAreCutToTheTablesWidthsAndEmptyValuesReadAsNone
     c.color.reset();
     c.fontColor.reset();
     store.Replace("MANAGER", "GRDCLIENT", {c});
-    dm->db().commit();
+    db().commit();
 
     const QList<GridLayoutColumn> read = store.Read("MANAGER", "GRDCLIENT");
     ASSERT_EQ(read.size(), 1);

@@ -1,11 +1,10 @@
 // The index window's reads of one day on a long history: their plans find the day's rows
 // through the date (or the meter and date) and sort those few, instead of walking a whole
 // index in key order across the years; and they still read the day's figures.
-#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/QueryPlan.h"
 #include "rules/IndexDaySql.h"
-#include "support/DataModuleDatabase.h"
+#include "support/SharedDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +14,7 @@ class IndexDayReads : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dm = test::sharedDataModule();
-        Database &db = dm->db();
+        Database &db = test::sharedDatabase();
         Query(db, "DELETE FROM F_INDEX").exec();
         Query(db, "DELETE FROM VCR_P").exec();
         // Two years of three shifts on six meters, and four payments a day.
@@ -53,11 +51,11 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        Query(dm->db(), "DELETE FROM F_INDEX").exec();
-        Query(dm->db(), "DELETE FROM VCR_P").exec();
-        dm->db().commit();
+        Query(db(), "DELETE FROM F_INDEX").exec();
+        Query(db(), "DELETE FROM VCR_P").exec();
+        db().commit();
     }
-    static inline TDM *dm = nullptr;
+    static Database &db() { return test::sharedDatabase(); }
 };
 
 TEST_F(IndexDayReads, PlansFindTheDayAndSortItsFewRows)
@@ -71,7 +69,7 @@ TEST_F(IndexDayReads, PlansFindTheDayAndSortItsFewRows)
         {IndexDaySql::DayPaymentCounts, "IDX_VCR_P_DATE"},
     };
     for (const auto &c : cases) {
-        const QString plan = QueryPlan(dm->db(), c.sql);
+        const QString plan = QueryPlan(db(), c.sql);
         SCOPED_TRACE(c.sql.toStdString() + "\n" + plan.toStdString());
         EXPECT_TRUE(plan.contains(QLatin1String(c.index)));
         EXPECT_TRUE(plan.startsWith(QLatin1String("PLAN SORT")));
@@ -83,7 +81,7 @@ TEST_F(IndexDayReads, PlansFindTheDayAndSortItsFewRows)
 
 TEST_F(IndexDayReads, ThePaymentsParticularsAreReachedThroughTheGroupsDay)
 {
-    const QString plan = QueryPlan(dm->db(), IndexDaySql::PaymentInfos);
+    const QString plan = QueryPlan(db(), IndexDaySql::PaymentInfos);
     EXPECT_TRUE(plan.contains(QLatin1String("IDX_VCR_P_GRP"))) << plan.toStdString();
     EXPECT_TRUE(plan.contains(QLatin1String("IDX_F_VCR_P_INFOS_VCR"))) << plan.toStdString();
     EXPECT_FALSE(plan.contains(QLatin1String("NATURAL"))) << plan.toStdString();
@@ -91,23 +89,23 @@ TEST_F(IndexDayReads, ThePaymentsParticularsAreReachedThroughTheGroupsDay)
 
 TEST_F(IndexDayReads, TheLastReadingBeforeADayWalksTheMetersReadingsBackwards)
 {
-    const QString plan = QueryPlan(dm->db(), IndexDaySql::LastReading);
+    const QString plan = QueryPlan(db(), IndexDaySql::LastReading);
     // Read from the day backwards until the first typed reading: no sort of the years before.
     EXPECT_TRUE(plan.contains(QLatin1String("ORDER IDX_F_INDEX_CPT_DESC"))) << plan.toStdString();
     EXPECT_FALSE(plan.contains(QLatin1String("SORT"))) << plan.toStdString();
-    Query q(dm->db(), IndexDaySql::LastReading);
+    Query q(db(), IndexDaySql::LastReading);
     q.setParam("ID_CPT", 4);
     q.setParam("DATE_IDX", QDate(2025, 6, 15));
     EXPECT_EQ(q.open().field("NEW_INDEX").asInteger(), 43);   // the 14th's third shift
-    Query(dm->db(), "UPDATE F_INDEX SET NEW_INDEX=0 WHERE ID_CPT=4 AND DATE_IDX='2025-06-14' AND NO_TEAM=3").exec();
+    Query(db(), "UPDATE F_INDEX SET NEW_INDEX=0 WHERE ID_CPT=4 AND DATE_IDX='2025-06-14' AND NO_TEAM=3").exec();
     EXPECT_EQ(q.open().field("NEW_INDEX").asInteger(), 42);   // a shift left at 0 is no reading
-    dm->Rollback();
+    db().rollback();
 }
 
 TEST_F(IndexDayReads, TheDayFiguresStayTheSame)
 {
     const QDate day(2025, 6, 15);
-    Query litres(dm->db(), IndexDaySql::DayLitres);
+    Query litres(db(), IndexDaySql::DayLitres);
     litres.setParam("DATE_IDX", day);
     DataSet l = litres.open();
     ASSERT_EQ(l.recordCount(), 6);
@@ -115,16 +113,16 @@ TEST_F(IndexDayReads, TheDayFiguresStayTheSame)
         const qint64 meter = l.field("ID_CPT").asInteger();
         EXPECT_EQ(l.field("T_QTE").asInteger(), meter * 30 + 6) << meter;
     }
-    Query counts(dm->db(), IndexDaySql::DayPaymentCounts);
+    Query counts(db(), IndexDaySql::DayPaymentCounts);
     counts.setParam("DATE_VCR", day);
     DataSet c = counts.open();
     ASSERT_EQ(c.recordCount(), 3);
     EXPECT_TRUE(c.locate("ID_GRP_POMPISTE", 1));
     EXPECT_EQ(c.field("NB_VRS").asInteger(), 2);
     // A shift row read twice (two stations made it): the oldest first.
-    Query(dm->db(), "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, DATE_IDX, NO_TEAM) "
+    Query(db(), "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, DATE_IDX, NO_TEAM) "
                     "VALUES (1, 99999, 2, 0, 0, 0, '2024-01-01', 3)").exec();
-    Query row(dm->db(), IndexDaySql::TeamRow);
+    Query row(db(), IndexDaySql::TeamRow);
     row.setParam("DATE_IDX", QDate(2024, 1, 1));
     row.setParam("ID_CPT", 2);
     row.setParam("NO_TEAM", 3);
@@ -133,7 +131,7 @@ TEST_F(IndexDayReads, TheDayFiguresStayTheSame)
     r.first();
     EXPECT_EQ(r.field("ID_INDEX").asInteger(), 1);
     EXPECT_EQ(r.field("NO_INDEX").asInteger(), 99999);
-    dm->Rollback();
+    db().rollback();
 }
 
 } // namespace

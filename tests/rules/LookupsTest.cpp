@@ -1,15 +1,13 @@
 // Labels, balances, turnovers and fuel stock at a date, the subtotal of document lines and
-// the neighbouring document, on the database the shared data module made.
+// the neighbouring document, on the shared test database.
 // Every case writes its rows without committing and rolls them back at the end.
-#include "ui/DataModule.h"
 #include "rules/Stock.h"
 #include "rules/Accounts.h"
 #include "rules/Lookups.h"
 #include "rules/Documents.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"
-#include "support/DataModuleDatabase.h"
-#include "support/TestSupport.h"
+#include "RulesFixture.h"
 
 using namespace test;
 
@@ -20,22 +18,13 @@ Amount A(const char *text)
     return Amount::fromText(QString::fromLatin1(text));
 }
 
-class LookupsTest : public WindowTest {
+class LookupsTest : public RulesTest {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        dm = sharedDataModule();
+        RulesTest::SetUp();
         ExerciseYear = 2026;
     }
-    void TearDown() override
-    {
-        dm->Rollback();
-        WindowTest::TearDown();
-    }
-
-    Database &db() { return dm->MAIN_DB; }
-
     // Runs one statement whose parameters ":P1", ":P2", ... take `values` in that order.
     void exec(const QString &sql, const QVariantList &values = {})
     {
@@ -69,8 +58,6 @@ protected:
         exec("INSERT INTO T_GRP_POMPISTE (ID_GRP, ID_POMPISTE_1, ID_POMPISTE_2) VALUES (3, 98, 2)");
         exec("INSERT INTO T_GRP_POMPISTE (ID_GRP, ID_POMPISTE_1, ID_POMPISTE_2) VALUES (4, 1, 97)");
     }
-
-    TDM *dm = nullptr;
 };
 
 } // namespace
@@ -79,10 +66,11 @@ protected:
 // stock at each of those dates.
 void expectByDayAsAtADate(std::initializer_list<int> fuels, const QDate &first, const QDate &last)
 {
+    Database &db = sharedDatabase();
     for (const int fuel : fuels) {
-        const FuelStockByDay byDay(DM->db(), fuel, first, last);
+        const FuelStockByDay byDay(db, fuel, first, last);
         for (QDate d = first; d <= last; d = d.addDays(1))
-            EXPECT_EQ(byDay.at(d), Stock(DM->db()).FuelStockAt(fuel, d, ExerciseYear)) << fuel << " " << d.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(byDay.at(d), Stock(db).FuelStockAt(fuel, d, ExerciseYear)) << fuel << " " << d.toString(Qt::ISODate).toStdString();
     }
 }
 
@@ -97,16 +85,16 @@ TEST_F(LookupsTest, LabelsGiveTheColumnOrTheirFallback)
         const char *missing;
     };
     const Case cases[] = {
-        {"TaxLabel", [&](int id) { return Lookups(dm->db()).TaxLabel(id); }, 1, "Taxe sur les produits pétroliers", "???"},
-        {"MeterLabel", [&](int id) { return Lookups(dm->db()).MeterLabel(id); }, 21, "Pistolet 1", "???"},
-        {"FuelLabel", [&](int id) { return Lookups(dm->db()).FuelLabel(id); }, 10, "Essence Super", "???"},
-        {"FuelTypeLabel", [&](int id) { return Lookups(dm->db()).FuelTypeLabel(id); }, 1, "Essences", "???"},
-        {"VoucherKindLabel", [&](int id) { return Lookups(dm->db()).VoucherKindLabel(id); }, 1, "Bon 1000 DA", "???"},
-        {"AttendantName", [&](int id) { return Lookups(dm->db()).AttendantName(id); }, 2, "Omar", "???"},
-        {"AttendantNameOrEmpty", [&](int id) { return Lookups(dm->db()).AttendantNameOrEmpty(id); }, 2, "Omar", ""},
-        {"TermAccountLabel", [&](int id) { return Lookups(dm->db()).TermAccountLabel(id); }, 7, "DEBITS", "????"},
-        {"ArticleDesignation", [&](int id) { return Lookups(dm->db()).ArticleDesignation(id); }, 50, "Huile moteur 5L", "????"},
-        {"AttendantGroupLabel", [&](int id) { return Lookups(dm->db()).AttendantGroupLabel(id); }, 1, "Ali - Omar", "???"},
+        {"TaxLabel", [&](int id) { return Lookups(db()).TaxLabel(id); }, 1, "Taxe sur les produits pétroliers", "???"},
+        {"MeterLabel", [&](int id) { return Lookups(db()).MeterLabel(id); }, 21, "Pistolet 1", "???"},
+        {"FuelLabel", [&](int id) { return Lookups(db()).FuelLabel(id); }, 10, "Essence Super", "???"},
+        {"FuelTypeLabel", [&](int id) { return Lookups(db()).FuelTypeLabel(id); }, 1, "Essences", "???"},
+        {"VoucherKindLabel", [&](int id) { return Lookups(db()).VoucherKindLabel(id); }, 1, "Bon 1000 DA", "???"},
+        {"AttendantName", [&](int id) { return Lookups(db()).AttendantName(id); }, 2, "Omar", "???"},
+        {"AttendantNameOrEmpty", [&](int id) { return Lookups(db()).AttendantNameOrEmpty(id); }, 2, "Omar", ""},
+        {"TermAccountLabel", [&](int id) { return Lookups(db()).TermAccountLabel(id); }, 7, "DEBITS", "????"},
+        {"ArticleDesignation", [&](int id) { return Lookups(db()).ArticleDesignation(id); }, 50, "Huile moteur 5L", "????"},
+        {"AttendantGroupLabel", [&](int id) { return Lookups(db()).AttendantGroupLabel(id); }, 1, "Ali - Omar", "???"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,29 +102,29 @@ TEST_F(LookupsTest, LabelsGiveTheColumnOrTheirFallback)
         EXPECT_EQ(c.label(1234), QString::fromUtf8(c.missing));
     }
     // A row whose column is empty gives empty text, not the fallback.
-    EXPECT_EQ(Lookups(dm->db()).FuelLabel(30), QString());
+    EXPECT_EQ(Lookups(db()).FuelLabel(30), QString());
 }
 
 TEST_F(LookupsTest, AttendantGroupLabelNamesOneOrTwoAttendants)
 {
     reference();
-    EXPECT_EQ(Lookups(dm->db()).AttendantGroupLabel(1), "Ali - Omar");
-    EXPECT_EQ(Lookups(dm->db()).AttendantGroupLabel(2), "Ali");          // no second attendant
-    EXPECT_EQ(Lookups(dm->db()).AttendantGroupLabel(3), " - Omar");      // the first one was deleted
-    EXPECT_EQ(Lookups(dm->db()).AttendantGroupLabel(4), "Ali");          // the second one was deleted
-    EXPECT_EQ(Lookups(dm->db()).AttendantGroupLabel(5), "???");
+    EXPECT_EQ(Lookups(db()).AttendantGroupLabel(1), "Ali - Omar");
+    EXPECT_EQ(Lookups(db()).AttendantGroupLabel(2), "Ali");          // no second attendant
+    EXPECT_EQ(Lookups(db()).AttendantGroupLabel(3), " - Omar");      // the first one was deleted
+    EXPECT_EQ(Lookups(db()).AttendantGroupLabel(4), "Ali");          // the second one was deleted
+    EXPECT_EQ(Lookups(db()).AttendantGroupLabel(5), "???");
 }
 
 TEST_F(LookupsTest, FuelOfMeterAndSalePrice)
 {
     reference();
-    EXPECT_EQ(Lookups(dm->db()).FuelOfMeter(21), 10);
-    EXPECT_EQ(Lookups(dm->db()).FuelOfMeter(23), 20);
-    EXPECT_EQ(Lookups(dm->db()).FuelOfMeter(24), -1);  // its tank was deleted
-    EXPECT_EQ(Lookups(dm->db()).FuelOfMeter(77), -1);
-    EXPECT_EQ(Lookups(dm->db()).FuelSalePrice(10), A("41.97"));
-    EXPECT_EQ(Lookups(dm->db()).FuelSalePrice(20), Amount());  // no price
-    EXPECT_EQ(Lookups(dm->db()).FuelSalePrice(77), Amount());
+    EXPECT_EQ(Lookups(db()).FuelOfMeter(21), 10);
+    EXPECT_EQ(Lookups(db()).FuelOfMeter(23), 20);
+    EXPECT_EQ(Lookups(db()).FuelOfMeter(24), -1);  // its tank was deleted
+    EXPECT_EQ(Lookups(db()).FuelOfMeter(77), -1);
+    EXPECT_EQ(Lookups(db()).FuelSalePrice(10), A("41.97"));
+    EXPECT_EQ(Lookups(db()).FuelSalePrice(20), Amount());  // no price
+    EXPECT_EQ(Lookups(db()).FuelSalePrice(77), Amount());
 }
 
 namespace {
@@ -147,8 +135,8 @@ struct Side {
     const char *card;      // (id, opening)
     const char *document;  // (id, partner, date, time, MTHT, MTTVA, MTTMB, MTREMISE)
     const char *payment;   // (id, partner, date, time, amount)
-    std::function<Amount(TDM *, int, QDate, QTime)> balance;
-    std::function<Amount(TDM *, int, QDate)> turnover;
+    std::function<Amount(Database &, int, QDate, QTime)> balance;
+    std::function<Amount(Database &, int, QDate)> turnover;
 };
 
 const Side Sides[] = {
@@ -156,14 +144,14 @@ const Side Sides[] = {
      "INSERT INTO FENT (ID_FACT, ID_CLIENT, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR) "
      "VALUES (:P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, 0, 1)",
      "INSERT INTO FVCR (ID_VCR, ID_FACT, ID_CLIENT, DATE_VCR, TIME_VCR, MONTANT) VALUES (:P1, 0, :P2, :P3, :P4, :P5)",
-     [](TDM *dm, int id, QDate d, QTime t) { return Accounts(dm->db(), ExerciseYear).ClientBalanceAt(id, d, t); },
-     [](TDM *dm, int id, QDate d) { return Accounts(dm->db(), ExerciseYear).ClientTurnoverTo(id, d); }},
+     [](Database &db, int id, QDate d, QTime t) { return Accounts(db, ExerciseYear).ClientBalanceAt(id, d, t); },
+     [](Database &db, int id, QDate d) { return Accounts(db, ExerciseYear).ClientTurnoverTo(id, d); }},
     {"suppliers", "INSERT INTO FFR (ID_FOUR, NOM, OLDSOLDE) VALUES (:P1, 'Fournisseur', :P2)",
      "INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR, IS_CARB) "
      "VALUES (:P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, 0, 1, 0)",
      "INSERT INTO FVFR (ID_VFR, ID_FOUR, DATE_VFR, TIME_VFR, MONTANT) VALUES (:P1, :P2, :P3, :P4, :P5)",
-     [](TDM *dm, int id, QDate d, QTime t) { return Accounts(dm->db(), ExerciseYear).SupplierBalanceAt(id, d, t); },
-     [](TDM *dm, int id, QDate d) { return Accounts(dm->db(), ExerciseYear).SupplierTurnoverTo(id, d); }},
+     [](Database &db, int id, QDate d, QTime t) { return Accounts(db, ExerciseYear).SupplierBalanceAt(id, d, t); },
+     [](Database &db, int id, QDate d) { return Accounts(db, ExerciseYear).SupplierTurnoverTo(id, d); }},
 };
 
 QVariant amount(const char *text)
@@ -183,13 +171,13 @@ TEST_F(LookupsTest, BalanceCountsWhatIsStrictlyBeforeTheMoment)
         exec(s.document, {1, 1, march10, QTime(9, 0), amount("420.17"), amount("79.83"), amount("0"), amount("0")});
         exec(s.payment, {1, 1, march10, QTime(9, 0), amount("200.00")});
 
-        EXPECT_EQ(s.balance(dm, 1, march10, QTime(9, 0)), A("1000.00"));
-        EXPECT_EQ(s.balance(dm, 1, march10, QTime(9, 0, 1)), A("1300.00"));
-        EXPECT_EQ(s.balance(dm, 1, march10.addDays(1), QTime(0, 0)), A("1300.00"));
-        EXPECT_EQ(s.balance(dm, 1, march10.addDays(1), QTime()), A("1300.00"));
+        EXPECT_EQ(s.balance(db(), 1, march10, QTime(9, 0)), A("1000.00"));
+        EXPECT_EQ(s.balance(db(), 1, march10, QTime(9, 0, 1)), A("1300.00"));
+        EXPECT_EQ(s.balance(db(), 1, march10.addDays(1), QTime(0, 0)), A("1300.00"));
+        EXPECT_EQ(s.balance(db(), 1, march10.addDays(1), QTime()), A("1300.00"));
         // Before everything: the opening balance alone.
-        EXPECT_EQ(s.balance(dm, 1, march10, QTime(8, 59, 59)), A("1000.00"));
-        dm->Rollback();
+        EXPECT_EQ(s.balance(db(), 1, march10, QTime(8, 59, 59)), A("1000.00"));
+        db().rollback();
     }
 }
 
@@ -205,10 +193,10 @@ TEST_F(LookupsTest, BalanceWithoutDateOrTimeIsAtTheLastSecondOfTheYear)
         // A row of the day without a time never counts.
         exec(s.payment, {2, 2, yearEnd, QVariant(), amount("30")});
 
-        EXPECT_EQ(s.balance(dm, 2, QDate(), QTime()), A("100"));
-        EXPECT_EQ(s.balance(dm, 2, QDate(1899, 12, 30), QTime(0, 0)), A("100"));
-        EXPECT_EQ(s.balance(dm, 2, QDate(2027, 1, 2), QTime(0, 0)), A("86"));
-        dm->Rollback();
+        EXPECT_EQ(s.balance(db(), 2, QDate(), QTime()), A("100"));
+        EXPECT_EQ(s.balance(db(), 2, QDate(1899, 12, 30), QTime(0, 0)), A("100"));
+        EXPECT_EQ(s.balance(db(), 2, QDate(2027, 1, 2), QTime(0, 0)), A("86"));
+        db().rollback();
     }
 }
 
@@ -234,9 +222,9 @@ TEST_F(LookupsTest, BalancesAtSeveralMomentsReadTogetherAreEachTheBalanceAtItsMo
         {march10, QTime(8, 59, 59)},             // the opening balance alone
         {QDate(2027, 1, 2), QTime(0, 0)},        // + 7 + 9, and the payment of 31/12 without a time
     };
-    EXPECT_EQ(Accounts(dm->db(), ExerciseYear).ClientBalancesAt(1, moments),
+    EXPECT_EQ(Accounts(db(), ExerciseYear).ClientBalancesAt(1, moments),
               (QVector<Amount>{A("1000"), A("1300"), A("1300"), A("1400"), A("1000"), A("1386")}));
-    dm->Rollback();
+    db().rollback();
 }
 
 TEST_F(LookupsTest, PartnerWithoutCardStartsFromZero)
@@ -245,8 +233,8 @@ TEST_F(LookupsTest, PartnerWithoutCardStartsFromZero)
         SCOPED_TRACE(s.name);
         exec(s.document, {5, 7, QDate(2026, 2, 1), QTime(10, 0), amount("300"), amount("0"), amount("0"), amount("0")});
         exec(s.payment, {5, 7, QDate(2026, 2, 2), QTime(10, 0), amount("100")});
-        EXPECT_EQ(s.balance(dm, 7, QDate(2026, 3, 1), QTime(12, 0)), A("200"));
-        dm->Rollback();
+        EXPECT_EQ(s.balance(db(), 7, QDate(2026, 3, 1), QTime(12, 0)), A("200"));
+        db().rollback();
     }
 }
 
@@ -265,13 +253,13 @@ TEST_F(LookupsTest, EmptyAmountColumnsCountAsZeroInBalancesAndTurnovers)
         // Another day, time kept out of the turnover's rule.
         exec(s.document, {9, 3, day.addDays(1), QTime(0, 0, 1), amount("1000"), amount("0"), amount("0"), amount("0")});
 
-        EXPECT_EQ(s.balance(dm, 3, day, QTime(9, 0)), A("360.50"));
-        EXPECT_EQ(s.turnover(dm, 3, day), A("310.50"));
-        EXPECT_EQ(s.turnover(dm, 3, day.addDays(1)), A("1310.50"));
-        EXPECT_EQ(s.turnover(dm, 3, day.addDays(-1)), Amount());
+        EXPECT_EQ(s.balance(db(), 3, day, QTime(9, 0)), A("360.50"));
+        EXPECT_EQ(s.turnover(db(), 3, day), A("310.50"));
+        EXPECT_EQ(s.turnover(db(), 3, day.addDays(1)), A("1310.50"));
+        EXPECT_EQ(s.turnover(db(), 3, day.addDays(-1)), Amount());
         // Day 0 selects only what is dated before it.
-        EXPECT_EQ(s.turnover(dm, 3, QDate()), Amount());
-        dm->Rollback();
+        EXPECT_EQ(s.turnover(db(), 3, QDate()), Amount());
+        db().rollback();
     }
 }
 
@@ -283,18 +271,18 @@ TEST_F(LookupsTest, EveryDocumentCountsWhateverItsModeSignOrKind)
          "VALUES (1, 4, :P1, '08:00', 500, 0, 0, 0, 0, 1)", {day});
     exec("INSERT INTO FENT (ID_FACT, ID_CLIENT, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR) "
          "VALUES (2, 4, :P1, '08:30', -100, -19, 0, 0, 2, -1)", {day});
-    EXPECT_EQ(Accounts(dm->db(), ExerciseYear).ClientBalanceAt(4, day, QTime(9, 0)), A("381"));
-    EXPECT_EQ(Accounts(dm->db(), ExerciseYear).ClientTurnoverTo(4, day), A("381"));
+    EXPECT_EQ(Accounts(db(), ExerciseYear).ClientBalanceAt(4, day, QTime(9, 0)), A("381"));
+    EXPECT_EQ(Accounts(db(), ExerciseYear).ClientTurnoverTo(4, day), A("381"));
     // An article purchase paid by cheque and a fuel purchase on account: 250 + 1200.50.
     exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR, IS_CARB) "
          "VALUES (1, 4, :P1, '08:00', 250, 0, 0, 0, 1, 1, 0)", {day});
     exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, HFACT, MTHT, MTTVA, MTTMB, MTREMISE, MP, AVOIR, IS_CARB) "
          "VALUES (2, 4, :P1, '08:30', 1000, 190, 10.5, 0, 2, 1, 1)", {day});
-    EXPECT_EQ(Accounts(dm->db(), ExerciseYear).SupplierBalanceAt(4, day, QTime(9, 0)), A("1450.50"));
-    EXPECT_EQ(Accounts(dm->db(), ExerciseYear).SupplierTurnoverTo(4, day), A("1450.50"));
+    EXPECT_EQ(Accounts(db(), ExerciseYear).SupplierBalanceAt(4, day, QTime(9, 0)), A("1450.50"));
+    EXPECT_EQ(Accounts(db(), ExerciseYear).SupplierTurnoverTo(4, day), A("1450.50"));
     // Payments of another partner never count.
     exec("INSERT INTO FVFR (ID_VFR, ID_FOUR, DATE_VFR, TIME_VFR, MONTANT) VALUES (1, 5, :P1, '07:00', 99)", {day});
-    EXPECT_EQ(Accounts(dm->db(), ExerciseYear).SupplierBalanceAt(4, day, QTime(9, 0)), A("1450.50"));
+    EXPECT_EQ(Accounts(db(), ExerciseYear).SupplierBalanceAt(4, day, QTime(9, 0)), A("1450.50"));
 }
 
 TEST_F(LookupsTest, FuelStockAtCountsAdjustmentsPurchasesAndSalesOfTheFuelsTanks)
@@ -325,19 +313,19 @@ TEST_F(LookupsTest, FuelStockAtCountsAdjustmentsPurchasesAndSalesOfTheFuelsTanks
     exec(reading, {2, 22, 3, march5.addDays(1)});
     exec(reading, {3, 23, 40, march5});
 
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, march5.addDays(-1), ExerciseYear), 0);
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, march5, ExerciseYear), 10 + 12 - 5);               // 10.5 counts 10
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, march5.addDays(1), ExerciseYear), 12 + 12 - 8);    // 11.5 counts 12
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(), ExerciseYear), 12 + 112 - 8);             // up to 31/12, the later purchase too
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(20, march5, ExerciseYear), 500 + 300 - 40);
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(30, march5, ExerciseYear), 0);
+    EXPECT_EQ(Stock(db()).FuelStockAt(10, march5.addDays(-1), ExerciseYear), 0);
+    EXPECT_EQ(Stock(db()).FuelStockAt(10, march5, ExerciseYear), 10 + 12 - 5);               // 10.5 counts 10
+    EXPECT_EQ(Stock(db()).FuelStockAt(10, march5.addDays(1), ExerciseYear), 12 + 12 - 8);    // 11.5 counts 12
+    EXPECT_EQ(Stock(db()).FuelStockAt(10, QDate(), ExerciseYear), 12 + 112 - 8);             // up to 31/12, the later purchase too
+    EXPECT_EQ(Stock(db()).FuelStockAt(20, march5, ExerciseYear), 500 + 300 - 40);
+    EXPECT_EQ(Stock(db()).FuelStockAt(30, march5, ExerciseYear), 0);
     expectByDayAsAtADate({10, 20, 30}, march5.addDays(-3), march5.addDays(12));
 
     // The older computation adds the opening stock rows of the fuel.
     exec("INSERT INTO T_STK_INIT (ID_ART, TYPE_ART, QTE, ID_CUVE) VALUES (10, 0, 1000, 11)");
     exec("INSERT INTO T_STK_INIT (ID_ART, TYPE_ART, QTE, ID_CUVE) VALUES (20, 0, 77, 13)");
-    EXPECT_EQ(Stock(dm->db()).FuelStockWithOpening(10, march5, ExerciseYear), 1000 + 10 + 12 - 5);
-    EXPECT_EQ(Stock(dm->db()).FuelStockWithOpening(30, march5, ExerciseYear), 0);
+    EXPECT_EQ(Stock(db()).FuelStockWithOpening(10, march5, ExerciseYear), 1000 + 10 + 12 - 5);
+    EXPECT_EQ(Stock(db()).FuelStockWithOpening(30, march5, ExerciseYear), 0);
 }
 
 TEST_F(LookupsTest, NegativeHalfLitresGoToTheEvenNeighbour)
@@ -345,16 +333,16 @@ TEST_F(LookupsTest, NegativeHalfLitresGoToTheEvenNeighbour)
     reference();
     const char *adjust = "INSERT INTO MVT_STK_CARB (ID_MVT, ID_CUVE, DATE_MVT, SENS, QTE) VALUES (:P1, 11, :P2, -1, :P3)";
     exec(adjust, {1, QDate(2026, 1, 1), amount("-10.5")});
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 1), ExerciseYear), -10);
+    EXPECT_EQ(Stock(db()).FuelStockAt(10, QDate(2026, 1, 1), ExerciseYear), -10);
     exec(adjust, {2, QDate(2026, 1, 2), amount("-1")});
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 2), ExerciseYear), -12);
+    EXPECT_EQ(Stock(db()).FuelStockAt(10, QDate(2026, 1, 2), ExerciseYear), -12);
     exec(adjust, {3, QDate(2026, 1, 3), amount("0.4999")});
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 3), ExerciseYear), -11);  // -11.0001
+    EXPECT_EQ(Stock(db()).FuelStockAt(10, QDate(2026, 1, 3), ExerciseYear), -11);  // -11.0001
     // A returned delivery: -0.1234 hl is -12.34 l, cut toward zero to -12.
     exec("INSERT INTO FENT_H (ID_FACT, ID_FOUR, DFACT, MP, AVOIR, IS_CARB) VALUES (1, 1, :P1, 0, -1, 1)", {QDate(2026, 1, 4)});
     exec("INSERT INTO FDET_H (ID_FACT, NUM, ID_ART, TYPE_ART, ID_CUVE, QTE, AVOIR, CTL) VALUES (1, 1, 10, 0, 11, :P1, 1, '1')",
          {amount("-0.1234")});
-    EXPECT_EQ(Stock(dm->db()).FuelStockAt(10, QDate(2026, 1, 4), ExerciseYear), -11 - 12);
+    EXPECT_EQ(Stock(db()).FuelStockAt(10, QDate(2026, 1, 4), ExerciseYear), -11 - 12);
     // Day after day, the sums are rounded as a whole, never a day's movements alone.
     expectByDayAsAtADate({10}, QDate(2025, 12, 30), QDate(2026, 1, 5));
     expectByDayAsAtADate({10}, QDate(2026, 1, 2), QDate(2026, 1, 2));
@@ -386,8 +374,8 @@ TEST_F(LookupsTest, AnArticleIsReferencedByItsLinesAndStockMoves)
         SCOPED_TRACE(c.sql ? c.sql : "no row");
         if (c.sql)
             exec(QString::fromLatin1(c.sql));
-        EXPECT_EQ(Lookups(dm->db()).IsFuelReferenced(50), c.referenced);
-        dm->Rollback();
+        EXPECT_EQ(Lookups(db()).IsFuelReferenced(50), c.referenced);
+        db().rollback();
     }
 }
 
@@ -414,7 +402,7 @@ TEST_F(LookupsTest, SubtotalAddsTheLinesBackToThePreviousSubtotal)
         EXPECT_EQ(SubtotalAbove(db(), kind, 1, 7), A("0.8703"));  // stops at line 3
         EXPECT_EQ(SubtotalAbove(db(), kind, 1, 4), Amount());     // right under a subtotal
         EXPECT_EQ(SubtotalAbove(db(), kind, 3, 5), Amount());     // no such document
-        dm->Rollback();
+        db().rollback();
     }
     // A value that is no kind reads no table.
     EXPECT_THROW(SubtotalAbove(db(), DocumentKind(99), 1, 3), DbError);

@@ -2,13 +2,12 @@
 // ten, texts left out, and a number another station took meanwhile skipped.
 #include "rules/Numbering.h"
 
-#include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"
-#include "support/DataModuleDatabase.h"
+#include "RulesFixture.h"
+#include "support/SharedDatabase.h"
 #include "support/TestDatabase.h"
-#include "support/TestSupport.h"
 
 #include <memory>
 
@@ -18,31 +17,22 @@ namespace {
 
 // The shared database, and another station on it; each case rolls back and removes the
 // documents it wrote.
-class NumberingTest : public WindowTest {
+class NumberingTest : public RulesTest {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        dm = sharedDataModule();
-        other = std::make_unique<Database>();
-        other->setPath(DbPath);
-        other->setUser(DbUser);
-        other->setPassword(DbPassword);
-        other->connect();
+        RulesTest::SetUp();
+        other = std::make_unique<SecondConnection>(db());
     }
     void TearDown() override
     {
-        dm->Rollback();
-        other->rollback();
+        RulesTest::TearDown();
         other.reset();
         run(db(), "DELETE FROM FENT_B");
         db().commit();
-        WindowTest::TearDown();
     }
-    Database &db() { return dm->MAIN_DB; }
 
-    TDM *dm = nullptr;
-    std::unique_ptr<Database> other;  // another station
+    std::unique_ptr<SecondConnection> other;  // another station
 };
 
 } // namespace
@@ -86,9 +76,9 @@ TEST_F(NumberingTest, NextNumberIsTheHighestPlusTenOrOne)
             q.setParam("N", n);
             q.exec();
         }
-        EXPECT_EQ(Numbering(dm->db()).NextNumber("FENT_B", "NOFACT"), c.next);
+        EXPECT_EQ(Numbering(db()).NextNumber("FENT_B", "NOFACT"), c.next);
     }
-    EXPECT_EQ(Numbering(dm->db()).NextNumber("T_CUVE", "ID_CUVE"), 1);
+    EXPECT_EQ(Numbering(db()).NextNumber("T_CUVE", "ID_CUVE"), 1);
 
     // On a long history of numbers padded to the column's width (as the invoices' six
     // digits), the next one reads a handful of them, not all.
@@ -101,14 +91,14 @@ TEST_F(NumberingTest, NextNumberIsTheHighestPlusTenOrOne)
         q.exec();
     }
     const quint64 before = db().rowsFetched();
-    EXPECT_EQ(Numbering(dm->db()).NextNumber("T_NUMS", "NOFACT"), 5010);
+    EXPECT_EQ(Numbering(db()).NextNumber("T_NUMS", "NOFACT"), 5010);
     EXPECT_LE(db().rowsFetched() - before, 20u);
     // A wider column could hold a longer number anywhere below: all are read, and counted.
     run(db(), "ALTER TABLE T_NUMS ALTER NOFACT TYPE VARCHAR(10)");
     db().commit();
     run(db(), "INSERT INTO T_NUMS (NOFACT) VALUES ('0000049999')");
-    EXPECT_EQ(Numbering(dm->db()).NextNumber("T_NUMS", "NOFACT"), 50009);
-    EXPECT_THROW(Numbering(dm->db()).NextNumber("FENT_B; DELETE FROM FCL", "NOFACT"), DbError);
+    EXPECT_EQ(Numbering(db()).NextNumber("T_NUMS", "NOFACT"), 50009);
+    EXPECT_THROW(Numbering(db()).NextNumber("FENT_B; DELETE FROM FCL", "NOFACT"), DbError);
 }
 
 TEST_F(NumberingTest, TwoStationsNumberingAtOnceGetTwoNumbers)
@@ -116,13 +106,13 @@ TEST_F(NumberingTest, TwoStationsNumberingAtOnceGetTwoNumbers)
     // Another station saves a slip with the number we were about to take; ours goes to
     // the next number instead of failing or doubling it.
     QList<qint64> tried;
-    const qint64 used = Numbering(dm->db()).InsertWithNextNumber("FENT_B", "NOFACT", [&](qint64 number) {
+    const qint64 used = Numbering(db()).InsertWithNextNumber("FENT_B", "NOFACT", [&](qint64 number) {
         tried << number;
         if (tried.size() == 1) {
-            Query theirs(*other, "INSERT INTO FENT_B (ID_FACT, NOFACT, ID_FOUR, STATUT) VALUES (100, :N, 1, 1)");
+            Query theirs(other->db, "INSERT INTO FENT_B (ID_FACT, NOFACT, ID_FOUR, STATUT) VALUES (100, :N, 1, 1)");
             theirs.setParam("N", PadLeft(QString::number(number), "0", 7));
             theirs.exec();
-            other->commit();
+            other->db.commit();
         }
         Query ours(db(), "INSERT INTO FENT_B (ID_FACT, NOFACT, ID_FOUR, STATUT) VALUES (:ID, :N, 1, 1)");
         ours.setParam("ID", int(200 + tried.size()));
@@ -131,16 +121,16 @@ TEST_F(NumberingTest, TwoStationsNumberingAtOnceGetTwoNumbers)
     });
     EXPECT_EQ(tried, (QList<qint64>{1, 11}));
     EXPECT_EQ(used, 11);
-    dm->CommitOrRollback();
-    EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FENT_B"), 2);
-    EXPECT_EQ(scalar(*other, "SELECT COUNT(DISTINCT NOFACT) FROM FENT_B"), 2);
+    EXPECT_TRUE(unitStored(CommitUnit(db())));
+    EXPECT_EQ(scalar(other->db, "SELECT COUNT(*) FROM FENT_B"), 2);
+    EXPECT_EQ(scalar(other->db, "SELECT COUNT(DISTINCT NOFACT) FROM FENT_B"), 2);
 
     // Any other failure goes to the caller at once, a taken identifier too.
-    EXPECT_THROW(Numbering(dm->db()).InsertWithNextNumber("FENT_B", "NOFACT", [&](qint64) { run(db(), "INSERT INTO NO_SUCH VALUES (1)"); }),
+    EXPECT_THROW(Numbering(db()).InsertWithNextNumber("FENT_B", "NOFACT", [&](qint64) { run(db(), "INSERT INTO NO_SUCH VALUES (1)"); }),
                  DbError);
     run(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, ID_CLIENT) VALUES (1, '000001', 1)");
     int tries = 0;
-    EXPECT_THROW(Numbering(dm->db()).InsertWithNextNumber("FENT_L", "NOFACT",
+    EXPECT_THROW(Numbering(db()).InsertWithNextNumber("FENT_L", "NOFACT",
                                           [&](qint64 number) {
                                               ++tries;
                                               Query q(db(), "INSERT INTO FENT_L (ID_FACT, NOFACT, ID_CLIENT) VALUES (1, :N, 1)");
@@ -149,13 +139,13 @@ TEST_F(NumberingTest, TwoStationsNumberingAtOnceGetTwoNumbers)
                                           }),
                  DbError);
     EXPECT_EQ(tries, 1);
-    dm->Rollback();
+    db().rollback();
 }
 
 TEST_F(NumberingTest, GeneratorsGiveOneValueEachAndTakeOnlyTheirNames)
 {
-    const qint64 first = Numbering(dm->db()).NextGeneratorValue("GEN_ID_DEP");
-    EXPECT_EQ(Numbering(dm->db()).NextGeneratorValue("GEN_ID_DEP"), first + 1);
-    EXPECT_THROW(Numbering(dm->db()).NextGeneratorValue("NO_SUCH_GEN"), DbError);
-    EXPECT_THROW(Numbering(dm->db()).NextGeneratorValue("GEN_ID_DEP, 1) FROM RDB$DATABASE --"), DbError);
+    const qint64 first = Numbering(db()).NextGeneratorValue("GEN_ID_DEP");
+    EXPECT_EQ(Numbering(db()).NextGeneratorValue("GEN_ID_DEP"), first + 1);
+    EXPECT_THROW(Numbering(db()).NextGeneratorValue("NO_SUCH_GEN"), DbError);
+    EXPECT_THROW(Numbering(db()).NextGeneratorValue("GEN_ID_DEP, 1) FROM RDB$DATABASE --"), DbError);
 }

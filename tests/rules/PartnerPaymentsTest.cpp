@@ -7,12 +7,10 @@
 
 #include "RulesFixture.h"
 
-#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
-#include "support/DataModuleDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +30,6 @@ class PartnerPaymentsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dm = sharedDataModule();
         clear();
         user = CurrentUserName;
         year = ExerciseYear;
@@ -41,7 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        dm->Rollback();
+        db().rollback();
         clear();
         CurrentUserName = user;
         ExerciseYear = year;
@@ -52,7 +49,7 @@ protected:
         Query(db(), QStringLiteral("DELETE FROM FVFR")).exec();
         db().commit();
     }
-    static Database &db() { return dm->MAIN_DB; }
+    static Database &db() { return sharedDatabase(); }
     static DataSet rows(const QString &sql) { return Query(db(), sql).open(); }
     static int count(const QString &sql) { return int(rows(sql).field(0).asInteger()); }
 
@@ -72,11 +69,10 @@ protected:
     static qint64 write(PaymentSide side, bool insert, qint64 id, const ManualPayment &p)
     {
         qint64 key = -1;
-        EXPECT_TRUE(dm->WriteAndCommit([&] { key = PartnerPayments(db(), side).Write(programStamp(), insert, id, p); }));
+        EXPECT_TRUE(unitStored(RunUnit(db(), [&] { key = PartnerPayments(db(), side).Write(programStamp(), insert, id, p); })));
         return key;
     }
 
-    static inline TDM *dm = nullptr;
     QString user;
     int year = 0;
 };
@@ -162,14 +158,14 @@ TEST_F(PartnerPaymentsTest, APaymentDeletedElsewhereIsNeitherChangedNorDeleted)
         clear();
         write(s.side, true, 50, cheque());
         write(s.side, true, 51, cheque());
-        ASSERT_TRUE(dm->WriteAndCommit([&] { PartnerPayments(db(), s.side).Delete(50); }));
+        ASSERT_TRUE(unitStored(RunUnit(db(), [&] { PartnerPayments(db(), s.side).Delete(50); })));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=51").arg(QLatin1String(s.table), QLatin1String(s.key))), 1);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(s.table))), 1);
         // 50 is gone: another station's change or delete of it is refused.
         EXPECT_THROW(PartnerPayments(db(), s.side).Write(programStamp(), false, 50, cheque()), RowChangedElsewhere);
-        dm->Rollback();
+        db().rollback();
         EXPECT_THROW(PartnerPayments(db(), s.side).Delete(50), RowChangedElsewhere);
-        dm->Rollback();
+        db().rollback();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(s.table))), 1);
     }
 }
@@ -240,7 +236,7 @@ TEST_F(PartnerPaymentsTest, APaymentThatBreaksARuleIsRefusedInTheOrderTheUserMee
             EXPECT_EQ(refused.box, *c.box);
             EXPECT_EQ(refused.message, QString::fromUtf8(c.message));
         }
-        dm->Rollback();
+        db().rollback();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + table), 0);
     }
 }

@@ -4,16 +4,11 @@
 // write fail; and the checks of a save refuse in their order with their own message.
 #include "rules/RemittanceSlips.h"
 
-
 #include "RulesFixture.h"
-
-#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
-#include "support/DataModuleDatabase.h"
-#include "support/OtherStation.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -35,7 +30,6 @@ class SlipRules : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dm = sharedDataModule();
         clear();
         voucherKind(Kind500, "BON 500", "500.00");
         voucherKind(Kind1000, "BON 1000", "1000.00");
@@ -43,7 +37,7 @@ protected:
     }
     void TearDown() override
     {
-        dm->Rollback();
+        db().rollback();
         clear();
     }
     static void clear()
@@ -53,7 +47,7 @@ protected:
             Query(db(), QString::fromLatin1(sql)).exec();
         db().commit();
     }
-    static Database &db() { return dm->MAIN_DB; }
+    static Database &db() { return sharedDatabase(); }
     static void voucherKind(int id, const char *label, const char *value)
     {
         Query q(db(), QStringLiteral("INSERT INTO T_TAC (ID_TAC, NO_ORD, LIBELLE, ID_FAM, ID_CARB, NB_LITRE, VALEUR) "
@@ -108,12 +102,12 @@ protected:
     static qint64 save(const SlipValues &v, bool insert, QString *numbered = nullptr)
     {
         qint64 id = -1;
-        EXPECT_TRUE(dm->WriteAndCommit([&] {
+        EXPECT_TRUE(unitStored(RunUnit(db(), [&] {
             id = RemittanceSlips(db()).Save(programStamp(), v, insert, {}, [&](const QString &n) {
                 if (numbered)
                     *numbered = n;
             });
-        }));
+        })));
         return id;
     }
     static QStringList stored(const char *sql)
@@ -140,7 +134,6 @@ protected:
         const DataSet d = q.open();
         return d.isEmpty() ? A("-1") : d.field(0).asAmount();
     }
-    static inline TDM *dm = nullptr;
 };
 
 TEST_F(SlipRules, ALinesKindsAreThePeriodsVouchersAndTheTotalTheirValue)
@@ -183,13 +176,13 @@ TEST_F(SlipRules, ALinesCorrectionAndDeletionGiveTheTotalOfTheLinesLeft)
 
     Amount after;
     // 3 at 1200.00 in place of 4 at 1000.00: 2500.00 + 3600.00.
-    ASSERT_TRUE(dm->WriteAndCommit([&] { after = RemittanceSlips(db()).ChangeLine(id, Kind1000, 3, A("1200.00")); }));
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { after = RemittanceSlips(db()).ChangeLine(id, Kind1000, 3, A("1200.00")); })));
     EXPECT_EQ(after, A("6100.00"));
     EXPECT_EQ(total(id), A("6100.00"));
-    ASSERT_TRUE(dm->WriteAndCommit([&] { after = RemittanceSlips(db()).DeleteLine(id, Kind500); }));
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { after = RemittanceSlips(db()).DeleteLine(id, Kind500); })));
     EXPECT_EQ(after, A("3600.00"));
     EXPECT_EQ(total(id), A("3600.00"));
-    ASSERT_TRUE(dm->WriteAndCommit([&] { after = RemittanceSlips(db()).DeleteLine(id, Kind1000); }));
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { after = RemittanceSlips(db()).DeleteLine(id, Kind1000); })));
     EXPECT_EQ(after, Amount());
     EXPECT_EQ(total(id), Amount());
 }
@@ -200,7 +193,7 @@ TEST_F(SlipRules, ADeleteTakesTheSlipsLinesWithItsHeaderAndLeavesTheOthers)
     payment(9002, QDate(2025, 3, 12), 1, Kind1000, 2);
     const qint64 first = save(values(QStringLiteral("0000001")), true);
     const qint64 second = save(values(QStringLiteral("0000011"), QDate(2025, 3, 11), QDate(2025, 3, 20)), true);
-    ASSERT_TRUE(dm->WriteAndCommit([&] { RemittanceSlips(db()).Delete(first); }));
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { RemittanceSlips(db()).Delete(first); })));
     EXPECT_EQ(lines(), QStringList{QStringLiteral("%1|72|2|1000.00").arg(second)});
     EXPECT_EQ(total(first), A("-1"));
     EXPECT_EQ(total(second), A("2000.00"));
@@ -211,12 +204,12 @@ TEST_F(SlipRules, AWriteOfASlipOrLineAnotherStationDeletedFailsAndWritesNothing)
     payment(9001, QDate(2025, 3, 2), 1, Kind500, 5);
     payment(9002, QDate(2025, 3, 3), 1, Kind1000, 4);
     const qint64 id = save(values(QStringLiteral("0000001")), true);
-    OtherStation other;
+    SecondConnection other(db());  // another station
     auto elsewhere = [&](const QString &sql) {
-        Query q(other.db(), sql);
+        Query q(other.db, sql);
         q.setParam("ID", id);
         q.exec();
-        other.db().commit();
+        other.db.commit();
     };
     elsewhere(QStringLiteral("DELETE FROM FDET_B WHERE ID_FACT=:ID AND ID_TAC=72"));
     for (const auto &write : std::initializer_list<std::function<void()>>{

@@ -1,15 +1,18 @@
-// The rules tests' ground: the program's data module on the shared test database, what a
-// test left uncommitted rolled back after it, and statements of the fixtures committed one
-// by one as another station's would be.
+// The rules tests' ground: a plain connection to the shared test database (no data module,
+// no window: the floor that draws is not linked here), what a test left uncommitted rolled
+// back after it, and statements of the fixtures committed one by one as another station's
+// would be.
 #pragma once
 
 #include "rules/Stamp.h"
 #include "kernel/Clock.h"
-#include "ui/DataModule.h"
 #include "kernel/Globals.h"
+#include "kernel/Notices.h"
 #include "kernel/db/Query.h"
-#include "support/DataModuleDatabase.h"
-#include "support/TestSupport.h"
+#include "kernel/db/Unit.h"
+#include "support/SharedDatabase.h"
+#include "support/TestDatabase.h"
+#include "support/TestDay.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +26,16 @@ inline Stamp programStamp()
     return {CurrentUserName, DbUser, now.date(), now.time(), ExerciseYear};
 }
 
-class RulesTest : public WindowTest {
+class RulesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        dm = sharedDataModule();
+        sharedDatabase();
+        // What an earlier test left noted is not this one's to tell.
+        Notices::TakeNotes();
     }
-    void TearDown() override
-    {
-        dm->Rollback();
-        WindowTest::TearDown();
-    }
-    static Database &db() { return dm->db(); }
+    void TearDown() override { db().rollback(); }
+    static Database &db() { return sharedDatabase(); }
     static void exec(const QString &sql)
     {
         Query(db(), sql).exec();
@@ -50,8 +50,6 @@ protected:
         ds.first();
         return ds;
     }
-
-    static inline TDM *dm = nullptr;
 };
 
 } // namespace test

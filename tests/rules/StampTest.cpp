@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        dm->Rollback();
+        db().rollback();
         clear();
         RulesTest::TearDown();
     }
@@ -52,7 +52,7 @@ protected:
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     }
     // The rule's writes as one unit, committed.
-    static void unit(const std::function<void()> &write) { ASSERT_TRUE(dm->WriteAndCommit(write)); }
+    static void unit(const std::function<void()> &write) { ASSERT_TRUE(test::unitStored(RunUnit(db(), write))); }
 };
 
 // Another user and login than the run's, on a day and at a time the clock is not on.

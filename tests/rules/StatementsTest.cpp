@@ -5,9 +5,8 @@
 // time.
 #include "rules/Statements.h"
 
-#include "ui/DataModule.h"
 #include "kernel/db/Query.h"
-#include "support/DataModuleDatabase.h"
+#include "support/SharedDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +35,11 @@ class Statements : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dm = sharedDataModule();
         clear();
     }
     void TearDown() override
     {
-        dm->Rollback();
+        db().rollback();
         clear();
     }
     static void clear()
@@ -54,7 +52,7 @@ protected:
                     .exec();
         db().commit();
     }
-    static Database &db() { return dm->MAIN_DB; }
+    static Database &db() { return sharedDatabase(); }
     static void card(const SideTables &t, const char *opening)
     {
         Query q(db(), QStringLiteral("INSERT INTO %1 (%2, NOM, OLDSOLDE) VALUES (:ID, 'PARTNER', :OLD)")
@@ -122,7 +120,6 @@ protected:
                        .arg(r.id);
         return out;
     }
-    static inline TDM *dm = nullptr;
 };
 
 TEST_F(Statements, RowsInTimeOrderWithTheirRunningBalanceFromTheOpeningBalance)

@@ -5,13 +5,10 @@
 // count. Every figure is worked out by hand from the readings and payments written here.
 #include "RulesFixture.h"
 #include "kernel/Clock.h"
-#include "ui/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "rules/StationDay.h"
-#include "support/DataModuleDatabase.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -356,14 +353,14 @@ TEST_F(StationDayTest, ADeletedPaymentTakesItsParticularsAlong)
     payment(1, 1, day, "300", pkCheque);
     payment(2, 1, day, "40");
     exec("INSERT INTO F_VCR_P_INFOS (ID_VCR, ID_TERME, NO_CHQ, BNQ, ID_TAC, NBRE) VALUES (900001, -1, 'C9', 'BNA', -1, 0)");
-    ASSERT_TRUE(dm->WriteAndCommit([] { StationDay::DeletePayment(db(), 900001); }));
+    ASSERT_TRUE(test::unitStored(RunUnit(db(), [] { StationDay::DeletePayment(db(), 900001); })));
     // A payment without particulars goes as well.
-    ASSERT_TRUE(dm->WriteAndCommit([] { StationDay::DeletePayment(db(), 900002); }));
+    ASSERT_TRUE(test::unitStored(RunUnit(db(), [] { StationDay::DeletePayment(db(), 900002); })));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM VCR_P"), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM F_VCR_P_INFOS"), 0);
     // One another station deleted meanwhile is refused, not reported as deleted.
     EXPECT_THROW(StationDay::DeletePayment(db(), 900001), RowChangedElsewhere);
-    dm->Rollback();
+    db().rollback();
 }
 
 TEST_F(StationDayTest, ADeletedReadingGivesItsLitresBackToTheStock)
@@ -371,12 +368,12 @@ TEST_F(StationDayTest, ADeletedReadingGivesItsLitresBackToTheStock)
     reading(1, 11, day, 1, 500, 700, 1);
     EXPECT_EQ(scalar("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=1"), 10000 - 200);
     EXPECT_EQ(scalar("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), 50000 - 200);
-    ASSERT_TRUE(dm->WriteAndCommit([] { StationDay::DeleteReading(db(), 900001); }));
+    ASSERT_TRUE(test::unitStored(RunUnit(db(), [] { StationDay::DeleteReading(db(), 900001); })));
     EXPECT_EQ(scalar("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=1"), 10000);
     EXPECT_EQ(scalar("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), 50000);
     // A row another station deleted meanwhile is refused, not reported as deleted.
     EXPECT_THROW(StationDay::DeleteReading(db(), 900001), RowChangedElsewhere);
-    dm->Rollback();
+    db().rollback();
 }
 
 } // namespace

@@ -51,6 +51,14 @@ DbError errorOf(const std::function<void()> &f)
     return DbError(QString());
 }
 
+::testing::AssertionResult unitStored(const UnitOutcome &outcome)
+{
+    if (outcome.stored())
+        return ::testing::AssertionSuccess();
+    static const char *const kinds[] = {"stored", "refused", "not stored", "of unknown fate"};
+    return ::testing::AssertionFailure() << "unit " << kinds[outcome.kind] << ": " << outcome.message.toStdString();
+}
+
 Database &TempDatabase::other()
 {
     if (!m_other) {

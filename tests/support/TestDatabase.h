@@ -3,10 +3,12 @@
 #pragma once
 
 #include "kernel/db/Database.h"
+#include "kernel/db/Unit.h"
 
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace test {
@@ -34,6 +36,9 @@ qint64 scalar(Database &db, const QString &sql);
 void run(Database &db, const QString &sql);
 // The DbError that `f` throws (the test fails when it throws none).
 DbError errorOf(const std::function<void()> &f);
+
+// Whether a unit of work was stored; when not, what came of it, in the user's words.
+::testing::AssertionResult unitStored(const UnitOutcome &outcome);
 
 // What a connection holds back of the clean-up of every station's old record versions.
 // `updater` (another station) runs `update`, which changes one row of `table`, `times`

@@ -6,6 +6,7 @@
 #include "ui/DataModule.h"
 #include "kernel/Format.h"
 #include "ui/Modal.h"
+#include "support/NoUnitLeftOpen.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -52,22 +53,6 @@ void FailWhenAUnitIsHeld(QWidget *w)
     ADD_FAILURE() << "shown while the program's connection holds a writing transaction: " << what.toStdString();
 }
 
-// After each test, the program's connection holds no writing transaction: a test that
-// leaves one hides the next test's holds and the program's.
-class NoUnitLeftOpen : public ::testing::EmptyTestEventListener {
-public:
-    void OnTestEnd(const ::testing::TestInfo &info) override
-    {
-        if (!HoldsAUnit())
-            return;
-        ++failures;
-        fprintf(stderr, "[  HELD    ] %s.%s left the program's connection with a writing transaction open\n",
-                info.test_suite_name(), info.name());
-        DM->Rollback();
-    }
-    int failures = 0;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -83,7 +68,7 @@ int main(int argc, char **argv)
     SetClock(QDateTime(test::testDay(), QTime(10, 0)));
     Modal::setBeforeShow(FailWhenAUnitIsHeld);
     ::testing::InitGoogleTest(&argc, argv);
-    auto *held = new NoUnitLeftOpen;
+    auto *held = new test::NoUnitLeftOpen("the program's connection", HoldsAUnit, [] { DM->Rollback(); });
     ::testing::UnitTest::GetInstance()->listeners().Append(held);  // owned by the listeners
     const int result = RUN_ALL_TESTS();
     return result != 0 ? result : held->failures != 0 ? 1 : 0;

@@ -1,5 +1,4 @@
 #include "support/TestSupport.h"
-#include "kernel/Clock.h"
 #include "kernel/Notices.h"
 
 #include "kernel/db/Database.h"
@@ -74,16 +73,6 @@ void shot(QWidget *w, const QString &name)
 {
     if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
         w->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + u'/' + name);
-}
-
-QDate testDay()
-{
-    return QDate(2026, 7, 15);
-}
-
-QString sqlToday()
-{
-    return QLatin1Char('\'') + Today().toString(Qt::ISODate) + QLatin1Char('\'');
 }
 
 void clickAtCaret(QLineEdit *edit, int position)

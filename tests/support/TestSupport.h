@@ -2,6 +2,7 @@
 // the windows shown through the modal seam, and small ways to drive widgets.
 #pragma once
 
+#include "support/TestDay.h"
 #include "ui/Modal.h"
 
 #include <QDate>
@@ -89,13 +90,6 @@ public:
 private:
     QTimer m_timer;
 };
-
-// The day every test starts on: the program's clock is put there before the tests run,
-// so that the suite shows the same figures whatever the machine's date.
-QDate testDay();
-// Today by the program's clock as an SQL date literal ('yyyy-mm-dd'): fixtures write it
-// where the engine's " + sqlToday() + " would be the machine's day.
-QString sqlToday();
 
 // Texts of the message boxes shown since the last clear, in order.
 QStringList shownMessages();

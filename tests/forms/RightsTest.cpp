@@ -1,7 +1,6 @@
-// The users' write rights, as the rows of T_SECUR give them.
+// The users' write rights, as the rows of T_SECUR give them to the rights the data module
+// read at log-on; asking them tells the user nothing.
 #include "rules/Rights.h"
-
-#include "RulesFixture.h"
 
 #include "ui/DataModule.h"
 #include "kernel/Globals.h"
@@ -15,13 +14,22 @@ using namespace test;
 
 namespace {
 
-class RightsTest : public RulesTest {
+class RightsTest : public WindowTest {
 protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        dm = sharedDataModule();
+    }
     void TearDown() override
     {
         AllRights = false;
-        RulesTest::TearDown();
+        dm->Rollback();
+        WindowTest::TearDown();
     }
+    static Database &db() { return dm->db(); }
+
+    static inline TDM *dm = nullptr;
 };
 
 } // namespace
