@@ -346,6 +346,8 @@ bool TAccountStatement::BuildStatement(bool exercise)
     const QDate from = DateDeb->date();
     const QDate to = DateFin->date();
     WaitCursor wait;
+    // The same statement built again stands on the row it stood on.
+    m_standOn = qSit->currentKey();
     ClearStatement();
 
     const PartnerStatement statement = AccountStatement(DM->db(), Side.partner, PartnerId, from, to, ExerciseYear);
@@ -359,7 +361,7 @@ bool TAccountStatement::BuildStatement(bool exercise)
     for (const StatementRow &r : statement.rows)
         built.append({qlonglong(r.id), qlonglong(r.num), r.date.isValid() ? QVariant(r.date) : QVariant(),
                       r.time.isValid() ? QVariant(r.time) : QVariant(), r.kind, r.label.left(40),
-                      QVariant::fromValue(r.debit), QVariant::fromValue(r.credit), QVariant::fromValue(r.balance)});
+                      QVariant::fromValue(r.debit), QVariant::fromValue(r.credit), QVariant::fromValue(r.balance), r.key});
     m_rows = DataSet({{QStringLiteral("ID_FACT"), FieldKind::Integer},
                       {QStringLiteral("NUM"), FieldKind::Integer},
                       {QStringLiteral("DATE_SIT"), FieldKind::Date},
@@ -368,17 +370,17 @@ bool TAccountStatement::BuildStatement(bool exercise)
                       {QStringLiteral("LIBELLE"), FieldKind::Text, 0, 40},
                       {QStringLiteral("MT_DB"), FieldKind::Numeric, 2},
                       {QStringLiteral("MT_CR"), FieldKind::Numeric, 2},
-                      {QStringLiteral("MT_SLD"), FieldKind::Numeric, 2}},
+                      {QStringLiteral("MT_SLD"), FieldKind::Numeric, 2},
+                      {QStringLiteral("ROW_KEY"), FieldKind::Text, 0, 12}},
                      std::move(built));
+    m_rows.setKeyFields(QStringLiteral("ROW_KEY"));
     m_built = true;
     return true;
 }
 
 void TAccountStatement::ShowStatement()
 {
-    qSit->setDataSet(m_rows);
-    qSit->dataSet().first();
-    qSit->syncViewToCursor();
+    qSit->setDataSet(m_rows, m_standOn);
     lDB->setText(FormatAmount(Totals.debit));
     lCr->setText(FormatAmount(Totals.credit));
     lSolde->setText(FormatAmount(Totals.debit - Totals.credit));

@@ -10,6 +10,7 @@
 #include "rules/Statements.h"
 #include "forms/BaseForm.h"
 #include "ui/DataModule.h"
+#include "ui/DataSetModel.h"
 #include "ui/Modal.h"
 #include "kernel/db/DataSet.h"
 
@@ -171,4 +172,6 @@ private:
 
     bool m_built = false;
     DataSet m_rows;
+    // The row the grid stood on before the statement was built again.
+    RowKey m_standOn;
 };

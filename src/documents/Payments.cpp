@@ -519,9 +519,7 @@ void TPaymentList::ReloadPaymentList()
 {
     SqlParams = {{Kind.columns.partner, PartnerId}, {QStringLiteral("DATE_D"), edDateD->date()},
                  {QStringLiteral("DATE_F"), edDateF->date()}};
-    OpenStatement(d.statement);
-    Rows().first();
-    Model->syncViewToCursor();
+    OpenStatement(d.statement, Model->currentKey());
     UpdateListButtons();
 }
 

@@ -387,16 +387,16 @@ void TListWindow::FormShow()
     Grid->setFocus();
 }
 
-void TListWindow::OpenWhere(const QString &condition, Order order)
+void TListWindow::OpenWhere(const QString &condition, Order order, const RowKey &standOn)
 {
     ListStatement statement = m_statement;
     if (order == Order::Described)
         statement.order = d.statement.order;
     statement.condition = condition;
-    OpenStatement(statement);
+    OpenStatement(statement, standOn);
 }
 
-void TListWindow::OpenStatement(const ListStatement &statement)
+void TListWindow::OpenStatement(const ListStatement &statement, const RowKey &standOn)
 {
     WaitCursor wait;
     m_statement = statement;
@@ -407,7 +407,7 @@ void TListWindow::OpenStatement(const ListStatement &statement)
     DataSet rows = q.open();
     rows.setKeyFields(d.idField);
     PrepareRows(rows);
-    Model->setDataSet(std::move(rows));
+    Model->setDataSet(std::move(rows), standOn);
     ApplyTypeAheadFilter();
     ShowCount();
 }

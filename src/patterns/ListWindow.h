@@ -208,14 +208,16 @@ public:
     // Runs the query again and makes the row of `id` current (the first row for id < 0); a
     // failure is told, and the window reads again as after a failed opening.
     void ReloadAndLocate(qint64 id);
-    // Reopens the data set on `statement`, its parameters bound from SqlParams.
-    void OpenStatement(const ListStatement &statement);
+    // Reopens the data set on `statement`, its parameters bound from SqlParams, and stands
+    // on the row of `standOn` (Model->currentKey(): the same rows read again keep their
+    // row, whatever another station added above it), or on the first row without it.
+    void OpenStatement(const ListStatement &statement, const RowKey &standOn = {});
     // Which order a filter keeps: the described one (the rows as the window opened them) or
     // the one the user chose by a title.
     enum class Order { Described, Current };
     // Reopens the list's statement with `condition` in place of its own (empty: every row),
     // in `order`; the parameters the condition names are in SqlParams.
-    void OpenWhere(const QString &condition, Order order);
+    void OpenWhere(const QString &condition, Order order, const RowKey &standOn = {});
     void SortByField(const QString &field);
     void TypeAheadChar(QChar ch);
     void TypeAheadBackspace();

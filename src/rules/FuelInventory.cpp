@@ -86,10 +86,11 @@ FuelStockCard ReadFuelStockCard(Database &db, qint64 fuelId, const QDate &from, 
     QVector<StockCardRow> rows;
     qint64 counter = 0;
     // A quantity that adds goes in, one that removes goes out as a positive quantity.
-    const auto add = [&](const QDate &date, const QTime &time, const QString &piece, const QString &label, Amount in,
-                         Amount out, Amount moneyIn = Amount(), Amount moneyOut = Amount()) {
+    const auto add = [&](const QString &key, const QDate &date, const QTime &time, const QString &piece,
+                         const QString &label, Amount in, Amount out, Amount moneyIn = Amount(), Amount moneyOut = Amount()) {
         StockCardRow r;
         r.id = counter++;
+        r.key = key;
         r.date = date;
         r.time = time;
         r.piece = piece;
@@ -100,8 +101,9 @@ FuelStockCard ReadFuelStockCard(Database &db, qint64 fuelId, const QDate &from, 
         r.moneyOut = moneyOut;
         rows.append(r);
     };
-    const auto moved = [&](const QDate &date, const QTime &time, const QString &piece, const QString &label, Amount litres) {
-        add(date, time, piece, label, litres > Amount() ? litres : Amount(), litres > Amount() ? Amount() : -litres);
+    const auto moved = [&](const QString &key, const QDate &date, const QTime &time, const QString &piece,
+                           const QString &label, Amount litres) {
+        add(key, date, time, piece, label, litres > Amount() ? litres : Amount(), litres > Amount() ? Amount() : -litres);
     };
     // Each group's rows are numbered after a gap.
     const auto startGroup = [&](StockCardGroup group, int count) {
@@ -116,7 +118,7 @@ FuelStockCard ReadFuelStockCard(Database &db, qint64 fuelId, const QDate &from, 
 
     const QDate dayBefore = from.addDays(-1);
     if (!opening.isZero())
-        add(dayBefore, builtAt, QString(), QStringLiteral("Stock au ") + DateToStr(dayBefore),
+        add(QString(), dayBefore, builtAt, QString(), QStringLiteral("Stock au ") + DateToStr(dayBefore),
             opening.isNegative() ? Amount() : opening, opening.isNegative() ? -opening : Amount());
 
     Query adjustments(db, QStringLiteral("SELECT * FROM MVT_STK_CARB WHERE (DATE_MVT BETWEEN :DATE_D AND :DATE_F) AND       ")
@@ -127,13 +129,14 @@ FuelStockCard ReadFuelStockCard(Database &db, qint64 fuelId, const QDate &from, 
     DataSet moves = adjustments.open();
     startGroup(StockCardGroup::Adjustments, moves.recordCount());
     for (moves.first(); !moves.eof(); moves.next()) {
-        moved(moves.field(QStringLiteral("DATE_MVT")).asDate(), builtAt,
+        moved(QStringLiteral("S") + QString::number(moves.field(QStringLiteral("ID_MVT")).asInteger()),
+              moves.field(QStringLiteral("DATE_MVT")).asDate(), builtAt,
               QStringLiteral("S") + moves.field(QStringLiteral("ID_MVT")).asString(),
               moves.field(QStringLiteral("LIBELLE")).asString(), moves.field(QStringLiteral("QTE")).asAmount());
         step();
     }
 
-    Query purchases(db, QStringLiteral("SELECT NOFACT, DFACT, HFACT,        ID_FOUR, QTE, P_UNIT FROM FDET_H A "
+    Query purchases(db, QStringLiteral("SELECT A.ID_FACT, A.NUM, NOFACT, DFACT, HFACT,        ID_FOUR, QTE, P_UNIT FROM FDET_H A "
                                        "LEFT JOIN FENT_H B ON A.ID_FACT=B.ID_FACT WHERE (TYPE_ART=:TYPE_ART) AND "
                                        "      (ID_ART=:ID_ART) AND       (DFACT BETWEEN :DATE_D AND :DATE_F) "));
     purchases.setParam(QStringLiteral("TYPE_ART"), 0);
@@ -152,7 +155,8 @@ FuelStockCard ReadFuelStockCard(Database &db, qint64 fuelId, const QDate &from, 
             const DataSet found = supplier.open();
             name = suppliers.insert(supplierId, found.isEmpty() ? QStringLiteral("????") : found.field(QStringLiteral("NOM")).asString());
         }
-        moved(lines.field(QStringLiteral("DFACT")).asDate(), lines.field(QStringLiteral("HFACT")).asTime(),
+        moved(QStringLiteral("H%1/%2").arg(lines.field(QStringLiteral("ID_FACT")).asInteger()).arg(lines.field(QStringLiteral("NUM")).asInteger()),
+              lines.field(QStringLiteral("DFACT")).asDate(), lines.field(QStringLiteral("HFACT")).asTime(),
               QStringLiteral("H") + lines.field(QStringLiteral("NOFACT")).asString().trimmed(), *name,
               LitresOfHectolitres(lines.field(QStringLiteral("QTE")).asAmount()));
         step();
@@ -181,7 +185,8 @@ FuelStockCard ReadFuelStockCard(Database &db, qint64 fuelId, const QDate &from, 
         const Amount litres = sales.field(QStringLiteral("QTE")).asAmount();
         const Amount out = litres > Amount() ? litres : Amount();
         const Amount in = litres > Amount() ? Amount() : -litres;
-        add(sales.field(QStringLiteral("DATE_IDX")).asDate(), sales.field(QStringLiteral("TIME_IDX")).asTime(),
+        add(QStringLiteral("V") + QString::number(sales.field(QStringLiteral("ID_INDEX")).asInteger()),
+            sales.field(QStringLiteral("DATE_IDX")).asDate(), sales.field(QStringLiteral("TIME_IDX")).asTime(),
             QStringLiteral("V") + sales.field(QStringLiteral("ID_INDEX")).asString(),
             label(meters, sales.field(QStringLiteral("ID_CPT")).asInteger(), &Lookups::MeterLabel) + QStringLiteral(" - ")
                 + label(groups, sales.field(QStringLiteral("ID_GRP_POMPISTE")).asInteger(), &Lookups::AttendantGroupLabel),

@@ -39,6 +39,10 @@ Amount FuelOpeningRow(Database &db, qint64 fuelId);
 // invoice's number, "V" and the reading's key, or empty for the stock before the period.
 struct StockCardRow {
     qint64 id = 0;      // the order the rows were made in, with a gap before each group
+    // Unique in a card, whatever was added to the period since: "S" and the adjustment's
+    // key, "H" and the purchase line's invoice and number, "V" and the reading's key;
+    // empty for the opening stock.
+    QString key;
     QDate date;
     QTime time;         // none: first in its day
     QString piece, label;

@@ -16,7 +16,7 @@ constexpr int PaymentShiftMs = 127059;
 struct StatementTables {
     Amount (Accounts::*balanceAt)(int, const QDate &, const QTime &);
     const char *invoicesSql, *paymentsSql, *idParam;
-    const char *paymentDate, *paymentTime;
+    const char *paymentDate, *paymentTime, *paymentKey;
     bool shiftPayments;  // payments listed after invoices of about the same time
 };
 
@@ -24,14 +24,14 @@ const StatementTables ClientTables = {
     &Accounts::ClientBalanceAt,
     "SELECT * FROM FENT  WHERE (ID_CLIENT=:ID_CLIENT) AND        (DFACT BETWEEN :DATED AND :DATEF)",
     "SELECT * FROM FVCR WHERE (ID_CLIENT=:ID_CLIENT) AND       (DATE_VCR BETWEEN :DATED AND :DATEF)",
-    "ID_CLIENT", "DATE_VCR", "TIME_VCR", /*shiftPayments*/ true,
+    "ID_CLIENT", "DATE_VCR", "TIME_VCR", "ID_VCR", /*shiftPayments*/ true,
 };
 
 const StatementTables SupplierTables = {
     &Accounts::SupplierBalanceAt,
     "SELECT * FROM FENT_H  WHERE ID_FOUR=:ID_FOUR AND        DFACT BETWEEN :DATED AND :DATEF",
     "SELECT * FROM FVFR WHERE (ID_FOUR=:ID_FOUR) AND       (DATE_VFR BETWEEN :DATED AND :DATEF)",
-    "ID_FOUR", "DATE_VFR", "TIME_VFR", /*shiftPayments*/ false,
+    "ID_FOUR", "DATE_VFR", "TIME_VFR", "ID_VFR", /*shiftPayments*/ false,
 };
 
 DataSet PeriodRows(Database &db, const char *sql, const StatementTables &t, int partnerId, const QDate &from, const QDate &to)
@@ -102,6 +102,7 @@ PartnerStatement AccountStatement(Database &db, PartnerSide side, int partnerId,
         StatementRow r;
         r.id = int(docs.field(QStringLiteral("ID_FACT")).asInteger());
         r.num = n;
+        r.key = QStringLiteral("F") + QString::number(r.id);
         r.date = docs.field(QStringLiteral("DFACT")).asDate();
         r.time = docs.field(QStringLiteral("HFACT")).asTime();
         r.kind = QStringLiteral("F");
@@ -124,6 +125,7 @@ PartnerStatement AccountStatement(Database &db, PartnerSide side, int partnerId,
         r.date = paid.field(QString::fromLatin1(t.paymentDate)).asDate();
         r.time = t.shiftPayments ? ShiftedPaymentTime(time) : time;
         r.kind = QStringLiteral("V");
+        r.key = QStringLiteral("V") + QString::number(paid.field(QString::fromLatin1(t.paymentKey)).asInteger());
         r.label = paid.field(QStringLiteral("LIBELLE")).asString();
         r.debit = m > Amount() ? Amount() : -m;
         r.credit = m > Amount() ? m : Amount();

@@ -22,6 +22,9 @@ enum class PartnerSide { Client, Supplier };
 struct StatementRow {
     int id = -1;        // the invoice's key; -1 for the opening balance and a payment
     int num = 0;        // the order it was made in, which settles ties
+    // Unique in a statement, whatever was added to the period since: "F" and the
+    // invoice's key, "V" and the payment's; empty for the opening balance.
+    QString key;
     QDate date;         // null for the opening balance
     QTime time;         // a customer payment's is shifted (ShiftedPaymentTime)
     QString kind;       // "" the opening balance, "F" an invoice or credit note, "V" a payment

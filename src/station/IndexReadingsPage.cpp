@@ -182,10 +182,9 @@ void TIndexReadingsPage::OpenMeters()
     m_loading = true;  // the first meter is loaded below, once
     DataSet meters = Query(DM->db(), QStringLiteral("SELECT * FROM T_CPT  ORDER BY NO_ORD")).open();
     meters.setKeyFields(QStringLiteral("ID_CPT"));
-    qCptModel->setDataSet(std::move(meters));
+    // Read again, the list stays on the meter it stood on.
+    qCptModel->setDataSet(std::move(meters), qCptModel->currentKey());
     m_loading = false;
-    qCpt().first();
-    qCptModel->syncViewToCursor();
     qCptAfterScroll();
 }
 

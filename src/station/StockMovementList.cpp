@@ -95,8 +95,6 @@ void TStockMovementList::edSearchChange()
 {
     // A search shows its rows newest first again, whatever title sorted them before.
     const QString condition = SearchCondition(edSearch->text(), SqlParams);
-    OpenWhere(condition, Order::Described);
-    Rows().first();
-    Model->syncViewToCursor();
+    OpenWhere(condition, Order::Described, Model->currentKey());
     UpdateListButtons();
 }

@@ -270,7 +270,7 @@ void TfrmInventDet_Carb::BuildStockCard()
         // A meter's label with a long group name would not fit the column.
         card.append({r.id, r.date, r.time.isValid() ? QVariant(r.time) : QVariant(), r.piece.left(PieceLength),
                      r.label.left(LabelLength), QVariant::fromValue(r.moneyIn), QVariant::fromValue(r.moneyOut), QVariant(),
-                     QVariant(), QVariant::fromValue(r.in), QVariant::fromValue(r.out), QVariant::fromValue(r.balance)});
+                     QVariant(), QVariant::fromValue(r.in), QVariant::fromValue(r.out), QVariant::fromValue(r.balance), r.key});
     DataSet shown({{QStringLiteral("ID_INV"), FieldKind::Integer},
                    {QStringLiteral("DATE_INV"), FieldKind::Date},
                    {QStringLiteral("TIME_INV"), FieldKind::Time},
@@ -282,14 +282,15 @@ void TfrmInventDet_Carb::BuildStockCard()
                    {QStringLiteral("QT_INIT"), FieldKind::Numeric, 4},
                    {QStringLiteral("QT_DB"), FieldKind::Numeric, 4},
                    {QStringLiteral("QT_CR"), FieldKind::Numeric, 4},
-                   {QStringLiteral("QT_SLD"), FieldKind::Numeric, 4}},
+                   {QStringLiteral("QT_SLD"), FieldKind::Numeric, 4},
+                   {QStringLiteral("ROW_KEY"), FieldKind::Text, 0, 24}},
                   std::move(card));
+    shown.setKeyFields(QStringLiteral("ROW_KEY"));
 
     ShowTotals();
     TfrmInfos::ProcessMessages();
-    qInvent->setDataSet(std::move(shown));
-    qInvent->dataSet().first();
-    qInvent->syncViewToCursor();
+    // The card built again stands on the row it stood on.
+    qInvent->setDataSet(std::move(shown), qInvent->currentKey());
     if (!qInvent->dataSet().isEmpty())
         (btnPrint->isEnabled() ? static_cast<QWidget *>(btnPrint) : grdInvent)->setFocus();
 }

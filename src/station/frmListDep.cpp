@@ -128,9 +128,7 @@ QString TfrmListDep::ExpensesCondition() const
 void TfrmListDep::LoadExpenses()
 {
     SqlParams = PeriodParams();
-    OpenWhere(ExpensesCondition(), Order::Described);
-    Rows().first();
-    Model->syncViewToCursor();
+    OpenWhere(ExpensesCondition(), Order::Described, Model->currentKey());
     ShowExpenseTotal();
     UpdateListButtons();
 }

@@ -158,9 +158,7 @@ void TfrmListIndex::RunIndexQuery()
     WaitCursor wait;
     SqlParams = {{QStringLiteral("DATE_D"), edDateD->date()}, {QStringLiteral("DATE_F"), edDateF->date()},
                  {QStringLiteral("ID_CPT"), cmbCpt->KeyValue()}};
-    OpenWhere(Condition(QStringLiteral("A.ID_CPT")), Order::Described);
-    Rows().first();
-    Model->syncViewToCursor();
+    OpenWhere(Condition(QStringLiteral("A.ID_CPT")), Order::Described, Model->currentKey());
 
     Query total(DM->db(), QStringLiteral("SELECT  SUM(QTE * P_UNIT) AS TOTAL FROM F_INDEX WHERE  ") + Condition(QStringLiteral("ID_CPT")));
     total.setParam(QStringLiteral("DATE_D"), edDateD->date());

@@ -162,9 +162,7 @@ void TfrmListVCR_P::RunPaymentListQuery()
     sum.first();
     SqlParams = {{QStringLiteral("DATE_D"), edDateD->date()}, {QStringLiteral("DATE_F"), edDateF->date()},
                  {QStringLiteral("ID_GRP_POMPISTE"), cmbGrp->KeyValue()}};
-    OpenWhere(Condition(), Order::Described);
-    Rows().first();
-    Model->syncViewToCursor();
+    OpenWhere(Condition(), Order::Described, Model->currentKey());
     lTotal->setText(FormatAmount(sum.eof() ? Amount() : sum.field(QStringLiteral("TOT_VCR")).asAmount()));
     UpdatePaymentListButtons();
 }
