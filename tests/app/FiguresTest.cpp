@@ -142,7 +142,9 @@ void bringForward(QWidget *w)
             stack->setCurrentWidget(child);
 }
 
-class Figures : public WindowTest, public ::testing::WithParamInterface<FigureCase> {
+// A window of a case, opened on the shared database; what it left pending rolled back.
+template <typename Case>
+class OnSharedDatabase : public WindowTest, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override
     {
@@ -155,6 +157,8 @@ protected:
         WindowTest::TearDown();
     }
 };
+
+class Figures : public OnSharedDatabase<FigureCase> {};
 
 } // namespace
 
@@ -260,19 +264,7 @@ void PrintTo(const ColumnCase &c, std::ostream *os)
     *os << " \"" << c.widest << "\"";
 }
 
-class FigureColumns : public WindowTest, public ::testing::WithParamInterface<ColumnCase> {
-protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        sharedDataModule();
-    }
-    void TearDown() override
-    {
-        DM->Rollback();
-        WindowTest::TearDown();
-    }
-};
+class FigureColumns : public OnSharedDatabase<ColumnCase> {};
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "station/frmBL_Glob.h"
 #include "station/frmBord.h"
 #include "support/OtherStation.h"
+#include "support/RowKept.h"
 #include "support/TestDatabase.h"
 
 #include <QDateEdit>
@@ -240,29 +241,9 @@ TEST_F(RowKeptOnReadingAgain, AfterALostConnectionEachGridStandsOnItsRowAgainAnd
     };
     OtherStation other;
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        c.rows();
-        std::unique_ptr<QWidget> w = c.open();
-        DataSetModel *grid = c.grid(*w);
-        DataSet &rows = grid->dataSet();
-        ASSERT_TRUE(rows.locate(c.key, c.standOn));
-        grid->syncViewToCursor();
-        ASSERT_GT(rows.recNo(), 0) << "the row stood on is not the first";
-
-        for (const QString &statement : c.otherStation.split(u';', Qt::SkipEmptyParts))
-            run(other.db(), statement);
-        other.db().commit();
-        DM->db().disconnect();
-        c.readAgain(*w);
-        QApplication::processEvents();
-
-        QList<qint64> shown;
-        for (int r = 0; r < grid->dataSet().recordCount(); ++r)
-            shown << grid->dataSet().fieldAt(r, c.key).asInteger();
-        EXPECT_EQ(shown, c.shownAfter);
-        EXPECT_EQ(grid->dataSet().field(c.key).asInteger(), c.standOn);
-        EXPECT_TRUE(DM->db().connected());
-        w.reset();
+        CheckRowKept(RowKeptCase<qint64>{c.name, c.rows, c.open, c.grid, c.key, c.standOn,
+                                         c.otherStation.split(u';', Qt::SkipEmptyParts), c.readAgain, c.shownAfter},
+                     other.db());
     }
 }
 

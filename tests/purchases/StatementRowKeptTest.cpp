@@ -7,6 +7,7 @@
 #include "purchases/frmListVFR.h"
 #include "purchases/frmSitFour.h"
 #include "support/OtherStation.h"
+#include "support/RowKept.h"
 #include "support/TestDatabase.h"
 
 #include <QDateEdit>
@@ -88,29 +89,9 @@ TEST_F(StatementRowKept, AfterALostConnectionTheStatementAndThePaymentsStandOnTh
     };
     OtherStation other;
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        c.rows();
-        db().commit();
-        std::unique_ptr<QWidget> w = c.open();
-        DataSetModel *grid = c.grid(*w);
-        DataSet &rows = grid->dataSet();
-        ASSERT_TRUE(rows.locate(c.key, c.standOn));
-        grid->syncViewToCursor();
-        ASSERT_GT(rows.recNo(), 0) << "the row stood on is not the first";
-
-        run(other.db(), c.otherStation);
-        other.db().commit();
-        DM->db().disconnect();
-        c.readAgain(*w);
-        QApplication::processEvents();
-
-        QStringList shown;
-        for (int r = 0; r < grid->dataSet().recordCount(); ++r)
-            shown << grid->dataSet().fieldAt(r, c.key).asString().trimmed();
-        EXPECT_EQ(shown, c.shownAfter);
-        EXPECT_EQ(grid->dataSet().field(c.key).asString().trimmed(), c.standOn);
-        EXPECT_TRUE(DM->db().connected());
-        w.reset();
+        CheckRowKept(RowKeptCase<QString>{c.name, [&] { c.rows(); db().commit(); }, c.open, c.grid, c.key, c.standOn,
+                                          {c.otherStation}, c.readAgain, c.shownAfter},
+                     other.db());
     }
 }
 

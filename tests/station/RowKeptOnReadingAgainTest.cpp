@@ -12,6 +12,7 @@
 #include "station/frmListMvtStk_Carb.h"
 #include "station/frmListVCR_P.h"
 #include "support/OtherStation.h"
+#include "support/RowKept.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -67,17 +68,7 @@ protected:
 TEST_F(StationRowKept, AfterALostConnectionEachListStandsOnItsRowAgainAndShowsEveryRowOnce)
 {
     const QDate d = today;
-    struct Case {
-        const char *name;
-        std::function<void()> rows;
-        std::function<std::unique_ptr<QWidget>()> open;
-        std::function<DataSetModel *(QWidget &)> grid;
-        QString key;
-        QString standOn;
-        QStringList otherStation;
-        std::function<void(QWidget &)> readAgain;
-        QStringList shownAfter;
-    };
+    using Case = RowKeptCase<QString>;
     const Case cases[] = {
         {"the meter readings, the period listed again",
          // By meter order, then newest day first: 2, 1 of meter 11, then 3 of meter 12.
@@ -155,33 +146,8 @@ TEST_F(StationRowKept, AfterALostConnectionEachListStandsOnItsRowAgainAndShowsEv
          {"13", "11", "12"}},
     };
     OtherStation other;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        c.rows();
-        std::unique_ptr<QWidget> w = c.open();
-        DataSetModel *grid = c.grid(*w);
-        DataSet &rows = grid->dataSet();
-        ASSERT_TRUE(rows.locate(c.key, c.standOn));
-        grid->syncViewToCursor();
-        ASSERT_GT(rows.recNo(), 0) << "the row stood on is not the first";
-
-        for (const QString &statement : c.otherStation)
-            run(other.db(), statement);
-        other.db().commit();
-        DM->db().disconnect();
-        c.readAgain(*w);
-        QApplication::processEvents();
-
-        QStringList shown;
-        for (int r = 0; r < grid->dataSet().recordCount(); ++r)
-            shown << grid->dataSet().fieldAt(r, c.key).asString().trimmed();
-        // The stock card's opening row, when the stock before the period is not nil, has no piece.
-        shown.removeAll(QString());
-        EXPECT_EQ(shown, c.shownAfter);
-        EXPECT_EQ(grid->dataSet().field(c.key).asString().trimmed(), c.standOn);
-        EXPECT_TRUE(DM->db().connected());
-        w.reset();
-    }
+    for (const Case &c : cases)
+        CheckRowKept(c, other.db());
 }
 
 } // namespace
