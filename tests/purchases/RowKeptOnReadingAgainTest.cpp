@@ -93,17 +93,7 @@ protected:
 TEST_F(RowKeptOnReadingAgain, AfterALostConnectionEachGridStandsOnItsRowAgainAndShowsEveryRowOnce)
 {
     const QDate noteDay = day(3, 10);
-    struct Case {
-        const char *name;
-        std::function<void()> rows;
-        std::function<std::unique_ptr<QWidget>()> open;
-        std::function<DataSetModel *(QWidget &)> grid;
-        QString key;
-        qint64 standOn;
-        QString otherStation;
-        std::function<void(QWidget &)> readAgain;
-        QList<qint64> shownAfter;
-    };
+    using Case = RowKeptCase<qint64>;
     const Case cases[] = {
         {"delivery notes to pick, another period asked",
          [] {
@@ -240,11 +230,8 @@ TEST_F(RowKeptOnReadingAgain, AfterALostConnectionEachGridStandsOnItsRowAgainAnd
          {4, 3, 1, 2}},
     };
     OtherStation other;
-    for (const Case &c : cases) {
-        CheckRowKept(RowKeptCase<qint64>{c.name, c.rows, c.open, c.grid, c.key, c.standOn,
-                                         c.otherStation.split(u';', Qt::SkipEmptyParts), c.readAgain, c.shownAfter},
-                     other.db());
-    }
+    for (const Case &c : cases)
+        CheckRowKept(c, other.db());
 }
 
 // The row stood on deleted by another station: the grid reads again from its first row.

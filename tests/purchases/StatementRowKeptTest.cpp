@@ -34,17 +34,7 @@ protected:
 
 TEST_F(StatementRowKept, AfterALostConnectionTheStatementAndThePaymentsStandOnTheirRowAgain)
 {
-    struct Case {
-        const char *name;
-        std::function<void()> rows;
-        std::function<std::unique_ptr<QWidget>()> open;
-        std::function<DataSetModel *(QWidget &)> grid;
-        QString key;
-        QString standOn;
-        QString otherStation;
-        std::function<void(QWidget &)> readAgain;
-        QStringList shownAfter;
-    };
+    using Case = RowKeptCase<QString>;
     const Case cases[] = {
         {"a supplier's statement, built again",
          // In time order, nothing before March: invoice 2, payment 2, invoice 3.
@@ -88,11 +78,8 @@ TEST_F(StatementRowKept, AfterALostConnectionTheStatementAndThePaymentsStandOnTh
          {"16", "13", "12", "11"}},
     };
     OtherStation other;
-    for (const Case &c : cases) {
-        CheckRowKept(RowKeptCase<QString>{c.name, [&] { c.rows(); db().commit(); }, c.open, c.grid, c.key, c.standOn,
-                                          {c.otherStation}, c.readAgain, c.shownAfter},
-                     other.db());
-    }
+    for (const Case &c : cases)
+        CheckRowKept(c, other.db());
 }
 
 } // namespace

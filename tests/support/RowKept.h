@@ -16,6 +16,13 @@
 
 namespace test {
 
+// What another station writes: statements one by one, or in one text separated by ";".
+struct Statements : QStringList {
+    Statements() = default;
+    Statements(std::initializer_list<QString> statements) : QStringList(statements) {}
+    Statements(const QString &joined) : QStringList(joined.split(u';', Qt::SkipEmptyParts)) {}
+};
+
 // `Key`: qint64 for a key column of numbers, QString for one of text (trimmed).
 template <typename Key>
 struct RowKeptCase {
@@ -25,7 +32,7 @@ struct RowKeptCase {
     std::function<DataSetModel *(QWidget &)> grid;
     QString key;                                         // the column that tells the rows apart
     Key standOn;                                         // the row the user stands on, never the first
-    QStringList otherStation;                            // what the other station writes meanwhile
+    Statements otherStation;                             // what the other station writes meanwhile
     std::function<void(QWidget &)> readAgain;            // the user's action that reads the rows again
     QList<Key> shownAfter;                               // the rows then shown, by key
 };
@@ -46,6 +53,7 @@ void CheckRowKept(const RowKeptCase<Key> &c, Database &other)
 {
     SCOPED_TRACE(c.name);
     c.rows();
+    DM->db().commit();
     std::unique_ptr<QWidget> w = c.open();
     DataSetModel *grid = c.grid(*w);
     DataSet &rows = grid->dataSet();
