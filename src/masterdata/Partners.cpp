@@ -13,6 +13,7 @@
 #include "forms/Widgets.h"
 #include "kernel/db/Query.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -123,6 +124,8 @@ TPartnerList::TPartnerList(QWidget *owner, const PartnerKind &kind, ListDescript
 {
     // Each opening starts without a filter.
     TypeAheadText().clear();
+    // Only the delete button deletes here: the popup's item stays without an action.
+    disconnect(mnDelete, &QAction::triggered, this, nullptr);
 }
 
 ListDescription TPartnerList::PartnerDescription(const PartnerKind &kind)

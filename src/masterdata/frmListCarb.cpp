@@ -64,5 +64,5 @@ qint64 TfrmListCarb::OpenCard(qint64 id)
 void TfrmListCarb::TakeResults(bool ok)
 {
     TListWindow::TakeResults(ok);
-    SelectedPurchasePrice = SelectedId >= 0 ? Rows().field(QStringLiteral("P_HA")).asAmount() : Amount();
+    SelectedPurchasePrice = ok && !Rows().isEmpty() ? Rows().field(QStringLiteral("P_HA")).asAmount() : Amount();
 }

@@ -118,6 +118,13 @@ void TfrmListClient::edSearchChange(const QString &text)
     UpdateListButtons();
 }
 
+void TfrmListClient::UpdateListButtons()
+{
+    TPartnerList::UpdateListButtons();
+    btnDelete->setEnabled(Behaviour->mayWrite() && !Rows().isEmpty());
+    mnDelete->setEnabled(btnDelete->isEnabled());
+}
+
 qint64 TfrmListClient::OpenCard(qint64 id)
 {
     TfrmClient card(this);

@@ -31,6 +31,10 @@ public:
     // The name column takes what the other columns leave of the window's width.
     void FitNameColumn();
 
+    // The delete (and the listing with it) follows the rows alone: without the write
+    // right it stays on and refuses when clicked.
+    void UpdateListButtons() override;
+
 protected:
     qint64 OpenCard(qint64 id) override;
     void AfterShow() override;

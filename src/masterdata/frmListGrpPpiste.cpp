@@ -6,6 +6,7 @@
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmGrpPPiste.h"
 
+#include <QAction>
 #include <QPushButton>
 
 REGISTER_WINDOW("mnGrpPpiste", TfrmListGrpPpiste);
@@ -54,6 +55,8 @@ TfrmListGrpPpiste::TfrmListGrpPpiste(QWidget *owner) : TListWindow(owner, Descri
     Grid->setShowGrid(true);
     btnOk->setToolTip(QStringLiteral("Sélectionner le groupe"));
     mnPrintList->setVisible(false);
+    // The card opens from the button and a double-click; the popup's item has no action.
+    disconnect(mnModif, &QAction::triggered, this, nullptr);
 }
 
 qint64 TfrmListGrpPpiste::OpenCard(qint64 id)
@@ -67,6 +70,6 @@ qint64 TfrmListGrpPpiste::OpenCard(qint64 id)
 void TfrmListGrpPpiste::TakeResults(bool ok)
 {
     TListWindow::TakeResults(ok);
-    if (SelectedId >= 0)
+    if (ok && !Rows().isEmpty())
         SelectedLabel = Lookups(DM->db()).AttendantGroupLabel(int(SelectedId));
 }

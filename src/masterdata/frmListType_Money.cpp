@@ -72,6 +72,7 @@ ListDescription TfrmListType_Money::Description()
     d.selectionBackground = QColor(0, 0, 128);
     d.editButton = QStringLiteral("btnModif");
     d.enterOpensCard = false;
+    d.ctrlFCloses = false;
     d.deleteRule = MoneyDeleteRule();
     return d;
 }

@@ -23,6 +23,8 @@ CardDescription TfrmWilaya::Description()
     d.generator = QStringLiteral("GEN_ID_WIL");
     d.size = QSize(460, 170);
     d.addCaption = QStringLiteral("&Nouvelle");
+    // The card shows the list's current region: it moves through nothing else.
+    d.hasNavigation = false;
     d.deleteRule = TfrmListWilaya::WilayaDeleteRule();
     d.writtenColumns = WrittenColumns();
     return d;
@@ -34,9 +36,6 @@ TfrmWilaya::TfrmWilaya(QWidget *owner, DataSetModel *rows) : TRecordWindow(owner
     btnAdd->setToolTip(QStringLiteral("Nouvelle wilaya"));
     btnDelete->setToolTip(QStringLiteral("Supprimer la wilaya"));
     btnClose->setToolTip(QStringLiteral("Quitter cet écran"));
-    // Arrows need no more room than their sign.
-    btnPrior->setMaximumWidth(32);
-    btnNext->setMaximumWidth(32);
     edCode = new QLineEdit(pnlMain);
     edCode->setObjectName(QStringLiteral("edCode"));
     edCode->setMaxLength(10);

@@ -151,6 +151,7 @@ void UsePeopleListManners(ListDescription &d)
     d.selectionText = Qt::white;
     d.enterOpensCard = false;
     d.writeRightToOpenCard = true;
+    d.ctrlFCloses = false;
 }
 
 DataSetColumn GridColumn(const QString &field, const QString &title, int width, Qt::Alignment alignment,
@@ -315,6 +316,7 @@ void TListWindow::ApplyDescription()
     mnModif->setText(d.editCaption);
     btnMenu->setVisible(d.hasPopup);
     mnCancelFilter->setVisible(d.search != SearchKind::None);
+    mnClose->setShortcut(d.ctrlFCloses ? QKeySequence(Qt::CTRL | Qt::Key_F) : QKeySequence());
     mnPrintList->setVisible(!d.printTitle.isEmpty());
     if (d.hasPopup && AttachedPopupMenu(this) != PopMenu)
         AttachPopupMenu(this, PopMenu);
@@ -587,8 +589,11 @@ void TListWindow::btnDeleteClick()
         DenyWrite();
         return;
     }
-    if (Rows().isEmpty())
+    if (Rows().isEmpty()) {
+        if (d.emptyListDeleteAsks)
+            ConfirmDelete();
         return;
+    }
     struct Restore {
         TListWindow *w;
         ~Restore() { w->UpdateListButtons(); }
@@ -647,12 +652,12 @@ void TListWindow::GridEnter()
 
 void TListWindow::TakeResults(bool ok)
 {
-    // An empty list gives nothing to choose: OK there returns no row.
+    // OK on an empty list chooses no row: identifier 0 and no label; a cancel gives -1.
     if (ok && !Rows().isEmpty()) {
         SelectedId = Rows().field(d.idField).asInteger();
         SelectedLabel = d.labelField.isEmpty() ? QString() : Rows().field(d.labelField).asString();
     } else {
-        SelectedId = -1;
+        SelectedId = ok ? 0 : -1;
         SelectedLabel.clear();
     }
 }

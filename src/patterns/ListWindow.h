@@ -143,12 +143,15 @@ struct ListDescription {
     QString editButton = QStringLiteral("btnModif");  // the button that opens the card
     QString editCaption = QStringLiteral("Ajouter/Modifier");
     bool hasPopup = true;
+    bool ctrlFCloses = true;  // the popup's "Fermer" answers Ctrl+F
     bool enterOpensCard = true;
     bool writeRightToOpenCard = false;  // opening the card asks the write right
     QString printTitle;                 // the listing's default title; empty: no print
 
     // The usage check, the questions and the statements of a delete (shared with the card).
     DeleteRule deleteRule;
+    // Delete on an empty list asks its questions all the same, and then deletes nothing.
+    bool emptyListDeleteAsks = false;
 };
 
 class TListWindow : public TBaseForm {

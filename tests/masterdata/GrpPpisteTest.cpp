@@ -10,6 +10,8 @@
 #include "masterdata/frmGetGrpPpiste.h"
 #include "masterdata/frmGrpPPiste.h"
 #include "masterdata/frmListGrpPpiste.h"
+#include "masterdata/frmListPompiste.h"
+#include "masterdata/frmListType_Money.h"
 #include "StaffFixture.h"
 
 #include <QAction>
@@ -255,32 +257,54 @@ TEST_F(Groups, AGroupWithReadingsOrPaymentsIsNotDeleted)
     EXPECT_EQ(list->CurrentId(), 5040);
 }
 
-TEST_F(Groups, CardOpensFromTheButtonTheMenuItemAndADoubleClickWithTheRightOnly)
+TEST_F(Groups, CardOpensFromTheButtonAndADoubleClickWithTheRightOnlyAndNeverFromTheMenuItem)
 {
     group(5040, 11, 1, 2);
     auto list = openList();
     int opened = 0;
     auto count = [&](TfrmGrpPPiste &) { ++opened; };
     withCard(*list, count);
+    // "Ajouter/Modifier" of the popup: no card, nothing asked.
+    ASSERT_TRUE(list->mnModif->isEnabled());
+    Modal::clearHistory();
     Modal::answer(run([&](QWidget *w) {
         ++opened;
         w->close();
     }));
     list->mnModif->trigger();
+    EXPECT_EQ(Modal::pendingAnswers(), 1);
+    Modal::clearAnswers();
+    EXPECT_TRUE(Modal::history().isEmpty());
     Modal::answer(run([&](QWidget *w) {
         ++opened;
         w->close();
     }));
     doubleClickRow(list->Grid, 0);
-    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(opened, 2);
 
     denyWrite("MNPOMPISTE");
     auto denied = openList();
+    Modal::clearHistory();
     Modal::answer(pressButton("OK"));
     denied->btnEdit->click();
-    Modal::answer(pressButton("OK"));
     denied->mnModif->trigger();
-    EXPECT_EQ(shownMessages(), (QStringList{Denied, Denied}));
+    EXPECT_EQ(shownMessages(), QStringList{Denied});
+}
+
+// Ctrl+F closes none of the attendant, group and denomination lists; Esc still does.
+TEST_F(Groups, CtrlFLeavesThePeopleAndDenominationListsOpen)
+{
+    const auto check = [](QDialog &list) {
+        SCOPED_TRACE(list.objectName().toStdString());
+        QTest::keyClick(&list, Qt::Key_F, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(list.isVisible());
+        QTest::keyClick(&list, Qt::Key_Escape);
+        EXPECT_FALSE(list.isVisible());
+    };
+    check(*showList<TfrmListPompiste>());
+    check(*openList());
+    check(*showList<TfrmListType_Money>());
 }
 
 // ---------------------------------------------------------------------------------------

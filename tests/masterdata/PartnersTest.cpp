@@ -538,11 +538,7 @@ TEST_F(Partners, DeletesAreRefusedByInvoicesAndTakeThePartnersPaymentsAlong)
         auto list = showList(customer, 1);
         ASSERT_EQ(list->CurrentId(), 1);
         answerBox("OK");
-        // The button and the popup item delete alike.
-        if (customer)
-            list->btnDelete->click();
-        else
-            list->mnDelete->trigger();
+        list->btnDelete->click();
         EXPECT_EQ(shownMessages().last(), kind->inUseMessage);
         EXPECT_EQ(count(partners), 3);
 
@@ -922,6 +918,44 @@ TEST_F(Partners, WithoutTheWriteRightTheCardsOfferTheirCommandsAndRefuseEachOne)
         card->close();
     }
     EXPECT_EQ(row("SELECT * FROM FCL", {"NOM", "ADR", "DATEM"}) + u'#' + row("SELECT * FROM FFR", {"NOM", "ADR", "DATEM"}), partners);
+}
+
+TEST_F(Partners, ThePopupsDeleteItemDoesNothingAndTheCustomerDeleteFollowsTheRowsAlone)
+{
+    addClient(3, "AUTRE");
+    addSupplier(3, "AUTRE");
+    for (bool customer : {true, false}) {
+        SCOPED_TRACE(customer ? "customers" : "suppliers");
+        auto list = showList(customer, 3);
+        ASSERT_EQ(list->CurrentId(), 3);
+        ASSERT_TRUE(list->mnDelete->isEnabled());
+        Modal::clearHistory();
+        answerBox("&Oui");
+        list->mnDelete->trigger();
+        // No question, nothing deleted: only the button deletes.
+        EXPECT_TRUE(Modal::history().isEmpty());
+        Modal::clearAnswers();
+        EXPECT_EQ(count(customer ? "SELECT * FROM FCL" : "SELECT * FROM FFR"), 1);
+    }
+
+    // Without the write right the customers' delete stays on over rows and refuses when
+    // clicked; an empty list has it off.
+    denyWrite("MNLISTCLIENT");
+    {
+        auto list = showList(true, 3);
+        EXPECT_TRUE(list->btnDelete->isEnabled());
+        EXPECT_TRUE(list->mnDelete->isEnabled());
+        Modal::clearHistory();
+        answerBox("OK");
+        list->btnDelete->click();
+        EXPECT_EQ(shownMessages(), QStringList{"Alerte de sécurité : Ecriture non autorisée !"});
+        EXPECT_EQ(count("SELECT * FROM FCL"), 1);
+    }
+    Query(db(), "DELETE FROM FCL").exec();
+    db().commit();
+    auto empty = showList(true, -1);
+    EXPECT_FALSE(empty->btnDelete->isEnabled());
+    EXPECT_FALSE(empty->mnDelete->isEnabled());
 }
 
 TEST_F(Partners, WithoutTheWriteRightTheListsAndTheRegionCardRefuseTheirWrites)

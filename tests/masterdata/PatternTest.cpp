@@ -223,13 +223,13 @@ TEST_F(Pattern, PickerReturnsTheCurrentRowOnOkAndNothingOtherwise)
     }
 }
 
-TEST_F(Pattern, OkInAnEmptyPickerReturnsNoRow)
+TEST_F(Pattern, OkInAnEmptyPickerReturnsIdentifierZeroAndNoLabel)
 {
     auto list = showList(true);
     EXPECT_FALSE(list->btnDelete->isEnabled());
     list->btnOk->click();
     EXPECT_EQ(list->result(), QDialog::Accepted);
-    EXPECT_EQ(list->SelectedId, -1);
+    EXPECT_EQ(list->SelectedId, 0);
     EXPECT_TRUE(list->SelectedLabel.isEmpty());
 }
 

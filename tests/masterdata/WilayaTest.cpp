@@ -236,18 +236,22 @@ TEST_F(Regions, ANewRegionBecomesTheCardsRowAndTheEditThatFollowsChangesItAlone)
     EXPECT_EQ(list->CurrentId(), 49);
 }
 
-TEST_F(Regions, NextAndPreviousMoveThroughTheListsRows)
+TEST_F(Regions, TheCardShowsTheListsRegionWithoutPreviousOrNextButtons)
 {
     auto list = openList();
     withCard(*list, 16, [](TfrmWilaya &card) {
         shot(&card, "wilaya-card-browse.png");
-        card.btnNext->click();  // after ALGER comes ANNABA
-        EXPECT_EQ(card.edLib->text(), QStringLiteral("ANNABA"));
-        card.btnPrior->click();
-        card.btnPrior->click();
-        EXPECT_EQ(card.edLib->text(), QStringLiteral("AIN TEMOUCHENT"));
+        EXPECT_EQ(card.edLib->text(), QStringLiteral("ALGER"));
+        EXPECT_FALSE(card.btnPrior->isVisible());
+        EXPECT_FALSE(card.btnNext->isVisible());
+        QStringList captions;
+        for (const QPushButton *b : card.findChildren<QPushButton *>())
+            if (b->isVisible())
+                captions << b->text();
+        EXPECT_FALSE(captions.contains(QStringLiteral("<")));
+        EXPECT_FALSE(captions.contains(QStringLiteral(">")));
     });
-    EXPECT_EQ(list->CurrentId(), 46);
+    EXPECT_EQ(list->CurrentId(), 16);
 }
 
 TEST_F(Regions, ARegionNamedByAnAddressCannotBeDeleted)
