@@ -107,10 +107,11 @@ PeriodToolRow NewPeriodToolRow(QDialog *window, const QString &fromCaption, cons
 }
 
 void BindPeriodWindowKeys(TBaseForm *window, QPushButton *printButton, std::function<void()> print,
-                          const bool &building)
+                          const bool &building, const bool &printsWhileOff)
 {
-    window->Behaviour->bindKey(QKeySequence(Qt::Key_F10), [printButton, print = std::move(print)] {
-        if (printButton->isEnabled())
+    window->Behaviour->bindKey(QKeySequence(Qt::Key_F10), [printButton, print = std::move(print), &building,
+                                                           &printsWhileOff] {
+        if (printButton->isEnabled() || (printsWhileOff && !building))
             print();
     });
     window->Behaviour->closeQuery = [&building] { return !building; };

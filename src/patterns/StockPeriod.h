@@ -52,9 +52,10 @@ PeriodToolRow NewPeriodToolRow(QDialog *window, const QString &fromCaption, cons
                                QWidget *leading = nullptr);
 
 // The keys and closing of a period window: F10 prints while the print button is on (the
-// `print` handler), and the window does not close while `building` is set.
+// `print` handler), or at any time but a build when `printsWhileOff` is set; the window
+// does not close while `building` is set.
 void BindPeriodWindowKeys(TBaseForm *window, QPushButton *printButton, std::function<void()> print,
-                          const bool &building);
+                          const bool &building, const bool &printsWhileOff);
 
 // Both texts dates and the end not before the start; otherwise the refusal is told, the
 // focus put on the box to correct, and false returned.

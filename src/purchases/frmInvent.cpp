@@ -12,6 +12,7 @@ TfrmInvent::TfrmInvent(QWidget *owner) : TfrmInvent_Carb(owner)
 {
     setObjectName(QStringLiteral("frmInvent"));
     setWindowTitle(QStringLiteral("Inventaire général"));
+    PrintKeyWhileOff = true;
 }
 
 QString TfrmInvent::Cell(Amount litres)

@@ -60,6 +60,7 @@ TfrmInventDet::TfrmInventDet(QWidget *owner, QWidget *panel) : TfrmInventDet_Car
     row->addWidget(lDesig);
     btnOk->setToolTip(QStringLiteral("Afficher l'inventaire"));
     PrintNeedsRows = true;
+    PrintKeyWhileOff = true;
 
     connect(btnGetCarb, &QPushButton::clicked, this, Command(this, &TfrmInventDet::btnGetCarbClick));
     Behaviour->bindKey(QKeySequence(Qt::Key_F3), [this] { btnGetCarbClick(); });

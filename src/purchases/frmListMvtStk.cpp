@@ -6,7 +6,11 @@
 #include "forms/WindowRegistry.h"
 #include "purchases/frmMvtStk.h"
 
+#include "ui/Command.h"
+
 #include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 
@@ -26,12 +30,12 @@ ListDescription TfrmListMvtStk::Description()
     d.name = QStringLiteral("frmListMvtStk");
     d.rightsKey = QStringLiteral("mnRegulStock");
     d.statement.select = BaseSql;
-    // Bold dates and quantities need more room in the platform's font than the usual widths.
-    d.columns = {GridColumn(QStringLiteral("DATE_MVT"), QStringLiteral("Date"), 92, Qt::AlignCenter),
+    d.columns = {GridColumn(QStringLiteral("DATE_MVT"), QStringLiteral("Date"), 76, Qt::AlignCenter),
                  GridColumn(QStringLiteral("DESIG"), QStringLiteral("Désignation"), 210),
-                 AmountColumn(QStringLiteral("QTE"), QStringLiteral("Quantité"), 96, ColumnDigits::Quantity),
+                 AmountColumn(QStringLiteral("QTE"), QStringLiteral("Quantité"), 62, ColumnDigits::Quantity),
                  GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Motif"), 179)};
     d.size = QSize(620, 420);
+    d.emptyListDeleteAsks = true;
     d.cells = [red = d.cells](const DataSet &rows, int visibleRow, const QString &field, CellLook &look) {
         red(rows, visibleRow, field, look);
         look.bold = field == QLatin1String("DATE_MVT") || field == QLatin1String("QTE");
@@ -45,6 +49,22 @@ TfrmListMvtStk::TfrmListMvtStk(QWidget *owner)
     grdMvt = Grid;
     AsciiCapitals = true;
     setMinimumSize(540, 226);
+    // F3 opens the search panel on an empty box, whatever was searched before.
+    Behaviour->shortCut = [this, base = Behaviour->shortCut](QKeyEvent *e) {
+        if (e->key() == Qt::Key_F3 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            edSearch->clear();
+        return base && base(e);
+    };
+    disconnect(mnCancelFilter, &QAction::triggered, this, nullptr);
+    connect(mnCancelFilter, &QAction::triggered, this, Command(this, &TfrmListMvtStk::mnCancelFilterClick));
+}
+
+void TfrmListMvtStk::mnCancelFilterClick()
+{
+    // The whole list again; the search panel stays as the user left it.
+    const bool shown = pnlSearch->isVisible();
+    CancelFilter();
+    pnlSearch->setVisible(shown);
 }
 
 void TfrmListMvtStk::AfterShow()
@@ -56,7 +76,7 @@ void TfrmListMvtStk::AfterShow()
 void TfrmListMvtStk::UpdateListButtons()
 {
     TStockMovementList::UpdateListButtons();
-    btnDelete->setEnabled(Behaviour->mayWrite() && !Rows().isEmpty());
+    btnDelete->setEnabled(Behaviour->mayWrite());
     mnDelete->setEnabled(btnDelete->isEnabled());
 }
 

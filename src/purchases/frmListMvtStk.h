@@ -15,8 +15,10 @@ public:
 
     QTableView *grdMvt;
 
-    // The delete stays on without the write right, which it asks itself.
+    // The delete stays on without the write right, which it asks itself, and on an empty
+    // list, where it asks its question and deletes nothing.
     void UpdateListButtons() override;
+    void mnCancelFilterClick();
 
 protected:
     qint64 OpenCard(qint64 id) override;

@@ -150,7 +150,7 @@ TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner, QWidget *fuelChooser) : T
     connect(grdInvent, &QAbstractItemView::doubleClicked, this, Command(this, &TfrmInventDet_Carb::grdInventDblClick));
     Behaviour->formShow = [this] { FormShow(); };
     // A build runs to its end before the window may close.
-    BindPeriodWindowKeys(this, btnPrint, [this] { btnPrintClick(); }, m_building);
+    BindPeriodWindowKeys(this, btnPrint, [this] { btnPrintClick(); }, m_building, PrintKeyWhileOff);
     Behaviour->formClose = [this] { qInvent->dataSet().close(); };
 }
 
@@ -305,8 +305,16 @@ void TfrmInventDet_Carb::ShowTotals()
 void TfrmInventDet_Carb::btnPrintClick()
 {
     TFrmrptInventDet_Carb report;
-    report.lProduit->caption = QString::number(BuiltFuel) + QStringLiteral(" : ") + BuiltFuelLabel;
-    report.lPeriode->caption = PeriodLine(BuiltFrom, BuiltTo);
+    if (BuiltFuel < 0) {
+        // Nothing built yet: the fuel and the period the boxes hold, over an empty ledger.
+        const qint64 fuel = cmbCarb->KeyValue();
+        report.lProduit->caption = (fuel > 0 ? QString::number(fuel) : QString()) + QStringLiteral(" : ")
+                                   + (fuel > 0 ? cmbCarb->currentText() : QString());
+        report.lPeriode->caption = QStringLiteral("Période du ") + DateDeb->text() + QStringLiteral("  au ") + DateFin->text();
+    } else {
+        report.lProduit->caption = QString::number(BuiltFuel) + QStringLiteral(" : ") + BuiltFuelLabel;
+        report.lPeriode->caption = PeriodLine(BuiltFrom, BuiltTo);
+    }
     report.Ledger = &qInvent->dataSet();
     report.rptInventDet->Preview();
 }

@@ -70,6 +70,8 @@ protected:
     TfrmInventDet_Carb(QWidget *owner, QWidget *fuelChooser);
     // Printing waits for a build with rows; otherwise any build allows it.
     bool PrintNeedsRows = false;
+    // F10 prints even while the print button is off (before the first build).
+    bool PrintKeyWhileOff = false;
     // The build refused for want of a fuel.
     virtual void RefuseMissingFuel();
     // The fuel's stock at the end of the day before the period.

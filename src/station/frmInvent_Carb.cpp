@@ -109,7 +109,7 @@ TfrmInvent_Carb::TfrmInvent_Carb(QWidget *owner) : TBaseForm(owner)
     Behaviour->formShow = [this] { FormShow(); };
     // While a build runs, Esc and the other ways of closing wait for it; Esc in the
     // information window asks to stop it.
-    BindPeriodWindowKeys(this, btnPrint, [this] { btnPrintClick(); }, m_building);
+    BindPeriodWindowKeys(this, btnPrint, [this] { btnPrintClick(); }, m_building, PrintKeyWhileOff);
 }
 
 void TfrmInvent_Carb::FormShow()
@@ -224,8 +224,8 @@ void TfrmInvent_Carb::btnOkClick()
 void TfrmInvent_Carb::btnPrintClick()
 {
     TfrmRptInvent_Carb report;
-    // The day the figures were built to, not one typed since.
-    report.lblMois->caption = QStringLiteral("Au ") + DateToStr(BuiltTo);
+    // The day the figures were built to, not one typed since; before any run, the end typed.
+    report.lblMois->caption = QStringLiteral("Au ") + (BuiltTo.isValid() ? DateToStr(BuiltTo) : DateFin->text());
     report.Fuels = &Fuels;
     report.Grid = grdInvent->model();
     report.rptInvent->Preview();

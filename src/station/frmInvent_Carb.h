@@ -64,6 +64,8 @@ protected:
     virtual bool TitlesOpeningDay(const QDate &from);
     // The text of a figure's cell.
     virtual QString FigureCell(Amount litres) { return QuantityCell(litres); }
+    // F10 prints even while the print button is off (before the first run).
+    bool PrintKeyWhileOff = false;
 
 private:
     void SetOpeningHeader(const QString &text);

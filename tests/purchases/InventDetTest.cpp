@@ -10,6 +10,7 @@
 #include "ui/DataSetModel.h"
 #include "masterdata/frmListCarb.h"
 #include "purchases/frmInventDet.h"
+#include "reports/frmPreview.h"
 #include "station/frmMvtStk_Carb.h"
 
 #include <QLabel>
@@ -140,6 +141,27 @@ TEST_F(DetailedInventory, AFuelMadeSinceTheWindowOpenedIsBuiltAndPrintingWaitsFo
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
     EXPECT_EQ(gridRows(*w), QStringList{DateToStr(day(3, 5)) + " | S1 | REGUL | 100.00 |  -  | 100.00"});
     EXPECT_TRUE(w->btnPrint->isEnabled());
+}
+
+TEST_F(DetailedInventory, F10PrintsBeforeTheFirstBuildWhileThePrintButtonIsOff)
+{
+    auto w = shownWindow<TfrmInventDet>();
+    ASSERT_FALSE(w->btnPrint->isEnabled());
+    w->DateDeb->setText(QStringLiteral("01/03/2026"));
+    w->DateFin->setText(QStringLiteral("31/03/2026"));
+    bool previewed = false;
+    Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
+        previewed = true;
+        const auto pages = preview.QRPreview->QRPrinter();
+        // No fuel chosen: an empty code and designation; the period of the boxes; no row.
+        EXPECT_EQ(pages->texts("lProduit"), QStringList{" : "});
+        EXPECT_EQ(pages->texts("lPeriode"), QStringList{"Période du 01/03/2026  au 31/03/2026"});
+        EXPECT_TRUE(pages->texts("lNo").isEmpty());
+    }));
+    QTest::keyClick(w.get(), Qt::Key_F10);
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(Modal::pendingAnswers(), 0);
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
 }
 
 TEST_F(DetailedInventory, ANegativeOpeningGoesOutAndEnterWithoutAFuelIsRefused)

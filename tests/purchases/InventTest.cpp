@@ -7,7 +7,10 @@
 #include "kernel/Format.h"
 #include "purchases/frmInvent.h"
 
+#include "reports/frmPreview.h"
+
 #include <QHeaderView>
+#include <QTest>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -81,6 +84,26 @@ TEST_F(GeneralInventory, APeriodEndingBeforeItStartsIsRefusedBeforeAnyQuery)
                           {{}, "02/01/2026", "01/01/2026", "La date de fin est inferieure à la date de debut !", "message",
                            w->DateDeb}},
                          [&] { return w->grdInvent->rowCount(); });
+}
+
+TEST_F(GeneralInventory, F10PrintsBeforeTheFirstRunWhileThePrintButtonIsOff)
+{
+    auto w = shownWindow<TfrmInvent>();
+    ASSERT_FALSE(w->btnPrint->isEnabled());
+    w->DateFin->setText(QStringLiteral("30/06/2026"));
+    bool previewed = false;
+    Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
+        previewed = true;
+        const auto pages = preview.QRPreview->QRPrinter();
+        EXPECT_EQ(pages->title, QStringLiteral("Inventaire général"));
+        // The end box's text, and no fuel yet.
+        EXPECT_EQ(pages->texts("lblMois"), QStringList{"Au 30/06/2026"});
+        EXPECT_TRUE(pages->texts("lNo").isEmpty());
+    }));
+    QTest::keyClick(w.get(), Qt::Key_F10);
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(Modal::pendingAnswers(), 0);
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
 }
 
 TEST(GeneralInventoryCells, OnlyExactlyZeroIsEmpty)

@@ -158,6 +158,63 @@ TEST_F(ArticleAdjustmentList, DeletingAsksFirstAndAnEmptyListDeletesNothing)
     EXPECT_EQ(list->StatusBar->panelText(2), QStringLiteral("1 Mvts"));
 }
 
+TEST_F(ArticleAdjustmentList, F3OpensAnEmptyBoxAndCancellingTheFilterLeavesThePanelAsItWas)
+{
+    adjustment(1, 1, day(1, 10), "1", "A");
+    adjustment(2, 3, day(1, 11), "2", "B");
+    auto list = shownList<TfrmListMvtStk>();
+    list->activateWindow();
+    list->grdMvt->setFocus();
+    QTest::keyClick(list->grdMvt, Qt::Key_F3);
+    ASSERT_TRUE(list->pnlSearch->isVisible());
+    QTest::keyClicks(list->edSearch, QStringLiteral("gaz"));
+    EXPECT_EQ(shownColumn(*list, 3), QStringList{"A"});
+    // F3 again: the box emptied, the whole list.
+    QTest::keyClick(list->edSearch, Qt::Key_F3);
+    EXPECT_TRUE(list->pnlSearch->isVisible());
+    EXPECT_EQ(list->edSearch->text(), QString());
+    EXPECT_EQ(shownColumn(*list, 3), (QStringList{"B", "A"}));
+
+    // "Annuler le filtre" with the panel shown: the whole list, the panel still shown.
+    QTest::keyClicks(list->edSearch, QStringLiteral("BOU"));
+    EXPECT_EQ(shownColumn(*list, 3), QStringList{"B"});
+    list->mnCancelFilter->trigger();
+    EXPECT_TRUE(list->pnlSearch->isVisible());
+    EXPECT_EQ(list->edSearch->text(), QString());
+    EXPECT_EQ(shownColumn(*list, 3), (QStringList{"B", "A"}));
+    // With the panel hidden, it stays hidden.
+    QTest::keyClick(list->edSearch, Qt::Key_Escape);
+    ASSERT_FALSE(list->pnlSearch->isVisible());
+    list->mnCancelFilter->trigger();
+    EXPECT_FALSE(list->pnlSearch->isVisible());
+    EXPECT_EQ(shownColumn(*list, 3), (QStringList{"B", "A"}));
+    EXPECT_TRUE(shownMessages().isEmpty());
+}
+
+TEST_F(ArticleAdjustmentList, DeleteOnAnEmptyListAsksItsQuestionAndDeletesNothing)
+{
+    auto list = shownList<TfrmListMvtStk>();
+    // Stored after the list read its rows: the list still shows none.
+    adjustment(1, 1, day(1, 10), "1", "A");
+    ASSERT_TRUE(list->btnDelete->isEnabled());
+    Modal::answer(pressButton("&Oui"));
+    list->btnDelete->click();
+    EXPECT_EQ(Modal::pendingAnswers(), 0);
+    ASSERT_EQ(Modal::history().size(), 1u);
+    EXPECT_EQ(Modal::history().at(0).text, QStringLiteral("Etes-vous sûr de vouloir supprimer ce mouvement ?"));
+    EXPECT_EQ(adjustments().size(), 1);
+}
+
+TEST_F(ArticleAdjustmentList, TheDateAndQuantityColumnsHaveTheirDesignedWidths)
+{
+    const ListDescription d = TfrmListMvtStk::Description();
+    ASSERT_EQ(d.columns.size(), 4);
+    EXPECT_EQ(d.columns[0].width, 76);
+    EXPECT_EQ(d.columns[1].width, 210);
+    EXPECT_EQ(d.columns[2].width, 62);
+    EXPECT_EQ(d.columns[3].width, 179);
+}
+
 TEST_F(ArticleAdjustmentList, WithoutTheWriteRightOpeningAndDeletingAreRefused)
 {
     adjustment(1, 1, day(1, 10), "1", "A");
