@@ -170,7 +170,10 @@ void RemittanceSlips::BuildLines(qint64 id, const QDate &start, const QDate &end
     q.setParam(QStringLiteral("DATE_D"), start);
     q.setParam(QStringLiteral("DATE_F"), end);
     DataSet vouchers = q.open();
-    // The old lines go in every case: a period without vouchers leaves an empty slip at 0.
+    // A period without vouchers leaves the slip as it stands: lines corrected by hand and
+    // their total survive a save that only changes the header.
+    if (vouchers.isEmpty())
+        return;
     Query del(m_db, QStringLiteral("DELETE FROM FDET_B WHERE ID_FACT=:ID_FACT"));
     del.setParam(QStringLiteral("ID_FACT"), id);
     del.exec();

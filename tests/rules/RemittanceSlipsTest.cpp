@@ -187,6 +187,29 @@ TEST_F(SlipRules, ALinesCorrectionAndDeletionGiveTheTotalOfTheLinesLeft)
     EXPECT_EQ(total(id), Amount());
 }
 
+TEST_F(SlipRules, ASaveOverAPeriodWithoutVouchersKeepsTheSlipsLinesAndTotal)
+{
+    payment(9001, QDate(2025, 3, 2), 1, Kind500, 5);
+    payment(9002, QDate(2025, 3, 3), 1, Kind1000, 4);
+    const qint64 id = save(values(QStringLiteral("0000001")), true);
+    // Corrected by hand: 3 at 1200.00 in place of 4 at 1000.00, 2500.00 + 3600.00.
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { RemittanceSlips(db()).ChangeLine(id, Kind1000, 3, A("1200.00")); })));
+
+    // Saved again over April, which holds no voucher: the corrected lines and 6100.00 stay.
+    SlipValues april = values(QStringLiteral("0000001"), QDate(2025, 4, 1), QDate(2025, 4, 10));
+    april.id = id;
+    april.note = QStringLiteral("vu");
+    EXPECT_EQ(save(april, false), id);
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("%1|71|5|500.00").arg(id), QStringLiteral("%1|72|3|1200.00").arg(id)}));
+    EXPECT_EQ(total(id), A("6100.00"));
+    EXPECT_EQ(stored("SELECT CAST(DATE_D AS VARCHAR(10)), NB FROM FENT_B"), QStringList{"2025-04-01|vu"});
+
+    // A new slip over a period without vouchers: no line, total 0.
+    const qint64 other = save(values(QStringLiteral("0000011"), QDate(2025, 5, 1), QDate(2025, 5, 10)), true);
+    EXPECT_EQ(total(other), Amount());
+    EXPECT_EQ(lines().size(), 2);
+}
+
 TEST_F(SlipRules, ADeleteTakesTheSlipsLinesWithItsHeaderAndLeavesTheOthers)
 {
     payment(9001, QDate(2025, 3, 2), 1, Kind500, 5);

@@ -432,16 +432,16 @@ TEST_F(Slips, LinesAreTheVouchersOfThePeriodByKindAndTheirTotal)
     EXPECT_EQ(lines(), QStringList{id + "|3|4|500.00|1"});
     EXPECT_EQ(w->lTotal->text(), QStringLiteral("2 000.00"));
 
-    // An edit over a period without any voucher leaves the slip without lines, at 0.
+    // An edit over a period without any voucher keeps the slip's lines and total.
     w->btnEditClick();
     w->edDateD->setText(QStringLiteral("01/06/2026"));
     w->edDateF->setText(QStringLiteral("30/06/2026"));
     Modal::answer(pressButton("&Oui"));
     ASSERT_TRUE(w->btnSaveClick());
-    EXPECT_TRUE(lines().isEmpty());
-    EXPECT_EQ(rows("SELECT CAST(MONTANT AS VARCHAR(20)) FROM FENT_B"), QStringList{"0.00"});
-    EXPECT_EQ(w->lTotal->text(), QStringLiteral("0.00"));
-    EXPECT_EQ(w->LineCount, 0);
+    EXPECT_EQ(lines(), QStringList{id + "|3|4|500.00|1"});
+    EXPECT_EQ(rows("SELECT CAST(MONTANT AS VARCHAR(20)) FROM FENT_B"), QStringList{"2000.00"});
+    EXPECT_EQ(w->lTotal->text(), QStringLiteral("2 000.00"));
+    EXPECT_EQ(w->LineCount, 1);
 
     // A new slip whose period ends before it starts finds no voucher: no line, total 0.
     typeNew(*w, 2, "21/03/2026", "30/04/2026", "01/04/2026");
