@@ -64,20 +64,36 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     btnPrint = NewButton(top, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), QStringLiteral("Imprimer le listing"));
     btnEdit = NewButton(top, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
     btnClose = NewButton(top, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
-    tools->addWidget(new QLabel(QStringLiteral("Chercher"), top));
-    tools->addWidget(edSearch);
-    tools->addWidget(lTotFact, 1);
-    for (QPushButton *b : {btnMenu, btnFilter, btnPrint, btnEdit, btnClose})
-        tools->addWidget(b);
+    auto *searchCaption = new QLabel(QStringLiteral("Chercher"), top);
+    if (m_kind.commandsLead) {
+        for (QWidget *w : {static_cast<QWidget *>(btnEdit), static_cast<QWidget *>(btnFilter),
+                           static_cast<QWidget *>(btnPrint), static_cast<QWidget *>(searchCaption),
+                           static_cast<QWidget *>(edSearch)})
+            tools->addWidget(w);
+        tools->addWidget(lTotFact, 1);
+        tools->addWidget(btnMenu);
+        tools->addWidget(btnClose);
+    } else {
+        tools->addWidget(searchCaption);
+        tools->addWidget(edSearch);
+        tools->addWidget(lTotFact, 1);
+        for (QPushButton *b : {btnMenu, btnFilter, btnPrint, btnEdit, btnClose})
+            tools->addWidget(b);
+    }
 
     Grid = new TListGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     qFent = new DataSetModel(this);
-    const DataSetColumn total = DocumentTotalColumn(Grid, 130);
-    qFent->setColumns({GridColumn(QStringLiteral("NOFACT"), QStringLiteral("No Fact."), 80, Qt::AlignCenter),
-                       GridColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 90),
-                       GridColumn(QStringLiteral("NOM"), m_kind.partnerTitle, 222), total,
-                       GridColumn(QStringLiteral("LMP"), QStringLiteral("Paiement"), 90)});
+    if (m_kind.commandsLead)
+        qFent->setColumns({GridColumn(QStringLiteral("NOFACT"), QStringLiteral("No Fact."), 60, Qt::AlignCenter),
+                           GridColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 83, Qt::AlignCenter),
+                           GridColumn(QStringLiteral("NOM"), m_kind.partnerTitle, 222), DocumentTotalColumn(Grid, 107),
+                           GridColumn(QStringLiteral("LMP"), QStringLiteral("Paiement"), 106)});
+    else
+        qFent->setColumns({GridColumn(QStringLiteral("NOFACT"), QStringLiteral("No Fact."), 80, Qt::AlignCenter),
+                           GridColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 90),
+                           GridColumn(QStringLiteral("NOM"), m_kind.partnerTitle, 222), DocumentTotalColumn(Grid, 130),
+                           GridColumn(QStringLiteral("LMP"), QStringLiteral("Paiement"), 90)});
     Grid->setModel(qFent);
     qFent->attachView(Grid);
     Painter = new RowDelegate(Grid, qFent);
@@ -94,8 +110,12 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     PopMenu = new QMenu(this);
     mnEdit = NewMenuItem(PopMenu, QStringLiteral("mnEdit"), m_kind.editCaption);
     mnPartner = NewMenuItem(PopMenu, QStringLiteral("mnPartner"), m_kind.partnerCaption);
+    if (m_kind.commandsLead)
+        PopMenu->addSeparator();
     mnFilter = NewMenuItem(PopMenu, QStringLiteral("mnFilter"), QStringLiteral("Filtrer"));
     mnCancelFilter = NewMenuItem(PopMenu, QStringLiteral("mnCancelFilter"), QStringLiteral("Annuler le filtre"));
+    if (m_kind.commandsLead)
+        PopMenu->addSeparator();
     mnPrint = NewMenuItem(PopMenu, QStringLiteral("mnPrint"), QStringLiteral("&Imprimer"));
     PopMenu->addSeparator();
     Fermer1 = NewMenuItem(PopMenu, QStringLiteral("Fermer1"), QStringLiteral("Fermer"));
@@ -363,9 +383,10 @@ void TDocumentList::mnPartnerClick()
 
 void TDocumentList::btnPrintClick()
 {
-    if (m_kind.listingTitle.isEmpty() || qFent->dataSet().isEmpty())
+    if (m_kind.listingTitle.isEmpty())
         return;
-    // The list as shown, in its order and under its filter.
+    // The list as shown, in its order and under its filter; an empty one prints its
+    // heading and zero totals.
     TfrmRptListFact report;
     report.lTitle->caption = m_kind.listingTitle;
     report.InvoiceData = &qFent->dataSet();

@@ -46,10 +46,12 @@ const QString FuelRefusalEnd = QStringLiteral("\rPour le supprimer, il faut supp
 } // namespace
 
 const QStringList TfrmBL::NoteFields = {QStringLiteral("NUM"), QStringLiteral("ID_ART"), QStringLiteral("LIB_DESIG"),
-                                        QStringLiteral("QTE"), QStringLiteral("P_UNIT"), QStringLiteral("TOT_HT")};
+                                        QStringLiteral("QTE"), QStringLiteral("P_UNIT"), QStringLiteral("TVA"),
+                                        QStringLiteral("TOT_HT")};
 const QStringList TfrmBL::NoteTitles = {QStringLiteral("N°"),       QStringLiteral("Code"),
                                         QStringLiteral("Désignation"), QStringLiteral("Quantité"),
-                                        QStringLiteral("Px Unit. H.T"), QStringLiteral("Total H.T")};
+                                        QStringLiteral("Px Unit. H.T"), QStringLiteral("Tva"),
+                                        QStringLiteral("Total H.T")};
 
 TfrmBL::TfrmBL(QWidget *owner) : TFrmFact(owner)
 {
@@ -63,7 +65,7 @@ TfrmBL::TfrmBL(QWidget *owner) : TFrmFact(owner)
     grdBL->setObjectName(QStringLiteral("grdBL"));
     {
         QList<DataSetColumn> columns;
-        const int widths[] = {32, 48, 283, 100, 110, 120};
+        const int widths[] = {32, 48, 283, 100, 110, 60, 120};
         for (int i = 0; i < NoteFields.size(); ++i)
             columns << GridColumn(NoteFields[i], NoteTitles[i], widths[i],
                                   i >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter,

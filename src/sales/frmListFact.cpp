@@ -14,11 +14,21 @@
 
 REGISTER_WINDOW("mnListFact", TfrmListFact);
 
-TfrmListFact::TfrmListFact(QWidget *owner)
-    : TDocumentList(owner, {DocumentKind::SalesInvoice, QStringLiteral("FCL"),
-                            QStringLiteral("Client"), QStringLiteral("V"), QStringLiteral("Mise à jour Facture"),
-                            QStringLiteral("Client"), QStringLiteral("mnListFact"),
-                            QStringLiteral("Listing des Ventes")})
+namespace {
+
+DocumentListKind SalesInvoices()
+{
+    DocumentListKind kind{DocumentKind::SalesInvoice, QStringLiteral("FCL"),
+                          QStringLiteral("Client"), QStringLiteral("V"), QStringLiteral("Mise à jour Facture"),
+                          QStringLiteral("Client"), QStringLiteral("mnListFact"),
+                          QStringLiteral("Listing des Ventes")};
+    kind.commandsLead = true;
+    return kind;
+}
+
+} // namespace
+
+TfrmListFact::TfrmListFact(QWidget *owner) : TDocumentList(owner, SalesInvoices())
 {
     setObjectName(QStringLiteral("frmListFact"));
     setWindowTitle(QStringLiteral("Listing des factures"));

@@ -283,6 +283,24 @@ TEST_F(DeliveryNote, ANewNoteTheServerRefusesKeepsWhatWasTyped)
 
 namespace {
 
+TEST_F(DeliveryNote, TheLinesGridShowsEachLinesRateBetweenItsPriceAndItsTotal)
+{
+    article(1, "FILTRE A HUILE", "10.00", "19");
+    article(2, "BOUGIE", "5.00", "9");
+    note(1, "000010", day(3, 5), 3, "35", "5.15");
+    noteLine(1, 1, 1, "2", "10.00", "19");
+    noteLine(1, 2, 2, "3", "5.00", "9");
+    auto w = shownNote(1);
+    const QAbstractItemModel *m = w->grdBL->model();
+    QStringList titles;
+    for (int c = 0; c < m->columnCount(); ++c)
+        titles << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, (QStringList{"N°", "Code", "Désignation", "Quantité", "Px Unit. H.T", "Tva", "Total H.T"}));
+    EXPECT_EQ(GridTexts(m, 5), (QStringList{"19.00", "9.00"}));
+    // 2 x 10.00 and 3 x 5.00.
+    EXPECT_EQ(GridTexts(m, 6), (QStringList{"20.00", "15.00"}));
+}
+
 TEST_F(DeliveryNote, AnArticleLineIsChangedInItsEditorAndTheLinesSortByATitle)
 {
     article(1, "FILTRE A HUILE", "10", "19");
@@ -362,10 +380,12 @@ TEST_F(DeliveryNote, BothPrintMenusPreviewTheNoteShownAndExportItsGridLines)
         EXPECT_EQ(b.text("B12"), QStringLiteral("DATE  : ") + DateToStr(day(3, 5)));
         EXPECT_EQ(b.text("E11"), QStringLiteral("Client"));
         EXPECT_EQ(b.text("B13"), QString());
-        // The grid's six columns from A, its lines from the first, nothing in H.
+        // The grid's seven columns from A, its lines from the first, nothing in H.
         EXPECT_EQ(ColumnTexts(b, "C", 16, 19), (QStringList{" Désignation", "FILTRE A HUILE", "BOUGIE", ""}));
         EXPECT_EQ(ColumnTexts(b, "A", 16, 18), (QStringList{" N°", "1", "2"}));
-        EXPECT_EQ(ColumnTexts(b, "G", 16, 18), (QStringList{"", "", ""}));
+        EXPECT_EQ(ColumnTexts(b, "F", 16, 16), QStringList{" Tva"});
+        EXPECT_EQ(ColumnTexts(b, "G", 16, 16), QStringList{" Total H.T"});
+        EXPECT_EQ(ColumnTexts(b, "H", 16, 18), (QStringList{"", "", ""}));
         // 2 x 10.00 + 3 x 5.00 = 35.00; 3.80 + 1.35 = 5.15; to pay 40.15.
         EXPECT_EQ(ColumnTexts(b, "G", 41, 44), (QStringList{"TOTAL H.T : ", "T.V.A : ", "TOTAL A PAYER : ", ""}));
         EXPECT_EQ(ColumnTexts(b, "I", 41, 43), (QStringList{"35", "5.15", "40.15"}));

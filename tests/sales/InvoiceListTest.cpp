@@ -14,6 +14,8 @@
 #include "support/TestDatabase.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMenu>
 #include <QHeaderView>
 #include <QPushButton>
 
@@ -280,6 +282,64 @@ TEST_F(InvoiceList, OpeningAnInvoiceShowsItAndAnEmptyListOpensAnEmptyWindow)
         EXPECT_FALSE(f.btnEdit->isEnabled());
     }));
     empty->btnEdit->click();
+}
+
+TEST_F(InvoiceList, AnEmptyListPrintsOnePageWithItsHeadingAndZeroTotals)
+{
+    exec("DELETE FROM FENT");
+    auto w = shownList();
+    EXPECT_FALSE(w->mnPrint->isEnabled());
+    ASSERT_TRUE(w->btnPrint->isEnabled());
+    bool previewed = false;
+    Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
+        previewed = true;
+        const auto pages = preview.QRPreview->QRPrinter();
+        EXPECT_EQ(pages->pageCount(), 1);
+        EXPECT_EQ(pages->texts("lTitle"), QStringList{"Listing des Ventes"});
+        EXPECT_TRUE(pages->texts("dbNoFact").isEmpty());
+        EXPECT_EQ(pages->texts("lTotal"), QStringList{"TOTAL : "});
+        for (const char *sum : {"sHT", "sRemise", "sTVA", "sTimbre", "sTTC"})
+            EXPECT_EQ(pages->texts(QLatin1String(sum)), QStringList{"0.00"}) << sum;
+    }));
+    w->btnPrint->click();
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(Modal::pendingAnswers(), 0);
+}
+
+TEST_F(InvoiceList, TheToolRowTheMenuAndTheGridKeepTheirDesignedOrderAndWidths)
+{
+    auto w = shownList();
+    // Left to right along the tool row.
+    QList<QWidget *> row;
+    for (QWidget *child : w->btnEdit->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            row << child;
+    std::sort(row.begin(), row.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    QStringList names;
+    for (QWidget *child : row) {
+        auto *label = qobject_cast<QLabel *>(child);
+        names << (label && child != w->lTotFact ? label->text() : child->objectName());
+    }
+    EXPECT_EQ(names, (QStringList{"btnEdit", "btnFilter", "btnPrint", "Chercher", "edSearch", "lTotFact", "btnMenu",
+                                  "btnClose"}));
+    EXPECT_EQ(w->btnClose->text(), QStringLiteral("Fermer"));
+
+    QStringList items;
+    for (QAction *a : w->PopMenu->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(items, (QStringList{"Mise à jour Facture", "Client", "-", "Filtrer", "Annuler le filtre", "-", "&Imprimer",
+                                  "-", "Fermer"}));
+
+    const QList<DataSetColumn> columns = w->qFent->columns();
+    ASSERT_EQ(columns.size(), 5);
+    const int designed[] = {60, 83, 222, 107, 106};
+    // The total's column is never narrower than its widest figure; the others are as designed.
+    EXPECT_GE(columns[3].width, designed[3]);
+    for (int c : {0, 1, 2, 4}) {
+        EXPECT_EQ(columns[c].width, designed[c]) << columns[c].field.toStdString();
+        EXPECT_EQ(w->grdListFact->columnWidth(c), designed[c]) << c;
+    }
+    EXPECT_EQ(int(columns[1].alignment & Qt::AlignHorizontal_Mask), int(Qt::AlignHCenter));
 }
 
 } // namespace
