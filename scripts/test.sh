@@ -13,7 +13,10 @@ cmake --build build
 cmake --build build --target tarvik_bench
 export QT_QPA_PLATFORM=offscreen
 cd build
+# A skipped test makes its program count as skipped in ctest's summary; here is why.
+skipped() { grep -h '^SKIPPED ' Testing/Temporary/LastTest.log 2>/dev/null || true; }
 ctest --output-on-failure -j "$(nproc)"
+skipped
 # Once more with the machine's date early in next year. The tests put the program's clock on a
 # day of their own; whatever still reads the machine's date (the engine, a fixture that forgot
 # the clock) sees the faked one, so such a test fails the day it is written, not on New Year's
@@ -21,3 +24,4 @@ ctest --output-on-failure -j "$(nproc)"
 next_year=$(( $(date +%Y) + 1 ))
 echo "Again, with the date set to ${next_year}-01-04 10:00:00:"
 faketime -m --exclude-monotonic "${next_year}-01-04 10:00:00" ctest --output-on-failure -j "$(nproc)"
+skipped

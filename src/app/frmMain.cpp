@@ -121,11 +121,27 @@ QStringList MachineAddresses()
     return outer + loopback;
 }
 
+bool IsLoopbackHost(const QString &host)
+{
+    if (host.isEmpty() || host == LoopbackOfAnotherPc)
+        return false;
+    QString bare = host;
+    if (bare.startsWith(u'[') && bare.endsWith(u']'))
+        bare = bare.mid(1, bare.size() - 2);
+    const QHostAddress address(bare);
+    if (!address.isNull())
+        return address.isLoopback();
+    return bare.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0;
+}
+
 bool NamesThisMachine(const QString &host)
 {
-    if (host.isEmpty())
+    if (host.isEmpty() || host == LoopbackOfAnotherPc)
         return false;
-    return LocalAddresses.contains(host) || host.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0;
+    // The loopback reaches nothing but this PC, whatever its interfaces list (every
+    // 127.x.x.x answers here, not only the one an interface shows).
+    return IsLoopbackHost(host) || LocalAddresses.contains(host)
+           || host.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0;
 }
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
@@ -554,6 +570,7 @@ bool TfrmMain::ReadConfiguration()
     IniFileName = AppPath + QStringLiteral("Tarvik.INI");
     IniFile ini(IniFileName);
     DbWorkDir = ini.readString(QStringLiteral("PARAM"), QStringLiteral("DB_WORKDIR"));
+    ConfiguredWorkDir = DbWorkDir;
     ServerAddress = ini.readString(QStringLiteral("PARAM"), QStringLiteral("IP_ADR")).trimmed();
     CurrentUserName = ini.readString(QStringLiteral("PARAM"), QStringLiteral("USERID"), QStringLiteral("MANAGER"));
 
@@ -573,7 +590,7 @@ bool TfrmMain::ReadConfiguration()
         // while the server serves the other stations (whichever opened it first would lock
         // the other out): this station goes through the server too.
         ServerOnThisMachine = true;
-    } else if (!ServerAddress.isEmpty() && LocalAddresses.contains(ServerAddress)) {
+    } else if (!ServerAddress.isEmpty() && (LocalAddresses.contains(ServerAddress) || IsLoopbackHost(ServerAddress))) {
         // Single-station mode: the address is not used for the path; this machine's own is
         // dropped.
         ServerAddress.clear();
@@ -657,7 +674,10 @@ void TfrmMain::WriteConfiguration()
     ini.writeInteger(QStringLiteral("PARAMS"), QStringLiteral("EXER"), ExerciseYear);
     ini.writeString(QStringLiteral("WINDOW"), QStringLiteral("STATE"),
                     (windowState() & Qt::WindowMaximized) ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.writeString(QStringLiteral("PARAM"), QStringLiteral("DB_WORKDIR"), DbWorkDir);
+    // The folder the user configured stays, whatever this run fell back to (an unmounted
+    // disk, single-station mode): the next start looks for it again.
+    ini.writeString(QStringLiteral("PARAM"), QStringLiteral("DB_WORKDIR"),
+                    ConfiguredWorkDir.isEmpty() ? DbWorkDir : ConfiguredWorkDir);
     ini.writeString(QStringLiteral("PARAM"), QStringLiteral("IP_ADR"), ServerAddress);
     ini.writeString(QStringLiteral("PARAM"), QStringLiteral("DB_PATH"), DbPath);
     ini.writeString(QStringLiteral("PARAM"), QStringLiteral("USERID"), CurrentUserName);

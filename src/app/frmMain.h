@@ -113,6 +113,9 @@ private:
     static void ComputeDatabasePath();
     static void WriteEngineConfiguration();
 
+    // DB_WORKDIR as read from the configuration, before any fallback.
+    static inline QString ConfiguredWorkDir;
+
     bool m_prepared = false;
     bool m_shown = false;
     bool m_showingServerWait = false;
@@ -128,6 +131,12 @@ QString ProgramFolder();
 
 // This machine's IPv4 addresses, first the ones that are not loopback.
 QStringList MachineAddresses();
-// Whether a server host of IP_ADR is this machine, as the other stations name it: one of
-// its addresses or its host name.
+// Whether a server host of IP_ADR is this machine: one of its addresses or its host name,
+// as the other stations name it, or a loopback name or address ("localhost", 127.x.x.x,
+// "::1"), which can only be this PC.
 bool NamesThisMachine(const QString &host);
+// Whether a host is a loopback name or address of this PC.
+bool IsLoopbackHost(const QString &host);
+// A loopback address that stands for another PC instead of this one: tests play a remote
+// station through it, on a machine that may know no host name. Empty in the program.
+inline QString LoopbackOfAnotherPc;

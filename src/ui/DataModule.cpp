@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
@@ -34,12 +35,20 @@ const QString ProgramCode = QStringLiteral("F");
 
 // What a station's connection says of it to the other stations, in a variable of its
 // session that the server's monitoring tables show them: the program and user it runs
-// for, and whether it has seen the user's forced log-off.
+// for, and whether it has seen the user's forced log-off ("F:<user>:VU"); until then,
+// when it started by the server's clock and which run of the program it is
+// ("F:<user>@<start>@<run>"). A mark "F:<user>" alone is a station that has to see every
+// request.
 const QString StationVariable = QStringLiteral("TARVIK_POSTE");
-QString stationMark(bool seen)
+const QString StampFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+QString userMark()
 {
-    return ProgramCode + u':' + QString::number(CurrentUserId) + (seen ? QStringLiteral(":VU") : QString());
+    return ProgramCode + u':' + QString::number(CurrentUserId);
 }
+
+// A request's time: when the requesting program dated it, else when a station of this
+// program first saw it (a date without a time is the day's start).
+const QString RequestTime = QStringLiteral("(DATE_LOG_OFF + COALESCE(TIME_LOG_OFF, TIME '00:00:00'))");
 
 void processMessages()
 {
@@ -80,6 +89,11 @@ TDM::TDM(QObject *parent)
 {
     setObjectName(QStringLiteral("DM"));
     DM = this;
+    m_sinceCreated.start();
+    m_runToken = QString::number(QRandomGenerator::global()->generate64(), 36);
+    m_connectPoll.setSingleShot(true);
+    m_connectPoll.setInterval(ConnectPollMs);
+    connect(&m_connectPoll, &QTimer::timeout, this, &TDM::ListenAgain);
     MAIN_DB.setBeforeDisconnect([this] { MAIN_DBBeforeDisconnect(); });
     connect(&ZIBEventAlerter1, &EventAlerter::eventAlert, this, &TDM::ZIBEventAlerter1EventAlert);
     // Heard again after a lost connection: the station says so to the others, and looks for
@@ -96,6 +110,7 @@ TDM::~TDM()
 {
     m_wantEvents = false;
     m_relisten.stop();
+    m_connectPoll.stop();
     // The last disconnect of the run still stamps the log-off.
     ZIBEventAlerter1.unregisterEvents();
     ZIBEventAlerter2.unregisterEvents();
@@ -156,6 +171,8 @@ bool TDM::OpenDatabase()
     if (MAIN_DB.connected())
         refused = Schema::UpgradeSchema(MAIN_DB);
     IsConnected = MAIN_DB.connected();
+    if (IsConnected)
+        NoteStart();
     // Told now: trying again at the first statement would wait for a silent server as long again.
     if (unreachable)
         throw *unreachable;
@@ -183,6 +200,7 @@ void TDM::CloseDatabase()
 {
     m_wantEvents = false;
     m_relisten.stop();
+    m_connectPoll.stop();
     ZIBEventAlerter1.unregisterEvents();
     ZIBEventAlerter2.unregisterEvents();
     MAIN_DB.disconnect();
@@ -195,9 +213,17 @@ void TDM::ListenAgain()
         return;
     if (!Listening()) {
         // The connection is made in the background: a server that does not answer yet
-        // holds nothing up here.
-        if (!MAIN_DB.connectWithoutWaiting())
+        // holds nothing up here. The attempt is looked at again shortly, and made again
+        // once it failed, so that the station listens as soon as its server answers, not
+        // a round later.
+        if (!MAIN_DB.connectWithoutWaiting()) {
+            m_connectPoll.start(ConnectPollMs);
             return;
+        }
+        // A station that started while its server was away is connected from now on, as
+        // if it had started so: the backup question and the log-off stamp at its close.
+        IsConnected = true;
+        NoteStart();
         try {
             ZIBEventAlerter1.registerEvents();
             ZIBEventAlerter2.registerEvents();
@@ -213,33 +239,79 @@ void TDM::ListenAgain()
         ZIBEventAlerter1EventAlert(QString(), 0);
 }
 
+void TDM::NoteStart()
+{
+    if (m_started.isValid())
+        return;
+    try {
+        const QDateTime now = ServerDateTime(MAIN_DB);
+        if (!now.isValid())
+            return;
+        // To the whole second, the precision of a request's time: a request of the second
+        // the program started in is not older than it.
+        const QDateTime started = now.addMSecs(-m_sinceCreated.elapsed());
+        m_started = QDateTime(started.date(), QTime(started.time().hour(), started.time().minute(), started.time().second()));
+    } catch (const DbError &) {
+        // Noted at the next look.
+    }
+}
+
 void TDM::MarkStation(bool seen)
 {
     try {
         Query mark(MAIN_DB, QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', :NAME, :MARK) FROM RDB$DATABASE"));
         mark.setParam(QStringLiteral("NAME"), StationVariable);
-        mark.setParam(QStringLiteral("MARK"), stationMark(seen));
+        mark.setParam(QStringLiteral("MARK"), seen || !m_started.isValid()
+                                                  ? userMark() + (seen ? QStringLiteral(":VU") : QString())
+                                                  : userMark() + u'@' + m_started.toString(StampFormat) + u'@' + m_runToken);
         mark.open();
     } catch (const DbError &) {
         m_markPending = true;  // said at the next round
     }
 }
 
-void TDM::DeleteSeenRequests()
+void TDM::DeleteSeenRequests(bool leaving)
 {
+    if (!leaving && !m_started.isValid())
+        return;
     // Read in a transaction of its own: the monitoring tables show what they showed at a
     // transaction's first look at them.
     MAIN_DB.beginUnit();
     const auto ended = qScopeGuard([this] { MAIN_DB.endUnit(); });
     try {
-        Query others(MAIN_DB, QStringLiteral("SELECT COUNT(*) FROM MON$CONTEXT_VARIABLES WHERE MON$VARIABLE_NAME = :NAME "
-                                             "AND MON$VARIABLE_VALUE = :MARK AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+        // The other connections of the user that have not seen a request. One of this run
+        // (a connection the server still holds after this station lost it and connected
+        // again) is gone: it sees nothing more. Another station has to see the requests
+        // posted since it started, every one when its start is not said.
+        Query others(MAIN_DB, QStringLiteral("SELECT MON$VARIABLE_VALUE FROM MON$CONTEXT_VARIABLES WHERE "
+                                             "MON$VARIABLE_NAME = :NAME AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+                                             "(MON$VARIABLE_VALUE = :MARK OR MON$VARIABLE_VALUE STARTING WITH :HEAD)"));
         others.setParam(QStringLiteral("NAME"), StationVariable);
-        others.setParam(QStringLiteral("MARK"), stationMark(false));
-        if (others.open().field(0).asInteger() == 0) {
-            Query del(MAIN_DB, QStringLiteral("DELETE FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF=:ID_USER AND PGM=:PGM"));
+        others.setParam(QStringLiteral("MARK"), userMark());
+        others.setParam(QStringLiteral("HEAD"), userMark() + u'@');
+        const DataSet marks = others.open();
+        bool keepAll = false;
+        QDateTime before = leaving ? QDateTime() : m_started;  // invalid: none is needed
+        for (int r = 0; r < marks.recordCount(); ++r) {
+            const QStringList parts = marks.value(r, 0).toString().split(u'@');
+            if (parts.size() == 3 && parts[2] == m_runToken)
+                continue;
+            const QDateTime started = parts.size() == 3 ? QDateTime::fromString(parts[1], StampFormat) : QDateTime();
+            if (!started.isValid()) {
+                keepAll = true;
+                break;
+            }
+            if (!before.isValid() || started < before)
+                before = started;
+        }
+        if (!keepAll) {
+            Query del(MAIN_DB, QStringLiteral("DELETE FROM T_LOG_OFF WHERE ID_USER_LOGGED_OFF=:ID_USER AND PGM=:PGM")
+                                   + (before.isValid() ? QStringLiteral(" AND ") + RequestTime + QStringLiteral(" < :BEFORE")
+                                                       : QString()));
             del.setParam(QStringLiteral("ID_USER"), CurrentUserId);
             del.setParam(QStringLiteral("PGM"), ProgramCode);
+            if (before.isValid())
+                del.setParam(QStringLiteral("BEFORE"), before);
             del.exec();
         }
         MAIN_DB.commit();
@@ -355,17 +427,49 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
         return;
     }
     bool found = false;
+    bool older = false;
     QString requester;
     try {
-        Query q(MAIN_DB, QStringLiteral("SELECT ID_USER FROM T_LOG_OFF WHERE (PGM=:PGM) AND       "
-                                        "(ID_USER_LOGGED_OFF=:ID_USER)"));
+        NoteStart();
+        // A request the requesting program left undated is dated when a station of this
+        // program first sees it, so that a station started later knows it is older.
+        MAIN_DB.beginUnit();
+        {
+            const auto ended = qScopeGuard([this] { MAIN_DB.endUnit(); });
+            try {
+                Query date(MAIN_DB, QStringLiteral("UPDATE T_LOG_OFF SET DATE_LOG_OFF = CURRENT_DATE, TIME_LOG_OFF = "
+                                                   "CURRENT_TIME WHERE PGM=:PGM AND ID_USER_LOGGED_OFF=:ID_USER AND "
+                                                   "DATE_LOG_OFF IS NULL"));
+                date.setParam(QStringLiteral("ID_USER"), CurrentUserId);
+                date.setParam(QStringLiteral("PGM"), ProgramCode);
+                date.exec();
+                MAIN_DB.commit();
+            } catch (const DbError &) {
+                // Another station dating them at the same moment: theirs stands.
+                Rollback();
+            }
+        }
+        // A request older than this station's start was meant for the stations running
+        // then, not for this one.
+        Query q(MAIN_DB, QStringLiteral("SELECT ID_USER, IIF(") + RequestTime
+                             + QStringLiteral(" < :STARTED, 1, 0) AS OLDER FROM T_LOG_OFF WHERE (PGM=:PGM) AND       "
+                                              "(ID_USER_LOGGED_OFF=:ID_USER)"));
         q.setParam(QStringLiteral("ID_USER"), CurrentUserId);
         q.setParam(QStringLiteral("PGM"), ProgramCode);
+        q.setParam(QStringLiteral("STARTED"), m_started.isValid() ? m_started : QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
         const DataSet requests = q.open();
-        found = !requests.isEmpty();
+        int requesterId = 0;
+        for (int r = 0; r < requests.recordCount() && !found; ++r) {
+            if (requests.value(r, 1).toInt() == 1) {
+                older = true;
+            } else {
+                found = true;
+                requesterId = requests.value(r, 0).toInt();
+            }
+        }
         if (found) {
             Query user(MAIN_DB, QStringLiteral("SELECT NOM, PRENOM FROM T_USERS WHERE ID_USER=:ID_USER"));
-            user.setParam(QStringLiteral("ID_USER"), requests.field(QStringLiteral("ID_USER")).asInteger());
+            user.setParam(QStringLiteral("ID_USER"), requesterId);
             const DataSet u = user.open();
             requester = u.field(QStringLiteral("NOM")).asString() + QStringLiteral("  ")
                         + u.field(QStringLiteral("PRENOM")).asString();
@@ -376,8 +480,12 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
         ShowError(UserText(e));
         return;
     }
-    if (!found)
+    if (!found) {
+        // Only requests older than this station: gone once no station still has to see them.
+        if (older)
+            DeleteSeenRequests(false);
         return;
+    }
 
     m_loggingOff = true;
     // Seen: the other stations of the user no longer wait for this one to delete the request.
@@ -407,6 +515,6 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
     // station busy when the event came, or listening again after its server came back,
     // finds them still. The last to see them deletes them; two at the same moment may
     // both try, whichever does it, they are gone, and the log-off goes on.
-    DeleteSeenRequests();
+    DeleteSeenRequests(true);
     emit DisconnectRequested();
 }

@@ -17,6 +17,8 @@
 #include "kernel/db/EventAlerter.h"
 #include "kernel/db/Unit.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -34,7 +36,8 @@ public:
 
     Database &db() { return MAIN_DB; }
 
-    // The connected state noted by the last OpenDatabase (CloseDatabase leaves it).
+    // Whether the connection was made since the last OpenDatabase: by it, or later, by a
+    // station that started while its server was away (CloseDatabase leaves it).
     bool IsConnected = false;
 
     // Pauses of the forced log-off warning (tests shorten them).
@@ -43,6 +46,10 @@ public:
     // How often a station that does not hear the events (its server did not answer at its
     // start, or went since) tries to listen again, without waiting for the server.
     static inline int RelistenMs = 5000;
+    // How often, while the events are not heard, the attempt to connect again is looked
+    // at (and made again once it failed): the station listens as soon as its server
+    // answers, not at the next round.
+    static inline int ConnectPollMs = 500;
 
     // The creation handler: OpenDatabase, with a failure shown in an error box.
     void DataModuleCreate();
@@ -106,9 +113,18 @@ private:
     // Marks this connection as a station of the user, which has `seen` a request or not:
     // a request goes only once every station of the user connected has seen it.
     void MarkStation(bool seen);
-    // Deletes the user's requests when no other station of the user connected still has
-    // to see them.
-    void DeleteSeenRequests();
+    // Deletes the user's requests that no other station of the user still has to see: none
+    // is connected that started before a request and has not seen it. A station that stays
+    // (`leaving` false) keeps those it has to see itself.
+    void DeleteSeenRequests(bool leaving);
+    // When this run started, by the server's clock, to the second (the first connection
+    // notes it).
+    void NoteStart();
+
+    QElapsedTimer m_sinceCreated;   // from the program's start
+    QDateTime m_started;            // the server's time at the program's start
+    QString m_runToken;             // tells this run's connections from other stations'
+    QTimer m_connectPoll;
 
     bool m_inBeforeDisconnect = false;
     bool m_wantEvents = false;      // between OpenDatabase and CloseDatabase

@@ -119,11 +119,12 @@ TEST_F(StartUpTest, UserNameAndAHandEditedPathComeFromTheIni)
     start();
     ASSERT_TRUE(main);
     EXPECT_EQ(CurrentUserName, QStringLiteral("ALI"));
-    // Single-station mode: the configured folder is not used and DB_PATH is recomputed.
+    // Single-station mode: the configured folder is not used and DB_PATH is recomputed; the
+    // folder stays configured for the network mode.
     EXPECT_EQ(DbPath, folder.path() + "Data/Tarvik_DB.DAT");
     closeMain();
     EXPECT_EQ(ini("PARAM", "DB_PATH"), folder.path() + "Data/Tarvik_DB.DAT");
-    EXPECT_EQ(ini("PARAM", "DB_WORKDIR"), folder.path() + "Data/");
+    EXPECT_EQ(ini("PARAM", "DB_WORKDIR"), QStringLiteral("/nowhere/"));
 }
 
 TEST_F(StartUpTest, SingleStationKeepsAForeignServerAddress)
@@ -133,6 +134,29 @@ TEST_F(StartUpTest, SingleStationKeepsAForeignServerAddress)
     ASSERT_TRUE(main);
     EXPECT_EQ(ServerAddress, QStringLiteral("192.0.2.77"));
     EXPECT_EQ(DbPath, folder.path() + "Data/Tarvik_DB.DAT");
+}
+
+// In single-station mode an address of this PC is dropped, the loopback names and
+// addresses included: the database is the local file, and backups are taken here.
+TEST_F(StartUpTest, SingleStationDropsThisPcsLoopbackAddress)
+{
+    const struct {
+        const char *address;
+        const char *kept;
+    } cases[] = {{"localhost", ""}, {"127.0.0.1", ""}, {"127.0.1.1", ""}, {"::1", ""}, {"192.0.2.77", "192.0.2.77"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        ResetGlobals();
+        QFile::remove(folder.file("Tarvik.INI"));
+        IniFile(folder.file("Tarvik.INI")).writeString("PARAM", "IP_ADR", QString::fromLatin1(c.address));
+        start();
+        ASSERT_TRUE(main);
+        EXPECT_EQ(ServerAddress, QString::fromLatin1(c.kept));
+        EXPECT_EQ(DbPath, folder.path() + "Data/Tarvik_DB.DAT");
+        closeMain();
+        EXPECT_EQ(ini("PARAM", "IP_ADR"), QString::fromLatin1(c.kept));
+        main.reset();
+    }
 }
 
 TEST_F(StartUpTest, NetworkModePathRule)
@@ -150,6 +174,15 @@ TEST_F(StartUpTest, NetworkModePathRule)
         // through the loopback like any other station; the address is kept.
         {existing + "/", "127.0.0.1", "127.0.0.1:" + existing + "/Tarvik_DB.DAT", existing + "/", "127.0.0.1"},
         {"/srv/base/", "127.0.0.1/3051", "127.0.0.1/3051:/srv/base/Tarvik_DB.DAT", "/srv/base/", "127.0.0.1/3051"},
+        // The loopback names and addresses can only be this PC.
+        {"/srv/base/", "localhost/3051", "127.0.0.1/3051:/srv/base/Tarvik_DB.DAT", "/srv/base/", "localhost/3051"},
+        {"/srv/base/", "LOCALHOST", "127.0.0.1:/srv/base/Tarvik_DB.DAT", "/srv/base/", "LOCALHOST"},
+        {"/srv/base/", "127.0.1.1/3051", "127.0.0.1/3051:/srv/base/Tarvik_DB.DAT", "/srv/base/", "127.0.1.1/3051"},
+        {"/srv/base/", "::1/3051", "127.0.0.1/3051:/srv/base/Tarvik_DB.DAT", "/srv/base/", "::1/3051"},
+        {"/srv/base/", "[::1]", "127.0.0.1:/srv/base/Tarvik_DB.DAT", "/srv/base/", "[::1]"},
+        // Names that only begin like them are other PCs.
+        {"/srv/base/", "localhost2", "localhost2:/srv/base/Tarvik_DB.DAT", "/srv/base/", "localhost2"},
+        {"/srv/base/", "128.0.0.1", "128.0.0.1:/srv/base/Tarvik_DB.DAT", "/srv/base/", "128.0.0.1"},
         // A server elsewhere on another port.
         {"/srv/base/", "192.0.2.20/3051", "192.0.2.20/3051:/srv/base/Tarvik_DB.DAT", "/srv/base/", "192.0.2.20/3051"},
         // A host name never equals an address.
@@ -157,8 +190,9 @@ TEST_F(StartUpTest, NetworkModePathRule)
         // No trailing separator: joined with one, never glued to the folder name.
         {existing, "", existing + "/Tarvik_DB.DAT", existing, ""},
         {"D:\\BASE", "192.0.2.20", "192.0.2.20:D:\\BASE\\Tarvik_DB.DAT", "D:\\BASE", "192.0.2.20"},
-        // A folder that is not there (an unmounted disk) falls back to Data without a word.
-        {base.path() + "/missing/", "", "<data>Tarvik_DB.DAT", "<data>", ""},
+        // A folder that is not there (an unmounted disk) falls back to Data without a word,
+        // for this run only: the configured one stays, to be found again at the next start.
+        {base.path() + "/missing/", "", "<data>Tarvik_DB.DAT", base.path() + "/missing/", ""},
         // No folder configured.
         {"", "", "<data>Tarvik_DB.DAT", "<data>", ""},
     };

@@ -83,7 +83,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QHostInfo>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProcess>
@@ -104,13 +106,13 @@ using namespace test;
 
 namespace {
 
-// A program that plays a remote station names the server "localhost": a name, not one of
-// this machine's addresses. A root without /etc/hosts (a bare chroot) cannot resolve it.
-bool ResolvesLocalhost()
+// A program that plays a remote station names the server by a second loopback address,
+// which the program is told stands for another PC: an address, which needs no /etc/hosts.
+const QString RemotePc = QStringLiteral("127.0.0.2");
+void PlayRemoteStationsThrough()
 {
-    return !QHostInfo::fromName(QStringLiteral("localhost")).addresses().isEmpty();
+    LoopbackOfAnotherPc = RemotePc;
 }
-const char *const NoLocalhost = "this machine does not resolve \"localhost\" (no /etc/hosts): no program can play a remote station";
 
 // Every test runs on its own database in the server's folder.
 class NetworkStation : public WindowTest {
@@ -121,6 +123,7 @@ protected:
         TDM::BlinkOnMs = TDM::BlinkOffMs = 5;
         TfrmSaveRestore::StepPauseMs = 0;
         Gbak::PollMs = 20;
+        PlayRemoteStationsThrough();
     }
     void SetUp() override
     {
@@ -436,11 +439,9 @@ TEST_F(NetworkStation, TheServerMachineIsAStationThroughTheServerBesideARemoteOn
 
 TEST_F(NetworkStation, ARemoteStationLeavesBackupsToTheServerMachine)
 {
-    if (!ResolvesLocalhost())
-        GTEST_SKIP() << NoLocalhost;
     startStation(QStringLiteral("127.0.0.1"));
     stopStation();
-    startStation(QStringLiteral("localhost"));
+    startStation(RemotePc);
     EXPECT_FALSE(ServerOnThisMachine);
     EXPECT_TRUE(DbFileOnThisMachine().isEmpty());
     TfrmSaveRestore w(main.get());
@@ -592,12 +593,204 @@ TEST_F(NetworkStation, AForcedLogOffStaysUntilEveryStationOfTheUserHasSeenIt)
     EXPECT_EQ(value(other, QStringLiteral("SELECT COUNT(*) FROM T_LOG_OFF")), QStringLiteral("0"));
 }
 
+// A station is closed only by the requests posted since it started: one that the requesting
+// program dated before its start, or one that a station running before saw first, leaves it
+// open (it is for the stations of its time), and the next request closes it, naming its own
+// requester.
+TEST_F(NetworkStation, ARequestOlderThanTheStationLeavesItOpen)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Database &)> post;  // the old request
+    };
+    const QList<Case> cases = {
+        {"dated by the requesting program a minute before the station started",
+         [](Database &other) {
+             exec(other, QStringLiteral("INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, DATE_LOG_OFF, TIME_LOG_OFF, "
+                                        "PGM) VALUES (7, 0, CAST(DATEADD(-1 MINUTE TO CURRENT_TIMESTAMP) AS DATE), "
+                                        "CAST(DATEADD(-1 MINUTE TO CURRENT_TIMESTAMP) AS TIME), 'F')"));
+         }},
+        {"left undated, and seen first by a station that ran before",
+         [this](Database &other) {
+             // Another station of the user, which has not seen it, keeps it on the server.
+             value(other, QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'TARVIK_POSTE', 'F:0') FROM RDB$DATABASE"));
+             exec(other, QStringLiteral("INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')"));
+             startStation(QStringLiteral("127.0.0.1"));
+             bool requested = false;
+             QObject::connect(DM, &TDM::DisconnectRequested, [&] { requested = true; });
+             exec(other, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END"));
+             ASSERT_TRUE(waitFor([&] { return requested; }, 30000));
+             stopStation();
+             // The next station starts at least a second later, by the server's clock.
+             ASSERT_TRUE(waitFor(
+                 [&] {
+                     other.commit();
+                     return value(other, QStringLiteral("SELECT IIF(CURRENT_TIMESTAMP >= DATEADD(1 SECOND TO (SELECT "
+                                                        "MAX(DATE_LOG_OFF + TIME_LOG_OFF) FROM T_LOG_OFF)), 1, 0) "
+                                                        "FROM RDB$DATABASE"))
+                            == QLatin1String("1");
+                 },
+                 10000));
+         }},
+    };
+    startStation(QStringLiteral("127.0.0.1"));
+    stopStation();
+    exec(remoteStation(), QStringLiteral("INSERT INTO T_USERS (ID_USER, ACCESS, NOM, PRENOM) VALUES (7, 0, 'CHEF', 'Karim')"));
+    exec(remoteStation(), QStringLiteral("INSERT INTO T_USERS (ID_USER, ACCESS, NOM, PRENOM) VALUES (8, 0, 'GERANT', 'Nadia')"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        remote.reset();
+        Database &other = remoteStation();
+        c.post(other);
+        if (HasFatalFailure())
+            return;
+        startStation(QStringLiteral("127.0.0.1"));
+        bool requested = false;
+        QObject::connect(DM, &TDM::DisconnectRequested, [&] { requested = true; });
+        InfosWatch watch;
+        exec(other, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END"));
+        exec(other, QStringLiteral("INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (8, 0, 'F')"));
+        exec(other, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END"));
+        ASSERT_TRUE(waitFor([&] { return requested; }, 30000));
+        main->Disconnect_Timer->stop();
+        EXPECT_EQ(watch.texts, QStringList{QStringLiteral("Vous serez déconnecté dans quelques secondes !\n"
+                                                          "Action déclenchée par : GERANT  Nadia")});
+        exec(other, QStringLiteral("DELETE FROM T_LOG_OFF"));
+        stopStation();
+    }
+}
+
+// A request goes once no station still has to see it: a connection of this very station
+// that the server still holds after the station lost it and connected again sees nothing
+// more, and a station of the user started after the request does not have to see it; a
+// station started before it, which has not seen it yet, keeps it.
+TEST_F(NetworkStation, ARequestGoesOnceNoLiveStationStillHasToSeeIt)
+{
+    struct Case {
+        const char *name;
+        std::function<QString()> mark;  // what the other connection says of itself
+        const char *kept;               // requests left once the station has seen it
+    };
+    // A start by the server's clock, `seconds` from now, as stations write it.
+    const auto serverTime = [this](int seconds) {
+        return value(remoteStation(), QStringLiteral("SELECT SUBSTRING(CAST(DATEADD(%1 SECOND TO CURRENT_TIMESTAMP) AS "
+                                                     "VARCHAR(24)) FROM 1 FOR 19) FROM RDB$DATABASE")
+                                          .arg(seconds));
+    };
+    const QList<Case> cases = {
+        {"a connection of this station that it lost",
+         [] {
+             return value(DM->db(), QStringLiteral("SELECT RDB$GET_CONTEXT('USER_SESSION', 'TARVIK_POSTE') FROM "
+                                                   "RDB$DATABASE"));
+         },
+         "0"},
+        {"a station of the user started after the request",
+         [&] { return QStringLiteral("F:0@") + serverTime(60) + QStringLiteral("@autre"); }, "0"},
+        {"a station of the user started before the request",
+         [&] { return QStringLiteral("F:0@") + serverTime(-60) + QStringLiteral("@autre"); }, "1"},
+    };
+    startStation(QStringLiteral("127.0.0.1"));
+    exec(remoteStation(), QStringLiteral("INSERT INTO T_USERS (ID_USER, ACCESS, NOM, PRENOM) VALUES (7, 0, 'CHEF', 'Karim')"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startStation(QStringLiteral("127.0.0.1"));
+        bool requested = false;
+        QObject::connect(DM, &TDM::DisconnectRequested, [&] { requested = true; });
+        remote.reset();
+        Database &other = remoteStation();
+        const QString mark = c.mark();
+        ASSERT_TRUE(mark.startsWith(QStringLiteral("F:0@"))) << mark.toStdString();
+        value(other, QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'TARVIK_POSTE', '%1') FROM RDB$DATABASE").arg(mark));
+        exec(other, QStringLiteral("INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')"));
+        exec(other, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END"));
+        ASSERT_TRUE(waitFor([&] { return requested; }, 30000));
+        main->Disconnect_Timer->stop();
+        EXPECT_EQ(value(other, QStringLiteral("SELECT COUNT(*) FROM T_LOG_OFF")), QString::fromLatin1(c.kept));
+        exec(other, QStringLiteral("DELETE FROM T_LOG_OFF"));
+        stopStation();
+    }
+}
+
+// A station left idle while its server restarted listens again as soon as the server
+// answers: a request posted as the server returns closes it within 30 seconds, its warning
+// (about 15 seconds) and the 3 seconds after it included. Its attempt to connect just
+// before the server is back is turned away, the worst moment for it.
+TEST_F(NetworkStation, ARequestPostedAsTheServerReturnsClosesAnIdleStationWithin30Seconds)
+{
+    const int blinkOn = TDM::BlinkOnMs, blinkOff = TDM::BlinkOffMs;
+    const auto blinks = qScopeGuard([&] {
+        TDM::BlinkOnMs = blinkOn;
+        TDM::BlinkOffMs = blinkOff;
+    });
+    TDM::BlinkOnMs = 800;
+    TDM::BlinkOffMs = 900;
+    startStation(QStringLiteral("127.0.0.1"));
+    stopStation();
+    exec(remoteStation(), QStringLiteral("INSERT INTO T_USERS (ID_USER, ACCESS, NOM, PRENOM) VALUES (7, 0, 'CHEF', 'Karim')"));
+    remote.reset();
+    startStation(QStringLiteral("127.0.0.1"));
+    server->stop();
+    ASSERT_TRUE(waitFor([] { return !DM->Listening(); }, 30000));
+    {
+        QTcpServer port;
+        ASSERT_TRUE(port.listen(QHostAddress::LocalHost, quint16(server->port())));
+        ASSERT_TRUE(waitFor([&] { return port.hasPendingConnections(); }, 30000));
+        delete port.nextPendingConnection();
+    }
+    ASSERT_TRUE(server->start()) << server->whyNot().toStdString();
+    Database &other = remoteStation();
+    exec(other, QStringLiteral("INSERT INTO T_LOG_OFF (ID_USER, ID_USER_LOGGED_OFF, PGM) VALUES (7, 0, 'F')"));
+    exec(other, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END"));
+    EXPECT_TRUE(waitFor([&] { return !main->isVisible(); }, 30000));
+}
+
+// A station started while its server did not answer is, once it has connected, a station
+// like any other at its close: it stamps its log-off and offers the backup.
+TEST_F(NetworkStation, AStationStartedDuringAnOutageAsksTheBackupQuestionOnceConnected)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    stopStation();
+    {
+        ASSERT_TRUE(server->suspend());
+        LastResort resume(std::chrono::seconds(90), [&] { server->resume(); });
+        Modal::answer(anyBox());
+        launchStation(server->address(QStringLiteral("127.0.0.1")), workDir);
+        ASSERT_TRUE(main);
+        EXPECT_FALSE(DM->IsConnected);
+        server->resume();
+    }
+    ASSERT_TRUE(waitFor([] { return DM->Listening(); }, 60000));
+    Database &other = remoteStation();
+    exec(other, QStringLiteral("INSERT INTO T_LOGGING (ID_USER, DATE_LOG_ON, TIME_LOG_ON, PGM) VALUES (0, CURRENT_DATE, "
+                               "CURRENT_TIME, 'F')"));
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Non")));
+    main->close();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Voulez-vous faire une sauvegarde ?")});
+    other.commit();
+    EXPECT_EQ(value(other, QStringLiteral("SELECT COUNT(*) FROM T_LOGGING WHERE DATE_LOG_OFF IS NOT NULL")),
+              QStringLiteral("1"));
+}
+
+// "localhost" names the server PC itself: its station makes the database through the server
+// and offers the backup at its close.
+TEST_F(NetworkStation, LocalhostOnTheServerMachineMakesTheDatabaseAndOffersTheBackup)
+{
+    startStation(QStringLiteral("localhost"));
+    EXPECT_TRUE(ServerOnThisMachine);
+    EXPECT_TRUE(QFile::exists(dbFile()));
+    EXPECT_EQ(value(DM->db(), QStringLiteral("SELECT COUNT(*) FROM T_WIL")), QStringLiteral("48"));
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("&Non")));
+    main->close();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Voulez-vous faire une sauvegarde ?")});
+    EXPECT_EQ(IniFile(folder->file("Tarvik.INI")).readString("PARAM", "IP_ADR"), server->address(QStringLiteral("localhost")));
+}
+
 // A station that cannot reach its database says in French what to check, with the server's
 // own text under it for the administrator: at its start, and again at its next action.
 TEST_F(NetworkStation, AStationThatCannotReachItsDatabaseSaysWhatToCheckInFrench)
 {
-    if (!ResolvesLocalhost())
-        GTEST_SKIP() << NoLocalhost;
     // The database, made once by the server machine's station.
     startStation(QStringLiteral("127.0.0.1"));
     stopStation();
@@ -645,12 +838,12 @@ TEST_F(NetworkStation, AStationThatCannotReachItsDatabaseSaysWhatToCheckInFrench
                         "programme.\nVérifiez que l'utilisateur SYSDBA du serveur a bien le mot de passe attendu par "
                         "le programme (voir l'installation du PC serveur)."),
          QStringLiteral("Your user name and password are not defined")},
-        {"no database on the server", server->address(QStringLiteral("localhost")), emptyDir, nothing, nothing,
+        {"no database on the server", server->address(RemotePc), emptyDir, nothing, nothing,
          QStringLiteral("La base de données %1 n'existe pas sur le serveur %2.\n"
                         "Vérifiez le dossier de la base (DB_WORKDIR de la section [PARAM] du fichier INI du "
                         "programme). Lors d'une première installation, démarrez d'abord le programme sur le PC "
                         "serveur : il y crée la base de données.")
-             .arg(emptyDir + DbFileName(), server->address(QStringLiteral("localhost"))),
+             .arg(emptyDir + DbFileName(), server->address(RemotePc)),
          QStringLiteral("No such file or directory")},
     };
     for (const Case &c : cases) {
@@ -1410,6 +1603,7 @@ struct Saves {
 std::unique_ptr<TfrmMain> startSecondStation(const QString &home)
 {
     qputenv("TARVIK_HOME", QFile::encodeName(home));
+    PlayRemoteStationsThrough();
     ResetGlobals();
     Schema::CreationPauseMs = 0;
     Modal::clearAnswers();
@@ -1543,7 +1737,7 @@ TEST(NetworkSecondStation, SavesDocuments)
 {
     const QString home = qEnvironmentVariable(SecondStationVariable);
     if (home.isEmpty())
-        GTEST_SKIP() << "runs only as the second program of NetworkStation.TwoProgramsSaveAtOnceWithDistinctNumbers";
+        return;  // a part of NetworkStation.TwoProgramsSaveAtOnceWithDistinctNumbers, run only by it
     const std::unique_ptr<TfrmMain> main = startSecondStation(home);
     ASSERT_TRUE(main && DM && DM->IsConnected);
     printf("READY\n");
@@ -1563,8 +1757,6 @@ TEST(NetworkSecondStation, SavesDocuments)
 
 TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
 {
-    if (!ResolvesLocalhost())
-        GTEST_SKIP() << NoLocalhost;
     startStation(QStringLiteral("127.0.0.1"));
     addCustomer(DM->db());
     addSupplier(DM->db());
@@ -1588,7 +1780,7 @@ TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
     {
         IniFile ini(second.file("Tarvik.INI"));
         ini.writeString("PARAM", "DB_WORKDIR", workDir);
-        ini.writeString("PARAM", "IP_ADR", server->address(QStringLiteral("localhost")));
+        ini.writeString("PARAM", "IP_ADR", server->address(RemotePc));
         ini.writeString("PARAM", "USERID", QStringLiteral("CAISSE2"));
     }
     QProcess child;
@@ -1670,7 +1862,7 @@ TEST(NetworkSecondStation, LeavesAtAForcedLogOff)
 {
     const QString home = qEnvironmentVariable(LogOffStationVariable);
     if (home.isEmpty())
-        GTEST_SKIP() << "runs only as the second program of NetworkStation.AForcedLogOffClosesEveryStationOfTheUser";
+        return;  // a part of NetworkStation.AForcedLogOffClosesEveryStationOfTheUser, run only by it
     TDM::BlinkOnMs = TDM::BlinkOffMs = LogOffBlinkMs;
     Modal::setScripted(true);
     Modal::clearHistory();
@@ -1692,8 +1884,6 @@ TEST(NetworkSecondStation, LeavesAtAForcedLogOff)
 
 TEST_F(NetworkStation, AForcedLogOffClosesEveryStationOfTheUser)
 {
-    if (!ResolvesLocalhost())
-        GTEST_SKIP() << NoLocalhost;
     startStation(QStringLiteral("127.0.0.1"));
     const int blinkOn = TDM::BlinkOnMs, blinkOff = TDM::BlinkOffMs;
     const auto blinks = qScopeGuard([&] {
@@ -1708,7 +1898,7 @@ TEST_F(NetworkStation, AForcedLogOffClosesEveryStationOfTheUser)
     {
         IniFile ini(second.file("Tarvik.INI"));
         ini.writeString("PARAM", "DB_WORKDIR", workDir);
-        ini.writeString("PARAM", "IP_ADR", server->address(QStringLiteral("localhost")));
+        ini.writeString("PARAM", "IP_ADR", server->address(RemotePc));
     }
     QProcess child;
     QByteArray out;

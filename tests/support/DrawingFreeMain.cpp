@@ -4,6 +4,7 @@
 #include "kernel/Clock.h"
 #include "kernel/Format.h"
 #include "support/NoUnitLeftOpen.h"
+#include "support/SkippedTests.h"
 #include "support/SharedDatabase.h"
 #include "support/TestDay.h"
 
@@ -34,5 +35,5 @@ int main(int argc, char **argv)
     auto *held = new test::NoUnitLeftOpen("the shared connection", HoldsAUnit, [] { test::sharedDatabase().rollback(); });
     ::testing::UnitTest::GetInstance()->listeners().Append(held);  // owned by the listeners
     const int result = RUN_ALL_TESTS();
-    return result != 0 ? result : held->failures != 0 ? 1 : 0;
+    return test::WithSkipsTold(result != 0 ? result : held->failures != 0 ? 1 : 0);
 }

@@ -7,6 +7,7 @@
 #include "kernel/Format.h"
 #include "ui/Modal.h"
 #include "support/NoUnitLeftOpen.h"
+#include "support/SkippedTests.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -71,5 +72,5 @@ int main(int argc, char **argv)
     auto *held = new test::NoUnitLeftOpen("the program's connection", HoldsAUnit, [] { DM->Rollback(); });
     ::testing::UnitTest::GetInstance()->listeners().Append(held);  // owned by the listeners
     const int result = RUN_ALL_TESTS();
-    return result != 0 ? result : held->failures != 0 ? 1 : 0;
+    return test::WithSkipsTold(result != 0 ? result : held->failures != 0 ? 1 : 0);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A private Firebird 3 server for the network tests, on 127.0.0.1:PORT, with everything it
+# A private Firebird 3 server for the network tests, on PORT of this machine's addresses
+# (the tests reach it through 127.0.0.1, and through 127.0.0.2 as another PC would), with everything it
 # writes (configuration, security database, locks, temporary files, pid) in DIR. Nothing
 # under /etc is touched and no system service is involved; any user can run it.
 #
@@ -43,7 +44,6 @@ start() {
   cp -f /etc/firebird/3.0/plugins.conf "$DIR/plugins.conf"
   cat > "$DIR/firebird.conf" <<CONF
 RemoteServicePort = $PORT
-RemoteBindAddress = 127.0.0.1
 ServerMode = Super
 SecurityDatabase = $DIR/security3.fdb
 TempDirectories = $DIR/tmp
