@@ -1,5 +1,6 @@
 #include "forms/BaseForm.h"
 
+#include "forms/DateTyping.h"
 #include "forms/TextGuard.h"
 #include "ui/Command.h"
 #include "ui/DataModule.h"
@@ -122,6 +123,9 @@ protected:
             return false;
         auto *ke = static_cast<QKeyEvent *>(e);
         if (isModifierKey(ke->key()))
+            return false;
+        // The first Esc in a half-typed date puts the box's date back; the next is the window's.
+        if (ke->key() == Qt::Key_Escape && TypingADate(w))
             return false;
         const QKeySequence seq = sequenceOf(ke);
         const FoundItem item = findPopupItem(w, seq);

@@ -6,16 +6,19 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QTimer>
 #include <QValidator>
 
 namespace {
 
 const char *const DateBoxProperty = "typesDates";
+const char *const TypingProperty = "typingADate";
 constexpr int PartLength[] = {2, 2, 4};
 constexpr int PartStart[] = {0, 3, 6};
 
@@ -118,18 +121,36 @@ public:
             m_edit->installEventFilter(this);
         if (m_keys != box)
             box->installEventFilter(this);
+        if (m_calendar) {
+            m_pause = new QTimer(this);
+            m_pause->setSingleShot(true);
+            connect(m_pause, &QTimer::timeout, this, [this] {
+                if (m_typing)
+                    finish(false);
+            });
+            m_typedLabel = new QLabel(m_calendar);
+            m_typedLabel->setObjectName(QStringLiteral("typedDate"));
+            m_typedLabel->setAlignment(Qt::AlignCenter);
+            m_typedLabel->setStyleSheet(QStringLiteral("QLabel { background: white; color: black; border: 1px solid gray; }"));
+            m_typedLabel->hide();
+        }
     }
 
     bool eventFilter(QObject *o, QEvent *e) override
     {
         // A text put in the box meanwhile (a record shown, a date picked) ends the typing.
-        if (m_typing && m_edit && m_edit->text() != m_shown) {
-            m_typing = false;
-            checkAgain();
-        }
+        if (m_typing && m_edit && m_edit->text() != m_shown)
+            endTyping();
         switch (e->type()) {
         case QEvent::KeyPress:
             return o == m_keys && key(static_cast<QKeyEvent *>(e));
+        case QEvent::ShortcutOverride:
+            // Esc in a date being typed is the typing's, before any shortcut of the window.
+            if (o == m_keys && m_typing && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
+                e->accept();
+                return true;
+            }
+            break;
         case QEvent::FocusOut:
         case QEvent::MouseButtonPress:
         case QEvent::Wheel:
@@ -194,8 +215,7 @@ private:
         if (m_typing && k->key() == Qt::Key_Backspace) {
             m_typed.chop(1);
             if (m_typed.isEmpty()) {
-                m_typing = false;
-                checkAgain();
+                endTyping();
                 putBack();
             } else {
                 show();
@@ -203,8 +223,7 @@ private:
             return true;
         }
         if (m_typing && k->key() == Qt::Key_Escape) {
-            m_typing = false;
-            checkAgain();
+            endTyping();
             putBack();
             return true;
         }
@@ -218,6 +237,8 @@ private:
     void type(QChar c)
     {
         if (!m_typing) {
+            // Marked before the typing starts: the mark is an event the box's filter sees.
+            m_keys->setProperty(TypingProperty, true);
             m_typing = true;
             m_typed.clear();
             m_before = boxText();
@@ -235,8 +256,10 @@ private:
     void show()
     {
         const TypedDate typed = TypedDate::Read(m_typed, m_clicked);
-        if (!m_edit)
+        if (m_calendar) {
+            showOverMonth(typed.Shown(m_before));
             return;
+        }
         m_shown = typed.Shown(m_before);
         // A picker's text box takes only whole dates, and puts its own date back at any
         // change it is told of: it is left unchecked, and untold, while the date is typed.
@@ -249,11 +272,33 @@ private:
         m_edit->setCursorPosition(PartStart[typed.at] + int(typed.parts[typed.at].size()));
     }
 
+    // Over the foot of the month, where the clerk looks, until the typing ends.
+    void showOverMonth(const QString &text)
+    {
+        const QRect month = m_keys->geometry();
+        const int height = m_typedLabel->sizeHint().height() + 4;
+        m_typedLabel->setText(text);
+        m_typedLabel->setGeometry(month.left(), month.bottom() + 1 - height, month.width(), height);
+        m_typedLabel->raise();
+        m_typedLabel->show();
+        m_pause->start(m_calendar->dateEditAcceptDelay());
+    }
+
+    void endTyping()
+    {
+        m_typing = false;
+        m_keys->setProperty(TypingProperty, false);
+        checkAgain();
+        if (m_calendar) {
+            m_pause->stop();
+            m_typedLabel->hide();
+        }
+    }
+
     // The date typed given to the box, or refused; whether it was taken.
     bool finish(bool tell)
     {
-        m_typing = false;
-        checkAgain();
+        endTyping();
         const TypedDate typed = TypedDate::Read(m_typed, m_clicked);
         const QDate date = typed.Date(m_before);
         if (date.isValid() && inRange(date)) {
@@ -273,7 +318,7 @@ private:
             return date >= m_picker->minimumDate() && date <= m_picker->maximumDate();
         if (m_calendar)
             return date >= m_calendar->minimumDate() && date <= m_calendar->maximumDate();
-        return true;
+        return date >= FirstDate() && date <= LastDate();
     }
 
     void take(const QDate &date)
@@ -324,6 +369,8 @@ private:
     QWidget *m_keys = nullptr;
     QDateEdit *m_picker = nullptr;
     QCalendarWidget *m_calendar = nullptr;
+    QTimer *m_pause = nullptr;
+    QLabel *m_typedLabel = nullptr;
     DateRefusal m_refuse;
     bool m_typing = false;
     QString m_typed, m_before, m_shown;
@@ -344,6 +391,7 @@ void TypeDates(QDateEdit *picker)
 {
     // The date changes when the typing is done, not at each digit.
     picker->setKeyboardTracking(false);
+    picker->setDateRange(std::max(picker->minimumDate(), FirstDate()), std::min(picker->maximumDate(), LastDate()));
     new DateTypist(picker, picker->findChild<QLineEdit *>(), {});
     if (QCalendarWidget *calendar = picker->calendarWidget())
         TypeDates(calendar);
@@ -353,10 +401,26 @@ void TypeDates(QCalendarWidget *calendar)
 {
     // Its own typing guessed at what it was not given, and could pick no date at all.
     calendar->setDateEditEnabled(false);
+    calendar->setDateRange(std::max(calendar->minimumDate(), FirstDate()), std::min(calendar->maximumDate(), LastDate()));
     new DateTypist(calendar, nullptr, {});
 }
 
 bool TypesDates(const QObject *box)
 {
     return box && box->property(DateBoxProperty).toBool();
+}
+
+bool TypingADate(const QObject *box)
+{
+    return box && box->property(TypingProperty).toBool();
+}
+
+QDate FirstDate()
+{
+    return {1900, 1, 1};
+}
+
+QDate LastDate()
+{
+    return {2099, 12, 31};
 }

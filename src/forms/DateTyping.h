@@ -3,7 +3,14 @@
 // wherever the click put the cursor and whatever the box held; digits typed into the day,
 // the month or the year alone change that part once the box is left. A date that cannot
 // be (31/02/2026) is refused as a whole: the box keeps the date it had and its window
-// tells its own message, and nothing else in the window changes.
+// tells its own message, and nothing else in the window changes. So is a date before 1900
+// or after 2099, which no day of the station's can be.
+//
+// A calendar shows the date being typed over its month; a pause in the typing ends it, so
+// that what comes after the pause is a date of its own: the date typed is taken when it can
+// be one, completed from the calendar's as a box completes it, and dropped whole with a beep
+// when it cannot. Esc puts back the date held before the typing; only the next Esc is the
+// window's.
 //
 //   TypeDates(edDateDep, [this](const QString &) { RefuseSave(Expenses::DateRefusedMessage(), edDateDep); });
 //   TypeDates(picker);    // a picker keeps its date with a beep: its windows say nothing of dates
@@ -29,6 +36,14 @@ void TypeDates(QCalendarWidget *calendar);
 // Whether `box` is a text box of a date: it takes digits only, and its length is its
 // date's, never a text's.
 bool TypesDates(const QObject *box);
+
+// Whether a date is being typed in `box` (the control that has the keys), not yet given to
+// it: its Esc is then the typing's, not the window's.
+bool TypingADate(const QObject *box);
+
+// The dates the program takes, typed or picked.
+QDate FirstDate();
+QDate LastDate();
 
 // A date as it is being typed: the digits typed (a '/', '.' or '-' closes a part) read from
 // the part where the typing began as long as they fit in it, and from the day as soon as

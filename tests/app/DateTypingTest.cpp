@@ -1,10 +1,12 @@
 // Every date box and date picker of the program, reached as a clerk reaches it, typed over
 // as a clerk types a date: a whole date lands whole wherever the click put the cursor, and
-// a date that cannot be is refused with the window's own message, the box keeping its date
-// and the window's other boxes theirs.
+// a date that cannot be, or whose year is before 1900 or after 2099, is refused with the
+// window's own message, the box keeping its date and the window's other boxes theirs. Esc
+// in a half-typed date puts the box's date back and leaves the window as it was.
 #include "masterdata/FuelStationData.h"
 
 #include "documents/frmFilterFact.h"
+#include "forms/BaseForm.h"
 #include "forms/frmCalendar.h"
 #include "ui/Beep.h"
 #include "kernel/Format.h"
@@ -77,7 +79,7 @@ const char *const InvoiceDate = "La date facture est invalide !";
 const char *const PeriodStart = "La date de debut période est incorrecte !";
 const char *const PeriodEnd = "La date de fin période est incorrecte !";
 const char *const MovementDate = "La date du mouvement est incorrecte !";
-const char *const PaymentDate = "'31/02/2026' n'est pas une date correcte";
+const char *const PaymentDate = "'%1' n'est pas une date correcte";
 
 const Reach NewDocument{"btnNew", true, {}};
 const Reach NewCard{"btnAdd", false, {}};
@@ -192,6 +194,44 @@ QStringList otherBoxes(QWidget *window, QWidget *box)
 
 const QDate Held(2026, 7, 14);
 
+// A case's box, reached as the clerk reaches it: a picker or a text box.
+struct Reached {
+    QWidget *box = nullptr;
+    QDateEdit *picker = nullptr;
+    QLineEdit *edit = nullptr;
+
+    void hold(const QDate &date) const
+    {
+        if (picker)
+            picker->setDate(date);
+        else
+            edit->setText(DateToStr(date));
+    }
+    QWidget *focus() const { return picker ? static_cast<QWidget *>(picker) : edit; }
+};
+
+// The case's window opened and shown, and its box reached.
+Reached reach(const DateBoxCase &c, std::unique_ptr<QWidget> &w)
+{
+    w.reset(c.open());
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    if (!QTest::qWaitForWindowActive(w.get()))
+        return {};
+    if (c.reach.partnerPicker)
+        Modal::answer(closeBox());
+    if (c.reach.button)
+        w->findChild<QPushButton *>(c.reach.button)->click();
+    if (c.reach.then)
+        c.reach.then(*w);
+    QApplication::processEvents();
+    Reached r;
+    r.box = w->findChild<QWidget *>(c.box);
+    r.picker = qobject_cast<QDateEdit *>(r.box);
+    r.edit = r.picker ? r.picker->findChild<QLineEdit *>() : qobject_cast<QLineEdit *>(r.box);
+    return r;
+}
+
 } // namespace
 
 TEST_F(EveryDateBox, TakesAWholeDateWhereverTheClickPutTheCursorAndRefusesADateThatCannotBe)
@@ -199,34 +239,25 @@ TEST_F(EveryDateBox, TakesAWholeDateWhereverTheClickPutTheCursorAndRefusesADateT
     struct Typed {
         const char *keys;
         bool refused;
+        const char *date;  // the date typed, as the refusal tells it
     };
-    const Typed typings[] = {{"13/12/2026", false}, {"13122026", false}, {"31/02/2026", true}};
+    const Typed typings[] = {{"13/12/2026", false, ""},          {"13122026", false, ""},
+                             {"31/02/2026", true, "31/02/2026"}, {"13/12/2613", true, "13/12/2613"},
+                             {"31121899", true, "31/12/1899"}};
     const QDate typedDate(2026, 12, 13);
     for (const DateBoxCase &c : cases()) {
         SCOPED_TRACE(std::string(c.window) + " " + c.box);
-        std::unique_ptr<QWidget> w(c.open());
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        if (c.reach.partnerPicker)
-            Modal::answer(closeBox());
-        if (c.reach.button)
-            w->findChild<QPushButton *>(c.reach.button)->click();
-        if (c.reach.then)
-            c.reach.then(*w);
-        QApplication::processEvents();
-        auto *box = w->findChild<QWidget *>(c.box);
-        ASSERT_NE(box, nullptr);
-        auto *picker = qobject_cast<QDateEdit *>(box);
-        QLineEdit *edit = picker ? picker->findChild<QLineEdit *>() : qobject_cast<QLineEdit *>(box);
+        std::unique_ptr<QWidget> w;
+        const Reached r = reach(c, w);
+        ASSERT_NE(r.box, nullptr);
+        QWidget *box = r.box;
+        QDateEdit *picker = r.picker;
+        QLineEdit *edit = r.edit;
         ASSERT_TRUE(box->isEnabled() && box->isVisible() && (picker ? !picker->isReadOnly() : !edit->isReadOnly()));
         for (Click where : {Click::Start, Click::MonthMiddle, Click::End, Click::WholeSelected}) {
             for (const Typed &t : typings) {
                 SCOPED_TRACE(std::string(nameOf(where)) + ", " + t.keys);
-                if (picker)
-                    picker->setDate(Held);
-                else
-                    edit->setText(DateToStr(Held));
+                r.hold(Held);
                 click(box, edit, where);
                 const QStringList others = otherBoxes(w.get(), box);
                 const int beeps = BeepCount();
@@ -243,12 +274,45 @@ TEST_F(EveryDateBox, TakesAWholeDateWhereverTheClickPutTheCursorAndRefusesADateT
                 }
                 EXPECT_EQ(shown, Held) << edit->text().toStdString();
                 EXPECT_EQ(edit->text(), DateToStr(Held));
-                EXPECT_EQ(shownMessages(), c.refusal ? QStringList{QString::fromUtf8(c.refusal)} : QStringList());
+                QString refusal = QString::fromUtf8(c.refusal ? c.refusal : "");
+                if (refusal.contains(u'%'))
+                    refusal = refusal.arg(QString::fromLatin1(t.date));
+                EXPECT_EQ(shownMessages(), c.refusal ? QStringList{refusal} : QStringList());
                 EXPECT_GT(BeepCount(), beeps);
                 EXPECT_EQ(otherBoxes(w.get(), box), others);
-                EXPECT_EQ(w->focusWidget(), picker ? static_cast<QWidget *>(picker) : edit);
+                EXPECT_EQ(w->focusWidget(), r.focus());
             }
         }
+        w->close();
+    }
+}
+
+// Esc in a half-typed date is the typing's: the box has its date back, and the window is
+// still open, in the state it was in, every other box as it was.
+TEST_F(EveryDateBox, EscInAHalfTypedDatePutsTheBoxBackAndLeavesTheWindowAsItWas)
+{
+    for (const DateBoxCase &c : cases()) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.box);
+        std::unique_ptr<QWidget> w;
+        const Reached r = reach(c, w);
+        ASSERT_NE(r.box, nullptr);
+        r.hold(Held);
+        click(r.box, r.edit, Click::Start);
+        const QStringList others = otherBoxes(w.get(), r.box);
+        const FormBehaviour *behaviour = FormBehaviour::of(w.get());
+        const QString mode = behaviour ? behaviour->editMode() : QString();
+        Modal::clearHistory();
+        QTest::keyClicks(r.box, QStringLiteral("1/"));
+        EXPECT_NE(r.edit->text(), DateToStr(Held));
+        QTest::keyClick(r.box, Qt::Key_Escape);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(r.edit->text(), DateToStr(Held));
+        EXPECT_EQ(otherBoxes(w.get(), r.box), others);
+        if (behaviour) {
+            EXPECT_EQ(behaviour->editMode(), mode);
+        }
+        EXPECT_EQ(w->focusWidget(), r.focus());
+        EXPECT_EQ(shownMessages(), QStringList());
         w->close();
     }
 }

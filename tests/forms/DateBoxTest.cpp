@@ -1,11 +1,17 @@
 // The date boxes of every window: a date is typed as well as picked, and their calendars
-// speak French.
+// speak French and take a date typed as the boxes do.
 #include "forms/Widgets.h"
+
+#include "forms/DateTyping.h"
+#include "forms/frmCalendar.h"
+#include "ui/Beep.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -74,4 +80,133 @@ TEST(DateBox, TheCalendarIsInFrench)
     EXPECT_EQ(calendar->locale().standaloneMonthName(12), QStringLiteral("décembre"));
     EXPECT_EQ(calendar->locale().dayName(Qt::Monday, QLocale::ShortFormat), QStringLiteral("lun."));
     EXPECT_EQ(box->locale().language(), QLocale::French);
+}
+
+namespace {
+
+// What comes between the two typings of a case.
+enum class Between { Nothing, Pause, Esc };
+
+struct CalendarTyping {
+    const char *first;
+    Between between;
+    const char *then;
+    QDate shown;  // the calendar's date once the typing is over
+    bool beep;
+};
+
+const QDate HeldDay(2026, 7, 14);
+
+// The calendar window, or a date box's drop-down calendar, open on HeldDay.
+struct OpenCalendar {
+    virtual ~OpenCalendar() = default;
+    virtual QCalendarWidget *calendar() = 0;
+    virtual bool open() = 0;
+    // The date the owner takes from the calendar on Enter, and the one it has after Esc.
+    virtual QDate taken() = 0;
+    virtual QDate afterEsc() = 0;
+};
+
+struct CalendarWindow : OpenCalendar {
+    TfrmCalendar window;
+    CalendarWindow()
+    {
+        window.SetDate(HeldDay);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    QCalendarWidget *calendar() override { return window.myCalend; }
+    bool open() override { return window.isVisible(); }
+    QDate taken() override { return window.result() == QDialog::Accepted ? window.Date() : QDate(); }
+    QDate afterEsc() override { return {}; }
+};
+
+struct DropDown : OpenCalendar {
+    QWidget window;
+    QDateEdit *box;
+    DropDown() : box(NewDateBox(&window, QStringLiteral("edDate")))
+    {
+        box->setDate(HeldDay);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        box->resize(140, 24);
+        box->setFocus();
+        // The arrow at the box's right end drops the calendar down.
+        const QPoint arrow(box->width() - 6, box->height() / 2);
+        QTest::mouseMove(box, arrow);
+        QTest::mouseClick(box, Qt::LeftButton, {}, arrow);
+    }
+    QCalendarWidget *calendar() override { return box->calendarWidget(); }
+    bool open() override { return box->calendarWidget()->isVisible(); }
+    QDate taken() override { return box->date(); }
+    QDate afterEsc() override { return HeldDay; }
+};
+
+} // namespace
+
+// Typed into a calendar, half a date followed by more typing, by Esc or by a pause, and
+// letters or a year no day of the station's has: the calendar shows the whole date typed
+// or the one it held, never a date made of two typings; Enter gives its owner that date.
+TEST(DateBox, TheCalendarsTakeADateTypedAsTheBoxesDoAndNeverJoinTwoTypings)
+{
+    const CalendarTyping typings[] = {
+        {"1/1/26", Between::Pause, "13122026", QDate(2026, 12, 13), false},
+        {"1/1/26", Between::Pause, "", QDate(2026, 1, 1), false},
+        {"5/3", Between::Pause, "", QDate(2026, 3, 5), false},
+        {"15", Between::Pause, "", QDate(2026, 7, 15), false},
+        {"31/02", Between::Pause, "", HeldDay, true},
+        {"1/1/26", Between::Esc, "", HeldDay, false},
+        {"ab", Between::Nothing, "13122026", QDate(2026, 12, 13), false},
+        {"13122613", Between::Nothing, "", HeldDay, true},
+        {"31121899", Between::Nothing, "", HeldDay, true},
+        // Typed on without a pause, the two make a year of 2613, which is refused whole.
+        {"1/1/26", Between::Nothing, "13122026", HeldDay, true},
+    };
+    for (const char *kind : {"calendar window", "drop-down calendar"}) {
+        for (const CalendarTyping &t : typings) {
+            SCOPED_TRACE(std::string(kind) + ": " + t.first + " then " + t.then);
+            std::unique_ptr<OpenCalendar> c;
+            if (QLatin1String(kind) == QLatin1String("calendar window"))
+                c = std::make_unique<CalendarWindow>();
+            else
+                c = std::make_unique<DropDown>();
+            QCalendarWidget *calendar = c->calendar();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return c->open(); }));
+            // A short pause keeps the test quick; keys sent one after the other never see it.
+            calendar->setDateEditAcceptDelay(50);
+            auto *month = calendar->findChild<QTableView *>();
+            month->setFocus();
+            const int beeps = BeepCount();
+            QTest::keyClicks(month, QString::fromLatin1(t.first));
+            if (QLatin1String(t.first) == QLatin1String("1/1/26") && t.between != Between::Nothing) {
+                // What is typed shows over the month, the calendar's date untouched yet.
+                auto *typed = calendar->findChild<QLabel *>(QStringLiteral("typedDate"));
+                ASSERT_NE(typed, nullptr);
+                EXPECT_TRUE(typed->isVisible());
+                EXPECT_EQ(typed->text(), QStringLiteral("01/01/26__"));
+                EXPECT_EQ(calendar->selectedDate(), HeldDay);
+            }
+            if (t.between == Between::Pause) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !TypingADate(month); }, 10000));
+            }
+            if (t.between == Between::Esc) {
+                QTest::keyClick(month, Qt::Key_Escape);
+                EXPECT_TRUE(c->open()) << "the first Esc is the typing's";
+            }
+            QTest::keyClicks(month, QString::fromLatin1(t.then));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !TypingADate(month); }, 10000));
+            EXPECT_EQ(calendar->selectedDate(), t.shown);
+            EXPECT_EQ(calendar->monthShown(), t.shown.month());
+            EXPECT_EQ(BeepCount() > beeps, t.beep);
+            if (t.between == Between::Esc) {
+                QTest::keyClick(month, Qt::Key_Escape);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !c->open(); }));
+                EXPECT_EQ(c->taken(), c->afterEsc());
+                continue;
+            }
+            QTest::keyClick(month, Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !c->open(); }));
+            EXPECT_EQ(c->taken(), t.shown);
+        }
+    }
 }
