@@ -5,6 +5,7 @@
 #include "kernel/CodePage.h"
 #include "ui/Command.h"
 #include "ui/DataModule.h"
+#include "ui/LastSave.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "ui/Messages.h"
@@ -316,9 +317,11 @@ bool TRecordWindow::btnPostClick()
     }
     if (!stored) {
         // The user was told; unless the card says otherwise it keeps its state and what
-        // was typed. A row another station changed or deleted meanwhile, or a save whose
-        // commit may have been stored or not, is shown as stored (a new row when it is).
-        if (d.browseAfterFailedSave || DM->LastSaveShowsStored()) {
+        // was typed, and always when another station was changing the same row: the save
+        // goes through once it is done. A row another station changed or deleted meanwhile,
+        // or a save whose commit may have been stored or not, is shown as stored (a new row
+        // when it is).
+        if ((d.browseAfterFailedSave && !LastSaveMetRowInUse(*DM)) || DM->LastSaveShowsStored()) {
             if (DM->LastSaveShowsStored())
                 CurrentId = id;
             AfterSave();

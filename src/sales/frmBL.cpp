@@ -203,17 +203,7 @@ void TfrmBL::ShowCurrentDeliveryNote()
         lClient->clear();
     } else {
         NoteId = qEnt.field(QStringLiteral("ID_FACT")).asInteger();
-        edNoFact->setText(qEnt.field(QStringLiteral("NOFACT")).asString());
-        edDFact->setText(DateToStr(qEnt.field(QStringLiteral("DFACT")).asDate()));
-        const qint64 client = qEnt.field(QStringLiteral("ID_CLIENT")).asInteger();
-        edCdClient->setText(QString::number(client));
-        edNB->setText(qEnt.field(QStringLiteral("NB")).asString());
-        Query c(DM->db(), QStringLiteral("SELECT NOM, ADR FROM FCL WHERE ID_CLIENT=:ID_CLIENT;"));
-        c.setParam(QStringLiteral("ID_CLIENT"), client);
-        const DataSet row = c.open();
-        lClient->setText(row.isEmpty() ? QString()
-                                       : row.field(QStringLiteral("NOM")).asString() + QStringLiteral(" - ")
-                                             + row.field(QStringLiteral("ADR")).asString());
+        ShowHeader();
         ReadLines(shownLine);
         LineCount = qDet->dataSet().recordCount();
     }
@@ -223,6 +213,22 @@ void TfrmBL::ShowCurrentDeliveryNote()
     stBar->setPanel(3, QString::number(LineCount) + QStringLiteral(" Articles"));
     EditMode = QStringLiteral("B");
     UpdateDeliveryNoteCommands();
+}
+
+void TfrmBL::ShowHeader()
+{
+    m_headerAsRead = HeaderAsRead(Kind, qEnt);
+    edNoFact->setText(qEnt.field(QStringLiteral("NOFACT")).asString());
+    edDFact->setText(DateToStr(qEnt.field(QStringLiteral("DFACT")).asDate()));
+    const qint64 client = qEnt.field(QStringLiteral("ID_CLIENT")).asInteger();
+    edCdClient->setText(QString::number(client));
+    edNB->setText(qEnt.field(QStringLiteral("NB")).asString());
+    Query c(DM->db(), QStringLiteral("SELECT NOM, ADR FROM FCL WHERE ID_CLIENT=:ID_CLIENT;"));
+    c.setParam(QStringLiteral("ID_CLIENT"), client);
+    const DataSet row = c.open();
+    lClient->setText(row.isEmpty() ? QString()
+                                   : row.field(QStringLiteral("NOM")).asString() + QStringLiteral(" - ")
+                                         + row.field(QStringLiteral("ADR")).asString());
 }
 
 void TfrmBL::ComputeDeliveryNoteTotals()

@@ -32,6 +32,7 @@ public:
 
     void FormShow() override;
     void ShowCurrentInvoice() override { ShowCurrentDeliveryNote(); }
+    void ShowHeader() override;
     void UpdateInvoiceCommands() override { UpdateDeliveryNoteCommands(); }
     void btnNewClick() override;
     void btnEditClick() override;

@@ -398,12 +398,7 @@ void TFrmFact::ShowCurrentInvoice()
             cmbMP->setCurrentIndex(-1);
         } else {
             InvoiceId = qEnt.field(QStringLiteral("ID_FACT")).asInteger();
-            edNoFact->setText(qEnt.field(QStringLiteral("NOFACT")).asString());
-            edDFact->setText(DateToStr(qEnt.field(QStringLiteral("DFACT")).asDate()));
-            const qint64 partner = qEnt.field(PartnerColumn()).asInteger();
-            edCdClient->setText(QString::number(partner));
-            ShowPartner(partner);
-            ShowDocumentHeaderBoxes(*this, qEnt);
+            ShowHeader();
             ReadLines(shownLine);
             OwnLatest = IsOwnLatestInvoice(InvoiceId, CurrentUserName);
             LineCount = qDet->dataSet().recordCount();
@@ -414,6 +409,18 @@ void TFrmFact::ShowCurrentInvoice()
     stBar->setPanel(4, QString::number(LineCount));
     EditMode = QStringLiteral("B");
     UpdateInvoiceCommands();
+}
+
+void TFrmFact::ShowHeader()
+{
+    m_headerAsRead = HeaderAsRead(Kind, qEnt);
+    const QSignalBlocker blockMode(cmbMP);
+    edNoFact->setText(qEnt.field(QStringLiteral("NOFACT")).asString());
+    edDFact->setText(DateToStr(qEnt.field(QStringLiteral("DFACT")).asDate()));
+    const qint64 partner = qEnt.field(PartnerColumn()).asInteger();
+    edCdClient->setText(QString::number(partner));
+    ShowPartner(partner);
+    ShowDocumentHeaderBoxes(*this, qEnt);
 }
 
 int TFrmFact::PaymentMode() const
@@ -875,10 +882,16 @@ void TFrmFact::ReadStoredHeader()
         return;
     if (m_byNumber) {
         LocateInvoice(InvoiceId);
-        return;
+    } else {
+        qEnt.refresh();
+        qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId);
     }
-    qEnt.refresh();
-    qEnt.locate(QStringLiteral("ID_FACT"), InvoiceId);
+    // A header in browse shows what is stored, another station's payment mode or note
+    // included, and a later save of it starts from there; one being typed keeps what was
+    // typed. A document deleted meanwhile keeps its boxes.
+    if (EditMode == QLatin1String("B") && !qEnt.isEmpty()
+        && qEnt.field(QStringLiteral("ID_FACT")).asInteger() == InvoiceId)
+        ShowHeader();
 }
 
 void TFrmFact::AfterLinesChanged()
@@ -1026,6 +1039,8 @@ void TFrmFact::MoveLine(bool up)
 {
     CheckLineRights();
     MoveCurrentLine(qDet, Kind, InvoiceId, LineCount, up);
+    ReadStoredHeader();
+    ComputeInvoiceTotals();
 }
 
 void TFrmFact::btnDecal_UpClick()

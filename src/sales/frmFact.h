@@ -192,6 +192,9 @@ protected:
     virtual QString FindTitle() const { return QStringLiteral("Chercher une facture de vente ..."); }
     // Shows the partner's name and address and takes what the window needs of it.
     virtual void ShowPartner(qint64 id);
+    // Shows the header of the current document of qEnt in its boxes, which is what a save
+    // of the header compares with the stored row.
+    virtual void ShowHeader();
     // The statement's columns of the lines, and the column the line editor's caption shows.
     virtual QString LinesColumns() const;
     virtual void AddLineColumns(DataSet &lines);
@@ -282,7 +285,8 @@ protected:
     bool RunLineEditor(const QString &designationField);
     // The fuel line dialog on the current fuel line; true when it rewrote the line.
     bool RunFuelLineDialog();
-    // The header as stored, read again after a unit (stored or rolled back).
+    // The header as stored, read again and shown after a unit of the lines (stored or
+    // rolled back): what another station changed in it meanwhile shows.
     void ReadStoredHeader();
     void AfterLinesChanged();
     // The next number, padded, to be proposed by New; and the proposal put in the box.

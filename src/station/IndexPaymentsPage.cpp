@@ -12,6 +12,7 @@
 #include "ui/Colors.h"
 #include "ui/Command.h"
 #include "ui/DataModule.h"
+#include "ui/LastSave.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "ui/Messages.h"
@@ -593,6 +594,11 @@ bool TIndexPaymentsPage::SavePaymentGrid(int kind)
         // Another station changed the payments since they were read: the page shows them
         // as stored and leaves edit, so that nothing typed over them is offered for saving.
         ShowStoredPayments();
+    } else if (!stored && LastSaveMetRowInUse(*DM)) {
+        // Another station was saving the same payments: what was typed stays, and the panel
+        // comes back over the row, to be entered again once the other station is done.
+        RefusedKind = kind;
+        RefusedColumn = 0;
     } else if (!stored) {
         // Nothing of the grid was written: it shows what is stored, and the panel comes
         // back over the row the user was on.
@@ -612,8 +618,9 @@ bool TIndexPaymentsPage::SaveAllPayments()
     const QList<int> kinds = {vtEspeces, vtTac, vtTerme, vtCheque, vtTpe};
     if (!CheckPaymentRows(kinds, true))
         return false;
-    WritePaymentRows(kinds);
-    return true;
+    // A refusal of the server ends the edit on what is stored, but a row another station
+    // was saving at that moment does not: the grids keep what was typed for the next try.
+    return WritePaymentRows(kinds) || !LastSaveMetRowInUse(*DM);
 }
 
 void TIndexPaymentsPage::HideEntryPanels()
@@ -888,7 +895,8 @@ void TIndexPaymentsPage::btnPost_VCRClick()
     } finally{this};
     WaitCursor wait;
     if (!SaveAllPayments()) {
-        // Nothing was written: the page stays in edit with what was typed, on the faulty row.
+        // Nothing was written: the page stays in edit with what was typed, on the faulty row
+        // (or where it was, when the rows were held by another station).
         QTimer::singleShot(0, this, [this] { RunCommand([this] { ShowRefusedRow(); }); });
         return;
     }

@@ -8,6 +8,7 @@
 #include "ui/Colors.h"
 #include "ui/Command.h"
 #include "ui/DataModule.h"
+#include "ui/LastSave.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "ui/Messages.h"
@@ -377,16 +378,22 @@ bool TIndexReadingsPage::btnPostIndexClick()
     struct Reload {
         TIndexReadingsPage *page;
         int meter;
+        bool keepTyped = false;
         ~Reload()
         {
+            if (keepTyped)
+                return;
             RunCommand([this] {
                 page->LoadMeterDay(meter, page->Day);
                 // The day's figures and the meters' red marks follow what was just posted.
                 emit page->posted();
             });
         }
-    } reload{this, meter};
+    } reload{this, meter, false};
     const bool stored = DM->Tell(StationDay(DM->db(), Day).PostMeter(ActionStamp(), meter, shifts, edPVente->AsCurrency()));
+    // Another station was posting the same readings: the page stays in edit with what was
+    // typed, to be posted again once it is done.
+    reload.keepTyped = !stored && LastSaveMetRowInUse(*DM);
     for (int k = 0; k < 3; ++k) {
         Litres[k] = shifts[k].litres;
         ShowDiff(k, Litres[k]);

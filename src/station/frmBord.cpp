@@ -7,6 +7,7 @@
 #include "ui/Colors.h"
 #include "ui/Command.h"
 #include "ui/DataModule.h"
+#include "ui/LastSave.h"
 #include "forms/DeskKeys.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"
@@ -675,6 +676,10 @@ bool TfrmBord::btnSaveClick()
     if (stored) {
         CurrentId = id;
         Changed = true;
+    } else if (!DM->LastSaveShowsStored() && LastSaveMetRowInUse(*DM)) {
+        // Another station was saving the same slip: what was typed stays, in edit, to be
+        // saved again once it is done.
+        return false;
     }
     LoadSlip(CurrentId);
     ShowCurrentSlip();

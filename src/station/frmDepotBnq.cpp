@@ -7,6 +7,7 @@
 #include "controls/NimraNumEdit.h"
 #include "ui/Command.h"
 #include "ui/DataModule.h"
+#include "ui/LastSave.h"
 #include "forms/DeskKeys.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
@@ -356,6 +357,10 @@ bool TfrmDepotBnq::btnSaveClick()
         WaitCursor wait;
         const Stamp stamp = ActionStamp();
         stored = DM->WriteAndCommit([&] { deposits.Write(stamp, deposit, asRead); });
+        // Another station was saving the same deposit: what was typed stays, in edit, to be
+        // saved again once it is done.
+        if (!stored && !DM->LastSaveShowsStored() && LastSaveMetRowInUse(*DM))
+            return false;
         // A refused save shows the deposit as it was before it (none after a new one); a
         // save whose commit may or may not have been stored shows what is: the new
         // deposit when it was.

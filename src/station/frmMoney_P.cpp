@@ -4,6 +4,7 @@
 #include "ui/Colors.h"
 #include "ui/Command.h"
 #include "ui/DataModule.h"
+#include "ui/LastSave.h"
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
 #include "ui/Messages.h"
@@ -275,12 +276,16 @@ void TfrmMoney_P::btnPostClick()
         // A save refused (another station's count saved since included), or whose commit
         // may or may not have been stored, leaves the counts typed unknown to the database:
         // the window, back in browse, shows what is stored, as the message the user was
-        // given says.
+        // given says; but not when the counts were only held by another station's save.
         if (DM->Tell(SaveMoneyCounts(DM->db(), GroupId, Day, CountsAsRead, counts))) {
             CountsAsRead.clear();
             for (const auto &[money, number] : counts)
                 if (!CountsAsRead.contains(money))
                     CountsAsRead.insert(money, number);
+        } else if (LastSaveMetRowInUse(*DM)) {
+            // Another station was saving the same counts: what was typed stays, in edit, to
+            // be saved again once it is done.
+            return;
         } else {
             LoadMoneyCounts();
         }

@@ -1,4 +1,5 @@
 #include "ui/DataModule.h"
+#include "ui/LastSave.h"
 #include "kernel/Clock.h"
 
 #include "ui/RestoreRecovery.h"
@@ -340,9 +341,21 @@ bool TDM::CommitOrRollback()
     return Tell(CommitUnit(MAIN_DB));
 }
 
+namespace {
+const char *const RowInUseProperty = "lastSaveMetRowInUse";
+} // namespace
+
+bool LastSaveMetRowInUse(const TDM &dm)
+{
+    return dm.property(RowInUseProperty).toBool();
+}
+
 bool TDM::Tell(const UnitOutcome &outcome)
 {
     m_showStored = outcome.showStored;
+    // The row was held, not changed: the refusal is the wait's, in its own words.
+    setProperty(RowInUseProperty, outcome.kind == UnitOutcome::NotStored
+                                      && outcome.message == Database::lockConflictMessage());
     switch (outcome.kind) {
     case UnitOutcome::Stored:
         break;

@@ -1152,3 +1152,85 @@ TEST_F(TwoStations, ASaveOfARowAnotherStationChangedSinceIsRefusedAndTheWindowSh
         EXPECT_EQ(shown.join(u'\n').toStdString(), c.shown.join(u'\n').toStdString());
     }
 }
+
+// Another station changes a document's header through its window (the note; the payment
+// mode, bank and cheque where the document has them) while this window, in browse, works on
+// the lines. A line saved here, or a line change refused here for the other station's own
+// change of that line, shows the other station's header with the totals of its mode, and a
+// save of the header from this window then starts from what it shows.
+//
+// By hand, with the document of the comment above paid by cheque (no stamp duty):
+// - line 2 from 2.5 to 2 here: 8.66, before tax 3 442.42; 19 % of 3 342.42 = 635.0598 ->
+//   635.05, and 7.00: tax 642.05; with tax 4 084.47;
+// - line 1 at 9 there, the change here refused: with tax 4 582.94 (as above).
+TEST_F(TwoStations, ALineSavedOrRefusedHereShowsTheHeaderAnotherStationChanged)
+{
+    struct LineCase {
+        const char *name;
+        bool refused;
+        const char *toPay;
+    };
+    const LineCase lineCases[] = {{"a line saved here", false, "4 084.47"},
+                                  {"a line change refused here", true, "4 582.94"}};
+    for (const Kind &k : Kinds) {
+        for (const LineCase &c : lineCases) {
+            SCOPED_TRACE(std::string(k.name) + ": " + c.name);
+            const DocumentKind kind = k.kind;
+            const bool note = kind == DocumentKind::DeliveryNote;
+            freshRows();
+            documentGround();
+            makeDocument(kind);
+            db().commit();
+            OtherStation other;
+            auto here = openDocument(kind);
+            other.run([&] {
+                auto there = openDocument(kind);
+                there->btnEdit->click();
+                there->edNB->setText(QStringLiteral("NOTE A"));
+                if (!note) {
+                    there->cmbMP->setCurrentIndex(1);
+                    there->edBnq->setText(QStringLiteral("BNA"));
+                    there->edChq->setText(QStringLiteral("C77"));
+                }
+                save(*there);
+                if (c.refused)
+                    changeQuantity(*there, 1, "9");
+                there->close();
+            });
+            Modal::clearHistory();
+
+            if (c.refused)
+                changeQuantity(*here, 1, "7", true);
+            else
+                changeQuantity(*here, 2, "2");
+            EXPECT_EQ(shownMessages(), c.refused ? QStringList{Refused} : QStringList());
+            EXPECT_EQ(here->EditMode, QStringLiteral("B"));
+            EXPECT_EQ(here->edNB->text(), QStringLiteral("NOTE A"));
+            if (!note) {
+                EXPECT_EQ(here->cmbMP->currentText(), QStringLiteral("Chèque"));
+                EXPECT_EQ(here->edBnq->text(), QStringLiteral("BNA"));
+                EXPECT_EQ(here->edChq->text(), QStringLiteral("C77"));
+            }
+            EXPECT_EQ(here->lblTotAPayer->text(), QString::fromLatin1(c.toPay));
+
+            // The header saved from here keeps the other station's mode and takes this note.
+            Modal::clearHistory();
+            here->btnEdit->click();
+            here->edNB->setText(QStringLiteral("NOTE B"));
+            save(*here);
+            EXPECT_EQ(shownMessages(), QStringList{note ? QStringLiteral("Enregistrer le B.L ?")
+                                                        : QStringLiteral("Enregistrer la facture ?")});
+            EXPECT_EQ(here->EditMode, QStringLiteral("B"));
+            const DataSet stored =
+                Query(db(), QStringLiteral("SELECT * FROM %1 WHERE ID_FACT=1").arg(TablesOf(kind).header)).open();
+            ASSERT_FALSE(stored.isEmpty());
+            EXPECT_EQ(stored.field("NB").asString(), QStringLiteral("NOTE B"));
+            if (!note) {
+                EXPECT_EQ(stored.field("MP").asInteger(), 1);
+                EXPECT_EQ(stored.field("BNQ").asString(), QStringLiteral("BNA"));
+                EXPECT_EQ(stored.field("CHQ").asString(), QStringLiteral("C77"));
+            }
+            here->close();
+        }
+    }
+}

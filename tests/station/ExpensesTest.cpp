@@ -2,6 +2,10 @@
 // total; the card's new expense (family -1 when none is chosen), change, checks in their
 // order and delete; the list's delete; the write right asked by the card alone.
 #include "CashFixture.h"
+#include "support/LastResort.h"
+#include "support/OtherStation.h"
+#include "support/ShortWaits.h"
+#include "support/TestDatabase.h"
 #include "kernel/Clock.h"
 
 #include "controls/NimraNumEdit.h"
@@ -393,4 +397,44 @@ TEST_F(Expenses, ASaveTheDatabaseRefusesIsToldAndTheCardShowsTheStoredExpenseAga
         EXPECT_EQ(card.edMontant->text(), QStringLiteral("-150.00"));
     });
     EXPECT_EQ(rows("SELECT LIBELLE, MONTANT FROM FDEP WHERE ID_DEP=4"), QStringList{"DIVERS|-150"});
+}
+
+// Another station is saving the same expense at that moment: the card's save is refused in
+// French, the card stays in edit with what was typed, and the same save goes through once
+// the other station is done.
+TEST_F(Expenses, AnExpenseAnotherStationIsSavingKeepsWhatWasTypedForTheNextSave)
+{
+    const ShortWaits shorter(Database::AnswerWaitMs, Database::ProbeTimeoutS, 1);
+    standardRows();
+    db().commit();
+    auto list = showList<TfrmListDep>();
+    withCard(*list, [&](TfrmDep &card) {
+        ASSERT_EQ(card.CurrentId, 4);
+        OtherStation other;
+        // Without a bound the save would wait for ever: the other station gives up after a
+        // minute, and the save then goes through, which fails the test.
+        LastResort release(std::chrono::seconds(60), [&] { other.db().rollback(); });
+        run(other.db(), QStringLiteral("UPDATE FDEP SET LIBELLE='DIVERS' WHERE ID_DEP=4"));
+        card.btnModif->click();
+        card.edNature->setText(QStringLiteral("PEINTURE"));
+        card.edMontant->setAsCurrency(Amount::fromText(u"1800.00"));
+        Modal::answer(pressButton("OK"));
+        card.btnPost->click();
+        EXPECT_EQ(shownMessages(), QStringList{QStringLiteral(
+                                       "Un autre poste est en train de modifier les mêmes données.\n"
+                                       "Attendez qu'il ait terminé, puis recommencez.\r"
+                                       "Les informations n'ont pas été enregistrées ! Elles ont été restaurées.")});
+        EXPECT_EQ(card.EditMode(), QStringLiteral("E"));
+        EXPECT_EQ(card.edNature->text(), QStringLiteral("PEINTURE"));
+        EXPECT_EQ(card.edMontant->AsCurrency(), Amount::fromText(u"1800.00"));
+        EXPECT_EQ(rows("SELECT LIBELLE, MONTANT FROM FDEP WHERE ID_DEP=4"), QStringList{"DIVERS|-150"});
+
+        other.db().commit();
+        EXPECT_FALSE(release.ran());
+        Modal::clearHistory();
+        card.btnPost->click();
+        EXPECT_EQ(shownMessages(), QStringList());
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
+    });
+    EXPECT_EQ(rows("SELECT LIBELLE, MONTANT FROM FDEP WHERE ID_DEP=4"), QStringList{"PEINTURE|1800"});
 }

@@ -3,7 +3,9 @@
 // vouchers with their detail rows; the checks of a grid's save and of "Valider"; the
 // voucher amounts; loading a group's payments; the money grid and the line below it.
 #include "IndexFixture.h"
+#include "support/LastResort.h"
 #include "support/OtherStation.h"
+#include "support/ShortWaits.h"
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
@@ -405,6 +407,61 @@ TEST_F(IndexPayments, ARowRefusedForAnotherStationsChangeLeavesThePageShowingWha
     Modal::clearHistory();
     EXPECT_TRUE(w->close());
     EXPECT_EQ(shownMessages(), QStringList());
+}
+
+// Another station saving the same payments holds their rows a moment. The page's saves,
+// Enter on a row and "Valider", are refused in French, keep what was typed in every grid
+// and stay in edit; "Valider" once the other station is done stores what was typed.
+TEST_F(IndexPayments, PaymentsAnotherStationIsSavingKeepWhatWasTypedForTheNextValider)
+{
+    payment(1, 1, today, "100");
+    db().commit();
+    const ShortWaits shorter(Database::AnswerWaitMs, Database::ProbeTimeoutS, 1);
+    const QString told = QStringLiteral("Un autre poste est en train de modifier les mêmes données.\n"
+                                        "Attendez qu'il ait terminé, puis recommencez.\r"
+                                        "Les informations n'ont pas été enregistrées ! Elles ont été restaurées.");
+    auto w = editPayments();
+    ASSERT_EQ(w->focusWidget(), w->pgVcrP->edMtEsp);
+    OtherStation other;
+    // Without a bound the saves would wait for ever: the other station gives up after a
+    // minute, and they then go through, which fails the test.
+    LastResort release(std::chrono::seconds(60), [&] { other.db().rollback(); });
+    run(other.db(), QStringLiteral("UPDATE VCR_P SET MONTANT=100 WHERE ID_VCR=900001"));
+
+    // Enter on the cash row: the panel comes back over it with what was typed.
+    typeText(w->pgVcrP->edMtEsp, QStringLiteral("150"));
+    Modal::answer(pressButton("OK"));
+    enter(w->pgVcrP->edMtEsp);
+    EXPECT_EQ(shownMessages(), QStringList{told});
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_EQ(gridColumn(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"150.00", ""}));
+    EXPECT_TRUE(w->pgVcrP->pnlSaisieEsp->isVisible());
+    EXPECT_EQ(w->pgVcrP->edMtEsp->AsCurrency(), Amount(150));
+
+    // "Valider" with a card payment typed beside it: refused the same way, nothing lost.
+    w->pgVcrP->grdVCR_TPE->item(0, 0)->setText(QStringLiteral("75.00"));
+    Modal::clearHistory();
+    Modal::answer(pressButton("OK"));
+    w->pgVcrP->btnPost_VCR->click();
+    QApplication::processEvents();
+    EXPECT_EQ(shownMessages(), QStringList{told});
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("E"));
+    EXPECT_TRUE(w->pgVcrP->btnPost_VCR->isEnabled());
+    EXPECT_EQ(gridColumn(w->pgVcrP->grdVCR_Esp, 0, 2), (QStringList{"150.00", ""}));
+    EXPECT_EQ(w->pgVcrP->grdVCR_TPE->item(0, 0)->text(), QStringLiteral("75.00"));
+    EXPECT_EQ(rows("SELECT MONTANT FROM VCR_P ORDER BY ID_VCR"), QStringList{"100"});
+
+    // The other station done, the same "Valider" stores the payment of 150.00 and the card
+    // payment of 75.00, numbered 2 after the group's first: 225.00 for the group.
+    other.db().commit();
+    EXPECT_FALSE(release.ran());
+    Modal::clearHistory();
+    w->pgVcrP->btnPost_VCR->click();
+    EXPECT_EQ(shownMessages(), QStringList());
+    EXPECT_EQ(w->pgVcrP->PaymentEditMode, QStringLiteral("B"));
+    EXPECT_EQ(rows("SELECT NUM_VCR, TYPE_VCR, MONTANT, ID_GRP_POMPISTE FROM VCR_P ORDER BY NUM_VCR"),
+              (QStringList{"1|0|150|1", "2|4|75|1"}));
+    EXPECT_EQ(w->pgVcrP->lTot_VCR_P->text(), QStringLiteral("225.00"));
 }
 
 TEST_F(IndexPayments, ValiderRefusesANegativePaymentOfEveryKind)

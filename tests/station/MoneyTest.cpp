@@ -2,6 +2,10 @@
 // window: the denominations with their stored counts, the total, the checks of a save,
 // the save replacing the group's count of the day, and the change of group.
 #include "IndexFixture.h"
+#include "support/LastResort.h"
+#include "support/OtherStation.h"
+#include "support/ShortWaits.h"
+#include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
 #include "ui/Colors.h"
@@ -83,6 +87,47 @@ TEST_F(Money, CountsAreTypedSavedAndShownInTheIndexWindow)
     // The index window shows it at once.
     EXPECT_EQ(w->pgVcrP->grdMoney_P->item(0, 2)->text(), QStringLiteral("3"));
     EXPECT_EQ(w->pgVcrP->lTotChq->text(), QStringLiteral("6 050.00"));
+}
+
+// Another station saving the same group's count holds its rows a moment: the save is
+// refused in French, the typed counts stay in edit, and the same save once the other
+// station is done stores them.
+TEST_F(Money, ACountAnotherStationIsSavingKeepsWhatWasTypedForTheNextSave)
+{
+    exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, " + sqlToday() + ", 2, 9)");
+    db().commit();
+    const ShortWaits shorter(Database::AnswerWaitMs, Database::ProbeTimeoutS, 1);
+    auto w = showIndex();
+    withMoney(*w, 0, [&](TfrmMoney_P &m) {
+        OtherStation other;
+        // Without a bound the save would wait for ever: the other station gives up after a
+        // minute, and the save then goes through, which fails the test.
+        LastResort release(std::chrono::seconds(60), [&] { other.db().rollback(); });
+        run(other.db(), QStringLiteral("UPDATE F_MONEY SET NB_MONEY=9 WHERE ID_GRP=1"));
+        m.btnEdit->click();
+        m.grdMoney_V->item(0, 2)->setText(QStringLiteral("3"));
+        m.grdMoney_V->item(2, 2)->setText(QStringLiteral("5"));
+        Modal::answer(pressButton("OK"));
+        m.btnPost->click();
+        EXPECT_EQ(shownMessages(), QStringList{QStringLiteral(
+                                       "Un autre poste est en train de modifier les mêmes données.\n"
+                                       "Attendez qu'il ait terminé, puis recommencez.\r"
+                                       "Les informations n'ont pas été enregistrées ! Elles ont été restaurées.")});
+        // 3 x 2 000 + 9 x 1 000 + 5 x 10, still in edit.
+        EXPECT_EQ(counts(m.grdMoney_V), (QStringList{"3", "9", "5"}));
+        EXPECT_EQ(m.lTotal->text(), QStringLiteral("15 050.00"));
+        EXPECT_TRUE(m.btnPost->isEnabled());
+
+        other.db().commit();
+        EXPECT_FALSE(release.ran());
+        Modal::clearHistory();
+        m.btnPost->click();
+        EXPECT_EQ(shownMessages(), QStringList());
+        EXPECT_FALSE(m.btnPost->isEnabled());
+    });
+    dm->Rollback();
+    const QString d = DateToStr(today);
+    EXPECT_EQ(stored(), (QStringList{"1|" + d + "|1|5", "1|" + d + "|2|9", "1|" + d + "|3|3"}));
 }
 
 TEST_F(Money, WrongCountsWriteNothing)
