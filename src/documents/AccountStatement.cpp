@@ -1,5 +1,6 @@
 #include "documents/AccountStatement.h"
 #include "forms/WriteRights.h"
+#include "ui/FigureColumns.h"
 #include "kernel/Clock.h"
 
 #include "ui/Command.h"
@@ -155,6 +156,8 @@ TAccountStatement::TAccountStatement(QWidget *owner, const StatementSide &side, 
                       // A running balance: a sum over every row.
                       AmountColumn(QStringLiteral("MT_SLD"), QStringLiteral("Solde"), 130, AmountDigits)});
     qSit->attachView(grdSit);
+    // The label takes what the figures leave.
+    GiveRoomLeft(grdSit, [] { return 1; }, 80);
     Delegate = new RowDelegate(grdSit, qSit);
     Delegate->Cells = [](const DataSet &rows, int visibleRow, const QString &field, CellLook &look) {
         const bool opening = rows.fieldAt(visibleRow, QStringLiteral("DATE_SIT")).isNull();
@@ -244,12 +247,6 @@ TAccountStatement::TAccountStatement(QWidget *owner, const StatementSide &side, 
 }
 
 TAccountStatement::~TAccountStatement() = default;
-
-void TAccountStatement::resizeEvent(QResizeEvent *e)
-{
-    TBaseForm::resizeEvent(e);
-    qSit->setColumnWidth(1, std::max(80, width() - OtherColumnsWidth));
-}
 
 void TAccountStatement::ForgetPartner()
 {

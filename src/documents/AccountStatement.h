@@ -164,7 +164,6 @@ protected:
     virtual void showPrint(bool withDetail, const QDate &from, const QDate &to) = 0;
     // Gives the print what every statement print takes, then previews it.
     void PreviewPrint(TRptAccountStatement &report, bool withDetail, const QDate &from, const QDate &to);
-    void resizeEvent(QResizeEvent *e) override;
 
 private:
     bool CheckPeriod(bool exercise);

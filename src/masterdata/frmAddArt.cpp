@@ -7,6 +7,7 @@
 #include "ui/Modal.h"
 #include "forms/Widgets.h"
 #include "ui/DataSetModel.h"
+#include "ui/FigureColumns.h"
 #include "patterns/frmQte.h"
 #include "masterdata/frmArticle.h"
 #include "masterdata/frmListArticle.h"
@@ -63,6 +64,8 @@ TfrmAddArt::TfrmAddArt(QWidget *owner) : TListWindow(owner, LinePicker())
     SpeedButton1->setToolTip(QStringLiteral("Fermer cet écran"));
     btnEdit->setToolTip(QStringLiteral("Modifier les informations"));
     btnMenu->setText(QStringLiteral("Menu"));
+    // The designation takes what the price and the stock leave.
+    GiveRoomLeft(Grid, [this] { return Model->visibleColumnOf(QStringLiteral("DESIG")); }, 40);
 
     mnSearchFields = new QMenu(QStringLiteral("Champs de recherche ..."), PopMenu);
     mnSearchFields->setObjectName(QStringLiteral("mnSearchFields"));
@@ -190,10 +193,3 @@ void TfrmAddArt::GridEnter()
     btnOkClick();
 }
 
-void TfrmAddArt::resizeEvent(QResizeEvent *e)
-{
-    TListWindow::resizeEvent(e);
-    const int designation = Model->visibleColumnOf(QStringLiteral("DESIG"));
-    if (designation >= 0)
-        Model->setColumnWidth(designation, qMax(40, width() - 290));
-}

@@ -52,7 +52,6 @@ protected:
     qint64 OpenCard(qint64 id) override;
     void GridDoubleClick() override;
     void GridEnter() override;
-    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void ReadDocumentArticles();

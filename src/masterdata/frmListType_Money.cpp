@@ -67,6 +67,8 @@ ListDescription TfrmListType_Money::Description()
     d.columns = {kind,
                  {QStringLiteral("VAL_MONEY"), QStringLiteral("Valeur"), 80, Qt::AlignCenter},
                  {QStringLiteral("LIB_MONEY"), QStringLiteral("Libellé"), 305}};
+    // A SMALLINT, shown without blanks.
+    d.columns[1].widest = QStringLiteral("-32768");
     d.panelWidths = {100, 60, 100};
     d.sortable = false;
     d.selectionBackground = QColor(0, 0, 128);

@@ -30,6 +30,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -59,6 +60,9 @@ QTableView *NotesGrid(QWidget *parent, const QString &name, DataSetModel *model)
                        GridColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 80, Qt::AlignCenter), total});
     grid->setModel(model);
     model->attachView(grid);
+    // Wide enough for its figures and their titles, beside the vertical scroll bar.
+    grid->setMinimumWidth(grid->horizontalHeader()->length() + 2 * grid->frameWidth()
+                          + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid));
     auto *painter = new RowDelegate(grid, model);
     painter->Cells = [](const DataSet &rows, int row, const QString &, CellLook &look) { PaintNegativeTotalRow(rows, row, look); };
     grid->setItemDelegate(painter);

@@ -10,6 +10,7 @@
 #include "forms/Widgets.h"
 #include "forms/WindowRegistry.h"
 #include "ui/DataSetModel.h"
+#include "ui/FigureColumns.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmClient.h"
 #include "reports/frmRptBL.h"
@@ -70,6 +71,8 @@ TfrmListBL::TfrmListBL(QWidget *owner)
     qFent->setColumns({GridColumn(QStringLiteral("NOFACT"), QStringLiteral("No Fact."), 80, Qt::AlignCenter),
                        GridColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 90, Qt::AlignCenter),
                        GridColumn(QStringLiteral("NOM"), QStringLiteral("Client"), 240), total});
+    // The customer's name takes what the figures leave.
+    GiveRoomLeft(Grid, [this] { return qFent->visibleColumnOf(QStringLiteral("NOM")); }, 120);
 
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
@@ -153,8 +156,3 @@ void TfrmListBL::OpenPartnerCard(qint64 id)
     Modal::exec(&card);
 }
 
-void TfrmListBL::resizeEvent(QResizeEvent *e)
-{
-    TDocumentList::resizeEvent(e);
-    Grid->setColumnWidth(2, qMax(120, Grid->width() - 320));
-}

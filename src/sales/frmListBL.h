@@ -24,5 +24,4 @@ protected:
     QString PeriodCondition() const override;
     bool OpenDocument(qint64 id, int sign) override;
     void OpenPartnerCard(qint64 id) override;
-    void resizeEvent(QResizeEvent *e) override;
 };

@@ -14,6 +14,7 @@
 #include "forms/WindowRegistry.h"
 #include "forms/Widgets.h"
 #include "ui/DataSetModel.h"
+#include "ui/FigureColumns.h"
 #include "kernel/db/Query.h"
 #include "ui/frmInfos.h"
 #include "patterns/ListWindow.h"
@@ -116,6 +117,8 @@ TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner, QWidget *fuelChooser) : T
         columns[c].widest = WidestAmountText(AmountDigits);
     qInvent->setColumns(columns);
     qInvent->attachView(grdInvent);
+    // The label takes what the figures leave.
+    GiveRoomLeft(grdInvent, [] { return 2; }, 60);
     Delegate = new RowDelegate(grdInvent, qInvent);
     Delegate->Cells = [](const DataSet &rows, int visibleRow, const QString &, CellLook &look) {
         const QString piece = rows.fieldAt(visibleRow, QStringLiteral("NO_PIECE")).asString().trimmed();
@@ -155,12 +158,6 @@ TfrmInventDet_Carb::TfrmInventDet_Carb(QWidget *owner, QWidget *fuelChooser) : T
 }
 
 TfrmInventDet_Carb::~TfrmInventDet_Carb() = default;
-
-void TfrmInventDet_Carb::resizeEvent(QResizeEvent *e)
-{
-    TBaseForm::resizeEvent(e);
-    qInvent->setColumnWidth(2, std::max(60, width() - OtherColumnsWidth));
-}
 
 void TfrmInventDet_Carb::RefuseMissingFuel()
 {

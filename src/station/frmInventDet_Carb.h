@@ -76,7 +76,6 @@ protected:
     virtual void RefuseMissingFuel();
     // The fuel's stock at the end of the day before the period.
     virtual Amount OpeningStock(qint64 fuelId, const QDate &dayBefore);
-    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void ShowTotals();

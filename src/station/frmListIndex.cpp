@@ -66,6 +66,8 @@ ListDescription TfrmListIndex::Description()
                                    Qt::AlignCenter),
                  GridColumn(QStringLiteral("QTE"), QStringLiteral("Différence "), 80, Qt::AlignCenter),
                  AmountColumn(QStringLiteral("TOTAL"), QStringLiteral("Montant "), 110, AmountDigits)};
+    // The litres of a reading: an INTEGER column, shown without blanks.
+    d.columns[5].widest = QStringLiteral("-") + QString(ColumnDigits::Integer, u'9');
     d.size = QSize(800, 480);
     d.keepsPosition = false;  // restored when shown, never saved
     d.yearInPanel1 = true;

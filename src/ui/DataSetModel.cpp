@@ -2,6 +2,7 @@
 #include "ui/FigureColumns.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QItemSelectionModel>
 #include <QTableView>
 
@@ -223,7 +224,13 @@ int DataSetModel::figureRoom(int modelColumn) const
     if (!m_view || modelColumn < 0 || modelColumn >= m_visible.size())
         return 0;
     const DataSetColumn &c = visibleColumn(modelColumn);
-    return FigureColumnWidth(m_view, c.font.value_or(m_view->font()), c.widest);
+    if (c.widest.isEmpty())
+        return 0;
+    // The title of a column of figures stays readable too.
+    const QHeaderView *header = m_view->horizontalHeader();
+    const int title = header->fontMetrics().horizontalAdvance(c.title.trimmed())
+                      + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return std::max(FigureColumnWidth(m_view, c.font.value_or(m_view->font()), c.widest), title);
 }
 
 int DataSetModel::viewWidth(int modelColumn) const

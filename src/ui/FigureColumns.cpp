@@ -90,7 +90,71 @@ private:
     bool m_widening = false;
 };
 
+// Lays a text column at the room the other columns leave.
+class RoomLeft : public QObject {
+public:
+    RoomLeft(QTableView *grid, std::function<int()> column, int least)
+        : QObject(grid), m_grid(grid), m_column(std::move(column)), m_least(least)
+    {
+        QHeaderView *header = grid->horizontalHeader();
+        header->setStretchLastSection(false);
+        grid->viewport()->installEventFilter(this);
+        connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            if (m_laying)
+                return;
+            // The user may narrow the text column, not widen it past the figures.
+            if (logical != m_column() || size > room(logical))
+                lay();
+        });
+        connect(header, &QHeaderView::sectionCountChanged, this, [this] { lay(); });
+        lay();
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (m_grid && o == m_grid->viewport() && e->type() == QEvent::Resize)
+            lay();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    int room(int column) const
+    {
+        const QHeaderView *header = m_grid->horizontalHeader();
+        int others = 0;
+        for (int c = 0; c < header->count(); ++c)
+            if (c != column && !header->isSectionHidden(c))
+                others += header->sectionSize(c);
+        return std::max(m_least, m_grid->viewport()->width() - others);
+    }
+    void lay()
+    {
+        if (!m_grid)
+            return;
+        const int column = m_column();
+        const QHeaderView *header = m_grid->horizontalHeader();
+        if (column < 0 || column >= header->count() || header->isSectionHidden(column))
+            return;
+        const int width = room(column);
+        if (header->sectionSize(column) != width) {
+            m_laying = true;
+            m_grid->setColumnWidth(column, width);
+            m_laying = false;
+        }
+    }
+
+    QPointer<QTableView> m_grid;
+    std::function<int()> m_column;
+    int m_least;
+    bool m_laying = false;
+};
+
 } // namespace
+
+void GiveRoomLeft(QTableView *grid, std::function<int()> column, int least)
+{
+    new RoomLeft(grid, std::move(column), least);
+}
 
 void KeepColumnsAtLeast(QTableView *grid, QObject *owner, std::function<int(int column)> least)
 {

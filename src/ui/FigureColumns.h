@@ -32,3 +32,10 @@ void KeepColumnsAtLeast(QTableView *grid, QObject *owner, std::function<int(int 
 // A grid whose columns are its own: each column named in `widest` is never narrower than
 // that text in the grid's font.
 void KeepFiguresWhole(QTableView *grid, QHash<int, QString> widest);
+
+// A text column that takes the room the grid's other columns leave in its viewport, and
+// gives way to them: laid again when the viewport or another column changes width, never
+// narrower than `least` (past that the grid scrolls sideways), and never wider than that room
+// (the user may narrow it). `column` answers the column's place, -1 when not shown. The
+// grid's last column no longer stretches: the text column takes the room instead.
+void GiveRoomLeft(QTableView *grid, std::function<int()> column, int least);

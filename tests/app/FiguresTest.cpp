@@ -42,15 +42,26 @@
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
 
+#include "forms/LookupCombo.h"
+#include "forms/WindowRegistry.h"
+#include "masterdata/FuelStationData.h"
 #include "ui/DataSetModel.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QSet>
 #include <QLayout>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTreeView>
 #include <functional>
 #include <map>
 #include <memory>
@@ -382,3 +393,248 @@ INSTANTIATE_TEST_SUITE_P(
             name += u'_' + QString::number(info.param.column);
         return name.toStdString();
     });
+
+namespace {
+
+// A cell's text that is a figure: a sign, digits grouped by spaces, decimals. A code kept
+// with its leading zeros ("000010") is a number that names, not a figure.
+bool isFigure(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral("^-?([1-9][0-9 ]*|0)(\\.[0-9]+)?$"));
+    return figure.match(text).hasMatch();
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// The part of a grid's viewport its window shows, from left to right, in the viewport's
+// coordinates: what the grid's parents or the window's edge hide is not room.
+std::pair<int, int> shownSpan(const QAbstractItemView *view, const QWidget *window)
+{
+    const QWidget *viewport = view->viewport();
+    QRect shown = viewport->rect();
+    for (const QWidget *w = viewport; w != window && !w->isWindow(); w = w->parentWidget())
+        shown = shown.translated(w->pos()) & w->parentWidget()->rect();
+    const int origin = viewport->mapTo(window, QPoint(0, 0)).x();
+    return shown.isEmpty() ? std::pair{0, 0} : std::pair{shown.left() - origin, shown.right() + 1 - origin};
+}
+
+// The widest part of a column the user sees at once, the horizontal scroll bar moved
+// wherever it goes (or left at its start): the cell's room less the grid line drawn in it.
+int shownRoom(QAbstractItemView *view, const QHeaderView *header, int column, const QWidget *window, bool scrolling)
+{
+    const auto [low, high] = shownSpan(view, window);
+    const auto *table = qobject_cast<const QTableView *>(view);
+    const int gridLine = table && table->showGrid() ? 1 : 0;
+    QScrollBar *bar = view->horizontalScrollBar();
+    const int was = bar->value();
+    if (!scrolling)
+        bar->setValue(bar->minimum());
+    const bool scrolls = scrolling && view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const int from = scrolls ? bar->minimum() : bar->value();
+    const int to = scrolls ? bar->maximum() : bar->value();
+    const int step = std::max(1, (to - from) / 200);
+    int best = 0;
+    for (int v = from;; v = std::min(to, v + step)) {
+        bar->setValue(v);
+        const int x = header->sectionViewportPosition(column);
+        const int left = std::max(x, low);
+        const int right = std::min(x + header->sectionSize(column) - gridLine, high);
+        best = std::max(best, right - left);
+        if (v == to)
+            break;
+    }
+    bar->setValue(was);
+    return best;
+}
+
+// A column of figures: the texts its cells show or can show, and the font they are drawn in.
+struct FigureColumn {
+    int column;
+    QStringList texts;
+    QFont font;
+};
+
+// The columns of figures of a grid: the widest figure a column over a data set can hold, and
+// every figure its rows show, in a column whose figures are not laid against the left edge.
+QList<FigureColumn> figureColumnsOf(const QAbstractItemView *view, const QHeaderView *header)
+{
+    QList<FigureColumn> found;
+    const QAbstractItemModel *model = view->model();
+    const auto *data = qobject_cast<const DataSetModel *>(model);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        FigureColumn column{c, {}, view->font()};
+        // A key, a code or an order number names a row: it is not a figure.
+        const QString field = data ? data->visibleColumn(c).field : QString();
+        if (field.startsWith(QLatin1String("ID_")) || field.startsWith(QLatin1String("NO_")) || field.startsWith(QLatin1String("CODE")))
+            continue;
+        if (data) {
+            column.font = data->visibleColumn(c).font.value_or(view->font());
+            if (!data->visibleColumn(c).widest.isEmpty())
+                column.texts << data->visibleColumn(c).widest;
+        }
+        for (int r = 0; r < std::min(model->rowCount(), 50); ++r) {
+            const QModelIndex cell = model->index(r, c);
+            const QString text = cell.data().toString();
+            const auto alignment = Qt::Alignment::fromInt(cell.data(Qt::TextAlignmentRole).toInt());
+            if (isFigure(text) && (alignment & (Qt::AlignRight | Qt::AlignHCenter)))
+                column.texts << text;
+        }
+        if (!column.texts.isEmpty())
+            found << column;
+    }
+    return found;
+}
+
+// Every figure and every title of the figure columns of the window's grids, measured against
+// the room they are drawn in; what does not fit, told as "window, state, grid, column".
+// Without `scrolling`, only what the grid shows as it opens counts.
+void measureGrids(QWidget *window, const QString &state, QStringList &cut, bool scrolling = true)
+{
+    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+        QHeaderView *header = nullptr;
+        if (auto *table = qobject_cast<QTableView *>(view))
+            header = table->horizontalHeader();
+        else if (auto *tree = qobject_cast<QTreeView *>(view))
+            header = tree->header();
+        if (!header || !view->model() || !view->isVisibleTo(window))
+            continue;
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const int headerMargin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (const FigureColumn &c : figureColumnsOf(view, header)) {
+            const int room = shownRoom(view, header, c.column, window, scrolling);
+            const QString title = view->model()->headerData(c.column, Qt::Horizontal).toString().trimmed();
+            const QString where = QStringLiteral("%1 %2: %3 \"%4\"").arg(window->objectName(), state, view->objectName(), title);
+            // A row's look may draw it bold.
+            QFont bold = c.font;
+            bold.setBold(true);
+            for (const QString &text : c.texts) {
+                const int needed = std::max(QFontMetrics(c.font).horizontalAdvance(text), QFontMetrics(bold).horizontalAdvance(text)) + 2 * margin;
+                if (room < needed)
+                    cut << QStringLiteral("%1 shows \"%2\" in %3 px of the %4 it takes").arg(where, text).arg(room).arg(needed);
+            }
+            const int titleNeeded = QFontMetrics(header->font()).horizontalAdvance(title) + 2 * headerMargin;
+            if (room + 1 < titleNeeded)
+                cut << QStringLiteral("%1 heads it in %2 px of the %3 its title takes").arg(where).arg(room).arg(titleNeeded);
+        }
+    }
+}
+
+// The window at its own size, maximised, and at its own size with each column of figures
+// narrowed by the user to 20 pixels in turn, where the grid may scroll sideways to show a
+// figure; then maximised on a wide screen (1600 x 900), where every column fits and the grid
+// shows every figure as it opens.
+void walkWindow(QWidget *window, QStringList &cut)
+{
+    settle();
+    const QString name = window->objectName();
+    const QSize own = window->size();
+    shot(window, name + QStringLiteral("-own.png"));
+    measureGrids(window, QStringLiteral("at its size"), cut);
+    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+        auto *table = qobject_cast<QTableView *>(view);
+        if (!table || !table->model())
+            continue;
+        bringForward(table);
+        settle();
+        if (!table->isVisibleTo(window))
+            continue;
+        QHeaderView *header = table->horizontalHeader();
+        for (const FigureColumn &c : figureColumnsOf(table, header)) {
+            const int before = header->sectionSize(c.column);
+            header->resizeSection(c.column, 20);
+            settle();
+            measureGrids(window, QStringLiteral("with column %1 of %2 narrowed").arg(c.column).arg(table->objectName()), cut);
+            header->resizeSection(c.column, before);
+            settle();
+        }
+    }
+    window->showMaximized();
+    settle();
+    shot(window, name + QStringLiteral("-maximised.png"));
+    measureGrids(window, QStringLiteral("maximised"), cut);
+    window->showNormal();
+    window->resize(1600, 900);
+    settle();
+    shot(window, name + QStringLiteral("-wide.png"));
+    measureGrids(window, QStringLiteral("at 1600 x 900"), cut, false);
+    window->resize(own);
+}
+
+class EveryGrid : public FuelStockRows<FuelStationData> {};
+
+} // namespace
+
+// Every window the main window's commands open, and the windows they open in turn, with
+// rows of large figures: a reading of 9 190 575 litres at 47.62 (437 655 181.50 dinars), a
+// purchase of as many litres, a customer's payment. Every figure a column shows or can hold,
+// and its title, fit the part of the cell the user sees or reaches with the scroll bar.
+TEST_F(EveryGrid, ShowsEveryFigureWholeAtTheWindowsSizeMaximisedAndWithAColumnNarrowed)
+{
+    station();
+    exec("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, P_UNIT, DATE_IDX, NO_TEAM, "
+         "ID_GRP_POMPISTE) VALUES (1, 1, 11, 0, 9190575, 9190575, 47.62, " + sqlToday() + ", 1, -1)");
+    purchase(1, "000010", 3, Today(), "08:00:00", 2, 5, "91905.75");
+    exec("INSERT INTO FCL (ID_CLIENT, NOM, ADR, ID_WIL, OLDSOLDE, ID_FAM) VALUES (901, 'BENALI', 'ALGER', 16, 0, -1)");
+    exec("INSERT INTO FVCR (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, TIME_VCR, MONTANT) "
+         "VALUES (901, 901, -1, " + sqlToday() + ", '10:00', 9190575.25)");
+    const auto customerGone = qScopeGuard([] {
+        exec("DELETE FROM FVCR WHERE ID_VCR=901");
+        exec("DELETE FROM FCL WHERE ID_CLIENT=901");
+    });
+
+    QStringList cut;
+    QSet<QString> walked;
+    // What the clerk does first in a window that shows nothing until asked.
+    const auto ask = [](QWidget *w) {
+        if (auto *card = qobject_cast<TfrmInventDet_Carb *>(w)) {
+            card->cmbCarb->setKeyValue(2);
+            card->btnOk->click();
+        } else if (auto *statement = qobject_cast<TfrmSitClient *>(w)) {
+            statement->ShowPartner(901, QStringLiteral("BENALI"));
+            statement->btnOk->click();
+        }
+        settle();
+    };
+    const Modal::Answer walk = [&](QWidget *w) {
+        walked << QString::fromLatin1(w->metaObject()->className());
+        ask(w);
+        walkWindow(w, cut);
+        w->close();
+    };
+    const QStringList commands = WindowRegistry::Commands();
+    for (const QString &command : commands) {
+        // The backup and the restore run the backup tool, and show no grid.
+        if (command == QLatin1String("mnSave") || command == QLatin1String("mnRestore"))
+            continue;
+        for (int i = 0; i < 4; ++i)
+            Modal::answer(walk);
+        WindowRegistry::Open(command, nullptr);
+        Modal::clearAnswers();
+    }
+    // The windows other windows open: pickers, cards, documents.
+    for (const char *name : {"frmIndex", "frmMoney_P", "frmBord", "frmInventDet_Carb", "frmQte_Carb", "frmBL_Glob",
+                             "frmCarb", "frmArticle", "frmQte", "frmFact", "frmBL", "frmHA", "frmHA_Carb", "frmGet_BL",
+                             "frmSitFour", "frmAddArt", "frmAddArt_Quick"}) {
+        std::unique_ptr<QWidget> w = makeWindow(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        if (walked.contains(QString::fromLatin1(w->metaObject()->className())))
+            continue;
+        walked << QString::fromLatin1(w->metaObject()->className());
+        for (int i = 0; i < 4; ++i)
+            Modal::answer(walk);
+        w->show();
+        ask(w.get());
+        walkWindow(w.get(), cut);
+        w->close();
+        Modal::clearAnswers();
+    }
+    Modal::clearAnswers();
+    EXPECT_GT(walked.size(), 30);
+    EXPECT_TRUE(cut.isEmpty()) << cut.size() << " figures or titles cut:\n" << cut.join(u'\n').toStdString();
+}
