@@ -3,6 +3,7 @@
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
 #include "ui/Modal.h"
+#include "ui/Messages.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"
 #include "platform/report/ReportPainter.h"
@@ -305,6 +306,37 @@ void TfrmPreview::cmbZoomChange(int index)
         QRPreview->ZoomToWidth();
 }
 
+namespace {
+
+// What the user reads of a print that failed, naming the printer (or the file) chosen.
+QString PrintFailureMessage(const rpt::PrintOutcome &outcome, const QPrinter &printer)
+{
+    const bool file = !printer.outputFileName().isEmpty();
+    const QString name = file ? QStringLiteral("le fichier « %1 »").arg(printer.outputFileName())
+                              : QStringLiteral("l'imprimante « %1 »").arg(printer.printerName());
+    const QString check = file ? QStringLiteral("\nVérifiez que son dossier existe et que vous pouvez y écrire, puis "
+                                                "relancez l'impression.")
+                               : QStringLiteral("\nVérifiez l'imprimante choisie (en marche, reliée, acceptant les "
+                                                "impressions, avec du papier), puis relancez l'impression.");
+    switch (outcome.failure) {
+    case rpt::PrintOutcome::NotOpened:
+        return QStringLiteral("L'impression n'a pas pu commencer : %1 n'a pas pu être %2. Rien n'a été imprimé.")
+                   .arg(name, file ? QStringLiteral("ouvert") : QStringLiteral("ouverte"))
+               + check;
+    case rpt::PrintOutcome::Painting:
+        return QStringLiteral("L'impression a échoué pendant l'envoi des pages vers %1 : elle n'est pas "
+                              "complète.").arg(name)
+               + check;
+    case rpt::PrintOutcome::Refused:
+    case rpt::PrintOutcome::None:
+        break;
+    }
+    return QStringLiteral("Le système d'impression a refusé l'impression vers %1 : rien n'a été imprimé.").arg(name)
+           + check;
+}
+
+} // namespace
+
 void TfrmPreview::PrintClick()
 {
     const auto pages = QRPreview->QRPrinter();
@@ -332,8 +364,12 @@ void TfrmPreview::PrintClick()
     settings.lastPage = printer.toPage() > 0 ? printer.toPage() : n;
     if (Report)
         Report->printerSettings = settings;
-    rpt::printPages(*pages, printer, settings);
+    const rpt::PrintOutcome printed = rpt::printPages(*pages, printer, settings);
+    // The preview stays open whatever came of it: the user prints again from here.
+    if (!printed)
+        ShowMessageBox(PrintFailureMessage(printed, printer), mtError, mbOK);
 }
+
 
 void TfrmPreview::closeEvent(QCloseEvent *e)
 {

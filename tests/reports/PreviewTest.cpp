@@ -7,10 +7,12 @@
 #include "kernel/Format.h"
 #include "reports/ReportWindow.h"
 #include "reports/frmPreview.h"
+#include "platform/report/ReportPainter.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
@@ -264,6 +266,52 @@ TEST_F(PreviewTest, F10PrintsThroughTheDialog)
     EXPECT_FALSE(text.contains(QStringLiteral("Ligne numéro 1")));
     EXPECT_EQ(text.count(u'\f'), 4);
     test::pdfShot(pdf, QStringLiteral("printed"), 60);
+}
+
+// A printer that cannot be opened (its file in a folder that does not exist) prints
+// nothing: the user is told so in French, and the preview stays open to print again, which
+// then goes through.
+TEST_F(PreviewTest, APrintThatFailsIsToldAndThePreviewStaysOpen)
+{
+    PagedReport r(2);
+    const QString missing = folder.file(QStringLiteral("absent/imprime.pdf"));
+    const QString pdf = folder.file(QStringLiteral("imprime.pdf"));
+    const auto printTo = [](const QString &file) {
+        return test::run([file](QWidget *d) {
+            auto *dlg = qobject_cast<QPrintDialog *>(d);
+            ASSERT_NE(dlg, nullptr);
+            dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dlg->printer()->setOutputFileName(file);
+            dlg->done(QDialog::Accepted);
+        });
+    };
+    bool openAfterFailure = false;
+    QStringList told;
+    Modal::answer(test::run([&](QWidget *w) {
+        auto *f = qobject_cast<TfrmPreview *>(w);
+        ASSERT_NE(f, nullptr);
+        Modal::answer(printTo(missing));
+        Modal::answer(test::pressButton(QStringLiteral("OK")));
+        f->Print->click();
+        told = test::shownMessages();
+        openAfterFailure = f->isVisible() && f->Print->isEnabled();
+        // Printed again, to a file that can be written.
+        Modal::answer(printTo(pdf));
+        f->Print->click();
+        f->close();
+    }));
+    r.report.Preview();
+    rpt::forgetProgramPrinter();
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_EQ(told, QStringList{QStringLiteral("L'impression n'a pas pu commencer : le fichier « %1 » n'a pas pu être "
+                                               "ouvert. Rien n'a été imprimé.\nVérifiez que son dossier existe et que "
+                                               "vous pouvez y écrire, puis relancez l'impression.")
+                                    .arg(missing)});
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    // The second print went through without a word.
+    EXPECT_EQ(test::shownMessages(), told);
+    const QString text = pdfText(pdf);
+    EXPECT_EQ(text.count(QStringLiteral("Ligne numéro")), 2);
 }
 
 TEST_F(PreviewTest, RendersADocumentPage)

@@ -14,28 +14,46 @@ QPageLayout pageLayout(const Page &page)
     return QPageLayout(QPageSize(QPageSize::A4), page.orientation, QMarginsF(0, 0, 0, 0));
 }
 
+// Whether a printer gave up while the pages were painted (a file that could not be
+// written further, a job the print system aborted).
+bool failedWhilePainting(const QPrinter &printer)
+{
+    return printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted;
+}
+bool failedWhilePainting(const QPdfWriter &)
+{
+    return false;
+}
+
 // Starts each page on a paged device (the first is begun by QPainter::begin) and paints.
 template <typename Device>
-bool paintAll(Device &device, const QList<const Page *> &pages)
+PrintOutcome::Failure paintAll(Device &device, const QList<const Page *> &pages)
 {
     if (pages.isEmpty())
-        return true;
+        return PrintOutcome::None;
     device.setPageLayout(pageLayout(*pages.first()));
     QPainter painter;
     if (!painter.begin(&device))
-        return false;
-    for (qsizetype i = 0; i < pages.size(); ++i) {
+        return PrintOutcome::NotOpened;
+    bool painted = true;
+    for (qsizetype i = 0; i < pages.size() && painted; ++i) {
         if (i > 0) {
             device.setPageLayout(pageLayout(*pages[i]));
-            device.newPage();
+            painted = device.newPage();
         }
         // Device pixels per report pixel, from the paper's real size in device pixels.
         const QRectF paper = device.pageLayout().fullRectPixels(device.resolution());
         painter.resetTransform();
-        paintPage(painter, *pages[i], paper.width() / pages[i]->size.width(), paper.height() / pages[i]->size.height());
+        if (painted)
+            paintPage(painter, *pages[i], paper.width() / pages[i]->size.width(), paper.height() / pages[i]->size.height());
+        painted = painted && !failedWhilePainting(device);
     }
-    painter.end();
-    return true;
+    // The job goes to the print system when the painter ends, even after a failure, so that
+    // the device lets it go.
+    const bool ended = painter.end();
+    if (!painted)
+        return PrintOutcome::Painting;
+    return ended && !failedWhilePainting(device) ? PrintOutcome::None : PrintOutcome::Refused;
 }
 
 } // namespace
@@ -89,7 +107,7 @@ void paintPage(QPainter &painter, const Page &page, qreal scaleX, qreal scaleY)
     painter.restore();
 }
 
-bool printPages(const PreparedReport &pages, QPrinter &printer, const PrinterSettings &settings)
+PrintOutcome printPages(const PreparedReport &pages, QPrinter &printer, const PrinterSettings &settings)
 {
     const int n = pages.pageCount();
     const int from = settings.firstPage > 0 ? std::min(settings.firstPage, n) : 1;
@@ -104,7 +122,7 @@ bool printPages(const PreparedReport &pages, QPrinter &printer, const PrinterSet
     for (int c = 0; c < runs; ++c)
         for (int p = from; p <= to; ++p)
             list.append(&pages.pages[p - 1]);
-    return paintAll(printer, list);
+    return {paintAll(printer, list)};
 }
 
 namespace {
@@ -144,7 +162,7 @@ bool exportPdf(const PreparedReport &pages, const QString &fileName)
         list.append(&p);
     if (list.isEmpty())
         return false;
-    return paintAll(writer, list);
+    return paintAll(writer, list) == PrintOutcome::None;
 }
 
 } // namespace rpt

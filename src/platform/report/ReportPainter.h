@@ -14,10 +14,21 @@ namespace rpt {
 // pixels per report pixel. Fonts keep their point sizes on any device.
 void paintPage(QPainter &painter, const Page &page, qreal scaleX, qreal scaleY);
 
+// What came of a print: done, or where it failed.
+struct PrintOutcome {
+    enum Failure {
+        None,
+        NotOpened,  // the printer (or its file) could not be opened: nothing went out
+        Painting,   // the printer failed while the pages were painted
+        Refused,    // the pages were painted, and the printing system did not take the job
+    };
+    Failure failure = None;
+    explicit operator bool() const { return failure == None; }
+};
+
 // Prints pages `settings.firstPage` to `settings.lastPage` (0: first and last) in
 // `settings.copies` copies on the printer as it is set up (its name is not changed here).
-// Returns false when the printer could not be started.
-bool printPages(const PreparedReport &pages, QPrinter &printer, const PrinterSettings &settings);
+PrintOutcome printPages(const PreparedReport &pages, QPrinter &printer, const PrinterSettings &settings);
 
 // The printer of the program's prints: "Configuration de l'imprimante" and every print
 // dialog set it up, and each print starts from the choice made last (at first, the
