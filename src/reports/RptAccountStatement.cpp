@@ -256,8 +256,9 @@ void TRptAccountStatement::ReadAllLines()
 TRptAccountStatement::PrintedLine TRptAccountStatement::LineFigures(int articleKind, Amount quantity, Amount unitPrice) const
 {
     const Amount units = Side.fuelInHectolitres && articleKind == 0 ? LitresOfHectolitres(quantity) : quantity;
-    // The quantity as sold, decimals included; the amount cut as the documents cut it.
-    return {units.toString(), MoneyText(TruncDecimals(2, units * unitPrice))};
+    // The quantity as sold, decimals included; the amount kept to four decimals and printed
+    // to the nearest centime.
+    return {units.toString(), MoneyText(units * unitPrice)};
 }
 
 void TRptAccountStatement::SubDetailBeforePrint()

@@ -130,9 +130,9 @@ TEST_F(SitPrint, CustomerStatementWithTheInvoiceLines)
     auto p = print(w->mnPrintSitClt_D);
     ASSERT_TRUE(p);
     pdfShot(p, "sitclient_detail");
-    // Quantities as sold, decimals included; totals cut: 2.5 x 33.33 = 83.325 -> 83.32,
-    // 1.9 x 150 = 285.
-    EXPECT_EQ(printedLines(*p), (QStringList{"2 | GASOIL | 2.5 | 33.33 | 83.32", "2 | HUILE MOTEUR 5L | 1.9 | 150.00 | 285.00"}));
+    // Quantities as sold, decimals included; totals to the nearest centime, not cut:
+    // 2.5 x 33.33 = 83.325 -> 83.33, 1.9 x 150 = 285.
+    EXPECT_EQ(printedLines(*p), (QStringList{"2 | GASOIL | 2.5 | 33.33 | 83.33", "2 | HUILE MOTEUR 5L | 1.9 | 150.00 | 285.00"}));
     // Headings and their strip under the invoice row only; the rule closing its lines.
     EXPECT_EQ(p->texts("lhIdent"), QStringList{"Ident."});
     EXPECT_EQ(p->texts("lhTotal"), QStringList{"T o t a l "});
