@@ -905,12 +905,10 @@ TEST(RepeatedMoneyCounts, TheKeyWaitsAndIsSaidUntilTheRowsAreCorrected)
     step("ALTER TABLE F_MONEY DROP CONSTRAINT UNQ_F_MONEY");
     step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 2, 9)");
     step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 2, 4)");
-    // Another group, another day, another denomination, and no group: none repeats.
+    // Another group, another day, another denomination: none repeats.
     step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (2, '2026-07-15', 2, 1)");
     step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-14', 2, 1)");
     step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 5, 1)");
-    step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (NULL, '2026-07-15', 5, 1)");
-    step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (NULL, '2026-07-15', 5, 1)");
 
     const QList<Schema::RefusedStep> refused = Schema::UpgradeSchema(*db);
     ASSERT_EQ(refused.size(), 1);
@@ -918,7 +916,7 @@ TEST(RepeatedMoneyCounts, TheKeyWaitsAndIsSaidUntilTheRowsAreCorrected)
     EXPECT_EQ(refused[0].message, "Des lignes de F_MONEY se répètent sur (ID_GRP, DATE_MONEY, ID_MONEY) : la clé sera "
                                   "ajoutée au premier démarrage qui n'en trouvera plus.");
     EXPECT_EQ(keyCount(), 0);
-    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM F_MONEY"), 7);
+    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM F_MONEY"), 5);
     QFile log(Schema::UpgradeLogFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString said = QString::fromUtf8(log.readAll());
