@@ -28,8 +28,9 @@ ListDescription LinePicker()
     ListDescription d;
     d.name = QStringLiteral("frmAddArt");
     d.caption = QStringLiteral("Ajout d'Articles");
-    // The bar code is read too, so that the type-ahead can search it.
-    d.statement.select = QStringLiteral("SELECT ID_ART, DESIG, P_VENTE, QT_ST, P_HA, TVA, CODE_B FROM FART");
+    // The bar code is read too, so that the type-ahead can search it; the unit and the family,
+    // so that the delete compares what the card compares.
+    d.statement.select = QStringLiteral("SELECT ID_ART, DESIG, P_VENTE, QT_ST, P_HA, TVA, CODE_B, UM, ID_FAM FROM FART");
     d.statement.order = QStringLiteral("DESIG");
     d.idField = QStringLiteral("ID_ART");
     d.labelField = QStringLiteral("DESIG");

@@ -39,7 +39,8 @@ ListDescription ArticleList()
     d.name = QStringLiteral("frmListArticle");
     d.caption = QStringLiteral("Listing des Articles");
     d.rightsKey = QStringLiteral("mnListArt");
-    d.statement.select = QStringLiteral("SELECT ID_ART, REF, DESIG, P_VENTE, P_HA,        QT_ST, TVA, UM FROM FART");
+    // The family is read though not shown: the delete compares what the card compares.
+    d.statement.select = QStringLiteral("SELECT ID_ART, REF, DESIG, P_VENTE, P_HA,        QT_ST, TVA, UM, ID_FAM FROM FART");
     d.statement.order = QStringLiteral("SUBSTRING ( DESIG FROM 1 FOR 20 )");
     d.idField = QStringLiteral("ID_ART");
     d.labelField = QStringLiteral("DESIG");

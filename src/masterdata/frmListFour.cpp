@@ -11,7 +11,9 @@ ListDescription TfrmListFour::Description()
     ListDescription d = TPartnerList::PartnerDescription(SupplierKind);
     d.name = QStringLiteral("frmListFour");
     d.caption = QStringLiteral("Fournisseurs");
-    d.statement.select = QStringLiteral("SELECT ID_FOUR, NOM, ADR FROM FFR");
+    // Every column of the card is read, though two are shown: the delete compares what the
+    // card compares.
+    d.statement.select = QStringLiteral("SELECT * FROM FFR");
     d.statement.order = QStringLiteral("NOM");
     d.gridName = QStringLiteral("grdFour");
     d.countText = QStringLiteral(" Fournis.");

@@ -580,7 +580,7 @@ bool TListWindow::ConfirmDelete()
 
 void TListWindow::DeleteRow(qint64 id)
 {
-    d.deleteRule.Delete(id, ColumnsAsRead(Rows(), d.deleteRule.comparedColumns));
+    d.deleteRule.Delete(id, RowAsRead::of(Rows(), d.deleteRule.comparedColumns));
 }
 
 void TListWindow::btnDeleteClick()

@@ -19,7 +19,9 @@ REGISTER_WINDOW("mnRegulStock", TfrmListMvtStk);
 namespace {
 
 // A left join: an adjustment whose article was deleted still shows, without designation.
-const QString BaseSql = QStringLiteral("SELECT ID_MVT, A.ID_ART, DATE_MVT, QTE, LIBELLE, B.DESIG "
+// The direction and price are read though not shown: the delete compares what the card
+// compares.
+const QString BaseSql = QStringLiteral("SELECT ID_MVT, A.ID_ART, DATE_MVT, QTE, LIBELLE, B.DESIG, A.SENS, A.P_UNIT "
                                        "FROM MVT_STK A LEFT JOIN FART B ON A.ID_ART=B.ID_ART");
 
 } // namespace

@@ -99,7 +99,7 @@ RowAsRead HeaderAsRead(DocumentKind kind, const DataSet &headers)
     QStringList columns = {t.number, QStringLiteral("DFACT"), t.partner, QStringLiteral("NB")};
     if (kind != DocumentKind::DeliveryNote)
         columns << QStringLiteral("MP") << QStringLiteral("BNQ") << QStringLiteral("CHQ") << QStringLiteral("MT_VERSE");
-    return ColumnsAsRead(headers, columns);
+    return RowAsRead::of(headers, columns);
 }
 
 QString PaddedDocumentNumber(qint64 number)
@@ -235,9 +235,36 @@ DocumentAmounts StoreTotalsAndPayment(Database &db, const Stamp &stamp, Document
     return amounts;
 }
 
-void DeleteDocument(Database &db, DocumentKind kind, qint64 id)
+DocumentAsRead DocumentAsReadOf(DocumentKind kind, const RowAsRead &shownHeader, const DataSet &header,
+                                const DataSet &lines)
+{
+    DocumentAsRead read;
+    read.header = shownHeader;
+    // Any line another station stored since moved these: they stand for the lines too
+    // while this unit deletes them, which a line inserted meanwhile would otherwise escape.
+    QStringList totals = {QStringLiteral("MTHT"), QStringLiteral("MTTVA")};
+    if (kind != DocumentKind::DeliveryNote)
+        totals << QStringLiteral("MTTMB");
+    const RowAsRead stored = RowAsRead::of(header, totals);
+    for (const QString &c : stored.columns())
+        read.header.add(c, stored.value(c));
+    DataSet each = lines;
+    for (each.first(); !each.eof(); each.next())
+        read.lines.append({int(each.field(QStringLiteral("NUM")).asInteger()), LineAsRead(each)});
+    return read;
+}
+
+void DeleteDocument(Database &db, DocumentKind kind, qint64 id, const DocumentAsRead &asRead)
 {
     const DocumentTables t = TablesOf(kind);
+    // The header first: a change of it or of its lines stored since stops the delete before
+    // it takes anything, and its row stays locked by this unit until it ends.
+    Query lock(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1=:ID").arg(t.key, t.header) + asRead.header.unchanged()
+                       + QStringLiteral(" WITH LOCK"));
+    lock.setParam(QStringLiteral("ID"), id);
+    asRead.header.bind(lock);
+    if (lock.open().isEmpty())
+        throw RowChangedElsewhere();
     if (kind == DocumentKind::SalesInvoice) {
         Query pay(db, QStringLiteral("DELETE FROM FVCR WHERE ID_FACT=:ID_FACT"));
         pay.setParam(QStringLiteral("ID_FACT"), id);
@@ -251,9 +278,19 @@ void DeleteDocument(Database &db, DocumentKind kind, qint64 id)
             pay.exec();
         }
     }
-    Query lines(db, QStringLiteral("DELETE FROM %1 WHERE %2=:ID").arg(t.lines, t.key));
-    lines.setParam(QStringLiteral("ID"), id);
-    lines.exec();
+    // Each line read, only while it is as read; then any line left is one another station
+    // added.
+    for (const auto &[number, line] : asRead.lines) {
+        Query del(db, QStringLiteral("DELETE FROM %1 WHERE %2=:ID AND NUM=:NUM").arg(t.lines, t.key) + line.unchanged());
+        del.setParam(QStringLiteral("ID"), id);
+        del.setParam(QStringLiteral("NUM"), number);
+        line.bind(del);
+        ExecOnRow(del);
+    }
+    Query added(db, QStringLiteral("DELETE FROM %1 WHERE %2=:ID").arg(t.lines, t.key));
+    added.setParam(QStringLiteral("ID"), id);
+    if (added.exec() > 0)
+        throw RowChangedElsewhere();
     Query header(db, QStringLiteral("DELETE FROM %1 WHERE %2=:ID").arg(t.header, t.key));
     header.setParam(QStringLiteral("ID"), id);
     ExecOnRow(header);

@@ -6,7 +6,9 @@
 #include "rules/Documents.h"
 
 #include <QDate>
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -76,9 +78,21 @@ DocumentAmounts StoredDocumentTotals(Database &db, DocumentKind kind, qint64 id)
 // changed them. Returns the totals.
 DocumentAmounts StoreTotalsAndPayment(Database &db, const Stamp &stamp, DocumentKind kind, qint64 id,
                                       const QString &formerNumber = QString());
-// Deletes the document: its automatic payment, its lines and its header; a header another
-// station deleted meanwhile makes it fail (RowChangedElsewhere).
-void DeleteDocument(Database &db, DocumentKind kind, qint64 id);
+// What a window read of the document it deletes: its header (the columns its boxes show
+// and the totals stored in it) and each of its lines by number (LineAsRead).
+struct DocumentAsRead {
+    RowAsRead header;
+    QVector<QPair<int, RowAsRead>> lines;
+};
+// From the window's header as its boxes show it (HeaderAsRead), the header row it read
+// (for the stored totals) and all the lines it shows.
+DocumentAsRead DocumentAsReadOf(DocumentKind kind, const RowAsRead &shownHeader, const DataSet &header,
+                                const DataSet &lines);
+// Deletes the document: its automatic payment, its lines and its header. Another station's
+// change since the window read it (`asRead`) makes it fail (RowChangedElsewhere) and keeps
+// that station's work: a header deleted or changed, its totals moved, a line changed,
+// deleted or added.
+void DeleteDocument(Database &db, DocumentKind kind, qint64 id, const DocumentAsRead &asRead);
 
 // Whether the kind's lines can hold a free-text line ("2" in CTL): only line tables with a
 // designation and the priced columns (sales invoice lines) can; purchase and delivery-note

@@ -198,22 +198,15 @@ DocumentTables TablesOf(DocumentKind kind)
     throw DbError(QStringLiteral("Type de document inconnu : ") + QString::number(int(kind)));
 }
 
-RowAsRead ColumnsAsRead(const DataSet &rows, const QStringList &columns)
-{
-    RowAsRead read;
-    if (!rows.isOpen() || rows.isEmpty())
-        return read;
-    for (const QString &c : columns)
-        if (rows.hasField(c))
-            read.add(c, rows.field(c).value());
-    return read;
-}
-
 RowAsRead LineAsRead(const DataSet &lines)
 {
-    return ColumnsAsRead(lines, {QStringLiteral("ID_ART"), QStringLiteral("TYPE_ART"), QStringLiteral("CTL"),
-                                 QStringLiteral("QTE"), QStringLiteral("P_UNIT"), QStringLiteral("TVA"),
-                                 QStringLiteral("DESIG"), QStringLiteral("ID_CUVE")});
+    QStringList columns = {QStringLiteral("ID_ART"), QStringLiteral("CTL"), QStringLiteral("QTE"),
+                           QStringLiteral("P_UNIT"), QStringLiteral("TVA")};
+    // Not every kind's lines carry these, nor does every window read them.
+    for (const QString &c : {QStringLiteral("TYPE_ART"), QStringLiteral("DESIG"), QStringLiteral("ID_CUVE")})
+        if (lines.hasField(c))
+            columns << c;
+    return RowAsRead::of(lines, columns);
 }
 
 void DeleteDocumentLine(Database &db, DocumentKind kind, qint64 documentId, int lineNumber, const RowAsRead &asRead)

@@ -105,9 +105,6 @@ QString DocumentTooLargeMessage();
 // TVA ne devrait pas être correct. "
 QString VatOverflowMessage();
 
-// The named columns of the data set's current row, those it selects (nothing when it holds
-// no row): what a window read of the row a save writes back.
-RowAsRead ColumnsAsRead(const DataSet &rows, const QStringList &columns);
 // What a window read of the line it stands on, to find it again only while it still holds
 // it: its article, kind, quantity, price and rate, and its designation and tank where the
 // lines carry them. Another station may have changed the line, or deleted it and moved the

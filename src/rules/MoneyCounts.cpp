@@ -1,4 +1,5 @@
 #include "rules/MoneyCounts.h"
+#include "rules/Numbering.h"
 
 #include "kernel/Format.h"
 #include "kernel/db/DataSet.h"
@@ -68,7 +69,15 @@ UnitOutcome SaveMoneyCounts(Database &db, int group, const QDate &day, const QHa
             ins.setParam(QStringLiteral("DATE_MONEY"), day);
             ins.setParam(QStringLiteral("ID_MONEY"), c.first);
             ins.setParam(QStringLiteral("NB_MONEY"), c.second);
-            ins.exec();
+            // A first count has no row to lock: another station's, committed since the
+            // check above, holds the denomination's key.
+            try {
+                ins.exec();
+            } catch (const DbError &e) {
+                if (IsTakenNumberError(e, QStringLiteral("ID_MONEY")))
+                    throw RowChangedElsewhere();
+                throw;
+            }
         }
     });
 }

@@ -35,7 +35,8 @@ void CheckMoneyCounts(Database &db, const QList<QPair<qint64, qint64>> &counts);
 // Replaces the group's counts of the day with `counts` (ID_MONEY, number) as one unit: all
 // of them or, when the database refuses one, none. `asRead` is the
 // count the window showed, as MoneyCounts read it: when the stored count is no longer that
-// one, another station saved its own since, and nothing is written (RowChangedElsewhere).
+// one, another station saved its own since, and nothing is written (RowChangedElsewhere),
+// as when another station's first count of the group's day is stored while this one's runs.
 // Answers what came of the unit. The counts are checked first (CheckMoneyCounts): a refusal
 // is thrown and writes nothing.
 UnitOutcome SaveMoneyCounts(Database &db, int group, const QDate &day, const QHash<qint64, qint64> &asRead,

@@ -394,7 +394,8 @@ void TfrmBL::btnDelFactClick()
         return;
     WaitCursor wait;
     const qint64 id = NoteId;
-    DM->WriteAndCommit([&] { DeleteDocument(DM->db(), Kind, id); });
+    const DocumentAsRead shown = DocumentShown();
+    DM->WriteAndCommit([&] { DeleteDocument(DM->db(), Kind, id, shown); });
     OpenNote(id);
     ShowCurrentDeliveryNote();
     Changed = true;

@@ -676,6 +676,11 @@ void TFrmFact::btnCancelClick()
     ShowCurrentInvoice();
 }
 
+DocumentAsRead TFrmFact::DocumentShown() const
+{
+    return DocumentAsReadOf(Kind, m_headerAsRead, qEnt, qDet->dataSet());
+}
+
 void TFrmFact::btnDelFactClick()
 {
     if (!WriteAllowed)
@@ -696,7 +701,8 @@ void TFrmFact::btnDelFactClick()
         return;
     WaitCursor wait;
     const qint64 id = InvoiceId;
-    const bool deleted = DM->WriteAndCommit([&] { DeleteDocument(DM->db(), Kind, id); });
+    const DocumentAsRead shown = DocumentShown();
+    const bool deleted = DM->WriteAndCommit([&] { DeleteDocument(DM->db(), Kind, id, shown); });
     if (!deleted) {
         if (DM->LastSaveShowsStored()) {
             ReopenInvoices();

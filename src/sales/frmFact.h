@@ -303,6 +303,8 @@ protected:
     ListStatement m_lines;   // the invoice's lines, in the order of the title clicked last
     // The header as the boxes show it, which its save must still find stored.
     RowAsRead m_headerAsRead;
+    // The document shown, header and lines, which its delete must still find stored.
+    DocumentAsRead DocumentShown() const;
 
 private:
     void ReopenInvoices();

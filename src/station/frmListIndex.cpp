@@ -195,7 +195,7 @@ qint64 TfrmListIndex::OpenCard(qint64 id)
 
 void TfrmListIndex::DeleteRow(qint64 id)
 {
-    const RowAsRead asRead = ColumnsAsRead(Rows(), StationDay::ReadingColumns);
+    const RowAsRead asRead = RowAsRead::of(Rows(), StationDay::ReadingColumns);
     DM->WriteAndCommit([&] { StationDay::DeleteReading(DM->db(), id, asRead); });
     RunIndexQuery();
 }

@@ -10,7 +10,9 @@ REGISTER_WINDOW("mnmvt_Stk_Carb", TfrmListMvtStk_Carb);
 
 namespace {
 
-const QString BaseSql = QStringLiteral("SELECT ID_MVT, A.ID_CUVE, DATE_MVT,        QTE, A.LIBELLE, B.LIBELLE AS DESIG "
+// The direction and price are read though not shown: the delete compares what the card
+// compares.
+const QString BaseSql = QStringLiteral("SELECT ID_MVT, A.ID_CUVE, DATE_MVT,        QTE, A.LIBELLE, B.LIBELLE AS DESIG, A.SENS, A.P_UNIT "
                                        "FROM MVT_STK_CARB A LEFT JOIN T_CUVE B ON A.ID_CUVE=B.ID_CUVE");
 
 } // namespace

@@ -188,7 +188,7 @@ QString TfrmListVCR_P::UsageMessage(qint64)
 
 void TfrmListVCR_P::DeleteRow(qint64 id)
 {
-    const RowAsRead asRead = ColumnsAsRead(Rows(), StationDay::PaymentColumns);
+    const RowAsRead asRead = RowAsRead::of(Rows(), StationDay::PaymentColumns);
     DM->WriteAndCommit([&] { StationDay::DeletePayment(DM->db(), id, asRead); });
     RunPaymentListQuery();
 }

@@ -4,6 +4,7 @@
 #include "kernel/db/DbError.h"
 #include "kernel/db/EngineLibraries.h"
 #include "kernel/db/EventAlerter.h"
+#include "kernel/db/ProgrammingError.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "kernel/db/ScriptProcessor.h"
@@ -617,6 +618,28 @@ TEST(DatabaseUsesDeathTest, AStatementLeftBehindStopsTheRunWithItsText)
             database.reset();
         },
         "SELECT 42 FROM RDB\\$DATABASE");
+}
+
+// What a window read of a row is built in one way: from the data set's current row, nothing
+// when it holds none, and a column it does not read is the program's own fault, which
+// refuses the action in the program and stops the test run where it happens.
+TEST(RowAsReadDeathTest, AColumnTheRowsDoNotReadStopsTheRunWithItsName)
+{
+    const DataSet rows({{QStringLiteral("ID"), FieldKind::Integer}, {QStringLiteral("NOM")}},
+                       {{qlonglong(7), QStringLiteral("SOTRADIS")}});
+    EXPECT_EQ(RowAsRead::of(rows, {"nom"}).columns(), QStringList{"NOM"});
+    EXPECT_TRUE(RowAsRead::of(DataSet({{QStringLiteral("NOM")}}, {}), {"NOM", "TEL"}).isEmpty());
+    const bool stop = StopAtProgrammingErrors;
+    StopAtProgrammingErrors = false;
+    EXPECT_THROW(RowAsRead::of(rows, {"NOM", "TEL"}), ProgrammingError);
+    StopAtProgrammingErrors = stop;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            StopAtProgrammingErrors = true;
+            RowAsRead::of(rows, {"NOM", "TEL"});
+        },
+        "TEL");
 }
 
 TEST_F(DbLayerTest, CreatingOverAnExistingFileFailsAndLeavesItAlone)

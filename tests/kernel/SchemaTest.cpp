@@ -165,8 +165,9 @@ TEST_F(SchemaTest, CreationMakesTheWholeSchemaAndNoRows)
     EXPECT_EQ(fresh->domains, 21);
     EXPECT_EQ(fresh->triggers, 21);
     EXPECT_EQ(fresh->primaryKeys, 5);
-    // Beyond the layout: one unique number per document table, and plain indexes.
-    EXPECT_EQ(fresh->uniqueKeys, 4);
+    // Beyond the layout: one unique number per document table, one money count per group,
+    // day and denomination, and plain indexes.
+    EXPECT_EQ(fresh->uniqueKeys, 5);
     EXPECT_GT(fresh->indexes, 5 + 4);
     EXPECT_EQ(freshRows, 0);
     EXPECT_EQ(scalar(*db, "SELECT MON$SQL_DIALECT FROM MON$DATABASE"), 3);
@@ -821,7 +822,7 @@ TEST_F(OlderDatabaseTest, TheUpgradeBringsTheOlderLayoutToTheScriptsLayout)
     EXPECT_EQ(now.triggers, 21);
     EXPECT_EQ(now.primaryKeys, 5);
     // The purchase numbers already repeat: that table keeps working without its constraint.
-    EXPECT_EQ(now.uniqueKeys, 3);
+    EXPECT_EQ(now.uniqueKeys, 4);
     EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME='UNQ_FENT_H_NOFACT'"), 0);
     EXPECT_EQ(now.indexes, fresh.indexes - 1);
     // The columns the upgrade adds come last in their tables.
@@ -882,6 +883,55 @@ TEST_F(OlderDatabaseTest, StartingAgainChangesNothingAndSeedsOnlyWhatIsMissing)
     EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM T_TERME"), 3);
     EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM T_TYPE_MONEY"), 12);
     EXPECT_EQ(text(*db, "SELECT LIST(STATUT) FROM FDOS"), "STATION DES DUNES");
+}
+
+// A database whose money counts repeat a denomination of a group's day (stored before the
+// key existed) opens: the key waits, the upgrade says so in Temp/, and the key is added by
+// the first start that finds the rows corrected.
+TEST(RepeatedMoneyCounts, TheKeyWaitsAndIsSaidUntilTheRowsAreCorrected)
+{
+    SharedDatabases::get().start();
+    std::unique_ptr<Database> db(SharedDatabases::get().create(QStringLiteral("RepeatedCounts.fdb")));
+    QTemporaryDir temp;
+    const QString keptTemp = TempDir;
+    TempDir = temp.path() + QStringLiteral("/");
+    const auto keyCount = [&] {
+        return scalar(*db, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME='UNQ_F_MONEY'");
+    };
+    const auto step = [&](const char *sql) {
+        run(*db, sql);
+        db->commit();
+    };
+    step("ALTER TABLE F_MONEY DROP CONSTRAINT UNQ_F_MONEY");
+    step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 2, 9)");
+    step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 2, 4)");
+    // Another group, another day, another denomination: none repeats.
+    step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (2, '2026-07-15', 2, 1)");
+    step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-14', 2, 1)");
+    step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 5, 1)");
+
+    const QList<Schema::RefusedStep> refused = Schema::UpgradeSchema(*db);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused[0].statement, "ALTER TABLE F_MONEY ADD CONSTRAINT UNQ_F_MONEY UNIQUE (ID_GRP, DATE_MONEY, ID_MONEY)");
+    EXPECT_EQ(refused[0].message, "Des lignes de F_MONEY se répètent sur (ID_GRP, DATE_MONEY, ID_MONEY) : la clé sera "
+                                  "ajoutée au premier démarrage qui n'en trouvera plus.");
+    EXPECT_EQ(keyCount(), 0);
+    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM F_MONEY"), 5);
+    QFile log(Schema::UpgradeLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString said = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(said.contains("1 modification(s) refusée(s)")) << said.toStdString();
+    EXPECT_TRUE(said.contains(refused[0].statement)) << said.toStdString();
+    EXPECT_TRUE(said.contains(refused[0].message)) << said.toStdString();
+    log.close();
+
+    step("DELETE FROM F_MONEY WHERE ID_GRP=1 AND DATE_MONEY='2026-07-15' AND ID_MONEY=2 AND NB_MONEY=4");
+    EXPECT_TRUE(Schema::UpgradeSchema(*db).isEmpty());
+    EXPECT_EQ(keyCount(), 1);
+    EXPECT_THROW(step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 2, 3)"), DbError);
+    db->rollback();
+    db.reset();
+    TempDir = keptTemp;
 }
 
 TEST_F(OlderDatabaseTest, AFailingRegionSeedLeavesNoRegionPending)

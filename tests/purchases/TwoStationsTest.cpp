@@ -16,7 +16,9 @@
 #include "kernel/db/RowWrite.h"
 #include "masterdata/frmCarb.h"
 #include "masterdata/frmClient.h"
+#include "masterdata/frmListArticle.h"
 #include "masterdata/frmListCarb.h"
+#include "masterdata/frmListFour.h"
 #include "masterdata/frmFour.h"
 #include "patterns/CodeTableList.h"
 #include "patterns/frmQte.h"
@@ -200,6 +202,11 @@ enum class Step {
     LineOnBoth,               // there: line 1 to 9; here: line 1 to 7
     LastLineDeletedOnBoth,    // there and here: line 3 deleted
     FirstLineDeletedOnBoth,   // there and here: line 1 deleted (the lines below move up)
+    // Here: the document deleted after the other station...
+    DeletedAfterLineAdded,      // ...added a line 4: 1 x 50 000.00 at 19 %
+    DeletedAfterLineChanged,    // ...changed line 1 to 9
+    DeletedAfterLineDeleted,    // ...deleted line 3
+    DeletedAfterHeaderChanged,  // ...changed the date to 6 March
 };
 
 struct DocumentCase {
@@ -220,8 +227,18 @@ struct DocumentCase {
 //   721.64, with tax 4 582.94;
 // - line 3 gone: before tax 3 344.58, tax 635.47, with tax 3 980.05;
 // - line 1 gone: before tax 110.82, 19 % of 10.82 = 2.0558 -> 2.05 and 7.00, tax 9.05, with
-//   tax 119.87.
+//   tax 119.87;
+// - line 4 of 50 000.00 at 19 % added: before tax 53 444.58, 19 % of 53 344.58 = 10 135.4702
+//   -> 10 135.47 and 7.00, tax 10 142.47, with tax 63 587.05.
 const DocumentCase DocumentCases[] = {
+    {"a delete after a line added there", Step::DeletedAfterLineAdded, true, {"1:1:8", "2:2:2.5", "3:3:1", "4:1:1"},
+     "53 444.58", "10 142.47", "63 597.05", "63 587.05", "05/03", "", 0},
+    {"a delete after a line changed there", Step::DeletedAfterLineChanged, true, {"1:1:9", "2:2:2.5", "3:3:1"},
+     "3 861.30", "721.64", "4 592.94", "4 582.94", "05/03", "", 0},
+    {"a delete after a line deleted there", Step::DeletedAfterLineDeleted, true, {"1:1:8", "2:2:2.5"}, "3 344.58",
+     "635.47", "3 990.05", "3 980.05", "05/03", "", 0},
+    {"a delete after the header changed there", Step::DeletedAfterHeaderChanged, true, {"1:1:8", "2:2:2.5", "3:3:1"},
+     "3 444.58", "642.47", "4 097.05", "4 087.05", "06/03", "", 0},
     {"a header saved here after a line changed there", Step::HeaderWhileLineChanged, false,
      {"1:1:9", "2:2:2.5", "3:3:1"}, "3 861.30", "721.64", "4 592.94", "4 582.94", "05/03", "NOTE B", 0},
     {"a header changed on both", Step::HeaderOnBoth, true, {"1:1:8", "2:2:2.5", "3:3:1"}, "3 444.58", "642.47",
@@ -576,9 +593,31 @@ QList<TwoStationsCase> TwoStations::documentCases()
                     switch (step) {
                     case Step::HeaderWhileLineChanged:
                     case Step::LineOnBoth:
+                    case Step::DeletedAfterLineChanged:
                         changeQuantity(*there, 1, "9");
                         break;
+                    case Step::DeletedAfterLineAdded:
+                        // As its line dialog writes it: the line, then the totals and payment.
+                        ASSERT_TRUE(DM->WriteAndCommit([kind] {
+                            DocumentLine line;
+                            line.kind = kind;
+                            line.documentId = 1;
+                            line.articleId = 1;
+                            line.articleType = kind == DocumentKind::FuelPurchase ? 0 : 1;
+                            line.tankId = kind == DocumentKind::FuelPurchase ? 5 : -1;
+                            line.qty = Amount(1);
+                            line.price = Amount(50000);
+                            line.rate = Amount(19);
+                            line.designation = QStringLiteral("ART 1");
+                            WriteDocumentLine(DM->db(), line);
+                            StoreTotalsAndPayment(DM->db(), ActionStamp(), kind, 1);
+                        }));
+                        break;
+                    case Step::DeletedAfterLineDeleted:
+                        deleteLine(*there, 3);
+                        break;
                     case Step::HeaderOnBoth:
+                    case Step::DeletedAfterHeaderChanged:
                         there->btnEdit->click();
                         there->edDFact->setText(DateToStr(day(3, 6)));
                         save(*there);
@@ -616,6 +655,15 @@ QList<TwoStationsCase> TwoStations::documentCases()
                     case Step::FirstLineDeletedOnBoth:
                         deleteLine(here, 1, true);
                         break;
+                    case Step::DeletedAfterLineAdded:
+                    case Step::DeletedAfterLineChanged:
+                    case Step::DeletedAfterLineDeleted:
+                    case Step::DeletedAfterHeaderChanged:
+                        Modal::answer(pressButton(QStringLiteral("&Oui")));
+                        Modal::answer(pressButton(QStringLiteral("&Oui")));
+                        Modal::answer(pressButton(QStringLiteral("OK")));
+                        here.btnDelFact->click();
+                        break;
                     }
                     QStringList shown{here.EditMode, linesOf(here.qDet->dataSet()).join(u' '), here.lblHT->text(),
                                       here.lblTVA->text(), here.lblTotAPayer->text(), here.edDFact->text(), here.edNB->text()};
@@ -630,6 +678,11 @@ QList<TwoStationsCase> TwoStations::documentCases()
                 row.asked << (note ? QStringLiteral("Enregistrer le B.L ?") : QStringLiteral("Enregistrer la facture ?"));
             if (c.step == Step::LastLineDeletedOnBoth || c.step == Step::FirstLineDeletedOnBoth)
                 row.asked << QStringLiteral("Etes-vous sûr de vouloir supprimer cette ligne ?");
+            if (c.step >= Step::DeletedAfterLineAdded)
+                row.asked << (note ? QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer ce BL ?"),
+                                                 QStringLiteral("Confirmer la suppression définitive de ce BL ?")}
+                                   : QStringList{QStringLiteral("Etes-vous sûr de vouloir supprimer cette facture ?"),
+                                                 QStringLiteral("Confirmer la suppression définitive de cette facture ?")});
             row.storedRows = QStringList{QStringLiteral("lines ") + c.lines.join(u' '), QStringLiteral("HT ") + A(c.ht).toString(),
                                          QStringLiteral("TVA ") + A(c.tva).toString()};
             if (!note)
@@ -980,6 +1033,36 @@ QList<TwoStationsCase> TwoStations::cases()
     all << noteLineChangedOnBoth("daily delivery note: an article line's quantity changed on both", 2, 3, 5,
                                  {"1|0|1.0000|1000.00", "2|1|3.0000|250.00", "1750.00|332.50"},
                                  {"1:1:1000", "2:3:250", "1 750.00", "332.50", "2 082.50"});
+    // A list shows a few columns of its rows; its delete compares every column the row's
+    // card compares, read with the list's rows.
+    all << TwoStationsCase{
+        .name = "supplier list: a supplier deleted after A's new phone, which the list does not show",
+        .open = window<TfrmListFour>(),
+        .elsewhere = "UPDATE FFR SET TEL='021 55 66 77' WHERE ID_FOUR=9",
+        .answers = {"&Oui"},
+        .save = on<TfrmListFour>([](TfrmListFour &w) { w.btnDelete->click(); }),
+        .shows = showing<TfrmListFour>([](TfrmListFour &w) { return gridRows(w.Model); }),
+        .asked = {"Etes-vous sûr de vouloir supprimer cet enregistrement ?"},
+        .stored = rowsOf("SELECT ID_FOUR, NOM, TEL FROM FFR ORDER BY ID_FOUR"),
+        .storedRows = {"7|SOTRADIS|", "9|NAFTAL|021 55 66 77"},
+        .shown = {"NAFTAL|Alger", "SOTRADIS|Blida"},
+    };
+    all << TwoStationsCase{
+        .name = "article list: an article deleted after A's new family, which the list does not show",
+        .rows = [] { article(1, QStringLiteral("HUILE MOTEUR 5L"), "850.50", "19", "10"); },
+        .open = window<TfrmListArticle>(),
+        .elsewhere = "UPDATE FART SET ID_FAM=4 WHERE ID_ART=1",
+        .answers = {"&Oui", "&Oui"},
+        .save = on<TfrmListArticle>([](TfrmListArticle &w) { w.btnDelete->click(); }),
+        .shows = showing<TfrmListArticle>([](TfrmListArticle &w) {
+            return QStringList{QString::number(w.Model->rowCount()), w.Rows().field("DESIG").asString(),
+                               w.Rows().field("ID_FAM").asString()};
+        }),
+        .asked = {"Etes-vous sûr de vouloir supprimer cet Article ?", "Confirmez la suppression définitive de cet article ?"},
+        .stored = rowsOf("SELECT DESIG, ID_FAM FROM FART"),
+        .storedRows = {"HUILE MOTEUR 5L|4"},
+        .shown = {"1", "HUILE MOTEUR 5L", "4"},
+    };
     all << TwoStationsCase{
         .name = "expense list: an expense deleted after A's new amount",
         .rows = expenseRows,

@@ -113,6 +113,14 @@ protected:
     {
         return int(rows(sql).field(0).asInteger());
     }
+    // The document `id` as a window reads it from what is stored now.
+    static DocumentAsRead asStored(DocumentKind kind, qint64 id)
+    {
+        const DocumentTables t = TablesOf(kind);
+        const DataSet header = rows(QStringLiteral("SELECT * FROM %1 WHERE ID_FACT=%2").arg(t.header).arg(id));
+        const DataSet lines = rows(QStringLiteral("SELECT * FROM %1 WHERE ID_FACT=%2 ORDER BY NUM").arg(t.lines).arg(id));
+        return DocumentAsReadOf(kind, HeaderAsRead(kind, header), header, lines);
+    }
 
     QString user;
 };
@@ -473,7 +481,9 @@ TEST_F(Documents, EachKindMovesAndDeletesItsOwnLinesAndDocumentsOnly)
         StoreTotalsAndPayment(db(), programStamp(), DocumentKind::Purchase, 9);
     })));
     ASSERT_EQ(count("SELECT COUNT(*) FROM FVCR WHERE ID_FACT=9"), 1);
-    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { DeleteDocument(db(), DocumentKind::SalesInvoice, 9); })));
+    const DocumentAsRead sale = asStored(DocumentKind::SalesInvoice, 9);
+    const DocumentAsRead purchase = asStored(DocumentKind::Purchase, 9);
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { DeleteDocument(db(), DocumentKind::SalesInvoice, 9, sale); })));
     EXPECT_EQ(count("SELECT COUNT(*) FROM FENT") + count("SELECT COUNT(*) FROM FDET") + count("SELECT COUNT(*) FROM FVCR"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FENT_L WHERE ID_FACT=9"), 1);
     EXPECT_EQ(nums("FDET_L").size(), 3);
@@ -482,7 +492,7 @@ TEST_F(Documents, EachKindMovesAndDeletesItsOwnLinesAndDocumentsOnly)
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000009'"), 1);
 
     // Deleting the purchase takes its payment, found by its number, along.
-    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { DeleteDocument(db(), DocumentKind::Purchase, 9); })));
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { DeleteDocument(db(), DocumentKind::Purchase, 9, purchase); })));
     EXPECT_EQ(count("SELECT COUNT(*) FROM FENT_H") + count("SELECT COUNT(*) FROM FDET_H") + count("SELECT COUNT(*) FROM FVFR"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FENT_L WHERE ID_FACT=9"), 1);
 }

@@ -4,8 +4,10 @@
 #include "kernel/db/RowWrite.h"
 #include "rules/MoneyCounts.h"
 #include "RulesFixture.h"
+#include "support/SharedDatabase.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -51,6 +53,32 @@ TEST_F(MoneyCountsTest, ACountNoLongerAsReadIsRefusedAndWritesNothing)
         EXPECT_FALSE(db().inTransaction());
         EXPECT_EQ(MoneyCounts(db(), 1, day), (QHash<qint64, qint64>{{2, 9}}));
     }
+}
+
+// Two stations save the group's first count of the day at the same moment: the other
+// station's save commits while this one's runs, after this one found no count stored (its
+// first write, the delete of the stored rows). One count is stored, whole; the other is
+// refused in French and writes nothing.
+TEST_F(MoneyCountsTest, OfTwoFirstCountsOfAGroupsDaySavedAtOnceOneIsStoredAndTheOtherRefused)
+{
+    test::SecondConnection other(db());
+    bool otherSaved = false, otherRan = false;
+    db().setWriteObserver([&] {
+        if (std::exchange(otherRan, true))
+            return;
+        otherSaved = SaveMoneyCounts(other.db, 1, day, {}, {{2, 4}, {5, 1}}).kind == UnitOutcome::Stored;
+    });
+    const UnitOutcome mine = SaveMoneyCounts(db(), 1, day, {}, {{2, 9}, {7, 2}});
+    db().setWriteObserver({});
+    ASSERT_TRUE(otherRan);
+    EXPECT_TRUE(otherSaved);
+    EXPECT_EQ(mine.kind, UnitOutcome::NotStored);
+    EXPECT_EQ(mine.message, RowChangedElsewhereMessage);
+    EXPECT_TRUE(mine.showStored);
+    EXPECT_FALSE(db().inTransaction());
+    Query rows(db(), "SELECT COUNT(*) FROM F_MONEY WHERE ID_GRP=1");
+    EXPECT_EQ(rows.open().field(0).asInteger(), 2);
+    EXPECT_EQ(MoneyCounts(db(), 1, day), (QHash<qint64, qint64>{{2, 4}, {5, 1}}));
 }
 
 } // namespace

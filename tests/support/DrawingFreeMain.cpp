@@ -1,6 +1,7 @@
 // Entry point of the test programs of the floors that draw nothing: a plain core
 // application, with the program's formats and its clock on the tests' day. Nothing here can
 // show a window: the floor that draws is not linked.
+#include "kernel/db/ProgrammingError.h"
 #include "kernel/Clock.h"
 #include "kernel/Format.h"
 #include "support/NoUnitLeftOpen.h"
@@ -31,6 +32,8 @@ int main(int argc, char **argv)
     // Every test starts on one fixed day, whatever the machine's date: a test that needs
     // another day sets the clock itself.
     SetClock(QDateTime(test::testDay(), QTime(10, 0)));
+    // A column list naming a column its statement does not read stops the run where it is.
+    StopAtProgrammingErrors = true;
     ::testing::InitGoogleTest(&argc, argv);
     auto *held = new test::NoUnitLeftOpen("the shared connection", HoldsAUnit, [] { test::sharedDatabase().rollback(); });
     ::testing::UnitTest::GetInstance()->listeners().Append(held);  // owned by the listeners

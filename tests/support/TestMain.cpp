@@ -1,6 +1,7 @@
 // Entry point of every test executable: an offscreen application (the program's own, so
 // exceptions and keys are handled as in the program) with the program's formats,
 // and the modal seam scripted so that no window waits for a person.
+#include "kernel/db/ProgrammingError.h"
 #include "app/Application.h"
 #include "kernel/Clock.h"
 #include "ui/DataModule.h"
@@ -68,6 +69,8 @@ int main(int argc, char **argv)
     // another day sets the clock itself.
     SetClock(QDateTime(test::testDay(), QTime(10, 0)));
     Modal::setBeforeShow(FailWhenAUnitIsHeld);
+    // A column list naming a column its statement does not read stops the run where it is.
+    StopAtProgrammingErrors = true;
     ::testing::InitGoogleTest(&argc, argv);
     auto *held = new test::NoUnitLeftOpen("the program's connection", HoldsAUnit, [] { DM->Rollback(); });
     ::testing::UnitTest::GetInstance()->listeners().Append(held);  // owned by the listeners

@@ -1,6 +1,7 @@
 #include "kernel/db/RowWrite.h"
 
 #include "kernel/db/DataSet.h"
+#include "kernel/db/ProgrammingError.h"
 #include "kernel/db/Query.h"
 
 const QString RowChangedElsewhereMessage = QStringLiteral("Cet enregistrement a été modifié ou supprimé sur un autre poste.");
@@ -27,11 +28,20 @@ RowAsRead &RowAsRead::add(const QString &column, const QVariant &value)
     return *this;
 }
 
+// The one builder of what a window read of a row: empty when the data set holds no row; a
+// column the data set does not read is a ProgrammingError, since the write would compare
+// less than it must.
 RowAsRead RowAsRead::of(const DataSet &row, const QStringList &columns)
 {
     RowAsRead read;
-    for (const QString &c : columns)
+    if (!row.isOpen() || row.isEmpty())
+        return read;
+    for (const QString &c : columns) {
+        if (!row.hasField(c))
+            throw ProgrammingError(QStringLiteral("La colonne %1 comparée n'est pas lue (%2).")
+                                       .arg(c, columns.join(QStringLiteral(", "))));
         read.add(c, row.field(c).value());
+    }
     return read;
 }
 

@@ -776,6 +776,9 @@ ALTER TABLE FENT ADD CONSTRAINT UNQ_FENT_NOFACT UNIQUE (NOFACT);
 ALTER TABLE FENT_B ADD CONSTRAINT UNQ_FENT_B_NOFACT UNIQUE (NOFACT);
 ALTER TABLE FENT_H ADD CONSTRAINT UNQ_FENT_H_NOFACT UNIQUE (NOFACT);
 ALTER TABLE FENT_L ADD CONSTRAINT UNQ_FENT_L_NOFACT UNIQUE (NOFACT);
+/* One money count per group, day and denomination: of two stations saving a group's first
+   count of a day, the second is refused. */
+ALTER TABLE F_MONEY ADD CONSTRAINT UNQ_F_MONEY UNIQUE (ID_GRP, DATE_MONEY, ID_MONEY);
 
 /* Plain indexes change no result. They keep day-keyed reads, lookups by identifier and
    the MAX() of running numbers from scanning years of history. */

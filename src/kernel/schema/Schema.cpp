@@ -340,20 +340,33 @@ void runBlock(Database &db, const UpgradeBlock &block)
     }
 }
 
-// The unique document numbers. A database whose numbers already repeat keeps working
-// without the constraint rather than failing at every start.
+// The unique keys: the document numbers, one money count per group, day and denomination.
+// A database whose rows already repeat on a key keeps working without it rather than
+// failing at every start; the key waits, and each start says so, until the rows are
+// corrected.
 void addUniqueConstraints(Database &db, const Catalogue &catalogue, const QStringList &script)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^ALTER TABLE (\w+) ADD CONSTRAINT (\w+) UNIQUE \((\w+)\)$)"));
+    static const QRegularExpression re(QStringLiteral(R"(^ALTER TABLE (\w+) ADD CONSTRAINT (\w+) UNIQUE \(([\w, ]+)\)$)"));
     for (const QString &statement : script) {
         const QRegularExpressionMatch m = re.match(statement);
         if (!m.hasMatch() || catalogue.constraints.contains(m.captured(2)))
             continue;
         guarded(db, [&] {
-            const QString table = m.captured(1), column = m.captured(3);
-            if (hasRow(db, QStringLiteral("SELECT FIRST 1 %2 FROM %1 WHERE %2 IS NOT NULL GROUP BY %2 HAVING COUNT(*) > 1")
-                               .arg(table, column)))
+            const QString table = m.captured(1);
+            const QStringList columns = m.captured(3).split(u',', Qt::SkipEmptyParts);
+            QStringList key, filled;
+            for (const QString &c : columns) {
+                key << c.trimmed();
+                filled << c.trimmed() + QStringLiteral(" IS NOT NULL");
+            }
+            // Rows with a NULL in the key never clash under it.
+            if (hasRow(db, QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE %2 GROUP BY %3 HAVING COUNT(*) > 1")
+                               .arg(table, filled.join(QStringLiteral(" AND ")), key.join(QStringLiteral(", "))))) {
+                refusedSteps().append({statement, QStringLiteral("Des lignes de %1 se répètent sur (%2) : la clé sera ajoutée "
+                                                                 "au premier démarrage qui n'en trouvera plus.")
+                                                      .arg(table, key.join(QStringLiteral(", ")))});
                 return;
+            }
             execAndCommit(db, statement);
         });
     }
