@@ -1,4 +1,5 @@
 #include "app/Gbak.h"
+#include "ui/ActionGate.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Globals.h"
@@ -87,9 +88,9 @@ Result Run(const QString &switches, const QString &source, const QString &destin
     }
     while (p.state() != QProcess::NotRunning) {
         p.waitForFinished(PollMs);
-        QApplication::processEvents();
+        ActionGate::LetWindowsPaint();
     }
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
 
     QFile f(log);
     if (f.open(QIODevice::ReadOnly)) {

@@ -1,4 +1,5 @@
 #include "app/frmAutoSave.h"
+#include "ui/ActionGate.h"
 #include "kernel/Clock.h"
 
 #include "app/Gbak.h"
@@ -71,12 +72,12 @@ bool TfrmAutoSave::RunAutoBackup()
         TfrmSaveRestore runner(this);
         ok = runner.RunBackup(folder + name, &failure);
     }
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
     pBar->setValue(pBar->maximum());
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
     TfrmSaveRestore::Pause(TfrmSaveRestore::StepPauseMs / 5);
     pBar->hide();
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
     if (!ok)
         ShowMessageBox(QStringLiteral("La sauvegarde a échoué !\r\r") + failure, mtError, mbOK);
     return ok;

@@ -1,4 +1,5 @@
 #include "app/frmSaveRestore.h"
+#include "ui/ActionGate.h"
 #include "kernel/Clock.h"
 
 #include "ui/RestoreRecovery.h"
@@ -136,24 +137,24 @@ void TfrmSaveRestore::LeadIn(QProgressBar *bar, int maximum, int steps)
 {
     bar->setRange(0, maximum);
     bar->setValue(0);
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
     bar->show();
     for (int i = 0; i < steps; ++i) {
-        QApplication::processEvents();
+        ActionGate::LetWindowsPaint();
         bar->setValue(bar->value() + 1);
         Pause(StepPauseMs);
     }
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
 }
 
 void TfrmSaveRestore::Pause(int ms)
 {
     QElapsedTimer t;
     t.start();
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
     while (t.elapsed() < ms) {
         QThread::msleep(std::min<qint64>(20, ms - t.elapsed()));
-        QApplication::processEvents();
+        ActionGate::LetWindowsPaint();
     }
 }
 
@@ -271,7 +272,7 @@ bool TfrmSaveRestore::ChooseBackupFolder(QString *folder)
         QApplication::beep();
         if (!askOkCancel(QStringLiteral("Insérer une disquette dans le lecteur SVP.")))
             return false;
-        QApplication::processEvents();
+        ActionGate::LetWindowsPaint();
     }
     return true;
 }
@@ -413,7 +414,7 @@ bool TfrmSaveRestore::RestoreFrom(const QString &fileName)
         Pause(StepPauseMs / 5);
         pBar->hide();
     }
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
     if (!ok)
         ShowMessageBox(QStringLiteral("La restauration a échoué ! La base de données n'a pas été modifiée.\r\r") + failure,
                        mtError, mbOK);

@@ -1,4 +1,5 @@
 #include "ui/DataModule.h"
+#include "ui/ActionGate.h"
 #include "kernel/Clock.h"
 
 #include "ui/RestoreRecovery.h"
@@ -39,11 +40,6 @@ const QString StationVariable = QStringLiteral("TARVIK_POSTE");
 QString stationMark(bool seen)
 {
     return ProgramCode + u':' + QString::number(CurrentUserId) + (seen ? QStringLiteral(":VU") : QString());
-}
-
-void processMessages()
-{
-    QApplication::processEvents();
 }
 
 // Waits `ms` while window messages keep running, as the warning's pauses do.
@@ -174,7 +170,6 @@ bool TDM::OpenDatabase()
         Rollback();
         throw;
     }
-    processMessages();
     tellRefusedSteps(refused);
     return MAIN_DB.connected();
 }
@@ -186,7 +181,6 @@ void TDM::CloseDatabase()
     ZIBEventAlerter1.unregisterEvents();
     ZIBEventAlerter2.unregisterEvents();
     MAIN_DB.disconnect();
-    processMessages();
 }
 
 void TDM::ListenAgain()
@@ -259,7 +253,6 @@ void TDM::MAIN_DBBeforeDisconnect()
     } catch (const DbError &) {
         MAIN_DB.rollback();
     }
-    processMessages();
     m_inBeforeDisconnect = false;
 }
 
@@ -284,7 +277,8 @@ bool TDM::Tell(const UnitOutcome &outcome)
         ShowMessageBox(outcome.message, mtWarning, mbOK);
         break;
     }
-    processMessages();
+    // No event runs here: a click queued while the unit ran would be a second save of a
+    // window that still shows what it has just stored (ui/ActionGate.h drops it).
     return outcome.stored();
 }
 
@@ -339,7 +333,6 @@ bool TDM::LogOff(int userId)
             done = false;
         }
     }
-    processMessages();
     return done;
 }
 
@@ -379,6 +372,8 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
     if (!found)
         return;
 
+    // The warning lets the windows paint and blink, but no action starts meanwhile.
+    const ActionGate::ActionScope warning;
     m_loggingOff = true;
     // Seen: the other stations of the user no longer wait for this one to delete the request.
     m_seen = true;
@@ -395,10 +390,8 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
         red.setColor(QPalette::WindowText, Qt::red);
         for (int i = 0; i < 9; ++i) {
             infos->lInfos->setPalette(red);
-            processMessages();
             pauseWithMessages(BlinkOnMs);
             infos->lInfos->setPalette(normal);
-            processMessages();
             pauseWithMessages(BlinkOffMs);
         }
     }
