@@ -1,5 +1,4 @@
 #include "app/Gbak.h"
-#include "ui/ActionGate.h"
 #include "kernel/Clock.h"
 
 #include "kernel/Globals.h"
@@ -88,9 +87,9 @@ Result Run(const QString &switches, const QString &source, const QString &destin
     }
     while (p.state() != QProcess::NotRunning) {
         p.waitForFinished(PollMs);
-        ActionGate::LetWindowsPaint();
+        QApplication::processEvents();
     }
-    ActionGate::LetWindowsPaint();
+    QApplication::processEvents();
 
     QFile f(log);
     if (f.open(QIODevice::ReadOnly)) {

@@ -1,5 +1,4 @@
 #include "app/frmAutoSave.h"
-#include "ui/ActionGate.h"
 #include "kernel/Clock.h"
 
 #include "app/Gbak.h"
@@ -72,12 +71,12 @@ bool TfrmAutoSave::RunAutoBackup()
         TfrmSaveRestore runner(this);
         ok = runner.RunBackup(folder + name, &failure);
     }
-    ActionGate::LetWindowsPaint();
+    QApplication::processEvents();
     pBar->setValue(pBar->maximum());
-    ActionGate::LetWindowsPaint();
+    QApplication::processEvents();
     TfrmSaveRestore::Pause(TfrmSaveRestore::StepPauseMs / 5);
     pBar->hide();
-    ActionGate::LetWindowsPaint();
+    QApplication::processEvents();
     if (!ok)
         ShowMessageBox(QStringLiteral("La sauvegarde a échoué !\r\r") + failure, mtError, mbOK);
     return ok;

@@ -1,5 +1,4 @@
 #include "app/frmSaveRestore.h"
-#include "ui/ActionGate.h"
 #include "kernel/Clock.h"
 
 #include "ui/RestoreRecovery.h"
@@ -137,24 +136,24 @@ void TfrmSaveRestore::LeadIn(QProgressBar *bar, int maximum, int steps)
 {
     bar->setRange(0, maximum);
     bar->setValue(0);
-    ActionGate::LetWindowsPaint();
+    QApplication::processEvents();
     bar->show();
     for (int i = 0; i < steps; ++i) {
-        ActionGate::LetWindowsPaint();
+        QApplication::processEvents();
         bar->setValue(bar->value() + 1);
         Pause(StepPauseMs);
     }
-    ActionGate::LetWindowsPaint();
+    QApplication::processEvents();
 }
 
 void TfrmSaveRestore::Pause(int ms)
 {
     QElapsedTimer t;
     t.start();
-    ActionGate::LetWindowsPaint();
+    QApplication::processEvents();
     while (t.elapsed() < ms) {
         QThread::msleep(std::min<qint64>(20, ms - t.elapsed()));
-        ActionGate::LetWindowsPaint();
+        QApplication::processEvents();
     }
 }
 
@@ -272,7 +271,7 @@ bool TfrmSaveRestore::ChooseBackupFolder(QString *folder)
         QApplication::beep();
         if (!askOkCancel(QStringLiteral("Insérer une disquette dans le lecteur SVP.")))
             return false;
-        ActionGate::LetWindowsPaint();
+        QApplication::processEvents();
     }
     return true;
 }
@@ -414,7 +413,7 @@ bool TfrmSaveRestore::RestoreFrom(const QString &fileName)
         Pause(StepPauseMs / 5);
         pBar->hide();
     }
-    ActionGate::LetWindowsPaint();
+    QApplication::processEvents();
     if (!ok)
         ShowMessageBox(QStringLiteral("La restauration a échoué ! La base de données n'a pas été modifiée.\r\r") + failure,
                        mtError, mbOK);
