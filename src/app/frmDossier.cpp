@@ -190,7 +190,6 @@ void TfrmDossier::ShowCompany()
     if (hasRow && !qDossier.field(QStringLiteral("ID_WIL")).isNull())
         region = cmbWil->findData(qDossier.field(QStringLiteral("ID_WIL")).asInteger());
     cmbWil->setCurrentIndex(region);
-    QApplication::processEvents();
     EditMode = QStringLiteral("B");
     UpdateDossierButtons();
 }

@@ -1,4 +1,5 @@
 #include "app/frmMain.h"
+#include "ui/ActionGate.h"
 #include "kernel/Clock.h"
 
 #include "ui/DataModule.h"
@@ -222,8 +223,17 @@ void TfrmMain::ShowServerWait(bool waiting)
         stBar->clearMessage();
     }
     // Painted and put on screen now: nothing else is until the call returns. The cursor
-    // reaches the screen by itself.
-    stBar->repaint();
+    // reaches the screen by itself. What the action changed before it waited (a command
+    // disabled, a menu closed over a window) is painted too: painting reads nothing from
+    // the connection, and no timer, input or other statement runs on the way.
+    if (waiting) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowType() != Qt::Popup && !w->paintingActive())
+                w->repaint();
+    } else {
+        stBar->repaint();
+    }
 }
 
 QPixmap TfrmMain::BuiltInBackground()
@@ -713,9 +723,8 @@ void TfrmMain::FormClose(QCloseEvent *e)
         auto *saving = new TfrmAutoSave(this);
         saving->show();
         close = saving->RunAutoBackup();
-        QApplication::processEvents();
         delete saving;
-        QApplication::processEvents();
+        ActionGate::LetWindowsPaint();
         break;
     }
     case mrNo:

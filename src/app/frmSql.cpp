@@ -1,4 +1,5 @@
 #include "app/frmSql.h"
+#include "ui/ActionGate.h"
 #include "kernel/Clock.h"
 
 #include "ui/Colors.h"
@@ -21,6 +22,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QThread>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -45,13 +48,16 @@ QString clockText(const QTime &t)
     return t.toString(QStringLiteral("HH:mm:ss"));
 }
 
+// A pause inside the user's action: the windows paint, and nothing else runs.
 void pauseWithMessages(int ms)
 {
     if (ms <= 0)
         return;
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    const QDeadlineTimer until(ms);
+    while (!until.hasExpired()) {
+        ActionGate::LetWindowsPaint();
+        QThread::msleep(std::min<qint64>(20, until.remainingTime()));
+    }
 }
 
 // Room for a field's values in the result grid: its declared size for texts, a number's
@@ -292,14 +298,14 @@ void TfrmSql::Timed(bool clearsCount, const std::function<void()> &step)
 {
     const QTime start = TimeNow();
     stBar->setPanel(1, clockText(start));
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
     auto finish = [&] {
         const QTime end = TimeNow();
         if (clearsCount)
             stBar->setPanel(0, QString());
         stBar->setPanel(2, clockText(end));
         stBar->setPanel(3, clockText(QTime(0, 0).addMSecs(qMax(0, start.msecsTo(end)))));
-        QApplication::processEvents();
+        ActionGate::LetWindowsPaint();
     };
     try {
         WaitCursor wait;

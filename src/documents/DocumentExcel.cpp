@@ -1,4 +1,5 @@
 #include "documents/DocumentExcel.h"
+#include "ui/ActionGate.h"
 
 #include "ui/DataModule.h"
 #include "documents/DocumentTotals.h"
@@ -59,7 +60,7 @@ private:
 void WriteExcelCompanyBlock(ExcelSheet &sheet)
 {
     aligned(sheet.At(QStringLiteral("A1"), QStringLiteral("A4")).SetBold(true), X::AlignLeft);
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
     sheet.At(QStringLiteral("A1")).SetValue(CompanyHeader.STATUT);
     sheet.At(QStringLiteral("A1"), QStringLiteral("A2")).SetFontSize(14);
     sheet.At(QStringLiteral("A2")).SetValue(CompanyHeader.ACTIVITE);
@@ -138,7 +139,7 @@ int WriteExcelInvoiceLines(ExcelSheet &sheet, int headingRow, DataSetModel *line
         sheet.At(cell("G", row)).SetValue(line.vatRate);
         sheet.At(cell("H", row)).SetValue(line.discount);
         sheet.At(cell("I", row)).SetValue(TruncDecimals(2, line.quantity * line.unitPrice));
-        QApplication::processEvents();
+        ActionGate::LetWindowsPaint();
     }
     return row;
 }

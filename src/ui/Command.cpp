@@ -1,4 +1,5 @@
 #include "ui/Command.h"
+#include "ui/ActionGate.h"
 #include "kernel/Notices.h"
 
 #include "ui/Messages.h"
@@ -31,6 +32,8 @@ bool RunCommand(const std::function<void()> &f)
     // The notes of the user's action are told once it has ended whole: the commands it runs
     // inside (a dialog's buttons, a reload) are parts of it.
     static int depth = 0;
+    // From here until the outcome is told, a click or a key runs nothing (ui/ActionGate.h).
+    const ActionGate::ActionScope action;
     const auto tellAtTheEnd = [] {
         if (depth == 0)
             TellNotes();

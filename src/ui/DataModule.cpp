@@ -1,4 +1,5 @@
 #include "ui/DataModule.h"
+#include "ui/ActionGate.h"
 #include "ui/LastSave.h"
 #include "kernel/Clock.h"
 
@@ -50,11 +51,6 @@ QString userMark()
 // A request's time: when the requesting program dated it, else when a station of this
 // program first saw it (a date without a time is the day's start).
 const QString RequestTime = QStringLiteral("(DATE_LOG_OFF + COALESCE(TIME_LOG_OFF, TIME '00:00:00'))");
-
-void processMessages()
-{
-    QApplication::processEvents();
-}
 
 // Waits `ms` while window messages keep running, as the warning's pauses do.
 void pauseWithMessages(int ms)
@@ -192,7 +188,6 @@ bool TDM::OpenDatabase()
         Rollback();
         throw;
     }
-    processMessages();
     tellRefusedSteps(refused);
     return MAIN_DB.connected();
 }
@@ -205,7 +200,6 @@ void TDM::CloseDatabase()
     ZIBEventAlerter1.unregisterEvents();
     ZIBEventAlerter2.unregisterEvents();
     MAIN_DB.disconnect();
-    processMessages();
 }
 
 void TDM::ListenAgain()
@@ -332,7 +326,6 @@ void TDM::MAIN_DBBeforeDisconnect()
     } catch (const DbError &) {
         MAIN_DB.rollback();
     }
-    processMessages();
     m_inBeforeDisconnect = false;
 }
 
@@ -369,7 +362,8 @@ bool TDM::Tell(const UnitOutcome &outcome)
         ShowMessageBox(outcome.message, mtWarning, mbOK);
         break;
     }
-    processMessages();
+    // No event runs here: a click queued while the unit ran would be a second save of a
+    // window that still shows what it has just stored (ui/ActionGate.h drops it).
     return outcome.stored();
 }
 
@@ -424,7 +418,6 @@ bool TDM::LogOff(int userId)
             done = false;
         }
     }
-    processMessages();
     return done;
 }
 
@@ -500,6 +493,8 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
         return;
     }
 
+    // The warning lets the windows paint and blink, but no action starts meanwhile.
+    const ActionGate::ActionScope warning;
     m_loggingOff = true;
     // Seen: the other stations of the user no longer wait for this one to delete the request.
     m_seen = true;
@@ -516,10 +511,8 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
         red.setColor(QPalette::WindowText, Qt::red);
         for (int i = 0; i < 9; ++i) {
             infos->lInfos->setPalette(red);
-            processMessages();
             pauseWithMessages(BlinkOnMs);
             infos->lInfos->setPalette(normal);
-            processMessages();
             pauseWithMessages(BlinkOffMs);
         }
     }

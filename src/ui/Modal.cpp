@@ -1,4 +1,5 @@
 #include "ui/Modal.h"
+#include "ui/ActionGate.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -65,6 +66,7 @@ void record(const Record &r) { g_history.append(r); }
 
 int exec(QDialog *dlg)
 {
+    const ActionGate::ShownWindow shown(dlg);
     beforeShow(dlg);
     if (!g_scripted)
         return dlg->exec();
@@ -91,6 +93,7 @@ int exec(QDialog *dlg)
 
 void execWindow(QWidget *w)
 {
+    const ActionGate::ShownWindow shown(w);
     beforeShow(w);
     QPointer<QWidget> guard(w);
     if (!g_scripted) {

@@ -1,4 +1,8 @@
 #include "ui/frmInfos.h"
+#include "ui/ActionGate.h"
+
+#include <memory>
+#include <vector>
 
 #include "kernel/WaitCursor.h"
 
@@ -78,5 +82,11 @@ void TfrmInfos::StepIt()
 
 void TfrmInfos::ProcessMessages()
 {
+    // The window paints and takes its Esc, which asks to stop the task; no other window
+    // takes input meanwhile, so that no second action starts inside this one.
+    std::vector<std::unique_ptr<ActionGate::TakesInput>> open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TfrmInfos *>(w) && w->isVisible())
+            open.push_back(std::make_unique<ActionGate::TakesInput>(w));
     QApplication::processEvents(QEventLoop::AllEvents, 20);
 }

@@ -78,6 +78,8 @@
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QAbstractButton>
 #include <QAction>
 #include <QDateEdit>
@@ -1358,6 +1360,66 @@ TEST_F(NetworkStation, ACommitCutByTheServersStopSaysItMayBeStoredAndTheCardShow
     EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
     EXPECT_EQ(card->CurrentId, 3);
     EXPECT_EQ(card->edAdr->text(), stored);
+}
+
+// Clicks and keys given while a save waits on a server that has stopped (SIGSTOP) run
+// nothing once it answers: not a second save of the card, which still showed "Valider"
+// when they came, nor a change begun after it.
+TEST_F(NetworkStation, InputGivenWhileASaveWaitsOnTheServerRunsNothingOnceItAnswers)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    addCustomer(DM->db());
+    auto card = std::make_unique<TfrmClient>();
+    card->CurrentId = 3;
+    card->show();
+    QApplication::processEvents();
+    card->btnModif->click();
+    card->edAdr->setText(QStringLiteral("Tlemcen"));
+
+    // The change written, the server stops: the commit waits on it. Once the wait shows,
+    // the clerk clicks "Valider" again, then "Modifier", and presses Enter; the server
+    // then runs again and answers.
+    bool stopped = false;
+    bool given = false;
+    DM->db().setWriteObserver([&] {
+        if (!stopped && DM->db().inTransaction())
+            stopped = server->suspend();
+    });
+    const std::function<void(bool)> programs = Database::ShowWait;
+    Database::ShowWait = [&](bool waiting) {
+        programs(waiting);
+        if (!waiting || !stopped || given)
+            return;
+        given = true;
+        for (QWidget *button : {static_cast<QWidget *>(card->btnPost), static_cast<QWidget *>(card->btnModif)}) {
+            const QPointF at = QRectF(button->rect()).center();
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(button,
+                                            new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                            Qt::NoModifier));
+        }
+        QCoreApplication::postEvent(card.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        server->resume();
+    };
+    const auto putBack = qScopeGuard([&] {
+        Database::ShowWait = programs;
+        DM->db().setWriteObserver({});
+        server->resume();
+    });
+    Modal::clearHistory();
+    const quint64 statementsBefore = DM->db().statementsRun();
+    card->btnPost->click();
+    ASSERT_TRUE(given) << "the save did not wait on the server";
+    const quint64 statementsOfTheSave = DM->db().statementsRun() - statementsBefore;
+    // What was given during the wait has had every chance to run.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join(u'\n').toStdString();
+    EXPECT_EQ(DM->db().statementsRun() - statementsBefore, statementsOfTheSave);
+    EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
+    remoteStation().commit();
+    EXPECT_EQ(value(remoteStation(), QStringLiteral("SELECT ADR FROM FCL WHERE ID_CLIENT = 3")), QStringLiteral("Tlemcen"));
 }
 
 // The same cut under the readings page of the index window: its three shifts are posted

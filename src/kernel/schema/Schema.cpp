@@ -418,10 +418,12 @@ void replaceMendedTriggers(Database &db, const QStringList &script)
     }
 }
 
-// Lets pending window messages run, so that what is shown repaints.
+// Lets what is shown repaint, and nothing else that waits run: no timer, no socket, no
+// click or key (those wait for the end of the action under way, which drops them).
 void processMessages()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                    | QEventLoop::X11ExcludeTimers);
 }
 
 void finishInfo(Notices::Info &info)

@@ -1,0 +1,264 @@
+// One click, one save: a click or a key that reaches a window while its save runs (queued
+// before the save ends, as a person's second click on "Valider" is) stores nothing more,
+// and is not kept to run after it either; the hourglass is off while the save's message
+// is read.
+#include "FuelPurchaseData.h"
+#include "IndexSteps.h"
+
+#include "masterdata/frmListTaxes.h"
+#include "patterns/frmQte.h"
+#include "station/IndexPaymentsPage.h"
+#include "station/IndexReadingsPage.h"
+#include "station/frmDep.h"
+#include "station/frmListDep.h"
+#include "station/frmMoney_P.h"
+
+#include <QCursor>
+#include <QScopeGuard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTableWidget>
+
+using namespace test;
+
+namespace {
+
+// A left click posted to `button`, as the window system queues one.
+void queueClick(QWidget *button)
+{
+    const QPointF at = QRectF(button->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                            Qt::NoModifier));
+}
+
+// Enter posted to `box`, as the window system queues it.
+void queueEnter(QWidget *box)
+{
+    QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+}
+
+class OneClickOneSave : public FuelPurchaseData, protected IndexSteps {
+protected:
+    void SetUp() override
+    {
+        FuelPurchaseData::SetUp();
+        for (const char *table : {"FDEP", "FFAM_DEP", "F_MONEY", "T_TYPE_MONEY", "T_TERME", "T_TAC", "T_FAM_TAC", "VCR_P",
+                                  "F_VCR_P_INFOS", "T_SECUR", "F_INDEX", "T_CPT", "T_CUVE", "T_CARB", "T_POMPISTE",
+                                  "T_GRP_POMPISTE"})
+            Query(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(table)).exec();
+        db().commit();
+        layGround();
+        supplier(7, "NAFTAL", "Alger");
+        tax(50, "TAXE PARAFISCALE");
+        exec("INSERT INTO T_TYPE_MONEY (ID_MONEY, TYPE_MONEY, VAL_MONEY, LIB_MONEY) VALUES (2, 0, 1000, 'Billet de 1000')");
+        exec("INSERT INTO FDEP (ID_DEP, ID_FAM, DATE_DEP, LIBELLE, MONTANT) VALUES (1, -1, '" + sqlDate(day(3, 10))
+             + "', 'VIDANGE', 1500)");
+        if (integer("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TEST_SAVES'") == 0)
+            exec("CREATE TABLE TEST_SAVES (TBL VARCHAR(31))");
+        exec("DELETE FROM TEST_SAVES");
+    }
+    void TearDown() override
+    {
+        dm->Rollback();
+        for (const QString &table : counted)
+            exec("DROP TRIGGER TEST_SAVES_" + table);
+        FuelPurchaseData::TearDown();
+    }
+
+    // From now on, each stored unit of work that writes `table` is counted once (storedSaves),
+    // however many of its rows it writes: a unit rolled back leaves no count.
+    void countSaves(const QString &table)
+    {
+        exec(QStringLiteral("CREATE TRIGGER TEST_SAVES_%1 FOR %1 AFTER INSERT OR UPDATE OR DELETE POSITION 32000 AS "
+                            "DECLARE X INTEGER; BEGIN "
+                            "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'TEST_SAVES_%1') IS NULL) THEN BEGIN "
+                            "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'TEST_SAVES_%1', '1'); "
+                            "INSERT INTO TEST_SAVES (TBL) VALUES ('%1'); END END")
+                 .arg(table));
+        counted << table;
+    }
+    static qint64 storedSaves(const QString &table)
+    {
+        db().commit();
+        return integer(QStringLiteral("SELECT COUNT(*) FROM TEST_SAVES WHERE TBL = '%1'").arg(table));
+    }
+
+    QStringList counted;
+};
+
+} // namespace
+
+// Each window brought to the point of its save; the click (or Enter) queued on the command
+// that saves, then the save given; the window's table then holds one more stored save, and
+// what was queued runs neither during the save nor after it.
+TEST_F(OneClickOneSave, ASecondClickQueuedWhileTheSaveRunsStoresNothingMore)
+{
+    struct Case {
+        const char *name;
+        const char *table;
+        int boxes;  // the questions the save asks on its way
+        // Brings the window to its save, queues the second click, saves; then checks the
+        // window once the queue has run.
+        std::function<void(OneClickOneSave &)> run;
+    };
+    const QList<Case> cases = {
+        {"a new expense, Valider", "FDEP", 0,
+         [](OneClickOneSave &) {
+             auto list = std::make_unique<TfrmListDep>();
+             list->show();
+             QApplication::processEvents();
+             Modal::answer(run([](QWidget *w) {
+                 auto *card = qobject_cast<TfrmDep *>(w);
+                 ASSERT_NE(card, nullptr);
+                 card->btnAdd->click();
+                 ASSERT_EQ(card->EditMode(), QStringLiteral("I"));
+                 card->edDateDep->setText(DateToStr(day(3, 12)));
+                 card->edNature->setText(QStringLiteral("ENTRETIEN POMPE"));
+                 card->edMontant->setAsCurrency(Amount(100));
+                 queueClick(card->btnPost);
+                 // Enabled once the expense is stored: a click kept for later would begin another.
+                 queueClick(card->btnAdd);
+                 card->btnPost->click();
+                 QApplication::processEvents();
+                 EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
+                 card->close();
+             }));
+             list->btnEdit->click();
+             EXPECT_EQ(integer("SELECT COUNT(*) FROM FDEP WHERE LIBELLE = 'ENTRETIEN POMPE'"), 1);
+         }},
+        {"a new fuel purchase's header", "FENT_H", 1,
+         [](OneClickOneSave &) {
+             auto w = shownInvoice();
+             Modal::answer(pickSupplier(7));
+             w->btnNew->click();
+             ASSERT_EQ(w->EditMode, QStringLiteral("I"));
+             w->edDFact->setText(DateToStr(day(3, 5)));
+             // The click comes once the save was asked for and said yes to; a second save
+             // would be said yes to as well.
+             Modal::answer(run([&](QWidget *box) {
+                 queueClick(w->btnSave);
+                 pressButton(QStringLiteral("&Oui"))(box);
+             }));
+             Modal::answer(pressButton(QStringLiteral("&Oui")));
+             w->btnSave->click();
+             QApplication::processEvents();
+             Modal::clearAnswers();
+             EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+             EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT_H"), 1);
+         }},
+        {"a document's line", "FDET_H", 0,
+         [](OneClickOneSave &) {
+             invoice(1, "000010", day(3, 5), 7, 2);
+             auto w = shownInvoice(1);
+             Modal::answer(onWindow<TfrmListTaxes>([](TfrmListTaxes &list) {
+                 ASSERT_TRUE(list.Rows().locate(QStringLiteral("ID_TAXE"), 50));
+                 Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+                     q.edPU->setAsCurrency(Amount(150));
+                     q.edTVA->setAsCurrency(Amount());
+                     queueClick(q.btnOk);
+                     q.btnOk->click();
+                 }));
+                 list.btnOkClick();
+             }));
+             w->BitBtn1->click();
+             QApplication::processEvents();
+             EXPECT_EQ(integer("SELECT COUNT(*) FROM FDET_H WHERE ID_FACT = 1"), 1);
+         }},
+        {"a cash payment of the readings window, Enter", "VCR_P", 0,
+         [](OneClickOneSave &) {
+             auto w = showIndex();
+             w->myPgCtrl->setCurrentIndex(1);
+             w->pgVcrP->grdVCR_P->selectRow(0);
+             w->pgVcrP->btnModif_VCR->click();
+             QApplication::processEvents();
+             ASSERT_EQ(w->focusWidget(), w->pgVcrP->edMtEsp);
+             typeText(w->pgVcrP->edMtEsp, QStringLiteral("1500"));
+             queueEnter(w->pgVcrP->edMtEsp);
+             enter(w->pgVcrP->edMtEsp);
+             QApplication::processEvents();
+             EXPECT_EQ(integer("SELECT COUNT(*) FROM VCR_P"), 1);
+             EXPECT_EQ(w->pgVcrP->lTotEsp->text(), QStringLiteral("1 500.00"));
+         }},
+        {"a money count, Valider", "F_MONEY", 0,
+         [](OneClickOneSave &) {
+             auto w = showIndex();
+             w->myPgCtrl->setCurrentIndex(1);
+             w->pgVcrP->grdVCR_P->selectRow(0);
+             Modal::answer(onWindow<TfrmMoney_P>([](TfrmMoney_P &m) {
+                 m.btnEdit->click();
+                 m.grdMoney_V->item(0, 2)->setText(QStringLiteral("3"));
+                 queueClick(m.btnPost);
+                 queueClick(m.btnEdit);
+                 m.btnPost->click();
+                 QApplication::processEvents();
+                 EXPECT_FALSE(m.btnPost->isEnabled()) << "a click kept for later began another count";
+             }));
+             w->pgVcrP->btnMoney->click();
+             EXPECT_EQ(integer("SELECT COUNT(*) FROM F_MONEY WHERE NB_MONEY = 3"), 1);
+         }},
+        {"a meter's readings, Valider", "F_INDEX", 0,
+         [](OneClickOneSave &) {
+             auto w = showIndex();
+             w->pgIndex->btnModifIndex->click();
+             ASSERT_EQ(w->pgIndex->IndexEditMode, QStringLiteral("E"));
+             typeInto(w->pgIndex->edNewIdx[0], 250);
+             typeInto(w->pgIndex->edNewIdx[1], 600);
+             typeInto(w->pgIndex->edNewIdx[2], 900);
+             chooseGroups(*w, 1, 2, 1);
+             queueClick(w->pgIndex->btnPostIndex);
+             queueClick(w->pgIndex->btnModifIndex);
+             w->pgIndex->btnPostIndex->click();
+             QApplication::processEvents();
+             EXPECT_EQ(w->pgIndex->IndexEditMode, QStringLiteral("B"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = QString::fromLatin1(c.table);
+        countSaves(table);
+        Modal::clearHistory();
+        c.run(*this);
+        EXPECT_EQ(storedSaves(table), 1);
+        EXPECT_EQ(shownMessages().size(), c.boxes) << shownMessages().join(u'\n').toStdString();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+// The hourglass of a save is off while its message is shown, and back once it is read for
+// as long as the action goes on; none is left after it.
+TEST_F(OneClickOneSave, TheHourglassIsOffWhileTheSavesMessageIsRead)
+{
+    // The server refuses an expense of a million or more.
+    exec("ALTER TABLE FDEP ADD CONSTRAINT TEST_REFUSED CHECK (MONTANT < 1000000)");
+    const auto allowed = qScopeGuard([] {
+        dm->Rollback();
+        exec("ALTER TABLE FDEP DROP CONSTRAINT TEST_REFUSED");
+    });
+    auto list = std::make_unique<TfrmListDep>();
+    list->show();
+    QApplication::processEvents();
+    bool shownWithoutHourglass = false;
+    Modal::answer(run([&](QWidget *w) {
+        auto *card = qobject_cast<TfrmDep *>(w);
+        ASSERT_NE(card, nullptr);
+        card->btnAdd->click();
+        card->edDateDep->setText(DateToStr(day(3, 12)));
+        card->edNature->setText(QStringLiteral("GROS TRAVAUX"));
+        card->edMontant->setAsCurrency(Amount(2000000));
+        Modal::answer(run([&](QWidget *box) {
+            shownWithoutHourglass = QGuiApplication::overrideCursor() == nullptr;
+            pressButton(QStringLiteral("OK"))(box);
+        }));
+        card->btnPost->click();
+        EXPECT_EQ(Modal::pendingAnswers(), 0) << "the server's refusal was not shown";
+        card->close();
+    }));
+    list->btnEdit->click();
+    EXPECT_TRUE(shownWithoutHourglass);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FDEP WHERE LIBELLE = 'GROS TRAVAUX'"), 0);
+}
