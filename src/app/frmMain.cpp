@@ -288,15 +288,15 @@ void TfrmMain::CreateMenu()
     }
 }
 
-QToolButton *TfrmMain::AddButton(const QString &name, const QString &hint, const QString &text, QIcon icon)
+QToolButton *TfrmMain::AddButton(const QString &name, const QString &hint, QIcon icon)
 {
+    // A picture alone: what the button does is told by its hint.
     auto *b = new QToolButton(pnlButton);
     b->setObjectName(name);
     b->setToolTip(hint);
-    b->setText(text);
     b->setIcon(icon);
     b->setIconSize(QSize(20, 20));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b->setAutoRaise(true);
     b->setMinimumHeight(35);
     pnlButton->addWidget(b);
@@ -320,29 +320,29 @@ void TfrmMain::CreateToolbar()
     addToolBar(Qt::TopToolBarArea, pnlButton);
 
     const QStyle *st = style();
-    btnIndex = AddButton(QStringLiteral("btnIndex"), QStringLiteral("Saisie des index du jours"),
-                         QStringLiteral("Index"), QIcon());
+    btnIndex = AddButton(QStringLiteral("btnIndex"), QStringLiteral("Saisie des index du jours"), QIcon());
+    btnIndex->setText(QStringLiteral("Index"));
     btnIndex->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnIndex->setMinimumWidth(90);
     QFont bold = btnIndex->font();
     bold.setBold(true);
     btnIndex->setFont(bold);
-    btnBon = AddButton(QStringLiteral("btnBon"), QStringLiteral("Factures clients"), QStringLiteral("Factures"),
+    btnBon = AddButton(QStringLiteral("btnBon"), QStringLiteral("Factures clients"),
                        st->standardIcon(QStyle::SP_FileDialogDetailedView));
     btnFact = AddButton(QStringLiteral("btnFact"), QStringLiteral("Saisie des factures (Ctrl-F)"),
-                        QStringLiteral("Nouvelle facture"), st->standardIcon(QStyle::SP_FileIcon));
+                        st->standardIcon(QStyle::SP_FileIcon));
     btnClient = AddButton(QStringLiteral("btnClient"), QStringLiteral("Saisie et mise à jour des clients"),
-                          QStringLiteral("Clients"), st->standardIcon(QStyle::SP_DirHomeIcon));
+                          st->standardIcon(QStyle::SP_DirHomeIcon));
     btnArticle = AddButton(QStringLiteral("btnArticle"), QStringLiteral("Saisie et mise à jour des articles (Ctrl-A)"),
-                           QStringLiteral("Articles"), st->standardIcon(QStyle::SP_DriveHDIcon));
-    btnHA = AddButton(QStringLiteral("btnHA"), QStringLiteral("Achats de carburants"), QStringLiteral("Achats carburant"),
+                           st->standardIcon(QStyle::SP_DriveHDIcon));
+    btnHA = AddButton(QStringLiteral("btnHA"), QStringLiteral("Achats de carburants"),
                       st->standardIcon(QStyle::SP_ArrowDown));
 
     auto *spring = new QWidget(pnlButton);
     spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     spring->setAttribute(Qt::WA_TranslucentBackground);
     pnlButton->addWidget(spring);
-    btnFermer = AddButton(QStringLiteral("btnFermer"), QStringLiteral("Quitter l'application"), QStringLiteral("Quitter"),
+    btnFermer = AddButton(QStringLiteral("btnFermer"), QStringLiteral("Quitter l'application"),
                           st->standardIcon(QStyle::SP_DialogCloseButton));
 }
 

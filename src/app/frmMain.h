@@ -104,7 +104,7 @@ private:
     void CreateMenu();
     void CreateToolbar();
     void CreateShortcuts();
-    QToolButton *AddButton(const QString &name, const QString &hint, const QString &text, QIcon icon);
+    QToolButton *AddButton(const QString &name, const QString &hint, QIcon icon);
 
     QHash<QString, std::function<void()>> m_inPlace;
     QList<QToolButton *> m_buttons;

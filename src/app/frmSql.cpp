@@ -216,9 +216,8 @@ TfrmSql::TfrmSql(QWidget *owner) : TBaseForm(owner)
     mnExcel = NewMenuItem(PopMenu, QStringLiteral("mnExcel"), QStringLiteral("Vers MS Excel"));
     PopMenu->addSeparator();
     mnUpdateTitrePerc = NewMenuItem(PopMenu, QStringLiteral("mnUpdateTitrePerc"), QStringLiteral("Imprimer"));
-    // Saving the text and the Excel export do nothing yet: shown, not offered.
-    mnSave->setEnabled(false);
-    mnExcel->setEnabled(false);
+    // "Sauvegarder" and "Vers MS Excel" are offered and deliberately do nothing: the console
+    // keeps no file of its own and exports nothing.
     AttachPopupMenu(this, PopMenu);
     // The editor has a menu of its own (copy, paste...): the window's takes its place.
     Memo1->setContextMenuPolicy(Qt::NoContextMenu);

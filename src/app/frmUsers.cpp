@@ -61,6 +61,8 @@ TfrmUsers::TfrmUsers(QWidget *owner) : TRecordWindow(owner, Description(), new D
     btnAdd->setToolTip(QStringLiteral("Saisir un nouvel utilisateur"));
     btnDelete->setToolTip(QStringLiteral("Retirer l'utilisateur"));
     btnMenu->setToolTip(QStringLiteral("Afficher le menu contextuel"));
+    // Here the menu button stands alone: the card's menu comes with the right button only.
+    disconnect(btnMenu, &QPushButton::clicked, this, nullptr);
     btnPrior->hide();
     btnNext->hide();
     // The card is narrow: its commands show pictures, their hints say what they do.

@@ -33,7 +33,7 @@ QString TfrmListVCR_P::KindLabel(qint64 kind)
     case 1: return QStringLiteral("T A C");
     case 2: return QStringLiteral("TERME");
     case 3: return QStringLiteral("CHEQUE");
-    case 4: return QStringLiteral("T.P.E");
+    // A card payment (4) has no label of its own in this list.
     default: return QStringLiteral("??");
     }
 }

@@ -281,6 +281,18 @@ TEST_F(MainWindowTest, ToolbarButtonsWithTheirHints)
     EXPECT_GT(main->btnFermer->geometry().right(), main->pnlButton->width() - 80);
 }
 
+TEST_F(MainWindowTest, ToolbarButtonsShowTheirPictureAloneButIndexItsCaption)
+{
+    for (const char *name : {"btnBon", "btnFact", "btnClient", "btnArticle", "btnHA", "btnFermer"}) {
+        auto *w = child<QToolButton>(main.get(), name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_TRUE(w->text().isEmpty()) << name << ": " << w->text().toStdString();
+        EXPECT_FALSE(w->icon().isNull()) << name;
+    }
+    EXPECT_EQ(main->btnIndex->text(), QStringLiteral("Index"));
+    EXPECT_EQ(main->btnIndex->toolButtonStyle(), Qt::ToolButtonTextOnly);
+}
+
 TEST_F(MainWindowTest, CommandsWithoutTheirWindowAreDisabledAndTurnOnWhenRegistered)
 {
     // Nothing of the other subsystems is in this build's registry for these names.

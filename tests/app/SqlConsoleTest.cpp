@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -148,6 +149,23 @@ TEST_F(SqlConsole, RunsWaitForSomeNonBlankText)
     // Esc in the editor closes the console.
     QTest::keyClick(console->Memo1, Qt::Key_Escape);
     EXPECT_FALSE(console->isVisible());
+}
+
+TEST_F(SqlConsole, SaveAndExcelAreOfferedAndChangeNothing)
+{
+    run(console->btnOpen, QStringLiteral("SELECT * FROM T_WIL"));
+    ASSERT_EQ(gridRows(), 48);
+    const qsizetype shownBefore = Modal::history().size();
+    for (QAction *item : {console->mnSave, console->mnExcel}) {
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+        item->trigger();
+    }
+    EXPECT_EQ(console->Memo1->toPlainText(), QStringLiteral("SELECT * FROM T_WIL"));
+    EXPECT_EQ(gridRows(), 48);
+    EXPECT_EQ(console->stBar->panelText(0), QStringLiteral("48 Records"));
+    EXPECT_EQ(Modal::history().size(), shownBefore);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QStringList{QStringLiteral("*.sql"), QStringLiteral("*.xls*")},
+                                              QDir::Files).isEmpty());
 }
 
 TEST_F(SqlConsole, OpenShowsTheRowsAndTheirCountExecEmptiesThem)

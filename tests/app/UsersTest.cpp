@@ -480,6 +480,21 @@ TEST_F(Users, CardLooksAndKeysAreThoseOfItsMenu)
     EXPECT_EQ(users(), QStringList{"101|ZERROUK|OMAR|ZALI|SECRET|1|0|0"});
 }
 
+TEST_F(Users, TheCardsMenuButtonOpensNothing)
+{
+    addUser(101, "ZERROUK", "ALI", "ZALI");
+    auto list = openList();
+    withCard(*list, [&](TfrmUsers &card) {
+        ASSERT_TRUE(card.btnMenu->isEnabled());
+        QTest::mouseClick(card.btnMenu, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(card.PopMenu->isVisible());
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
+        card.PopMenu->hide();
+    });
+    EXPECT_EQ(users(), QStringList{"101|ZERROUK|ALI|ZALI|SECRET|1|0|0"});
+}
+
 TEST_F(Users, ListOpensTheCardFromItsMenuAndByADoubleClick)
 {
     addUser(101, "ZERROUK", "ALI", "ZALI");
