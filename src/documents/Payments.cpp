@@ -41,13 +41,14 @@ namespace {
 const QString CashLabel = QStringLiteral("VERS. ESPECE");
 const QString ChequeLabel = QStringLiteral("CHQ N° ");
 
+// OK on an empty list picks nobody (identifier 0): the payment keeps its partner.
 template <typename Picker>
 bool PickWith(QWidget *owner, qint64 &id, QString &name)
 {
     Picker picker(owner);
     picker.PickMode = true;
     picker.SelectedId = id;
-    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
+    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId <= 0)
         return false;
     id = picker.SelectedId;
     name = picker.SelectedName;

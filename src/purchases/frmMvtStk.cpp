@@ -144,7 +144,7 @@ void TfrmMvtStk::btnGetArtClick()
     TfrmListArticle picker(this);
     picker.PickerMode = true;
     picker.SelectedId = ArticleId;
-    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
+    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId <= 0)
         return;
     ArticleId = picker.SelectedId;
     edCodeArt->setText(QString::number(ArticleId));

@@ -531,7 +531,7 @@ void TfrmBord::btnFindFourClick()
     const qint64 code = edCodeFour->text().trimmed().toLongLong(&number);
     picker.SelectedId = number ? code : -1;
     picker.PickerMode = true;
-    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId < 0)
+    if (Modal::exec(&picker) != QDialog::Accepted || picker.SelectedId <= 0)
         return;
     edCodeFour->setText(QString::number(picker.SelectedId));
     lFour->setText(picker.SelectedLabel.trimmed());

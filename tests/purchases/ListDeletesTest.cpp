@@ -73,7 +73,11 @@ TEST_F(ListDeletes, EveryListReadsAndComparesTheColumnsItsCardCompares)
         ASSERT_FALSE(card.writtenColumns.isEmpty());
         for (const QString &column : card.writtenColumns)
             EXPECT_TRUE(list.deleteRule.comparedColumns.contains(column, Qt::CaseInsensitive)) << column.toStdString();
-        // The list's statement as it opens, without its rows.
+        // The list's statement as it opens, without its rows (a list that builds its own
+        // statement at each read, as the expenses and the stock movements do, is read by
+        // the two-station cases instead).
+        if (list.statement.select.trimmed().isEmpty())
+            continue;
         const DataSet read = Query(db(), ListStatement{list.statement.select, QStringLiteral("1=0"), {}}.text()).open();
         for (const QString &column : list.deleteRule.comparedColumns)
             EXPECT_TRUE(read.hasField(column)) << column.toStdString();

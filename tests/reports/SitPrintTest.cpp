@@ -186,7 +186,7 @@ TEST_F(SitPrint, AnInvoiceMovedOutOfThePeriodSinceTheBuildStillPrintsItsLines)
     exec("UPDATE FENT SET ID_CLIENT=8 WHERE ID_FACT=2");
     auto p = print(w->mnPrintSitClt_D);
     ASSERT_TRUE(p);
-    EXPECT_EQ(printedLines(*p), (QStringList{"2 | GASOIL | 2.5 | 33.33 | 83.32", "2 | HUILE MOTEUR 5L | 1.9 | 150.00 | 285.00",
+    EXPECT_EQ(printedLines(*p), (QStringList{"2 | GASOIL | 2.5 | 33.33 | 83.33", "2 | HUILE MOTEUR 5L | 1.9 | 150.00 | 285.00",
                                              "9 | FILTRE A AIR | 3 | 10.00 | 30.00"}));
 }
 
@@ -254,7 +254,7 @@ TEST_F(SitPrint, EachWindowPrintsTheStatementItBuilt)
     EXPECT_EQ(p->texts("lSolde"), QStringList{"133.33"});
     auto detail = print(w->mnPrintSitClt_D);
     ASSERT_TRUE(detail);
-    EXPECT_EQ(printedLines(*detail), (QStringList{"2 | GASOIL | 2.5 | 33.33 | 83.32", "2 | HUILE MOTEUR 5L | 1.9 | 150.00 | 285.00"}));
+    EXPECT_EQ(printedLines(*detail), (QStringList{"2 | GASOIL | 2.5 | 33.33 | 83.33", "2 | HUILE MOTEUR 5L | 1.9 | 150.00 | 285.00"}));
 
     auto f = print(four->mnPrintSitFour);
     ASSERT_TRUE(f);

@@ -150,18 +150,35 @@ TfrmInfos *visibleInfos()
 
 InfosWatch::InfosWatch()
 {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        if (TfrmInfos *infos = visibleInfos()) {
-            if (!texts.contains(infos->lInfos->text())) {
-                texts << infos->lInfos->text();
-                const auto *t = ::testing::UnitTest::GetInstance()->current_test_info();
-                shot(infos, QStringLiteral("%1-infos-%2.png").arg(QString::fromLatin1(t ? t->name() : "run")).arg(texts.size()));
-            }
-            barShown = barShown || infos->pBar->isVisible();
-            redSeen = redSeen || infos->lInfos->palette().color(QPalette::WindowText) == QColor(Qt::red);
-        }
-    });
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
     m_timer.start(0);
+    qApp->installEventFilter(this);
+}
+
+InfosWatch::~InfosWatch()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool InfosWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::UpdateRequest)
+        if (qobject_cast<TfrmInfos *>(watched) || (watched->isWidgetType() && qobject_cast<TfrmInfos *>(static_cast<QWidget *>(watched)->window())))
+            look();
+    return false;
+}
+
+void InfosWatch::look()
+{
+    if (TfrmInfos *infos = visibleInfos()) {
+        if (!texts.contains(infos->lInfos->text())) {
+            texts << infos->lInfos->text();
+            const auto *t = ::testing::UnitTest::GetInstance()->current_test_info();
+            shot(infos, QStringLiteral("%1-infos-%2.png").arg(QString::fromLatin1(t ? t->name() : "run")).arg(texts.size()));
+        }
+        barShown = barShown || infos->pBar->isVisible();
+        redSeen = redSeen || infos->lInfos->palette().color(QPalette::WindowText) == QColor(Qt::red);
+    }
 }
 
 WriteCommands writeCommandsOf(QWidget *window)

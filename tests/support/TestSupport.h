@@ -81,13 +81,18 @@ TfrmInfos *visibleInfos();
 // Watches the information window while the object lives: each text it showed (once, in
 // order, with a picture of each when pictures are asked for), and whether its progress
 // bar or a red text was ever seen.
-class InfosWatch {
+class InfosWatch : public QObject {
 public:
     InfosWatch();
+    ~InfosWatch() override;
     QStringList texts;
     bool barShown = false;
     bool redSeen = false;
+protected:
+    // A wait that lets only painting run (no timer) is seen when the window paints.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 private:
+    void look();
     QTimer m_timer;
 };
 
