@@ -342,6 +342,42 @@ TEST_F(Expenses, EscCancelsAnEditThenClosesAndClosingWhileTypingDropsItWithoutAQ
     EXPECT_EQ(rows("SELECT COUNT(*) FROM FDEP"), QStringList{"5"});
 }
 
+// Esc while a date is half typed over the day puts the day back and keeps the new expense
+// as typed; only the next Esc drops it, as Esc does in any card.
+TEST_F(Expenses, EscInAHalfTypedDayPutsTheDayBackAndTheNextEscCancelsTheNewExpense)
+{
+    standardRows();
+    auto list = showList<TfrmListDep>();
+    withCard(*list, [&](TfrmDep &card) {
+        card.btnAdd->click();
+        card.cmbFam->setCurrentIndex(card.cmbFam->findText(QStringLiteral("ENTRETIEN")));
+        card.edNature->setText(QStringLiteral("GRAISSAGE"));
+        card.edMontant->setAsCurrency(Amount::fromText(u"100.00"));
+        for (const QString &day : {QString(), dayText(9, 5)}) {
+            SCOPED_TRACE(day.toStdString());
+            card.edDateDep->setText(day);
+            card.edDateDep->setFocus();
+            QTest::keyClick(card.edDateDep, Qt::Key_1);
+            EXPECT_NE(card.edDateDep->text(), day);
+            QTest::keyClick(card.edDateDep, Qt::Key_Escape);
+            EXPECT_EQ(card.EditMode(), QStringLiteral("I"));
+            EXPECT_EQ(card.StatusBar->panelText(3), QStringLiteral("Insertion"));
+            EXPECT_EQ(card.edDateDep->text(), day);
+            EXPECT_EQ(card.cmbFam->currentText(), QStringLiteral("ENTRETIEN"));
+            EXPECT_EQ(card.edNature->text().trimmed(), QStringLiteral("GRAISSAGE"));
+            EXPECT_EQ(card.edMontant->text(), QStringLiteral("100.00"));
+            EXPECT_EQ(card.focusWidget(), card.edDateDep);
+        }
+        QTest::keyClick(card.edDateDep, Qt::Key_Escape);
+        EXPECT_TRUE(card.isVisible());
+        EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
+        EXPECT_EQ(card.StatusBar->panelText(3), QStringLiteral("Affichage"));
+        EXPECT_EQ(card.edNature->text().trimmed(), QStringLiteral("DIVERS"));
+    });
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM FDEP"), QStringList{"5"});
+}
+
 TEST_F(Expenses, WithoutTheWriteRightTheCardRefusesEveryWriteButTheListDeletes)
 {
     standardRows();

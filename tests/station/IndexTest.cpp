@@ -802,3 +802,31 @@ TEST_F(Index, TheCalendarOnTheDayPanelChangesTheDayOnlyWithOKAndF11EditsThePayme
 }
 
 } // namespace
+
+namespace {
+
+// A date typed into the day's calendar: two typings run together make no year of 2613, and
+// the OK that follows keeps the window on a day the station can have, with no row written
+// on any other.
+TEST_F(Index, TheDaysCalendarTakesNoDayAfter2099AndOKStoresNoRowThere)
+{
+    auto w = showIndex();
+    const qint64 rowsBefore = scalar("SELECT COUNT(*) FROM F_INDEX");
+    for (const char *typed : {"1/1/2613122026", "13122613", "01011899"}) {
+        SCOPED_TRACE(typed);
+        Modal::answer(onWindow<TfrmCalendar>([&](TfrmCalendar &c) {
+            auto *month = c.myCalend->findChild<QTableView *>();
+            month->setFocus();
+            QTest::keyClicks(month, QString::fromLatin1(typed));
+            EXPECT_EQ(c.Date(), today);
+            c.btnOk->click();
+        }));
+        QTest::mouseDClick(w->pnlDate, Qt::LeftButton);
+        EXPECT_EQ(w->CurrentDay, today);
+        EXPECT_EQ(w->pnlDate->text(), DateToStr(today));
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM F_INDEX WHERE DATE_IDX < '1900-01-01' OR DATE_IDX > '2099-12-31'"), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM F_INDEX"), rowsBefore);
+}
+
+} // namespace
