@@ -2,8 +2,9 @@
 #include "kernel/Clock.h"
 
 #include "kernel/Globals.h"
+#include "ui/ActionGate.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -85,11 +86,12 @@ Result Run(const QString &switches, const QString &source, const QString &destin
         r.logTail = p.errorString();
         return r;
     }
+    // The windows paint their progress meanwhile, and nothing else runs: the program's
+    // connection is closed under every timer and command that would read it.
     while (p.state() != QProcess::NotRunning) {
         p.waitForFinished(PollMs);
-        QApplication::processEvents();
+        ActionGate::LetWindowsPaint();
     }
-    QApplication::processEvents();
 
     QFile f(log);
     if (f.open(QIODevice::ReadOnly)) {

@@ -1,7 +1,7 @@
 // Running the Firebird backup tool: found beside the program first, then on the search
 // path; the account in its environment only, its input closed (it would otherwise wait
-// for a next volume), its output appended to Temp/IBGBAK.TXT; the user interface keeps
-// running while it works.
+// for a next volume), its output appended to Temp/IBGBAK.TXT; the windows keep painting
+// while it works, and take no input.
 #pragma once
 
 #include <QString>
@@ -30,7 +30,7 @@ struct Streams {
 // Runs gbak with `switches` (as one text, split on blanks), then source and destination.
 Result Run(const QString &switches, const QString &source, const QString &destination, const Streams &streams = {});
 
-// How often the waiting lets the window repaint (tests keep it short).
+// How often the waiting lets the windows repaint (tests keep it short).
 inline int PollMs = 500;
 
 } // namespace Gbak

@@ -5,8 +5,8 @@
 #include "kernel/Globals.h"
 #include "ui/Messages.h"
 #include "app/frmSaveRestore.h"
+#include "ui/ActionGate.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QVBoxLayout>
@@ -56,6 +56,9 @@ QString TfrmAutoSave::NextBackupName(const QString &folder, bool gbakFound)
 
 bool TfrmAutoSave::RunAutoBackup()
 {
+    // The program's end is no command, yet the backup is one action: the database is
+    // closed while it runs, and no window takes a click or a key to begin another.
+    const ActionGate::ActionScope backup;
     const QString folder = WeekdayFolder(Today());
     if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
         ShowMessageBox(QStringLiteral("Impossible de créer le répertoire : ") + folder + u'\r', mtError, mbOK);
@@ -71,12 +74,12 @@ bool TfrmAutoSave::RunAutoBackup()
         TfrmSaveRestore runner(this);
         ok = runner.RunBackup(folder + name, &failure);
     }
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
     pBar->setValue(pBar->maximum());
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
     TfrmSaveRestore::Pause(TfrmSaveRestore::StepPauseMs / 5);
     pBar->hide();
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
     if (!ok)
         ShowMessageBox(QStringLiteral("La sauvegarde a échoué !\r\r") + failure, mtError, mbOK);
     return ok;

@@ -9,6 +9,8 @@
 #include "kernel/ServerLocation.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"
+#include "ui/ActionGate.h"
+#include "ui/Command.h"
 #include "kernel/WaitCursor.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"
@@ -120,8 +122,9 @@ TfrmSaveRestore::TfrmSaveRestore(QWidget *owner) : QDialog(owner)
     StatusBar1->addWidget(pBar, 1);
     pBar->hide();
 
-    connect(btnSave, &QPushButton::clicked, this, &TfrmSaveRestore::btnSaveClick);
-    connect(btnRestore, &QPushButton::clicked, this, &TfrmSaveRestore::btnRestoreClick);
+    // Each run is one action: what is clicked or typed while it runs is dropped.
+    connect(btnSave, &QPushButton::clicked, this, Command(this, &TfrmSaveRestore::btnSaveClick));
+    connect(btnRestore, &QPushButton::clicked, this, Command(this, &TfrmSaveRestore::btnRestoreClick));
     connect(btnClose, &QPushButton::clicked, this, &TfrmSaveRestore::reject);
 }
 
@@ -136,24 +139,25 @@ void TfrmSaveRestore::LeadIn(QProgressBar *bar, int maximum, int steps)
 {
     bar->setRange(0, maximum);
     bar->setValue(0);
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
     bar->show();
     for (int i = 0; i < steps; ++i) {
-        QApplication::processEvents();
+        ActionGate::LetWindowsPaint();
         bar->setValue(bar->value() + 1);
         Pause(StepPauseMs);
     }
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
 }
 
 void TfrmSaveRestore::Pause(int ms)
 {
+    // The progress shows; no timer, click or key is taken meanwhile.
     QElapsedTimer t;
     t.start();
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
     while (t.elapsed() < ms) {
         QThread::msleep(std::min<qint64>(20, ms - t.elapsed()));
-        QApplication::processEvents();
+        ActionGate::LetWindowsPaint();
     }
 }
 
@@ -271,7 +275,7 @@ bool TfrmSaveRestore::ChooseBackupFolder(QString *folder)
         QApplication::beep();
         if (!askOkCancel(QStringLiteral("Insérer une disquette dans le lecteur SVP.")))
             return false;
-        QApplication::processEvents();
+        ActionGate::LetWindowsPaint();
     }
     return true;
 }
@@ -413,7 +417,7 @@ bool TfrmSaveRestore::RestoreFrom(const QString &fileName)
         Pause(StepPauseMs / 5);
         pBar->hide();
     }
-    QApplication::processEvents();
+    ActionGate::LetWindowsPaint();
     if (!ok)
         ShowMessageBox(QStringLiteral("La restauration a échoué ! La base de données n'a pas été modifiée.\r\r") + failure,
                        mtError, mbOK);

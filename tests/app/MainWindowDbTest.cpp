@@ -27,6 +27,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
 #include <QScopeGuard>
@@ -1064,6 +1065,108 @@ TEST_F(ProgramDbTest, BackupThenRestoreGivesBackEveryRow)
     // The replaced database is kept beside it.
     EXPECT_TRUE(QFile::exists(TfrmSaveRestore::PreviousDatabaseName()));
     EXPECT_FALSE(QFile::exists(DbPath + ".restore"));
+}
+
+// While gbak runs with the program's connection closed, nothing of the program runs but its
+// painting: a timer started before the run fires only once the action has ended, and a click
+// given while the progress moves (on the window's own button, on the main window's) runs
+// nothing, then or after: a backup from the window, a restore, the backup at the end.
+TEST_F(ProgramDbTest, NoTimerAndNoClickRunsWhileTheDatabaseIsClosedForGbak)
+{
+    // The customer list's button, counting its openings.
+    int opened = 0;
+    const QString command = QStringLiteral("mnListClient");
+    const WindowRegistry::Opener kept = WindowRegistry::Find(command);
+    WindowRegistry::Register(command, [&opened](QWidget *) { ++opened; });
+    const auto restore = qScopeGuard([&] {
+        if (kept)
+            WindowRegistry::Register(command, kept);
+        else
+            WindowRegistry::Unregister(command);
+        main->UpdateCommands();
+    });
+    main->UpdateCommands();
+    main->show();
+    ASSERT_TRUE(main->btnClient->isEnabled());
+
+    bool running = false;
+    int firedWhileRunning = 0;
+    int firedAfter = 0;
+    QTimer ticking;
+    ticking.setInterval(1);
+    QObject::connect(&ticking, &QTimer::timeout, [&] { ++(running ? firedWhileRunning : firedAfter); });
+    // Runs `act`, the run starting with the first move of `bar`, where `clicks` are queued.
+    const auto watched = [&](QProgressBar *bar, const QList<QWidget *> &clicks, const std::function<bool()> &act) {
+        firedWhileRunning = firedAfter = 0;
+        const QMetaObject::Connection moves = QObject::connect(bar, &QProgressBar::valueChanged, [&] {
+            if (std::exchange(running, true))
+                return;
+            for (QWidget *w : clicks)
+                queueClick(w);
+        });
+        ticking.start();
+        const bool ok = act();
+        QObject::disconnect(moves);
+        EXPECT_TRUE(running) << "the progress never moved";
+        running = false;
+        return ok;
+    };
+
+    // The window of `command`, its run given from its `button` and its questions answered.
+    const auto fromTheWindow = [&](const char *command, QPushButton *TfrmSaveRestore::*button,
+                                   const QList<Modal::Answer> &answers) {
+        Modal::answer(run([&](QWidget *w) {
+            auto *dlg = static_cast<TfrmSaveRestore *>(w);
+            for (const Modal::Answer &a : answers)
+                Modal::answer(a);
+            watched(dlg->pBar, {dlg->btnClose, main->btnClient}, [&] {
+                (dlg->*button)->click();
+                return true;
+            });
+            EXPECT_TRUE(dlg->isVisible()) << "a click given during the run closed the window";
+            dlg->btnClose->click();
+        }));
+        EXPECT_TRUE(main->RunCommand(QString::fromLatin1(command)));
+    };
+
+    QTemporaryDir target;
+    const QString file = TfrmSaveRestore::BackupFileName(target.path(), Today());
+    const struct {
+        const char *name;
+        int questions;  // the messages asked before the run, all answered yes
+        std::function<void()> run;
+    } cases[] = {
+        {"a backup from the window", 0,
+         [&] {
+             fromTheWindow("mnSave", &TfrmSaveRestore::btnSave, {typeFileName(target.path())});
+             EXPECT_TRUE(QFile::exists(file));
+         }},
+        {"a restore from the window", 3,
+         [&] {
+             fromTheWindow("mnRestore", &TfrmSaveRestore::btnRestore,
+                           {pressButton("&Oui"), typeFileName(file), pressButton("&Oui"), pressButton("&Oui")});
+             EXPECT_TRUE(QFile::exists(TfrmSaveRestore::PreviousDatabaseName()));
+         }},
+        {"the backup at the end", 0,
+         [&] {
+             TfrmAutoSave saving(main.get());
+             saving.show();
+             EXPECT_TRUE(watched(saving.pBar, {main->btnClient}, [&] { return saving.RunAutoBackup(); }));
+             QDir(TfrmAutoSave::WeekdayFolder(Today())).removeRecursively();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Modal::clearHistory();
+        c.run();
+        EXPECT_EQ(firedWhileRunning, 0);
+        // The timer is alive: it fires once the action has ended.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return firedAfter > 0; }, 10000));
+        ticking.stop();
+        EXPECT_EQ(opened, 0);
+        EXPECT_TRUE(DM->db().connected());
+        EXPECT_EQ(shownMessages().size(), c.questions) << shownMessages().join('|').toStdString();
+    }
 }
 
 // The box says in French that the backup failed, then gives gbak's own words on lines of

@@ -17,22 +17,11 @@
 #include <QScopeGuard>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTableWidget>
 
 using namespace test;
 
 namespace {
-
-// A left click posted to `button`, as the window system queues one.
-void queueClick(QWidget *button)
-{
-    const QPointF at = QRectF(button->rect()).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
-                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                            Qt::NoModifier));
-}
 
 // Enter posted to `box`, as the window system queues it.
 void queueEnter(QWidget *box)

@@ -8,8 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -20,10 +22,24 @@ class GbakKiller {
 public:
     GbakKiller(const QString &folder, qint64 bytes) : m_folder(folder), m_bytes(bytes)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
-        m_timer.start(0);
+        // It looks from a thread of its own: while gbak runs, the program's thread paints
+        // and runs no timer.
+        m_timer.setInterval(1);
+        m_timer.moveToThread(&m_thread);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { look(); });
+        QObject::connect(&m_thread, &QThread::started, &m_timer, qOverload<>(&QTimer::start));
+        m_thread.start();
     }
-    bool killed = false;
+    ~GbakKiller()
+    {
+        QMetaObject::invokeMethod(&m_timer, &QTimer::stop, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    GbakKiller(const GbakKiller &) = delete;
+    GbakKiller &operator=(const GbakKiller &) = delete;
+
+    std::atomic<bool> killed = false;
 
 private:
     void look()
@@ -59,8 +75,9 @@ private:
         return 0;
     }
 
-    QString m_folder;
-    qint64 m_bytes;
+    const QString m_folder;
+    const qint64 m_bytes;
+    QThread m_thread;
     QTimer m_timer;
 };
 

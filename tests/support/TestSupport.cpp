@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
 
@@ -73,6 +74,15 @@ void shot(QWidget *w, const QString &name)
 {
     if (qEnvironmentVariableIsSet("TARVIK_SHOTS"))
         w->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + u'/' + name);
+}
+
+void queueClick(QWidget *w)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(w, new QMouseEvent(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                                                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                       Qt::NoModifier));
 }
 
 void clickAtCaret(QLineEdit *edit, int position)

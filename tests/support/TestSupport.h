@@ -126,6 +126,10 @@ private:
     QString m_path;
 };
 
+// A left click on `w`'s middle posted to it, as the window system queues one: it reaches the
+// widget at the program's next turn through the events.
+void queueClick(QWidget *w);
+
 // Clicks into `edit` where the caret lands at `position` of its text, as the box scrolls it
 // when it paints; fails the test when no place of the box puts it there.
 void clickAtCaret(QLineEdit *edit, int position);
