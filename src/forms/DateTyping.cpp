@@ -4,16 +4,21 @@
 #include "kernel/Format.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 #include <QValidator>
+#include <algorithm>
 
 namespace {
 
@@ -144,10 +149,27 @@ public:
         switch (e->type()) {
         case QEvent::KeyPress:
             return o == m_keys && key(static_cast<QKeyEvent *>(e));
-        case QEvent::ShortcutOverride:
-            // Esc in a date being typed is the typing's, before any shortcut of the window.
-            if (o == m_keys && m_typing && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
+        case QEvent::ShortcutOverride: {
+            // Esc in a date being typed is the typing's, and a paste the box's, before any
+            // shortcut of the window.
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if (o == m_keys && ((m_typing && k->key() == Qt::Key_Escape) || (editable() && k->matches(QKeySequence::Paste)))) {
                 e->accept();
+                return true;
+            }
+            break;
+        }
+        case QEvent::ContextMenu:
+            if (o == m_edit && !m_picker && m_edit->contextMenuPolicy() == Qt::DefaultContextMenu) {
+                showMenu(static_cast<QContextMenuEvent *>(e)->globalPos());
+                return true;
+            }
+            break;
+        case QEvent::Drop:
+            if (o == m_edit && editable()) {
+                auto *drop = static_cast<QDropEvent *>(e);
+                drop->acceptProposedAction();
+                paste(drop->mimeData()->text());
                 return true;
             }
             break;
@@ -158,10 +180,17 @@ public:
             if (m_typing)
                 finish(false);
             break;
-        case QEvent::MouseButtonRelease:
-            if (o == m_edit && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton)
+        case QEvent::MouseButtonRelease: {
+            const Qt::MouseButton button = static_cast<QMouseEvent *>(e)->button();
+            if (o == m_edit && button == Qt::LeftButton)
                 selectClickedPart();
+            // The window system's selection, pasted with the middle button.
+            if (o == m_edit && button == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+                paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+                return true;
+            }
             break;
+        }
         default:
             break;
         }
@@ -199,6 +228,10 @@ private:
             return false;  // the shift of a digit on a French keyboard
         default:
             break;
+        }
+        if (k->matches(QKeySequence::Paste)) {
+            paste(QGuiApplication::clipboard()->text());
+            return true;
         }
         const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         const QChar c = k->text().size() == 1 ? k->text().at(0) : QChar();
@@ -251,6 +284,46 @@ private:
             finish(true);
         else
             show();
+    }
+
+    // A date pasted is a date typed whole: taken, or refused as a typed one is, never joined
+    // with what the box held.
+    void paste(const QString &text)
+    {
+        if (!editable())
+            return;
+        if (m_typing) {
+            endTyping();
+            putBack();
+        }
+        m_before = boxText();
+        m_clicked = TypedDate::Day;
+        m_typed = text.trimmed();
+        if (m_typed.isEmpty()) {
+            MessageBeep();
+            return;
+        }
+        if (std::all_of(m_typed.begin(), m_typed.end(), [](QChar c) { return IsDigit(c) || IsSeparator(c); })) {
+            finish(true);
+            return;
+        }
+        // Not a date at all: refused whole, as one that cannot be.
+        putBack();
+        MessageBeep();
+        if (m_refuse)
+            m_refuse(m_typed);
+    }
+
+    // The box's own menu, whose paste is a date pasted.
+    void showMenu(const QPoint &at)
+    {
+        QMenu *menu = m_edit->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (QAction *pasting = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+            disconnect(pasting, &QAction::triggered, nullptr, nullptr);
+            connect(pasting, &QAction::triggered, this, [this] { paste(QGuiApplication::clipboard()->text()); });
+        }
+        menu->popup(at);
     }
 
     void show()

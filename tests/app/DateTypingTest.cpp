@@ -1,8 +1,9 @@
 // Every date box and date picker of the program, reached as a clerk reaches it, typed over
-// as a clerk types a date: a whole date lands whole wherever the click put the cursor, and
-// a date that cannot be, or whose year is before 1900 or after 2099, is refused with the
-// window's own message, the box keeping its date and the window's other boxes theirs. Esc
-// in a half-typed date puts the box's date back and leaves the window as it was.
+// as a clerk types a date, or pasted into: a whole date lands whole wherever the click put
+// the cursor, and a date that cannot be, or whose year is before 1900 or after 2099, is
+// refused with the window's own message, the box keeping its date and the window's other
+// boxes theirs. Esc in a half-typed date puts the box's date back and leaves the window as
+// it was.
 #include "masterdata/FuelStationData.h"
 
 #include "documents/frmFilterFact.h"
@@ -40,6 +41,8 @@
 #include "station/frmMvtStk_Carb.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -240,10 +243,12 @@ TEST_F(EveryDateBox, TakesAWholeDateWhereverTheClickPutTheCursorAndRefusesADateT
         const char *keys;
         bool refused;
         const char *date;  // the date typed, as the refusal tells it
+        bool pasted = false;  // put on the clipboard and pasted with Ctrl+V
     };
     const Typed typings[] = {{"13/12/2026", false, ""},          {"13122026", false, ""},
                              {"31/02/2026", true, "31/02/2026"}, {"13/12/2613", true, "13/12/2613"},
-                             {"31121899", true, "31/12/1899"}};
+                             {"31121899", true, "31/12/1899"},   {"13/12/2026", false, "", true},
+                             {"13/12/2613", true, "13/12/2613", true}, {"31/12/1899", true, "31/12/1899", true}};
     const QDate typedDate(2026, 12, 13);
     for (const DateBoxCase &c : cases()) {
         SCOPED_TRACE(std::string(c.window) + " " + c.box);
@@ -256,7 +261,7 @@ TEST_F(EveryDateBox, TakesAWholeDateWhereverTheClickPutTheCursorAndRefusesADateT
         ASSERT_TRUE(box->isEnabled() && box->isVisible() && (picker ? !picker->isReadOnly() : !edit->isReadOnly()));
         for (Click where : {Click::Start, Click::MonthMiddle, Click::End, Click::WholeSelected}) {
             for (const Typed &t : typings) {
-                SCOPED_TRACE(std::string(nameOf(where)) + ", " + t.keys);
+                SCOPED_TRACE(std::string(nameOf(where)) + ", " + t.keys + (t.pasted ? " pasted" : ""));
                 r.hold(Held);
                 click(box, edit, where);
                 const QStringList others = otherBoxes(w.get(), box);
@@ -264,7 +269,12 @@ TEST_F(EveryDateBox, TakesAWholeDateWhereverTheClickPutTheCursorAndRefusesADateT
                 Modal::clearHistory();
                 if (t.refused && c.refusal)
                     Modal::answer(closeBox());
-                QTest::keyClicks(box, QString::fromLatin1(t.keys));
+                if (t.pasted) {
+                    QGuiApplication::clipboard()->setText(QString::fromLatin1(t.keys));
+                    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                } else {
+                    QTest::keyClicks(box, QString::fromLatin1(t.keys));
+                }
                 const QDate shown = picker ? picker->date() : StrToDate(edit->text());
                 if (!t.refused) {
                     EXPECT_EQ(shown, typedDate) << edit->text().toStdString();
