@@ -17,6 +17,7 @@
 #include "forms/Widgets.h"
 #include "kernel/db/DataSet.h"
 #include "ui/DataSetModel.h"
+#include "ui/FigureColumns.h"
 #include "kernel/db/Query.h"
 #include "patterns/ListWindow.h"
 #include "patterns/frmQte.h"
@@ -235,21 +236,18 @@ QString DocumentLineWidest(const QString &field)
     return widest.value(field.toUpper());
 }
 
-void StretchColumn(QWidget *window, QTableView *grid, DataSetModel *lines, const QString &field, int margin,
-                   bool fallBackToSecond)
+void StretchColumn(QTableView *grid, DataSetModel *lines, const QString &field)
 {
-    int stretched = lines->visibleColumnOf(field);
-    if (stretched < 0 && fallBackToSecond && lines->columnCount() > 1)
-        stretched = 1;
-    if (stretched < 0)
+    // Laid once: from then on the grid lays it again itself, as its columns and its width
+    // change.
+    static const char *const stretched = "stretchedColumn";
+    if (grid->property(stretched).toBool())
         return;
-    int others = 0;
-    for (int c = 0; c < lines->columnCount(); ++c)
-        if (c != stretched && !grid->isColumnHidden(c))
-            others += grid->columnWidth(c);
-    const int width = window->width() - others - margin;
-    if (width > 40)
-        lines->setColumnWidth(stretched, width);
+    grid->setProperty(stretched, true);
+    GiveRoomLeft(grid, [lines, field] {
+        const int column = lines->visibleColumnOf(field);
+        return column < 0 && lines->columnCount() > 1 ? 1 : column;
+    }, 40);
 }
 
 QString DocumentDateRefused(bool deliveryNote)

@@ -89,10 +89,9 @@ void ShowArticleOfLine(QWidget *owner, DataSet &lines);
 // calculated one by what it shows.
 QString DocumentLineSortTerm(const QString &field);
 
-// Gives the column of `field` (or, when the grid has none, the second column) the
-// window's width less the other columns and `margin`.
-void StretchColumn(QWidget *window, QTableView *grid, DataSetModel *lines, const QString &field, int margin,
-                   bool fallBackToSecond);
+// Gives the column of `field` (or, when the grid has none, the second column) the room the
+// grid's other columns leave, for as long as the grid lives (GiveRoomLeft).
+void StretchColumn(QTableView *grid, DataSetModel *lines, const QString &field);
 
 class QCheckBox;
 class QLabel;

@@ -155,7 +155,7 @@ void TfrmHA::FormShow()
 
 void TfrmHA::FormResize()
 {
-    StretchColumn(this, grdHA, qDet, QStringLiteral("LIB_DESIG"), 45, true);
+    StretchColumn(grdHA, qDet, QStringLiteral("LIB_DESIG"));
 }
 
 QString TfrmHA::HeaderSql() const

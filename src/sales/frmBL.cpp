@@ -481,7 +481,7 @@ void TfrmBL::btnArticleClick()
 void TfrmBL::FormResize()
 {
     // The designation takes what the other columns leave of the window's width.
-    StretchColumn(this, grdBL, qDet, QStringLiteral("LIB_DESIG"), 69, true);
+    StretchColumn(grdBL, qDet, QStringLiteral("LIB_DESIG"));
 }
 
 void TfrmBL::mnPrintBLClick()

@@ -1094,7 +1094,7 @@ void TFrmFact::grdFactTitleClick(int column)
 
 void TFrmFact::FormResize()
 {
-    StretchColumn(this, grdFact, qDet, QStringLiteral("DESIG"), 69, true);
+    StretchColumn(grdFact, qDet, QStringLiteral("DESIG"));
 }
 
 void TFrmFact::resizeEvent(QResizeEvent *e)
