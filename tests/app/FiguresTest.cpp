@@ -9,6 +9,7 @@
 #include "masterdata/frmListArticle.h"
 #include "masterdata/frmListCarb.h"
 #include "masterdata/frmListClient.h"
+#include "masterdata/Partners.h"
 #include "masterdata/frmListCuve.h"
 #include "masterdata/frmListTac.h"
 #include "patterns/frmQte.h"
@@ -583,25 +584,55 @@ TEST_F(EveryGrid, ShowsEveryFigureWholeAtTheWindowsSizeMaximisedAndWithAColumnNa
     exec("INSERT INTO FCL (ID_CLIENT, NOM, ADR, ID_WIL, OLDSOLDE, ID_FAM) VALUES (901, 'BENALI', 'ALGER', 16, 0, -1)");
     exec("INSERT INTO FVCR (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, TIME_VCR, MONTANT) "
          "VALUES (901, 901, -1, " + sqlToday() + ", '10:00', 9190575.25)");
+    // A history longer than the statements' grids show at once (their scroll bar takes room
+    // from the running balance): 40 payments of 9 999 999.99 each way, the customer's balance
+    // running down from -9 190 575.25 to -409 190 574.85, the supplier's from the purchase's.
+    for (int i = 1; i <= 40; ++i) {
+        const QString time = QStringLiteral("'11:%1'").arg(i, 2, 10, QLatin1Char('0'));
+        exec(QStringLiteral("INSERT INTO FVCR (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, TIME_VCR, MONTANT) "
+                            "VALUES (%1, 901, -1, %2, %3, 9999999.99)").arg(901 + i).arg(sqlToday(), time));
+        exec(QStringLiteral("INSERT INTO FVFR (ID_VFR, ID_FOUR, DATE_VFR, TIME_VFR, MONTANT) "
+                            "VALUES (%1, 3, %2, %3, 9999999.99)").arg(900 + i).arg(sqlToday(), time));
+    }
     const auto customerGone = qScopeGuard([] {
-        exec("DELETE FROM FVCR WHERE ID_VCR=901");
+        exec("DELETE FROM FVCR WHERE ID_VCR BETWEEN 901 AND 941");
+        exec("DELETE FROM FVFR WHERE ID_VFR BETWEEN 901 AND 940");
         exec("DELETE FROM FCL WHERE ID_CLIENT=901");
     });
 
     QStringList cut;
     QSet<QString> walked;
+    Modal::Answer walk;
     // What the clerk does first in a window that shows nothing until asked.
-    const auto ask = [](QWidget *w) {
+    const auto ask = [&walk](QWidget *w) {
         if (auto *card = qobject_cast<TfrmInventDet_Carb *>(w)) {
             card->cmbCarb->setKeyValue(2);
             card->btnOk->click();
-        } else if (auto *statement = qobject_cast<TfrmSitClient *>(w)) {
-            statement->ShowPartner(901, QStringLiteral("BENALI"));
+        } else if (auto *statement = qobject_cast<TAccountStatement *>(w)) {
+            // The partner chosen in the picker, as the clerk chooses one; the walks waiting
+            // for the windows to come are put back after it.
+            const int walks = Modal::pendingAnswers();
+            Modal::clearAnswers();
+            const bool customer = qobject_cast<TfrmSitClient *>(w) != nullptr;
+            Modal::answer(run([customer](QWidget *picker) {
+                auto *list = qobject_cast<TPartnerList *>(picker);
+                ASSERT_NE(list, nullptr);
+                ASSERT_TRUE(list->Rows().locate(customer ? QStringLiteral("ID_CLIENT") : QStringLiteral("ID_FOUR"),
+                                                customer ? 901 : 3));
+                list->Model->syncViewToCursor();
+                list->btnOk->click();
+            }));
+            statement->btnFind->click();
+            for (int i = 0; i < walks; ++i)
+                Modal::answer(walk);
+            EXPECT_TRUE(statement->btnOk->isEnabled()) << statement->objectName().toStdString();
             statement->btnOk->click();
+            // The opening row, the purchase (for the supplier) and 40 or 41 payments.
+            EXPECT_GT(statement->grdSit->model()->rowCount(), 40) << statement->objectName().toStdString();
         }
         settle();
     };
-    const Modal::Answer walk = [&](QWidget *w) {
+    walk = [&](QWidget *w) {
         walked << QString::fromLatin1(w->metaObject()->className());
         ask(w);
         walkWindow(w, cut);
