@@ -333,11 +333,15 @@ TEST_F(InvoiceExport, AGridDocumentTakesTheVisibleColumnsAndItsTotalsStartOneRow
         for (int n = 1; n <= c.lines; ++n)
             line(1, n, 2, "1", "100", "19");
         auto w = shownInvoice(1);
-        // Figure columns wider than their widest figure, below which the grid lays none.
+        // Figure columns wider than their widest figure, below which the grid lays none; the
+        // designation, which takes the room the others leave, narrowed last, in a window
+        // wide enough for them all.
+        w->resize(1600, w->height());
         const int widths[] = {30, 39, 290, 200, 210, 220, 260};
-        for (int i = 0; i < 7; ++i)
+        for (int i : {0, 1, 3, 4, 5, 6})
             w->grdFact->setColumnWidth(i, widths[i]);
         w->grdFact->setColumnHidden(1, true);
+        w->grdFact->setColumnWidth(2, widths[2]);
         w->qDet->dataSet().last();
         w->qDet->syncViewToCursor();
         DocumentExcelHeader doc;

@@ -1334,7 +1334,8 @@ TEST_F(SalesInvoice, LinesAreSortedByATitleAndTheDefaultGridStretchesTheDesignat
     for (int c = 0; c < w->qDet->columnCount(); ++c)
         if (c != desig)
             others += w->grdFact->columnWidth(c);
-    EXPECT_EQ(w->grdFact->columnWidth(desig), w->width() - others - 69);
+    // It takes the room the other columns leave in the grid, to the grid's right edge.
+    EXPECT_EQ(w->grdFact->columnWidth(desig), w->grdFact->viewport()->width() - others);
 }
 
 } // namespace
