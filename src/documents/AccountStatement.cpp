@@ -16,6 +16,11 @@
 #include "patterns/ListWindow.h"
 #include "masterdata/Partners.h"
 #include "reports/RptAccountStatement.h"
+#include "documents/frmRptSitClient.h"
+#include "documents/frmRptSitFour.h"
+#include "masterdata/frmListClient.h"
+#include "masterdata/frmListFour.h"
+#include <QCoreApplication>
 #include "patterns/StockPeriod.h"
 
 #include <QHash>
@@ -89,9 +94,51 @@ QString Latin(const char *s)
 
 } // namespace
 
-TAccountStatement::TAccountStatement(QWidget *owner, const StatementSide &side, StatementTotals &totals)
-    : TBaseForm(owner), Side(side), Totals(totals)
+namespace {
+
+template <typename Picker>
+std::unique_ptr<TPartnerList> NewPicker(QWidget *owner)
 {
+    return std::make_unique<Picker>(owner);
+}
+
+template <typename Print>
+std::unique_ptr<TRptAccountStatement> NewPrint()
+{
+    return std::make_unique<Print>(QCoreApplication::instance());
+}
+
+const StatementSide CustomerSide = {
+    "frmSitClient", "Situation Client", "mnSitClient", "SITCLIENT", "CODECLIENT", "CLIENT",
+    /*trimIniDates*/ true, "edCd_client", "lClient", "Client", "btnFindClient", "mnFindClient",
+    "Sélectionner un client", "Details de la facture", "FENT",
+    "mnPrintSitClt", "mnPrintSit1", "mnPrintSitClt_D", "mnPrintSit_D1", "Client : ",
+    PartnerSide::Client,
+    /*printNeedsWriteRight*/ false, /*printChecksExercise*/ true,
+    &NewPicker<TfrmListClient>, &NewPrint<TfrmRptSitClient>,
+};
+
+const StatementSide SupplierSide = {
+    "frmSitFour", "Situation Fournisseur", "mnSitFour", "SITFOUR", "CODEFOUR", "FOUR",
+    /*trimIniDates*/ false, "edCd_Four", "lFour", "Fournisseur", "btnFindFour", "mnFindFour",
+    "Sélectionner un fournisseur", "Détaill de la facture", "FENT_H",
+    "mnPrintSitFour", "mnPrintSit1", "mnPrintSitFour_D", "mnPrintSir_D1", "Four.: ",
+    PartnerSide::Supplier,
+    /*printNeedsWriteRight*/ true, /*printChecksExercise*/ false,
+    &NewPicker<TfrmListFour>, &NewPrint<TfrmRptSitFour>,
+};
+
+} // namespace
+
+const StatementSide &StatementSideOf(PartnerSide partner)
+{
+    return partner == PartnerSide::Client ? CustomerSide : SupplierSide;
+}
+
+TAccountStatement::TAccountStatement(QWidget *owner, PartnerSide partner, StatementSideState &state)
+    : TBaseForm(owner), Side(StatementSideOf(partner)), Totals(state.totals), m_state(state)
+{
+    const StatementSide &side = Side;
     setObjectName(Latin(side.windowName));
     setWindowTitle(Latin(side.caption));
     resize(860, 540);
@@ -271,10 +318,10 @@ void TAccountStatement::FormShow()
 {
     WriteAllowed = HasWriteRight(Latin(Side.rightsKey));
     UpdateOkButton();
-    const bool payments = bool(paymentsOpener()) && !FromPayments;
+    const bool payments = bool(m_state.openPayments) && !FromPayments;
     btnVerse->setEnabled(payments);
     mnVCR->setEnabled(payments);
-    mnDetail->setEnabled(bool(invoiceOpener()));
+    mnDetail->setEnabled(bool(m_state.openInvoice));
     StatusBar->setPanel(0, CurrentUserName);
     StatusBar->setPanel(1, QString::number(ExerciseYear));
     (btnOk->isEnabled() ? btnOk : btnFind)->setFocus();
@@ -293,7 +340,7 @@ void TAccountStatement::FormClose()
 
 void TAccountStatement::btnFindClick()
 {
-    const std::unique_ptr<TPartnerList> picker = newPicker();
+    const std::unique_ptr<TPartnerList> picker = Side.newPicker(this);
     picker->PickMode = true;
     picker->SelectedId = PartnerId;
     if (Modal::exec(picker.get()) != QDialog::Accepted || picker->SelectedId < 0)
@@ -387,7 +434,7 @@ void TAccountStatement::ShowStatement()
 
 void TAccountStatement::btnVerseClick()
 {
-    const PaymentsOpener open = paymentsOpener();
+    const PaymentsOpener open = m_state.openPayments;
     if (!open || FromPayments || !IsNumeric(edCode->text()))
         return;
     open(this, int(edCode->text().trimmed().toDouble()), lName->text());
@@ -395,7 +442,7 @@ void TAccountStatement::btnVerseClick()
 
 void TAccountStatement::grdSitDblClick()
 {
-    const InvoiceOpener open = invoiceOpener();
+    const InvoiceOpener open = m_state.openInvoice;
     const QModelIndex current = grdSit->currentIndex();
     if (!open || !current.isValid() || qSit->dataSet().isEmpty())
         return;
@@ -433,11 +480,13 @@ void TAccountStatement::PrintStatement(bool withDetail)
             return;
         ShowStatement();
     }
-    showPrint(withDetail, DateDeb->date(), DateFin->date());
+    PreviewPrint(withDetail, DateDeb->date(), DateFin->date());
 }
 
-void TAccountStatement::PreviewPrint(TRptAccountStatement &report, bool withDetail, const QDate &from, const QDate &to)
+void TAccountStatement::PreviewPrint(bool withDetail, const QDate &from, const QDate &to)
 {
+    const std::unique_ptr<TRptAccountStatement> print = Side.newPrint();
+    TRptAccountStatement &report = *print;
     // Only what this window built: the work table may hold another window's statement since.
     report.StatementRows = m_built ? &qSit->dataSet() : nullptr;
     report.ClosingBalance = m_built ? Totals.balance : Amount();

@@ -3,7 +3,7 @@
 // the period in time order with their running balance and the period's totals. It is
 // built in memory, shown in a grid, opens the invoice
 // behind a row and the partner's payments list, and prints with or without invoice lines.
-// TfrmSitClient and TfrmSitFour configure it with their side (StatementSide).
+// TfrmSitClient and TfrmSitFour are its two sides (StatementSideOf).
 #pragma once
 
 #include "kernel/Amount.h"
@@ -12,6 +12,7 @@
 #include "ui/DataModule.h"
 #include "ui/DataSetModel.h"
 #include "ui/Modal.h"
+#include "forms/WindowRegistry.h"
 #include "kernel/db/DataSet.h"
 
 #include <QDate>
@@ -59,7 +60,13 @@ struct StatementSide {
     const char *printPartnerPrefix;     // before the partner's code on the print
     PartnerSide partner;                // whose statement (AccountStatement) it shows
     bool printNeedsWriteRight, printChecksExercise;
+    // The side's partner picker and print.
+    std::unique_ptr<TPartnerList> (*newPicker)(QWidget *owner);
+    std::unique_ptr<TRptAccountStatement> (*newPrint)();
 };
+
+// The customers' or the suppliers' side.
+const StatementSide &StatementSideOf(PartnerSide partner);
 
 class TAccountStatement;
 // The main menu's opening of a statement window: no partner, whatever was remembered.
@@ -93,11 +100,30 @@ std::unique_ptr<TAccountStatement> NewStatement(const QString &command, QWidget 
 // OpenStatementOfPartner, for the statement window registered under the command.
 void OpenRegisteredStatementOfPartner(const QString &command, bool paymentsOff, QWidget *owner, int partnerId,
                                       const QString &partnerName);
+// Registers the statement window W under its main-menu command, which opens it without a
+// partner, and for the windows that open it on one.
+template <typename W>
+bool RegisterStatementWindow(const QString &command)
+{
+    WindowRegistry::Register(command, &OpenStatementWithoutPartner<W>);
+    return RegisterStatement(command, [](QWidget *owner) -> std::unique_ptr<TAccountStatement> {
+        return std::make_unique<W>(owner);
+    });
+}
+
+// What one side keeps for the whole program: the sums of its last statement, and its
+// partner's payments list and invoice window, set by the subsystems that own them (empty
+// while not part of the program: the command is then off).
+struct StatementSideState {
+    StatementTotals totals;
+    PaymentsOpener openPayments;
+    InvoiceOpener openInvoice;
+};
 
 class TAccountStatement : public TBaseForm {
     Q_OBJECT
 public:
-    TAccountStatement(QWidget *owner, const StatementSide &side, StatementTotals &totals);
+    TAccountStatement(QWidget *owner, PartnerSide partner, StatementSideState &state);
     ~TAccountStatement() override;
 
     const StatementSide &Side;
@@ -154,18 +180,10 @@ public:
     // Enables OK when a partner is chosen and both period boxes hold something.
     void UpdateOkButton();
 
-protected:
-    // The partner's payments list and invoice window; empty when not part of the program.
-    virtual PaymentsOpener paymentsOpener() const = 0;
-    virtual InvoiceOpener invoiceOpener() const = 0;
-    // The partner picker of this side.
-    virtual std::unique_ptr<TPartnerList> newPicker() = 0;
-    // Shows the print of the statement this window built (rows and closing balance).
-    virtual void showPrint(bool withDetail, const QDate &from, const QDate &to) = 0;
-    // Gives the print what every statement print takes, then previews it.
-    void PreviewPrint(TRptAccountStatement &report, bool withDetail, const QDate &from, const QDate &to);
-
 private:
+    // Gives the side's print what every statement print takes, then previews it.
+    void PreviewPrint(bool withDetail, const QDate &from, const QDate &to);
+    const StatementSideState &m_state;
     bool CheckPeriod(bool exercise);
     void ShowStatement();
 

@@ -65,7 +65,7 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     btnEdit = NewButton(top, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
     btnClose = NewButton(top, QStringLiteral("btnClose"), QStringLiteral("Fermer"));
     auto *searchCaption = new QLabel(QStringLiteral("Chercher"), top);
-    if (m_kind.commandsLead) {
+    if (m_kind.commandsLead()) {
         for (QWidget *w : {static_cast<QWidget *>(btnEdit), static_cast<QWidget *>(btnFilter),
                            static_cast<QWidget *>(btnPrint), static_cast<QWidget *>(searchCaption),
                            static_cast<QWidget *>(edSearch)})
@@ -84,7 +84,7 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     Grid = new TListGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     qFent = new DataSetModel(this);
-    if (m_kind.commandsLead)
+    if (m_kind.commandsLead())
         qFent->setColumns({GridColumn(QStringLiteral("NOFACT"), QStringLiteral("No Fact."), 60, Qt::AlignCenter),
                            GridColumn(QStringLiteral("DFACT"), QStringLiteral("Date"), 83, Qt::AlignCenter),
                            GridColumn(QStringLiteral("NOM"), m_kind.partnerTitle, 222), DocumentTotalColumn(Grid, 107),
@@ -110,11 +110,11 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     PopMenu = new QMenu(this);
     mnEdit = NewMenuItem(PopMenu, QStringLiteral("mnEdit"), m_kind.editCaption);
     mnPartner = NewMenuItem(PopMenu, QStringLiteral("mnPartner"), m_kind.partnerCaption);
-    if (m_kind.commandsLead)
+    if (m_kind.commandsLead())
         PopMenu->addSeparator();
     mnFilter = NewMenuItem(PopMenu, QStringLiteral("mnFilter"), QStringLiteral("Filtrer"));
     mnCancelFilter = NewMenuItem(PopMenu, QStringLiteral("mnCancelFilter"), QStringLiteral("Annuler le filtre"));
-    if (m_kind.commandsLead)
+    if (m_kind.commandsLead())
         PopMenu->addSeparator();
     mnPrint = NewMenuItem(PopMenu, QStringLiteral("mnPrint"), QStringLiteral("&Imprimer"));
     PopMenu->addSeparator();

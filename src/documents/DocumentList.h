@@ -40,10 +40,11 @@ struct DocumentListKind {
     QString columns = QStringLiteral("ID_FACT, NOFACT, DFACT, HFACT, ID_CLIENT, MP,        MTHT, MTTVA, MTTMB, MTREMISE, AVOIR, ");
     QString total = QStringLiteral("(MTHT + MTTVA + MTTMB - MTREMISE)");
     QString countWord = QStringLiteral(" Factures");
-    // The invoice lists' own layout: modify, filter and print lead the tool row, the search
-    // and the total after them; the menu parts its items with separators; the grid's
-    // columns are narrower. Otherwise the search and the total lead and the buttons follow.
-    bool commandsLead = false;
+    // The invoice lists' own layout (sales and article purchases): modify, filter and print
+    // lead the tool row, the search and the total after them; the menu parts its items with
+    // separators; the grid's columns are narrower. Otherwise the search and the total lead
+    // and the buttons follow.
+    bool commandsLead() const { return kind == DocumentKind::SalesInvoice || kind == DocumentKind::Purchase; }
 };
 
 class DataSet;

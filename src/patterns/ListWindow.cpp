@@ -462,7 +462,19 @@ void TListWindow::ReloadAndLocate(qint64 id)
         ShowCount();
     });
     pnlButtons->setEnabled(true);
+    if (d.editNeedsRowsOnceReadAgain)
+        OfferEdit(!Rows().isEmpty());
     UpdateListButtons();
+}
+
+void TListWindow::OfferEdit(bool on)
+{
+    if (m_editTaken) {
+        m_editOffered = {on, on};
+        return;
+    }
+    btnEdit->setEnabled(on);
+    mnModif->setEnabled(on);
 }
 
 void TListWindow::SortByField(const QString &field)

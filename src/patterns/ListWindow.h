@@ -146,6 +146,9 @@ struct ListDescription {
     bool ctrlFCloses = true;  // the popup's "Fermer" answers Ctrl+F
     bool enterOpensCard = true;
     bool writeRightToOpenCard = false;  // opening the card asks the write right
+    // Modify is offered as the window opens, rows or not; once the list is read again (after
+    // its card or a delete) it is offered only when there are rows.
+    bool editNeedsRowsOnceReadAgain = false;
     QString printTitle;                 // the listing's default title; empty: no print
 
     // The usage check, the questions and the statements of a delete (shared with the card).
@@ -271,6 +274,9 @@ protected:
 
 private:
     bool EscapeKey();
+    // Offers Modify (button and menu item) or takes it away; while a command holds it, what
+    // is given back when the command ends.
+    void OfferEdit(bool on);
 
     ListStatement m_statement;
     QString m_ownTypeAhead;

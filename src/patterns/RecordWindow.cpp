@@ -1,4 +1,5 @@
 #include "patterns/RecordWindow.h"
+#include "patterns/RecordParts.h"
 #include "forms/WriteRights.h"
 #include "rules/Numbering.h"
 
@@ -69,9 +70,6 @@ TRecordWindow::TRecordWindow(QWidget *owner, CardDescription description, DataSe
 
     pnlTools = new QWidget(this);
     pnlTools->setObjectName(QStringLiteral("pnlTools"));
-    auto *tools = new QHBoxLayout(pnlTools);
-    tools->setContentsMargins(4, 4, 4, 4);
-    tools->setSpacing(2);
     btnAdd = NewButton(pnlTools, QStringLiteral("btnAdd"), QStringLiteral("Nouveau"), QStringLiteral("Saisir un nouvel enregistrement"));
     btnEdit = NewButton(pnlTools, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
     btnDelete = NewButton(pnlTools, QStringLiteral("btnDelete"), QStringLiteral("Supprimer"), QStringLiteral("Supprimer l'enregistrement"));
@@ -81,13 +79,7 @@ TRecordWindow::TRecordWindow(QWidget *owner, CardDescription description, DataSe
     btnNext = NewButton(pnlTools, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Suivant"));
     btnMenu = NewButton(pnlTools, QStringLiteral("btnMenu"), QStringLiteral("&Menu"), QString());
     btnClose = NewButton(pnlTools, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Fermer cet écran"));
-    for (QPushButton *b : {btnAdd, btnEdit, btnDelete, btnPost, btnCancel, btnPrior, btnNext, btnMenu})
-        tools->addWidget(b);
-    tools->addStretch(1);
-    tools->addWidget(btnClose);
-    // Tool-bar buttons: the focus stays in the fields.
-    for (QPushButton *b : pnlTools->findChildren<QPushButton *>())
-        b->setFocusPolicy(Qt::NoFocus);
+    LayToolRow(pnlTools, {btnAdd, btnEdit, btnDelete, btnPost, btnCancel, btnPrior, btnNext, btnMenu}, btnClose);
     btnDelete->setVisible(d.hasDelete);
     btnPrior->setVisible(d.hasNavigation);
     btnNext->setVisible(d.hasNavigation);
@@ -115,20 +107,15 @@ TRecordWindow::TRecordWindow(QWidget *owner, CardDescription description, DataSe
 
     StackPanels(this, {pnlTools, pnlMain, StatusBar}, pnlMain);
 
-    connect(btnAdd, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnAddClick));
-    connect(btnEdit, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnEditClick));
-    connect(btnDelete, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnDeleteClick));
-    connect(btnPost, &QPushButton::clicked, this, Command([this] { btnPostClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnCancelClick));
-    connect(btnPrior, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnPriorClick));
-    connect(btnNext, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnNextClick));
-    connect(btnMenu, &QPushButton::clicked, this, Command(this, &TRecordWindow::btnMenuClick));
+    ConnectCommand(this, btnAdd, mnAdd, [this] { btnAddClick(); });
+    ConnectCommand(this, btnEdit, mnEdit, [this] { btnEditClick(); });
+    ConnectCommand(this, btnDelete, mnDelete, [this] { btnDeleteClick(); });
+    ConnectCommand(this, btnPost, mnPost, [this] { btnPostClick(); });
+    ConnectCommand(this, btnCancel, mnCancel, [this] { btnCancelClick(); });
+    ConnectCommand(this, btnPrior, nullptr, [this] { btnPriorClick(); });
+    ConnectCommand(this, btnNext, nullptr, [this] { btnNextClick(); });
+    ConnectCommand(this, btnMenu, nullptr, [this] { btnMenuClick(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
-    connect(mnAdd, &QAction::triggered, this, Command(this, &TRecordWindow::btnAddClick));
-    connect(mnEdit, &QAction::triggered, this, Command(this, &TRecordWindow::btnEditClick));
-    connect(mnDelete, &QAction::triggered, this, Command(this, &TRecordWindow::btnDeleteClick));
-    connect(mnPost, &QAction::triggered, this, Command([this] { btnPostClick(); }));
-    connect(mnCancel, &QAction::triggered, this, Command(this, &TRecordWindow::btnCancelClick));
     connect(mnClose, &QAction::triggered, this, &QDialog::close);
 
     Behaviour->bindEditMode(&m_mode);
@@ -177,14 +164,7 @@ void TRecordWindow::AddField(const QString &caption, QWidget *control, QWidget *
 
 void TRecordWindow::AddShortField(const QString &caption, QWidget *control, QWidget *beside)
 {
-    auto *row = new QHBoxLayout;
-    row->setSpacing(2);
-    row->addWidget(control);
-    row->addWidget(beside);
-    row->addStretch(1);
-    auto *label = new QLabel(caption, pnlMain);
-    label->setBuddy(control);
-    Fields->addRow(label, row);
+    AddFieldRow(Fields, caption, {control, beside}, true);
 }
 
 void TRecordWindow::showEvent(QShowEvent *e)
@@ -241,16 +221,8 @@ void TRecordWindow::UpdateCardButtons()
     const bool browsing = EditMode() == QLatin1String("B");
     const bool may = Behaviour->mayWrite();
     const bool right = may && (WriteAllowed || d.rightAskedByCommands);
-    btnAdd->setEnabled(right && browsing);
-    btnEdit->setEnabled(right && browsing && HasRow());
-    btnDelete->setEnabled(btnEdit->isEnabled());
-    btnPost->setEnabled(may && !browsing);
-    btnCancel->setEnabled(may && !browsing);
-    mnAdd->setEnabled(btnAdd->isEnabled());
-    mnEdit->setEnabled(btnEdit->isEnabled());
-    mnDelete->setEnabled(btnDelete->isEnabled());
-    mnPost->setEnabled(btnPost->isEnabled());
-    mnCancel->setEnabled(btnCancel->isEnabled());
+    OfferRecordCommands({btnAdd, btnEdit, btnDelete, btnPost, btnCancel, mnAdd, mnEdit, mnDelete, mnPost, mnCancel},
+                        browsing, may, right, HasRow());
     SetCardEditable(!browsing);
     const QString m = EditMode();
     StatusBar->setPanel(3, m == QLatin1String("I")   ? QStringLiteral("Insertion")
@@ -260,8 +232,7 @@ void TRecordWindow::UpdateCardButtons()
 
 void TRecordWindow::SetCardEditable(bool on)
 {
-    pnlMain->setEnabled(on);
-    ColorEditControls(pnlMain, on);
+    ShowPanelEditable(pnlMain, on);
 }
 
 void TRecordWindow::btnAddClick()

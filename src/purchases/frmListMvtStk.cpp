@@ -1,5 +1,4 @@
 #include "purchases/frmListMvtStk.h"
-#include "controls/NimraNumEdit.h"
 
 #include "ui/Modal.h"
 #include "forms/StatusPanels.h"
@@ -16,27 +15,17 @@
 
 REGISTER_WINDOW("mnRegulStock", TfrmListMvtStk);
 
-namespace {
-
 // A left join: an adjustment whose article was deleted still shows, without designation.
-// The direction and price are read though not shown: the delete compares what the card
-// compares.
-const QString BaseSql = QStringLiteral("SELECT ID_MVT, A.ID_ART, DATE_MVT, QTE, LIBELLE, B.DESIG, A.SENS, A.P_UNIT "
-                                       "FROM MVT_STK A LEFT JOIN FART B ON A.ID_ART=B.ID_ART");
-
-} // namespace
+const StockMovementKind TfrmListMvtStk::Kind = {
+    QStringLiteral("frmListMvtStk"), QStringLiteral("mnRegulStock"), QStringLiteral("MVT_STK"), QStringLiteral("ID_ART"),
+    QStringLiteral("SELECT ID_MVT, A.ID_ART, DATE_MVT, QTE, LIBELLE, B.DESIG, A.SENS, A.P_UNIT "
+                   "FROM MVT_STK A LEFT JOIN FART B ON A.ID_ART=B.ID_ART"),
+    QStringLiteral("B.DESIG"), QStringLiteral("Désignation"), {76, 210, 62, 179}, /*wholeQuantities*/ false,
+    QSize(620, 420)};
 
 ListDescription TfrmListMvtStk::Description()
 {
-    ListDescription d = TStockMovementList::CommonDescription(QStringLiteral("MVT_STK"), QStringLiteral("ID_ART"));
-    d.name = QStringLiteral("frmListMvtStk");
-    d.rightsKey = QStringLiteral("mnRegulStock");
-    d.statement.select = BaseSql;
-    d.columns = {GridColumn(QStringLiteral("DATE_MVT"), QStringLiteral("Date"), 76, Qt::AlignCenter),
-                 GridColumn(QStringLiteral("DESIG"), QStringLiteral("Désignation"), 210),
-                 AmountColumn(QStringLiteral("QTE"), QStringLiteral("Quantité"), 62, ColumnDigits::Quantity),
-                 GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Motif"), 179)};
-    d.size = QSize(620, 420);
+    ListDescription d = DescriptionOf(Kind);
     d.emptyListDeleteAsks = true;
     d.cells = [red = d.cells](const DataSet &rows, int visibleRow, const QString &field, CellLook &look) {
         red(rows, visibleRow, field, look);
@@ -45,10 +34,8 @@ ListDescription TfrmListMvtStk::Description()
     return d;
 }
 
-TfrmListMvtStk::TfrmListMvtStk(QWidget *owner)
-    : TStockMovementList(owner, Description(), QStringLiteral("B.DESIG"))
+TfrmListMvtStk::TfrmListMvtStk(QWidget *owner) : TStockMovementList(owner, Kind, Description())
 {
-    grdMvt = Grid;
     AsciiCapitals = true;
     setMinimumSize(540, 226);
     // F3 opens the search panel on an empty box, whatever was searched before.

@@ -4,16 +4,15 @@
 // prints.
 #pragma once
 
-#include "station/StockMovementList.h"
+#include "documents/StockMovementList.h"
 
 class TfrmListMvtStk : public TStockMovementList {
     Q_OBJECT
 public:
     explicit TfrmListMvtStk(QWidget *owner = nullptr);
 
+    static const StockMovementKind Kind;
     static ListDescription Description();
-
-    QTableView *grdMvt;
 
     // The delete stays on without the write right, which it asks itself, and on an empty
     // list, where it asks its question and deletes nothing.

@@ -17,15 +17,10 @@ public:
     QAction *&mnPrintSitFour_D = mnPrintSit_D;
     QAction *&mnPrintSir_D1 = mnPrintSit_D1;
 
-    // The sums of the last supplier statement built since the program started.
-    static StatementTotals SupplierTotals;
-    // The supplier payments list and the purchase invoice window, once part of the program.
-    static PaymentsOpener OpenPayments;
-    static InvoiceOpener OpenInvoice;
-
-protected:
-    PaymentsOpener paymentsOpener() const override { return OpenPayments; }
-    InvoiceOpener invoiceOpener() const override { return OpenInvoice; }
-    std::unique_ptr<TPartnerList> newPicker() override;
-    void showPrint(bool withDetail, const QDate &from, const QDate &to) override;
+    // What the supplier side keeps for the whole program: the sums of its last statement, its
+    // payments list and its invoice window (empty while not part of the program).
+    static StatementSideState SupplierState;
+    static inline StatementTotals &SupplierTotals = SupplierState.totals;
+    static inline PaymentsOpener &OpenPayments = SupplierState.openPayments;
+    static inline InvoiceOpener &OpenInvoice = SupplierState.openInvoice;
 };

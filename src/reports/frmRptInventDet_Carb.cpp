@@ -70,6 +70,9 @@ void TFrmrptInventDet_Carb::rptInventDetBeforePrint()
     m_totals = StockTotals();
     Heading.company->caption = CompanyName();
     qInvent.open(Ledger ? *Ledger : DataSet());
+    // Without a ledger row the page still shows one numbered line, "-" for its quantities,
+    // and the final stock 0.00: a report without a data source prints its detail once.
+    rptInventDet->dataSource = qInvent.recordCount() > 0 ? &qInvent : nullptr;
 }
 
 void TFrmrptInventDet_Carb::DetBandBeforePrint(rpt::Band &band)

@@ -44,6 +44,9 @@ void TfrmRptInvent_Carb::rptInventBeforePrint()
     m_line = 0;
     Heading.company->caption = CompanyName();
     qCarb.open(Fuels ? *Fuels : DataSet());
+    // Without a fuel the page still shows one numbered line, empty, under its headings:
+    // a report without a data source prints its detail once.
+    rptInvent->dataSource = qCarb.recordCount() > 0 ? &qCarb : nullptr;
 }
 
 void TfrmRptInvent_Carb::DetBandBeforePrint()

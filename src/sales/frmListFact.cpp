@@ -14,21 +14,11 @@
 
 REGISTER_WINDOW("mnListFact", TfrmListFact);
 
-namespace {
-
-DocumentListKind SalesInvoices()
-{
-    DocumentListKind kind{DocumentKind::SalesInvoice, QStringLiteral("FCL"),
-                          QStringLiteral("Client"), QStringLiteral("V"), QStringLiteral("Mise à jour Facture"),
-                          QStringLiteral("Client"), QStringLiteral("mnListFact"),
-                          QStringLiteral("Listing des Ventes")};
-    kind.commandsLead = true;
-    return kind;
-}
-
-} // namespace
-
-TfrmListFact::TfrmListFact(QWidget *owner) : TDocumentList(owner, SalesInvoices())
+TfrmListFact::TfrmListFact(QWidget *owner)
+    : TDocumentList(owner, {DocumentKind::SalesInvoice, QStringLiteral("FCL"),
+                            QStringLiteral("Client"), QStringLiteral("V"), QStringLiteral("Mise à jour Facture"),
+                            QStringLiteral("Client"), QStringLiteral("mnListFact"),
+                            QStringLiteral("Listing des Ventes")})
 {
     setObjectName(QStringLiteral("frmListFact"));
     setWindowTitle(QStringLiteral("Listing des factures"));

@@ -16,17 +16,12 @@ public:
     QAction *&mnPrintSitClt = mnPrintSit;
     QAction *&mnPrintSitClt_D = mnPrintSit_D;
 
-    // The sums of the last customer statement built since the program started.
-    static StatementTotals CustomerTotals;
-    // The customer payments list and the sales invoice window, once part of the program.
-    static PaymentsOpener OpenPayments;
-    static InvoiceOpener OpenInvoice;
+    // What the customer side keeps for the whole program: the sums of its last statement, its
+    // payments list and its invoice window (empty while not part of the program).
+    static StatementSideState CustomerState;
+    static inline StatementTotals &CustomerTotals = CustomerState.totals;
+    static inline PaymentsOpener &OpenPayments = CustomerState.openPayments;
+    static inline InvoiceOpener &OpenInvoice = CustomerState.openInvoice;
 
     void BuildCustomerStatement() { BuildStatement(); }
-
-protected:
-    PaymentsOpener paymentsOpener() const override { return OpenPayments; }
-    InvoiceOpener invoiceOpener() const override { return OpenInvoice; }
-    std::unique_ptr<TPartnerList> newPicker() override;
-    void showPrint(bool withDetail, const QDate &from, const QDate &to) override;
 };

@@ -1,4 +1,5 @@
 #include "station/frmDepotBnq.h"
+#include "patterns/RecordParts.h"
 #include "forms/ActionStamp.h"
 #include "forms/WriteRights.h"
 #include "rules/BankDeposits.h"
@@ -58,9 +59,6 @@ TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
 
     pnlBtns = new QWidget(this);
     pnlBtns->setObjectName(QStringLiteral("pnlBtns"));
-    auto *tools = new QHBoxLayout(pnlBtns);
-    tools->setContentsMargins(4, 4, 4, 4);
-    tools->setSpacing(2);
     btnNew = NewButton(pnlBtns, QStringLiteral("btnNew"), QStringLiteral("Nouveau"), QStringLiteral("Nouveau dépôt"));
     btnEdit = NewButton(pnlBtns, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
     btnDelete = NewButton(pnlBtns, QStringLiteral("btnDelete"), QStringLiteral("Supprimer"), QStringLiteral("Supprimer le dépôt"));
@@ -71,12 +69,7 @@ TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
     btnNext = NewButton(pnlBtns, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Bordereau suivant"));
     btnMenu = NewButton(pnlBtns, QStringLiteral("btnMenu"), QStringLiteral("&Menu..."), QStringLiteral("&Menu..."));
     btnClose = NewButton(pnlBtns, QStringLiteral("btnClose"), QStringLiteral("Fermer"), QStringLiteral("Quitter cet écran"));
-    for (QPushButton *b : {btnNew, btnEdit, btnDelete, btnSave, btnCancel, btnFind, btnPrior, btnNext, btnMenu})
-        tools->addWidget(b);
-    tools->addStretch(1);
-    tools->addWidget(btnClose);
-    for (QPushButton *b : pnlBtns->findChildren<QPushButton *>())
-        b->setFocusPolicy(Qt::NoFocus);
+    LayToolRow(pnlBtns, {btnNew, btnEdit, btnDelete, btnSave, btnCancel, btnFind, btnPrior, btnNext, btnMenu}, btnClose);
     btnPrior->setFixedWidth(40);
     btnNext->setFixedWidth(40);
 
@@ -101,25 +94,12 @@ TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
     edNB = TextBox(pnlMain, QStringLiteral("edNB"), TextLength);
     edMontant = NewCompactAmountBox(pnlMain, QStringLiteral("edMontant"));
 
-    // Row layouts, not panels: the boxes stay children of pnlMain and take its colours.
-    auto row = [&](const QString &caption, QWidget *control, QWidget *beside, bool stretch) {
-        auto *line = new QHBoxLayout;
-        line->setSpacing(2);
-        line->addWidget(control);
-        if (beside)
-            line->addWidget(beside);
-        if (stretch)
-            line->addStretch(1);
-        auto *label = new QLabel(caption, pnlMain);
-        label->setBuddy(control);
-        fields->addRow(label, line);
-    };
-    row(QStringLiteral("No Reçu.: "), edNoRecu, nullptr, true);
-    row(QStringLiteral("Date : "), edDateDepot, btnCalend, true);
-    row(QStringLiteral("Compte : "), cmbCpt, btnBnq, true);
-    row(QStringLiteral("Déposé par : "), edNom, nullptr, false);
-    row(QStringLiteral("N.B : "), edNB, nullptr, false);
-    row(QStringLiteral("Montant : "), edMontant, nullptr, true);
+    AddFieldRow(fields, QStringLiteral("No Reçu.: "), {edNoRecu}, true);
+    AddFieldRow(fields, QStringLiteral("Date : "), {edDateDepot, btnCalend}, true);
+    AddFieldRow(fields, QStringLiteral("Compte : "), {cmbCpt, btnBnq}, true);
+    AddFieldRow(fields, QStringLiteral("Déposé par : "), {edNom}, false);
+    AddFieldRow(fields, QStringLiteral("N.B : "), {edNB}, false);
+    AddFieldRow(fields, QStringLiteral("Montant : "), {edMontant}, true);
     setTabOrder(edNoRecu, edDateDepot);
     setTabOrder(edDateDepot, cmbCpt);
     setTabOrder(cmbCpt, edNom);
@@ -146,23 +126,19 @@ TfrmDepotBnq::TfrmDepotBnq(QWidget *owner) : TBaseForm(owner)
 
     StackPanels(this, {pnlBtns, pnlMain, StatusBar}, pnlMain);
 
-    connect(btnNew, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnNewClick));
-    connect(btnEdit, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnEditClick));
-    connect(btnDelete, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnDeleteClick));
-    connect(btnSave, &QPushButton::clicked, this, Command([this] { btnSaveClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnCancelClick));
-    connect(btnFind, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnFindClick));
-    connect(btnPrior, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnPriorClick));
-    connect(btnNext, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnNextClick));
-    connect(btnMenu, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnMenuClick));
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnCalend, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnCalendClick));
-    connect(btnBnq, &QPushButton::clicked, this, Command(this, &TfrmDepotBnq::btnBnqClick));
     // "Nouveau" and "Enregistrer" of the popup do nothing: the buttons and keys do.
-    connect(mnEdit, &QAction::triggered, this, Command(this, &TfrmDepotBnq::btnEditClick));
-    connect(mnDelete, &QAction::triggered, this, Command(this, &TfrmDepotBnq::btnDeleteClick));
-    connect(mnCancel, &QAction::triggered, this, Command(this, &TfrmDepotBnq::btnCancelClick));
-    connect(mnFind, &QAction::triggered, this, Command(this, &TfrmDepotBnq::btnFindClick));
+    ConnectCommand(this, btnNew, nullptr, [this] { btnNewClick(); });
+    ConnectCommand(this, btnEdit, mnEdit, [this] { btnEditClick(); });
+    ConnectCommand(this, btnDelete, mnDelete, [this] { btnDeleteClick(); });
+    ConnectCommand(this, btnSave, nullptr, [this] { btnSaveClick(); });
+    ConnectCommand(this, btnCancel, mnCancel, [this] { btnCancelClick(); });
+    ConnectCommand(this, btnFind, mnFind, [this] { btnFindClick(); });
+    ConnectCommand(this, btnPrior, nullptr, [this] { btnPriorClick(); });
+    ConnectCommand(this, btnNext, nullptr, [this] { btnNextClick(); });
+    ConnectCommand(this, btnMenu, nullptr, [this] { btnMenuClick(); });
+    ConnectCommand(this, btnCalend, nullptr, [this] { btnCalendClick(); });
+    ConnectCommand(this, btnBnq, nullptr, [this] { btnBnqClick(); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     connect(mnClose, &QAction::triggered, this, &QDialog::close);
 
     // A key acts only while its command is enabled.
@@ -248,25 +224,17 @@ void TfrmDepotBnq::UpdateCommands()
 {
     const bool browsing = EditMode == QLatin1String("B");
     const bool may = Behaviour->mayWrite();
-    btnNew->setEnabled(may && browsing);
-    btnEdit->setEnabled(may && browsing && HasDeposit());
-    btnDelete->setEnabled(may && browsing && HasDeposit());
-    btnSave->setEnabled(may && !browsing);
-    btnCancel->setEnabled(may && !browsing);
+    // New, edit and delete are offered without the right, which each of them tells.
+    OfferRecordCommands({btnNew, btnEdit, btnDelete, btnSave, btnCancel, mnNew, mnEdit, mnDelete, mnSave, mnCancel},
+                        browsing, may, may, HasDeposit());
     btnFind->setEnabled(browsing);
-    mnNew->setEnabled(btnNew->isEnabled());
-    mnEdit->setEnabled(btnEdit->isEnabled());
-    mnDelete->setEnabled(btnDelete->isEnabled());
-    mnSave->setEnabled(btnSave->isEnabled());
-    mnCancel->setEnabled(btnCancel->isEnabled());
     mnFind->setEnabled(btnFind->isEnabled());
-    pnlMain->setEnabled(!browsing);
     btnCalend->setEnabled(!browsing);
     btnBnq->setEnabled(!browsing);
     QPalette pal = pnlMain->palette();
     pal.setColor(QPalette::Window, browsing ? DisabledEditColor : EditColor);
     pnlMain->setPalette(pal);
-    ColorEditControls(pnlMain, !browsing);
+    ShowPanelEditable(pnlMain, !browsing);
 }
 
 void TfrmDepotBnq::btnNewClick()

@@ -3,16 +3,15 @@
 // for the adjustments of the tanks whose label begins with a typed text, and prints.
 #pragma once
 
-#include "station/StockMovementList.h"
+#include "documents/StockMovementList.h"
 
 class TfrmListMvtStk_Carb : public TStockMovementList {
     Q_OBJECT
 public:
     explicit TfrmListMvtStk_Carb(QWidget *owner = nullptr);
 
-    static ListDescription Description();
-
-    QTableView *grdMvt;
+    static const StockMovementKind Kind;
+    static ListDescription Description() { return DescriptionOf(Kind); }
 
 protected:
     qint64 OpenCard(qint64 id) override;

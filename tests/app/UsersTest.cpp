@@ -526,6 +526,45 @@ TEST_F(Users, ListOpensTheCardFromItsMenuAndByADoubleClick)
     EXPECT_EQ(users(), QStringList{"102|BENALI|SAMIR|BSAMIR|SECRET|1|0|0"});
 }
 
+// Modify is there when the window opens, rows or not (the way to a first user); once the
+// list is read again it follows the rows: an empty list no longer offers it, rows do.
+TEST_F(Users, ModifyFollowsTheRowsOnceTheListIsReadAgain)
+{
+    struct Offer {
+        bool edit, menuEdit, del;
+    };
+    auto offer = [](TfrmListUsers &list) {
+        return Offer{list.btnEdit->isEnabled(), list.mnModif->isEnabled(), list.btnDelete->isEnabled()};
+    };
+    auto expectOffer = [&](TfrmListUsers &list, Offer want, const char *when) {
+        const Offer got = offer(list);
+        EXPECT_EQ(got.edit, want.edit) << when;
+        EXPECT_EQ(got.menuEdit, want.menuEdit) << when;
+        EXPECT_EQ(got.del, want.del) << when;
+    };
+
+    {
+        auto list = openList();
+        expectOffer(*list, {true, true, false}, "opened on no user");
+        withCard(*list, [](TfrmUsers &) {});  // closed with nothing added
+        expectOffer(*list, {false, false, false}, "no user after the card");
+    }
+    {
+        auto list = openList();
+        withCard(*list, [&](TfrmUsers &card) {
+            card.btnAdd->click();
+            fill(card, "HAMIDI", "NADIA", "HNADIA", 1);
+            card.btnPost->click();
+        });
+        expectOffer(*list, {true, true, true}, "a user added from the card");
+        // The last user deleted from the list: nothing left to modify or delete.
+        Modal::answer(pressButton("&Oui"));
+        list->btnDelete->click();
+        EXPECT_TRUE(users().isEmpty());
+        expectOffer(*list, {false, false, false}, "the last user deleted");
+    }
+}
+
 TEST_F(Users, SaveTheServerRefusesKeepsTheCardInEditWithWhatWasTyped)
 {
     addUser(101, "ZERROUK", "ALI", "ZALI");

@@ -153,10 +153,14 @@ TEST_F(DetailedInventory, F10PrintsBeforeTheFirstBuildWhileThePrintButtonIsOff)
     Modal::answer(onWindow<TfrmPreview>([&](TfrmPreview &preview) {
         previewed = true;
         const auto pages = preview.QRPreview->QRPrinter();
-        // No fuel chosen: an empty code and designation; the period of the boxes; no row.
+        // No fuel chosen: an empty code and designation; the period of the boxes; no row,
+        // so one line numbered 1 with "-" for its quantities and a final stock of 0.00.
         EXPECT_EQ(pages->texts("lProduit"), QStringList{" : "});
         EXPECT_EQ(pages->texts("lPeriode"), QStringList{"Période du 01/03/2026  au 31/03/2026"});
-        EXPECT_TRUE(pages->texts("lNo").isEmpty());
+        EXPECT_EQ(pages->texts("lNo"), QStringList{"1"});
+        EXPECT_EQ(pages->texts("lEntree"), QStringList{"-"});
+        EXPECT_EQ(pages->texts("lSortie"), QStringList{"-"});
+        EXPECT_EQ(pages->texts("lStockFinal"), QStringList{"Stock final :   0.00"});
     }));
     QTest::keyClick(w.get(), Qt::Key_F10);
     EXPECT_TRUE(previewed);

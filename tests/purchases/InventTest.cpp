@@ -96,9 +96,11 @@ TEST_F(GeneralInventory, F10PrintsBeforeTheFirstRunWhileThePrintButtonIsOff)
         previewed = true;
         const auto pages = preview.QRPreview->QRPrinter();
         EXPECT_EQ(pages->title, QStringLiteral("Inventaire général"));
-        // The end box's text, and no fuel yet.
+        // The end box's text, and no fuel yet: one line numbered 1 and nothing else.
         EXPECT_EQ(pages->texts("lblMois"), QStringList{"Au 30/06/2026"});
-        EXPECT_TRUE(pages->texts("lNo").isEmpty());
+        EXPECT_EQ(pages->texts("lNo"), QStringList{"1"});
+        EXPECT_EQ(pages->texts("lLibelle"), QStringList{""});
+        EXPECT_EQ(pages->texts("lStkFinal"), QStringList{""});
     }));
     QTest::keyClick(w.get(), Qt::Key_F10);
     EXPECT_TRUE(previewed);

@@ -115,6 +115,26 @@ TEST_F(PurchaseList, ThePurchaseWindowRefreshesTheListOnlyAfterAChange)
     EXPECT_EQ(w->lTotFact->text(), QStringLiteral("Total :  1 540.00"));
 }
 
+// The tool row, the menu's separators and the grid's widths are the sales invoice list's;
+// the supplier's items and title take the customer's places.
+TEST_F(PurchaseList, TheToolRowTheMenuAndTheGridAreThoseOfTheInvoiceList)
+{
+    auto w = shownList();
+    EXPECT_EQ(leftToRight(w->btnEdit->parentWidget(), w->lTotFact),
+              (QStringList{"btnEdit", "btnFilter", "btnPrint", "Chercher", "edSearch", "lTotFact", "btnMenu",
+                           "btnClose"}));
+    EXPECT_EQ(menuItems(w->PopMenu), (QStringList{"Mise à jour Achat", "Fournisseur", "-", "Filtrer",
+                                                  "Annuler le filtre", "-", "&Imprimer", "-", "Fermer"}));
+    const QList<DataSetColumn> columns = w->qFent->columns();
+    ASSERT_EQ(columns.size(), 5);
+    EXPECT_EQ(columns[2].title, QStringLiteral("Fournisseur"));
+    const int designed[] = {60, 83, 222, 107, 106};
+    // The total's column is never narrower than its widest figure; the others are as designed.
+    EXPECT_GE(columns[3].width, designed[3]);
+    for (int c : {0, 1, 2, 4})
+        EXPECT_EQ(w->grdListHA->columnWidth(c), designed[c]) << c;
+}
+
 TEST_F(PurchaseList, AnEmptyListOpensAnEmptyPurchaseWindow)
 {
     auto w = std::make_unique<TfrmListHA>();

@@ -184,14 +184,21 @@ TEST_F(StockReports, GeneralInventoryPrintsTheGridRowOfEachFuel)
     const QString text = pdfText(pdfOf(*p, "fuel_inventory_print"));
     EXPECT_TRUE(text.contains(QRegularExpression("1 +1 +SUPER +1200 +150 +1050"))) << text.toStdString();
 
-    // A run of the same window starts its numbers again; no fuel, no line.
+    // A run of the same window starts its numbers again; no fuel: the headings and one
+    // line numbered 1 with nothing else on it.
     EXPECT_EQ(w.rptInvent->Prepare()->texts("lNo"), (QStringList{"1", "2"}));
     const DataSet noFuel;
     w.Fuels = &noFuel;
     const auto empty = w.rptInvent->Prepare();
     ASSERT_EQ(empty->pageCount(), 1);
-    EXPECT_TRUE(empty->texts("lNo").isEmpty());
+    EXPECT_EQ(empty->texts("lNo"), QStringList{"1"});
+    for (const char *cell : {"lCode", "lLibelle", "lStkInit", "lEntrees", "lSorties", "lStkFinal"})
+        EXPECT_EQ(empty->texts(cell), QStringList{""}) << cell;
     EXPECT_EQ(empty->texts("lTitle"), QStringList{"Inventaire Général"});
+    EXPECT_EQ(empty->texts("lHead7"), QStringList{"Stock Final"});
+    // The same with fuels again: the list that was empty leaves nothing behind.
+    w.Fuels = &fuels;
+    EXPECT_EQ(w.rptInvent->Prepare()->texts("lLibelle"), (QStringList{"SUPER", "GASOIL"}));
 }
 
 TEST_F(StockReports, StockCardPrintsItsLinesAndTheFinalStock)
@@ -227,12 +234,22 @@ TEST_F(StockReports, StockCardPrintsItsLinesAndTheFinalStock)
     EXPECT_TRUE(text.contains(QRegularExpression("2 +" + QRegularExpression::escape(DateToStr(day(3, 2))) + " +S7 +JAUGEAGE +250 +-")))
         << text.toStdString();
 
-    // No ledger row: the headings and a final stock of 0.00, no line.
+    // No ledger row: the headings, one line numbered 1 with "-" for its quantities, and a
+    // final stock of 0.00.
     const DataSet empty;
     w.Ledger = &empty;
     const auto none = w.rptInventDet->Prepare();
-    EXPECT_TRUE(none->texts("lNo").isEmpty());
+    ASSERT_EQ(none->pageCount(), 1);
+    EXPECT_EQ(none->texts("lNo"), QStringList{"1"});
+    EXPECT_EQ(none->texts("lEntree"), QStringList{"-"});
+    EXPECT_EQ(none->texts("lSortie"), QStringList{"-"});
+    for (const char *cell : {"qrDate", "qrPiece", "qrLibelle"})
+        EXPECT_EQ(none->texts(cell), QStringList{""}) << cell;
+    EXPECT_EQ(none->texts("lHead3"), QStringList{"No Pièce"});
     EXPECT_EQ(none->texts("lStockFinal"), QStringList{"Stock final :   0.00"});
+    // The ledger again: its four lines, as before.
+    w.Ledger = &ledger;
+    EXPECT_EQ(w.rptInventDet->Prepare()->texts("lNo"), (QStringList{"1", "2", "3", "4"}));
 }
 
 TEST_F(StockReports, StockByFuelAndTankAtADate)

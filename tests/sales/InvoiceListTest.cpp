@@ -310,24 +310,12 @@ TEST_F(InvoiceList, TheToolRowTheMenuAndTheGridKeepTheirDesignedOrderAndWidths)
 {
     auto w = shownList();
     // Left to right along the tool row.
-    QList<QWidget *> row;
-    for (QWidget *child : w->btnEdit->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (child->isVisible())
-            row << child;
-    std::sort(row.begin(), row.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
-    QStringList names;
-    for (QWidget *child : row) {
-        auto *label = qobject_cast<QLabel *>(child);
-        names << (label && child != w->lTotFact ? label->text() : child->objectName());
-    }
-    EXPECT_EQ(names, (QStringList{"btnEdit", "btnFilter", "btnPrint", "Chercher", "edSearch", "lTotFact", "btnMenu",
-                                  "btnClose"}));
+    EXPECT_EQ(leftToRight(w->btnEdit->parentWidget(), w->lTotFact),
+              (QStringList{"btnEdit", "btnFilter", "btnPrint", "Chercher", "edSearch", "lTotFact", "btnMenu",
+                           "btnClose"}));
     EXPECT_EQ(w->btnClose->text(), QStringLiteral("Fermer"));
 
-    QStringList items;
-    for (QAction *a : w->PopMenu->actions())
-        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(items, (QStringList{"Mise à jour Facture", "Client", "-", "Filtrer", "Annuler le filtre", "-", "&Imprimer",
+    EXPECT_EQ(menuItems(w->PopMenu), (QStringList{"Mise à jour Facture", "Client", "-", "Filtrer", "Annuler le filtre", "-", "&Imprimer",
                                   "-", "Fermer"}));
 
     const QList<DataSetColumn> columns = w->qFent->columns();

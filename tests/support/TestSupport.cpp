@@ -5,11 +5,13 @@
 #include "ui/frmInfos.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QAction>
 #include <QPushButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
@@ -189,6 +191,29 @@ void InfosWatch::look()
         barShown = barShown || infos->pBar->isVisible();
         redSeen = redSeen || infos->lInfos->palette().color(QPalette::WindowText) == QColor(Qt::red);
     }
+}
+
+QStringList leftToRight(QWidget *row, const QWidget *named)
+{
+    QList<QWidget *> shown;
+    for (QWidget *child : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            shown << child;
+    std::sort(shown.begin(), shown.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    QStringList names;
+    for (QWidget *child : shown) {
+        auto *label = qobject_cast<QLabel *>(child);
+        names << (label && child != named ? label->text() : child->objectName());
+    }
+    return names;
+}
+
+QStringList menuItems(const QWidget *menu)
+{
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return items;
 }
 
 WriteCommands writeCommandsOf(QWidget *window)

@@ -130,6 +130,12 @@ private:
 // widget at the program's next turn through the events.
 void queueClick(QWidget *w);
 
+// The visible children of `row` from left to right, as a user reads them: a label by its
+// text (except `named`, given by its object name), any other widget by its object name.
+QStringList leftToRight(QWidget *row, const QWidget *named = nullptr);
+// A menu's items in order, "-" for a separator.
+QStringList menuItems(const QWidget *menu);
+
 // Clicks into `edit` where the caret lands at `position` of its text, as the box scrolls it
 // when it paints; fails the test when no place of the box puts it there.
 void clickAtCaret(QLineEdit *edit, int position);

@@ -1,4 +1,6 @@
-#include "station/StockMovementList.h"
+#include "documents/StockMovementList.h"
+
+#include "controls/NimraNumEdit.h"
 
 #include "ui/Command.h"
 #include "masterdata/Partners.h"
@@ -9,9 +11,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-ListDescription TStockMovementList::CommonDescription(const QString &table, const QString &subjectColumn)
+ListDescription TStockMovementList::DescriptionOf(const StockMovementKind &kind)
 {
     ListDescription d;
+    d.name = kind.name;
+    d.rightsKey = kind.rightsKey;
+    d.statement.select = kind.select;
+    const int *w = kind.widths;
+    const QString quantity = QStringLiteral("Quantité");
+    d.columns = {GridColumn(QStringLiteral("DATE_MVT"), QStringLiteral("Date"), w[0], Qt::AlignCenter),
+                 GridColumn(QStringLiteral("DESIG"), kind.subjectTitle, w[1]),
+                 kind.wholeQuantities ? WholeNumberColumn(QStringLiteral("QTE"), quantity, w[2], ColumnDigits::Quantity)
+                                      : AmountColumn(QStringLiteral("QTE"), quantity, w[2], ColumnDigits::Quantity),
+                 GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Motif"), w[3])};
+    d.size = kind.size;
     d.caption = QStringLiteral("Listing des Mvts de stock");
     d.idField = QStringLiteral("ID_MVT");
     d.labelField = QStringLiteral("LIBELLE");
@@ -31,14 +44,15 @@ ListDescription TStockMovementList::CommonDescription(const QString &table, cons
     };
     DeleteQuestionBox question{QStringLiteral("Etes-vous sûr de vouloir supprimer ce mouvement ?"), mtWarning};
     d.deleteRule.questions = {question};
-    d.deleteRule.statements = {Stock::AdjustmentDeletion(table)};
-    d.deleteRule.comparedColumns = Stock::AdjustmentColumns(subjectColumn);
+    d.deleteRule.statements = {Stock::AdjustmentDeletion(kind.table)};
+    d.deleteRule.comparedColumns = Stock::AdjustmentColumns(kind.subjectColumn);
     return d;
 }
 
-TStockMovementList::TStockMovementList(QWidget *owner, ListDescription description, QString searchField)
-    : TListWindow(owner, std::move(description)), m_searchField(std::move(searchField))
+TStockMovementList::TStockMovementList(QWidget *owner, const StockMovementKind &kind, ListDescription description)
+    : TListWindow(owner, std::move(description)), m_searchField(kind.searchField)
 {
+    grdMvt = Grid;
     btnEdit->setText(QStringLiteral("Modifier"));
     btnMenu->setText(QStringLiteral("&Menu"));
     btnClose->setToolTip(QStringLiteral("Fermer cet écran"));
