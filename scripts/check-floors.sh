@@ -2,12 +2,24 @@
 # Lists the includes that cross the floors of src/ and fails on any that scripts/floors.txt
 # does not allow: a floor includes from itself and from the floors it stands on, directly or
 # further down, and from nothing else. With --list it prints, for each pair of floors, how
-# many includes cross from one to the other.
+# many includes cross from one to the other. Then it fails on what a compiler cannot see of
+# the floors' rules: the lines below say which.
+#
+#   bash scripts/check-floors.sh [--list] [ROOT]    # ROOT: the tree to check, this one by default
+#
+# The floors come from ROOT/scripts/floors.txt: which floors draw (those on ui), which show
+# the station's figures (forms and those on it) and which draw nothing follow the table.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+list=0
+root="$(dirname "$0")/.."
+for arg in "$@"; do
+  if [[ "$arg" == --list ]]; then list=1; else root=$arg; fi
+done
+cd "$root"
 table=scripts/floors.txt
 
 declare -A reach  # a floor -> " itself and every floor below it "
+floors=()
 fail=0
 while read -r floor rest; do
   [[ -z "$floor" || "$floor" == \#* ]] && continue
@@ -24,7 +36,18 @@ while read -r floor rest; do
     done
   done
   reach[$floor]=$allowed
+  floors+=("$floor")
 done <"$table"
+
+# The floors that draw stand on ui; those of the windows that show the station's figures
+# stand on forms.
+drawing=()
+windows=()
+for f in "${floors[@]}"; do
+  [[ -d "src/$f" ]] || continue
+  [[ "${reach[$f]}" == *" ui "* ]] && drawing+=("src/$f")
+  [[ "${reach[$f]}" == *" forms "* ]] && windows+=("src/$f")
+done
 
 for dir in src/*/; do
   dir=${dir#src/}
@@ -34,6 +57,12 @@ for dir in src/*/; do
     fail=1
   fi
 done
+
+# The sources of some floors, "file:line:text", without the lines that are only a comment.
+sources() {
+  [[ $# -gt 0 ]] || return 0
+  grep -rnE '' "$@" --include='*.h' --include='*.cpp' | grep -vE '^[^:]+:[0-9]+:[[:space:]]*(//|/\*|\*([[:space:]]|/|$))' || true
+}
 
 declare -A crossing
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
@@ -53,9 +82,9 @@ while IFS=: read -r file line text; do
   elif [[ "$from" != "$to" ]]; then
     crossing["$from -> $to"]=$((${crossing["$from -> $to"]:-0} + 1))
   fi
-done < <(grep -rnE "$include" src --include='*.h' --include='*.cpp')
+done < <(grep -rnE "$include" src --include='*.h' --include='*.cpp' || true)
 
-if [[ "${1:-}" == --list ]]; then
+if [[ $list -eq 1 ]]; then
   for pair in "${!crossing[@]}"; do
     printf '%-26s %4d\n' "$pair" "${crossing[$pair]}"
   done | sort
@@ -64,21 +93,37 @@ fi
 # The floors that draw show and ask; the station's rules write. Only the reference tables'
 # record and list windows, the pattern that builds their statements from the table
 # description they give, and the data module, which stamps the log-off of the connection
-# whose life it keeps, keep statements that write.
-writes='"[[:space:]]*(INSERT|UPDATE|DELETE)\b|\b(INSERT INTO|UPDATE [A-Z_]+ SET|DELETE FROM)'
+# whose life it keeps, keep statements that write. SQL is read in any case: a statement in
+# lower case writes as well.
+writes='"[[:space:]]*(INSERT|UPDATE|DELETE)\b|\b(INSERT[[:space:]]+INTO|UPDATE[[:space:]]+[A-Z_$]+[[:space:]]+SET|DELETE[[:space:]]+FROM)\b'
 while IFS= read -r hit; do
   echo "$hit: a statement that writes, in a floor that draws (it belongs to the rules)"
   fail=1
-done < <(grep -rnE "$writes" src --include='*.h' --include='*.cpp' \
-           | grep -vE '^src/(kernel|rules|masterdata)/|^src/patterns/frm(List)?Table\.cpp:|^src/ui/DataModule\.(h|cpp):' || true)
+done < <(sources "${drawing[@]}" | grep -iE "$writes" \
+           | grep -vE '^src/masterdata/|^src/patterns/frm(List)?Table\.cpp:|^src/ui/DataModule\.(h|cpp):' || true)
 
 # The data module keeps the connection's life; what the windows ask of it beyond that
-# belongs to a subject of the rules.
+# belongs to a subject of the rules. It is asked through DM or through any name given to it
+# (a TDM pointer or reference, a variable set from DM); the start-up, which makes it and
+# hands it to the main window, is the one place that asks more.
 life='db|MAIN_DB|IsConnected|OpenDatabase|CloseDatabase|WriteAndCommit|CommitOrRollback|Tell|Rollback|LastSaveShowsStored|LogOff|qSecur'
 while IFS= read -r hit; do
   echo "$hit: asks the data module for more than the connection's life"
   fail=1
-done < <(grep -rnoE 'DM->[A-Za-z_]+' src --include='*.h' --include='*.cpp' | grep -vE "DM->($life)\$" || true)
+done < <(sources src | grep -vE '^src/ui/DataModule\.(h|cpp):|^src/app/StartUp\.cpp:' | LIFE="$life" perl -ne '
+  my ($file, $line, $text) = /^([^:]+):(\d+):(.*)$/ or next;
+  if ($file ne $seen_file) { $seen_file = $file; %alias = (DM => 1); }
+  # Names given to the data module on this line: a TDM pointer or reference, a smart pointer
+  # to one, or a variable set from DM.
+  $alias{$1} = 1 while $text =~ /\bTDM\s*(?:\*|&)+\s*(?:const\s+)?(\w+)/g;
+  $alias{$1} = 1 while $text =~ /<\s*TDM\s*>\s*>?\s*(\w+)/g;
+  $alias{$1} = 1 while $text =~ /\b(\w+)\s*=\s*[*&]?\s*DM\b(?!\s*->)/g;
+  $alias{$1} = 1 while $text =~ /\b(\w+)\s*=\s*std::make_(?:unique|shared)<\s*TDM\s*>/g;
+  my $names = join "|", map { quotemeta } keys %alias;
+  while ($text =~ /(?<![\w.>])((?:$names))\s*(?:->|\.)\s*(\w+)/g) {
+    my ($name, $member) = ($1, $2);
+    print "$file:$line:$name->$member\n" unless $member =~ /^(?:$ENV{LIFE})$/;
+  }' || true)
 
 # A rule runs its unit on the connection it was given and answers what came of it: it
 # neither commits the program's connection nor tells the user.
@@ -87,33 +132,56 @@ while IFS= read -r hit; do
   fail=1
 done < <(grep -rnE '^[^/]*(\bDM->|"ui/DataModule\.h")' src/rules --include='*.h' --include='*.cpp' || true)
 
-# The station's figures are the rules': the windows and the prints of the documents, the
-# station and the reports show them and keep no computation of their own. What a grep can
-# see of it: the hectolitre factor written out, and a balance, a stock or a money count
-# run up in place.
-figures='src/station src/sales src/documents src/purchases src/reports'
+# The station's figures are the rules': the windows and the prints, and what they stand on
+# from forms up, show them and keep no computation of their own. What a grep can see of it:
+# the hectolitre factor written out, and a balance, a stock or a money count run up in place.
 while IFS= read -r hit; do
   echo "$hit: the hectolitre factor written out (rules/Hectolitres.h: LitresOfHectolitres, LitresPerHectolitre)"
   fail=1
-done < <(grep -rnE '\*[[:space:]]*Amount\(100\)|Amount\(100\)[[:space:]]*\*' $figures --include='*.h' --include='*.cpp' || true)
+done < <(sources "${windows[@]}" | grep -E '\*[[:space:]]*Amount\(100\)|Amount\(100\)[[:space:]]*\*' || true)
 # A running total: a balance, a stock, money, a total, a sum, amounts, quantities or litres
 # (an element of an array of them too) added to, or figures read (an amount, a whole
-# number, a hand-in's kinds) added to anything.
-runningTotal='\b[A-Za-z_.]*([Bb]alance|[Ss]olde|[Ss]tock|[Mm]oney|[Tt]otal|[Ss]um|[Aa]mount|[Qq]uantit|[Ll]itre|[Pp]eriodIn|[Gg]eneral|[Tt]heo|[Rr]eel|[Ee]cart)[A-Za-z_]*(\[[^]=]*\])?[[:space:]]*(\+|-)=|(\+|-)=[^;]*(\.as(Amount|Integer)\(|byKind|\b[a-z_.]*([Aa]mount|[Tt]otal|[Ll]itres?)\b)'
+# number, a hand-in's kinds) added to anything; "x = x + y" is "x += y". What is added to a
+# place on the screen or the page (a width, a height, x, y, a margin) is the layout's.
 while IFS= read -r hit; do
   echo "$hit: a balance, a stock, a money or a register's total run up in a window or a print (it belongs to the rules)"
   fail=1
-done < <(grep -rnE "$runningTotal" $figures --include='*.h' --include='*.cpp' || true)
+done < <(sources "${windows[@]}" | perl -ne '
+  my ($where, $text) = /^([^:]+:\d+:)(.*)$/ or next;
+  my $target = qr/(?<![\w.>])(?:\w+(?:\s*(?:\.|->)\s*\w+)*)(?:\[[^\]=]*\])?/;
+  (my $seen = $text) =~ s/($target)\s*=\s*\1\s*([-+])(?![-+=])/$1 $2=/g;
+  while ($seen =~ /($target)\s*[-+]=([^;]*)/g) {
+    my ($place, $added) = ($1, $2);
+    (my $last = $place) =~ s/\[.*//s;
+    $last =~ s/^.*(?:\.|->)\s*//s;
+    $last =~ s/^m_//;
+    my ($word) = $last =~ /([A-Z]?[a-z]*|[A-Z]+)$/;
+    next if lc($word) =~ /^(?:x|y|w|h|dx|dy|left|top|right|bottom|width|height|margin|indent|offset|extent|spacing|gap|px|pixels)$/;
+    if ($place =~ /(?:[Bb]alance|[Ss]olde|[Ss]tock|[Mm]oney|[Tt]otal|[Ss]um|[Aa]mount|[Qq]uantit|[Ll]itre|[Pp]eriodIn|[Gg]eneral|[Tt]heo|[Rr]eel|[Ee]cart)/
+        || $added =~ /\.as(?:Amount|Integer)\(|byKind|\b[a-z_.]*(?:[Aa]mount|[Tt]otal|[Ll]itres?)\b/) {
+      print "$where$text\n";
+      last;
+    }
+  }' || true)
+
+# The program takes the date and the time only from its clock (kernel/Clock.h), which a test
+# puts on a day of its choosing. The watchdog's last line is the one exception: it is written
+# while the interface thread may hold any lock, with the machine's time and no allocation.
+wallClock='\bQDate::currentDate\b|\bQDateTime::current[A-Za-z]*\b|\bQTime::currentTime\b|\bsystem_clock\b|\bstd::time[[:space:]]*\(|(^|[^A-Za-z0-9_.>:])(::)?time[[:space:]]*\([[:space:]]*(nullptr|NULL|0|&[A-Za-z_]+)[[:space:]]*\)|\b(localtime|gmtime)(_r)?[[:space:]]*\(|\bgettimeofday\b|\bCLOCK_REALTIME\b'
+while IFS= read -r hit; do
+  echo "$hit: the date or the time read from the machine (the program reads them from kernel/Clock.h)"
+  fail=1
+done < <(sources src | grep -E "$wallClock" | grep -vE '^src/kernel/Clock\.cpp:|^src/app/EndRequests\.cpp:' || true)
 
 # A rule writes what its caller says: the user, the login, the exercise and the moment of
 # the action come in a Stamp (rules/Stamp.h) or as plain values, never from the run's
-# globals or the program's clock read inside the rule.
-caller='\b(CurrentUserName|CurrentUserId|AllRights|ExerciseYear|DbUser)\b|(^|[^A-Za-z0-9_])(Today|Now|TimeNow)[[:space:]]*\(|\b(QDate::currentDate|QDateTime::current[A-Za-z]*|QTime::currentTime)\b|#[[:space:]]*include[[:space:]]*"kernel/Clock\.h"'
+# globals or the program's clock read inside the rule. The rules' compilations cannot see
+# kernel/Clock.h (cmake/readsnoclock): what is left to see here is the use.
+caller='\b(CurrentUserName|CurrentUserId|AllRights|ExerciseYear|DbUser)\b|(^|[^A-Za-z0-9_])(Today|Now|TimeNow)[[:space:]]*\('
 while IFS= read -r hit; do
   echo "$hit: a rule reads the user, the exercise or the clock itself (its caller hands them over in a Stamp, rules/Stamp.h, or as values)"
   fail=1
-done < <(grep -rnE "$caller" src/rules --include='*.h' --include='*.cpp' \
-           | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' || true)
+done < <(sources src/rules | grep -E "$caller" || true)
 
 # A pointer to the connection kept outside the data layer escapes its check that no
 # statement outlives its database: the floors above take it by reference, for the call.
@@ -126,4 +194,4 @@ if [[ $fail -ne 0 ]]; then
   echo "Floors: refused (see $table and the lines above)."
   exit 1
 fi
-echo "Includes across floors: every one allowed by $table; no window writes or asks the data module beyond the connection, or counts a stock, a balance, money or a total itself; no rule reads the user or the clock itself."
+echo "Includes across floors: every one allowed by $table; no window writes or asks the data module beyond the connection, or counts a stock, a balance, money or a total itself; nothing reads the date or the time but the program's clock; no rule reads the user or the clock itself."

@@ -1,5 +1,6 @@
 #include "documents/Payments.h"
 #include "rules/Accounts.h"
+#include "rules/PaymentsTotal.h"
 #include "kernel/Clock.h"
 
 #include "documents/AccountStatement.h"
@@ -526,11 +527,7 @@ void TPaymentList::ReloadPaymentList()
 
 void TPaymentList::ShowTotal()
 {
-    Amount total;
-    const DataSet &rows = Rows();
-    for (int r = 0; r < rows.recordCount(); ++r)
-        total = total + rows.fieldAt(r, QStringLiteral("MONTANT")).asAmount();
-    lTotal->setText(FormatAmount(total));
+    lTotal->setText(FormatAmount(PaymentsTotalOf(Rows())));
 }
 
 void TPaymentList::UpdateListButtons()

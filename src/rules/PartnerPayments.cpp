@@ -1,4 +1,5 @@
 #include "rules/PartnerPayments.h"
+#include "rules/PaymentsTotal.h"
 
 #include "kernel/Format.h"
 #include "kernel/db/DataSet.h"
@@ -14,6 +15,14 @@ PaymentColumns PaymentColumnsOf(PaymentSide side)
     return {QStringLiteral("FVFR"),    QStringLiteral("ID_VFR"),   QStringLiteral("ID_FOUR"),
             QStringLiteral("DATE_VFR"), QStringLiteral("TIME_VFR"), QStringLiteral("ID"),
             QVariant(QString()),        false};
+}
+
+Amount PaymentsTotalOf(const DataSet &payments)
+{
+    Amount total;
+    for (int r = 0; r < payments.recordCount(); ++r)
+        total += payments.fieldAt(r, QStringLiteral("MONTANT")).asAmount();
+    return total;
 }
 
 bool IsGeneratedPayment(PaymentSide side, const Field &mark)

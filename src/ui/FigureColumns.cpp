@@ -39,7 +39,7 @@ namespace {
 class ColumnFloors : public QObject {
 public:
     ColumnFloors(QTableView *grid, QObject *owner, std::function<int(int)> least)
-        : QObject(owner), m_grid(grid), m_least(std::move(least))
+        : QObject(owner), m_grid(grid), m_gridObject(grid), m_least(std::move(least))
     {
         grid->installEventFilter(this);
         connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
@@ -59,7 +59,9 @@ public:
 
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == m_grid && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange))
+        // Compared as a QObject: the grid may be in its destructor, where it is no table any
+        // more and the guarded pointer's cast to one is undefined.
+        if (o == m_gridObject && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange))
             widenAll();
         return QObject::eventFilter(o, e);
     }
@@ -86,6 +88,7 @@ private:
     }
 
     QPointer<QTableView> m_grid;
+    const QObject *m_gridObject;  // the grid, only ever compared
     std::function<int(int)> m_least;
     bool m_widening = false;
 };

@@ -50,7 +50,7 @@ protected:
             "CREATE TABLE T_DT (ID INTEGER, D DATE, T TIME, TS TIMESTAMP);"
             "CREATE TABLE T_ROW (ID INTEGER NOT NULL PRIMARY KEY, L VARCHAR(40) CHARACTER SET WIN1252,"
             " C CHAR(5) CHARACTER SET WIN1252, M NUMERIC(15,2), D DATE, TS TIMESTAMP, N BLOB SUB_TYPE TEXT CHARACTER SET WIN1252,"
-            " QT NUMERIC(15,3));"
+            " QT NUMERIC(15,3), T TIME);"
             "CREATE GENERATOR GEN_T;"));
     }
     static void TearDownTestSuite()
@@ -243,11 +243,11 @@ TEST_F(DbLayerTest, ExecCountsTheRowsItChanged)
 // column it does not write (kept by triggers, say) may change meanwhile.
 TEST_F(DbLayerTest, ASaveFindsItsRowOnlyWhileTheColumnsItWritesHoldWhatWasRead)
 {
-    Query(db(), "INSERT INTO T_ROW (ID, L, C, M, D, TS, N, QT) VALUES (1, 'Dupont', 'AB', 1250.75,"
-                " '2026-07-15', '2026-07-15 10:00:00', 'une note', 10)").exec();
+    Query(db(), "INSERT INTO T_ROW (ID, L, C, M, D, TS, N, QT, T) VALUES (1, 'Dupont', 'AB', 1250.75,"
+                " '2026-07-15', '2026-07-15 10:00:00', 'une note', 10, '10:11:12.3456')").exec();
     Query(db(), "INSERT INTO T_ROW (ID) VALUES (2)").exec();   // every column NULL
     db().commit();
-    const QStringList columns{"L", "C", "M", "D", "TS", "N"};
+    const QStringList columns{"L", "C", "M", "D", "TS", "N", "T"};
     struct Case {
         int id;
         const char *otherStation;   // what another station commits after the read; "" none
@@ -263,6 +263,9 @@ TEST_F(DbLayerTest, ASaveFindsItsRowOnlyWhileTheColumnsItWritesHoldWhatWasRead)
         {1, "UPDATE T_ROW SET D = '2026-07-16' WHERE ID = 1", false},
         {1, "UPDATE T_ROW SET TS = '2026-07-15 10:00:01' WHERE ID = 1", false},
         {1, "UPDATE T_ROW SET N = 'une autre note' WHERE ID = 1", false},
+        // A time the engine keeps to the ten-thousandth of a second, the last digit changed.
+        {1, "UPDATE T_ROW SET T = '10:11:12.3457' WHERE ID = 1", false},
+        {1, "UPDATE T_ROW SET T = '10:11:12.3450' WHERE ID = 1", false},   // the same millisecond
         {1, "UPDATE T_ROW SET M = NULL WHERE ID = 1", false},
         {2, "UPDATE T_ROW SET L = 'Martin' WHERE ID = 2", false},   // NULL read, a value stored
         {1, "DELETE FROM T_ROW WHERE ID = 1", false},
@@ -270,8 +273,8 @@ TEST_F(DbLayerTest, ASaveFindsItsRowOnlyWhileTheColumnsItWritesHoldWhatWasRead)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.otherStation);
         Query(db(), "DELETE FROM T_ROW").exec();
-        Query(db(), "INSERT INTO T_ROW (ID, L, C, M, D, TS, N, QT) VALUES (1, 'Dupont', 'AB', 1250.75,"
-                    " '2026-07-15', '2026-07-15 10:00:00', 'une note', 10)").exec();
+        Query(db(), "INSERT INTO T_ROW (ID, L, C, M, D, TS, N, QT, T) VALUES (1, 'Dupont', 'AB', 1250.75,"
+                    " '2026-07-15', '2026-07-15 10:00:00', 'une note', 10, '10:11:12.3456')").exec();
         Query(db(), "INSERT INTO T_ROW (ID) VALUES (2)").exec();
         db().commit();
         Query read(db(), "SELECT * FROM T_ROW WHERE ID = :ID");
@@ -296,6 +299,20 @@ TEST_F(DbLayerTest, ASaveFindsItsRowOnlyWhileTheColumnsItWritesHoldWhatWasRead)
     }
     EXPECT_THROW(RowAsRead().add("L; DROP TABLE T_ROW", QVariant()), DbError);
     EXPECT_EQ(RowAsRead().unchanged(), QString());
+}
+
+// A TIME written by SQL keeps the engine's ten-thousandths of a second: read, it shows to the
+// second and gives its QTime to the millisecond, and bound again it writes the time stored.
+TEST_F(DbLayerTest, ATimeReadAndBoundAgainIsTheTimeStoredToTheTenThousandthOfASecond)
+{
+    Query(db(), "INSERT INTO T_DT (ID, T) VALUES (1, CAST('10:11:12.3456' AS TIME))").exec();
+    const DataSet shown = Query(db(), "SELECT T FROM T_DT WHERE ID = 1").open();
+    EXPECT_EQ(shown.field("T").asTime(), QTime(10, 11, 12, 345));
+    EXPECT_EQ(shown.field("T").asString(), QStringLiteral("10:11:12"));
+    Query again(db(), "INSERT INTO T_DT (ID, T) VALUES (2, :T)");
+    again.setValue("T", shown.field("T").value());
+    again.exec();
+    EXPECT_EQ(count(db(), "T_DT WHERE T = CAST('10:11:12.3456' AS TIME)"), 2);
 }
 
 TEST_F(DbLayerTest, AnotherStationsCommitIsSeenBeforeWeCommit)

@@ -208,4 +208,29 @@ TEST_F(ResumedBrowse, TheLastRowGoneOrTheBrowsingSetAsideTheRestComesOnceAndAnOr
     EXPECT_TRUE(refused.message().contains(QStringLiteral("EXTRACT(DAY FROM D)"))) << refused.message().toStdString();
 }
 
+// A list in the order of a TIME column whose values the engine keeps to the ten-thousandth
+// of a second, read again from the row after its last one: the last row is found by its time
+// as stored, so nothing comes twice. Two rows share a millisecond.
+TEST_F(ResumedBrowse, AListInTheOrderOfTimesGoesOnAfterItsLastRowToTheTenThousandthOfASecond)
+{
+    tdb->run(QStringLiteral("CREATE TABLE TB (ID INTEGER NOT NULL PRIMARY KEY, T TIME)"));
+    tdb->run(QStringLiteral("INSERT INTO TB VALUES (1, CAST('10:11:12.3456' AS TIME));"
+                            "INSERT INTO TB VALUES (2, CAST('10:11:12.3451' AS TIME));"
+                            "INSERT INTO TB VALUES (3, CAST('10:11:12.3457' AS TIME));"
+                            "INSERT INTO TB VALUES (4, CAST('08:00:00.0001' AS TIME));"
+                            "INSERT INTO TB VALUES (5, CAST('23:59:59.9999' AS TIME))"));
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "latest first" : "earliest first");
+        DataSet ds = Query(tdb->db, QStringLiteral("SELECT ID, T FROM TB ORDER BY T") + (descending ? " DESC" : ""))
+                         .openInBlocks(QStringLiteral("ID"), 2);
+        ASSERT_EQ(ds.fetchedCount(), 2);
+        tdb->db.disconnect();
+        QList<int> ids;
+        for (ds.first(); !ds.eof(); ds.next())
+            ids << int(ds.field("ID").asInteger());
+        const QList<int> expected = descending ? QList<int>{5, 3, 1, 2, 4} : QList<int>{4, 2, 1, 3, 5};
+        EXPECT_EQ(ids, expected);
+    }
+}
+
 } // namespace

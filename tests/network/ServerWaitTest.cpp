@@ -188,7 +188,9 @@ private:
                     m_open.push_back(server);
                 }
             }
-            for (size_t i = 0; i < pairs.size(); ++i) {
+            // A pair accepted in this turn has no poll results yet: it waits for the next turn.
+            const size_t polled = (fds.size() - 1) / 2;
+            for (size_t i = 0; i < polled; ++i) {
                 Pair &p = pairs[i];
                 char buffer[65536];
                 if (fds[1 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) {

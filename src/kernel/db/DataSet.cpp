@@ -2,6 +2,7 @@
 
 #include "kernel/Format.h"
 #include "kernel/db/DbError.h"
+#include "kernel/db/TimeOfDay.h"
 
 #include <algorithm>
 
@@ -44,6 +45,9 @@ bool sameValue(const QVariant &have, const QVariant &want)
     }
     if (have.typeId() == QMetaType::QDate && want.typeId() == QMetaType::QDateTime)
         return have.toDate() == want.toDateTime().date();
+    // A time asked for to the millisecond finds the stored one of that millisecond.
+    if (have.userType() == qMetaTypeId<TimeOfDay>() && want.typeId() == QMetaType::QTime)
+        return have.toTime() == want.toTime();
     return have == want;
 }
 
@@ -78,6 +82,8 @@ QString Field::asString() const
     const QVariant v = value();
     if (!v.isValid())
         return {};
+    if (v.userType() == qMetaTypeId<TimeOfDay>())
+        return timeText(v.toTime());
     switch (v.typeId()) {
     case QMetaType::QDate: return DateToStr(v.toDate());
     case QMetaType::QTime: return timeText(v.toTime());
@@ -152,7 +158,7 @@ QDateTime Field::asDateTime() const
     const QVariant v = value();
     if (v.typeId() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
-    if (v.typeId() == QMetaType::QTime)
+    if (v.typeId() == QMetaType::QTime || v.userType() == qMetaTypeId<TimeOfDay>())
         return QDateTime(QDate(1899, 12, 30), v.toTime());
     return v.toDateTime();
 }

@@ -7,6 +7,7 @@
 #include "kernel/db/ResumeOrder.h"
 #include "kernel/db/SqlText.h"
 #include "kernel/db/StatementCache.h"
+#include "kernel/db/TimeOfDay.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -147,7 +148,7 @@ QVariant readValue(Database &db, isc_tr_handle *tr, const XSQLVAR &v)
     case SQL_DOUBLE:
     case SQL_D_FLOAT: { double x; std::memcpy(&x, v.sqldata, sizeof x); return x; }
     case SQL_TYPE_DATE: { ISC_DATE d; std::memcpy(&d, v.sqldata, sizeof d); return dateOf(d); }
-    case SQL_TYPE_TIME: { ISC_TIME t; std::memcpy(&t, v.sqldata, sizeof t); return timeOf(t); }
+    case SQL_TYPE_TIME: { ISC_TIME t; std::memcpy(&t, v.sqldata, sizeof t); return QVariant::fromValue(TimeOfDay(t)); }
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, v.sqldata, sizeof ts);
@@ -484,6 +485,10 @@ struct InputRow {
             const Amount amount = value.value<Amount>();
             CheckDeclaredDigits(v, amount);
             put<ISC_INT64>(i, v, SQL_INT64, amount.raw(), -Amount::Decimals);
+            return;
+        }
+        if (value.userType() == qMetaTypeId<TimeOfDay>()) {
+            put<ISC_TIME>(i, v, SQL_TYPE_TIME, ISC_TIME(value.value<TimeOfDay>().ticks()));
             return;
         }
         switch (value.typeId()) {
