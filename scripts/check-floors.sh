@@ -61,16 +61,16 @@ if [[ "${1:-}" == --list ]]; then
   done | sort
 fi
 
-# The floors that draw show and ask; the station's rules write. Only the reference tables'
-# record and list windows, the pattern that builds their statements from the table
-# description they give, and the data module, which stamps the log-off of the connection
-# whose life it keeps, keep statements that write.
+# The floors that draw show and ask; the station's rules write, and the session, which stamps
+# the log-off of the connection whose life it keeps. Only the reference tables' record and
+# list windows and the pattern that builds their statements from the table description they
+# give keep statements that write above them.
 writes='"[[:space:]]*(INSERT|UPDATE|DELETE)\b|\b(INSERT INTO|UPDATE [A-Z_]+ SET|DELETE FROM)'
 while IFS= read -r hit; do
   echo "$hit: a statement that writes, in a floor that draws (it belongs to the rules)"
   fail=1
 done < <(grep -rnE "$writes" src --include='*.h' --include='*.cpp' \
-           | grep -vE '^src/(kernel|rules|masterdata)/|^src/patterns/frm(List)?Table\.cpp:|^src/ui/DataModule\.(h|cpp):' || true)
+           | grep -vE '^src/(kernel|rules|session|masterdata)/|^src/patterns/frm(List)?Table\.cpp:' || true)
 
 # The data module keeps the connection's life; what the windows ask of it beyond that
 # belongs to a subject of the rules.
@@ -85,7 +85,7 @@ done < <(grep -rnoE 'DM->[A-Za-z_]+' src --include='*.h' --include='*.cpp' | gre
 while IFS= read -r hit; do
   echo "$hit: a rule that reaches the data module (it runs its unit on the connection it is given)"
   fail=1
-done < <(grep -rnE '^[^/]*(\bDM->|"ui/DataModule\.h")' src/rules --include='*.h' --include='*.cpp' || true)
+done < <(grep -rnE '^[^/]*(\bDM->|"session/DataModule\.h")' src/rules --include='*.h' --include='*.cpp' || true)
 
 # The station's figures are the rules': the windows and the prints of the documents, the
 # station and the reports show them and keep no computation of their own. What a grep can
