@@ -2,7 +2,7 @@
 #include "ui/ActionGate.h"
 #include "kernel/Clock.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "forms/DeskKeys.h"
 #include "kernel/Format.h"
 #include "ui/Command.h"

@@ -3,8 +3,8 @@
 
 #include "ui/Colors.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
-#include "ui/LastSave.h"
+#include "session/DataModule.h"
+#include "session/LastSave.h"
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
 #include "ui/Messages.h"

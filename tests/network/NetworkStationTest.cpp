@@ -3,7 +3,7 @@
 // server, a server that stops and comes back under a running station, what a station that
 // cannot reach its database says and offers, and backups taken on the server machine while
 // others are connected.
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "forms/BaseForm.h"
 #include "ui/Command.h"
 #include "kernel/Clock.h"

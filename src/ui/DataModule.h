@@ -1,3 +1,0 @@
-// Moved to the session floor.
-#pragma once
-#include "session/DataModule.h"
