@@ -214,6 +214,9 @@ void TDM::ListenAgain()
         MarkStation(m_seen);
     if (std::exchange(m_missedLook, false))
         ZIBEventAlerter1EventAlert(QString(), 0);
+    // A request that came while writes waited for the user's commit.
+    if (std::exchange(m_logOffWaiting, false))
+        ZIBEventAlerter1EventAlert(QStringLiteral("DISCONNECT"), 1);
 }
 
 void TDM::NoteStart()
@@ -251,11 +254,9 @@ void TDM::DeleteSeenRequests(bool leaving)
 {
     if (!leaving && !m_started.isValid())
         return;
-    // Read in a transaction of its own: the monitoring tables show what they showed at a
-    // transaction's first look at them.
-    MAIN_DB.beginUnit();
-    const auto ended = qScopeGuard([this] { MAIN_DB.endUnit(); });
-    try {
+    // Read in a unit of its own: the monitoring tables show what they showed at a
+    // transaction's first look at them. A failure leaves the requests for the next look.
+    RunUnit(MAIN_DB, [&] {
         // The other connections of the user that have not seen a request. One of this run
         // (a connection the server still holds after this station lost it and connected
         // again) is gone: it sees nothing more. Another station has to see the requests
@@ -291,10 +292,7 @@ void TDM::DeleteSeenRequests(bool leaving)
                 del.setParam(QStringLiteral("BEFORE"), before);
             del.exec();
         }
-        MAIN_DB.commit();
-    } catch (const DbError &) {
-        Rollback();
-    }
+    });
 }
 
 void TDM::MAIN_DBBeforeDisconnect()
@@ -351,16 +349,12 @@ bool TDM::Tell(const UnitOutcome &outcome)
 
 bool TDM::WriteAndCommit(const std::function<void()> &writes)
 {
-    // A forced log-off that came during the unit is carried out once it has ended.
+    // A forced log-off that came during the unit is carried out once it has ended, after
+    // the user was told what came of it.
     const auto afterUnit = qScopeGuard([this] {
-        if (!MAIN_DB.unitRunning() && std::exchange(m_logOffWaiting, false))
+        if (!MAIN_DB.unitRunning() && !MAIN_DB.inTransaction() && std::exchange(m_logOffWaiting, false))
             QTimer::singleShot(0, this, [this] { ZIBEventAlerter1EventAlert(QStringLiteral("DISCONNECT"), 1); });
     });
-    if (MAIN_DB.unitRunning()) {
-        // Part of an enclosing unit: its failure is the unit's.
-        writes();
-        return true;
-    }
     return Tell(RunUnit(MAIN_DB, writes));
 }
 
@@ -409,8 +403,10 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
     if (m_loggingOff)
         return;
     // A unit that lets messages run (a recount) must not be committed half-way by the
-    // request's commit, nor by the close that follows: the log-off waits for its end.
-    if (MAIN_DB.unitRunning()) {
+    // request's commit, nor by the close that follows: the log-off waits for its end. Nor
+    // must writes left pending for the user's own commit (the SQL console's) be committed
+    // by it: it waits until they are committed or rolled back.
+    if (MAIN_DB.unitRunning() || MAIN_DB.inTransaction()) {
         m_logOffWaiting = true;
         return;
     }
@@ -421,22 +417,15 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
         NoteStart();
         // A request the requesting program left undated is dated when a station of this
         // program first sees it, so that a station started later knows it is older.
-        MAIN_DB.beginUnit();
-        {
-            const auto ended = qScopeGuard([this] { MAIN_DB.endUnit(); });
-            try {
-                Query date(MAIN_DB, QStringLiteral("UPDATE T_LOG_OFF SET DATE_LOG_OFF = CURRENT_DATE, TIME_LOG_OFF = "
-                                                   "CURRENT_TIME WHERE PGM=:PGM AND ID_USER_LOGGED_OFF=:ID_USER AND "
-                                                   "DATE_LOG_OFF IS NULL"));
-                date.setParam(QStringLiteral("ID_USER"), CurrentUserId);
-                date.setParam(QStringLiteral("PGM"), ProgramCode);
-                date.exec();
-                MAIN_DB.commit();
-            } catch (const DbError &) {
-                // Another station dating them at the same moment: theirs stands.
-                Rollback();
-            }
-        }
+        // Another station dating them at the same moment: theirs stands.
+        RunUnit(MAIN_DB, [this] {
+            Query date(MAIN_DB, QStringLiteral("UPDATE T_LOG_OFF SET DATE_LOG_OFF = CURRENT_DATE, TIME_LOG_OFF = "
+                                               "CURRENT_TIME WHERE PGM=:PGM AND ID_USER_LOGGED_OFF=:ID_USER AND "
+                                               "DATE_LOG_OFF IS NULL"));
+            date.setParam(QStringLiteral("ID_USER"), CurrentUserId);
+            date.setParam(QStringLiteral("PGM"), ProgramCode);
+            date.exec();
+        });
         // A request older than this station's start was meant for the stations running
         // then, not for this one.
         Query q(MAIN_DB, QStringLiteral("SELECT ID_USER, IIF(") + RequestTime

@@ -1,7 +1,8 @@
 // The program's session with its database, with nothing that draws linked: the opening of
 // a new file (made, upgraded, seeded, listening, the station's mark set for the others), an
 // upgrade step the server refuses told once, and the bookkeeping of a forced log-off (which
-// requests go, which stay for a station that has still to see them). What the user would
+// requests go, which stay for a station that has still to see them, and when it waits for
+// the station's own work). What the user would
 // have been told is read from the session's telling, put in place by each case.
 #include "session/DataModule.h"
 #include "session/Telling.h"
@@ -278,4 +279,57 @@ TEST_F(SessionTest, ARequestOlderThanTheStationIsNotObeyedAndGoes)
     ASSERT_TRUE(waitFor([&] { return requests("1 = 1") == 0; }, 30000));
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(told.count(), 0);
+}
+
+// A forced log-off never commits the station's work half-way: requested while the action's
+// unit runs, it is carried out once the unit has ended, stored whole; requested while writes
+// wait for the user's own commit (the SQL console's), it neither commits them nor goes on
+// until they are committed or rolled back.
+TEST_F(SessionTest, ALogOffWaitsForTheUnitUnderWayAndForWritesLeftToTheUsersCommit)
+{
+    // The station looks again for what it put off at short rounds.
+    const int relisten = std::exchange(TDM::RelistenMs, 50);
+    const auto putBack = qScopeGuard([&] { TDM::RelistenMs = relisten; });
+    session = std::make_unique<TDM>();
+    session->OpenDatabase();
+    run(*other, "INSERT INTO T_USERS (ID_USER, ACCESS, NOM, PRENOM) VALUES (7, 0, 'Admin', 'Chef')");
+    other->commit();
+    int heard = 0, asked = 0;
+    QObject::connect(&session->ZIBEventAlerter1, &EventAlerter::eventAlert, session.get(), [&] { ++heard; });
+    QObject::connect(session.get(), &TDM::DisconnectRequested, session.get(), [&] { ++asked; });
+    const auto deps = [] {
+        other->rollback();  // a fresh look at what the stations committed
+        return scalar(*other, "SELECT COUNT(*) FROM FDEP");
+    };
+
+    // During the action's unit.
+    request(0);
+    EXPECT_TRUE(session->WriteAndCommit([&] {
+        run(session->db(), "INSERT INTO FDEP (ID_DEP, LIBELLE) VALUES (1, 'Pendant')");
+        post();
+        ASSERT_TRUE(waitFor([&] { return heard == 1; }, 30000));
+        EXPECT_EQ(asked, 0);
+        run(session->db(), "INSERT INTO FDEP (ID_DEP, LIBELLE) VALUES (2, 'Apres')");
+    }));
+    EXPECT_EQ(deps(), 2);
+    ASSERT_TRUE(waitFor([&] { return asked == 1; }, 30000));
+    EXPECT_EQ(requests("ID_USER_LOGGED_OFF = 0"), 0);
+
+    // Beside writes left to the user's commit.
+    session = std::make_unique<TDM>();
+    session->OpenDatabase();
+    heard = asked = 0;
+    QObject::connect(&session->ZIBEventAlerter1, &EventAlerter::eventAlert, session.get(), [&] { ++heard; });
+    QObject::connect(session.get(), &TDM::DisconnectRequested, session.get(), [&] { ++asked; });
+    run(session->db(), "INSERT INTO FDEP (ID_DEP, LIBELLE) VALUES (3, 'En attente')");
+    request(0);
+    post();
+    ASSERT_TRUE(waitFor([&] { return heard == 1; }, 30000));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(deps(), 2);  // the pending row is not committed
+    EXPECT_EQ(requests("ID_USER_LOGGED_OFF = 0 AND DATE_LOG_OFF IS NULL"), 1);
+    session->Rollback();
+    ASSERT_TRUE(waitFor([&] { return asked == 1; }, 30000));
+    EXPECT_EQ(deps(), 2);
+    EXPECT_EQ(requests("ID_USER_LOGGED_OFF = 0"), 0);
 }
