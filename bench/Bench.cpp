@@ -12,7 +12,7 @@
 #include "app/StartUp.h"
 #include "app/frmMain.h"
 #include "kernel/Clock.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"

@@ -90,17 +90,17 @@ if [[ $list -eq 1 ]]; then
   done | sort
 fi
 
-# The floors that draw show and ask; the station's rules write. Only the reference tables'
-# record and list windows, the pattern that builds their statements from the table
-# description they give, and the data module, which stamps the log-off of the connection
-# whose life it keeps, keep statements that write. SQL is read in any case: a statement in
-# lower case writes as well.
+# The floors that draw show and ask; the station's rules write, and the session, which stamps
+# the log-off of the connection whose life it keeps. Only the reference tables' record and
+# list windows and the pattern that builds their statements from the table description they
+# give keep statements that write above them. SQL is read in any case: a statement in lower
+# case writes as well.
 writes='"[[:space:]]*(INSERT|UPDATE|DELETE)\b|\b(INSERT[[:space:]]+INTO|UPDATE[[:space:]]+[A-Z_$]+[[:space:]]+SET|DELETE[[:space:]]+FROM)\b'
 while IFS= read -r hit; do
   echo "$hit: a statement that writes, in a floor that draws (it belongs to the rules)"
   fail=1
 done < <(sources "${drawing[@]}" | grep -iE "$writes" \
-           | grep -vE '^src/masterdata/|^src/patterns/frm(List)?Table\.cpp:|^src/ui/DataModule\.(h|cpp):' || true)
+           | grep -vE '^src/masterdata/|^src/patterns/frm(List)?Table\.cpp:' || true)
 
 # The data module keeps the connection's life; what the windows ask of it beyond that
 # belongs to a subject of the rules. It is asked through DM or through any name given to it
@@ -110,7 +110,7 @@ life='db|MAIN_DB|IsConnected|OpenDatabase|CloseDatabase|WriteAndCommit|CommitOrR
 while IFS= read -r hit; do
   echo "$hit: asks the data module for more than the connection's life"
   fail=1
-done < <(sources src | grep -vE '^src/ui/DataModule\.(h|cpp):|^src/app/StartUp\.cpp:' | LIFE="$life" perl -ne '
+done < <(sources src | grep -vE '^src/session/|^src/app/StartUp\.cpp:' | LIFE="$life" perl -ne '
   my ($file, $line, $text) = /^([^:]+):(\d+):(.*)$/ or next;
   if ($file ne $seen_file) { $seen_file = $file; %alias = (DM => 1); }
   # Names given to the data module on this line: a TDM pointer or reference, a smart pointer
@@ -130,7 +130,7 @@ done < <(sources src | grep -vE '^src/ui/DataModule\.(h|cpp):|^src/app/StartUp\.
 while IFS= read -r hit; do
   echo "$hit: a rule that reaches the data module (it runs its unit on the connection it is given)"
   fail=1
-done < <(grep -rnE '^[^/]*(\bDM->|"ui/DataModule\.h")' src/rules --include='*.h' --include='*.cpp' || true)
+done < <(grep -rnE '^[^/]*(\bDM->|"session/DataModule\.h")' src/rules --include='*.h' --include='*.cpp' || true)
 
 # The station's figures are the rules': the windows and the prints, and what they stand on
 # from forms up, show them and keep no computation of their own. What a grep can see of it:

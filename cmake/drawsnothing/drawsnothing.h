@@ -3,6 +3,8 @@
 // floor's own message.
 #if defined(TARVIK_DRAWING_FREE_TESTS)
 #error "The rules' tests draw nothing: no widget, painting or printing header in their program or its support."
+#elif defined(TARVIK_SESSION_FLOOR)
+#error "The session draws nothing: no widget, painting or printing header in src/session/."
 #elif defined(TARVIK_GROUND_FLOOR)
 #error "The ground floor draws nothing: no widget, painting or printing header in src/kernel/."
 #else

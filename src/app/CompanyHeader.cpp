@@ -1,6 +1,6 @@
 #include "app/CompanyHeader.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "ui/Messages.h"
 #include "kernel/db/Query.h"

@@ -1,6 +1,6 @@
 #include "app/StartUp.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "app/frmMain.h"

@@ -1,6 +1,6 @@
 #include "app/StockRecount.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "ui/Messages.h"
 #include "kernel/WaitCursor.h"
 #include "ui/frmInfos.h"

@@ -3,7 +3,7 @@
 
 #include "ui/Command.h"
 #include "app/CompanyHeader.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/WaitCursor.h"

@@ -2,9 +2,10 @@
 #include "ui/ActionGate.h"
 #include "kernel/Clock.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "forms/DeskKeys.h"
 #include "kernel/Format.h"
+#include "kernel/Notices.h"
 #include "ui/Command.h"
 #include "app/CompanyHeader.h"
 #include "app/StockRecount.h"
@@ -188,10 +189,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
     // The program's waits on its server are shown on this window.
     serverWaitsShownOn = this;
-    Database::ShowWait = [](bool waiting) {
+    Notices::SetServerWait([](bool waiting) {
         if (serverWaitsShownOn)
             serverWaitsShownOn->ShowServerWait(waiting);
-    };
+    });
 
     FormCreate();
 }
@@ -200,7 +201,7 @@ TfrmMain::~TfrmMain()
 {
     if (serverWaitsShownOn == this) {
         serverWaitsShownOn = nullptr;
-        Database::ShowWait = nullptr;
+        Notices::SetServerWait(nullptr);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "app/frmSaveRestore.h"
 #include "kernel/Clock.h"
 
-#include "ui/RestoreRecovery.h"
-#include "ui/DataModule.h"
+#include "session/RestoreRecovery.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "app/Gbak.h"
 #include "kernel/Globals.h"

@@ -4,7 +4,7 @@
 
 #include "ui/Colors.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "ui/Messages.h"

@@ -1,6 +1,6 @@
 #include "app/frmUsers.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "ui/Messages.h"
 #include "forms/StatusPanels.h"
 #include "kernel/WaitCursor.h"

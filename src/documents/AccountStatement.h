@@ -9,7 +9,7 @@
 #include "kernel/Amount.h"
 #include "rules/Statements.h"
 #include "forms/BaseForm.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "ui/DataSetModel.h"
 #include "ui/Modal.h"
 #include "forms/WindowRegistry.h"

@@ -6,7 +6,7 @@
 #include "forms/BaseForm.h"
 #include "forms/GridLayouts.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/Widgets.h"

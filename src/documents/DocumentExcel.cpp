@@ -1,7 +1,7 @@
 #include "documents/DocumentExcel.h"
 #include "ui/ActionGate.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "documents/DocumentTotals.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"

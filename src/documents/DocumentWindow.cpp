@@ -6,7 +6,7 @@
 #include "ui/Colors.h"
 #include "forms/BaseForm.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "documents/DocumentTotals.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"

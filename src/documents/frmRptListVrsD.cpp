@@ -1,6 +1,6 @@
 #include "documents/frmRptListVrsD.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/db/Query.h"
 #include "reports/ReportParts.h"
 #include "documents/Payments.h"

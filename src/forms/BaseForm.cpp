@@ -3,7 +3,7 @@
 #include "forms/DateTyping.h"
 #include "forms/TextGuard.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "ui/Messages.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 #include "forms/GridLayouts.h"
 
 #include "forms/BaseForm.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 
 #include "ui/DataSetModel.h"
 #include "rules/GridLayoutStore.h"

@@ -1,6 +1,6 @@
 #include "forms/LookupCombo.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/db/Query.h"
 
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "forms/WriteRights.h"
 
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "ui/Messages.h"
 #include "rules/Rights.h"

@@ -1,7 +1,7 @@
 #include "forms/frmGet_Fields.h"
 
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/GridLayouts.h"
 #include "ui/Messages.h"

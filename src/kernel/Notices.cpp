@@ -18,6 +18,16 @@ void SetDisplay(const Display &d)
     display() = d;
 }
 
+const Display &CurrentDisplay()
+{
+    return display();
+}
+
+void SetServerWait(const std::function<void(bool)> &show)
+{
+    display().serverWait = show;
+}
+
 void WaitOn()
 {
     if (display().waitOn)

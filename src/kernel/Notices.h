@@ -1,5 +1,5 @@
 // What the ground floor shows while it works (the hourglass over a long step, the
-// information window of a long task), and what it notes for the user on the way (a stamp
+// information window of a long task, a call that waits on the server), and what it notes for the user on the way (a stamp
 // duty formula that cannot be computed). It draws nothing itself: the floor that draws hands
 // it its cursor and windows from its own file (ui/Notices.cpp) before the program starts, and
 // in a program without that floor (the rules' tests) nothing is shown. A note waits until
@@ -9,18 +9,28 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Notices {
 
 struct Display {
-    void (*waitOn)() = nullptr;
-    void (*waitOff)() = nullptr;
+    std::function<void()> waitOn;
+    std::function<void()> waitOff;
     // The information window with `text` and no progress bar, until infoOff.
-    void (*infoOn)(const QString &text) = nullptr;
-    void (*infoOff)() = nullptr;
+    std::function<void(const QString &text)> infoOn;
+    std::function<void()> infoOff;
+    // A call on a server that has not returned after Database::WaitShownAfterMs:
+    // serverWait(true) runs once on the caller's thread while the call goes on, and
+    // serverWait(false) when it has returned. In between nothing else runs on that thread:
+    // it shows the wait without running an event loop.
+    std::function<void(bool waiting)> serverWait;
 };
 
 void SetDisplay(const Display &display);
+const Display &CurrentDisplay();
+// Puts `show` in place of the display's server wait alone (the window the waits are shown
+// on sets it, and takes it away when it goes).
+void SetServerWait(const std::function<void(bool waiting)> &show);
 
 void WaitOn();
 void WaitOff();

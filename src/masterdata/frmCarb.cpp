@@ -3,7 +3,7 @@
 
 #include "controls/NimraNumEdit.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "ui/Messages.h"
 #include "kernel/db/Query.h"

@@ -2,7 +2,7 @@
 #include "rules/Numbering.h"
 
 #include "controls/NimraNumEdit.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "forms/LookupCombo.h"

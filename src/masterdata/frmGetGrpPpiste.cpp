@@ -1,7 +1,7 @@
 #include "masterdata/frmGetGrpPpiste.h"
 
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "forms/LookupCombo.h"
 #include "forms/Widgets.h"
 #include "kernel/db/Query.h"

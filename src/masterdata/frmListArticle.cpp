@@ -3,7 +3,7 @@
 #include "forms/WriteRights.h"
 
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"

@@ -1,7 +1,7 @@
 #include "masterdata/frmListGrpPpiste.h"
 #include "rules/Lookups.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "ui/Modal.h"
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmGrpPPiste.h"

@@ -1,6 +1,6 @@
 #include "masterdata/frmPompiste.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "masterdata/frmListPompiste.h"

@@ -3,7 +3,7 @@
 
 #include "controls/NimraNumEdit.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
 #include "kernel/WaitCursor.h"

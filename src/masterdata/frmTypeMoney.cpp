@@ -1,7 +1,7 @@
 #include "masterdata/frmTypeMoney.h"
 
 #include "controls/NimraNumEdit.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "masterdata/frmListType_Money.h"

@@ -1,6 +1,6 @@
 #include "patterns/DeleteRule.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 

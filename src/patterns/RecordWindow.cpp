@@ -5,8 +5,8 @@
 
 #include "kernel/CodePage.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
-#include "ui/LastSave.h"
+#include "session/DataModule.h"
+#include "session/LastSave.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "ui/Messages.h"

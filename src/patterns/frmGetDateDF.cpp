@@ -2,7 +2,7 @@
 
 #include "controls/Gradient.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "ui/Messages.h"
 #include "forms/Widgets.h"
 #include "kernel/db/Query.h"

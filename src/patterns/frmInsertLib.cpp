@@ -2,7 +2,7 @@
 #include "rules/DocumentStore.h"
 
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "ui/Messages.h"
 #include "kernel/WaitCursor.h"
 #include "forms/Widgets.h"

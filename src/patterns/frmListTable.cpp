@@ -1,6 +1,6 @@
 #include "patterns/frmListTable.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "ui/Modal.h"
 #include "kernel/db/Query.h"
 #include "forms/WindowRegistry.h"

@@ -2,7 +2,7 @@
 #include "rules/FuelInventory.h"
 #include "rules/Stock.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/WindowRegistry.h"
 

@@ -2,7 +2,7 @@
 #include "rules/Stock.h"
 
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/LookupCombo.h"
 #include "ui/Messages.h"

@@ -1,7 +1,7 @@
 #include "purchases/frmListHA.h"
 #include "kernel/db/ServerClock.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "ui/Modal.h"

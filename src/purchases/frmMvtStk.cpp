@@ -6,7 +6,7 @@
 #include "ui/Colors.h"
 #include "ui/Command.h"
 #include "kernel/Globals.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "ui/Modal.h"
 #include "forms/ActionStamp.h"
 #include "forms/Widgets.h"

@@ -1,7 +1,7 @@
 #include "reports/ConsumptionReport.h"
 #include "rules/Lookups.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/db/Query.h"
 

@@ -1,6 +1,6 @@
 #include "reports/DocumentPrint.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "reports/StationReport.h"
 

@@ -1,7 +1,7 @@
 #include "reports/RptAccountStatement.h"
 #include "rules/Hectolitres.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/db/Query.h"
 

@@ -1,6 +1,6 @@
 #include "reports/frmRptChif_Aff.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"

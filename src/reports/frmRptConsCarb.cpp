@@ -1,7 +1,7 @@
 #include "reports/frmRptConsCarb.h"
 #include "rules/Lookups.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "forms/WindowRegistry.h"
 
 namespace {

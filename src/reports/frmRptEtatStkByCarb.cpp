@@ -1,7 +1,7 @@
 #include "reports/frmRptEtatStkByCarb.h"
 #include "rules/Stock.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"

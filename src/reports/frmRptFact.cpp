@@ -1,6 +1,6 @@
 #include "reports/frmRptFact.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"

@@ -1,7 +1,7 @@
 #include "reports/frmRptFicheStock.h"
 #include "rules/Stock.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/WindowRegistry.h"

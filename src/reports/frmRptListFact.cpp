@@ -1,6 +1,6 @@
 #include "reports/frmRptListFact.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/db/Query.h"
 #include "reports/ReportParts.h"

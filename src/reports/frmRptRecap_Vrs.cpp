@@ -2,7 +2,7 @@
 #include "rules/Lookups.h"
 #include "rules/PaymentsRegister.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/db/Query.h"
 
 using namespace station_report;

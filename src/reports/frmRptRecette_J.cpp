@@ -1,7 +1,7 @@
 #include "reports/frmRptRecette_J.h"
 #include "rules/Lookups.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "forms/WindowRegistry.h"
 
 using namespace station_report;

@@ -1,7 +1,7 @@
 #include "reports/frmRptRecuVersement.h"
 #include "rules/Accounts.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/db/DataSet.h"

@@ -1,7 +1,7 @@
 #include "reports/frmRptReg_VRS.h"
 #include "rules/PaymentsRegister.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/WaitCursor.h"

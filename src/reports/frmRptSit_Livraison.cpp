@@ -1,7 +1,7 @@
 #include "reports/frmRptSit_Livraison.h"
 #include "rules/FuelInventory.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"

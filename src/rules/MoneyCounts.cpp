@@ -45,39 +45,37 @@ QHash<qint64, qint64> MoneyCounts(Database &db, int group, const QDate &day)
     return CountsOf(q.open());
 }
 
-UnitOutcome SaveMoneyCounts(Database &db, int group, const QDate &day, const QHash<qint64, qint64> &asRead,
-                            const QList<QPair<qint64, qint64>> &counts)
+void SaveMoneyCounts(Database &db, int group, const QDate &day, const QHash<qint64, qint64> &asRead,
+                     const QList<QPair<qint64, qint64>> &counts)
 {
     CheckMoneyCounts(db, counts);
-    return RunUnit(db, [&] {
-        // The count has no row of its own to find: the stored rows are locked, so that no
-        // other station changes them until the unit ends, and must still be those read.
-        Query stored(db, QStringLiteral("SELECT ID_MONEY, NB_MONEY FROM F_MONEY WHERE (ID_GRP=:ID_GRP) AND "
-                                              "(DATE_MONEY=:DATE_MONEY) WITH LOCK"));
-        stored.setParam(QStringLiteral("ID_GRP"), group);
-        stored.setParam(QStringLiteral("DATE_MONEY"), day);
-        if (CountsOf(stored.open()) != asRead)
-            throw RowChangedElsewhere();
-        Query del(db, QStringLiteral("DELETE FROM F_MONEY  WHERE (ID_GRP=:ID_GRP) AND       (DATE_MONEY=:DATE_MONEY)"));
-        del.setParam(QStringLiteral("ID_GRP"), group);
-        del.setParam(QStringLiteral("DATE_MONEY"), day);
-        del.exec();
-        for (const auto &c : counts) {
-            Query ins(db, QStringLiteral("INSERT INTO F_MONEY        (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) "
-                                               "VALUES(:ID_GRP, :DATE_MONEY, :ID_MONEY, :NB_MONEY)"));
-            ins.setParam(QStringLiteral("ID_GRP"), group);
-            ins.setParam(QStringLiteral("DATE_MONEY"), day);
-            ins.setParam(QStringLiteral("ID_MONEY"), c.first);
-            ins.setParam(QStringLiteral("NB_MONEY"), c.second);
-            // A first count has no row to lock: another station's, committed since the
-            // check above, holds the denomination's key.
-            try {
-                ins.exec();
-            } catch (const DbError &e) {
-                if (IsTakenNumberError(e, QStringLiteral("ID_MONEY")))
-                    throw RowChangedElsewhere();
-                throw;
-            }
+    // The count has no row of its own to find: the stored rows are locked, so that no
+    // other station changes them until the unit ends, and must still be those read.
+    Query stored(db, QStringLiteral("SELECT ID_MONEY, NB_MONEY FROM F_MONEY WHERE (ID_GRP=:ID_GRP) AND "
+                                    "(DATE_MONEY=:DATE_MONEY) WITH LOCK"));
+    stored.setParam(QStringLiteral("ID_GRP"), group);
+    stored.setParam(QStringLiteral("DATE_MONEY"), day);
+    if (CountsOf(stored.open()) != asRead)
+        throw RowChangedElsewhere();
+    Query del(db, QStringLiteral("DELETE FROM F_MONEY  WHERE (ID_GRP=:ID_GRP) AND       (DATE_MONEY=:DATE_MONEY)"));
+    del.setParam(QStringLiteral("ID_GRP"), group);
+    del.setParam(QStringLiteral("DATE_MONEY"), day);
+    del.exec();
+    for (const auto &c : counts) {
+        Query ins(db, QStringLiteral("INSERT INTO F_MONEY        (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) "
+                                     "VALUES(:ID_GRP, :DATE_MONEY, :ID_MONEY, :NB_MONEY)"));
+        ins.setParam(QStringLiteral("ID_GRP"), group);
+        ins.setParam(QStringLiteral("DATE_MONEY"), day);
+        ins.setParam(QStringLiteral("ID_MONEY"), c.first);
+        ins.setParam(QStringLiteral("NB_MONEY"), c.second);
+        // A first count has no row to lock: another station's, committed since the
+        // check above, holds the denomination's key.
+        try {
+            ins.exec();
+        } catch (const DbError &e) {
+            if (IsTakenNumberError(e, QStringLiteral("ID_MONEY")))
+                throw RowChangedElsewhere();
+            throw;
         }
-    });
+    }
 }

@@ -32,12 +32,11 @@ QHash<qint64, qint64> MoneyCounts(Database &db, int group, const QDate &day);
 // Refuses a count (ID_MONEY, number) beyond MaxMoneyCount, naming its denomination
 // (MoneyCountRefusal).
 void CheckMoneyCounts(Database &db, const QList<QPair<qint64, qint64>> &counts);
-// Replaces the group's counts of the day with `counts` (ID_MONEY, number) as one unit: all
-// of them or, when the database refuses one, none. `asRead` is the
+// Replaces the group's counts of the day with `counts` (ID_MONEY, number) in the caller's
+// unit, which stores all of them or, when the database refuses one, none. `asRead` is the
 // count the window showed, as MoneyCounts read it: when the stored count is no longer that
 // one, another station saved its own since, and nothing is written (RowChangedElsewhere),
 // as when another station's first count of the group's day is stored while this one's runs.
-// Answers what came of the unit. The counts are checked first (CheckMoneyCounts): a refusal
-// is thrown and writes nothing.
-UnitOutcome SaveMoneyCounts(Database &db, int group, const QDate &day, const QHash<qint64, qint64> &asRead,
-                            const QList<QPair<qint64, qint64>> &counts);
+// The counts are checked first (CheckMoneyCounts): a refusal is thrown and writes nothing.
+void SaveMoneyCounts(Database &db, int group, const QDate &day, const QHash<qint64, qint64> &asRead,
+                     const QList<QPair<qint64, qint64>> &counts);

@@ -144,65 +144,53 @@ Amount StationDay::FuelPriceWithTax(int tank) const
     return price + (price * rate) / Amount(100);
 }
 
-UnitOutcome StationDay::MakeMissingShifts(const Stamp &stamp, int meter)
+void StationDay::MakeMissingShifts(const Stamp &stamp, int meter)
 {
     Query qt(m_db, QStringLiteral("SELECT ID_CUVE FROM T_CPT WHERE ID_CPT=:ID_CPT"));
     qt.setParam(QStringLiteral("ID_CPT"), meter);
     DataSet tanks = qt.open();
     tanks.first();
     if (tanks.eof())
-        return {};   // a meter deleted meanwhile gets no rows
+        return;   // a meter deleted meanwhile gets no rows
     const int tank = int(tanks.field(QStringLiteral("ID_CUVE")).asInteger());
-    // The three rows are made together or not at all.
-    return RunUnit(m_db, [&] {
-        for (int shift = 1; shift <= 3; ++shift) {
-            if (!ReadShiftRow(m_db, meter, m_day, shift).eof())
-                continue;
-            const qint64 number =
-                FirstInteger(m_db, QStringLiteral("SELECT MAX(NO_INDEX) AS NEXT_NUM FROM F_INDEX "), {}, {}) + 1;
-            const qint64 id = Numbering(m_db).NextGeneratorValue(QStringLiteral("GEN_ID_INDEX"));
-            Query ins(m_db, QStringLiteral("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, DATE_IDX, TIME_IDX, NO_TEAM, "
-                                           "OLD_INDEX, NEW_INDEX, QTE, ID_GRP_POMPISTE, P_UNIT, USERID, DATEC, DATEM) "
-                                           "VALUES (:ID_INDEX, :NO_INDEX, :ID_CPT, :DATE_IDX, :TIME_IDX, :NO_TEAM, "
-                                           ":OLD_INDEX, :NEW_INDEX, :QTE, :ID_GRP_POMPISTE, :P_UNIT, :USERID, :DATEC, :DATEM)"));
-            ins.setParam(QStringLiteral("ID_INDEX"), id);
-            ins.setParam(QStringLiteral("NO_INDEX"), number);
-            ins.setParam(QStringLiteral("ID_CPT"), meter);
-            ins.setParam(QStringLiteral("DATE_IDX"), m_day);
-            ins.setParam(QStringLiteral("TIME_IDX"), stamp.time);
-            ins.setParam(QStringLiteral("NO_TEAM"), shift);
-            ins.setParam(QStringLiteral("OLD_INDEX"), 0);
-            ins.setParam(QStringLiteral("NEW_INDEX"), 0);
-            ins.setParam(QStringLiteral("QTE"), 0);
-            ins.setParam(QStringLiteral("ID_GRP_POMPISTE"), -1);
-            ins.setParam(QStringLiteral("P_UNIT"), FuelPriceWithTax(tank));
-            ins.setParam(QStringLiteral("USERID"), stamp.user);
-            ins.setParam(QStringLiteral("DATEC"), stamp.day);
-            ins.setParam(QStringLiteral("DATEM"), stamp.day);
-            ins.exec();
-        }
-    });
+    // The three rows are made together or not at all: in the caller's unit.
+    for (int shift = 1; shift <= 3; ++shift) {
+        if (!ReadShiftRow(m_db, meter, m_day, shift).eof())
+            continue;
+        const qint64 number =
+            FirstInteger(m_db, QStringLiteral("SELECT MAX(NO_INDEX) AS NEXT_NUM FROM F_INDEX "), {}, {}) + 1;
+        const qint64 id = Numbering(m_db).NextGeneratorValue(QStringLiteral("GEN_ID_INDEX"));
+        Query ins(m_db, QStringLiteral("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, DATE_IDX, TIME_IDX, NO_TEAM, "
+                                       "OLD_INDEX, NEW_INDEX, QTE, ID_GRP_POMPISTE, P_UNIT, USERID, DATEC, DATEM) "
+                                       "VALUES (:ID_INDEX, :NO_INDEX, :ID_CPT, :DATE_IDX, :TIME_IDX, :NO_TEAM, "
+                                       ":OLD_INDEX, :NEW_INDEX, :QTE, :ID_GRP_POMPISTE, :P_UNIT, :USERID, :DATEC, :DATEM)"));
+        ins.setParam(QStringLiteral("ID_INDEX"), id);
+        ins.setParam(QStringLiteral("NO_INDEX"), number);
+        ins.setParam(QStringLiteral("ID_CPT"), meter);
+        ins.setParam(QStringLiteral("DATE_IDX"), m_day);
+        ins.setParam(QStringLiteral("TIME_IDX"), stamp.time);
+        ins.setParam(QStringLiteral("NO_TEAM"), shift);
+        ins.setParam(QStringLiteral("OLD_INDEX"), 0);
+        ins.setParam(QStringLiteral("NEW_INDEX"), 0);
+        ins.setParam(QStringLiteral("QTE"), 0);
+        ins.setParam(QStringLiteral("ID_GRP_POMPISTE"), -1);
+        ins.setParam(QStringLiteral("P_UNIT"), FuelPriceWithTax(tank));
+        ins.setParam(QStringLiteral("USERID"), stamp.user);
+        ins.setParam(QStringLiteral("DATEC"), stamp.day);
+        ins.setParam(QStringLiteral("DATEM"), stamp.day);
+        ins.exec();
+    }
 }
 
-MeterReadings StationDay::LoadMeter(const Stamp &stamp, int meter)
+MeterReadings StationDay::LoadMeter(int meter) const
 {
     MeterReadings result;
     if (meter < 0)
         return result;
-    // A day already begun is only read: the rows are made, and committed, only when one
-    // is missing.
     std::array<DataSet, 3> rows;
-    const auto readRows = [&] {
-        bool all = true;
-        for (int k = 0; k < 3; ++k) {
-            rows[k] = ReadShiftRow(m_db, meter, m_day, k + 1);
-            all = all && !rows[k].eof();
-        }
-        return all;
-    };
-    if (!readRows()) {
-        result.made = MakeMissingShifts(stamp, meter);
-        readRows();
+    for (int k = 0; k < 3; ++k) {
+        rows[k] = ReadShiftRow(m_db, meter, m_day, k + 1);
+        result.shiftsMissing = result.shiftsMissing || rows[k].eof();
     }
     for (int k = 0; k < 3; ++k) {
         const DataSet &row = rows[k];
@@ -253,37 +241,36 @@ void StationDay::CheckReadings(const std::array<ShiftReading, 3> &shifts)
                              DayRefusal::NewReading, k);
 }
 
-UnitOutcome StationDay::PostMeter(const Stamp &stamp, int meter, std::array<ShiftReading, 3> &shifts, const Amount &price)
+void StationDay::PostMeter(const Stamp &stamp, int meter, std::array<ShiftReading, 3> &shifts, const Amount &price)
 {
     CheckReadings(shifts);
     for (ShiftReading &s : shifts)
         s.litres = std::max<qint64>(0, s.newReading - s.oldReading);
-    // The three shifts are one posting: a refused update leaves none of them written.
-    return RunUnit(m_db, [&] {
-        for (int k = 0; k < 3; ++k) {
-            const ShiftReading &s = shifts[k];
-            Query q(m_db, QStringLiteral("UPDATE F_INDEX SET        NO_TEAM=:NO_TEAM,        ID_CPT=:ID_CPT,        "
-                                         "DATE_IDX=:DATE_IDX,        TIME_IDX=:TIME_IDX,        OLD_INDEX=:OLD_INDEX, "
-                                         "       ID_GRP_POMPISTE=:ID_GRP_POMPISTE,        NEW_INDEX=:NEW_INDEX,        "
-                                         "QTE=:QTE,        P_UNIT=:P_UNIT,        USERID=:USERID,        DATEM=:DATEM "
-                                         "WHERE ID_INDEX=:ID_INDEX")
-                             + s.asRead.unchanged());
-            q.setParam(QStringLiteral("ID_INDEX"), s.id);
-            q.setParam(QStringLiteral("NO_TEAM"), k + 1);
-            q.setParam(QStringLiteral("ID_CPT"), meter);
-            q.setParam(QStringLiteral("DATE_IDX"), m_day);
-            q.setParam(QStringLiteral("TIME_IDX"), stamp.time);
-            q.setParam(QStringLiteral("OLD_INDEX"), s.oldReading);
-            q.setParam(QStringLiteral("ID_GRP_POMPISTE"), s.group);
-            q.setParam(QStringLiteral("NEW_INDEX"), s.newReading);
-            q.setParam(QStringLiteral("QTE"), s.litres);
-            q.setParam(QStringLiteral("P_UNIT"), price);
-            q.setParam(QStringLiteral("USERID"), stamp.user);
-            q.setParam(QStringLiteral("DATEM"), stamp.day);
-            s.asRead.bind(q);
-            ExecOnRow(q);
-        }
-    });
+    // The three shifts are one posting, in the caller's unit: a refused update leaves none
+    // of them written.
+    for (int k = 0; k < 3; ++k) {
+        const ShiftReading &s = shifts[k];
+        Query q(m_db, QStringLiteral("UPDATE F_INDEX SET        NO_TEAM=:NO_TEAM,        ID_CPT=:ID_CPT,        "
+                                     "DATE_IDX=:DATE_IDX,        TIME_IDX=:TIME_IDX,        OLD_INDEX=:OLD_INDEX, "
+                                     "       ID_GRP_POMPISTE=:ID_GRP_POMPISTE,        NEW_INDEX=:NEW_INDEX,        "
+                                     "QTE=:QTE,        P_UNIT=:P_UNIT,        USERID=:USERID,        DATEM=:DATEM "
+                                     "WHERE ID_INDEX=:ID_INDEX")
+                         + s.asRead.unchanged());
+        q.setParam(QStringLiteral("ID_INDEX"), s.id);
+        q.setParam(QStringLiteral("NO_TEAM"), k + 1);
+        q.setParam(QStringLiteral("ID_CPT"), meter);
+        q.setParam(QStringLiteral("DATE_IDX"), m_day);
+        q.setParam(QStringLiteral("TIME_IDX"), stamp.time);
+        q.setParam(QStringLiteral("OLD_INDEX"), s.oldReading);
+        q.setParam(QStringLiteral("ID_GRP_POMPISTE"), s.group);
+        q.setParam(QStringLiteral("NEW_INDEX"), s.newReading);
+        q.setParam(QStringLiteral("QTE"), s.litres);
+        q.setParam(QStringLiteral("P_UNIT"), price);
+        q.setParam(QStringLiteral("USERID"), stamp.user);
+        q.setParam(QStringLiteral("DATEM"), stamp.day);
+        s.asRead.bind(q);
+        ExecOnRow(q);
+    }
 }
 
 void StationDay::DeleteReading(Database &db, qint64 readingId, const RowAsRead &asRead)
@@ -367,13 +354,12 @@ void StationDay::CheckPayment(const GroupPayment &p, bool whole)
                          DayRefusal::Account);
 }
 
-UnitOutcome StationDay::SavePayments(const Stamp &stamp, int group, const QList<GroupPayment> &payments)
+void StationDay::SavePayments(const Stamp &stamp, int group, const QList<GroupPayment> &payments)
 {
-    // A grid is saved whole: a refusal of any of its rows leaves none of them written.
-    return RunUnit(m_db, [&] {
-        for (const GroupPayment &p : payments)
-            WritePayment(stamp, group, p);
-    });
+    // A grid is saved whole, in the caller's unit: a refusal of any of its rows leaves none
+    // of them written.
+    for (const GroupPayment &p : payments)
+        WritePayment(stamp, group, p);
 }
 
 void StationDay::WritePayment(const Stamp &stamp, int group, const GroupPayment &p)

@@ -5,9 +5,10 @@
 // its difference.
 //
 //   StationDay day(db, shownDay);
-//   MeterReadings readings = day.LoadMeter(stamp, 11);   // makes the day's rows when missing
+//   MeterReadings readings = day.LoadMeter(11);
+//   if (readings.shiftsMissing) ... day.MakeMissingShifts(stamp, 11) in the action's unit, then LoadMeter again
 //   readings.shifts[0].newReading = 1200;
-//   day.PostMeter(stamp, 11, readings);             // DayRefusal when a check refuses; the unit's outcome
+//   day.PostMeter(stamp, 11, readings);             // in the action's unit; DayRefusal when a check refuses
 //   const DayFigures group = day.GroupFigures(2);   // sales, payments, difference
 //   StationDay::MoneyLeft(counted, group);          // the line below the money count
 #pragma once
@@ -57,9 +58,8 @@ struct ShiftReading {
 struct MeterReadings {
     std::array<ShiftReading, 3> shifts;
     Amount price;
-    // The unit that made the missing shift rows: not stored when the database refused them
-    // (the rows then stay missing), for the caller to tell.
-    UnitOutcome made;
+    // Whether a shift row of the day is missing (MakeMissingShifts makes them).
+    bool shiftsMissing = false;
     qint64 litres() const;
     // The day's litres at its price.
     Amount amount() const;
@@ -122,21 +122,23 @@ public:
     // The price with tax of the fuel of a tank, to 4 decimals; 0 for a missing tank or fuel.
     Amount FuelPriceWithTax(int tank) const;
 
-    // The meter's day, its missing shift rows made first (the three together, committed,
-    // timed and signed by the stamp); a day already begun is only read. A meter deleted
-    // meanwhile gives empty shifts.
-    MeterReadings LoadMeter(const Stamp &stamp, int meter);
+    // The meter's day as stored; a missing shift row is an empty shift. A meter deleted
+    // meanwhile gives empty shifts, none missing.
+    MeterReadings LoadMeter(int meter) const;
+    // Makes the meter's missing shift rows of the day, timed and signed by the stamp, in the
+    // caller's unit: the three together or none. A meter deleted meanwhile gets none.
+    void MakeMissingShifts(const Stamp &stamp, int meter);
     // The refusals of a posting, in the order the user meets them: a reading the column
     // cannot hold or that is negative, a shift with litres (new reading above the old
     // one; its `litres` are not read) and no group, the same group
     // on the three shifts, a new reading below its old one. Throws DayRefusal.
     static void CheckReadings(const std::array<ShiftReading, 3> &shifts);
-    // Checks, then writes the three shifts with their litres as one unit at `price`, timed
-    // and signed by the stamp. A
-    // shift row another station changed since it was read (`asRead`) refuses the whole
-    // posting (RowChangedElsewhere). Answers what came of the unit (a failure was rolled
-    // back); the shifts' litres are set to what was posted. The checks refuse before it.
-    UnitOutcome PostMeter(const Stamp &stamp, int meter, std::array<ShiftReading, 3> &shifts, const Amount &price);
+    // Checks, then writes the three shifts with their litres at `price`, timed and signed by
+    // the stamp, in the caller's unit, which stores them together or none. A shift row
+    // another station changed since it was read (`asRead`) refuses the whole posting
+    // (RowChangedElsewhere). The shifts' litres are set to what was posted. The checks
+    // refuse before anything is written.
+    void PostMeter(const Stamp &stamp, int meter, std::array<ShiftReading, 3> &shifts, const Amount &price);
     // What a posting compares of a shift row: where the row sits and its figures.
     static const QStringList ReadingColumns;
     // Deletes one reading row (the fuel's stock follows through the table's triggers); a
@@ -155,13 +157,13 @@ public:
     // deferred payment without account (`whole`: the whole page is saved). Throws
     // DayRefusal; a payment of no amount passes (it is deleted or never written).
     static void CheckPayment(const GroupPayment &payment, bool whole);
-    // Writes payments of the group, all in one unit: a new one with its number and
+    // Writes payments of the group, all in the caller's unit: a new one with its number and
     // particulars (timed and signed by the stamp), a stored one with its new amount and
     // particulars, a stored one of no
     // amount deleted with them. A new payment of no amount writes nothing. A stored one
     // another station changed or deleted since it was read refuses them all (a refusal of
-    // CheckPayment too). Answers what came of the unit (a failure was rolled back).
-    UnitOutcome SavePayments(const Stamp &stamp, int group, const QList<GroupPayment> &payments);
+    // CheckPayment too).
+    void SavePayments(const Stamp &stamp, int group, const QList<GroupPayment> &payments);
     // What a save compares of a stored payment's row (its particulars aside).
     static const QStringList PaymentColumns;
     // What the payments page shows under each kind's grid: the total of its payments and
@@ -191,7 +193,6 @@ private:
     // One payment's writes, inside the unit of SavePayments.
     void WritePayment(const Stamp &stamp, int group, const GroupPayment &payment);
     Amount SumOf(const QString &sql, int group) const;
-    UnitOutcome MakeMissingShifts(const Stamp &stamp, int meter);
 
     Database &m_db;
     QDate m_day;

@@ -8,7 +8,7 @@
 
 #include "controls/NimraNumEdit.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"

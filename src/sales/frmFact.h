@@ -7,7 +7,7 @@
 #pragma once
 
 #include "kernel/Amount.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "forms/BaseForm.h"
 #include "forms/GridLayouts.h"
 #include "documents/DocumentTotals.h"

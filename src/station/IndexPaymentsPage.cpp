@@ -11,8 +11,8 @@
 #include "forms/Widgets.h"
 #include "ui/Colors.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
-#include "ui/LastSave.h"
+#include "session/DataModule.h"
+#include "session/LastSave.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "ui/Messages.h"
@@ -560,7 +560,7 @@ bool TIndexPaymentsPage::WritePaymentRows(const QList<int> &kinds)
     for (int kind : kinds)
         for (int r = 1; r <= Payments[kind].rows; ++r)
             rows.append(PaymentOfRow(kind, r));
-    return DM->Tell(StationDay(DM->db(), Day).SavePayments(ActionStamp(), group, rows));
+    return DM->WriteAndCommit([&] { StationDay(DM->db(), Day).SavePayments(ActionStamp(), group, rows); });
 }
 
 GroupPayment TIndexPaymentsPage::PaymentOfRow(int kind, int row) const

@@ -7,8 +7,8 @@
 #include "forms/Widgets.h"
 #include "ui/Colors.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
-#include "ui/LastSave.h"
+#include "session/DataModule.h"
+#include "session/LastSave.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "ui/Messages.h"
@@ -204,8 +204,14 @@ void TIndexReadingsPage::ShowDayLitres()
 void TIndexReadingsPage::LoadMeterDay(int meter, const QDate &day)
 {
     m_meterShown = meter;
-    const MeterReadings shown = StationDay(DM->db(), day).LoadMeter(ActionStamp(), meter);
-    DM->Tell(shown.made);
+    StationDay stationDay(DM->db(), day);
+    MeterReadings shown = stationDay.LoadMeter(meter);
+    // A day not begun yet: its three rows are made, together, and read again (still
+    // missing when the database refused them).
+    if (shown.shiftsMissing) {
+        DM->WriteAndCommit([&] { stationDay.MakeMissingShifts(ActionStamp(), meter); });
+        shown = stationDay.LoadMeter(meter);
+    }
     m_read = shown;
     lNbLitre_Idx->setText(QStringLiteral("0"));
     // The stored values are shown as they are: the typing rules do not run on them.
@@ -390,7 +396,8 @@ bool TIndexReadingsPage::btnPostIndexClick()
             });
         }
     } reload{this, meter, false};
-    const bool stored = DM->Tell(StationDay(DM->db(), Day).PostMeter(ActionStamp(), meter, shifts, edPVente->AsCurrency()));
+    const bool stored = DM->WriteAndCommit(
+        [&] { StationDay(DM->db(), Day).PostMeter(ActionStamp(), meter, shifts, edPVente->AsCurrency()); });
     // Another station was posting the same readings: the page stays in edit with what was
     // typed, to be posted again once it is done.
     reload.keepTyped = !stored && LastSaveMetRowInUse(*DM);

@@ -2,7 +2,7 @@
 
 #include "rules/MoneyTotal.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "ui/FigureColumns.h"
 #include "kernel/Format.h"
 #include "kernel/db/Query.h"

@@ -2,7 +2,7 @@
 #include "rules/Hectolitres.h"
 
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "ui/Messages.h"
 #include "ui/Modal.h"

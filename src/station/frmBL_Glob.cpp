@@ -6,7 +6,7 @@
 
 #include "ui/Colors.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "forms/DeskKeys.h"
 #include "rules/Documents.h"
 #include "rules/DocumentStore.h"

@@ -7,8 +7,8 @@
 
 #include "controls/NimraNumEdit.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
-#include "ui/LastSave.h"
+#include "session/DataModule.h"
+#include "session/LastSave.h"
 #include "forms/DeskKeys.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"

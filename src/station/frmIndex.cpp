@@ -9,7 +9,7 @@
 #include "forms/frmCalendar.h"
 #include "kernel/Clock.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"

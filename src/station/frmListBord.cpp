@@ -5,7 +5,7 @@
 
 #include "ui/Colors.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "forms/DeskKeys.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"

@@ -2,7 +2,7 @@
 #include "rules/Lookups.h"
 
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/LookupCombo.h"

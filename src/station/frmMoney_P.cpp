@@ -3,8 +3,8 @@
 
 #include "ui/Colors.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
-#include "ui/LastSave.h"
+#include "session/DataModule.h"
+#include "session/LastSave.h"
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"
 #include "ui/Messages.h"
@@ -277,7 +277,7 @@ void TfrmMoney_P::btnPostClick()
         // may or may not have been stored, leaves the counts typed unknown to the database:
         // the window, back in browse, shows what is stored, as the message the user was
         // given says; but not when the counts were only held by another station's save.
-        if (DM->Tell(SaveMoneyCounts(DM->db(), GroupId, Day, CountsAsRead, counts))) {
+        if (DM->WriteAndCommit([&] { SaveMoneyCounts(DM->db(), GroupId, Day, CountsAsRead, counts); })) {
             CountsAsRead.clear();
             for (const auto &[money, number] : counts)
                 if (!CountsAsRead.contains(money))

@@ -6,7 +6,7 @@
 #include "forms/ActionStamp.h"
 #include "forms/BaseForm.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "forms/LookupCombo.h"

@@ -6,7 +6,7 @@
 #include "controls/Gradient.h"
 #include "controls/NimraNumEdit.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "forms/LookupCombo.h"

@@ -1,6 +1,6 @@
 // Backups killed part-way: the day's earlier backup (and the exit backup's ring file) must
 // come out of it whole, and still restore.
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Clock.h"
 #include "app/Gbak.h"
 #include "kernel/Globals.h"

@@ -1,7 +1,7 @@
 // The company window on the shared data module's database: browse and edit states, the
 // save of every company row, the region left out, the header reloaded from what is stored
 // when the window closes, a refused save and a refused right.
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/WindowRegistry.h"
 #include "kernel/db/Query.h"

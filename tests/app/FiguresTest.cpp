@@ -1,6 +1,6 @@
 // Every total, count and stock label of the windows at the widest figure it can be given,
 // in the window laid out at its own size: the figure is shown whole, no digit cut.
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "documents/AccountStatement.h"
 #include "masterdata/frmArticle.h"

@@ -1,6 +1,6 @@
 // The main window over a real database made by the program: the closing sequence, the
 // stock recounts, backup and restore.
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Clock.h"
 #include "app/Gbak.h"
 #include "kernel/Globals.h"

@@ -1,8 +1,8 @@
 // A restore cut off between its two renames leaves no database file: the next start puts the
 // station's data back instead of creating an empty database.
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
-#include "ui/RestoreRecovery.h"
+#include "session/RestoreRecovery.h"
 #include "app/StartUp.h"
 #include "kernel/db/Query.h"
 #include "app/frmMain.h"

@@ -2,7 +2,7 @@
 // running a text and their status panels, the history, scripts with their own terminator,
 // a script that fails half-way, loading a file and printing the result grid.
 #include "forms/BaseForm.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"

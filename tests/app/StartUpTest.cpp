@@ -1,4 +1,4 @@
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Clock.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"

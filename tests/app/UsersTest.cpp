@@ -2,7 +2,7 @@
 // stays one row, the checks of the name, code and type, codes stored trimmed and unique,
 // the user's rights removed with the user, and the card's closing and Esc.
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"

@@ -1,6 +1,6 @@
 // Windows that keep their place open where the user left them, however often they are
 // opened; the ones centred open centred until the user moves them.
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
 #include "forms/WindowRegistry.h"

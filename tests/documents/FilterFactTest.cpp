@@ -2,7 +2,7 @@
 // the partner chosen through the customer or supplier picker, the payment mode list that
 // means every mode when nothing is chosen, and the minimum amount copied into the maximum.
 #include "controls/NimraNumEdit.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"
 #include "documents/frmFilterFact.h"

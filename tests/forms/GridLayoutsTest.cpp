@@ -3,7 +3,7 @@
 // the column chooser (the chosen fields, their order, what OK stores for the user) and the
 // appearance editor (a column's look changed on the grid at once, through scripted colour
 // and font dialogs).
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/GridLayouts.h"
 #include "kernel/IniFile.h"

@@ -2,7 +2,7 @@
 // read at log-on; asking them tells the user nothing.
 #include "rules/Rights.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "ui/Modal.h"
 #include "kernel/db/Query.h"

@@ -2,7 +2,7 @@
 #include "forms/WriteRights.h"
 
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "ui/Modal.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"

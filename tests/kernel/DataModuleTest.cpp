@@ -1,7 +1,7 @@
 #include "rules/Numbering.h"
 #include "kernel/db/ServerClock.h"
 #include "kernel/Clock.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "app/StartUp.h"

@@ -2,6 +2,7 @@
 // other: nothing of a refused unit is kept, and nothing is left open for a later commit.
 #include "kernel/db/Database.h"
 #include "kernel/db/DbError.h"
+#include "kernel/db/ProgrammingError.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "kernel/db/Unit.h"
@@ -128,18 +129,37 @@ TEST_F(UnitOfWork, AnyOtherStopGoesOnToTheCallerWithNothingLeftPending)
     EXPECT_EQ(rows(), 2);
 }
 
-TEST_F(UnitOfWork, AUnitRunInsideAnotherIsPartOfIt)
+// The user's action frames one unit: a unit started inside another is the program's own
+// fault. In the program it refuses the action, the enclosing unit rolled back whole and no
+// unit left marked; in the tests it stops the run where it happens.
+TEST_F(UnitOfWork, AUnitStartedInsideAnotherRefusesTheActionAndKeepsNothing)
 {
-    UnitOutcome inner;
-    const UnitOutcome outer = RunUnit(db(), [&] {
-        inner = RunUnit(db(), [] { insert(2); });
-        // Not committed by the inner one: another station sees nothing yet.
-        EXPECT_EQ(rows(), 1);
-        throw TestRefusal(QStringLiteral("Non"), TestBoxes::First);
-    });
-    EXPECT_TRUE(inner.stored());
-    EXPECT_EQ(outer.kind, UnitOutcome::Refused);
+    const bool stop = StopAtProgrammingErrors;
+    StopAtProgrammingErrors = false;
+    bool innerRan = false;
+    EXPECT_THROW(RunUnit(db(), [&] {
+                     insert(2);
+                     RunUnit(db(), [&] { innerRan = true; });
+                 }),
+                 ProgrammingError);
+    StopAtProgrammingErrors = stop;
+    EXPECT_FALSE(innerRan);
+    EXPECT_FALSE(db().unitRunning());
+    EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM T_ROW"), 1);
+}
+
+TEST(UnitOfWorkDeathTest, AUnitStartedInsideAnotherStopsTheRun)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            StopAtProgrammingErrors = true;
+            Database db;  // no connection needed: the unit is refused before any statement
+            RunUnit(db, [&] { RunUnit(db, [] {}); });
+        },
+        "dans une autre");
 }
 
 TEST_F(UnitOfWork, CommitsTheConnectionItWasGivenAndNoOther)

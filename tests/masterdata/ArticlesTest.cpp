@@ -4,7 +4,7 @@
 // type-ahead, marks and lines written through the line editor.
 #include "controls/NimraNumEdit.h"
 #include "kernel/Clock.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
 #include "forms/StatusPanels.h"

@@ -3,7 +3,7 @@
 // (support/FuelStationRows.h), and the windows shown offscreen.
 #pragma once
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"
 #include "patterns/ListWindow.h"

@@ -1,5 +1,5 @@
 // The print command of list windows: the listing of the grid as it stands on screen.
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "ui/Modal.h"
 #include "kernel/db/Query.h"

@@ -10,7 +10,7 @@
 #include "kernel/Clock.h"
 #include "forms/BaseForm.h"
 #include "ui/Command.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"

@@ -3,7 +3,7 @@
 // painting, the usage check, the card's states, save, navigation and rights.
 #include "controls/NimraNumEdit.h"
 #include "rules/Numbering.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "ui/Modal.h"
 #include "ui/Command.h"

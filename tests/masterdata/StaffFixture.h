@@ -4,7 +4,7 @@
 // TARVIK_SHOTS names a folder.
 #pragma once
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/Query.h"
 #include "support/DataModuleDatabase.h"

@@ -4,7 +4,7 @@
 // an article holds, the new tax made the card's row) and the delete refused while a
 // purchase line names the tax.
 #include "controls/NimraNumEdit.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/StatusPanels.h"
 #include "ui/DataSetModel.h"

@@ -3,7 +3,7 @@
 // card's row, and the delete refused while a money count holds the denomination.
 #include "controls/NimraNumEdit.h"
 #include "kernel/Clock.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"

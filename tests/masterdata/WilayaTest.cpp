@@ -1,7 +1,7 @@
 // The regions: the list of the 48 seeded regions by name, its card on the list's rows
 // (codes kept unique, names in capitals, a new region made the card's row) and the delete
 // refused while a customer or a supplier names the region, not the company alone.
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"

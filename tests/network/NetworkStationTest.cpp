@@ -3,7 +3,8 @@
 // server, a server that stops and comes back under a running station, what a station that
 // cannot reach its database says and offers, and backups taken on the server machine while
 // others are connected.
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
+#include "kernel/Notices.h"
 #include "forms/BaseForm.h"
 #include "ui/Command.h"
 #include "kernel/Clock.h"
@@ -1213,10 +1214,10 @@ TEST_F(NetworkStation, AWaitOnTheServerShowsTheHourglassAndSaysSo)
          },
          QStringLiteral("BENALI")},
     };
-    const std::function<void(bool)> programs = Database::ShowWait;
+    const std::function<void(bool)> programs = Notices::CurrentDisplay().serverWait;
     ASSERT_TRUE(programs);
     const auto putBack = qScopeGuard([&] {
-        Database::ShowWait = programs;
+        Notices::SetServerWait(programs);
         server->resume();
     });
     for (const Case &c : cases) {
@@ -1237,7 +1238,7 @@ TEST_F(NetworkStation, AWaitOnTheServerShowsTheHourglassAndSaysSo)
             bool returned = true;
         } began, ended;
         int begins = 0, ends = 0;
-        Database::ShowWait = [&](bool waiting) {
+        Notices::SetServerWait([&](bool waiting) {
             programs(waiting);
             // The first wait of the call, and its last end: once the server runs again, a
             // later call of the same action may be slow too on a loaded machine.
@@ -1254,7 +1255,7 @@ TEST_F(NetworkStation, AWaitOnTheServerShowsTheHourglassAndSaysSo)
             seen.returned = returned;
             if (waiting && c.answers)
                 server->resume();
-        };
+        });
         QTimer::singleShot(0, main.get(), [&] { timerRan = true; });
         ASSERT_TRUE(server->suspend());
         QString gave;
@@ -1270,7 +1271,7 @@ TEST_F(NetworkStation, AWaitOnTheServerShowsTheHourglassAndSaysSo)
             returned = true;
             EXPECT_FALSE(resume.ran());
         }
-        Database::ShowWait = programs;
+        Notices::SetServerWait(programs);
         server->resume();
         EXPECT_EQ(gave, c.gives);
         ASSERT_GE(begins, 1);
@@ -1295,10 +1296,10 @@ TEST_F(NetworkStation, AWaitOnTheServerShowsTheHourglassAndSaysSo)
     // Quick calls, with the server running: nothing shows.
     db.rollback();
     int shown = 0;
-    Database::ShowWait = [&](bool waiting) {
+    Notices::SetServerWait([&](bool waiting) {
         programs(waiting);
         ++shown;
-    };
+    });
     EXPECT_EQ(value(db, QStringLiteral("SELECT NOM FROM FCL WHERE ID_CLIENT = 3")), QStringLiteral("BENALI"));
     Query(db, QStringLiteral("UPDATE FCL SET ADR = 'Oran' WHERE ID_CLIENT = 3")).exec();
     db.commit();
@@ -1385,8 +1386,8 @@ TEST_F(NetworkStation, InputGivenWhileASaveWaitsOnTheServerRunsNothingOnceItAnsw
         if (!stopped && DM->db().inTransaction())
             stopped = server->suspend();
     });
-    const std::function<void(bool)> programs = Database::ShowWait;
-    Database::ShowWait = [&](bool waiting) {
+    const std::function<void(bool)> programs = Notices::CurrentDisplay().serverWait;
+    Notices::SetServerWait([&](bool waiting) {
         programs(waiting);
         if (!waiting || !stopped || given)
             return;
@@ -1401,9 +1402,9 @@ TEST_F(NetworkStation, InputGivenWhileASaveWaitsOnTheServerRunsNothingOnceItAnsw
         }
         QCoreApplication::postEvent(card.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
         server->resume();
-    };
+    });
     const auto putBack = qScopeGuard([&] {
-        Database::ShowWait = programs;
+        Notices::SetServerWait(programs);
         DM->db().setWriteObserver({});
         server->resume();
     });

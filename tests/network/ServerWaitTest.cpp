@@ -1,7 +1,7 @@
 // The ends of the waits on a server, at the data layer: a server that takes the connection
 // and never answers, a server whose process stops answering under a connection (SIGSTOP),
 // and a server that is only slow, which is left to finish.
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/db/CallWatchdog.h"
 #include "kernel/db/Database.h"

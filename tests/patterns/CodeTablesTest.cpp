@@ -2,7 +2,7 @@
 // account in use) and its card (labels stored trimmed, cut and in capitals, the display
 // order proposed, a new row made current), on the shared data module's database.
 #include "controls/NimraNumEdit.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "forms/StatusPanels.h"
 #include "kernel/db/Query.h"

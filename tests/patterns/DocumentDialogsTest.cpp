@@ -3,7 +3,7 @@
 // line (renumbering, one unit with its line, tables without a designation), the number
 // search and the report period.
 #include "controls/NimraNumEdit.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"

@@ -6,7 +6,7 @@
 #include "kernel/db/ServerClock.h"
 #include "kernel/Clock.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "forms/StatusPanels.h"
 #include "documents/frmFilterFact.h"
 #include "patterns/ListWindow.h"

@@ -4,7 +4,7 @@
 
 #include "ReportsTestSupport.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/db/Query.h"
 #include "support/DataModuleDatabase.h"
 

@@ -183,17 +183,18 @@ TEST_F(StampTest, EachRuleSignsAndDatesItsRowWithTheStampItIsGiven)
          "SELECT USERID AS WHO, DATEM AS ON_DAY, DFACT AS ALSO, HFACT AS AT_TIME, '' AS LABEL FROM FENT WHERE ID_FACT=9112",
          "AUTRE", QTime(8, 15, 30), ""},
         {"a meter's day begun",
-         [](const Stamp &s) { StationDay(db(), Before).LoadMeter(s, 11); },
+         [](const Stamp &s) { unit([&] { StationDay(db(), Before).MakeMissingShifts(s, 11); }); },
          "SELECT USERID AS WHO, DATEM AS ON_DAY, DATEC AS ALSO, TIME_IDX AS AT_TIME, '' AS LABEL FROM F_INDEX "
          "WHERE ID_CPT=11 AND NO_TEAM=2",
          "AUTRE", QTime(8, 15, 30), ""},
         {"a meter's day posted, begun by the run's user",
          [](const Stamp &s) {
              StationDay day(db(), Before);
-             MeterReadings readings = day.LoadMeter(test::programStamp(), 11);
+             unit([&] { day.MakeMissingShifts(test::programStamp(), 11); });
+             MeterReadings readings = day.LoadMeter(11);
              readings.shifts[0].newReading = 100;
              readings.shifts[0].group = 1;
-             ASSERT_TRUE(day.PostMeter(s, 11, readings.shifts, A("22")));
+             ASSERT_TRUE(RunUnit(db(), [&] { day.PostMeter(s, 11, readings.shifts, A("22")); }));
          },
          "SELECT USERID AS WHO, DATEM AS ON_DAY, DATEM AS ALSO, TIME_IDX AS AT_TIME, '' AS LABEL FROM F_INDEX "
          "WHERE ID_CPT=11 AND NO_TEAM=1",
@@ -203,7 +204,7 @@ TEST_F(StampTest, EachRuleSignsAndDatesItsRowWithTheStampItIsGiven)
              GroupPayment cash;
              cash.amount = A("150");
              cash.amountShown = true;
-             ASSERT_TRUE(StationDay(db(), Before).SavePayments(s, 1, {cash}));
+             ASSERT_TRUE(RunUnit(db(), [&] { StationDay(db(), Before).SavePayments(s, 1, {cash}); }));
          },
          "SELECT USERID AS WHO, DATEM AS ON_DAY, DATEM AS ALSO, TIME_VCR AS AT_TIME, '' AS LABEL FROM VCR_P "
          "WHERE ID_GRP_POMPISTE=1",

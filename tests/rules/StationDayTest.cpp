@@ -64,6 +64,17 @@ protected:
         return ds.field(0).asInteger();
     }
     static Amount money(const char *text) { return Amount::fromText(QString::fromLatin1(text)); }
+    // The meter's day as the readings page opens it: its missing rows made first, in a unit.
+    static MeterReadings begun(StationDay &day, int meter)
+    {
+        MeterReadings readings = day.LoadMeter(meter);
+        if (readings.shiftsMissing) {
+            EXPECT_TRUE(test::unitStored(RunUnit(db(), [&] { day.MakeMissingShifts(test::programStamp(), meter); })));
+            readings = day.LoadMeter(meter);
+        }
+        EXPECT_FALSE(readings.shiftsMissing);
+        return readings;
+    }
 
     const QDate day = QDate(2026, 7, 15);
 };
@@ -145,7 +156,7 @@ TEST_F(StationDayTest, ThePriceWithTaxIsRoundedToFourDecimalsHalvesToEven)
 TEST_F(StationDayTest, APostingThatBreaksARuleIsRefusedAndWritesNothing)
 {
     StationDay today(db(), day);
-    MeterReadings meter = today.LoadMeter(test::programStamp(), 11);
+    MeterReadings meter = begun(today, 11);
     ASSERT_GE(meter.shifts[2].id, 0);
     const auto typed = [&](std::array<qint64, 3> olds, std::array<qint64, 3> news, std::array<qint64, 3> groups) {
         std::array<ShiftReading, 3> s = meter.shifts;
@@ -190,15 +201,15 @@ TEST_F(StationDayTest, APostingThatBreaksARuleIsRefusedAndWritesNothing)
     EXPECT_EQ(scalar("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=1"), stock);
     // Three shifts nobody served are no same group.
     std::array<ShiftReading, 3> idle = meter.shifts;
-    EXPECT_TRUE(today.PostMeter(test::programStamp(), 11, idle, money("22")));
+    EXPECT_TRUE(RunUnit(db(), [&] { today.PostMeter(test::programStamp(), 11, idle, money("22")); }));
 }
 
 TEST_F(StationDayTest, ADayPostedAndPaidGivesItsFiguresAndTheGroupsMoneyLine)
 {
     StationDay today(db(), day);
     // A meter's first day: its three rows are made at the fuel's price with tax.
-    MeterReadings m11 = today.LoadMeter(test::programStamp(), 11);
-    MeterReadings m12 = today.LoadMeter(test::programStamp(), 12);
+    MeterReadings m11 = begun(today, 11);
+    MeterReadings m12 = begun(today, 12);
     EXPECT_EQ(m11.price, money("22"));
     EXPECT_EQ(m12.price, money("49.94"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM F_INDEX WHERE DATE_IDX='%1'").arg(day.toString(Qt::ISODate))), 6);
@@ -207,18 +218,18 @@ TEST_F(StationDayTest, ADayPostedAndPaidGivesItsFiguresAndTheGroupsMoneyLine)
     s[0].oldReading = 500, s[0].newReading = 700, s[0].group = 1;
     s[1].oldReading = 700, s[1].newReading = 900, s[1].group = 2;
     s[2].oldReading = 900, s[2].newReading = 1000, s[2].group = 3;
-    ASSERT_TRUE(today.PostMeter(test::programStamp(), 11, s, m11.price));
+    ASSERT_TRUE(RunUnit(db(), [&] { today.PostMeter(test::programStamp(), 11, s, m11.price); }));
     EXPECT_EQ(s[0].litres, 200);
     EXPECT_EQ(s[2].litres, 100);
     // Meter 12: 1000 -> 1010 (group 1), the other shifts unread.
     std::array<ShiftReading, 3> t = m12.shifts;
     t[0].oldReading = 1000, t[0].newReading = 1010, t[0].group = 1;
-    ASSERT_TRUE(today.PostMeter(test::programStamp(), 12, t, m12.price));
+    ASSERT_TRUE(RunUnit(db(), [&] { today.PostMeter(test::programStamp(), 12, t, m12.price); }));
     // Read back: 500 litres at 22.00 = 11 000.00; 10 litres at 49.94 = 499.40.
-    m11 = today.LoadMeter(test::programStamp(), 11);
+    m11 = today.LoadMeter(11);
     EXPECT_EQ(m11.litres(), 500);
     EXPECT_EQ(m11.amount(), money("11000"));
-    EXPECT_EQ(today.LoadMeter(test::programStamp(), 12).amount(), money("499.40"));
+    EXPECT_EQ(today.LoadMeter(12).amount(), money("499.40"));
     EXPECT_EQ(today.LitresByMeter(), (QHash<int, qint64>{{11, 500}, {12, 10}}));
     // The fuel's stock follows the posted litres.
     EXPECT_EQ(scalar("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=1"), 10000 - 500);
@@ -317,10 +328,10 @@ TEST_F(StationDayTest, APaymentIsWrittenWithItsParticularsChangedAndDeleted)
     cheque.amount = money("750.25");
     cheque.chequeNumber = QStringLiteral(" 00123 ");
     cheque.bank = QStringLiteral("BNA");
-    ASSERT_TRUE(today.SavePayments(test::programStamp(), 1, {cheque}));
+    ASSERT_TRUE(RunUnit(db(), [&] { today.SavePayments(test::programStamp(), 1, {cheque}); }));
     // A new payment of no amount writes nothing.
     GroupPayment none;
-    ASSERT_TRUE(today.SavePayments(test::programStamp(), 1, {none}));
+    ASSERT_TRUE(RunUnit(db(), [&] { today.SavePayments(test::programStamp(), 1, {none}); }));
     QList<GroupPayment> stored = today.GroupPayments(1);
     ASSERT_EQ(stored.size(), 1);
     const GroupPayment p = stored.first();
@@ -334,7 +345,7 @@ TEST_F(StationDayTest, APaymentIsWrittenWithItsParticularsChangedAndDeleted)
     GroupPayment changed = p;
     changed.amount = money("800");
     changed.bank = QStringLiteral("STB");
-    ASSERT_TRUE(today.SavePayments(test::programStamp(), 1, {changed}));
+    ASSERT_TRUE(RunUnit(db(), [&] { today.SavePayments(test::programStamp(), 1, {changed}); }));
     stored = today.GroupPayments(1);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().amount, money("800"));
@@ -343,7 +354,7 @@ TEST_F(StationDayTest, APaymentIsWrittenWithItsParticularsChangedAndDeleted)
     // A stored payment brought to no amount goes with its particulars.
     changed = stored.first();
     changed.amount = Amount();
-    ASSERT_TRUE(today.SavePayments(test::programStamp(), 1, {changed}));
+    ASSERT_TRUE(RunUnit(db(), [&] { today.SavePayments(test::programStamp(), 1, {changed}); }));
     EXPECT_TRUE(today.GroupPayments(1).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM F_VCR_P_INFOS WHERE ID_VCR=%1").arg(p.id)), 0);
 }

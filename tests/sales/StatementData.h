@@ -3,7 +3,7 @@
 // the statement windows shown offscreen, and the print caught as the preview shows it.
 #pragma once
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"

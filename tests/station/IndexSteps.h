@@ -5,7 +5,7 @@
 
 #include "controls/NimraNumEdit.h"
 #include "forms/LookupCombo.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/db/Query.h"
 #include "station/frmIndex.h"
 #include "support/DataModuleDatabase.h"

@@ -20,7 +20,7 @@
 #include "station/frmBord.h"
 #include "station/frmListBord.h"
 #include "rules/RemittanceSlips.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 #include "support/DataModuleDatabase.h"
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 #include "kernel/schema/Schema.h"
 

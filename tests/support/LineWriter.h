@@ -3,7 +3,7 @@
 // a window adds, and the lines read again.
 #pragma once
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "rules/Documents.h"
 #include "ui/DataSetModel.h"
 #include "patterns/frmQte.h"

@@ -3,7 +3,7 @@
 // that windows and reports built there read and write through that connection.
 #pragma once
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Globals.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // on the same row again and show every row once, in its order.
 #pragma once
 
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "ui/DataSetModel.h"
 #include "support/TestDatabase.h"
 

@@ -4,7 +4,7 @@
 #include "kernel/db/ProgrammingError.h"
 #include "app/Application.h"
 #include "kernel/Clock.h"
-#include "ui/DataModule.h"
+#include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "ui/Modal.h"
 #include "support/NoUnitLeftOpen.h"

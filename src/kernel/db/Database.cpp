@@ -1,5 +1,6 @@
 #include "kernel/db/Database.h"
 
+#include "kernel/Notices.h"
 #include "kernel/db/CallThread.h"
 #include "kernel/db/CallWatchdog.h"
 #include "kernel/db/ConnectionError.h"
@@ -209,7 +210,6 @@ int Database::ProbeTimeoutS = 5;
 int Database::LockTimeoutS = 8;
 int Database::CallLimitS = 60;
 int Database::WaitShownAfterMs = 1000;
-std::function<void(bool)> Database::ShowWait;
 
 void Database::forwardShutdownSignals(void (*onSignal)())
 {
@@ -249,9 +249,10 @@ struct Database::PendingAttach {
         // As for a call: shown without running an event loop, and whatever the showing meets,
         // the attachment is waited for all the same.
         bool showing = false;
-        if (ShowWait) {
+        const std::function<void(bool)> showWait = Notices::CurrentDisplay().serverWait;
+        if (showWait) {
             try {
-                ShowWait(true);
+                showWait(true);
                 showing = true;
             } catch (...) {
             }
@@ -259,7 +260,7 @@ struct Database::PendingAttach {
         const bool answered = result.wait_until(until) == std::future_status::ready;
         if (showing) {
             try {
-                ShowWait(false);
+                showWait(false);
             } catch (...) {
             }
         }
@@ -540,7 +541,9 @@ void Database::waitOnServer(const WorkRef &work)
     }
     m_handedOver = true;
     try {
-        m_callThread->run(work, std::chrono::milliseconds(WaitShownAfterMs), ShowWait);
+        // Its own copy: a display put in place while the call waits takes over at the next.
+        const std::function<void(bool)> showWait = Notices::CurrentDisplay().serverWait;
+        m_callThread->run(work, std::chrono::milliseconds(WaitShownAfterMs), showWait);
     } catch (...) {
         m_handedOver = false;
         throw;

@@ -86,12 +86,9 @@ public:
     static int LockTimeoutS;
     static int CallLimitS;
     // A call on a server blocks the thread that makes it. A call that has not returned after
-    // WaitShownAfterMs is shown as a wait: ShowWait(true) runs once on the caller's thread,
-    // while the call goes on, and ShowWait(false) when it has returned. In between nothing
-    // else runs on that thread: the hook shows the wait without running an event loop. The
-    // data layer draws nothing: a floor that draws sets the hook at the program's start.
+    // WaitShownAfterMs is shown as a wait, through the display the floor that draws hands
+    // the ground floor (Notices::Display::serverWait).
     static int WaitShownAfterMs;
-    static std::function<void(bool waiting)> ShowWait;
 
     // Attaches, waiting for a server at most its bound (ConnectTimeoutS above). Does nothing
     // when already connected.
@@ -210,7 +207,7 @@ public:
     // (dropping a table or a trigger it read) is refused meanwhile.
     void releaseBrowsing();
     // Runs `work`, calls of the client library on this connection. On a connection to a
-    // server it runs on the connection's own thread while the caller waits (ShowWait);
+    // server it runs on the connection's own thread while the caller waits (shown as a wait);
     // anywhere else (the embedded engine, no connection,
     // work already handed over) here. What it throws comes back to the caller.
     void handOver(const WorkRef &work);
@@ -248,7 +245,7 @@ private:
     void endBrowsingTransaction();
     // The connection just made is watched when it goes to a server.
     void watchCalls();
-    // Runs `work` on the connection's own thread while the caller waits (ShowWait).
+    // Runs `work` on the connection's own thread while the caller waits (shown as a wait).
     void waitOnServer(const WorkRef &work);
 
     QString m_path, m_user, m_password;

@@ -2,6 +2,7 @@
 
 #include "kernel/db/Database.h"
 #include "kernel/db/DbError.h"
+#include "kernel/db/ProgrammingError.h"
 #include "kernel/db/RowWrite.h"
 
 namespace {
@@ -38,10 +39,8 @@ UnitOutcome CommitUnit(Database &db)
 
 UnitOutcome RunUnit(Database &db, const std::function<void()> &writes)
 {
-    if (db.unitRunning()) {
-        writes();
-        return {};
-    }
+    if (db.unitRunning())
+        throw ProgrammingError(QStringLiteral("Une unité de travail a été commencée dans une autre."));
     // Its reads run in its writing transaction: they see what it wrote so far. The mark
     // goes before the unit ends, so that nothing shown after it reopens one.
     struct Running {

@@ -50,9 +50,9 @@ struct UnitOutcome {
 
 // Runs `writes` as one unit on `db` and commits `db`, and nothing else. A refusal of a rule
 // (RuleRefusal) or of the server (DbError) rolls the unit back and is answered, not thrown.
-// Any other exception rolls back and goes on to the caller. Run while a unit of `db` is
-// already running, `writes` is part of that unit: it runs, whatever it throws goes to the
-// enclosing unit, and the answer is Stored for now.
+// Any other exception rolls back and goes on to the caller. The user's action frames its
+// one unit: a unit started while one of `db` runs is a fault of the program
+// (ProgrammingError), which refuses the enclosing action, rolled back whole.
 UnitOutcome RunUnit(Database &db, const std::function<void()> &writes);
 
 // Commits what is pending on `db` (rolling back on failure), as the end of a unit.

@@ -1,31 +1,26 @@
-#include "ui/DataModule.h"
-#include "ui/ActionGate.h"
-#include "ui/LastSave.h"
-#include "kernel/Clock.h"
+#include "session/DataModule.h"
+#include "session/LastSave.h"
+#include "session/RestoreRecovery.h"
+#include "session/Telling.h"
 
-#include "ui/RestoreRecovery.h"
+#include "kernel/Clock.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
 #include "kernel/ServerLocation.h"
-#include "ui/Messages.h"
 #include "kernel/WaitCursor.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "kernel/db/ServerClock.h"
 #include "kernel/db/Unit.h"
-#include "ui/frmInfos.h"
 #include "kernel/schema/Schema.h"
 
-#include <QApplication>
-#include <optional>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QThread>
 #include <QTimer>
-#include <memory>
+#include <optional>
 #include <utility>
 
 TDM *DM = nullptr;
@@ -52,29 +47,16 @@ QString userMark()
 // program first saw it (a date without a time is the day's start).
 const QString RequestTime = QStringLiteral("(DATE_LOG_OFF + COALESCE(TIME_LOG_OFF, TIME '00:00:00'))");
 
-// Waits `ms` while window messages keep running, as the warning's pauses do.
-void pauseWithMessages(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    do {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (t.elapsed() < ms)
-            QThread::msleep(qMin<qint64>(10, ms - t.elapsed()));
-    } while (t.elapsed() < ms);
-}
-
 // Tells the user once that the upgrade was not complete and where its refusals are written.
 void tellRefusedSteps(const QList<Schema::RefusedStep> &steps)
 {
     if (steps.isEmpty())
         return;
-    ShowMessageBox(QStringLiteral("La mise à jour de la base de données n'a pas pu être achevée : %1 modification(s) "
-                                  "refusée(s) par le serveur.\r"
-                                  "Elle sera reprise au prochain démarrage.\rLe détail est dans le fichier %2")
-                       .arg(steps.size())
-                       .arg(QDir::toNativeSeparators(Schema::UpgradeLogFile())),
-                   mtWarning, mbOK);
+    Telling::Warning(QStringLiteral("La mise à jour de la base de données n'a pas pu être achevée : %1 modification(s) "
+                                    "refusée(s) par le serveur.\r"
+                                    "Elle sera reprise au prochain démarrage.\rLe détail est dans le fichier %2")
+                         .arg(steps.size())
+                         .arg(QDir::toNativeSeparators(Schema::UpgradeLogFile())));
 }
 
 } // namespace
@@ -121,7 +103,7 @@ void TDM::DataModuleCreate()
     try {
         OpenDatabase();
     } catch (const DbError &e) {
-        ShowError(UserText(e));
+        Telling::Error(UserText(e));
     }
 }
 
@@ -232,6 +214,9 @@ void TDM::ListenAgain()
         MarkStation(m_seen);
     if (std::exchange(m_missedLook, false))
         ZIBEventAlerter1EventAlert(QString(), 0);
+    // A request that came while writes waited for the user's commit.
+    if (std::exchange(m_logOffWaiting, false))
+        ZIBEventAlerter1EventAlert(QStringLiteral("DISCONNECT"), 1);
 }
 
 void TDM::NoteStart()
@@ -269,11 +254,9 @@ void TDM::DeleteSeenRequests(bool leaving)
 {
     if (!leaving && !m_started.isValid())
         return;
-    // Read in a transaction of its own: the monitoring tables show what they showed at a
-    // transaction's first look at them.
-    MAIN_DB.beginUnit();
-    const auto ended = qScopeGuard([this] { MAIN_DB.endUnit(); });
-    try {
+    // Read in a unit of its own: the monitoring tables show what they showed at a
+    // transaction's first look at them. A failure leaves the requests for the next look.
+    RunUnit(MAIN_DB, [&] {
         // The other connections of the user that have not seen a request. One of this run
         // (a connection the server still holds after this station lost it and connected
         // again) is gone: it sees nothing more. Another station has to see the requests
@@ -309,10 +292,7 @@ void TDM::DeleteSeenRequests(bool leaving)
                 del.setParam(QStringLiteral("BEFORE"), before);
             del.exec();
         }
-        MAIN_DB.commit();
-    } catch (const DbError &) {
-        Rollback();
-    }
+    });
 }
 
 void TDM::MAIN_DBBeforeDisconnect()
@@ -356,29 +336,25 @@ bool TDM::Tell(const UnitOutcome &outcome)
         // The window that asked reads the rule's own refusal, as it catches it around the unit.
         std::rethrow_exception(outcome.refusal);
     case UnitOutcome::NotStored:
-        ShowNotSaved(outcome.message);
+        Telling::NotSaved(outcome.message);
         break;
     case UnitOutcome::Unknown:
-        ShowMessageBox(outcome.message, mtWarning, mbOK);
+        Telling::Warning(outcome.message);
         break;
     }
     // No event runs here: a click queued while the unit ran would be a second save of a
-    // window that still shows what it has just stored (ui/ActionGate.h drops it).
+    // window that still shows what it has just stored (the floor that draws drops it).
     return outcome.stored();
 }
 
 bool TDM::WriteAndCommit(const std::function<void()> &writes)
 {
-    // A forced log-off that came during the unit is carried out once it has ended.
+    // A forced log-off that came during the unit is carried out once it has ended, after
+    // the user was told what came of it.
     const auto afterUnit = qScopeGuard([this] {
-        if (!MAIN_DB.unitRunning() && std::exchange(m_logOffWaiting, false))
+        if (!MAIN_DB.unitRunning() && !MAIN_DB.inTransaction() && std::exchange(m_logOffWaiting, false))
             QTimer::singleShot(0, this, [this] { ZIBEventAlerter1EventAlert(QStringLiteral("DISCONNECT"), 1); });
     });
-    if (MAIN_DB.unitRunning()) {
-        // Part of an enclosing unit: its failure is the unit's.
-        writes();
-        return true;
-    }
     return Tell(RunUnit(MAIN_DB, writes));
 }
 
@@ -427,8 +403,10 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
     if (m_loggingOff)
         return;
     // A unit that lets messages run (a recount) must not be committed half-way by the
-    // request's commit, nor by the close that follows: the log-off waits for its end.
-    if (MAIN_DB.unitRunning()) {
+    // request's commit, nor by the close that follows: the log-off waits for its end. Nor
+    // must writes left pending for the user's own commit (the SQL console's) be committed
+    // by it: it waits until they are committed or rolled back.
+    if (MAIN_DB.unitRunning() || MAIN_DB.inTransaction()) {
         m_logOffWaiting = true;
         return;
     }
@@ -439,22 +417,15 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
         NoteStart();
         // A request the requesting program left undated is dated when a station of this
         // program first sees it, so that a station started later knows it is older.
-        MAIN_DB.beginUnit();
-        {
-            const auto ended = qScopeGuard([this] { MAIN_DB.endUnit(); });
-            try {
-                Query date(MAIN_DB, QStringLiteral("UPDATE T_LOG_OFF SET DATE_LOG_OFF = CURRENT_DATE, TIME_LOG_OFF = "
-                                                   "CURRENT_TIME WHERE PGM=:PGM AND ID_USER_LOGGED_OFF=:ID_USER AND "
-                                                   "DATE_LOG_OFF IS NULL"));
-                date.setParam(QStringLiteral("ID_USER"), CurrentUserId);
-                date.setParam(QStringLiteral("PGM"), ProgramCode);
-                date.exec();
-                MAIN_DB.commit();
-            } catch (const DbError &) {
-                // Another station dating them at the same moment: theirs stands.
-                Rollback();
-            }
-        }
+        // Another station dating them at the same moment: theirs stands.
+        RunUnit(MAIN_DB, [this] {
+            Query date(MAIN_DB, QStringLiteral("UPDATE T_LOG_OFF SET DATE_LOG_OFF = CURRENT_DATE, TIME_LOG_OFF = "
+                                               "CURRENT_TIME WHERE PGM=:PGM AND ID_USER_LOGGED_OFF=:ID_USER AND "
+                                               "DATE_LOG_OFF IS NULL"));
+            date.setParam(QStringLiteral("ID_USER"), CurrentUserId);
+            date.setParam(QStringLiteral("PGM"), ProgramCode);
+            date.exec();
+        });
         // A request older than this station's start was meant for the stations running
         // then, not for this one.
         Query q(MAIN_DB, QStringLiteral("SELECT ID_USER, IIF(") + RequestTime
@@ -483,7 +454,7 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
     } catch (const DbError &e) {
         // An event arrives outside any window's action: tell, and drop what was pending.
         Rollback();
-        ShowError(UserText(e));
+        Telling::Error(UserText(e));
         return;
     }
     if (!found) {
@@ -494,33 +465,19 @@ void TDM::ZIBEventAlerter1EventAlert(const QString &, int)
     }
 
     // The warning lets the windows paint and blink, but no action starts meanwhile.
-    const ActionGate::ActionScope warning;
-    m_loggingOff = true;
-    // Seen: the other stations of the user no longer wait for this one to delete the request.
-    m_seen = true;
-    MarkStation(true);
-    const auto loggedOff = qScopeGuard([this] { m_loggingOff = false; });
-    {
-        auto infos = std::make_unique<TfrmInfos>();
-        infos->lInfos->setText(QStringLiteral("Vous serez déconnecté dans quelques secondes !\nAction déclenchée par : ")
-                               + requester);
-        infos->pBar->hide();
-        infos->show();
-        const QPalette normal = infos->lInfos->palette();
-        QPalette red = normal;
-        red.setColor(QPalette::WindowText, Qt::red);
-        for (int i = 0; i < 9; ++i) {
-            infos->lInfos->setPalette(red);
-            pauseWithMessages(BlinkOnMs);
-            infos->lInfos->setPalette(normal);
-            pauseWithMessages(BlinkOffMs);
-        }
-    }
+    Telling::AsOneAction([&] {
+        m_loggingOff = true;
+        // Seen: the other stations of the user no longer wait for this one to delete the request.
+        m_seen = true;
+        MarkStation(true);
+        const auto loggedOff = qScopeGuard([this] { m_loggingOff = false; });
+        Telling::LogOffWarning(requester);
 
-    // The requests go only once every station of the user connected has seen them: a
-    // station busy when the event came, or listening again after its server came back,
-    // finds them still. The last to see them deletes them; two at the same moment may
-    // both try, whichever does it, they are gone, and the log-off goes on.
-    DeleteSeenRequests(true);
-    emit DisconnectRequested();
+        // The requests go only once every station of the user connected has seen them: a
+        // station busy when the event came, or listening again after its server came back,
+        // finds them still. The last to see them deletes them; two at the same moment may
+        // both try, whichever does it, they are gone, and the log-off goes on.
+        DeleteSeenRequests(true);
+        emit DisconnectRequested();
+    });
 }

@@ -2,8 +2,10 @@
 // it (making, upgrading and seeding the file where needed), closes and reopens it, frames
 // each save as one unit of work that commits whole or rolls back with the user told, reads
 // the log-on's rights rows, stamps the log-off, and carries out the forced log-off another
-// program requests through the "DISCONNECT" event. What the station reads and writes over
-// the connection is the rules' (src/rules/): numbering, rights, lookups, accounts, stock.
+// program requests through the "DISCONNECT" event. It draws nothing: what it tells the user,
+// and the warning of a forced log-off, go through session/Telling.h to the floor that draws.
+// What the station reads and writes over the connection is the rules' (src/rules/):
+// numbering, rights, lookups, accounts, stock.
 //
 //   Query q(DM->db(), "UPDATE FCL SET NOM=:NOM WHERE ID_CLIENT=:ID");
 //   q.setParam("NOM", name); q.setParam("ID", id);
@@ -75,13 +77,12 @@ public:
     bool CommitOrRollback();
     // Rolls back what is pending (failure paths).
     void Rollback();
-    // One save: runs `writes`, then CommitOrRollback. When a statement of `writes` fails
-    // (DbError), the user sees the server's message with the same French lines and
-    // everything written so far is rolled back, so no later commit can store half of it.
-    // Returns whether the save was stored.
-    // Called again inside `writes`, it only runs its own writes: the outermost one commits
-    // them all as one unit, and a failure anywhere rolls the whole unit back. A forced
-    // log-off requested while a unit runs is carried out after its end.
+    // The unit of the user's action: runs `writes`, then CommitOrRollback. When a statement
+    // of `writes` fails (DbError), the user sees the server's message with the same French
+    // lines and everything written so far is rolled back, so no later commit can store half
+    // of it. Returns whether the save was stored. The action has one unit: another started
+    // inside `writes` is a fault of the program (RunUnit). A forced log-off requested while
+    // the unit runs is carried out after its end, once the user has been told.
     bool WriteAndCommit(const std::function<void()> &writes);
     // Tells the user what came of a unit run on this connection (RunUnit), as WriteAndCommit
     // does: nothing when it was stored; the server's refusal with the not-saved lines; the
