@@ -25,6 +25,8 @@
 #include "kernel/schema/Schema.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportView.h"
+#include "purchases/frmListHA.h"
+#include "purchases/frmListHA_Carb.h"
 #include "purchases/frmSitFour.h"
 #include "reports/frmPreview.h"
 #include "reports/frmRptFicheStock.h"
@@ -366,9 +368,11 @@ void openInvoice()
     w.close();
 }
 
-void openInvoiceList()
+// A document list opened on its opening rows, drawn once and closed.
+template <typename List>
+void openList()
 {
-    TfrmListFact w;
+    List w;
     w.show();
     QApplication::processEvents();
     w.close();
@@ -994,13 +998,16 @@ void runStation(Station &s, int rounds, const QString &only)
                        "MTTMB, NB FROM FENT ORDER BY NOFACT DESC;\n"
                        "SELECT MAX(ID_FACT) FROM FENT WHERE USERID='MANAGER';\n"),
         rounds);
-    add(QStringLiteral("Sales invoice list"), openInvoiceList,
+    add(QStringLiteral("Sales invoice list"), openList<TfrmListFact>,
         // The list reads its first block, and in one pass counts every invoice and totals those up to today.
         QStringLiteral("SELECT FIRST 100 ID_FACT, NOFACT, DFACT, ID_CLIENT, MTHT, MTTVA, MTTMB, MTREMISE, "
                        "(MTHT+MTTVA+MTTMB-MTREMISE) AS TOT FROM FENT ORDER BY NOFACT DESC;\n"
                        "SELECT SUM(CASE WHEN DFACT BETWEEN DATE '1899-12-30' AND CURRENT_DATE THEN MTHT+MTTVA+MTTMB-MTREMISE END), "
                        "COUNT(*) FROM FENT;\n"),
         rounds);
+    add(QStringLiteral("Delivery-note list"), openList<TfrmListBL>, QString(), rounds);
+    add(QStringLiteral("Fuel purchase list"), openList<TfrmListHA_Carb>, QString(), rounds);
+    add(QStringLiteral("Article purchase list"), openList<TfrmListHA>, QString(), rounds);
     add(QStringLiteral("Delivery-note window"), openDeliveryNote, QString(), rounds);
     // Each window's first opening in a process, from its command until it is drawn, and the
     // index window's prints, there and once the process has shown them before.

@@ -21,6 +21,11 @@ What it writes, for --days days from --start (default 1 825 days from 2022-01-01
              tank in hectolitres plus one tax line; FVFR holds the automatic supplier payment
   MVT_STK_CARB   an opening stock per tank on the first day, then a dip adjustment per tank at
              the end of each month
+  FENT_L/FDET_L  the credit customers' daily delivery notes, about 6 a day, one fuel line each
+  FENT_H/FDET_H  shop article purchases (IS_CARB 0), about two a week, 3 to 6 article lines each,
+             from the suppliers that do not sell fuel
+  The delivery notes and article purchases draw from a random stream of their own, so that the
+  rest of the station is the same as without them.
 The stocks T_CUVE.QT_ST and T_CARB.QT_ST are never written directly: the schema's triggers move
 them as readings, purchase lines and adjustments are inserted. Purchases and adjustments are whole
 litres, so the triggers' integer rounding never drifts from a recount.
@@ -132,6 +137,7 @@ class Station:
     def __init__(self, seed, start, days, invoices_per_day, commit_days, skip_first_start=False):
         self.skip_first_start = skip_first_start
         self.rng = random.Random(seed)
+        self.docs_rng = random.Random(seed + 1)   # delivery notes and article purchases
         self.start = start
         self.days = days
         self.invoices_per_day = invoices_per_day
@@ -549,6 +555,44 @@ class Station:
                            text(label), text('H' + nofact), day(d), text('MANAGER')]))
         return ''.join(out)
 
+    def delivery_notes(self, d):
+        rng = self.docs_rng
+        out = []
+        w = out.append
+        credit = [c for c in self.customers if c['credit']]
+        for _ in range(rng.randrange(3, 10)):
+            c = rng.choice(credit)
+            lid = self.next_id('GEN_ID_FENT_L')
+            fuel = rng.choices(self.fuels, [f['share'] for f in self.fuels])[0]
+            p, q = self.price(fuel, d)[0], rng.randrange(20, 400) * 10000
+            ht, tva = doc_totals([(p, q, TVA_NORMAL)])
+            w(self.insert('FENT_L', 'ID_FACT,NOFACT,DFACT,HFACT,ID_CLIENT,MTHT,MTTVA,NB,DATEM,USERID,ORIGINE,TO_IMPORT',
+                          [str(lid), text('%06d' % (1 + 10 * (lid - 1))), day(d), hms(rng.randrange(7 * 3600, 21 * 3600)),
+                           str(c['id']), money(ht), money(tva), 'NULL', day(d), text('MANAGER'), '1', '0']))
+            w(self.insert('FDET_L', 'ID_FACT,NUM,ID_ART,QTE,P_UNIT,TVA,CTL,TYPE_ART',
+                          [str(lid), '1', str(fuel['id']), qty4(q), money(p), money(TVA_NORMAL), "'1'", '0']))
+        return ''.join(out)
+
+    def article_purchases(self, d):
+        rng = self.docs_rng
+        if rng.random() >= 2 / 7:
+            return ''
+        out = []
+        w = out.append
+        hid = self.next_id('GEN_ID_HA')
+        nofact = '%06d' % (1 + 10 * (hid - 1))
+        supplier = rng.choice(self.suppliers[2:])
+        det = [(a['id'], rng.randrange(5, 60) * 10000, a['cost'], a['tva']) for a in rng.sample(self.articles, rng.randrange(3, 7))]
+        ht, tva = doc_totals([(p, q, t) for _, q, p, t in det])
+        w(self.insert('FENT_H', 'ID_FACT,NOFACT,DFACT,HFACT,ID_FOUR,MP,BNQ,CHQ,IS_CARB,AVOIR,REMISE,MTHT,MTTVA,MTREMISE,'
+                                'MT_VERSE,NB,DATEM,USERID,MTTMB',
+                      [str(hid), text(nofact), day(d), hms(rng.randrange(8 * 3600, 17 * 3600)), str(supplier['id']), '0',
+                       'NULL', 'NULL', '0', '1', '0', money(ht), money(tva), '0', '0', 'NULL', day(d), text('MANAGER'), '0']))
+        for num, (art, q, p, t) in enumerate(det, 1):
+            w(self.insert('FDET_H', 'ID_FACT,NUM,ID_ART,TYPE_ART,ID_CUVE,QTE,P_UNIT,TVA,AVOIR,CTL,REMISE',
+                          [str(hid), str(num), str(art), '1', '-1', qty4(q), money(p), money(t), '1', "'1'", '0']))
+        return ''.join(out)
+
     def adjustment(self, t, d, litres, label):
         mid = self.next_id('GEN_ID_MVT_STK')
         t['stock'] += litres
@@ -587,6 +631,8 @@ class Station:
             parts.append(self.group_payments(d, groups, sales))
             parts.append(self.settlements(d))
             parts.append(self.invoices(d, dayno))
+            parts.append(self.delivery_notes(d))
+            parts.append(self.article_purchases(d))
             if (d + dt.timedelta(days=1)).day == 1:
                 parts.append(self.month_end(d))
             if (dayno + 1) % self.commit_days == 0:

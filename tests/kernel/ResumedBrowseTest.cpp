@@ -192,10 +192,10 @@ TEST_F(ResumedBrowse, TheLastRowGoneOrTheBrowsingSetAsideTheRestComesOnceAndAnOr
         QList<int> sorted = ids;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(sorted, expected);   // the deleted row was handed out before it went
-        // Three dates, newest first, then the key.
+        // Three dates, newest first, then the key the same way, highest first.
         for (int i = 1; i < ids.size(); ++i) {
             const auto date = [](int id) { return id % 3; };
-            EXPECT_TRUE(date(ids[i - 1]) > date(ids[i]) || (date(ids[i - 1]) == date(ids[i]) && ids[i - 1] < ids[i]))
+            EXPECT_TRUE(date(ids[i - 1]) > date(ids[i]) || (date(ids[i - 1]) == date(ids[i]) && ids[i - 1] > ids[i]))
                 << ids[i - 1] << " before " << ids[i];
         }
         tdb->run(QStringLiteral("INSERT INTO B VALUES (%1, '2026-03-0%2', %3, %1)")

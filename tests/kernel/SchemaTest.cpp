@@ -825,6 +825,13 @@ TEST_F(OlderDatabaseTest, TheUpgradeBringsTheOlderLayoutToTheScriptsLayout)
     EXPECT_EQ(now.uniqueKeys, 4);
     EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME='UNQ_FENT_H_NOFACT'"), 0);
     EXPECT_EQ(now.indexes, fresh.indexes - 1);
+    // The document lists' newest numbers then keys, read downwards.
+    EXPECT_EQ(text(*db, "SELECT LIST(S, ' ') FROM (SELECT TRIM(I.RDB$RELATION_NAME) || ':' || I.RDB$INDEX_TYPE || ':' || "
+                        "(SELECT LIST(TRIM(G.RDB$FIELD_NAME)) FROM (SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS "
+                        "WHERE RDB$INDEX_NAME=I.RDB$INDEX_NAME ORDER BY RDB$FIELD_POSITION) G) AS S FROM RDB$INDICES I "
+                        "WHERE I.RDB$INDEX_NAME IN ('IDX_FENT_NOFACT_ID_DESC', 'IDX_FENT_H_NOFACT_ID_DESC', "
+                        "'IDX_FENT_L_NOFACT_ID_DESC') ORDER BY 1)"),
+              "FENT:1:NOFACT,ID_FACT FENT_H:1:NOFACT,ID_FACT FENT_L:1:NOFACT,ID_FACT");
     // The columns the upgrade adds come last in their tables.
     expectSameLines(sorted(columnLines(*db)), sorted(lines(ExpectedColumns)));
     expectSameLines(domainLines(*db), sorted(lines(ExpectedDomains)));

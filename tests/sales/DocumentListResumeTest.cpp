@@ -1,11 +1,16 @@
 // The invoice and delivery note lists sorted by a title that many documents share (their
 // date, their customer), their connection lost after some blocks were shown while another
 // station wrote the last document shown again or sorted it elsewhere: scrolled to the end,
-// each list shows every document once, in the order of the title.
+// each list shows every document once, in the order of the title. And every document list,
+// opened on its newest numbers, has the server read them through an index rather than sort
+// the whole history first.
 #include "DeliveryNoteData.h"
 
 #include "documents/DocumentList.h"
+#include "kernel/db/QueryPlan.h"
 #include "patterns/ListWindow.h"
+#include "purchases/frmListHA.h"
+#include "purchases/frmListHA_Carb.h"
 #include "sales/frmListBL.h"
 #include "sales/frmListFact.h"
 #include "support/OtherStation.h"
@@ -152,6 +157,63 @@ TEST_F(DocumentListResume, ALostConnectionShowsEveryDocumentOnceInTheOrderOfTheT
             }
         }
     }
+}
+
+// The statement a list browses stays open on the server while the grid has rows to read:
+// its plan is the server's own for the text the list sent, key included.
+TEST_F(DocumentListResume, EachListReadsItsNewestNumbersThroughAnIndexWithoutSortingTheHistory)
+{
+    exec("DELETE FROM FENT_H");
+    const QString purchase = QStringLiteral("INSERT INTO FENT_H (ID_FACT, NOFACT, DFACT, HFACT, ID_FOUR, MP, IS_CARB, AVOIR, REMISE, "
+                                            "MTHT, MTTVA, MTREMISE, MTTMB, MT_VERSE, USERID) VALUES (%1, '%2', '%3', '10:00:00', 1, "
+                                            "0, %4, 1, 0, 0, 0, 0, 0, 0, 'MANAGER')");
+    // Fuel and article purchases of this month, more than a block of each.
+    for (int id = 1; id <= 2 * Documents; ++id)
+        exec(purchase.arg(id).arg(100000 + id).arg(sqlDate(day(Today().month(), 1 + id % Today().day()))).arg(id % 2));
+    db().commit();
+    struct List {
+        const char *name;
+        const char *table;
+        std::function<std::unique_ptr<TDocumentList>()> open;
+    };
+    const auto inPeriod = [](TDocumentList *w) {
+        w->PeriodStart = day(Today().month(), 1);
+        w->PeriodEnd = Today();
+        return std::unique_ptr<TDocumentList>(w);
+    };
+    const List lists[] = {
+        {"sales invoices", "FENT", [] { return std::unique_ptr<TDocumentList>(new TfrmListFact); }},
+        {"delivery notes", "FENT_L", [] { return std::unique_ptr<TDocumentList>(new TfrmListBL); }},
+        {"fuel purchases", "FENT_H", [&] { return inPeriod(new TfrmListHA_Carb); }},
+        {"article purchases", "FENT_H", [&] { return inPeriod(new TfrmListHA); }},
+    };
+    OtherStation other;
+    const qint64 station = scalar(db(), QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    for (const List &l : lists) {
+        SCOPED_TRACE(l.name);
+        std::unique_ptr<TDocumentList> w = l.open();
+        w->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(w->qFent->canFetchMore({}));
+        // Seen from another connection, in a new snapshot of the monitoring tables.
+        other.db().commit();
+        DataSet open = Query(other.db(), QStringLiteral("SELECT CAST(MON$SQL_TEXT AS VARCHAR(2000)) AS T FROM MON$STATEMENTS "
+                                                        "WHERE MON$ATTACHMENT_ID=%1 AND MON$STATE<>0 AND "
+                                                        "MON$SQL_TEXT CONTAINING ' AS TOT FROM %2 '")
+                                             .arg(station)
+                                             .arg(QLatin1String(l.table)))
+                           .open();
+        QStringList browsed;
+        for (open.first(); !open.eof(); open.next())
+            browsed << open.field(QStringLiteral("T")).asString();
+        ASSERT_EQ(browsed.size(), 1) << browsed.join(QStringLiteral("\n")).toStdString();
+        const QString plan = QueryPlan(db(), browsed.first());
+        EXPECT_FALSE(plan.contains(QLatin1String("SORT"))) << browsed.first().toStdString() << "\n" << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QLatin1String("ORDER IDX_"))) << browsed.first().toStdString() << "\n" << plan.toStdString();
+        w.reset();
+    }
+    exec("DELETE FROM FENT_H");
+    db().commit();
 }
 
 } // namespace

@@ -161,12 +161,16 @@ ResumeOrder::ResumeOrder(const QString &sql, const QVector<FieldDef> &fields, co
             m_terms << t;
         }
     }
+    // The key runs the way the order's last term does: an index over the order's columns
+    // then the key, in that direction, then hands out the rows in the order without a sort
+    // of the whole table, as it would the statement without its key.
+    const Term keyWay = m_terms.isEmpty() ? Term{} : m_terms.constLast();
     QStringList keyTerms;
     for (const QString &name : keyFields.split(u';', Qt::SkipEmptyParts)) {
         const int column = columnOf(name.trimmed(), fields, sql);
         m_key << column;
-        m_terms << Term{column, false, false};
-        keyTerms << QString::number(column + 1);
+        m_terms << Term{column, keyWay.descending, keyWay.descending};
+        keyTerms << QString::number(column + 1) + (keyWay.descending ? QStringLiteral(" DESC") : QString());
     }
     if (m_key.isEmpty())
         refuse(QStringLiteral("sans clé"), sql);

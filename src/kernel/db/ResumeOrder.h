@@ -27,7 +27,7 @@ public:
     // number): DbError otherwise.
     ResumeOrder(const QString &sql, const QVector<FieldDef> &fields, const QString &keyFields);
 
-    // The statement in its order, then by the key.
+    // The statement in its order, then by the key, in the direction of the order's last term.
     QString totalStatement() const { return m_total; }
     // The rows after `last` (a row of the statement) in that order, with the values it binds
     // added to `values`.
