@@ -101,7 +101,8 @@ public:
     {
         QHeaderView *header = grid->horizontalHeader();
         header->setStretchLastSection(false);
-        grid->viewport()->installEventFilter(this);
+        m_viewport = grid->viewport();
+        m_viewport->installEventFilter(this);
         connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
             if (m_laying)
                 return;
@@ -115,7 +116,9 @@ public:
 
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (m_grid && o == m_grid->viewport() && e->type() == QEvent::Resize)
+        // The viewport is told apart by its address: while the grid is being destroyed its
+        // pointer may no longer be read as a grid.
+        if (e->type() == QEvent::Resize && o == m_viewport && m_grid)
             lay();
         return QObject::eventFilter(o, e);
     }
@@ -147,6 +150,7 @@ private:
     }
 
     QPointer<QTableView> m_grid;
+    QObject *m_viewport = nullptr;
     std::function<int()> m_column;
     int m_least;
     bool m_laying = false;
