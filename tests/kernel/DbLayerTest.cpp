@@ -798,6 +798,24 @@ TEST_F(DbLayerTest, EventsArriveOnTheUiThreadOncePerPost)
     third.disconnect();
 }
 
+// The server answers a registration with the counts it holds: an event posted the moment
+// the registration has returned is not taken for them, but told, once.
+TEST_F(DbLayerTest, AnEventPostedAsSoonAsTheRegistrationReturnsIsTold)
+{
+    Database &other = tdb->other();
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        EventAlerter alerter(db(), {"DISCONNECT"});
+        int told = 0;
+        QObject::connect(&alerter, &EventAlerter::eventAlert, [&](const QString &, int) { ++told; });
+        alerter.registerEvents();
+        Query(other, "EXECUTE BLOCK AS BEGIN POST_EVENT 'DISCONNECT'; END").exec();
+        other.commit();
+        ASSERT_TRUE(waitFor([&] { return told == 1; }, 30000));
+        alerter.unregisterEvents();
+    }
+}
+
 TEST(ParamParse, NamesOutsideQuotesAndCommentsBecomeMarkers)
 {
     QStringList markers;

@@ -4,9 +4,11 @@
 #include "kernel/db/Database.h"
 #include "kernel/db/DbNative.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QWaitCondition>
 
 using namespace db::native;
 
@@ -16,8 +18,12 @@ using namespace db::native;
 struct EventAlerter::Shared {
     QMutex mutex;
     QPointer<EventAlerter> target;
+    QWaitCondition firstCame;
     QByteArray updated;
     bool live = true;
+    bool awaitingFirst = false;  // the registration waits for the current counts
+    bool firstArrived = false;
+    bool lineBroke = false;
     int serial = 0;
 };
 
@@ -32,12 +38,19 @@ void eventCallback(void *arg, ISC_USHORT length, const ISC_UCHAR *updated)
     if (!updated || length == 0) {
         // The library's way of saying that the events' line to the server is gone: the
         // connection is looked at on its own thread.
+        shared->lineBroke = true;
+        shared->firstCame.wakeAll();
         EventAlerter *target = shared->target.data();
         const int serial = shared->serial;
         QMetaObject::invokeMethod(target, [target, serial] { target->lineLost(serial); }, Qt::QueuedConnection);
         return;
     }
     shared->updated = QByteArray(reinterpret_cast<const char *>(updated), length);
+    if (shared->awaitingFirst) {
+        shared->firstArrived = true;
+        shared->firstCame.wakeAll();
+        return;
+    }
     EventAlerter *target = shared->target.data();
     const int serial = shared->serial;
     QMetaObject::invokeMethod(target, [target, serial] { target->deliver(serial); }, Qt::QueuedConnection);
@@ -77,7 +90,12 @@ void EventAlerter::registerEvents()
     m_registered = true;
     m_db.addEventAlerter(this);
     try {
+        {
+            QMutexLocker lock(&m_shared->mutex);
+            m_shared->awaitingFirst = true;
+        }
         queue();
+        takeFirstCounts();
     } catch (...) {
         unregisterEvents();
         throw;
@@ -92,6 +110,35 @@ void EventAlerter::queue()
         isc_que_events(status, m_db.nativeDb(), &m_eventId, ISC_USHORT(m_length), m_eventBuffer, eventCallback, m_shared);
     });
     check(status);
+}
+
+void EventAlerter::takeFirstCounts()
+{
+    // The server answers a registration at once with the current counts, but counts them
+    // when its delivery runs: taken later, on this thread's next turn, they could already
+    // hold an event posted after the registration returned, and that event would be taken
+    // for the counts and lost. They are waited for here, a short and bounded wait, so that
+    // every event posted from now on is told. Without an answer within the bound, they are
+    // taken when they come, as before.
+    bool arrived = false;
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        const QDeadlineTimer deadline(FirstCountsWaitMs);
+        while (!m_shared->firstArrived && !m_shared->lineBroke && !deadline.hasExpired())
+            m_shared->firstCame.wait(&m_shared->mutex, deadline);
+        m_shared->awaitingFirst = false;
+        arrived = m_shared->firstArrived;
+        if (arrived) {
+            const qsizetype n = qMin<qsizetype>(m_shared->updated.size(), m_length);
+            memcpy(m_resultBuffer, m_shared->updated.constData(), size_t(n));
+        }
+    }
+    if (!arrived)
+        return;
+    ISC_ULONG counts[20] = {};
+    isc_event_counts(counts, short(m_length), m_eventBuffer, m_resultBuffer);
+    m_first = false;
+    queue();
 }
 
 void EventAlerter::unregisterEvents()

@@ -1,7 +1,8 @@
 // Listens for named database events (POST_EVENT) on a connection and emits eventAlert on
 // the thread that owns this object (the user interface thread). The client library calls
 // back on a thread of its own; the call is handed over through a queued call. The first
-// call after registering only carries the current counts, never an event, and is dropped.
+// call after registering only carries the current counts, never an event: the registration
+// waits for it (bounded), so that an event posted once it has returned is always told.
 //
 //   EventAlerter alerter(db, {"DISCONNECT"});
 //   QObject::connect(&alerter, &EventAlerter::eventAlert, [](const QString &name, int count) {...});
@@ -28,6 +29,8 @@ public:
     bool isRegistered() const { return m_registered; }
 
     struct Shared;
+    // How long a registration waits for the server's first answer.
+    static inline int FirstCountsWaitMs = 5000;
 
 signals:
     // `count`: how many times the event was posted (and committed) since the last alert.
@@ -43,6 +46,7 @@ public:
 
 private:
     void queue();
+    void takeFirstCounts();
 
     Database &m_db;
     QStringList m_names;
