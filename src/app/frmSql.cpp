@@ -16,6 +16,7 @@
 #include "ui/DataSetModel.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/ScriptProcessor.h"
+#include "kernel/db/Unit.h"
 #include "reports/frmRptDyn_List.h"
 #include "ui/WindowLook.h"
 
@@ -109,19 +110,24 @@ QString scriptFailure(const DbError &e, int number, const QStringList &statement
     return text;
 }
 
-// Runs what the console was asked to run and ends its unit before anything shows: what it
-// wrote is committed, and a failure is rolled back before its error is told, so that no
-// transaction waits on the person reading the grid or the message.
+// Runs what the console was asked to run as the action's unit, ended before anything
+// shows: what it wrote is committed, and a failure is rolled back before its error is
+// told, so that no transaction waits on the person reading the grid or the message. The
+// server's refusal goes on to the command, which tells it as the console always has.
 void RunWhole(const std::function<void()> &statement)
 {
-    try {
-        statement();
-    } catch (...) {
-        DM->Rollback();
-        throw;
-    }
-    if (DM->db().inTransaction())
-        DM->CommitOrRollback();
+    std::exception_ptr refused;
+    const UnitOutcome done = RunUnit(DM->db(), [&] {
+        try {
+            statement();
+        } catch (const DbError &) {
+            refused = std::current_exception();
+            throw;
+        }
+    });
+    if (refused)
+        std::rethrow_exception(refused);
+    DM->Tell(done);
 }
 
 } // namespace

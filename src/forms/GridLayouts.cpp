@@ -123,19 +123,6 @@ Qt::Alignment GridAlignmentOf(qint64 code)
     return h | Qt::AlignVCenter;
 }
 
-// Runs writes of a layout; a database failure rolls back what they left pending (a delete
-// without its inserts must not reach a later commit) and goes on to the caller.
-template <typename Writes>
-static void undoOnFailure(TDM *dm, Writes &&writes)
-{
-    try {
-        writes();
-    } catch (const DbError &) {
-        dm->Rollback();
-        throw;
-    }
-}
-
 bool HasGridLayout(Database &db, const QString &user, const QTableView *grid)
 {
     return GridLayoutStore(db).Has(user, gridName(grid));
@@ -204,12 +191,12 @@ static StoredColumn storedFrom(const QTableView *grid, const DataSetColumn &c)
     return s;
 }
 
-void SaveGridLayout(TDM &dm, const QString &user, const QTableView *grid)
+bool SaveGridLayout(TDM &dm, const QString &user, const QTableView *grid)
 {
     // A window that could not read its data never put the user's layout on its grid:
     // what it shows would replace theirs.
     if (const FormBehaviour *behaviour = FormBehaviour::of(grid); behaviour && !behaviour->showsStored())
-        return;
+        return true;
     const DataSetModel *model = modelOf(grid);
     const QList<DataSetColumn> columns = model ? model->columns() : QList<DataSetColumn>();
     QList<GridLayoutColumn> stored;
@@ -217,19 +204,18 @@ void SaveGridLayout(TDM &dm, const QString &user, const QTableView *grid)
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].visible)
             stored << toStored(i, storedFrom(grid, columns[i]));
-    undoOnFailure(&dm, [&] { GridLayoutStore(dm.db()).Replace(user, gridName(grid), stored); });
-    dm.CommitOrRollback();
+    return dm.WriteAndCommit([&] { GridLayoutStore(dm.db()).Replace(user, gridName(grid), stored); });
 }
 
-void SaveGridLayoutFromLists(TDM &dm, const QString &user, const QTableView *grid, const GridFields &fields)
+bool SaveGridLayoutFromLists(TDM &dm, const QString &user, const QTableView *grid, const GridFields &fields)
 {
-    SaveListedGridLayout(dm, user, grid, ListedLook::Grid, fields);
+    return SaveListedGridLayout(dm, user, grid, ListedLook::Grid, fields);
 }
 
-void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, ListedLook look, const GridFields &fields)
+bool SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, ListedLook look, const GridFields &fields)
 {
     if (fields.names.isEmpty())
-        return;
+        return true;
     const DataSetModel *model = modelOf(grid);
     const QList<DataSetColumn> columns = model ? model->columns() : QList<DataSetColumn>();
     QList<GridLayoutColumn> stored;
@@ -253,9 +239,8 @@ void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, 
         s.field = look == ListedLook::Columns ? fields.names[i].toUpper() : fields.names[i];
         stored << toStored(i, s);
     }
-    // The old layout goes with the new one's rows, in one commit: a failed insert keeps it.
-    undoOnFailure(&dm, [&] { GridLayoutStore(dm.db()).Replace(user, gridName(grid), stored); });
-    dm.CommitOrRollback();
+    // The old layout goes with the new one's rows, in one unit: a failed insert keeps it.
+    return dm.WriteAndCommit([&] { GridLayoutStore(dm.db()).Replace(user, gridName(grid), stored); });
 }
 
 GridFields ShowDefaultGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles)

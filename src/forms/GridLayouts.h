@@ -24,11 +24,12 @@ bool HasGridLayout(Database &db, const QString &user, const QTableView *grid);
 // Applies the stored layout and returns the fields it shows (names in upper case); no
 // stored row leaves the grid as it is and returns none.
 GridFields LoadGridLayout(Database &db, const QString &user, QTableView *grid);
-// Replaces the stored layout by the grid's visible columns, committed; nothing while the
-// grid's window does not show what is stored (FormBehaviour::showsStored).
-void SaveGridLayout(TDM &dm, const QString &user, const QTableView *grid);
+// Replaces the stored layout by the grid's visible columns, in a unit of its own; nothing
+// while the grid's window does not show what is stored (FormBehaviour::showsStored). A
+// failure is told and keeps the old layout; returns whether it was stored.
+bool SaveGridLayout(TDM &dm, const QString &user, const QTableView *grid);
 // Replaces the stored layout by `fields` (nothing when there are none).
-void SaveGridLayoutFromLists(TDM &dm, const QString &user, const QTableView *grid, const GridFields &fields);
+bool SaveGridLayoutFromLists(TDM &dm, const QString &user, const QTableView *grid, const GridFields &fields);
 
 // A column's alignment as stored: 0 left, 1 centre, 2 right (any other code reads as right).
 int GridAlignmentCode(Qt::Alignment a);
@@ -45,9 +46,9 @@ enum class ListedLook {
 };
 
 // The one writer behind SaveGridLayoutFromLists and the column chooser: replaces the
-// stored layout of (user, grid) by the fields listed, numbered from 0, in one commit (a
-// failure keeps the old layout). Nothing happens when there are none.
-void SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, ListedLook look, const GridFields &fields);
+// stored layout of (user, grid) by the fields listed, numbered from 0, in one unit (a
+// failure is told and keeps the old layout). Nothing happens when there are none.
+bool SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, ListedLook look, const GridFields &fields);
 
 // "Afficher la grille par défaut": the window's default fields and titles become the user's
 // layout of the grid (stored) and are shown on it; returns the fields shown.

@@ -326,9 +326,11 @@ void TfrmGet_Fields::btnOkClick()
         Fields.names << Cell(grdDst, r, NameCol);
         Fields.titles << Cell(grdDst, r, TitleCol);
     }
+    bool stored = false;
     {
         WaitCursor wait;
-        SaveListedGridLayout(*DM, CurrentUserName, Grid, ListedLook::Columns, Fields);
+        stored = SaveListedGridLayout(*DM, CurrentUserName, Grid, ListedLook::Columns, Fields);
     }
-    accept();
+    if (stored)
+        accept();
 }

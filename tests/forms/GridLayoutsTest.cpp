@@ -337,7 +337,12 @@ TEST_F(GridLayoutsTest, AFailedSaveKeepsTheOldLayout)
     QList<DataSetColumn> cols = model(grid.get())->columns();
     cols.append(DataSetColumn{"A_FIELD_NAME_FAR_TOO_LONG", "Trop long", 60});
     model(grid.get())->setColumns(cols);
-    EXPECT_THROW(SaveGridLayout(*dm, "MANAGER", grid.get()), DbError);
+    Modal::clearHistory();
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(SaveGridLayout(*dm, "MANAGER", grid.get()));
+    ASSERT_EQ(shownMessages().size(), 1);
+    EXPECT_TRUE(shownMessages().value(0).contains(QStringLiteral("Les informations n'ont pas été enregistrées !")));
+    EXPECT_FALSE(db().inTransaction());
     // The delete made before the failure must not reach the next commit.
     db().commit();
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), before);
@@ -350,9 +355,12 @@ TEST_F(GridLayoutsTest, AFailedSaveFromTheListsKeepsTheOldLayout)
     const QStringList before = stored("MANAGER", "GRDCLIENT");
     ASSERT_EQ(before.size(), 2);
 
-    EXPECT_THROW(SaveGridLayoutFromLists(*dm, "MANAGER", grid.get(),
-                                         GridFields{{"NOM", "A_FIELD_NAME_FAR_TOO_LONG"}, {"Nom du client", "Trop long"}}),
-                 DbError);
+    Modal::clearHistory();
+    Modal::answer(pressButton("OK"));
+    EXPECT_FALSE(SaveGridLayoutFromLists(*dm, "MANAGER", grid.get(),
+                                         GridFields{{"NOM", "A_FIELD_NAME_FAR_TOO_LONG"}, {"Nom du client", "Trop long"}}));
+    ASSERT_EQ(shownMessages().size(), 1);
+    EXPECT_FALSE(db().inTransaction());
     db().commit();
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), before);
 }
