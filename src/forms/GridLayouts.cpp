@@ -123,6 +123,16 @@ Qt::Alignment GridAlignmentOf(qint64 code)
     return h | Qt::AlignVCenter;
 }
 
+// Replaces the stored layout of (user, grid) by `stored`, in a unit of its own. A layout
+// already stored as it is (a list closed as it was opened) is left alone: its rewrite and
+// commit would make every close wait on the disk for nothing.
+static bool storeLayout(TDM &dm, const QString &user, const QTableView *grid, const QList<GridLayoutColumn> &stored)
+{
+    if (GridLayoutStore(dm.db()).Read(user, gridName(grid)) == stored)
+        return true;
+    return dm.WriteAndCommit([&] { GridLayoutStore(dm.db()).Replace(user, gridName(grid), stored); });
+}
+
 bool HasGridLayout(Database &db, const QString &user, const QTableView *grid)
 {
     return GridLayoutStore(db).Has(user, gridName(grid));
@@ -204,7 +214,7 @@ bool SaveGridLayout(TDM &dm, const QString &user, const QTableView *grid)
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].visible)
             stored << toStored(i, storedFrom(grid, columns[i]));
-    return dm.WriteAndCommit([&] { GridLayoutStore(dm.db()).Replace(user, gridName(grid), stored); });
+    return storeLayout(dm, user, grid, stored);
 }
 
 bool SaveGridLayoutFromLists(TDM &dm, const QString &user, const QTableView *grid, const GridFields &fields)
@@ -240,7 +250,7 @@ bool SaveListedGridLayout(TDM &dm, const QString &user, const QTableView *grid, 
         stored << toStored(i, s);
     }
     // The old layout goes with the new one's rows, in one unit: a failed insert keeps it.
-    return dm.WriteAndCommit([&] { GridLayoutStore(dm.db()).Replace(user, gridName(grid), stored); });
+    return storeLayout(dm, user, grid, stored);
 }
 
 GridFields ShowDefaultGridLayout(const QString &user, QTableView *grid, const QStringList &fields, const QStringList &titles)

@@ -13,6 +13,7 @@
 #include "forms/frmGet_Fields.h"
 #include "controls/NimraNumEdit.h"
 #include "support/DataModuleDatabase.h"
+#include "support/OtherStation.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -346,6 +347,33 @@ TEST_F(GridLayoutsTest, AFailedSaveKeepsTheOldLayout)
     // The delete made before the failure must not reach the next commit.
     db().commit();
     EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), before);
+}
+
+// A list closed as it was opened has nothing to store: it writes nothing, and so neither
+// waits on nor fights another station of the same user changing the layout meanwhile. A
+// grid changed since is stored.
+TEST_F(GridLayoutsTest, AGridClosedAsItIsStoredWritesNothing)
+{
+    auto grid = customerGrid();
+    ASSERT_TRUE(SaveGridLayout(*dm, "MANAGER", grid.get()));
+    const QStringList before = stored("MANAGER", "GRDCLIENT");
+    ASSERT_EQ(before.size(), 3);
+
+    OtherStation other;
+    Query(other.db(), "UPDATE T_GRID SET FLD_TITLE = 'Ailleurs' WHERE USER_NAME = 'MANAGER'").exec();
+    Modal::clearHistory();
+    EXPECT_TRUE(SaveGridLayout(*dm, "MANAGER", grid.get()));
+    EXPECT_EQ(shownMessages(), QStringList());
+    EXPECT_FALSE(db().inTransaction());
+    other.db().rollback();
+
+    QList<DataSetColumn> cols = model(grid.get())->columns();
+    cols[1].width = 240;
+    model(grid.get())->setColumns(cols);
+    EXPECT_TRUE(SaveGridLayout(*dm, "MANAGER", grid.get()));
+    QStringList after = before;
+    after[1].replace(QStringLiteral(" 200 "), QStringLiteral(" 240 "));
+    EXPECT_EQ(stored("MANAGER", "GRDCLIENT"), after);
 }
 
 TEST_F(GridLayoutsTest, AFailedSaveFromTheListsKeepsTheOldLayout)
