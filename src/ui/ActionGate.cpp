@@ -117,8 +117,10 @@ void Install()
 
 void LetWindowsPaint()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
-                                    | QEventLoop::X11ExcludeTimers);
+    // Only the paintings the windows asked for: an event loop's pass, even one that leaves
+    // out input and timers, would also run the calls deferred to it, with the database
+    // closed under them while gbak works.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 int Depth()

@@ -24,8 +24,9 @@ void Install();
 int Depth();
 
 // Lets the windows paint what changed while the program works (a progress bar moving), and
-// nothing else that waits: no timer fires, no socket is read, and the clicks and keys stay
-// queued, for the action's end to throw away.
+// nothing else that waits: no timer fires, no socket is read, no deferred call runs (they
+// run once the action has ended), and the clicks and keys stay queued, for the action's
+// end to throw away.
 void LetWindowsPaint();
 
 // One action, for the scope's life.

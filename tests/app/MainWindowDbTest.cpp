@@ -33,8 +33,10 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QWindow>
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace test;
 
@@ -1092,20 +1094,50 @@ TEST_F(ProgramDbTest, NoTimerAndNoClickRunsWhileTheDatabaseIsClosedForGbak)
     bool running = false;
     int firedWhileRunning = 0;
     int firedAfter = 0;
+    // Calls deferred to the event loop from another thread all along the run (as the
+    // database's events are): none may run while the database is closed for gbak.
+    std::atomic<bool> posting = false;
+    std::atomic<int> deferredPosted = 0;
+    int deferredRan = 0;
+    int deferredWhileClosed = 0;
+    const auto deferOne = [&] {
+        ++deferredPosted;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                ++deferredRan;
+                if (!DM->db().connected())
+                    ++deferredWhileClosed;
+            },
+            Qt::QueuedConnection);
+    };
     QTimer ticking;
     ticking.setInterval(1);
     QObject::connect(&ticking, &QTimer::timeout, [&] { ++(running ? firedWhileRunning : firedAfter); });
     // Runs `act`, the run starting with the first move of `bar`, where `clicks` are queued.
     const auto watched = [&](QProgressBar *bar, const QList<QWidget *> &clicks, const std::function<bool()> &act) {
         firedWhileRunning = firedAfter = 0;
+        deferredRan = deferredWhileClosed = 0;
+        deferredPosted = 0;
+        std::thread poster;
         const QMetaObject::Connection moves = QObject::connect(bar, &QProgressBar::valueChanged, [&] {
             if (std::exchange(running, true))
                 return;
             for (QWidget *w : clicks)
                 queueClick(w);
+            posting = true;
+            poster = std::thread([&] {
+                while (posting) {
+                    deferOne();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            });
         });
         ticking.start();
         const bool ok = act();
+        posting = false;
+        if (poster.joinable())
+            poster.join();
         QObject::disconnect(moves);
         EXPECT_TRUE(running) << "the progress never moved";
         running = false;
@@ -1162,6 +1194,10 @@ TEST_F(ProgramDbTest, NoTimerAndNoClickRunsWhileTheDatabaseIsClosedForGbak)
         EXPECT_EQ(firedWhileRunning, 0);
         // The timer is alive: it fires once the action has ended.
         EXPECT_TRUE(QTest::qWaitFor([&] { return firedAfter > 0; }, 10000));
+        // The deferred calls all ran, and none while gbak had the database closed.
+        EXPECT_GT(deferredPosted.load(), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return deferredRan == deferredPosted; }, 10000));
+        EXPECT_EQ(deferredWhileClosed, 0) << deferredWhileClosed << " of " << deferredPosted.load();
         ticking.stop();
         EXPECT_EQ(opened, 0);
         EXPECT_TRUE(DM->db().connected());
