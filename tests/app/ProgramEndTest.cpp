@@ -78,7 +78,8 @@ protected:
     // stamped for this program only, the connection gone.
     void expectClosedAsAForcedClose()
     {
-        ASSERT_TRUE(program.waitForFinished(60000)) << "still running";
+        // It may have ended already, seen while the test waited: waitForFinished then says false.
+        ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(60000)) << "still running";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
 
