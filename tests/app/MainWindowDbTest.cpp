@@ -33,8 +33,9 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QWindow>
-#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -1095,21 +1096,30 @@ TEST_F(ProgramDbTest, NoTimerAndNoClickRunsWhileTheDatabaseIsClosedForGbak)
     int firedWhileRunning = 0;
     int firedAfter = 0;
     // Calls deferred to the event loop from another thread all along the run (as the
-    // database's events are): none may run while the database is closed for gbak.
-    std::atomic<bool> posting = false;
-    std::atomic<int> deferredPosted = 0;
+    // database's events are), each posted once the one before has run: none may run while
+    // the database is closed for gbak.
+    std::mutex deferredMutex;
+    std::condition_variable deferredDone;
+    bool posting = false;
+    int deferredPosted = 0;
     int deferredRan = 0;
     int deferredWhileClosed = 0;
     const auto deferOne = [&] {
-        ++deferredPosted;
         QMetaObject::invokeMethod(
             qApp,
             [&] {
+                const bool closed = !DM->db().connected();
+                std::lock_guard lock(deferredMutex);
                 ++deferredRan;
-                if (!DM->db().connected())
+                if (closed)
                     ++deferredWhileClosed;
+                deferredDone.notify_all();
             },
             Qt::QueuedConnection);
+    };
+    const auto deferred = [&](auto read) {
+        std::lock_guard lock(deferredMutex);
+        return read();
     };
     QTimer ticking;
     ticking.setInterval(1);
@@ -1117,8 +1127,10 @@ TEST_F(ProgramDbTest, NoTimerAndNoClickRunsWhileTheDatabaseIsClosedForGbak)
     // Runs `act`, the run starting with the first move of `bar`, where `clicks` are queued.
     const auto watched = [&](QProgressBar *bar, const QList<QWidget *> &clicks, const std::function<bool()> &act) {
         firedWhileRunning = firedAfter = 0;
-        deferredRan = deferredWhileClosed = 0;
-        deferredPosted = 0;
+        {
+            std::lock_guard lock(deferredMutex);
+            deferredRan = deferredWhileClosed = deferredPosted = 0;
+        }
         std::thread poster;
         const QMetaObject::Connection moves = QObject::connect(bar, &QProgressBar::valueChanged, [&] {
             if (std::exchange(running, true))
@@ -1127,15 +1139,21 @@ TEST_F(ProgramDbTest, NoTimerAndNoClickRunsWhileTheDatabaseIsClosedForGbak)
                 queueClick(w);
             posting = true;
             poster = std::thread([&] {
+                std::unique_lock lock(deferredMutex);
                 while (posting) {
+                    ++deferredPosted;
                     deferOne();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    deferredDone.wait(lock, [&] { return !posting || deferredRan == deferredPosted; });
                 }
             });
         });
         ticking.start();
         const bool ok = act();
-        posting = false;
+        {
+            std::lock_guard lock(deferredMutex);
+            posting = false;
+            deferredDone.notify_all();
+        }
         if (poster.joinable())
             poster.join();
         QObject::disconnect(moves);
@@ -1195,9 +1213,10 @@ TEST_F(ProgramDbTest, NoTimerAndNoClickRunsWhileTheDatabaseIsClosedForGbak)
         // The timer is alive: it fires once the action has ended.
         EXPECT_TRUE(QTest::qWaitFor([&] { return firedAfter > 0; }, 10000));
         // The deferred calls all ran, and none while gbak had the database closed.
-        EXPECT_GT(deferredPosted.load(), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return deferredRan == deferredPosted; }, 10000));
-        EXPECT_EQ(deferredWhileClosed, 0) << deferredWhileClosed << " of " << deferredPosted.load();
+        EXPECT_GT(deferred([&] { return deferredPosted; }), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return deferred([&] { return deferredRan == deferredPosted; }); }, 10000));
+        EXPECT_EQ(deferred([&] { return deferredWhileClosed; }), 0)
+            << deferredWhileClosed << " of " << deferredPosted;
         ticking.stop();
         EXPECT_EQ(opened, 0);
         EXPECT_TRUE(DM->db().connected());
