@@ -3,11 +3,13 @@
 #include "app/ConnectionMessages.h"
 #include "kernel/db/ConnectionWording.h"
 #include "forms/BaseForm.h"
+#include "ui/ActionGate.h"
 #include "ui/Command.h"
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     InstallWindowKeys();
+    ActionGate::Install();
     SetConnectionWording(ConnectionFailureMessage);
 }
 

@@ -1,4 +1,5 @@
 #include "app/EndRequests.h"
+#include "kernel/Later.h"
 
 #include "kernel/db/Database.h"
 
@@ -201,7 +202,7 @@ void SetHandler(std::function<void()> end)
     handler = std::move(end);
     handlerSet.store(true);
     if (requested.load())
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { runHandler(); });
+        Later::Call(QCoreApplication::instance(), [] { runHandler(); });
 }
 
 } // namespace EndRequests

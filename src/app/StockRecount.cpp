@@ -15,13 +15,10 @@
 namespace StockRecount {
 namespace {
 
-// Stopped by Esc.
-struct Cancelled {};
-
-// What both recounts share: the information window, the progress of the loop with Esc.
-// The window holds the whole program while it shows: the recount lets messages run (to
-// repaint, and to hear Esc), and a window used meanwhile could save, and so commit half
-// of the recount's unit, or read stocks half recomputed.
+// What both recounts share: the information window and the progress of the loop. A recount
+// runs to its end: Esc does not stop it. It lets the windows paint and nothing else, so
+// that no window used meanwhile could save, and so commit half of the recount's unit, or
+// read stocks half recomputed.
 class Run {
 public:
     explicit Run(QWidget *owner) : m_infos(std::make_unique<TfrmInfos>(owner))
@@ -54,28 +51,19 @@ private:
     {
         pause(PauseMs);
         m_infos->lInfos->setText(QStringLiteral("Mise à jour en cours ..."));
-        m_infos->lEsc->show();
         m_infos->pBar->setRange(0, std::max(count, 1));
         m_infos->pBar->setValue(0);
         m_infos->pBar->show();
         TfrmInfos::ProcessMessages();
-        checkCancel();
     }
 
     void step()
     {
         m_infos->StepIt();
-        checkCancel();
     }
 
-    void checkCancel()
-    {
-        if (m_infos->CancelRequested)
-            throw Cancelled{};
-    }
     static void pause(int ms)
     {
-        // Messages keep running, so that Esc is heard during the pause too.
         QElapsedTimer t;
         t.start();
         do {
@@ -90,21 +78,16 @@ private:
 };
 
 // Runs a recount as one unit: the clean-up and the new stocks are stored together or not
-// at all, so that Esc or a refusal anywhere leaves every stock as it was (the clean-up's
+// at all, so that a refusal anywhere leaves every stock as it was (the clean-up's
 // deletions move the fuel stocks through the triggers). Either way the user reads one
 // message.
 bool guarded(QWidget *owner, const std::function<void(Run &)> &body)
 {
     Run run(owner);
-    try {
-        return DM->WriteAndCommit([&] {
-            const auto closed = qScopeGuard([&] { run.close(); });
-            body(run);
-        });
-    } catch (const Cancelled &) {
-        ShowInfo(QStringLiteral("Mise à jour annulée : aucun stock n'a été modifié."));
-    }
-    return false;
+    return DM->WriteAndCommit([&] {
+        const auto closed = qScopeGuard([&] { run.close(); });
+        body(run);
+    });
 }
 
 } // namespace

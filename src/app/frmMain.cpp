@@ -213,22 +213,32 @@ QString TfrmMain::ServerWaitText()
 void TfrmMain::ShowServerWait(bool waiting)
 {
     // A backup's connection waits on a thread of its own, which draws nothing.
-    if (QThread::currentThread() != thread() || waiting == m_showingServerWait)
+    if (QThread::currentThread() != thread())
+        return;
+    if (waiting && m_showingServerWait) {
+        // Still waiting: what the window system asks to draw is drawn (a window uncovered,
+        // the window manager's ping), nothing else.
+        ActionGate::LetWindowsPaint();
+        return;
+    }
+    if (waiting == m_showingServerWait)
         return;
     m_showingServerWait = waiting;
     if (waiting) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         stBar->showMessage(ServerWaitText());
+        ActionGate::ShowTriggerBusy(true);
     } else {
         QGuiApplication::restoreOverrideCursor();
         stBar->clearMessage();
+        ActionGate::ShowTriggerBusy(false);
     }
-    // Painted and put on screen now: nothing else is until the call returns. The cursor
-    // reaches the screen by itself. What the action changed before it waited (a command
-    // disabled, a menu closed over a window) is painted too: painting reads nothing from
-    // the connection, and no timer, input or other statement runs on the way.
+    // Painted and put on screen now. What the action changed before it waited (a command
+    // disabled, a menu closed over a window, a question answered) is painted too: painting
+    // reads nothing from the connection, and no timer, input or other statement runs on the
+    // way.
     if (waiting) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        ActionGate::LetWindowsPaint();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->windowType() != Qt::Popup && !w->paintingActive())
                 w->repaint();

@@ -1,4 +1,5 @@
 #include "controls/NimraNumEdit.h"
+#include "kernel/Later.h"
 
 #include "ui/Beep.h"
 
@@ -588,7 +589,7 @@ void TNimraNumEdit::checkRange()
             setNumber(below ? lo : hi);
             MessageBeep();
             // Taken back once the focus change under way has ended.
-            QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+            Later::Call(this, [this] { setFocus(Qt::OtherFocusReason); });
             return;
         }
     }

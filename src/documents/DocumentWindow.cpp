@@ -1,4 +1,5 @@
 #include "documents/DocumentWindow.h"
+#include "kernel/Later.h"
 #include "forms/WriteRights.h"
 #include "kernel/Clock.h"
 
@@ -461,7 +462,7 @@ bool DocumentWindowEvent(QObject *o, QEvent *e, QLineEdit *date, QTableView *gri
     if (o == grid && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && k->modifiers() == Qt::NoModifier)
-            QTimer::singleShot(0, grid->viewport(), qOverload<>(&QWidget::update));
+            Later::Call(grid->viewport(), [v = grid->viewport()] { v->update(); });
     }
     return false;
 }

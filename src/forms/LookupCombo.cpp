@@ -1,4 +1,5 @@
 #include "forms/LookupCombo.h"
+#include "kernel/Later.h"
 
 #include "session/DataModule.h"
 #include "kernel/db/Query.h"
@@ -85,6 +86,6 @@ void TLookupCombo::hidePopup()
         OnCloseUp();
         m_keyAtCloseUp = KeyValue();
         m_awaitingChoice = true;
-        QTimer::singleShot(0, this, [this] { m_awaitingChoice = false; });
+        Later::Call(this, [this] { m_awaitingChoice = false; });
     }
 }

@@ -1,4 +1,5 @@
 #include "forms/TextGuard.h"
+#include "kernel/Later.h"
 
 #include "forms/DateTyping.h"
 #include "kernel/CodePage.h"
@@ -39,7 +40,7 @@ void Tell(const QString &message)
     telling = true;
     told = message;
     ShowInfo(message);
-    QTimer::singleShot(0, qApp, [] { told.clear(); });
+    Later::Call(qApp, [] { told.clear(); });
     telling = false;
 }
 

@@ -20,9 +20,10 @@ struct Display {
     std::function<void(const QString &text)> infoOn;
     std::function<void()> infoOff;
     // A call on a server that has not returned after Database::WaitShownAfterMs:
-    // serverWait(true) runs once on the caller's thread while the call goes on, and
-    // serverWait(false) when it has returned. In between nothing else runs on that thread:
-    // it shows the wait without running an event loop.
+    // serverWait(true) runs on the caller's thread when the wait begins and again every
+    // tenth of a second while the call goes on (for the windows to be drawn), and
+    // serverWait(false) when it has returned. Nothing else runs on that thread meanwhile: it
+    // shows the wait without running the program's event loop.
     std::function<void(bool waiting)> serverWait;
 };
 

@@ -1,4 +1,5 @@
 #include "patterns/ListWindow.h"
+#include "kernel/Later.h"
 #include "rules/Documents.h"
 #include "forms/WriteRights.h"
 
@@ -81,12 +82,10 @@ void RowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, c
         if (textHeight > m_grid->rowHeight(row)) {
             const int grown = textHeight < 16 ? 19 : textHeight + 3;
             QPointer<QTableView> grid = m_grid;
-            QMetaObject::invokeMethod(
-                m_grid, [grid, row, grown] {
-                    if (grid && row < grid->model()->rowCount() && grid->rowHeight(row) < grown)
-                        grid->setRowHeight(row, grown);
-                },
-                Qt::QueuedConnection);
+            Later::Call(m_grid, [grid, row, grown] {
+                if (grid && row < grid->model()->rowCount() && grid->rowHeight(row) < grown)
+                    grid->setRowHeight(row, grown);
+            });
         }
     }
 }

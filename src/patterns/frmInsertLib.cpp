@@ -1,4 +1,5 @@
 #include "patterns/frmInsertLib.h"
+#include "kernel/Later.h"
 #include "rules/DocumentStore.h"
 
 #include "ui/Command.h"
@@ -47,7 +48,7 @@ void TfrmInsertLib::FormShow()
         btnOk->setEnabled(false);
         mmLib->setReadOnly(true);
         ShowInfo(NoTextLinesMessage);
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        Later::Call(this, [this] { reject(); });
     }
 }
 

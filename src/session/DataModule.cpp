@@ -1,4 +1,5 @@
 #include "session/DataModule.h"
+#include "kernel/Later.h"
 #include "session/LastSave.h"
 #include "session/RestoreRecovery.h"
 #include "session/Telling.h"
@@ -353,7 +354,7 @@ bool TDM::WriteAndCommit(const std::function<void()> &writes)
     // the user was told what came of it.
     const auto afterUnit = qScopeGuard([this] {
         if (!MAIN_DB.unitRunning() && !MAIN_DB.inTransaction() && std::exchange(m_logOffWaiting, false))
-            QTimer::singleShot(0, this, [this] { ZIBEventAlerter1EventAlert(QStringLiteral("DISCONNECT"), 1); });
+            Later::Call(this, [this] { ZIBEventAlerter1EventAlert(QStringLiteral("DISCONNECT"), 1); });
     });
     return Tell(RunUnit(MAIN_DB, writes));
 }

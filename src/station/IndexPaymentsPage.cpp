@@ -2,6 +2,7 @@
 // one grid per kind, each row written as soon as it is entered, the group's totals and its
 // counted money set against what it sold.
 #include "station/IndexPaymentsPage.h"
+#include "kernel/Later.h"
 #include "forms/ActionStamp.h"
 #include "forms/WriteRights.h"
 #include "rules/Lookups.h"
@@ -659,7 +660,7 @@ void TIndexPaymentsPage::grdVCREnter(int kind)
     FocusedKind = kind;
     HideEntryPanels();
     // Once a click has chosen its row, the panel is laid over it.
-    QTimer::singleShot(0, this, [this, kind] {
+    Later::Call(this, [this, kind] {
         if (Payments[kind].grid->hasFocus())
             RunCommand([this, kind] { ShowEntryPanel(kind); });
     });
@@ -897,7 +898,7 @@ void TIndexPaymentsPage::btnPost_VCRClick()
     if (!SaveAllPayments()) {
         // Nothing was written: the page stays in edit with what was typed, on the faulty row
         // (or where it was, when the rows were held by another station).
-        QTimer::singleShot(0, this, [this] { RunCommand([this] { ShowRefusedRow(); }); });
+        Later::Call(this, [this] { RunCommand([this] { ShowRefusedRow(); }); });
         return;
     }
     // Saved, or refused by the server as a whole (the user was told): what is stored.

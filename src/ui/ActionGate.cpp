@@ -1,126 +1,152 @@
 #include "ui/ActionGate.h"
+#include "kernel/Later.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWidget>
-#include <utility>
+#include <QWindow>
 
 namespace ActionGate {
 namespace {
 
 int g_depth = 0;
-// The depth at whose end the input that came during the action is being thrown away: no
-// input reaches a window meanwhile, but an action that a deferred call starts on the way
-// takes input into the windows it shows (-1: none).
-int g_throwingAwayAt = -1;
+int g_painting = 0;
 
-struct Shown {
-    QPointer<QWidget> window;
-    int depth;  // of the action that shows it
+// What the user's last click or key reached, and the trigger of the running action.
+QPointer<QObject> g_lastInput;
+QPointer<QObject> g_trigger;
+
+// Disabled for a wait on the server, to be given back as found.
+struct Busy {
+    QPointer<QObject> trigger;
+    QPointer<QWidget> focus;  // where the keys went before: disabling moves the focus on
 };
-std::vector<Shown> g_shown;
+std::vector<Busy> g_busy;
 
-// What the user does, as opposed to what the program draws or times.
-constexpr QEvent::Type UserInput[] = {
-    QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-    QEvent::NonClientAreaMouseButtonPress, QEvent::NonClientAreaMouseButtonRelease,
-    QEvent::NonClientAreaMouseButtonDblClick, QEvent::KeyPress, QEvent::KeyRelease,
-    QEvent::ShortcutOverride, QEvent::Shortcut, QEvent::Wheel, QEvent::ContextMenu,
-    QEvent::TouchBegin, QEvent::TouchUpdate, QEvent::TouchEnd, QEvent::TabletPress,
-    QEvent::TabletRelease,
-};
-
-bool isUserInput(QEvent::Type type)
+bool isInput(QEvent::Type type)
 {
-    for (QEvent::Type t : UserInput)
-        if (t == type)
-            return true;
-    return false;
-}
-
-// The widget an event is for: a shortcut's or a command's is its owner's.
-QWidget *widgetOf(QObject *receiver)
-{
-    QObject *o = receiver;
-    while (o && !o->isWidgetType())
-        o = o->parent();
-    return static_cast<QWidget *>(o);
-}
-
-bool shownAt(int depth)
-{
-    for (const Shown &s : g_shown)
-        if (s.depth == depth && s.window)
-            return true;
-    return false;
-}
-
-// Whether input for `receiver` may reach it while an action runs: only the windows the
-// innermost action shows and waits on (and the windows they open), and a menu or a
-// drop-down list.
-bool mayReach(QObject *receiver)
-{
-    if (g_depth == g_throwingAwayAt)
-        return false;
-    if (g_depth == 0)
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
         return true;
-    QWidget *w = widgetOf(receiver);
-    if (!w)
+    default:
         return false;
-    if (w->window()->windowType() == Qt::Popup)
-        return true;
-    for (const Shown &s : g_shown) {
-        if (s.depth != g_depth || !s.window)
-            continue;
-        for (QWidget *t = w; t; t = t->parentWidget())
-            if (t == s.window)
-                return true;
     }
-    return false;
 }
 
-class Gate : public QObject {
+// Watches the input, and lets it through but to a window gone: a click given on a dialog's
+// "OK" twice, quicker than the program answers, was aimed at a window that its first click
+// closed, and there is nothing left to click.
+class InputWatch : public QObject {
 public:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        return isUserInput(event->type()) && !mayReach(receiver);
+        if (receiver->isWindowType() && isInput(event->type()) && !static_cast<QWindow *>(receiver)->isVisible())
+            return true;
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::Shortcut:
+            // The window system's events reach the top-level window first, then the widget.
+            if (receiver->isWidgetType() || qobject_cast<QAction *>(receiver))
+                g_lastInput = receiver;
+            break;
+        default:
+            break;
+        }
+        return false;
     }
 };
 
-// Throws away the clicks and keys that came during an action: those posted to a window,
-// and those the window system holds, which are let through the gate, dropped, while the
-// paintings and deferred calls waiting with them run. No timer fires meanwhile.
-void throwAwayWaitingInput()
+// The command the input just reached: a button, a menu's item, a shortcut's action.
+QObject *triggerOf(QObject *o)
 {
-    for (QEvent::Type t : UserInput)
-        QCoreApplication::removePostedEvents(nullptr, t);
-    if (!qApp)
-        return;
-    const int kept = std::exchange(g_throwingAwayAt, g_depth);
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
-    g_throwingAwayAt = kept;
+    if (!o)
+        return nullptr;
+    if (auto *menu = qobject_cast<QMenu *>(o))
+        return menu->activeAction();
+    if (qobject_cast<QAbstractButton *>(o) || qobject_cast<QAction *>(o))
+        return o;
+    return nullptr;
+}
+
+bool enabled(QObject *o)
+{
+    if (auto *w = qobject_cast<QWidget *>(o))
+        return w->isEnabled();
+    if (auto *a = qobject_cast<QAction *>(o))
+        return a->isEnabled();
+    return false;
+}
+
+void setEnabled(QObject *o, bool on)
+{
+    if (auto *w = qobject_cast<QWidget *>(o))
+        w->setEnabled(on);
+    else if (auto *a = qobject_cast<QAction *>(o))
+        a->setEnabled(on);
 }
 
 } // namespace
 
 void Install()
 {
-    static Gate *gate = nullptr;
-    if (gate || !qApp)
+    static InputWatch *watch = nullptr;
+    if (watch || !qApp)
         return;
-    gate = new Gate;
-    gate->setParent(qApp);
-    qApp->installEventFilter(gate);
+    watch = new InputWatch;
+    watch->setParent(qApp);
+    qApp->installEventFilter(watch);
 }
 
 void LetWindowsPaint()
 {
-    // Only the paintings the windows asked for: an event loop's pass, even one that leaves
-    // out input and timers, would also run the calls deferred to it, with the database
-    // closed under them while gbak works.
+    // The program's deferred calls wait; Qt's own (a layout, a repaint) run, input stays in
+    // the window system's queue, in order.
+    const Later::Hold held;
+    ++g_painting;
+    const auto done = qScopeGuard([] { --g_painting; });
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                    | QEventLoop::X11ExcludeTimers);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+bool Painting()
+{
+    return g_painting > 0;
+}
+
+void ShowTriggerBusy(bool busy)
+{
+    if (busy) {
+        QObject *t = g_trigger.data();
+        if (!t || !enabled(t))
+            return;
+        for (const Busy &b : g_busy)
+            if (b.trigger == t)
+                return;
+        auto *w = qobject_cast<QWidget *>(t);
+        g_busy.push_back({t, w ? w->window()->focusWidget() : QApplication::focusWidget()});
+        setEnabled(t, false);
+        return;
+    }
+    for (auto it = g_busy.rbegin(); it != g_busy.rend(); ++it) {
+        if (it->trigger)
+            setEnabled(it->trigger, true);
+        if (it->focus && it->focus->isVisible() && it->focus->isEnabled() && !it->focus->hasFocus())
+            it->focus->setFocus(Qt::OtherFocusReason);
+    }
+    g_busy.clear();
 }
 
 int Depth()
@@ -129,34 +155,21 @@ int Depth()
 }
 
 ActionScope::ActionScope()
-    // An action given from a window of the enclosing action (a button of its question, say)
-    // is run from that window's event loop; one called by another action's code is part of
-    // that action, whose end throws the input away.
-    : m_fromLoop(g_depth == 0 || shownAt(g_depth))
 {
     Install();
-    ++g_depth;
+    if (g_depth++ == 0)
+        g_trigger = triggerOf(g_lastInput.data());
 }
 
 ActionScope::~ActionScope()
 {
-    --g_depth;
-    // Thrown away once: an action started on the way ends inside the same pass.
-    if (m_fromLoop && g_throwingAwayAt != g_depth)
-        throwAwayWaitingInput();
+    if (--g_depth == 0) {
+        ShowTriggerBusy(false);
+        g_trigger = nullptr;
+    }
 }
 
-TakesInput::TakesInput(QWidget *w)
-{
-    g_shown.push_back({w, g_depth});
-}
-
-TakesInput::~TakesInput()
-{
-    g_shown.pop_back();
-}
-
-ShownWindow::ShownWindow(QWidget *w) : m_input(w)
+ShownWindow::ShownWindow(QWidget *)
 {
     // The user reads and answers with the usual cursor: the hourglass is the program's
     // work, not the user's.

@@ -1,13 +1,12 @@
-// One click, one action. While a user's action runs, from its start until its window has
-// shown the outcome, the clicks and keys that reach the program are dropped, not kept for
-// later: a click on "Valider" given while its save waits on the server is not a second
-// save once the first has ended. Only the windows the action itself shows through the modal
-// seam (its questions, its messages, a window it waits on) and the menus they drop down
-// take input meanwhile. At the action's end the input that came during it and still waits
-// in the queues is thrown away, and nothing of it runs.
+// One click, one action, and nothing typed lost. A user's action runs to its end without an
+// event loop: the clicks and keys that come meanwhile wait in the window system's queue and
+// are handled once it has ended, in the order given, as the windows then stand. A click on
+// "Valider" given while its save runs then reaches a card back in browsing, whose "Valider"
+// is disabled, and the keys typed ahead reach their boxes whole. Only a window the action
+// shows and waits on (a question, a message) takes input meanwhile, and Qt's modality keeps
+// the others from it, as on every desktop.
 //
-// RunCommand frames every command this way; a task that is not a command but must not let
-// one start (the forced log-off's warning) takes an ActionScope.
+// RunCommand frames every command this way.
 #pragma once
 
 #include <vector>
@@ -16,18 +15,24 @@ class QWidget;
 
 namespace ActionGate {
 
-// Puts the gate in front of every event of the application (once; the application object
-// must exist).
+// Notes which button, menu item or shortcut the user's input reached last: the trigger of
+// the action that follows (once; the application object must exist).
 void Install();
 
 // How many actions are running, one inside the other.
 int Depth();
 
-// Lets the windows paint what changed while the program works (a progress bar moving), and
-// nothing else that waits: no timer fires, no socket is read, no deferred call runs (they
-// run once the action has ended), and the clicks and keys stay queued, for the action's
-// end to throw away.
+// Lets the windows be drawn while the program works: what the program changed (a progress
+// bar moving), and what the window system asks for (a window uncovered, the window
+// manager's ping). Nothing else that waits runs: no click or key (they stay queued, in
+// order, for the action's end), no timer, no socket and no call deferred to the loop.
 void LetWindowsPaint();
+// Whether the windows are being drawn that way now: a grid does not read its next rows then.
+bool Painting();
+
+// While a wait on the server shows, the command that started the action is shown disabled:
+// a click on it reaches nothing then, and none is taken for later either way.
+void ShowTriggerBusy(bool busy);
 
 // One action, for the scope's life.
 class ActionScope {
@@ -36,23 +41,10 @@ public:
     ~ActionScope();
     ActionScope(const ActionScope &) = delete;
     ActionScope &operator=(const ActionScope &) = delete;
-
-private:
-    bool m_fromLoop;  // started from an event loop: its end may throw the waiting input away
 };
 
-// A window of the running action that takes input, for the scope's life: the progress
-// window of a long task, whose Esc asks to stop it.
-class TakesInput {
-public:
-    explicit TakesInput(QWidget *w);
-    ~TakesInput();
-    TakesInput(const TakesInput &) = delete;
-    TakesInput &operator=(const TakesInput &) = delete;
-};
-
-// A window the running action shows and waits on, for the scope's life: it takes input,
-// and the busy cursor is off while it shows (put back after it, when the action goes on).
+// A window the running action shows and waits on, for the scope's life: the busy cursor is
+// off while it shows (put back after it, when the action goes on).
 class ShownWindow {
 public:
     explicit ShownWindow(QWidget *w);
@@ -61,7 +53,6 @@ public:
     ShownWindow &operator=(const ShownWindow &) = delete;
 
 private:
-    TakesInput m_input;
     std::vector<int> m_cursors;  // the busy cursors taken off, innermost first
 };
 

@@ -1,4 +1,5 @@
 #include "ui/DataSetModel.h"
+#include "ui/ActionGate.h"
 #include "ui/FigureColumns.h"
 
 #include <QHeaderView>
@@ -116,8 +117,9 @@ void DataSetModel::setFilter(DataSet::Filter filter)
 
 bool DataSetModel::canFetchMore(const QModelIndex &parent) const
 {
-    // Rows read by someone else (a print, a search) wait to be shown too.
-    return !parent.isValid() && m_ds.readInBlocks() && (m_ds.canFetchMore() || m_ds.fetchedCount() > m_rows);
+    // Rows read by someone else (a print, a search) wait to be shown too. Not while the
+    // windows are drawn in the middle of the program's work: the connection is busy then.
+    return !parent.isValid() && !ActionGate::Painting() && m_ds.readInBlocks() && (m_ds.canFetchMore() || m_ds.fetchedCount() > m_rows);
 }
 
 void DataSetModel::fetchMore(const QModelIndex &parent)

@@ -83,7 +83,9 @@ int exec(QDialog *dlg)
         answered = false;
         guard->reject();
     }
-    QApplication::processEvents();
+    // The window's loop ends as it closes: input that came meanwhile waits for the action
+    // that showed it to end.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     int result = guard ? guard->result() : 0;
     if (!answered)
         record({QStringLiteral("unanswered"), guard ? guard->windowTitle() : QString(), QString(),
@@ -111,7 +113,7 @@ void execWindow(QWidget *w)
         answered = false;
         guard->close();
     }
-    QApplication::processEvents();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!answered)
         record({QStringLiteral("unanswered"), guard ? guard->windowTitle() : QString(), QString(),
                 guard ? guard->objectName() : QString(), 0, false});

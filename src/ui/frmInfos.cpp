@@ -1,8 +1,8 @@
 #include "ui/frmInfos.h"
 #include "ui/ActionGate.h"
+#include "kernel/Later.h"
 
 #include <memory>
-#include <vector>
 
 #include "kernel/WaitCursor.h"
 
@@ -80,13 +80,27 @@ void TfrmInfos::StepIt()
     ProcessMessages();
 }
 
+void TfrmInfos::setVisible(bool visible)
+{
+    // A work that Esc may stop takes its keys through this window, and the others wait: a
+    // click elsewhere would start a second action inside this one.
+    if (visible && !isVisible())
+        setWindowModality(lEsc->isVisibleTo(this) ? Qt::ApplicationModal : Qt::NonModal);
+    QWidget::setVisible(visible);
+}
+
 void TfrmInfos::ProcessMessages()
 {
-    // The window paints and takes its Esc, which asks to stop the task; no other window
-    // takes input meanwhile, so that no second action starts inside this one.
-    std::vector<std::unique_ptr<ActionGate::TakesInput>> open;
+    bool heard = false;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<TfrmInfos *>(w) && w->isVisible())
-            open.push_back(std::make_unique<ActionGate::TakesInput>(w));
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (auto *infos = qobject_cast<TfrmInfos *>(w))
+            heard = heard || (infos->isVisible() && infos->isModal() && infos->lEsc->isVisible());
+    if (!heard) {
+        ActionGate::LetWindowsPaint();
+        return;
+    }
+    // Esc reaches the window, the others' input is what the window's modality blocks; no
+    // timer and no deferred call of the program runs inside the work.
+    const Later::Hold held;
+    QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers, 20);
 }

@@ -25,8 +25,10 @@ public:
 
     // Steps the progress bar by one and lets pending window messages run.
     void StepIt();
-    // Lets pending window messages run, so that the window repaints and Esc reaches it.
+    // Lets the windows repaint; where the work may be stopped (lEsc shown before the window
+    // is), Esc reaches the window too.
     static void ProcessMessages();
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -2,6 +2,7 @@
 // stock recounts, backup and restore.
 #include "session/DataModule.h"
 #include "kernel/Clock.h"
+#include "kernel/Later.h"
 #include "app/Gbak.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
@@ -725,26 +726,30 @@ void keyAsAPerson(QWidget *w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt:
 }
 
 // Runs `act` once, while the recount's loop has written the first of its rows (its
-// clean-up before them) and not yet committed.
-class InTheRecountLoop {
+// clean-up before them) and not yet committed: when its progress bar moves, which is all
+// that runs of the program meanwhile.
+class InTheRecountLoop : public QObject {
 public:
-    explicit InTheRecountLoop(std::function<void()> act) : m_act(std::move(act))
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            TfrmInfos *infos = visibleInfos();
-            if (done || !infos || !infos->pBar->isVisible() || infos->pBar->value() < 1)
-                return;
-            done = true;
-            EXPECT_TRUE(DM->db().inTransaction());
-            m_act();
-        });
-        m_poll.start(0);
-    }
+    explicit InTheRecountLoop(std::function<void()> act) : m_act(std::move(act)) { qApp->installEventFilter(this); }
+    ~InTheRecountLoop() override { qApp->removeEventFilter(this); }
     bool done = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::Paint)
+            return false;
+        TfrmInfos *infos = visibleInfos();
+        if (done || !infos || !infos->pBar->isVisible() || infos->pBar->value() < 1)
+            return false;
+        done = true;
+        EXPECT_TRUE(DM->db().inTransaction());
+        m_act();
+        return false;
+    }
 
 private:
     std::function<void()> m_act;
-    QTimer m_poll;
 };
 
 // The refusal of the tests: a trigger raising an exception of its own.
@@ -772,7 +777,9 @@ struct RefusingTrigger {
 
 TEST_F(ProgramDbTest, ARecountCutShortLeavesEveryStockAsItWas)
 {
-    enum class Cut { Esc, Refusal, RowLocked, LogOffThenEsc, LogOffCloseDueThenEsc };
+    // Esc and a forced log-off do not cut a recount short: it runs to its end, and the
+    // log-off goes its way after it.
+    enum class Cut { Esc, Refusal, RowLocked, LogOffThenEsc };
     struct Case {
         const char *name;
         bool fuel;
@@ -783,11 +790,9 @@ TEST_F(ProgramDbTest, ARecountCutShortLeavesEveryStockAsItWas)
         {"fuel, the server refuses a tank", true, Cut::Refusal},
         {"fuel, another station holds a tank", true, Cut::RowLocked},
         {"fuel, a forced log-off comes, then Esc", true, Cut::LogOffThenEsc},
-        {"fuel, the close of a forced log-off falls due, then Esc", true, Cut::LogOffCloseDueThenEsc},
         {"articles, Esc in the loop", false, Cut::Esc},
         {"articles, the server refuses an article", false, Cut::Refusal},
     };
-    const QString cancelled = QStringLiteral("Mise à jour annulée : aucun stock n'a été modifié.");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Modal::clearHistory();
@@ -835,57 +840,49 @@ TEST_F(ProgramDbTest, ARecountCutShortLeavesEveryStockAsItWas)
         const QMetaObject::Connection alerts = QObject::connect(&DM->ZIBEventAlerter1, &EventAlerter::eventAlert,
                                                                 [&] { alerted = true; });
         InTheRecountLoop act([&] {
-            if (c.cut == Cut::LogOffThenEsc) {
+            if (c.cut == Cut::LogOffThenEsc)
                 requestLogOff(other);
-                EXPECT_TRUE(waitFor([&] { return alerted; }, 10000));
-            }
-            if (c.cut == Cut::LogOffCloseDueThenEsc) {
-                QSignalSpy due(main->Disconnect_Timer, &QTimer::timeout);
-                main->Disconnect_Timer->start(0);
-                EXPECT_TRUE(waitFor([&] { return due.count() >= 2; }, 10000));
-                main->Disconnect_Timer->stop();
-                EXPECT_TRUE(main->isVisible());
-            }
             if (c.cut != Cut::Refusal && c.cut != Cut::RowLocked)
                 keyAsAPerson(visibleInfos(), Qt::Key_Escape);
         });
-        const bool byEsc = c.cut != Cut::Refusal && c.cut != Cut::RowLocked;
-        if (byEsc)
-            Modal::answer(pressButton("OK"));
-        else
+        const bool whole = c.cut != Cut::Refusal && c.cut != Cut::RowLocked;
+        if (!whole)
             Modal::answer(run([](QWidget *w) {
                 // Told once the recount has ended: its window is gone.
                 EXPECT_EQ(visibleInfos(), nullptr);
                 pressButton("OK")(w);
             }));
-        EXPECT_FALSE(c.fuel ? StockRecount::RecountFuelStock(main.get()) : StockRecount::RecountArticleStock(main.get()));
+        EXPECT_EQ(c.fuel ? StockRecount::RecountFuelStock(main.get()) : StockRecount::RecountArticleStock(main.get()),
+                  whole);
+        EXPECT_FALSE(alerted) << "the log-off was heard inside the recount";
         QObject::disconnect(alerts);
         other.rollback();
         refusing.reset();
         EXPECT_EQ(visibleInfos(), nullptr);
-        if (byEsc) {
-            EXPECT_TRUE(act.done);
-        }
-        if (c.cut == Cut::LogOffCloseDueThenEsc) {
-            // Once the recount has ended, the close goes its way.
-            main->Disconnect_Timer->start(0);
-            EXPECT_TRUE(waitFor([&] { return !main->isVisible(); }, 10000));
-            main->Disconnect_Timer->stop();
-        }
+        EXPECT_TRUE(act.done);
 
         EXPECT_EQ(Modal::pendingAnswers(), 0);
         Modal::clearAnswers();
         const QStringList told = shownMessages();
-        EXPECT_EQ(told.size(), 1) << told.join('|').toStdString();
-        if (byEsc) {
-            EXPECT_EQ(told.value(0), cancelled);
-        } else {
+        EXPECT_EQ(told.size(), whole ? 0 : 1) << told.join('|').toStdString();
+        if (!whole) {
             EXPECT_TRUE(told.value(0).contains(QStringLiteral("n'ont pas été enregistrées"))) << told.value(0).toStdString();
             if (c.cut == Cut::Refusal) {
                 EXPECT_TRUE(told.value(0).contains(QStringLiteral("refusé pour le test")));
             }
         }
-        if (c.fuel) {
+        if (c.fuel && whole) {
+            EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=10"), "650");
+            EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=11"), "40");
+            EXPECT_EQ(value("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), "690");
+            EXPECT_EQ(count("F_INDEX"), 1) << "the abandoned reading is gone";
+        } else if (!c.fuel && whole) {
+            // 3 adjusted in; the draft's line gone, the opening stock below zero made 0.
+            EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=1"), "3");
+            EXPECT_EQ(value("SELECT QT_ST FROM FART WHERE ID_ART=2"), "0");
+            EXPECT_EQ(count("FDET"), 0);
+            EXPECT_EQ(value("SELECT QTE FROM T_STK_INIT WHERE ID_ART=2"), "0");
+        } else if (c.fuel) {
             EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=10"), "5");
             EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=11"), "8");
             EXPECT_EQ(value("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), "999");
@@ -898,6 +895,7 @@ TEST_F(ProgramDbTest, ARecountCutShortLeavesEveryStockAsItWas)
         }
         if (c.cut == Cut::LogOffThenEsc) {
             // The log-off waited for the recount's end, then went its way.
+            EXPECT_TRUE(waitFor([&] { return alerted || main->Disconnect_Timer->isActive(); }, 10000));
             EXPECT_TRUE(waitFor([&] { return main->Disconnect_Timer->isActive(); }, 10000));
             main->Disconnect_Timer->stop();
             EXPECT_EQ(count("T_LOG_OFF"), 0);
@@ -939,11 +937,10 @@ TEST_F(ProgramDbTest, NothingElseOfTheProgramTakesInputDuringARecount)
     main->UpdateCommands();
     main->show();
     QApplication::setActiveWindow(main.get());
+    // A click and a key given while the recount works, as the window system queues them.
     const auto use = [&] {
-        // As a person would bring the main window forward before using it.
-        QApplication::setActiveWindow(main.get());
-        clickAsAPerson(main->btnClient);
-        keyAsAPerson(main.get(), Qt::Key_F8);
+        queueClick(main->btnClient);
+        queueKey(main.get(), Qt::Key_F8);
     };
 
     InTheRecountLoop act(use);
@@ -956,8 +953,9 @@ TEST_F(ProgramDbTest, NothingElseOfTheProgramTakesInputDuringARecount)
     EXPECT_EQ(value("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=11"), "0");
     EXPECT_EQ(value("SELECT QT_ST FROM T_CARB WHERE ID_CARB=1"), "300");
 
-    // Once it has ended, the same takes effect.
-    use();
+    // Once it has ended, what was given meanwhile takes effect, in order.
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(handleQueuedInput());
     EXPECT_EQ(opened, (QHash<QString, int>{{QStringLiteral("mnListClient"), 1}, {QStringLiteral("mnIndex"), 1}}));
 }
 
@@ -1071,16 +1069,18 @@ TEST_F(ProgramDbTest, BackupThenRestoreGivesBackEveryRow)
 }
 
 // While gbak runs with the program's connection closed, nothing of the program runs but its
-// painting: a timer started before the run fires only once the action has ended, and a click
-// given while the progress moves (on the window's own button, on the main window's) runs
-// nothing, then or after: a backup from the window, a restore, the backup at the end.
+// painting: a timer started before the run fires only once the action has ended, a call
+// deferred to the loop runs after it, and a click given while the progress moves (on the
+// window's own button, on the main window's) waits for its end: a backup from the window, a
+// restore, the backup at the end.
 TEST_F(ProgramDbTest, NoTimerAndNoClickRunsWhileTheDatabaseIsClosedForGbak)
 {
     // The customer list's button, counting its openings.
     int opened = 0;
+    bool running = false;
     const QString command = QStringLiteral("mnListClient");
     const WindowRegistry::Opener kept = WindowRegistry::Find(command);
-    WindowRegistry::Register(command, [&opened](QWidget *) { ++opened; });
+    WindowRegistry::Register(command, [&opened, &running](QWidget *) { opened += running ? 1 : 0; });
     const auto restore = qScopeGuard([&] {
         if (kept)
             WindowRegistry::Register(command, kept);
@@ -1092,7 +1092,6 @@ TEST_F(ProgramDbTest, NoTimerAndNoClickRunsWhileTheDatabaseIsClosedForGbak)
     main->show();
     ASSERT_TRUE(main->btnClient->isEnabled());
 
-    bool running = false;
     int firedWhileRunning = 0;
     int firedAfter = 0;
     // Calls deferred to the event loop from another thread all along the run (as the
@@ -1105,17 +1104,14 @@ TEST_F(ProgramDbTest, NoTimerAndNoClickRunsWhileTheDatabaseIsClosedForGbak)
     int deferredRan = 0;
     int deferredWhileClosed = 0;
     const auto deferOne = [&] {
-        QMetaObject::invokeMethod(
-            qApp,
-            [&] {
-                const bool closed = !DM->db().connected();
-                std::lock_guard lock(deferredMutex);
-                ++deferredRan;
-                if (closed)
-                    ++deferredWhileClosed;
-                deferredDone.notify_all();
-            },
-            Qt::QueuedConnection);
+        Later::Call(qApp, [&] {
+            const bool closed = !DM->db().connected();
+            std::lock_guard lock(deferredMutex);
+            ++deferredRan;
+            if (closed)
+                ++deferredWhileClosed;
+            deferredDone.notify_all();
+        });
     };
     const auto deferred = [&](auto read) {
         std::lock_guard lock(deferredMutex);
@@ -1174,7 +1170,9 @@ TEST_F(ProgramDbTest, NoTimerAndNoClickRunsWhileTheDatabaseIsClosedForGbak)
                 return true;
             });
             EXPECT_TRUE(dlg->isVisible()) << "a click given during the run closed the window";
-            dlg->btnClose->click();
+            // Given during the run, the click on "Fermer" closes the window once it has ended.
+            EXPECT_TRUE(handleQueuedInput());
+            EXPECT_FALSE(dlg->isVisible());
         }));
         EXPECT_TRUE(main->RunCommand(QString::fromLatin1(command)));
     };

@@ -4,6 +4,7 @@
 // cannot reach its database says and offers, and backups taken on the server machine while
 // others are connected.
 #include "session/DataModule.h"
+#include "kernel/Later.h"
 #include "kernel/Notices.h"
 #include "forms/BaseForm.h"
 #include "ui/Command.h"
@@ -1238,8 +1239,13 @@ TEST_F(NetworkStation, AWaitOnTheServerShowsTheHourglassAndSaysSo)
             bool returned = true;
         } began, ended;
         int begins = 0, ends = 0;
+        bool inWait = false;
         Notices::SetServerWait([&](bool waiting) {
             programs(waiting);
+            // Told again while the wait goes on, for the windows to be drawn.
+            if (waiting && std::exchange(inWait, true))
+                return;
+            inWait = waiting;
             // The first wait of the call, and its last end: once the server runs again, a
             // later call of the same action may be slow too on a loaded machine.
             if (waiting && begins++ > 0)
@@ -1256,7 +1262,12 @@ TEST_F(NetworkStation, AWaitOnTheServerShowsTheHourglassAndSaysSo)
             if (waiting && c.answers)
                 server->resume();
         });
-        QTimer::singleShot(0, main.get(), [&] { timerRan = true; });
+        // A call deferred to the loop, and a timer due at once.
+        Later::Call(main.get(), [&] { timerRan = true; });
+        QTimer due;
+        due.setSingleShot(true);
+        QObject::connect(&due, &QTimer::timeout, [&] { timerRan = true; });
+        due.start(1);
         ASSERT_TRUE(server->suspend());
         QString gave;
         {
@@ -1363,9 +1374,9 @@ TEST_F(NetworkStation, ACommitCutByTheServersStopSaysItMayBeStoredAndTheCardShow
     EXPECT_EQ(card->edAdr->text(), stored);
 }
 
-// Clicks and keys given while a save waits on a server that has stopped (SIGSTOP) run
-// nothing once it answers: not a second save of the card, which still showed "Valider"
-// when they came, nor a change begun after it.
+// Clicks given while a save waits on a server that has stopped (SIGSTOP) are handled once it
+// answers, as the card then stands: "Valider", drawn disabled while the save waits, saves
+// nothing more on a card back in browsing.
 TEST_F(NetworkStation, InputGivenWhileASaveWaitsOnTheServerRunsNothingOnceItAnswers)
 {
     startStation(QStringLiteral("127.0.0.1"));
@@ -1378,10 +1389,10 @@ TEST_F(NetworkStation, InputGivenWhileASaveWaitsOnTheServerRunsNothingOnceItAnsw
     card->edAdr->setText(QStringLiteral("Tlemcen"));
 
     // The change written, the server stops: the commit waits on it. Once the wait shows,
-    // the clerk clicks "Valider" again, then "Modifier", and presses Enter; the server
-    // then runs again and answers.
+    // the clerk clicks "Valider" again, twice; the server then runs again and answers.
     bool stopped = false;
     bool given = false;
+    bool drawnDisabled = false;
     DM->db().setWriteObserver([&] {
         if (!stopped && DM->db().inTransaction())
             stopped = server->suspend();
@@ -1392,15 +1403,8 @@ TEST_F(NetworkStation, InputGivenWhileASaveWaitsOnTheServerRunsNothingOnceItAnsw
         if (!waiting || !stopped || given)
             return;
         given = true;
-        for (QWidget *button : {static_cast<QWidget *>(card->btnPost), static_cast<QWidget *>(card->btnModif)}) {
-            const QPointF at = QRectF(button->rect()).center();
-            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-                QCoreApplication::postEvent(button,
-                                            new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
-                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                            Qt::NoModifier));
-        }
-        QCoreApplication::postEvent(card.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        drawnDisabled = !card->btnPost->isEnabled();
+        queueDoubleClick(card->btnPost);
         server->resume();
     });
     const auto putBack = qScopeGuard([&] {
@@ -1410,12 +1414,11 @@ TEST_F(NetworkStation, InputGivenWhileASaveWaitsOnTheServerRunsNothingOnceItAnsw
     });
     Modal::clearHistory();
     const quint64 statementsBefore = DM->db().statementsRun();
-    card->btnPost->click();
+    clickThroughWindow(card->btnPost);
     ASSERT_TRUE(given) << "the save did not wait on the server";
+    EXPECT_TRUE(drawnDisabled);
     const quint64 statementsOfTheSave = DM->db().statementsRun() - statementsBefore;
-    // What was given during the wait has had every chance to run.
-    QApplication::processEvents();
-    QApplication::processEvents();
+    ASSERT_TRUE(handleQueuedInput());
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join(u'\n').toStdString();
     EXPECT_EQ(DM->db().statementsRun() - statementsBefore, statementsOfTheSave);
     EXPECT_EQ(card->EditMode(), QStringLiteral("B"));

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace test;
@@ -171,29 +172,40 @@ TEST_F(FuelInventory, AStoppedBuildKeepsTheFuelsDoneAndNothingOfTheEarlierBuild)
     ASSERT_EQ(w->grdInvent->rowCount(), 4);
     EXPECT_EQ(rows(*w).value(1), QStringLiteral("2|1|SUPER|||12|-12"));
 
-    // Esc in the information window once two fuels are done; No goes on, then Yes stops.
+    // Esc in the information window once two fuels are done; No goes on, then Yes stops. The
+    // build lets the windows paint and the information window take its keys, nothing else:
+    // the look is made on the way of its events.
     for (const char *answer : {"&Non", "&Oui"}) {
         int asked = 0;
-        QTimer watch;
-        watch.setInterval(0);
-        QObject::connect(&watch, &QTimer::timeout, w.get(), [&] {
+        struct Watch : QObject {
+            std::function<void()> look;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    look();
+                return false;
+            }
+        } watch;
+        watch.look = [&] {
             auto *infos = w->findChild<TfrmInfos *>();
             if (!infos || !infos->isVisible() || infos->pBar->value() < 2 || asked)
                 return;
+            ++asked;
             EXPECT_TRUE(w->Building());
             EXPECT_FALSE(w->btnOk->isEnabled());
-            // Esc in the inventory window itself and Enter do nothing meanwhile.
-            QTest::keyClick(w.get(), Qt::Key_Escape);
+            // Esc in the inventory window itself does nothing meanwhile: the information
+            // window holds the keys.
+            keyThroughWindow(w.get(), Qt::Key_Escape);
             EXPECT_TRUE(w->isVisible());
             EXPECT_TRUE(infos->lEsc->isVisible());
-            QTest::keyClick(infos, Qt::Key_Escape);
-            ++asked;
-        });
-        watch.start();
+            keyThroughWindow(infos, Qt::Key_Escape);
+        };
+        qApp->installEventFilter(&watch);
+        const auto unwatch = qScopeGuard([&] { qApp->removeEventFilter(&watch); });
         Modal::clearHistory();
         Modal::answer(pressButton(answer));
         build(*w, day(3, 1), day(3, 31));
-        watch.stop();
+        qApp->removeEventFilter(&watch);
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(shownMessages(), QStringList{"Voulez-vous vraiment arrêter le traitement ?"});
         if (QLatin1String(answer) == QLatin1String("&Non")) {

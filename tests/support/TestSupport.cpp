@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace test {
 
@@ -78,13 +80,142 @@ void shot(QWidget *w, const QString &name)
         w->grab().save(qEnvironmentVariable("TARVIK_SHOTS") + u'/' + name);
 }
 
-void queueClick(QWidget *w)
+namespace {
+
+// The window system's clock for the input given: a double click is two presses close in time.
+ulong g_inputTime = 1000;
+
+QWindow *topLevelOf(QWidget *w)
 {
-    const QPointF at = QRectF(w->rect()).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(w, new QMouseEvent(type, at, w->mapToGlobal(at), Qt::LeftButton,
-                                                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                       Qt::NoModifier));
+    QWidget *top = w->window();
+    if (!top->windowHandle())
+        top->winId();
+    return top->windowHandle();
+}
+
+QPointF inWindow(QWidget *w, QPoint at)
+{
+    const QPoint local = at.isNull() ? w->rect().center() : at;
+    return w->mapTo(w->window(), local);
+}
+
+template <typename Delivery>
+void mouse(QWidget *w, QPoint at, const QList<QEvent::Type> &types)
+{
+    QWindow *window = topLevelOf(w);
+    const QPointF local = inWindow(w, at);
+    const QPointF global = w->window()->mapToGlobal(local);
+    QWindowSystemInterface::handleMouseEvent<Delivery>(window, g_inputTime++, local, global, Qt::NoButton,
+                                                       Qt::NoButton, QEvent::MouseMove);
+    for (QEvent::Type type : types) {
+        const bool press = type == QEvent::MouseButtonPress;
+        QWindowSystemInterface::handleMouseEvent<Delivery>(window, g_inputTime, local, global,
+                                                           press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type);
+        g_inputTime += 5;
+    }
+}
+
+// The text a key types, as a keyboard gives it.
+QString textOf(int key, Qt::KeyboardModifiers mods)
+{
+    if (mods & (Qt::ControlModifier | Qt::AltModifier))
+        return {};
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    case Qt::Key_Backspace:
+        return QString(QChar(8));
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    default:
+        break;
+    }
+    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) {
+        const QChar c(key);
+        return (mods & Qt::ShiftModifier) ? QString(c.toUpper()) : QString(c.toLower());
+    }
+    return {};
+}
+
+int keyOf(QChar c)
+{
+    if (c.isLetter() && c.unicode() < 128)
+        return c.toUpper().unicode();
+    if (c == u'\n' || c == u'\r')
+        return Qt::Key_Return;
+    if (c == u'\t')
+        return Qt::Key_Tab;
+    return c.unicode() < 128 ? c.unicode() : Qt::Key_unknown;
+}
+
+template <typename Delivery>
+void key(QWidget *w, int k, Qt::KeyboardModifiers mods, const QString &text)
+{
+    QWindow *window = topLevelOf(w);
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QWindowSystemInterface::handleKeyEvent<Delivery>(window, g_inputTime++, type, k, mods, text);
+}
+
+template <typename Delivery>
+void keys(QWidget *w, const QString &text)
+{
+    for (QChar c : text) {
+        const bool upper = c.isUpper();
+        key<Delivery>(w, keyOf(c), upper ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+    }
+}
+
+using Queued = QWindowSystemInterface::AsynchronousDelivery;
+using AtOnce = QWindowSystemInterface::SynchronousDelivery;
+
+} // namespace
+
+void queueClick(QWidget *w, QPoint at)
+{
+    mouse<Queued>(w, at, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
+}
+
+void queueDoubleClick(QWidget *w, QPoint at)
+{
+    mouse<Queued>(w, at, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                          QEvent::MouseButtonRelease});
+}
+
+void queueKey(QWidget *w, int k, Qt::KeyboardModifiers mods, const QString &text)
+{
+    key<Queued>(w, k, mods, text.isNull() ? textOf(k, mods) : text);
+}
+
+void queueKeys(QWidget *w, const QString &text)
+{
+    keys<Queued>(w, text);
+}
+
+void clickThroughWindow(QWidget *w, QPoint at)
+{
+    mouse<AtOnce>(w, at, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
+}
+
+void keyThroughWindow(QWidget *w, int k, Qt::KeyboardModifiers mods)
+{
+    key<AtOnce>(w, k, mods, textOf(k, mods));
+}
+
+void typeThroughWindow(QWidget *w, const QString &text)
+{
+    keys<AtOnce>(w, text);
+}
+
+bool handleQueuedInput(int ms)
+{
+    QCoreApplication::processEvents();
+    return QTest::qWaitFor([] {
+        QCoreApplication::processEvents();
+        return !QWindowSystemInterface::windowSystemEventsQueued();
+    }, ms);
 }
 
 void clickAtCaret(QLineEdit *edit, int position)

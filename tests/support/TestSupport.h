@@ -126,9 +126,22 @@ private:
     QString m_path;
 };
 
-// A left click on `w`'s middle posted to it, as the window system queues one: it reaches the
-// widget at the program's next turn through the events.
-void queueClick(QWidget *w);
+// Input as a keyboard and a mouse give it: through the window system, to the top-level window
+// that holds `w`, which hands it on as Qt does (to the widget under the mouse, to the window's
+// focus widget, to a shortcut), and not to a window that a modal one blocks.
+//
+// The queue* helpers queue it as the window system does: it reaches the program at its next
+// turn through the events, in the order given (a burst of typing, a double click given
+// faster than the program answers). The others give it at once.
+void queueClick(QWidget *w, QPoint at = {});      // a left click, at `w`'s middle by default
+void queueDoubleClick(QWidget *w, QPoint at = {});
+void queueKey(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {});
+void queueKeys(QWidget *w, const QString &text);  // each character a key press and release
+void clickThroughWindow(QWidget *w, QPoint at = {});
+void keyThroughWindow(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+void typeThroughWindow(QWidget *w, const QString &text);
+// Runs the program's turn until the queued input has been handled (or `ms` have passed).
+bool handleQueuedInput(int ms = 10000);
 
 // The visible children of `row` from left to right, as a user reads them: a label by its
 // text (except `named`, given by its object name), any other widget by its object name.

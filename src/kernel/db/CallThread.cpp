@@ -11,6 +11,7 @@ namespace {
 // wake-ups of two sleeping threads, about half of what the hand-over costs.
 constexpr auto CallerLooks = std::chrono::microseconds(300);
 constexpr auto ThreadLooks = std::chrono::microseconds(200);
+constexpr auto ShownAgainEvery = std::chrono::milliseconds(100);
 
 void lookFor(const std::atomic<bool> &flag, std::chrono::microseconds during)
 {
@@ -62,7 +63,17 @@ void CallThread::run(const WorkRef &work, std::chrono::milliseconds showAfter, c
             }
             lock.lock();
         }
-        m_ended.wait(lock, [this] { return m_done; });
+        // Told again every so often while the call goes on, for the windows to be drawn.
+        while (!m_ended.wait_for(lock, ShownAgainEvery, [this] { return m_done; })) {
+            if (!showing)
+                continue;
+            lock.unlock();
+            try {
+                shown(true);
+            } catch (...) {
+            }
+            lock.lock();
+        }
     }
     const std::exception_ptr error = std::exchange(m_error, nullptr);
     lock.unlock();

@@ -29,7 +29,7 @@ public:
 
     // Runs `work` on the thread and waits for its end; throws what it threw. When it has not
     // ended within `showAfter`, `shown(true)` runs once on the caller's thread while it goes
-    // on, and `shown(false)` once it has ended.
+    // on, again every tenth of a second while it goes on, and `shown(false)` once it has ended.
     void run(const WorkRef &work, std::chrono::milliseconds showAfter, const std::function<void(bool)> &shown);
     // Whether the caller is the thread itself.
     bool isCurrent() const { return std::this_thread::get_id() == m_thread.get_id(); }

@@ -257,7 +257,19 @@ struct Database::PendingAttach {
             } catch (...) {
             }
         }
-        const bool answered = result.wait_until(until) == std::future_status::ready;
+        bool answered = false;
+        for (;;) {
+            const auto next = std::min(std::chrono::steady_clock::now() + std::chrono::milliseconds(100), until);
+            answered = result.wait_until(next) == std::future_status::ready;
+            if (answered || next >= until)
+                break;
+            if (showing) {
+                try {
+                    showWait(true);
+                } catch (...) {
+                }
+            }
+        }
         if (showing) {
             try {
                 showWait(false);

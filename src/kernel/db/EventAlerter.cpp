@@ -1,4 +1,5 @@
 #include "kernel/db/EventAlerter.h"
+#include "kernel/Later.h"
 
 #include "kernel/db/CallWatchdog.h"
 #include "kernel/db/Database.h"
@@ -42,7 +43,7 @@ void eventCallback(void *arg, ISC_USHORT length, const ISC_UCHAR *updated)
         shared->firstCame.wakeAll();
         EventAlerter *target = shared->target.data();
         const int serial = shared->serial;
-        QMetaObject::invokeMethod(target, [target, serial] { target->lineLost(serial); }, Qt::QueuedConnection);
+        Later::Call(target, [target, serial] { target->lineLost(serial); });
         return;
     }
     shared->updated = QByteArray(reinterpret_cast<const char *>(updated), length);
@@ -53,7 +54,7 @@ void eventCallback(void *arg, ISC_USHORT length, const ISC_UCHAR *updated)
     }
     EventAlerter *target = shared->target.data();
     const int serial = shared->serial;
-    QMetaObject::invokeMethod(target, [target, serial] { target->deliver(serial); }, Qt::QueuedConnection);
+    Later::Call(target, [target, serial] { target->deliver(serial); });
 }
 
 } // namespace
