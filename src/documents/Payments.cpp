@@ -417,6 +417,8 @@ ListDescription TPaymentList::PaymentDescription(const PaymentKind &kind)
     d.columns = {GridColumn(kind.columns.date, QStringLiteral("Date"), 90, Qt::AlignCenter),
                  GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), 365),
                  AmountColumn(QStringLiteral("MONTANT"), QStringLiteral("Montant"), 130)};
+    // The label takes what the date and the amount leave, their scroll bar counted.
+    d.givingWay = QStringLiteral("LIBELLE");
     d.size = QSize(620, 480);
     // The position is read back when shown, never written.
     d.keepsPosition = false;

@@ -7,7 +7,6 @@
 #include "ui/Modal.h"
 #include "forms/Widgets.h"
 #include "ui/DataSetModel.h"
-#include "ui/FigureColumns.h"
 #include "patterns/frmQte.h"
 #include "masterdata/frmArticle.h"
 #include "masterdata/frmListArticle.h"
@@ -40,6 +39,9 @@ ListDescription LinePicker()
                  ArticleColumn("DESIG", QStringLiteral("Désignation"), 350),
                  ArticleColumn("P_VENTE", QStringLiteral("Px Vente"), 100, right, true, true),
                  ArticleColumn("QT_ST", QStringLiteral("Qté en stock"), 100, right, true, true)};
+    // The designation takes what the price and the stock leave.
+    d.givingWay = QStringLiteral("DESIG");
+    d.givingWayLeast = 40;
     d.panelWidths = {120, 60, 110, 70, 100};
     d.yearInPanel1 = true;
     d.countPanel = 2;
@@ -65,8 +67,6 @@ TfrmAddArt::TfrmAddArt(QWidget *owner) : TListWindow(owner, LinePicker())
     SpeedButton1->setToolTip(QStringLiteral("Fermer cet écran"));
     btnEdit->setToolTip(QStringLiteral("Modifier les informations"));
     btnMenu->setText(QStringLiteral("Menu"));
-    // The designation takes what the price and the stock leave.
-    GiveRoomLeft(Grid, [this] { return Model->visibleColumnOf(QStringLiteral("DESIG")); }, 40);
 
     mnSearchFields = new QMenu(QStringLiteral("Champs de recherche ..."), PopMenu);
     mnSearchFields->setObjectName(QStringLiteral("mnSearchFields"));

@@ -81,6 +81,10 @@ DataSetColumn ArticleColumn(const char *field, const QString &title, int width, 
         c.format = [](const Field &f) { return f.isNull() ? QString() : FormatAmount(f.asAmount()); };
         // The stock of a DECIMAL(15,4) column, prices and rates of DECIMAL(15,2) ones.
         c.widest = WidestAmountText(c.field == QLatin1String("QT_ST") ? ColumnDigits::Quantity : ColumnDigits::Money);
+    } else if (c.field == QLatin1String("QT_ST")) {
+        // The stock as its field's own text, without blanks: the digits and the 4 decimals
+        // of its DECIMAL(15,4) column.
+        c.widest = u'-' + QString(ColumnDigits::Quantity, u'9') + u'.' + QString(Amount::Decimals, u'9');
     }
     return c;
 }

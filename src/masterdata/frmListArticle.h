@@ -10,7 +10,8 @@
 
 class QRadioButton;
 
-// A column of the article grids; an amount column shows its value as "### ### ##0.00".
+// A column of the article grids; an amount column shows its value as "### ### ##0.00", the
+// stock's column otherwise its field's text. Neither is laid narrower than its widest figure.
 DataSetColumn ArticleColumn(const char *field, const QString &title, int width,
                             Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool visible = true,
                             bool amount = false);

@@ -39,7 +39,10 @@ ListDescription TfrmListCarb::Description()
                  AmountColumn(QStringLiteral("TVA"), QStringLiteral("Tva "), 60),
                  AmountColumn(QStringLiteral("P_VENTE"), QStringLiteral("Px de vente "), 90),
                  stock};
-    d.size = QSize(620, 380);
+    // The fuel's name takes what its prices and its stock leave.
+    d.givingWay = QStringLiteral("LIBELLE");
+    // Wide enough for the three prices and the stock at their widest beside the name.
+    d.size = QSize(700, 380);
     d.countText = QStringLiteral(" Enregs.");
     d.printTitle = d.caption;
     d.deleteRule = FuelDeleteRule();

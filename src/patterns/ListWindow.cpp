@@ -4,6 +4,7 @@
 #include "forms/WriteRights.h"
 
 #include "ui/Command.h"
+#include "ui/FigureColumns.h"
 #include "session/DataModule.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
@@ -286,6 +287,10 @@ TListWindow::TListWindow(QWidget *owner, ListDescription description, QString *t
         return false;
     };
     ApplyDescription();
+    // Laid once, by the description the window is made with: the grid lays the column again
+    // itself as its columns, its width and its scroll bars change.
+    if (!d.givingWay.isEmpty())
+        GiveRoomLeft(Grid, [this] { return Model->visibleColumnOf(d.givingWay); }, d.givingWayLeast);
     Behaviour->updateCommands = [this] { UpdateListButtons(); };
     Behaviour->formClose = [this] {
         if (d.keepsPosition)

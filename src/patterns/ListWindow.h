@@ -113,6 +113,11 @@ struct ListDescription {
     QString labelField;      // SelectedLabel
     QString gridName = QStringLiteral("grdList");
     QList<DataSetColumn> columns;
+    // The text column that gives way to the figures: it takes the room the other columns
+    // leave in the grid, down to `givingWayLeast` pixels (GiveRoomLeft). Empty: none, the
+    // columns keep their widths.
+    QString givingWay;
+    int givingWayLeast = 80;
     QSize size = QSize(560, 420);
     bool keepsPosition = true;  // the window's position kept in the configuration file
 

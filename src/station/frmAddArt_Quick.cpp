@@ -8,6 +8,7 @@
 #include "ui/Modal.h"
 #include "forms/Widgets.h"
 #include "ui/DataSetModel.h"
+#include "ui/FigureColumns.h"
 #include "kernel/db/Query.h"
 #include "patterns/ListWindow.h"
 #include "station/frmQte_Carb.h"
@@ -43,6 +44,8 @@ TfrmAddArt_Quick::TfrmAddArt_Quick(QWidget *owner) : TBaseForm(owner)
                        WholeNumberColumn(QStringLiteral("QT_ST"), QStringLiteral("Qté Stock"), 110, ColumnDigits::Integer)});
     grdCarb->setModel(qCarb);
     qCarb->attachView(grdCarb);
+    // The fuel's name takes what its price and its stock leave.
+    GiveRoomLeft(grdCarb, [] { return 1; }, 80);
 
     PopupMenu = new QMenu(this);
     NewMenuItem(PopupMenu, QStringLiteral("mnAddArt"), QStringLiteral("Ajouter l'article"));

@@ -14,6 +14,8 @@
 #include "forms/Widgets.h"
 #include "kernel/db/Query.h"
 #include "ui/frmInfos.h"
+#include "ui/FigureColumns.h"
+#include "controls/NimraNumEdit.h"
 #include "reports/frmRptInvent_Carb.h"
 #include "patterns/StockPeriod.h"
 
@@ -96,6 +98,12 @@ TfrmInvent_Carb::TfrmInvent_Carb(QWidget *owner) : TBaseForm(owner)
         grdInvent->setColumnWidth(c, ColumnWidths[c]);
         grdInvent->horizontalHeaderItem(c)->setTextAlignment(InventoryGridDelegate::ColumnAlignment(c));
     }
+    // A quantity is a sum over the period's movements, shown in whole litres without blanks:
+    // up to the digits of the widest amount the program holds. The label takes what the
+    // figures leave.
+    const QString widest = u'-' + QString(AmountDigits, u'9');
+    KeepFiguresWhole(grdInvent, {{ColOpening, widest}, {ColIn, widest}, {ColOut, widest}, {ColClosing, widest}});
+    GiveRoomLeft(grdInvent, [] { return int(ColLabel); }, 80);
     QFont bold = grdInvent->horizontalHeaderItem(ColClosing)->font();
     bold.setBold(true);
     grdInvent->horizontalHeaderItem(ColClosing)->setFont(bold);
@@ -158,6 +166,8 @@ void TfrmInvent_Carb::WriteFuelRow(int row, qint64 number, qint64 fuelId, const 
         auto *item = grdInvent->item(row, c);
         if (!item) {
             item = new QTableWidgetItem;
+            // The alignment the cell is drawn with: quantities to the right.
+            item->setTextAlignment(InventoryGridDelegate::ColumnAlignment(c));
             grdInvent->setItem(row, c, item);
         }
         item->setText(texts[c]);

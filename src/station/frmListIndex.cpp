@@ -68,6 +68,8 @@ ListDescription TfrmListIndex::Description()
                  AmountColumn(QStringLiteral("TOTAL"), QStringLiteral("Montant "), 110, AmountDigits)};
     // The litres of a reading: an INTEGER column, shown without blanks.
     d.columns[5].widest = QStringLiteral("-") + QString(ColumnDigits::Integer, u'9');
+    // The meter's name takes what the readings and the amount leave.
+    d.givingWay = QStringLiteral("LIBELLE");
     d.size = QSize(800, 480);
     d.keepsPosition = false;  // restored when shown, never saved
     d.yearInPanel1 = true;

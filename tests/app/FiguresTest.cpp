@@ -15,6 +15,7 @@
 #include "patterns/frmQte.h"
 #include "purchases/frmHA.h"
 #include "purchases/frmHA_Carb.h"
+#include "purchases/frmInvent.h"
 #include "purchases/frmListHA.h"
 #include "purchases/frmListHA_Carb.h"
 #include "purchases/frmListMvtStk.h"
@@ -27,11 +28,14 @@
 #include "sales/frmListFact.h"
 #include "sales/frmListVCR.h"
 #include "sales/frmSitClient.h"
+#include "documents/Payments.h"
 #include "station/frmAddArt_Quick.h"
 #include "station/frmBL_Glob.h"
 #include "station/frmBord.h"
 #include "station/frmIndex.h"
 #include "station/frmInventDet_Carb.h"
+#include "station/frmInvent_Carb.h"
+#include "patterns/StockPeriod.h"
 #include "station/frmListBord.h"
 #include "station/frmListDep.h"
 #include "station/frmListDepot.h"
@@ -79,6 +83,8 @@ const char *const AnySum = "-922 337 203 685 477.58";
 const char *const Stored = "-9 999 999 999 999.99";
 // The widest quantity of a DECIMAL(15,4) column, shown with two decimals.
 const char *const Quantity = "-99 999 999 999.99";
+// A sum's whole litres, cut toward zero and written without blanks.
+const char *const WholeLitres = "-922337203685477";
 
 struct FigureCase {
     const char *window;
@@ -104,6 +110,8 @@ std::unique_ptr<QWidget> makeWindow(const QString &name)
         {"frmListIndex", [] { return new TfrmListIndex; }},
         {"frmListVCR_P", [] { return new TfrmListVCR_P; }},
         {"frmInventDet_Carb", [] { return new TfrmInventDet_Carb; }},
+        {"frmInvent_Carb", [] { return new TfrmInvent_Carb; }},
+        {"frmInvent", [] { return new TfrmInvent; }},
         {"frmQte_Carb", [] { return new TfrmQte_Carb; }},
         {"frmBL_Glob", [] { return new TfrmBL_Glob; }},
         {"frmCarb", [] { return new TfrmCarb; }},
@@ -379,6 +387,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"frmListCarb", "P_VENTE", Stored}, ColumnCase{"frmListTac", "VALEUR", Stored},
         ColumnCase{"frmListArticle", "P_VENTE", Stored}, ColumnCase{"frmListArticle", "TVA", Stored},
         ColumnCase{"frmListArticle", "P_HA", Stored}, ColumnCase{"frmAddArt", "P_VENTE", Stored},
+        // The article list's stock, the text of its DECIMAL(15,4) column.
+        ColumnCase{"frmListArticle", "QT_ST", "-99999999999.9999"},
         ColumnCase{"frmAddArt", "QT_ST", Quantity}, ColumnCase{"frmAddArt_Quick", "P_VENTE", Stored},
         // Stocks, capacities and readings of whole litres (INTEGER columns), movements of
         // DECIMAL(15,4) ones, a fuel card's days and running balance (sums).
@@ -387,7 +397,12 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"frmListIndex", "NEW_INDEX", "-9 999 999 999"}, ColumnCase{"frmListIndex", "OLD_INDEX", "-9 999 999 999"},
         ColumnCase{"frmListMvtStk", "QTE", Quantity}, ColumnCase{"frmListMvtStk_Carb", "QTE", "-99 999 999 999"},
         ColumnCase{"frmInventDet_Carb", "QT_DB", AnySum}, ColumnCase{"frmInventDet_Carb", "QT_CR", AnySum},
-        ColumnCase{"frmInventDet_Carb", "QT_SLD", AnySum}),
+        ColumnCase{"frmInventDet_Carb", "QT_SLD", AnySum},
+        // The general inventories' stocks, entries and exits: sums in whole litres.
+        ColumnCase{"frmInvent_Carb", "grdInvent", WholeLitres, 3}, ColumnCase{"frmInvent_Carb", "grdInvent", WholeLitres, 4},
+        ColumnCase{"frmInvent_Carb", "grdInvent", WholeLitres, 5}, ColumnCase{"frmInvent_Carb", "grdInvent", WholeLitres, 6},
+        ColumnCase{"frmInvent", "grdInvent", WholeLitres, 3}, ColumnCase{"frmInvent", "grdInvent", WholeLitres, 4},
+        ColumnCase{"frmInvent", "grdInvent", WholeLitres, 5}, ColumnCase{"frmInvent", "grdInvent", WholeLitres, 6}),
     [](const ::testing::TestParamInfo<ColumnCase> &info) {
         QString name = QString::fromLatin1(info.param.window).mid(3) + u'_' + QString::fromLatin1(info.param.field);
         if (info.param.column >= 0)
@@ -460,7 +475,8 @@ struct FigureColumn {
 };
 
 // The columns of figures of a grid: the widest figure a column over a data set can hold, and
-// every figure its rows show, in a column whose figures are not laid against the left edge.
+// every figure its rows show, in a column whose figures are not laid against the left edge
+// (a cell without an alignment of its own is laid as its column's title).
 QList<FigureColumn> figureColumnsOf(const QAbstractItemView *view, const QHeaderView *header)
 {
     QList<FigureColumn> found;
@@ -482,7 +498,10 @@ QList<FigureColumn> figureColumnsOf(const QAbstractItemView *view, const QHeader
         for (int r = 0; r < std::min(model->rowCount(), 50); ++r) {
             const QModelIndex cell = model->index(r, c);
             const QString text = cell.data().toString();
-            const auto alignment = Qt::Alignment::fromInt(cell.data(Qt::TextAlignmentRole).toInt());
+            QVariant aligned = cell.data(Qt::TextAlignmentRole);
+            if (!aligned.isValid())
+                aligned = model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole);
+            const auto alignment = Qt::Alignment::fromInt(aligned.toInt());
             if (isFigure(text) && (alignment & (Qt::AlignRight | Qt::AlignHCenter)))
                 column.texts << text;
         }
@@ -526,17 +545,18 @@ void measureGrids(QWidget *window, const QString &state, QStringList &cut, bool 
     }
 }
 
-// The window at its own size, maximised, and at its own size with each column of figures
-// narrowed by the user to 20 pixels in turn, where the grid may scroll sideways to show a
-// figure; then maximised on a wide screen (1600 x 900), where every column fits and the grid
-// shows every figure as it opens.
+// The window at its own size, where the text columns give way and the grid shows every
+// figure as it opens, its scroll bars counted; maximised, and at its own size with each
+// column of figures narrowed by the user to 20 pixels in turn, where the grid may scroll
+// sideways to show a figure; then on a wide screen (1600 x 900), where every column fits
+// and the grid shows every figure as it opens.
 void walkWindow(QWidget *window, QStringList &cut)
 {
     settle();
     const QString name = window->objectName();
     const QSize own = window->size();
     shot(window, name + QStringLiteral("-own.png"));
-    measureGrids(window, QStringLiteral("at its size"), cut);
+    measureGrids(window, QStringLiteral("at its size"), cut, false);
     for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
         auto *table = qobject_cast<QTableView *>(view);
         if (!table || !table->model())
@@ -573,58 +593,79 @@ class EveryGrid : public FuelStockRows<FuelStationData> {};
 
 // Every window the main window's commands open, and the windows they open in turn, with
 // rows of large figures: a reading of 9 190 575 litres at 47.62 (437 655 181.50 dinars), a
-// purchase of as many litres, a customer's payment. Every figure a column shows or can hold,
-// and its title, fit the part of the cell the user sees or reaches with the scroll bar.
+// purchase of as many litres, a customer's payment, payments of 1 234 567 890.12 each way,
+// an article's stock of 9 876 543 210.123. Every figure a column shows or can hold, and its
+// title, fit the part of the cell the user sees, or reaches with the scroll bar once the
+// window is resized or a column narrowed.
 TEST_F(EveryGrid, ShowsEveryFigureWholeAtTheWindowsSizeMaximisedAndWithAColumnNarrowed)
 {
     station();
     exec("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, P_UNIT, DATE_IDX, NO_TEAM, "
          "ID_GRP_POMPISTE) VALUES (1, 1, 11, 0, 9190575, 9190575, 47.62, " + sqlToday() + ", 1, -1)");
     purchase(1, "000010", 3, Today(), "08:00:00", 2, 5, "91905.75");
+    // A gasoil stock before the day: the inventories of the day show its four figures.
+    adjustment(901, 5, Today().addDays(-14), "1234567");
     exec("INSERT INTO FCL (ID_CLIENT, NOM, ADR, ID_WIL, OLDSOLDE, ID_FAM) VALUES (901, 'BENALI', 'ALGER', 16, 0, -1)");
     exec("INSERT INTO FVCR (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, TIME_VCR, MONTANT) "
          "VALUES (901, 901, -1, " + sqlToday() + ", '10:00', 9190575.25)");
-    // A history longer than the statements' grids show at once (their scroll bar takes room
-    // from the running balance): 40 payments of 9 999 999.99 each way, the customer's balance
-    // running down from -9 190 575.25 to -409 190 574.85, the supplier's from the purchase's.
+    // A history longer than the statements' and the payment lists' grids show at once (their
+    // scroll bar takes room from the figures): 40 payments of 1 234 567 890.12 each way, the
+    // customer's balance running down from -9 190 575.25 to -49 391 906 180.05, the
+    // supplier's from the purchase's.
     for (int i = 1; i <= 40; ++i) {
         const QString time = QStringLiteral("'11:%1'").arg(i, 2, 10, QLatin1Char('0'));
-        exec(QStringLiteral("INSERT INTO FVCR (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, TIME_VCR, MONTANT) "
-                            "VALUES (%1, 901, -1, %2, %3, 9999999.99)").arg(901 + i).arg(sqlToday(), time));
-        exec(QStringLiteral("INSERT INTO FVFR (ID_VFR, ID_FOUR, DATE_VFR, TIME_VFR, MONTANT) "
-                            "VALUES (%1, 3, %2, %3, 9999999.99)").arg(900 + i).arg(sqlToday(), time));
+        exec(QStringLiteral("INSERT INTO FVCR (ID_VCR, ID_CLIENT, ID_FACT, DATE_VCR, TIME_VCR, LIBELLE, MONTANT) "
+                            "VALUES (%1, 901, -1, %2, %3, 'VERS. ESPECE', 1234567890.12)").arg(901 + i).arg(sqlToday(), time));
+        exec(QStringLiteral("INSERT INTO FVFR (ID_VFR, ID_FOUR, DATE_VFR, TIME_VFR, LIBELLE, MONTANT) "
+                            "VALUES (%1, 3, %2, %3, 'VERS. ESPECE', 1234567890.12)").arg(900 + i).arg(sqlToday(), time));
     }
+    // A stock of the widest scale its DECIMAL(15,4) column keeps.
+    exec("INSERT INTO FART (ID_ART, DESIG, P_VENTE, TVA, P_HA, QT_ST) "
+         "VALUES (901, 'HUILE MOTEUR 5W40', 1234567890.12, 19, 987654321.98, 9876543210.123)");
     const auto customerGone = qScopeGuard([] {
         exec("DELETE FROM FVCR WHERE ID_VCR BETWEEN 901 AND 941");
         exec("DELETE FROM FVFR WHERE ID_VFR BETWEEN 901 AND 940");
         exec("DELETE FROM FCL WHERE ID_CLIENT=901");
+        exec("DELETE FROM FART WHERE ID_ART=901");
     });
 
     QStringList cut;
     QSet<QString> walked;
     Modal::Answer walk;
+    // The customer 901 or the supplier 3 chosen in the picker `find` opens, as the clerk
+    // chooses one; the walks waiting for the windows to come are put back after it.
+    const auto pick = [&walk](QPushButton *find, bool customer) {
+        const int walks = Modal::pendingAnswers();
+        Modal::clearAnswers();
+        Modal::answer(run([customer](QWidget *picker) {
+            auto *list = qobject_cast<TPartnerList *>(picker);
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(list->Rows().locate(customer ? QStringLiteral("ID_CLIENT") : QStringLiteral("ID_FOUR"),
+                                            customer ? 901 : 3));
+            list->Model->syncViewToCursor();
+            list->btnOk->click();
+        }));
+        find->click();
+        for (int i = 0; i < walks; ++i)
+            Modal::answer(walk);
+    };
     // What the clerk does first in a window that shows nothing until asked.
-    const auto ask = [&walk](QWidget *w) {
+    const auto ask = [&pick](QWidget *w) {
         if (auto *card = qobject_cast<TfrmInventDet_Carb *>(w)) {
             card->cmbCarb->setKeyValue(2);
             card->btnOk->click();
+        } else if (auto *inventory = qobject_cast<TfrmInvent_Carb *>(w)) {
+            // The day of the reading: the gasoil's 1 234 567 litres before it, its 9 190 575
+            // in and out, and its final stock.
+            inventory->DateDeb->setDate(Today());
+            inventory->btnOk->click();
+            EXPECT_EQ(inventory->grdInvent->rowCount(), 2) << inventory->objectName().toStdString();
+        } else if (auto *payments = qobject_cast<TPaymentList *>(w)) {
+            pick(payments->btnFind, payments->objectName() == QLatin1String("frmListVCR"));
+            // 41 payments of the customer, 40 to the supplier.
+            EXPECT_GE(payments->grdVrs->model()->rowCount(), 40) << payments->objectName().toStdString();
         } else if (auto *statement = qobject_cast<TAccountStatement *>(w)) {
-            // The partner chosen in the picker, as the clerk chooses one; the walks waiting
-            // for the windows to come are put back after it.
-            const int walks = Modal::pendingAnswers();
-            Modal::clearAnswers();
-            const bool customer = qobject_cast<TfrmSitClient *>(w) != nullptr;
-            Modal::answer(run([customer](QWidget *picker) {
-                auto *list = qobject_cast<TPartnerList *>(picker);
-                ASSERT_NE(list, nullptr);
-                ASSERT_TRUE(list->Rows().locate(customer ? QStringLiteral("ID_CLIENT") : QStringLiteral("ID_FOUR"),
-                                                customer ? 901 : 3));
-                list->Model->syncViewToCursor();
-                list->btnOk->click();
-            }));
-            statement->btnFind->click();
-            for (int i = 0; i < walks; ++i)
-                Modal::answer(walk);
+            pick(statement->btnFind, qobject_cast<TfrmSitClient *>(w) != nullptr);
             EXPECT_TRUE(statement->btnOk->isEnabled()) << statement->objectName().toStdString();
             statement->btnOk->click();
             // The opening row, the purchase (for the supplier) and 40 or 41 payments.
