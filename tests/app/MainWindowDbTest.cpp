@@ -3,6 +3,7 @@
 #include "session/DataModule.h"
 #include "kernel/Clock.h"
 #include "kernel/Later.h"
+#include "masterdata/frmClient.h"
 #include "app/Gbak.h"
 #include "kernel/Globals.h"
 #include "kernel/IniFile.h"
@@ -32,6 +33,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QWindow>
 #include <condition_variable>
@@ -1398,3 +1400,49 @@ TEST(AutoSaveRingTest, TenNamesThenTheOldestInTurn)
     EXPECT_EQ(TfrmAutoSave::WeekdayFolder(QDate(2026, 3, 8)), AppPath + "Dimanche/");
     ResetGlobals();
 }
+
+namespace {
+
+// During the forced log-off's warning the windows take what the user gives them: a card
+// being typed is saved by a click on "Valider" before the program closes.
+TEST_F(ProgramDbTest, ACardIsSavedDuringTheForcedLogOffsWarning)
+{
+    exec("INSERT INTO FCL (ID_CLIENT, NOM, ADR, ID_WIL, OLDSOLDE, CREDIT_MAX, ID_FAM) VALUES (3, 'BENALI', 'Oran', 16, 0, 0, -1)");
+    const auto gone = qScopeGuard([&] {
+        if (DM)
+            exec("DELETE FROM FCL WHERE ID_CLIENT = 3");
+    });
+    auto card = std::make_unique<TfrmClient>();
+    card->CurrentId = 3;
+    card->show();
+    QApplication::processEvents();
+    card->btnModif->click();
+    ASSERT_EQ(card->EditMode(), QStringLiteral("E"));
+    card->edAdr->setText(QStringLiteral("Tlemcen"));
+
+    // Once the warning shows, the clerk clicks "Valider" on the card.
+    bool clicked = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (clicked || !visibleInfos())
+            return;
+        clicked = true;
+        clickThroughWindow(card->btnPost);
+    });
+    look.start(1);
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.connect();
+    requestLogOff(other);
+    ASSERT_TRUE(waitFor([&] { return main->Disconnect_Timer->isActive(); }, 20000));
+    look.stop();
+    EXPECT_TRUE(clicked) << "the warning never showed";
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join(u'|').toStdString();
+    EXPECT_EQ(card->EditMode(), QStringLiteral("B"));
+    EXPECT_EQ(Query(other, "SELECT ADR FROM FCL WHERE ID_CLIENT = 3").open().field(0).asString(), QStringLiteral("Tlemcen"));
+    other.disconnect();
+    main->Disconnect_Timer->stop();
+}
+
+} // namespace

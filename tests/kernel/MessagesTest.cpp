@@ -51,10 +51,11 @@ TEST_F(MessagesTest, EachButtonAnswersItsResult)
         {mbAbort, "&Abandonner", 3}, {mbRetry, "&Retenter", 4}, {mbIgnore, "&Ignorer", 5},
         {mbAll, "&Tous", 8}, {mbNoToAll, "Non &pour tout", 9}, {mbYesToAll, "O&ui pour tout", 10},
     };
-    const MsgDlgButtons all = 0x3FF;
+    // Each beside Yes or No, clicked as a person does: a box of all ten is wider than a screen.
     for (const auto &c : cases) {
         Modal::answer(pressButton(QString::fromUtf8(c.caption)));
-        EXPECT_EQ(ShowMessageBox(QStringLiteral("x"), mtWarning, all), c.result) << c.caption;
+        const MsgDlgButtons set = c.bit | (c.bit == mbYes ? mbNo : mbYes);
+        EXPECT_EQ(ShowMessageBox(QStringLiteral("x"), mtWarning, set), c.result) << c.caption;
     }
 }
 

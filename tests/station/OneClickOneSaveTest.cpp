@@ -5,6 +5,7 @@
 #include "FuelPurchaseData.h"
 #include "IndexSteps.h"
 
+#include "masterdata/frmListClient.h"
 #include "masterdata/frmListTaxes.h"
 #include "patterns/frmQte.h"
 #include "station/IndexPaymentsPage.h"
@@ -244,4 +245,104 @@ TEST_F(OneClickOneSave, TheHourglassIsOffWhileTheSavesMessageIsRead)
     EXPECT_TRUE(shownWithoutHourglass);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(integer("SELECT COUNT(*) FROM FDEP WHERE LIBELLE = 'GROS TRAVAUX'"), 0);
+}
+
+// Keys typed faster than the program answers: a burst queued through the window system before
+// the window handles any of it arrives whole, in order, in the box it was typed for, however
+// much work each key sets off (a search on every key, a number box's checks).
+TEST_F(OneClickOneSave, ABurstOfKeysQueuedBeforeTheWindowHandlesThemArrivesWhole)
+{
+    exec("INSERT INTO FCL (ID_CLIENT, NOM) VALUES (41, 'DURAND')");
+    exec("INSERT INTO FCL (ID_CLIENT, NOM) VALUES (42, 'DUPONT')");
+    exec("INSERT INTO FCL (ID_CLIENT, NOM) VALUES (43, 'DUPUIS')");
+    struct Case {
+        const char *box;
+        const char *typed;
+        const char *shown;  // what the box then holds
+    };
+    const Case cases[] = {
+        {"amount", "12500", "12 500.00"},
+        {"amount", "3017620422003", "3 017 620 422 003.00"},
+        {"reading", "12500", "12 500"},
+        {"reading", "301762042", "301 762 042"},
+        {"search", "DUPONT", "DUPONT"},
+        {"date", "13122026", "13/12/2026"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        const QString box = QString::fromLatin1(c.box);
+        const QString typed = QString::fromLatin1(c.typed);
+        if (box == QLatin1String("reading")) {
+            auto w = showIndex();
+            w->pgIndex->btnModifIndex->click();
+            ASSERT_EQ(w->pgIndex->IndexEditMode, QStringLiteral("E"));
+            TNimraNumEdit *edit = w->pgIndex->edNewIdx[0];
+            edit->setFocus();
+            edit->selectAll();
+            queueKeys(w.get(), typed);
+            ASSERT_TRUE(handleQueuedInput());
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(edit->AsInteger(), typed.toLongLong());
+            continue;
+        }
+        if (box == QLatin1String("search")) {
+            auto list = std::make_unique<TfrmListClient>();
+            list->show();
+            QApplication::setActiveWindow(list.get());
+            QApplication::processEvents();
+            list->edSearch->setFocus();
+            queueKeys(list.get(), typed);
+            ASSERT_TRUE(handleQueuedInput());
+            EXPECT_EQ(list->edSearch->text(), typed);
+            ASSERT_EQ(list->Rows().recordCount(), 1);
+            EXPECT_EQ(list->Rows().field(QStringLiteral("NOM")).asString(), typed);
+            continue;
+        }
+        // The expense card: its date and its amount.
+        auto list = std::make_unique<TfrmListDep>();
+        list->show();
+        QApplication::processEvents();
+        Modal::answer(run([&](QWidget *w) {
+            auto *card = qobject_cast<TfrmDep *>(w);
+            ASSERT_NE(card, nullptr);
+            card->btnAdd->click();
+            ASSERT_EQ(card->EditMode(), QStringLiteral("I"));
+            QLineEdit *edit = box == QLatin1String("date") ? card->edDateDep : static_cast<QLineEdit *>(card->edMontant);
+            QApplication::setActiveWindow(card);
+            edit->setFocus();
+            edit->selectAll();
+            queueKeys(card, typed);
+            ASSERT_TRUE(handleQueuedInput());
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
+            if (edit == card->edMontant) {
+                EXPECT_EQ(card->edMontant->AsCurrency(), *Amount::parse(typed));
+            }
+            card->btnCancel->click();
+            card->close();
+        }));
+        list->btnEdit->click();
+    }
+}
+
+// Typed ahead while a row is saved: Enter stores the cash payment typed and lays the panel
+// over the next row; the keys that came meanwhile are that row's, and both are stored.
+TEST_F(OneClickOneSave, KeysTypedAheadWhileAPaymentIsSavedReachTheNextRow)
+{
+    auto w = showIndex();
+    w->myPgCtrl->setCurrentIndex(1);
+    w->pgVcrP->grdVCR_P->selectRow(0);
+    w->pgVcrP->btnModif_VCR->click();
+    QApplication::processEvents();
+    ASSERT_EQ(w->focusWidget(), w->pgVcrP->edMtEsp);
+    QApplication::setActiveWindow(w.get());
+    w->pgVcrP->edMtEsp->selectAll();
+    queueKeys(w.get(), QStringLiteral("1500"));
+    queueKey(w.get(), Qt::Key_Return);
+    queueKeys(w.get(), QStringLiteral("2750"));
+    queueKey(w.get(), Qt::Key_Return);
+    ASSERT_TRUE(handleQueuedInput());
+    db().commit();
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM VCR_P WHERE MONTANT <> 0"), 2);
+    EXPECT_EQ(amount("SELECT MONTANT FROM VCR_P WHERE MONTANT <> 0 ORDER BY NUM_VCR ROWS 1"), Amount(1500));
+    EXPECT_EQ(amount("SELECT MONTANT FROM VCR_P WHERE MONTANT <> 0 ORDER BY NUM_VCR DESC ROWS 1"), Amount(2750));
 }

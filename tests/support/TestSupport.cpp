@@ -257,7 +257,7 @@ Modal::Answer pressButton(const QString &caption)
     return [caption](QWidget *w) {
         for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
             if (b->text() == caption && b->isVisible()) {
-                b->click();
+                clickThroughWindow(b);
                 return;
             }
         }
@@ -267,15 +267,17 @@ Modal::Answer pressButton(const QString &caption)
 
 Modal::Answer pressKey(int key, Qt::KeyboardModifiers mods)
 {
-    return [key, mods](QWidget *w) {
-        QWidget *target = w->focusWidget() ? w->focusWidget() : w;
-        QTest::keyClick(target, Qt::Key(key), mods);
-    };
+    return [key, mods](QWidget *w) { keyThroughWindow(w, key, mods); };
 }
 
 Modal::Answer closeBox()
 {
-    return [](QWidget *w) { w->close(); };
+    return [](QWidget *w) {
+        QWidget *top = w->window();
+        if (!top->windowHandle())
+            top->winId();
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(top->windowHandle());
+    };
 }
 
 Modal::Answer run(std::function<void(QWidget *)> f)

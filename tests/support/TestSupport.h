@@ -46,8 +46,9 @@ private:
 };
 
 // Answers: each returns a Modal::Answer for Modal::answer().
+// Through the window system, as a person gives them (see the input helpers below).
 Modal::Answer pressButton(const QString &caption);  // clicks the button with this caption
-Modal::Answer pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);  // sends the key to the focused widget
+Modal::Answer pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);  // a key to the window
 Modal::Answer closeBox();                               // the window's close box
 Modal::Answer run(std::function<void(QWidget *)> f);   // any script
 
