@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 
 namespace ActionGate {
@@ -40,9 +41,16 @@ bool isUserInput(QEvent::Type type)
     return false;
 }
 
-// The widget an event is for: a shortcut's or a command's is its owner's.
+// The widget an event is for: a shortcut's or a command's is its owner's, and the window
+// system's, given to the QWindow of a window before its widgets, is that window's.
 QWidget *widgetOf(QObject *receiver)
 {
+    if (receiver->isWindowType()) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == receiver)
+                return w;
+        return nullptr;
+    }
     QObject *o = receiver;
     while (o && !o->isWidgetType())
         o = o->parent();
