@@ -103,6 +103,9 @@ void TfrmCalendar::accept()
     // Beside the other windows the calendar only shows dates: nothing takes its answer.
     if (m_modeless)
         return;
+    // A date typed and refused is not the calendar's: the calendar stays open on it.
+    if (!TakeTypedDate(myCalend))
+        return;
     QDialog::accept();
 }
 
