@@ -269,3 +269,95 @@ TEST(DateBox, ADateACalendarRefusedIsCorrectedWithBackspace)
         EXPECT_EQ(c->taken(), QDate(2026, 12, 13));
     }
 }
+
+namespace {
+
+// What turns the month: the calendar window's buttons, the arrows of a calendar's title,
+// or PageUp and PageDown in its month.
+enum class Turn { Button, Arrow, Key };
+
+struct MonthEnd {
+    const char *calendar;  // "window" or "drop-down"
+    Turn turn;
+    QDate from;
+    bool forward;
+    QDate shown;  // the calendar's page, and for a button or a key its date, after two turns
+};
+
+} // namespace
+
+// The calendars show no month before January 1900 or after December 2099, the program's
+// dates: turned twice from the month before the last, they stop at the last one, and turned
+// from the last, they stay there, whatever turns them. The buttons keep the day, or do
+// nothing; PageUp and PageDown go no further than the first or the last day.
+TEST(DateBox, TheCalendarsTurnNoFurtherThanTheFirstAndLastMonthsOfTheProgramsDates)
+{
+    QList<MonthEnd> cases;
+    for (const char *calendar : {"window", "drop-down"}) {
+        for (Turn turn : {Turn::Button, Turn::Arrow, Turn::Key}) {
+            if (turn == Turn::Button && QLatin1String(calendar) != QLatin1String("window"))
+                continue;
+            const bool key = turn == Turn::Key;
+            cases << MonthEnd{calendar, turn, QDate(2099, 11, 30), true, QDate(2099, 12, key ? 31 : 30)}
+                  << MonthEnd{calendar, turn, QDate(2099, 12, 15), true, QDate(2099, 12, key ? 31 : 15)}
+                  << MonthEnd{calendar, turn, QDate(1900, 2, 28), false, QDate(1900, 1, key ? 1 : 28)}
+                  << MonthEnd{calendar, turn, QDate(1900, 1, 15), false, QDate(1900, 1, key ? 1 : 15)};
+        }
+    }
+    for (const MonthEnd &c : cases) {
+        const char *how = c.turn == Turn::Button ? "button" : c.turn == Turn::Arrow ? "arrow" : "key";
+        SCOPED_TRACE(std::string(c.calendar) + ", " + how + (c.forward ? " forward from " : " back from ") +
+                     c.from.toString(Qt::ISODate).toStdString());
+        std::unique_ptr<TfrmCalendar> window;
+        QWidget owner;
+        QCalendarWidget *calendar = nullptr;
+        if (QLatin1String(c.calendar) == QLatin1String("window")) {
+            window = std::make_unique<TfrmCalendar>();
+            window->SetDate(c.from);
+            window->show();
+            QApplication::setActiveWindow(window.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            calendar = window->myCalend;
+        } else {
+            QDateEdit *box = NewDateBox(&owner, QStringLiteral("edDate"));
+            box->setDate(c.from);
+            box->resize(140, 24);
+            owner.show();
+            QApplication::setActiveWindow(&owner);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+            box->setFocus();
+            const QPoint arrow = box->mapTo(&owner, QPoint(box->width() - 6, box->height() / 2));
+            QTest::mouseMove(owner.windowHandle(), arrow);
+            QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {}, arrow);
+            calendar = box->calendarWidget();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }));
+        }
+        QWidget *top = calendar->window();
+        ASSERT_NE(top->windowHandle(), nullptr);
+        auto *month = calendar->findChild<QTableView *>();
+        for (int i = 0; i < 2; ++i) {
+            QWidget *clicked = nullptr;
+            if (c.turn == Turn::Button)
+                clicked = c.forward ? window->btnNextMonth : window->btnPrevMonth;
+            else if (c.turn == Turn::Arrow)
+                clicked = calendar->findChild<QWidget *>(c.forward ? QStringLiteral("qt_calendar_nextmonth")
+                                                                   : QStringLiteral("qt_calendar_prevmonth"));
+            if (clicked) {
+                ASSERT_TRUE(clicked->isVisible());
+                const QPoint at = clicked->mapTo(top, clicked->rect().center());
+                QTest::mouseMove(top->windowHandle(), at);
+                QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+            } else {
+                month->setFocus();
+                QTest::keyClick(top->windowHandle(), c.forward ? Qt::Key_PageDown : Qt::Key_PageUp);
+            }
+        }
+        EXPECT_EQ(calendar->yearShown(), c.shown.year());
+        EXPECT_EQ(calendar->monthShown(), c.shown.month());
+        if (c.turn != Turn::Arrow) {
+            EXPECT_EQ(calendar->selectedDate(), c.shown);
+        }
+        EXPECT_TRUE(top->isVisible());
+        top->close();
+    }
+}
