@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QValidator>
@@ -22,8 +23,11 @@
 
 namespace {
 
+const char *const TypistName = "dateTypist";
 const char *const DateBoxProperty = "typesDates";
 const char *const TypingProperty = "typingADate";
+// On the text shown over a calendar's month while the date typed there is refused.
+const char *const RefusedProperty = "refused";
 constexpr int PartLength[] = {2, 2, 4};
 constexpr int PartStart[] = {0, 3, 6};
 
@@ -118,6 +122,7 @@ public:
     DateTypist(QWidget *box, QLineEdit *edit, DateRefusal refuse)
         : QObject(box), m_box(box), m_edit(edit), m_refuse(std::move(refuse))
     {
+        setObjectName(QLatin1String(TypistName));
         m_picker = qobject_cast<QDateEdit *>(box);
         m_calendar = qobject_cast<QCalendarWidget *>(box);
         m_keys = m_calendar ? static_cast<QWidget *>(m_calendar->findChild<QTableView *>()) : box;
@@ -136,9 +141,34 @@ public:
             m_typedLabel = new QLabel(m_calendar);
             m_typedLabel->setObjectName(QStringLiteral("typedDate"));
             m_typedLabel->setAlignment(Qt::AlignCenter);
-            m_typedLabel->setStyleSheet(QStringLiteral("QLabel { background: white; color: black; border: 1px solid gray; }"));
+            m_typedLabel->setStyleSheet(QStringLiteral("QLabel { background: white; color: black; border: 1px solid gray; }"
+                                                       "QLabel[refused=\"true\"] { color: red; border-color: red; }"));
             m_typedLabel->hide();
+            // A day clicked or a month turned to is the clerk's answer to a date refused.
+            connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] {
+                if (m_refused)
+                    endTyping();
+            });
+            connect(m_calendar, &QCalendarWidget::currentPageChanged, this, [this] {
+                if (m_refused)
+                    endTyping();
+            });
         }
+    }
+
+    // The date typed given to the calendar before its window takes its date: false when it
+    // is refused, the calendar then showing it still, with a beep, and the keys back in the
+    // month for the clerk to correct it.
+    bool takeBeforeCommand()
+    {
+        if (m_typing)
+            finish(true);
+        else if (m_refused)
+            MessageBeep();
+        if (!m_refused)
+            return true;
+        m_keys->setFocus();
+        return false;
     }
 
     bool eventFilter(QObject *o, QEvent *e) override
@@ -153,7 +183,7 @@ public:
             // Esc in a date being typed is the typing's, and a paste the box's, before any
             // shortcut of the window.
             const auto *k = static_cast<QKeyEvent *>(e);
-            if (o == m_keys && ((m_typing && k->key() == Qt::Key_Escape) || (editable() && k->matches(QKeySequence::Paste)))) {
+            if (o == m_keys && ((held() && k->key() == Qt::Key_Escape) || (editable() && k->matches(QKeySequence::Paste)))) {
                 e->accept();
                 return true;
             }
@@ -174,11 +204,19 @@ public:
             }
             break;
         case QEvent::FocusOut:
+            // A date refused stays shown while the clerk is on the window's buttons: OK
+            // refuses it again.
+            if (m_typing)
+                finish(false);
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::Wheel:
         case QEvent::Hide:
+            // The mouse picks a day of its own, and a calendar closed keeps its date.
             if (m_typing)
                 finish(false);
+            if (m_refused)
+                endTyping();
             break;
         case QEvent::MouseButtonRelease: {
             const Qt::MouseButton button = static_cast<QMouseEvent *>(e)->button();
@@ -198,6 +236,10 @@ public:
     }
 
 private:
+    // Whether the keys are the typing's: a date is being typed, or a calendar shows one
+    // it refused.
+    bool held() const { return m_typing || m_refused; }
+
     bool editable() const
     {
         if (!m_box->isEnabled())
@@ -235,6 +277,8 @@ private:
         }
         const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         const QChar c = k->text().size() == 1 ? k->text().at(0) : QChar();
+        if (m_refused)
+            return refusedKey(k, plain && IsDigit(c) ? c : QChar());
         if (plain && IsDigit(c)) {
             type(c);
             return true;
@@ -267,6 +311,35 @@ private:
         return plain && !c.isNull() && c.isPrint() && !m_picker && !m_calendar;
     }
 
+    // A calendar showing the date it refused: a digit begins a new date, Backspace takes
+    // back the last digit typed, Esc drops the date typed for the one the calendar holds;
+    // every other key, Enter first, would take the calendar's date for the one typed and
+    // is refused with a beep.
+    bool refusedKey(QKeyEvent *k, QChar digit)
+    {
+        if (!digit.isNull()) {
+            endTyping();
+            type(digit);
+            return true;
+        }
+        if (k->key() == Qt::Key_Backspace) {
+            m_refused = false;
+            m_typing = true;
+            m_typed.chop(1);
+            if (m_typed.isEmpty())
+                endTyping();
+            else
+                show();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape) {
+            endTyping();
+            return true;
+        }
+        MessageBeep();
+        return true;
+    }
+
     void type(QChar c)
     {
         if (!m_typing) {
@@ -292,7 +365,7 @@ private:
     {
         if (!editable())
             return;
-        if (m_typing) {
+        if (held()) {
             endTyping();
             putBack();
         }
@@ -345,21 +418,31 @@ private:
         m_edit->setCursorPosition(PartStart[typed.at] + int(typed.parts[typed.at].size()));
     }
 
-    // Over the foot of the month, where the clerk looks, until the typing ends.
-    void showOverMonth(const QString &text)
+    // Over the foot of the month, where the clerk looks, until the typing ends; a date
+    // refused in red, and no pause ends it.
+    void showOverMonth(const QString &text, bool refused = false)
     {
         const QRect month = m_keys->geometry();
-        const int height = m_typedLabel->sizeHint().height() + 4;
+        if (m_typedLabel->property(RefusedProperty).toBool() != refused) {
+            m_typedLabel->setProperty(RefusedProperty, refused);
+            m_typedLabel->style()->unpolish(m_typedLabel);
+            m_typedLabel->style()->polish(m_typedLabel);
+        }
         m_typedLabel->setText(text);
+        const int height = m_typedLabel->sizeHint().height() + 4;
         m_typedLabel->setGeometry(month.left(), month.bottom() + 1 - height, month.width(), height);
         m_typedLabel->raise();
         m_typedLabel->show();
-        m_pause->start(m_calendar->dateEditAcceptDelay());
+        if (refused)
+            m_pause->stop();
+        else
+            m_pause->start(m_calendar->dateEditAcceptDelay());
     }
 
     void endTyping()
     {
         m_typing = false;
+        m_refused = false;
         m_keys->setProperty(TypingProperty, false);
         checkAgain();
         if (m_calendar) {
@@ -380,6 +463,14 @@ private:
         }
         putBack();
         MessageBeep();
+        if (m_calendar) {
+            // The calendar keeps the date typed in sight, and its own date, until the clerk
+            // corrects the one or goes back to the other: an Enter after the beep would
+            // otherwise close it on a date the clerk did not pick.
+            m_refused = true;
+            m_keys->setProperty(TypingProperty, true);
+            showOverMonth(typed.Shown(m_before), true);
+        }
         if (tell && m_refuse)
             m_refuse(typed.Shown(m_before).remove(u'_'));
         return false;
@@ -446,6 +537,7 @@ private:
     QLabel *m_typedLabel = nullptr;
     DateRefusal m_refuse;
     bool m_typing = false;
+    bool m_refused = false;  // a calendar's date typed and refused, shown until answered
     QString m_typed, m_before, m_shown;
     TypedDate::Part m_clicked = TypedDate::Day;
 };
@@ -476,6 +568,13 @@ void TypeDates(QCalendarWidget *calendar)
     calendar->setDateEditEnabled(false);
     calendar->setDateRange(std::max(calendar->minimumDate(), FirstDate()), std::min(calendar->maximumDate(), LastDate()));
     new DateTypist(calendar, nullptr, {});
+}
+
+bool TakeTypedDate(QCalendarWidget *calendar)
+{
+    auto *typist = static_cast<DateTypist *>(
+        calendar->findChild<QObject *>(QLatin1String(TypistName), Qt::FindDirectChildrenOnly));
+    return !typist || typist->takeBeforeCommand();
 }
 
 bool TypesDates(const QObject *box)

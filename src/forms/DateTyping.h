@@ -8,9 +8,12 @@
 //
 // A calendar shows the date being typed over its month; a pause in the typing ends it, so
 // that what comes after the pause is a date of its own: the date typed is taken when it can
-// be one, completed from the calendar's as a box completes it, and dropped whole with a beep
-// when it cannot. Esc puts back the date held before the typing; only the next Esc is the
-// window's.
+// be one, completed from the calendar's as a box completes it. One that cannot be is refused
+// with a beep and stays shown in red over the month, the calendar keeping its date: Enter,
+// OK and every other key then beep and close nothing, until a digit begins another date,
+// Backspace takes back a digit of this one, a click or a month button picks a day, or Esc
+// drops what was typed. Esc puts back the date held before the typing; only the next Esc is
+// the window's.
 //
 //   TypeDates(edDateDep, [this](const QString &) { RefuseSave(Expenses::DateRefusedMessage(), edDateDep); });
 //   TypeDates(picker);    // a picker keeps its date with a beep: its windows say nothing of dates
@@ -33,12 +36,16 @@ void TypeDates(QLineEdit *box, DateRefusal refuse);
 void TypeDates(QDateEdit *picker);
 void TypeDates(QCalendarWidget *calendar);
 
+// Before a window takes its calendar's date (its OK): the date being typed is given to the
+// calendar, or refused; false, with a beep, when the calendar shows a date it refused.
+bool TakeTypedDate(QCalendarWidget *calendar);
+
 // Whether `box` is a text box of a date: it takes digits only, and its length is its
 // date's, never a text's.
 bool TypesDates(const QObject *box);
 
 // Whether a date is being typed in `box` (the control that has the keys), not yet given to
-// it: its Esc is then the typing's, not the window's.
+// it, or a calendar shows one it refused: its Esc is then the typing's, not the window's.
 bool TypingADate(const QObject *box);
 
 // The dates the program takes, typed or picked.

@@ -78,6 +78,18 @@ TfrmCalendar::TfrmCalendar(QWidget *owner) : QDialog(owner)
     connect(btnOk, &QPushButton::clicked, this, &TfrmCalendar::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmCalendar::reject);
     connect(myCalend, &QCalendarWidget::activated, this, &TfrmCalendar::accept);
+    connect(myCalend, &QCalendarWidget::selectionChanged, this, &TfrmCalendar::EnableMonthButtons);
+    EnableMonthButtons();
+}
+
+void TfrmCalendar::EnableMonthButtons()
+{
+    // No month beyond the program's dates: turned past them, the calendar would show a
+    // month none of whose days can be picked.
+    const QDate d = Date();
+    const auto month = [](const QDate &date) { return date.year() * 12 + date.month(); };
+    btnPrevMonth->setEnabled(month(d) > month(FirstDate()));
+    btnNextMonth->setEnabled(month(d) < month(LastDate()));
 }
 
 void TfrmCalendar::SetDate(const QDate &date)
@@ -90,18 +102,23 @@ void TfrmCalendar::SetDate(const QDate &date)
 void TfrmCalendar::btnPrevMonthClick()
 {
     // QDate::addMonths keeps the day of the month, cut to the month's last day.
-    SetDate(Date().addMonths(-1));
+    if (btnPrevMonth->isEnabled())
+        SetDate(Date().addMonths(-1));
 }
 
 void TfrmCalendar::btnNextMonthClick()
 {
-    SetDate(Date().addMonths(1));
+    if (btnNextMonth->isEnabled())
+        SetDate(Date().addMonths(1));
 }
 
 void TfrmCalendar::accept()
 {
     // Beside the other windows the calendar only shows dates: nothing takes its answer.
     if (m_modeless)
+        return;
+    // A date typed and refused is not the calendar's: the calendar stays open on it.
+    if (!TakeTypedDate(myCalend))
         return;
     QDialog::accept();
 }

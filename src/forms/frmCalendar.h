@@ -32,6 +32,9 @@ public:
 
     void btnPrevMonthClick();
     void btnNextMonthClick();
+    // "Mois précédent" and "Mois suivant" stop at the first and the last month of the
+    // program's dates.
+    void EnableMonthButtons();
 
     // Modal use from a date box: starts on the box's date (today when it holds none) and
     // on OK writes the chosen date into it as DD/MM/YYYY. Returns whether OK was chosen.

@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 using namespace test;
 
@@ -328,7 +329,7 @@ TEST_F(EveryDateBox, EscInAHalfTypedDatePutsTheBoxBackAndLeavesTheWindowAsItWas)
 }
 
 // The calendar takes a date typed into its month as the boxes do, and keeps its day when
-// the date cannot be: Enter then picks the day it shows.
+// the date cannot be: Enter then leaves it open on that day.
 TEST_F(EveryDateBox, TheCalendarTakesAWholeDateTypedAndKeepsItsDayForOneThatCannotBe)
 {
     const struct {
@@ -348,6 +349,180 @@ TEST_F(EveryDateBox, TheCalendarTakesAWholeDateTypedAndKeepsItsDayForOneThatCann
         QTest::keyClick(month, Qt::Key_Return);
         EXPECT_EQ(calendar.myCalend->selectedDate(), t.picked);
         EXPECT_EQ(calendar.myCalend->monthShown(), t.picked.month());
+        EXPECT_EQ(calendar.isVisible(), t.picked == Held);
         EXPECT_EQ(shownMessages(), QStringList());
+    }
+}
+
+namespace {
+
+// Keys as the window system gives them: to the window that has them, and from there to
+// its focused control.
+void typeAsAPerson(QWidget *w, const char *keys)
+{
+    QWindow *window = w->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    for (const char *k = keys; *k; ++k)
+        QTest::keyClick(window, *k);
+}
+
+void keyAsAPerson(QWidget *w, Qt::Key key)
+{
+    QWindow *window = w->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(window, key);
+}
+
+void clickAsAPerson(QWidget *w, const QPoint &at)
+{
+    QWindow *window = w->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint inWindow = w->mapTo(w->window(), at);
+    QTest::mouseMove(window, inWindow);
+    QTest::mouseClick(window, Qt::LeftButton, {}, inWindow);
+}
+
+// A picker of dates, opened on Held by its owner's way in.
+struct PickerCase {
+    const char *picker;
+    // Opens the picker and runs `inside` while it is open; returns the owner window.
+    std::function<std::unique_ptr<QWidget>(const std::function<void(QCalendarWidget *)> &inside)> open;
+    // The date the owner holds.
+    std::function<QDate(QWidget &owner)> date;
+};
+
+QDateEdit *periodStart(QWidget &list)
+{
+    return list.findChild<QDateEdit *>(QStringLiteral("edDateD"));
+}
+
+QLineEdit *expenseDate(QWidget &card)
+{
+    return card.findChild<QLineEdit *>(QStringLiteral("edDateDep"));
+}
+
+std::unique_ptr<QWidget> shownActive(QWidget *w)
+{
+    std::unique_ptr<QWidget> owner(w);
+    owner->show();
+    QApplication::setActiveWindow(owner.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(owner.get()));
+    return owner;
+}
+
+// The calendar shown modally by its owner, and made the active window.
+Modal::Answer insideCalendar(const std::function<void(QCalendarWidget *)> &inside)
+{
+    return [inside](QWidget *w) {
+        auto *calendar = qobject_cast<TfrmCalendar *>(w);
+        ASSERT_NE(calendar, nullptr);
+        QApplication::setActiveWindow(calendar);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(calendar));
+        inside(calendar->myCalend);
+    };
+}
+
+const QList<PickerCase> &pickers()
+{
+    static const QList<PickerCase> list = {
+        {"calendar window",
+         [](const std::function<void(QCalendarWidget *)> &inside) {
+             // The date of whoever asked for it, here a plain window's.
+             auto owner = shownActive(new QWidget);
+             QDate date = Held;
+             Modal::answer(insideCalendar(inside));
+             if (TfrmCalendar::Pick(date, owner.get()))
+                 owner->setProperty("picked", date);
+             return owner;
+         },
+         [](QWidget &owner) { return owner.property("picked").isValid() ? owner.property("picked").toDate() : Held; }},
+        {"expense card's calendar",
+         [](const std::function<void(QCalendarWidget *)> &inside) {
+             auto card = shownActive(new TfrmDep(nullptr));
+             card->findChild<QPushButton *>(QStringLiteral("btnAdd"))->click();
+             expenseDate(*card)->setText(DateToStr(Held));
+             Modal::answer(insideCalendar(inside));
+             auto *button = card->findChild<QPushButton *>(QStringLiteral("btnDateDep"));
+             clickAsAPerson(button, button->rect().center());
+             return card;
+         },
+         [](QWidget &card) { return StrToDate(expenseDate(card)->text()); }},
+        {"date box's drop-down",
+         [](const std::function<void(QCalendarWidget *)> &inside) {
+             auto list = shownActive(new TfrmListDep(nullptr));
+             QDateEdit *box = periodStart(*list);
+             box->setDate(Held);
+             box->setFocus();
+             // The arrow at the box's right end drops the calendar down.
+             clickAsAPerson(box, QPoint(box->width() - 6, box->height() / 2));
+             QCalendarWidget *calendar = box->calendarWidget();
+             EXPECT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }));
+             if (calendar->isVisible())
+                 inside(calendar);
+             return list;
+         },
+         [](QWidget &list) { return periodStart(list)->date(); }},
+    };
+    return list;
+}
+
+} // namespace
+
+// A date typed into a picker that no day of the station's can be (13/12/2613) beeps at its
+// last digit and stays in sight over the month, the picker keeping its own date: the Enter
+// after the beep closes nothing and gives the owner no date, and nothing is written. A good
+// date typed then, and Enter, is the one the owner takes.
+TEST_F(EveryDateBox, APickerRefusingADateTypedStaysOpenOnItAndTheEnterAfterTheBeepTakesNothing)
+{
+    const QDate good(2026, 5, 13);
+    const QString expenses = column(QStringLiteral("SELECT COUNT(*) AS N FROM FDEP"), QStringLiteral("N")).join(u',');
+    for (const PickerCase &p : pickers()) {
+        SCOPED_TRACE(p.picker);
+        Modal::clearHistory();
+        QWidget *owner = nullptr;
+        bool ran = false;
+        std::unique_ptr<QWidget> w = p.open([&](QCalendarWidget *calendar) {
+            ran = true;
+            owner = calendar->window()->parentWidget() ? calendar->window()->parentWidget()->window() : nullptr;
+            auto *month = calendar->findChild<QTableView *>();
+            ASSERT_NE(month, nullptr);
+            EXPECT_EQ(calendar->window()->focusWidget(), month) << "the keys go to the month";
+            auto *typed = calendar->findChild<QLabel *>(QStringLiteral("typedDate"));
+            ASSERT_NE(typed, nullptr);
+            const int beeps = BeepCount();
+            typeAsAPerson(calendar, "13122613");
+            EXPECT_GT(BeepCount(), beeps);
+            keyAsAPerson(calendar, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_TRUE(calendar->isVisible()) << "the Enter after the beep closes nothing";
+            if (auto *dialog = qobject_cast<QDialog *>(calendar->window())) {
+                EXPECT_NE(dialog->result(), QDialog::Accepted);
+            }
+            EXPECT_EQ(calendar->selectedDate(), Held);
+            EXPECT_TRUE(typed->isVisible());
+            EXPECT_EQ(typed->text(), QStringLiteral("13/12/2613"));
+            // OK, where the picker has one, is refused as Enter is, and the keys go back to
+            // the month.
+            if (auto *window = qobject_cast<TfrmCalendar *>(calendar->window())) {
+                clickAsAPerson(window->btnOk, window->btnOk->rect().center());
+                QApplication::processEvents();
+                EXPECT_TRUE(window->isVisible()) << "OK after the beep closes nothing";
+                EXPECT_NE(window->result(), QDialog::Accepted);
+                EXPECT_TRUE(typed->isVisible());
+                EXPECT_EQ(window->focusWidget(), month);
+            }
+            if (owner) {
+                EXPECT_EQ(p.date(*owner), Held) << "the owner has taken no date";
+            }
+            typeAsAPerson(calendar, "13052026");
+            keyAsAPerson(calendar, Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !calendar->isVisible(); }));
+        });
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(p.date(*w), good);
+        EXPECT_EQ(shownMessages(), QStringList());
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) AS N FROM FDEP"), QStringLiteral("N")).join(u','), expenses)
+            << "nothing written";
+        w->close();
     }
 }

@@ -18,6 +18,9 @@
 #include <QScopeGuard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
 #include <QTableWidget>
 
 using namespace test;
@@ -345,4 +348,53 @@ TEST_F(OneClickOneSave, KeysTypedAheadWhileAPaymentIsSavedReachTheNextRow)
     EXPECT_EQ(integer("SELECT COUNT(*) FROM VCR_P WHERE MONTANT <> 0"), 2);
     EXPECT_EQ(amount("SELECT MONTANT FROM VCR_P WHERE MONTANT <> 0 ORDER BY NUM_VCR ROWS 1"), Amount(1500));
     EXPECT_EQ(amount("SELECT MONTANT FROM VCR_P WHERE MONTANT <> 0 ORDER BY NUM_VCR DESC ROWS 1"), Amount(2750));
+}
+
+// The message a save shows while its command runs is answered as a person answers it,
+// through the window system, which gives the keys and clicks to the message's window
+// first: Enter, or a click on "OK", closes it, and the card under it stays as it was.
+TEST_F(OneClickOneSave, TheSavesMessageTakesTheKeysAndClicksOfTheWindowSystem)
+{
+    auto list = std::make_unique<TfrmListDep>();
+    list->show();
+    QApplication::processEvents();
+    for (const char *answer : {"Enter", "click on OK"}) {
+        SCOPED_TRACE(answer);
+        Modal::clearHistory();
+        Modal::answer(run([&](QWidget *w) {
+            auto *card = qobject_cast<TfrmDep *>(w);
+            ASSERT_NE(card, nullptr);
+            card->btnAdd->click();
+            card->edNature->setText(QStringLiteral("SANS DATE"));
+            bool closed = false;
+            Modal::answer(run([&](QWidget *box) {
+                QApplication::setActiveWindow(box);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+                QWindow *window = box->windowHandle();
+                if (QLatin1String(answer) == QLatin1String("Enter")) {
+                    QTest::keyClick(window, Qt::Key_Return);
+                } else {
+                    QPushButton *ok = nullptr;
+                    for (QPushButton *b : box->findChildren<QPushButton *>())
+                        if (b->text() == QStringLiteral("OK"))
+                            ok = b;
+                    ASSERT_NE(ok, nullptr);
+                    const QPoint at = ok->mapTo(box, ok->rect().center());
+                    QTest::mouseMove(window, at);
+                    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+                }
+                closed = QTest::qWaitFor([&] { return !box->isVisible(); });
+            }));
+            card->btnPost->click();
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(card->EditMode(), QStringLiteral("I"));
+            EXPECT_EQ(card->edNature->text(), QStringLiteral("SANS DATE"));
+            card->close();
+        }));
+        list->btnEdit->click();
+        EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("La Date de la dépense est incorrecte !")});
+        for (const Modal::Record &r : Modal::history())
+            EXPECT_TRUE(r.answered) << r.name.toStdString();
+    }
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FDEP WHERE LIBELLE = 'SANS DATE'"), 0);
 }
