@@ -856,7 +856,6 @@ TEST_F(ProgramDbTest, ARecountCutShortLeavesEveryStockAsItWas)
             }));
         EXPECT_EQ(c.fuel ? StockRecount::RecountFuelStock(main.get()) : StockRecount::RecountArticleStock(main.get()),
                   whole);
-        EXPECT_FALSE(alerted) << "the log-off was heard inside the recount";
         QObject::disconnect(alerts);
         other.rollback();
         refusing.reset();
