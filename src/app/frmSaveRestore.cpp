@@ -122,7 +122,7 @@ TfrmSaveRestore::TfrmSaveRestore(QWidget *owner) : QDialog(owner)
     StatusBar1->addWidget(pBar, 1);
     pBar->hide();
 
-    // Each run is one action: what is clicked or typed while it runs is dropped.
+    // Each run is one action: what is clicked or typed while it runs waits for its end.
     connect(btnSave, &QPushButton::clicked, this, Command(this, &TfrmSaveRestore::btnSaveClick));
     connect(btnRestore, &QPushButton::clicked, this, Command(this, &TfrmSaveRestore::btnRestoreClick));
     connect(btnClose, &QPushButton::clicked, this, &TfrmSaveRestore::reject);

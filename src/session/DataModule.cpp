@@ -343,8 +343,8 @@ bool TDM::Tell(const UnitOutcome &outcome)
         Telling::Warning(outcome.message);
         break;
     }
-    // No event runs here: a click queued while the unit ran would be a second save of a
-    // window that still shows what it has just stored (the floor that draws drops it).
+    // No event runs here: a click queued while the unit ran waits until the window shows
+    // what it has just stored, where its save command no longer offers a second save.
     return outcome.stored();
 }
 
