@@ -148,7 +148,7 @@ int keyOf(QChar c)
         return Qt::Key_Return;
     if (c == u'\t')
         return Qt::Key_Tab;
-    return c.unicode() < 128 ? c.unicode() : Qt::Key_unknown;
+    return c.unicode() < 128 ? int(c.unicode()) : int(Qt::Key_unknown);
 }
 
 template <typename Delivery>
