@@ -622,7 +622,8 @@ void TListWindow::btnDeleteClick()
         inUse = UsageMessage(id);
     }
     if (!inUse.isEmpty()) {
-        ShowInfo(inUse);
+        if (!d.deleteRule.refusesSilently)
+            ShowInfo(inUse);
         return;
     }
     if (!ConfirmDelete())

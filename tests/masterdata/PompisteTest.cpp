@@ -203,7 +203,8 @@ TEST_F(Attendants, AttendantOfAGroupIsKeptFromTheListAndFromTheCard)
         EXPECT_EQ(card.edNom->text(), QStringLiteral("BENALI OMAR"));
         EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
     });
-    EXPECT_EQ(shownMessages(), (QStringList{InUse, InUse, InUse}));
+    // Nothing happens and nothing is said.
+    EXPECT_TRUE(shownMessages().isEmpty());
     EXPECT_EQ(stored().size(), 3);
 
     // Once his group is gone he may go: No keeps him, Yes deletes him.
