@@ -28,7 +28,6 @@ ListDescription TfrmListUsers::Description()
                  GridColumn(QStringLiteral("USER_ID"), QStringLiteral("USER_ID"), 110)};
     d.panelWidths = {120, 100, 100, 100};
     UsePeopleListManners(d);
-    d.editNeedsRowsOnceReadAgain = true;
     d.deleteRule = UserDeleteRule();
     return d;
 }

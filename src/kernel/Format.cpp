@@ -42,9 +42,9 @@ QString FormatAmount(Amount amount)
     if (decimals.size() < 2)
         decimals = decimals.leftJustified(2, u'0');
     const QString result = GroupThousands(integerPart) + u'.' + decimals;
-    // A value that cuts to nothing, such as -0.001, prints without its sign.
-    const bool negative = amount.isNegative() && !amount.truncated(std::max(DecimalsCount, 2)).isZero();
-    return negative ? u'-' + result : result;
+    // The sign follows the amount, not its cut text: -0.005 shows as -0.00, so a small
+    // debt is not read as nothing owed.
+    return amount.isNegative() ? u'-' + result : result;
 }
 
 QString FormatIntAmount(long long value)
@@ -209,9 +209,8 @@ QString AmountInWords(Amount amount)
         QString digits = text.mid(dot + 1).left(2);
         if (digits.size() == 1)
             digits += u'0';
-        // Ten-thousandths alone (0.001) have no cents to write.
-        if (digits != QStringLiteral("00"))
-            cents = digits + QStringLiteral(" Cts");
+        // Any decimals at all are written, even when they cut to "00" (1.001).
+        cents = digits + QStringLiteral(" Cts");
     }
     integerPart = integerPart.trimmed();
     if (integerPart.size() > 9)

@@ -25,6 +25,8 @@ ListDescription TfrmListFour::Description()
     address.title = QStringLiteral("Adresse");
     address.width = 270;
     d.columns = {name, address};
+    // The item is there as in every list, and prints nothing here.
+    d.printItemWithoutPrint = true;
     return d;
 }
 

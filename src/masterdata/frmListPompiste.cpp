@@ -35,6 +35,8 @@ DeleteRule TfrmListPompiste::AttendantDeleteRule()
         "EXISTS (SELECT 1 FROM T_GRP_POMPISTE WHERE ID_POMPISTE_1=:ID OR ID_POMPISTE_2=:ID) OR "
         "EXISTS (SELECT 1 FROM SORTIE WHERE ID_POMPISTE=:ID)");
     rule.statements = {QStringLiteral("DELETE FROM T_POMPISTE WHERE ID_POMPISTE=:ID")};
+    // An attendant still in use simply stays, from the card as from the list.
+    rule.refusesSilently = true;
     rule.comparedColumns = TfrmPompiste::WrittenColumns();
     return rule;
 }

@@ -22,6 +22,7 @@ ListDescription TfrmListTac::Description()
     d.columns = {GridColumn(QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), 260),
                  AmountColumn(QStringLiteral("VALEUR"), QStringLiteral("Valeur"), 120)};
     d.countText = QStringLiteral(" Tacs");
+    d.printTitle = d.caption;
     d.deleteRule = VoucherDeleteRule();
     return d;
 }

@@ -60,6 +60,7 @@ ListDescription TfrmListType_Money::Description()
     d.gridName = QStringLiteral("grdTypeMoney");
     d.size = QSize(470, 420);
     d.keepsPosition = false;
+    d.printTitle = d.caption;
     DataSetColumn kind{QStringLiteral("TYPE_MONEY"), QStringLiteral("Type"), 80};
     kind.format = [](const Field &f) {
         return f.asInteger() != MoneyKindNote ? QStringLiteral("Pièce") : QStringLiteral("Billet");

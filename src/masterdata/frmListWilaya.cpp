@@ -24,6 +24,7 @@ ListDescription TfrmListWilaya::Description()
                  {QStringLiteral("LIBELLE"), QStringLiteral("Libellé"), 335}};
     d.panelWidths = {120, 120};
     d.countText = QStringLiteral(" Wilayas");
+    d.printTitle = d.caption;
     d.deleteRule = WilayaDeleteRule();
     return d;
 }

@@ -26,6 +26,8 @@ struct DeleteRule {
     // Or, when set, whether anything uses the key (a check of several tables).
     std::function<bool(qint64 id)> inUse;
     QString usageMessage = InUseMessage;
+    // The refusal is kept and the message not shown: the delete just does nothing.
+    bool refusesSilently = false;
     // Further checks after it, in order: a row of the statement refuses with its message.
     QList<std::pair<QString, QString>> moreUsage;
     // Asked in turn (Yes and No); every answer must be Yes.

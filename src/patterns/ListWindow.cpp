@@ -152,6 +152,7 @@ void UsePeopleListManners(ListDescription &d)
     d.enterOpensCard = false;
     d.writeRightToOpenCard = true;
     d.ctrlFCloses = false;
+    d.editNeedsRowsOnceReadAgain = true;
 }
 
 DataSetColumn GridColumn(const QString &field, const QString &title, int width, Qt::Alignment alignment,
@@ -321,7 +322,7 @@ void TListWindow::ApplyDescription()
     btnMenu->setVisible(d.hasPopup);
     mnCancelFilter->setVisible(d.search != SearchKind::None);
     mnClose->setShortcut(d.ctrlFCloses ? QKeySequence(Qt::CTRL | Qt::Key_F) : QKeySequence());
-    mnPrintList->setVisible(!d.printTitle.isEmpty());
+    mnPrintList->setVisible(!d.printTitle.isEmpty() || d.printItemWithoutPrint);
     if (d.hasPopup && AttachedPopupMenu(this) != PopMenu)
         AttachPopupMenu(this, PopMenu);
 }
@@ -621,7 +622,8 @@ void TListWindow::btnDeleteClick()
         inUse = UsageMessage(id);
     }
     if (!inUse.isEmpty()) {
-        ShowInfo(inUse);
+        if (!d.deleteRule.refusesSilently)
+            ShowInfo(inUse);
         return;
     }
     if (!ConfirmDelete())

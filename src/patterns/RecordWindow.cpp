@@ -329,7 +329,8 @@ void TRecordWindow::btnDeleteClick()
     }
     bool deleted = false;
     if (!inUse.isEmpty()) {
-        ShowInfo(inUse);
+        if (!d.deleteRule.refusesSilently)
+            ShowInfo(inUse);
     } else if (d.deleteRule.Confirm()) {
         WaitCursor wait;
         deleted = d.deleteRule.Delete(CurrentId, AsRead());

@@ -37,8 +37,14 @@ ListDescription CodeTableList()
 } // namespace
 
 TfrmListTable::TfrmListTable(QWidget *owner, QString *typeAheadText)
-    : TListWindow(owner, CodeTableList(), typeAheadText)
+    : TListWindow(owner, CodeTableList(), typeAheadText ? typeAheadText : &SharedTypeAheadText())
 {
+}
+
+QString &TfrmListTable::SharedTypeAheadText()
+{
+    static QString text;
+    return text;
 }
 
 void TfrmListTable::BeforeShow()

@@ -16,9 +16,13 @@ class TfrmTable;
 class TfrmListTable : public TListWindow {
     Q_OBJECT
 public:
-    // `typeAheadText`: where a list class keeps its filter text across openings (none: each
-    // window its own).
+    // `typeAheadText`: where a list class keeps its filter text across openings (none: the
+    // one all code-table lists share).
     explicit TfrmListTable(QWidget *owner = nullptr, QString *typeAheadText = nullptr);
+
+    // The code-table lists' filter text: one for the run, kept when a list is closed with
+    // its filter in place, so the next code-table list opens filtered and says so.
+    static QString &SharedTypeAheadText();
 
     QString TableName;
     QString IdColumn;

@@ -27,7 +27,7 @@ TEST(FormatAmount, BlanksBetweenThousandsAndTwoDecimalsCut)
 {
     struct Case { const char *amount; const char *text; } cases[] = {
         {"0", "0.00"}, {"5", "5.00"}, {"999", "999.00"}, {"1234.5", "1 234.50"},
-        {"-1234567.891", "-1 234 567.89"}, {"0.005", "0.00"}, {"123", "123.00"},
+        {"-1234567.891", "-1 234 567.89"}, {"0.005", "0.00"}, {"-0.005", "-0.00"}, {"123", "123.00"},
         {"1234", "1 234.00"}, {"123456", "123 456.00"}, {"-0.5", "-0.50"}, {"0.999", "0.99"},
         {"1000000", "1 000 000.00"},
     };
@@ -113,7 +113,8 @@ TEST(AmountInWords, Examples)
         {"0.999", "99 Cts"},
         {"999999999.99", "Neuf Cent Quatre Vingt Dix Neuf Millions Neuf Cent Quatre Vingt Dix Neuf Mille "
                          "Neuf Cent Quatre Vingt Dix Neuf Dinars et 99 Cts"},
-        {"1.001", "Un Dinars"},
+        {"1.001", "Un Dinars et 00 Cts"},
+        {"0.001", "00 Cts"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(AmountInWords(A(c.amount)), QString::fromLatin1(c.words)) << c.amount;

@@ -158,7 +158,7 @@ protected:
     QTemporaryDir *dir = nullptr;
 };
 
-TEST_F(SchemaTest, CreationMakesTheWholeSchemaAndNoRows)
+TEST_F(SchemaTest, CreationMakesTheWholeSchemaWithOnlyTheDeferredAccountsAndDenominations)
 {
     EXPECT_EQ(fresh->tables, 59);
     EXPECT_EQ(fresh->generators, 16);
@@ -169,7 +169,8 @@ TEST_F(SchemaTest, CreationMakesTheWholeSchemaAndNoRows)
     // day and denomination, and plain indexes.
     EXPECT_EQ(fresh->uniqueKeys, 5);
     EXPECT_GT(fresh->indexes, 5 + 4);
-    EXPECT_EQ(freshRows, 0);
+    // 3 deferred accounts and 12 denominations; the regions and the company row come at the first start.
+    EXPECT_EQ(freshRows, 3 + 12);
     EXPECT_EQ(scalar(*db, "SELECT MON$SQL_DIALECT FROM MON$DATABASE"), 3);
     EXPECT_EQ(scalar(*db, "SELECT MON$PAGE_SIZE FROM MON$DATABASE"), 4096);
     // The upgrade adds nothing to a database made by the script.
@@ -304,7 +305,7 @@ TEST_F(SchemaTest, EveryColumnDomainTriggerAndKeyIsAsLaidOut)
     expectSameLines(domainLines(*db), sorted(lines(ExpectedDomains)));
     EXPECT_EQ(SharedDatabases::get().freshGenerators,
               "GEN_ID_ART=0 GEN_ID_BORD=0 GEN_ID_CLIENT=0 GEN_ID_DEP=0 GEN_ID_DEPOT=0 GEN_ID_FENT=0 GEN_ID_FENT_L=0 "
-              "GEN_ID_HA=0 GEN_ID_INDEX=0 GEN_ID_MVT_STK=0 GEN_ID_POMPISTE=0 GEN_ID_SECUR=0 GEN_ID_TABLE=0 "
+              "GEN_ID_HA=0 GEN_ID_INDEX=0 GEN_ID_MVT_STK=0 GEN_ID_POMPISTE=0 GEN_ID_SECUR=0 GEN_ID_TABLE=12 "
               "GEN_ID_USERS=0 GEN_ID_VRS=0 GEN_ID_WIL=0");
     expectSameLines(triggerLines(*db), expectedTriggerLines());
     EXPECT_EQ(primaryKeys(*db), ExpectedPrimaryKeys);
@@ -382,6 +383,20 @@ TEST_F(SchemaTest, SeedsRegionsCompanyRowDeferredAccountsAndDenominations)
     EXPECT_EQ(money.field("ID_MONEY").asInteger(), 12);
     EXPECT_EQ(money.field("LIB_MONEY").asString(), "Pièce de 1.00 DA");
     EXPECT_GE(scalar(*db, "SELECT GEN_ID(GEN_ID_TABLE, 0) FROM RDB$DATABASE"), 12);
+}
+
+TEST_F(SchemaTest, DeletedDenominationsAndDeferredAccountsDoNotComeBackAtTheNextStart)
+{
+    run(*db, "DELETE FROM T_TYPE_MONEY WHERE VAL_MONEY=2000 AND TYPE_MONEY=0");
+    run(*db, "DELETE FROM T_TERME");
+    Schema::UpgradeSchema(*db);
+    Schema::SeedDefaults(*db);
+    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM T_TYPE_MONEY"), 11);
+    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM T_TYPE_MONEY WHERE VAL_MONEY=2000"), 0);
+    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM T_TERME"), 0);
+    run(*db, "DELETE FROM T_TYPE_MONEY");
+    Schema::SeedDefaults(*db);
+    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM T_TYPE_MONEY"), 0);
 }
 
 TEST_F(SchemaTest, ASecondStartChangesNothing)
@@ -975,9 +990,11 @@ TEST_F(OlderDatabaseTest, ABlockFailingHalfWayLeavesNothingPending)
     step("ALTER SEQUENCE GEN_ID_TABLE RESTART WITH 32760");
     Schema::UpgradeSchema(*db);
     db->commit();   // what any window does next must not store the first seven
-    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM T_TYPE_MONEY"), 0);
+    // Nor is the table left empty for good: it goes, and the next start makes it with its rows.
+    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='T_TYPE_MONEY'"), 0);
 
     step("ALTER SEQUENCE GEN_ID_TABLE RESTART WITH 100");
+    Schema::UpgradeSchema(*db);
     Schema::SeedDefaults(*db);
     EXPECT_EQ(text(*db, "SELECT MIN(ID_MONEY) || '-' || MAX(ID_MONEY) || ' ' || COUNT(*) FROM T_TYPE_MONEY"), "101-112 12");
     EXPECT_EQ(countsOf(*db).indexes, SharedDatabases::get().fresh.indexes - 1);

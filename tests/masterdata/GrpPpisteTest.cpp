@@ -257,6 +257,18 @@ TEST_F(Groups, AGroupWithReadingsOrPaymentsIsNotDeleted)
     EXPECT_EQ(list->CurrentId(), 5040);
 }
 
+TEST_F(Groups, ModifyIsOfferedAfterAReloadOnlyWhenAGroupIsLeft)
+{
+    group(5040, 11, 1, 2);
+    auto list = openList();
+    EXPECT_TRUE(list->btnEdit->isEnabled());
+    Modal::answer(pressButton("&Oui"));
+    list->btnDelete->click();
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_FALSE(list->btnEdit->isEnabled());
+    EXPECT_FALSE(list->mnModif->isEnabled());
+}
+
 TEST_F(Groups, CardOpensFromTheButtonAndADoubleClickWithTheRightOnlyAndNeverFromTheMenuItem)
 {
     group(5040, 11, 1, 2);

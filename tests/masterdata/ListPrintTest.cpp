@@ -5,6 +5,12 @@
 #include "kernel/db/Query.h"
 #include "patterns/ListWindow.h"
 #include "masterdata/frmListClient.h"
+#include "masterdata/frmListFour.h"
+#include "masterdata/frmListGrpPpiste.h"
+#include "masterdata/frmListPompiste.h"
+#include "masterdata/frmListTac.h"
+#include "masterdata/frmListType_Money.h"
+#include "masterdata/frmListWilaya.h"
 #include "reports/frmPreview.h"
 #include "support/DataModuleDatabase.h"
 #include "support/TestSupport.h"
@@ -20,6 +26,7 @@
 #include <QTest>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using namespace test;
@@ -138,6 +145,44 @@ TEST_F(ListPrint, NothingToPrintInAnEmptyList)
     list.mnPrintListClick();  // no title box, no preview
     EXPECT_EQ(Modal::pendingAnswers(), 0);
     EXPECT_TRUE(Modal::history().isEmpty());
+}
+
+// "Imprimer le listing" is in every list's popup but the attendants' and their groups';
+// the supplier list's prints nothing.
+TEST_F(ListPrint, ThePopupOffersTheListingInEveryListButTheAttendantsAndTheirGroups)
+{
+    auto offered = [](TListWindow &list) {
+        list.show();
+        QApplication::processEvents();
+        const bool shown = list.mnPrintList->isVisible();
+        list.close();
+        return shown;
+    };
+    struct Case { const char *list; std::function<std::unique_ptr<TListWindow>()> make; bool offered; } cases[] = {
+        {"vouchers", [] { return std::make_unique<TfrmListTac>(); }, true},
+        {"denominations", [] { return std::make_unique<TfrmListType_Money>(); }, true},
+        {"regions", [] { return std::make_unique<TfrmListWilaya>(); }, true},
+        {"suppliers", [] { return std::make_unique<TfrmListFour>(); }, true},
+        {"attendants", [] { return std::make_unique<TfrmListPompiste>(); }, false},
+        {"attendant groups", [] { return std::make_unique<TfrmListGrpPpiste>(); }, false},
+    };
+    for (const Case &c : cases) {
+        auto list = c.make();
+        EXPECT_EQ(offered(*list), c.offered) << c.list;
+    }
+
+    Query(db(), "INSERT INTO FFR (ID_FOUR, NOM) VALUES (9001, 'NAFTAL')").exec();
+    db().commit();
+    TfrmListFour suppliers;
+    suppliers.show();
+    QApplication::processEvents();
+    Modal::clearHistory();
+    suppliers.mnPrintList->trigger();
+    EXPECT_EQ(Modal::pendingAnswers(), 0);
+    EXPECT_TRUE(Modal::history().isEmpty()) << "no title box, no preview";
+    suppliers.close();
+    Query(db(), "DELETE FROM FFR WHERE ID_FOUR=9001").exec();
+    db().commit();
 }
 
 TEST_F(ListPrint, CustomerListPrintedToPaper)

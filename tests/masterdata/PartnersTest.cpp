@@ -256,7 +256,7 @@ TEST_F(Partners, ListsAreTheWindowsOfTheirMenuItemsAndShowTheirRowsByName)
     EXPECT_EQ(shown(*suppliers, 0), (QStringList{"NAFTAL", "SONATRACH"}));
     EXPECT_EQ(shown(*suppliers, 1), (QStringList{"CHERAGA", "HYDRA"}));
     EXPECT_EQ(suppliers->StatusBar->panelText(2), QStringLiteral("2 Fournis."));
-    EXPECT_FALSE(suppliers->mnPrintList->isVisible());
+    EXPECT_TRUE(suppliers->mnPrintList->isVisible());
     EXPECT_EQ(suppliers->Delegate->TextIndent, 0);
     EXPECT_EQ(clients->Delegate->TextIndent, 2);
     QTest::keyClick(suppliers->Grid, Qt::Key_Escape);

@@ -170,6 +170,20 @@ TEST_F(Attendants, CardOpensOnAnEmptyListSoThatTheFirstAttendantCanBeMade)
     EXPECT_TRUE(list->btnDelete->isEnabled());
 }
 
+// Modify is offered as the list opens, and after each reload only when a row is left.
+TEST_F(Attendants, ModifyIsOfferedAfterAReloadOnlyWhenAnAttendantIsLeft)
+{
+    attendant(5001, "AMRANI SAID");
+    auto list = openList();
+    EXPECT_TRUE(list->btnEdit->isEnabled());
+    EXPECT_TRUE(list->mnModif->isEnabled());
+    Modal::answer(pressButton("&Oui"));
+    list->btnDelete->click();
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_FALSE(list->btnEdit->isEnabled());
+    EXPECT_FALSE(list->mnModif->isEnabled());
+}
+
 TEST_F(Attendants, AttendantOfAGroupIsKeptFromTheListAndFromTheCard)
 {
     attendant(5001, "AMRANI SAID");
@@ -189,7 +203,8 @@ TEST_F(Attendants, AttendantOfAGroupIsKeptFromTheListAndFromTheCard)
         EXPECT_EQ(card.edNom->text(), QStringLiteral("BENALI OMAR"));
         EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
     });
-    EXPECT_EQ(shownMessages(), (QStringList{InUse, InUse, InUse}));
+    // Nothing happens and nothing is said.
+    EXPECT_TRUE(shownMessages().isEmpty());
     EXPECT_EQ(stored().size(), 3);
 
     // Once his group is gone he may go: No keeps him, Yes deletes him.

@@ -335,7 +335,7 @@ TEST_F(Regions, TheKeysOfTheListAndOfTheCard)
     for (QAction *a : list->PopMenu->actions())
         if (a->isVisible() && !a->isSeparator())
             items << a->text();
-    EXPECT_EQ(items, (QStringList{"Ajouter/Modifier", "Supprimer l'enregistrement", "Fermer"}));
+    EXPECT_EQ(items, (QStringList{"Ajouter/Modifier", "Supprimer l'enregistrement", "Imprimer le listing", "Fermer"}));
     withCard(*list, 16, [](TfrmWilaya &card) {
         QTest::keyClick(&card, Qt::Key_Insert);
         EXPECT_EQ(card.EditMode(), QStringLiteral("I"));

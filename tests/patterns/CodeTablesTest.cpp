@@ -32,6 +32,7 @@ protected:
         WindowTest::SetUp();
         dm = sharedDataModule();
         IniFileName = folder.path() + QStringLiteral("/Tarvik.INI");
+        TfrmListTable::SharedTypeAheadText().clear();
         for (const char *table : {"T_TAXES", "T_TYPE_CARB", "FFAM", "T_BNQ", "FDEPOT_BNQ"})
             Query(db(), QStringLiteral("DELETE FROM ") + table).exec();
         db().commit();
@@ -269,18 +270,28 @@ TEST_F(CodeTables, TypeAheadIgnoresCaseAndEscClearsItBeforeClosing)
     EXPECT_FALSE(list->isVisible());
 }
 
-TEST_F(CodeTables, AFilterLeftInOneListDoesNotFilterTheNextList)
+TEST_F(CodeTables, AFilterLeftInOneListFiltersTheNextListAndShowsItself)
 {
     seed("FFAM", "ID_FAM", {{1, "ESSENCE"}, {2, "GAZ"}});
+    seed("T_BNQ", "ID_BNQ", {{7, "BNA AGENCE 12"}, {8, "GAMMA BANK"}});
     {
         auto list = openList("FFAM", "ID_FAM", "Familles Articles", "mnFamille");
         QTest::keyClicks(list->Grid, QStringLiteral("g"));
         EXPECT_EQ(shownLabels(*list), QStringList{"GAZ"});
         list->btnClose->click();
     }
-    auto next = openList("FFAM", "ID_FAM", "Familles Articles", "mnFamille");
-    EXPECT_EQ(shownLabels(*next), (QStringList{"ESSENCE", "GAZ"}));
-    EXPECT_TRUE(next->TypeAheadText().isEmpty());
+    // Another code table opened next: the filter applies, and the status bar says it does.
+    auto next = openList("T_BNQ", "ID_BNQ", "Comptes Bancaires", "mnComptes");
+    EXPECT_EQ(shownLabels(*next), QStringList{"GAMMA BANK"});
+    EXPECT_EQ(next->TypeAheadText(), QStringLiteral("g"));
+    EXPECT_EQ(next->StatusBar->panelText(3), QStringLiteral("Filtre ..."));
+    EXPECT_EQ(next->StatusBar->panelText(4), QStringLiteral("g"));
+    // Esc removes it, and the list after opens unfiltered.
+    QTest::keyClick(next->Grid, Qt::Key_Escape);
+    EXPECT_EQ(shownLabels(*next), (QStringList{"BNA AGENCE 12", "GAMMA BANK"}));
+    next->btnClose->click();
+    auto third = openList("FFAM", "ID_FAM", "Familles Articles", "mnFamille");
+    EXPECT_EQ(shownLabels(*third), (QStringList{"ESSENCE", "GAZ"}));
 }
 
 TEST_F(CodeTables, TitleClicksToggleTheSort)

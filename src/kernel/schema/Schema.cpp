@@ -335,6 +335,17 @@ void runBlock(Database &db, const UpgradeBlock &block)
         } catch (DbError &e) {
             if (e.statement().isEmpty())
                 e.setStatement(block.statements.first());
+            // A table left without its rows would be passed over from now on: it goes, so
+            // that the next start makes it again with them.
+            rollbackQuietly(db);
+            const Change made(block.statements.first());
+            if (made.kind == Change::CreateTable) {
+                try {
+                    execAndCommit(db, QStringLiteral("DROP TABLE ") + made.table);
+                } catch (const DbError &) {
+                    rollbackQuietly(db);
+                }
+            }
             throw;
         }
     }
@@ -465,6 +476,12 @@ void CreateDatabase(Database &db, const QString &path)
         creating.connect();
         ScriptProcessor(creating, CreationScript()).execute();
         creating.commit();
+        // A new database gets the rows an upgrade gives the tables it makes: no window
+        // creates a deferred account, and the money count needs denominations. They are
+        // given once: one the user deletes later stays deleted.
+        insertDeferredAccounts(creating);
+        insertDenominations(creating);
+        creating.commit();
     } catch (...) {
         // A half-made file would be taken for a database at the next start.
         if (fileMade)
@@ -538,11 +555,9 @@ void SeedDefaults(Database &db)
 {
     // Which tables have a row, in one statement: this runs at every start.
     DataSet present = Query(db, QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM (SELECT FIRST 1 1 AS X FROM T_WIL)), (SELECT COUNT(*) FROM (SELECT FIRST 1 1 AS X FROM FDOS)), "
-        "(SELECT COUNT(*) FROM (SELECT FIRST 1 1 AS X FROM T_TERME)), (SELECT COUNT(*) FROM (SELECT FIRST 1 1 AS X FROM T_TYPE_MONEY)) "
+        "SELECT (SELECT COUNT(*) FROM (SELECT FIRST 1 1 AS X FROM T_WIL)), (SELECT COUNT(*) FROM (SELECT FIRST 1 1 AS X FROM FDOS)) "
         "FROM RDB$DATABASE")).open();
-    const bool regions = present.field(0).asInteger() > 0, company = present.field(1).asInteger() > 0,
-               deferred = present.field(2).asInteger() > 0, denominations = present.field(3).asInteger() > 0;
+    const bool regions = present.field(0).asInteger() > 0, company = present.field(1).asInteger() > 0;
 
     if (!regions) {
         seedOrRollback(db, [&] {
@@ -562,12 +577,6 @@ void SeedDefaults(Database &db)
             q.exec();
         });
     }
-
-    // Without these rows attendants could record no deferred payment and count no money.
-    if (!deferred)
-        seedOrRollback(db, [&] { insertDeferredAccounts(db); });
-    if (!denominations)
-        seedOrRollback(db, [&] { insertDenominations(db); });
 }
 
 } // namespace Schema
