@@ -59,7 +59,7 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     lTotFact = NewFigureLabel(top, QStringLiteral("lTotFact"), QStringLiteral("Total :  ") + WidestAmountText(AmountDigits));
     lTotFact->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lTotFact->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
-    btnMenu = NewButton(top, QStringLiteral("btnMenu"), QStringLiteral("Menu"));
+    btnMenu = NewButton(top, QStringLiteral("btnMenu"), QStringLiteral("Menu"), QStringLiteral("Afficher un menu contextuel"));
     btnFilter = NewButton(top, QStringLiteral("btnFilter"), QStringLiteral("Filtrer"));
     btnPrint = NewButton(top, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), QStringLiteral("Imprimer le listing"));
     btnEdit = NewButton(top, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
@@ -121,7 +121,7 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     Fermer1 = NewMenuItem(PopMenu, QStringLiteral("Fermer1"), QStringLiteral("Fermer"));
     AttachPopupMenu(Grid, PopMenu);
 
-    stBar = new TStatusPanels(this, {120, 110, 60, 150});
+    stBar = new TStatusPanels(this, m_kind.commandsLead() ? QList<int>{100, 200, 60, 300} : QList<int>{120, 110, 60, 150});
     stBar->setObjectName(QStringLiteral("stBar"));
 
     auto *layout = new QVBoxLayout(this);

@@ -331,3 +331,11 @@ TEST_F(InvoiceList, TheToolRowTheMenuAndTheGridKeepTheirDesignedOrderAndWidths)
 }
 
 } // namespace
+    // The buttons' hints, and the status bar's four panels at their designed widths.
+    EXPECT_EQ(w->btnEdit->toolTip(), QStringLiteral("Modifier les informations"));
+    EXPECT_EQ(w->btnPrint->toolTip(), QStringLiteral("Imprimer le listing"));
+    EXPECT_EQ(w->btnMenu->toolTip(), QStringLiteral("Afficher un menu contextuel"));
+    ASSERT_EQ(w->stBar->panelCount(), 4);
+    const int panels[] = {100, 200, 60, 300};
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(w->stBar->panel(p)->minimumWidth(), panels[p]) << p;
