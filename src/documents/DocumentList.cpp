@@ -28,6 +28,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The name prefix is also looked for with its letters a to z in capitals; accented letters
+// stay as typed, so "é" finds "éclair" and not "Éden".
+QString UpperAToZ(const QString &text)
+{
+    QString upper = text;
+    for (QChar &c : upper)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - u'a' + u'A');
+    return upper;
+}
+
+} // namespace
+
 DataSetColumn DocumentTotalColumn(const QTableView *grid, int width)
 {
     DataSetColumn total = AmountColumn(QStringLiteral("TOT"), QStringLiteral("Total T.T.C"), width);
@@ -280,7 +295,7 @@ void TDocumentList::ReadFiltered()
              + QStringLiteral(" FROM ") + m_kind.partnerTable
              + QStringLiteral("      WHERE NOM STARTING WITH :NOM_TYPED      OR NOM STARTING WITH :NOM_UPPER)");
         m_params.insert(QStringLiteral("NOM_TYPED"), TypeAheadText);
-        m_params.insert(QStringLiteral("NOM_UPPER"), TypeAheadText.toUpper());
+        m_params.insert(QStringLiteral("NOM_UPPER"), UpperAToZ(TypeAheadText));
     }
     m_statement.condition = w;
     Reopen();
