@@ -166,6 +166,10 @@ static CardDescription PaymentCardDescription(const PaymentKind &kind, const QSt
     d.rightAskedByCommands = true;
     d.addCaption = QStringLiteral("Nouveau");
     d.deleteRule.remove = PaymentRemoval(kind.side);
+    // The commands answer their buttons and menu only; the status bar holds the login and
+    // the year, no state.
+    d.commandKeys = false;
+    d.statePanel = false;
     d.writtenColumns = PartnerPayments::WrittenColumns(kind.side);
     return d;
 }
@@ -429,6 +433,8 @@ ListDescription TPaymentList::PaymentDescription(const PaymentKind &kind)
     d.sortable = false;
     d.selectionText = Qt::white;
     d.editCaption = QStringLiteral("Modifier");
+    // Ctrl+F is no key of these lists: only "Fermer", Esc and the title bar close them.
+    d.ctrlFCloses = false;
     const PaymentSide side = kind.side;
     const QString markField = kind.columns.mark;
     d.cells = [side, markField](const DataSet &rows, int row, const QString &, CellLook &look) {

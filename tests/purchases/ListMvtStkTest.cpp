@@ -243,4 +243,13 @@ TEST_F(ArticleAdjustmentList, TheListingPrintsTheRowsShown)
     EXPECT_EQ(pages->texts(QStringLiteral("QRDBText3")), QStringList{QStringLiteral("B")});
 }
 
+TEST_F(ArticleAdjustmentList, CtrlFDoesNotCloseTheList)
+{
+    auto list = shownList<TfrmListMvtStk>();
+    QTest::keyClick(list->grdMvt, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(list->isVisible());
+    QTest::keyClick(list->grdMvt, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+}
+
 } // namespace

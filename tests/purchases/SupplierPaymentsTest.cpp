@@ -116,6 +116,9 @@ TEST_F(SupplierPaymentsTest, ListFromTheMenuIsEmptyUntilASupplierIsPicked)
     EXPECT_TRUE(paymentsOff);
     EXPECT_TRUE(list->btnPrint->isEnabled());
     EXPECT_TRUE(list->mnPrintListVrs->isEnabled());
+    // Ctrl+F is no key of the list.
+    QTest::keyClick(list->grdVrs, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(list->isVisible());
 }
 
 TEST_F(SupplierPaymentsTest, BalanceAndTurnoverAtToday)

@@ -154,6 +154,9 @@ TEST_F(CustomerPaymentsTest, ListIsEmptyUntilACustomerIsPickedThenShowsThePeriod
     EXPECT_FALSE(list->btnDelete->isEnabled());
     EXPECT_TRUE(list->btnModif->isEnabled()) << "a customer is chosen: a new payment may be typed";
     EXPECT_TRUE(shownMessages().isEmpty());
+    // Ctrl+F is no key of the list; Esc closes it.
+    QTest::keyClick(list->grdVrs, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(list->isVisible());
     QTest::keyClick(list->grdVrs, Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
 }
@@ -527,4 +530,39 @@ TEST_F(CustomerPaymentsTest, CustomerWithoutPaymentsOffersOnlyNew)
         card.btnCancel->click();
         EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
     });
+}
+
+// The payment window's commands answer its buttons and menu: Ins, F2, Ctrl+Del, Ctrl+S and
+// Ctrl+Z run nothing; its status bar holds the login and the year, no state.
+TEST_F(CustomerPaymentsTest, ThePaymentWindowTakesNoCommandKeysAndNamesNoState)
+{
+    standardRows();
+    auto list = listOf(1);
+    list->Rows().locate(QStringLiteral("ID_VCR"), 11);
+    list->Model->syncViewToCursor();
+    const QStringList before = payments(1);
+    withCard(*list, [&](TfrmVCR &card) {
+        ASSERT_EQ(card.IdVcr, 11);
+        card.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+        EXPECT_EQ(card.StatusBar->panelCount(), 2);
+        for (QAction *a : {card.mnAdd, card.mnEdit, card.mnDelete, card.mnPost, card.mnCancel})
+            EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+        for (const QKeyCombination key : {QKeyCombination(Qt::Key_Insert), QKeyCombination(Qt::Key_F2),
+                                          QKeyCombination(Qt::ControlModifier, Qt::Key_Delete)}) {
+            QTest::keyClick(&card, key.key(), key.keyboardModifiers());
+            EXPECT_EQ(card.EditMode(), QStringLiteral("B")) << QKeySequence(key).toString().toStdString();
+        }
+        card.btnModif->click();
+        ASSERT_EQ(card.EditMode(), QStringLiteral("E"));
+        card.edMontant->setText(QStringLiteral("1600"));
+        for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_S),
+                                          QKeyCombination(Qt::ControlModifier, Qt::Key_Z)}) {
+            QTest::keyClick(&card, key.key(), key.keyboardModifiers());
+            EXPECT_EQ(card.EditMode(), QStringLiteral("E")) << QKeySequence(key).toString().toStdString();
+        }
+        card.btnCancel->click();
+    });
+    EXPECT_EQ(payments(1), before);
+    EXPECT_TRUE(shownMessages().isEmpty());
 }
