@@ -451,7 +451,7 @@ void TListWindow::UpdateListButtons()
     }
     btnDelete->setEnabled(may && WriteAllowed && hasRows);
     mnDelete->setEnabled(btnDelete->isEnabled());
-    mnPrintList->setEnabled(hasRows && !d.printTitle.isEmpty());
+    mnPrintList->setEnabled((hasRows || d.printsEmptyList) && !d.printTitle.isEmpty());
 }
 
 void TListWindow::ReloadAndLocate(qint64 id)
@@ -635,7 +635,7 @@ void TListWindow::btnDeleteClick()
 
 void TListWindow::mnPrintListClick()
 {
-    if (d.printTitle.isEmpty() || Rows().isEmpty())
+    if (d.printTitle.isEmpty() || (Rows().isEmpty() && !d.printsEmptyList))
         return;
     PrintGridListing(this, Grid, d.printTitle);
 }

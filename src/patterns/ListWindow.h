@@ -155,6 +155,7 @@ struct ListDescription {
     // its card or a delete) it is offered only when there are rows.
     bool editNeedsRowsOnceReadAgain = false;
     QString printTitle;                 // the listing's default title; empty: no print
+    bool printsEmptyList = false;       // the listing is offered with no row listed too
 
     // The usage check, the questions and the statements of a delete (shared with the card).
     DeleteRule deleteRule;

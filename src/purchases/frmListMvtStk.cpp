@@ -27,7 +27,8 @@ ListDescription TfrmListMvtStk::Description()
 {
     ListDescription d = DescriptionOf(Kind);
     d.emptyListDeleteAsks = true;
-    // Ctrl+F is no key of this list.
+    // An empty list prints its heading alone; Ctrl+F is no key of this list.
+    d.printsEmptyList = true;
     d.ctrlFCloses = false;
     d.cells = [red = d.cells](const DataSet &rows, int visibleRow, const QString &field, CellLook &look) {
         red(rows, visibleRow, field, look);
