@@ -435,6 +435,9 @@ ListDescription TPaymentList::PaymentDescription(const PaymentKind &kind)
     d.editCaption = QStringLiteral("Modifier");
     // Ctrl+F is no key of these lists: only "Fermer", Esc and the title bar close them.
     d.ctrlFCloses = false;
+    // The grid shows a payment the window wrote at once; its count and total are those of
+    // the last "Afficher", until the next.
+    d.recountAfterCard = false;
     const PaymentSide side = kind.side;
     const QString markField = kind.columns.mark;
     d.cells = [side, markField](const DataSet &rows, int row, const QString &, CellLook &look) {
@@ -522,7 +525,6 @@ void TPaymentList::AfterShow()
     // list's showing hid it, having no listing title of its own.
     if (PopMnPrint)
         mnPrintList->setVisible(true);
-    ShowTotal();
 }
 
 void TPaymentList::ReloadPaymentList()
@@ -536,6 +538,12 @@ void TPaymentList::ReloadPaymentList()
 void TPaymentList::ShowTotal()
 {
     lTotal->setText(FormatAmount(PaymentsTotalOf(Rows())));
+}
+
+void TPaymentList::ShowCount()
+{
+    TListWindow::ShowCount();
+    ShowTotal();
 }
 
 void TPaymentList::UpdateListButtons()
@@ -557,8 +565,6 @@ void TPaymentList::UpdateListButtons()
     mnPrintList->setEnabled(partner);
     if (mnPrintRecu)
         mnPrintRecu->setEnabled(hasRows);
-    // Every reload and refresh: the count and the total are those of the rows listed.
-    ShowTotal();
 }
 
 void TPaymentList::btnFindClick()

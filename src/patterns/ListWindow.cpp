@@ -454,16 +454,17 @@ void TListWindow::UpdateListButtons()
     mnPrintList->setEnabled((hasRows || d.printsEmptyList) && !d.printTitle.isEmpty());
 }
 
-void TListWindow::ReloadAndLocate(qint64 id)
+void TListWindow::ReloadAndLocate(qint64 id, bool recount)
 {
     pnlButtons->setEnabled(false);
-    Behaviour->refresh([this, id] {
+    Behaviour->refresh([this, id, recount] {
         WaitCursor wait;
         Model->refresh();
         if (id < 0 || !Rows().locate(d.idField, id))
             Rows().first();
         Model->syncViewToCursor();
-        ShowCount();
+        if (recount)
+            ShowCount();
     });
     pnlButtons->setEnabled(true);
     if (d.editNeedsRowsOnceReadAgain)
@@ -576,7 +577,7 @@ void TListWindow::btnModifClick()
         DenyWrite();
         return;
     }
-    ReloadAndLocate(OpenCard(CurrentId()));
+    ReloadAndLocate(OpenCard(CurrentId()), d.recountAfterCard);
 }
 
 qint64 TListWindow::OpenCard(qint64 id)

@@ -209,7 +209,7 @@ TEST_F(CustomerPaymentsTest, BalanceAndTurnoverAtToday)
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le Chiffre d'affaire de M. ALPHA") + at + QStringLiteral("690.00")});
 }
 
-TEST_F(CustomerPaymentsTest, NewCashPaymentIsStoredAsManualAndListedWithItsTotalAtOnce)
+TEST_F(CustomerPaymentsTest, NewCashPaymentIsStoredAsManualListedAtOnceAndCountedAtTheNextReload)
 {
     standardRows();
     auto list = listOf(1);
@@ -253,8 +253,12 @@ TEST_F(CustomerPaymentsTest, NewCashPaymentIsStoredAsManualAndListedWithItsTotal
                                     "TIME_VCR IS NOT NULL FROM FVCR WHERE ID_VCR > 1000");
     EXPECT_EQ(stored, QStringList{QStringLiteral("-1|%1|AVANCE|-1234.5|0|||%2|%3|True")
                                       .arg(dayText(9, 15), CurrentUserName, DateToStr(Today()))});
-    // The list shows the new payment and counts it at once: 5750.50 - 1234.50.
+    // The list shows the new payment at once; its count and total change only at the next
+    // "Afficher les versements": 5750.50 - 1234.50.
     EXPECT_EQ(shown(*list).first(), dayText(9, 15) + "|AVANCE|-1 234.50");
+    EXPECT_EQ(list->lTotal->text(), QStringLiteral("5 750.50"));
+    EXPECT_EQ(list->StatusBar->panelText(3), QStringLiteral("3 Versements"));
+    list->btnPost->click();
     EXPECT_EQ(list->lTotal->text(), QStringLiteral("4 516.00"));
     EXPECT_EQ(list->StatusBar->panelText(3), QStringLiteral("4 Versements"));
     EXPECT_TRUE(shownMessages().isEmpty());
@@ -382,8 +386,11 @@ TEST_F(CustomerPaymentsTest, InvoicePaymentsAreNeverChangedManualOnesAreDeletedO
         EXPECT_NE(card.IdVcr, 12);
     });
     EXPECT_EQ(payments(1).size(), 3);
-    // The list deletes a manual one on Yes and counts again: 4000.00 + 1500.00 - 1500.00.
-    EXPECT_EQ(list->lTotal->text(), QStringLiteral("5 500.00"));
+    // What the payment window deleted leaves the count and total as the list last read them
+    // (4000.00 + 250.50 + 1500.00); the list deletes a manual one on Yes and counts again:
+    // 4000.00.
+    EXPECT_EQ(list->lTotal->text(), QStringLiteral("5 750.50"));
+    EXPECT_EQ(list->StatusBar->panelText(3), QStringLiteral("3 Versements"));
     goTo(*list, 11);
     Modal::answer(pressButton("&Oui"));
     list->btnDelete->click();
