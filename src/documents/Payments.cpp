@@ -81,8 +81,10 @@ PaymentKind MakeCustomerPayments()
     k.listCaption = QStringLiteral("Versements Client");
     k.findHint = QStringLiteral("Sélectionner un client");
     k.statementCaption = QStringLiteral("Situation Client");
-    k.openStatement = [](QWidget *owner, int partnerId, const QString &partnerName) {
-        OpenRegisteredStatementOfPartner(QStringLiteral("mnSitClient"), false, owner, partnerId, partnerName);
+    // The customer's statement is handed nothing: it opens on the customer and the period
+    // its last closing remembered, as the user left it.
+    k.openStatement = [](QWidget *owner, int, const QString &) {
+        OpenRegisteredStatement(QStringLiteral("mnSitClient"), owner);
     };
     k.balanceCaption = QStringLiteral("Solde Client");
     k.turnoverCaption = QStringLiteral("Chiffre d'affaire");

@@ -9,6 +9,9 @@
 #include "ui/Colors.h"
 #include "ui/Command.h"
 #include "kernel/Format.h"
+#include "kernel/IniFile.h"
+#include "patterns/StockPeriod.h"
+#include "sales/frmSitClient.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmListClient.h"
@@ -572,4 +575,38 @@ TEST_F(CustomerPaymentsTest, ThePaymentWindowTakesNoCommandKeysAndNamesNoState)
     });
     EXPECT_EQ(payments(1), before);
     EXPECT_TRUE(shownMessages().isEmpty());
+}
+
+// "Situation Client" sets nothing on the statement: it opens on the customer and the period
+// its last closing remembered, whatever customer the list shows.
+TEST_F(CustomerPaymentsTest, TheStatementOpensOnTheRememberedCustomerAndPeriod)
+{
+    standardRows();
+    {
+        IniFile ini(IniFileName);
+        ini.writeString("SITCLIENT", "DEB", dayText(3, 1));
+        ini.writeString("SITCLIENT", "FIN", dayText(3, 31));
+        ini.writeString("SITCLIENT", "CODECLIENT", "2");
+        ini.writeString("SITCLIENT", "CLIENT", "BETA");
+    }
+    auto list = listOf(1);
+    ASSERT_TRUE(list->mnSitClt->isEnabled());
+    int shownId = 0;
+    QString code, name, from, to;
+    bool paymentsOn = false;
+    Modal::answer(onWindow<TfrmSitClient>([&](TfrmSitClient &w) {
+        shownId = w.IdClient;
+        code = w.edCd_client->text();
+        name = w.lClient->text();
+        from = w.DateDeb->text();
+        to = w.DateFin->text();
+        paymentsOn = w.btnVerse->isEnabled();
+    }));
+    list->mnSitClt->trigger();
+    EXPECT_EQ(shownId, 2);
+    EXPECT_EQ(code, QStringLiteral("2"));
+    EXPECT_EQ(name, QStringLiteral("BETA"));
+    EXPECT_EQ(from, dayText(3, 1));
+    EXPECT_EQ(to, dayText(3, 31));
+    EXPECT_TRUE(paymentsOn);
 }
