@@ -57,6 +57,12 @@ std::unique_ptr<TAccountStatement> NewStatement(const QString &command, QWidget 
     return make ? make(owner) : nullptr;
 }
 
+void OpenRegisteredStatement(const QString &command, QWidget *owner)
+{
+    if (const std::unique_ptr<TAccountStatement> w = NewStatement(command, owner))
+        Modal::exec(w.get());
+}
+
 void OpenRegisteredStatementOfPartner(const QString &command, bool paymentsOff, QWidget *owner, int partnerId,
                                       const QString &partnerName)
 {

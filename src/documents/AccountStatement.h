@@ -100,6 +100,8 @@ std::unique_ptr<TAccountStatement> NewStatement(const QString &command, QWidget 
 // OpenStatementOfPartner, for the statement window registered under the command.
 void OpenRegisteredStatementOfPartner(const QString &command, bool paymentsOff, QWidget *owner, int partnerId,
                                       const QString &partnerName);
+// The statement registered under `command` as its own configuration leaves it.
+void OpenRegisteredStatement(const QString &command, QWidget *owner);
 // Registers the statement window W under its main-menu command, which opens it without a
 // partner, and for the windows that open it on one.
 template <typename W>

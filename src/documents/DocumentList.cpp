@@ -28,6 +28,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The name prefix is also looked for with its letters a to z in capitals; accented letters
+// stay as typed, so "é" finds "éclair" and not "Éden".
+QString UpperAToZ(const QString &text)
+{
+    QString upper = text;
+    for (QChar &c : upper)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - u'a' + u'A');
+    return upper;
+}
+
+} // namespace
+
 DataSetColumn DocumentTotalColumn(const QTableView *grid, int width)
 {
     DataSetColumn total = AmountColumn(QStringLiteral("TOT"), QStringLiteral("Total T.T.C"), width);
@@ -59,7 +74,7 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     lTotFact = NewFigureLabel(top, QStringLiteral("lTotFact"), QStringLiteral("Total :  ") + WidestAmountText(AmountDigits));
     lTotFact->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lTotFact->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
-    btnMenu = NewButton(top, QStringLiteral("btnMenu"), QStringLiteral("Menu"));
+    btnMenu = NewButton(top, QStringLiteral("btnMenu"), QStringLiteral("Menu"), QStringLiteral("Afficher un menu contextuel"));
     btnFilter = NewButton(top, QStringLiteral("btnFilter"), QStringLiteral("Filtrer"));
     btnPrint = NewButton(top, QStringLiteral("btnPrint"), QStringLiteral("Imprimer"), QStringLiteral("Imprimer le listing"));
     btnEdit = NewButton(top, QStringLiteral("btnEdit"), QStringLiteral("Modifier"), QStringLiteral("Modifier les informations"));
@@ -121,7 +136,7 @@ TDocumentList::TDocumentList(QWidget *owner, const DocumentListKind &kind) : TBa
     Fermer1 = NewMenuItem(PopMenu, QStringLiteral("Fermer1"), QStringLiteral("Fermer"));
     AttachPopupMenu(Grid, PopMenu);
 
-    stBar = new TStatusPanels(this, {120, 110, 60, 150});
+    stBar = new TStatusPanels(this, m_kind.commandsLead() ? QList<int>{100, 200, 60, 300} : QList<int>{120, 110, 60, 150});
     stBar->setObjectName(QStringLiteral("stBar"));
 
     auto *layout = new QVBoxLayout(this);
@@ -280,7 +295,7 @@ void TDocumentList::ReadFiltered()
              + QStringLiteral(" FROM ") + m_kind.partnerTable
              + QStringLiteral("      WHERE NOM STARTING WITH :NOM_TYPED      OR NOM STARTING WITH :NOM_UPPER)");
         m_params.insert(QStringLiteral("NOM_TYPED"), TypeAheadText);
-        m_params.insert(QStringLiteral("NOM_UPPER"), TypeAheadText.toUpper());
+        m_params.insert(QStringLiteral("NOM_UPPER"), UpperAToZ(TypeAheadText));
     }
     m_statement.condition = w;
     Reopen();

@@ -114,6 +114,8 @@ protected:
     // list must be read again.
     virtual bool OpenDocument(qint64 id, int sign) = 0;
     virtual void OpenPartnerCard(qint64 id) = 0;
+    // Gives up the order a title click chose: newest number first, as the list opens.
+    void ReturnToOpeningOrder() { m_statement.order = QStringLiteral("NOFACT DESC"); }
 
 private:
     void ReadFiltered();

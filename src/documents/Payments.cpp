@@ -81,8 +81,10 @@ PaymentKind MakeCustomerPayments()
     k.listCaption = QStringLiteral("Versements Client");
     k.findHint = QStringLiteral("Sélectionner un client");
     k.statementCaption = QStringLiteral("Situation Client");
-    k.openStatement = [](QWidget *owner, int partnerId, const QString &partnerName) {
-        OpenRegisteredStatementOfPartner(QStringLiteral("mnSitClient"), false, owner, partnerId, partnerName);
+    // The customer's statement is handed nothing: it opens on the customer and the period
+    // its last closing remembered, as the user left it.
+    k.openStatement = [](QWidget *owner, int, const QString &) {
+        OpenRegisteredStatement(QStringLiteral("mnSitClient"), owner);
     };
     k.balanceCaption = QStringLiteral("Solde Client");
     k.turnoverCaption = QStringLiteral("Chiffre d'affaire");
@@ -166,6 +168,10 @@ static CardDescription PaymentCardDescription(const PaymentKind &kind, const QSt
     d.rightAskedByCommands = true;
     d.addCaption = QStringLiteral("Nouveau");
     d.deleteRule.remove = PaymentRemoval(kind.side);
+    // The commands answer their buttons and menu only; the status bar holds the login and
+    // the year, no state.
+    d.commandKeys = false;
+    d.statePanel = false;
     d.writtenColumns = PartnerPayments::WrittenColumns(kind.side);
     return d;
 }
@@ -429,6 +435,11 @@ ListDescription TPaymentList::PaymentDescription(const PaymentKind &kind)
     d.sortable = false;
     d.selectionText = Qt::white;
     d.editCaption = QStringLiteral("Modifier");
+    // Ctrl+F is no key of these lists: only "Fermer", Esc and the title bar close them.
+    d.ctrlFCloses = false;
+    // The grid shows a payment the window wrote at once; its count and total are those of
+    // the last "Afficher", until the next.
+    d.recountAfterCard = false;
     const PaymentSide side = kind.side;
     const QString markField = kind.columns.mark;
     d.cells = [side, markField](const DataSet &rows, int row, const QString &, CellLook &look) {
@@ -516,7 +527,6 @@ void TPaymentList::AfterShow()
     // list's showing hid it, having no listing title of its own.
     if (PopMnPrint)
         mnPrintList->setVisible(true);
-    ShowTotal();
 }
 
 void TPaymentList::ReloadPaymentList()
@@ -530,6 +540,12 @@ void TPaymentList::ReloadPaymentList()
 void TPaymentList::ShowTotal()
 {
     lTotal->setText(FormatAmount(PaymentsTotalOf(Rows())));
+}
+
+void TPaymentList::ShowCount()
+{
+    TListWindow::ShowCount();
+    ShowTotal();
 }
 
 void TPaymentList::UpdateListButtons()
@@ -551,8 +567,6 @@ void TPaymentList::UpdateListButtons()
     mnPrintList->setEnabled(partner);
     if (mnPrintRecu)
         mnPrintRecu->setEnabled(hasRows);
-    // Every reload and refresh: the count and the total are those of the rows listed.
-    ShowTotal();
 }
 
 void TPaymentList::btnFindClick()

@@ -173,6 +173,7 @@ protected:
 
 private:
     void ShowTotal();
+    void ShowCount() override;
     // "<what> de M. <name>, au <today>, est de : " and the amount.
     void TellAmount(const QString &what, Amount amount);
     void mnSitCltClick();

@@ -452,19 +452,20 @@ void TListWindow::UpdateListButtons()
     }
     btnDelete->setEnabled(may && WriteAllowed && hasRows);
     mnDelete->setEnabled(btnDelete->isEnabled());
-    mnPrintList->setEnabled(hasRows && !d.printTitle.isEmpty());
+    mnPrintList->setEnabled((hasRows || d.printsEmptyList) && !d.printTitle.isEmpty());
 }
 
-void TListWindow::ReloadAndLocate(qint64 id)
+void TListWindow::ReloadAndLocate(qint64 id, bool recount)
 {
     pnlButtons->setEnabled(false);
-    Behaviour->refresh([this, id] {
+    Behaviour->refresh([this, id, recount] {
         WaitCursor wait;
         Model->refresh();
         if (id < 0 || !Rows().locate(d.idField, id))
             Rows().first();
         Model->syncViewToCursor();
-        ShowCount();
+        if (recount)
+            ShowCount();
     });
     pnlButtons->setEnabled(true);
     if (d.editNeedsRowsOnceReadAgain)
@@ -577,7 +578,7 @@ void TListWindow::btnModifClick()
         DenyWrite();
         return;
     }
-    ReloadAndLocate(OpenCard(CurrentId()));
+    ReloadAndLocate(OpenCard(CurrentId()), d.recountAfterCard);
 }
 
 qint64 TListWindow::OpenCard(qint64 id)
@@ -637,7 +638,7 @@ void TListWindow::btnDeleteClick()
 
 void TListWindow::mnPrintListClick()
 {
-    if (d.printTitle.isEmpty() || Rows().isEmpty())
+    if (d.printTitle.isEmpty() || (Rows().isEmpty() && !d.printsEmptyList))
         return;
     PrintGridListing(this, Grid, d.printTitle);
 }

@@ -149,6 +149,9 @@ struct ListDescription {
     QString editCaption = QStringLiteral("Ajouter/Modifier");
     bool hasPopup = true;
     bool ctrlFCloses = true;  // the popup's "Fermer" answers Ctrl+F
+    // The rows read again after the card closes also write the count again (else the count
+    // stays as the last opening of the list wrote it).
+    bool recountAfterCard = true;
     bool enterOpensCard = true;
     bool writeRightToOpenCard = false;  // opening the card asks the write right
     // Modify is offered as the window opens, rows or not; once the list is read again (after
@@ -156,6 +159,7 @@ struct ListDescription {
     bool editNeedsRowsOnceReadAgain = false;
     QString printTitle;                 // the listing's default title; empty: no print
     bool printItemWithoutPrint = false; // the popup offers "Imprimer le listing" all the same
+    bool printsEmptyList = false;       // the listing is offered with no row listed too
 
     // The usage check, the questions and the statements of a delete (shared with the card).
     DeleteRule deleteRule;
@@ -218,8 +222,9 @@ public:
     void FormShow();
     virtual void UpdateListButtons();
     // Runs the query again and makes the row of `id` current (the first row for id < 0); a
-    // failure is told, and the window reads again as after a failed opening.
-    void ReloadAndLocate(qint64 id);
+    // failure is told, and the window reads again as after a failed opening. `recount`
+    // writes the count of the rows read.
+    void ReloadAndLocate(qint64 id, bool recount = true);
     // Reopens the data set on `statement`, its parameters bound from SqlParams, and stands
     // on the row of `standOn` (Model->currentKey(): the same rows read again keep their
     // row, whatever another station added above it), or on the first row without it.
@@ -271,7 +276,8 @@ protected:
     // total's label, which it returns.
     QLabel *AddPeriodPanel(QDateEdit *&from, QDateEdit *&to, QPushButton *button, const QString &totalName);
 
-    void ShowCount();
+    // Writes the row count in its panel (lists that show more figures of their rows add them).
+    virtual void ShowCount();
     void ApplyTypeAheadFilter();
     void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;

@@ -92,17 +92,18 @@ TRecordWindow::TRecordWindow(QWidget *owner, CardDescription description, DataSe
 
     PopMenu = new QMenu(this);
     PopMenu->setObjectName(QStringLiteral("PopMenu"));
-    mnAdd = NewMenuItem(PopMenu, QStringLiteral("mnAdd"), d.addCaption, QKeySequence(Qt::Key_Insert));
-    mnEdit = NewMenuItem(PopMenu, QStringLiteral("mnEdit"), QStringLiteral("Modifier"), QKeySequence(Qt::Key_F2));
-    mnDelete = NewMenuItem(PopMenu, QStringLiteral("mnDelete"), QStringLiteral("&Supprimer"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    mnPost = NewMenuItem(PopMenu, QStringLiteral("mnPost"), QStringLiteral("&Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnCancel = NewMenuItem(PopMenu, QStringLiteral("mnCancel"), QStringLiteral("&Annuler"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    const auto key = [this](QKeySequence k) { return d.commandKeys ? k : QKeySequence(); };
+    mnAdd = NewMenuItem(PopMenu, QStringLiteral("mnAdd"), d.addCaption, key(QKeySequence(Qt::Key_Insert)));
+    mnEdit = NewMenuItem(PopMenu, QStringLiteral("mnEdit"), QStringLiteral("Modifier"), key(QKeySequence(Qt::Key_F2)));
+    mnDelete = NewMenuItem(PopMenu, QStringLiteral("mnDelete"), QStringLiteral("&Supprimer"), key(QKeySequence(Qt::CTRL | Qt::Key_Delete)));
+    mnPost = NewMenuItem(PopMenu, QStringLiteral("mnPost"), QStringLiteral("&Enregistrer"), key(QKeySequence(Qt::CTRL | Qt::Key_S)));
+    mnCancel = NewMenuItem(PopMenu, QStringLiteral("mnCancel"), QStringLiteral("&Annuler"), key(QKeySequence(Qt::CTRL | Qt::Key_Z)));
     PopMenu->addSeparator();
     mnClose = NewMenuItem(PopMenu, QStringLiteral("mnClose"), QStringLiteral("&Fermer"));
     mnDelete->setVisible(d.hasDelete);
     AttachPopupMenu(this, PopMenu);
 
-    StatusBar = new TStatusPanels(this, {120, 80, 80, 80});
+    StatusBar = new TStatusPanels(this, d.statePanel ? QList<int>{120, 80, 80, 80} : QList<int>{120, 80});
     StatusBar->setPanel(0, CurrentUserName);
 
     StackPanels(this, {pnlTools, pnlMain, StatusBar}, pnlMain);
@@ -225,7 +226,8 @@ void TRecordWindow::UpdateCardButtons()
                         browsing, may, right, HasRow());
     SetCardEditable(!browsing);
     const QString m = EditMode();
-    StatusBar->setPanel(3, m == QLatin1String("I")   ? QStringLiteral("Insertion")
+    if (d.statePanel)
+        StatusBar->setPanel(3, m == QLatin1String("I")   ? QStringLiteral("Insertion")
                            : m == QLatin1String("E") ? QStringLiteral("Edition")
                                                      : QStringLiteral("Affichage"));
 }

@@ -63,6 +63,11 @@ struct CardDescription {
     // New, Edit and Delete enabled without looking at the right, which each command asks.
     bool rightAskedByCommands = false;
     QString addCaption = QStringLiteral("&Nouveau");
+    // Ins, F2, Ctrl+Del, Ctrl+S and Ctrl+Z run New, Modify, Delete, Save and Cancel (else
+    // only the buttons and the menu do).
+    bool commandKeys = true;
+    // A fourth status panel names the state ("Affichage", "Insertion", "Edition").
+    bool statePanel = true;
     // A failed check is told in a warning box with OK (else an information box).
     bool warnOnRefusal = false;
     // A save the database refused still reads the rows again and shows the card's row in

@@ -98,6 +98,7 @@ TfrmHA::TfrmHA(QWidget *owner, const DocumentWindowNames &names) : TFrmFact(owne
     ToolLayout->insertWidget(after + 1, btnClients);
     ToolLayout->insertWidget(after + 2, btnMenu);
     btnClose->setToolTip(QStringLiteral("Quitter cet écran"));
+    edDFact->setToolTip(QStringLiteral("Double-cliquer pour afficher le calendrier"));
     btnModifLine->setToolTip(QStringLiteral("Modifier la ligne du Bon"));
 
     // A printed purchase invoice is not made: "Facture d'achat" and "Facture Standard" print

@@ -27,6 +27,9 @@ ListDescription TfrmListMvtStk::Description()
 {
     ListDescription d = DescriptionOf(Kind);
     d.emptyListDeleteAsks = true;
+    // An empty list prints its heading alone; Ctrl+F is no key of this list.
+    d.printsEmptyList = true;
+    d.ctrlFCloses = false;
     d.cells = [red = d.cells](const DataSet &rows, int visibleRow, const QString &field, CellLook &look) {
         red(rows, visibleRow, field, look);
         look.bold = field == QLatin1String("DATE_MVT") || field == QLatin1String("QTE");

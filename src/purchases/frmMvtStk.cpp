@@ -36,6 +36,10 @@ CardDescription TfrmMvtStk::Description()
     // Yes saves and the window stays, in browse; No closes without saving.
     d.closeAfterSave = false;
     d.cancelOnNo = true;
+    // The commands answer their buttons and menu only; the status bar holds the login and
+    // the year, no state.
+    d.commandKeys = false;
+    d.statePanel = false;
     d.rightAskedByCommands = true;
     // A save the server refused reads the rows again and shows them in browse.
     d.browseAfterFailedSave = true;

@@ -203,13 +203,14 @@ bool OverfillsTank(Amount volume, Amount stock, Amount before, Amount after)
 
 FuelDeliveries FuelDeliveriesOf(Database &db, qint64 supplierId, const QDate &from, const QDate &to)
 {
-    // The supplier's fuel invoices of the period with their fuel lines, in hectolitres; an
-    // invoice without such a line still shows once.
+    // The supplier's purchase invoices of the period, fuel and article alike, with their fuel
+    // lines in hectolitres; an invoice without such a line (an article purchase among them)
+    // still shows once, with no litres, and its total counts.
     Query q(db, QStringLiteral(
         "SELECT A.ID_FACT, A.NOFACT, (COALESCE(A.MTHT,0)+COALESCE(A.MTTVA,0)+COALESCE(A.MTTMB,0)) AS TOT_FACT, "
         "A.DFACT, A.CHQ, A.NB, B.ID_ART AS ID_CARB, B.QTE FROM FENT_H A "
         "LEFT JOIN FDET_H B ON B.ID_FACT=A.ID_FACT AND B.TYPE_ART=0 "
-        "WHERE A.ID_FOUR=:ID_FOUR AND A.IS_CARB=1 AND A.DFACT BETWEEN :DATE_D AND :DATE_F "
+        "WHERE A.ID_FOUR=:ID_FOUR AND A.DFACT BETWEEN :DATE_D AND :DATE_F "
         "ORDER BY A.DFACT, A.NOFACT, A.ID_FACT, B.NUM"));
     q.setParam(QStringLiteral("ID_FOUR"), supplierId);
     q.setParam(QStringLiteral("DATE_D"), from);

@@ -104,7 +104,7 @@ struct FuelDeliveryLine {
 
 // A supplier's fuel deliveries over a period, in the order of the invoices (date, number)
 // and of their lines; the litres of each fuel and the invoices' total, each invoice counted
-// once.
+// once, its article purchases among them with no litres.
 struct FuelDeliveries {
     QVector<FuelDeliveryLine> lines;
     QHash<qint64, qint64> litres;  // by fuel

@@ -140,9 +140,8 @@ FuelDayStock FuelDayStockOf(Database &db, qint64 fuelId, const QDate &day, int e
     in.setParam(QStringLiteral("ID_CARB"), fuelId);
     in.setParam(QStringLiteral("DATE_D"), day);
     s.delivered = LitresOfHectolitres(FirstAmount(in)).integerPart();
-    // The stock at the end of the day as the stock card counts it: the day's adjustments
-    // included.
-    s.closing = stock.FuelStockAt(int(fuelId), day, exerciseYear);
+    // The printed line adds up: what was there, what came in, what the meters sold.
+    s.closing = s.opening + s.delivered - s.sold;
     return s;
 }
 

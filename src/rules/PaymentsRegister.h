@@ -71,8 +71,9 @@ struct RecapTotals {
 RecapTotals RecapGeneralLine(const QVector<GroupHandIn> &groups);
 
 // A fuel's stock on a day, in whole litres: before the day, bought that day (the purchase
-// lines' hectolitres made litres, cut), sold by its meters, and at the end of the day (its
-// adjustments included).
+// lines' hectolitres made litres, cut), sold by its meters, and at the end of the day: the
+// first plus what was bought less what was sold (the day's adjustments count from the next
+// day's opening).
 struct FuelDayStock {
     qint64 opening = 0, delivered = 0, sold = 0, closing = 0;
 };

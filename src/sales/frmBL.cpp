@@ -52,6 +52,11 @@ const QStringList TfrmBL::NoteTitles = {QStringLiteral("N°"),       QStringLite
                                         QStringLiteral("Désignation"), QStringLiteral("Quantité"),
                                         QStringLiteral("Px Unit. H.T"), QStringLiteral("Tva"),
                                         QStringLiteral("Total H.T")};
+const QStringList TfrmBL::DefaultNoteFields = {QStringLiteral("NUM"), QStringLiteral("ID_ART"), QStringLiteral("LIB_DESIG"),
+                                               QStringLiteral("QTE"), QStringLiteral("P_UNIT"), QStringLiteral("TOT_HT")};
+const QStringList TfrmBL::DefaultNoteTitles = {QStringLiteral("N°"),       QStringLiteral("Code"),
+                                               QStringLiteral("Désignation"), QStringLiteral("Quantité"),
+                                               QStringLiteral("Px Unit. H.T"), QStringLiteral("Total H.T")};
 
 TfrmBL::TfrmBL(QWidget *owner) : TFrmFact(owner)
 {
@@ -81,8 +86,12 @@ TfrmBL::TfrmBL(QWidget *owner) : TFrmFact(owner)
     // the customer's accounts, the import of notes and the invoice prints.
     for (QWidget *w : {static_cast<QWidget *>(lVers), static_cast<QWidget *>(edMt_Verse), static_cast<QWidget *>(chkAvoir),
                        static_cast<QWidget *>(lblAvoir), static_cast<QWidget *>(cmbMP), static_cast<QWidget *>(edChq),
-                       static_cast<QWidget *>(edBnq), static_cast<QWidget *>(btnBL), static_cast<QWidget *>(btnFind)})
+                       static_cast<QWidget *>(edBnq), static_cast<QWidget *>(btnBL)})
         w->hide();
+    // Finding a note by number is offered, by the button and F3, and does nothing yet.
+    btnFind->setToolTip(QStringLiteral("Chercher un B.L"));
+    disconnect(btnFind, &QPushButton::clicked, this, nullptr);
+    disconnect(mnFind, &QAction::triggered, this, nullptr);
     auto *head = qobject_cast<QGridLayout *>(pnlFact->layout());
     for (int row = 0; head && row < head->rowCount(); ++row)
         for (int col = 0; col < head->columnCount(); ++col)
@@ -130,8 +139,19 @@ TfrmBL::TfrmBL(QWidget *owner) : TFrmFact(owner)
                            QStringLiteral("Afficher l'écran des articles"));
     ToolLayout->insertWidget(ToolLayout->indexOf(btnClients) + 1, btnArticle);
     connect(btnArticle, &QPushButton::clicked, this, Command(this, &TfrmBL::btnArticleClick));
-    // Enter in the lines grid is the grid's: it opens no line editor here.
-    Behaviour->shortCut = [grid = grdBL](QKeyEvent *e) { return IsEnterKey(e) && grid->hasFocus(); };
+    btnClose->setToolTip(QStringLiteral("Quitter cet écran"));
+    edDFact->setToolTip(QStringLiteral("Double-cliquer pour afficher le calendrier"));
+    // Enter in the lines grid is the grid's: it opens no line editor here. Enter in the
+    // number, date and note boxes moves on to the next control.
+    Behaviour->shortCut = [this](QKeyEvent *e) {
+        if (!IsEnterKey(e))
+            return false;
+        if (edNoFact->hasFocus() || edDFact->hasFocus() || edNB->hasFocus()) {
+            focusNextChild();
+            return true;
+        }
+        return grdBL->hasFocus();
+    };
 
     // Fuel lines of the station's daily notes stand out.
     auto cells = LinesPainter->Cells;
@@ -257,9 +277,9 @@ void TfrmBL::UpdateDeliveryNoteCommands()
     btnSave->setEnabled(write && editing);
     btnCancel->setEnabled(write && editing);
     mnCancelItem->setEnabled(write && editing);
-    // Finding a note by number has no action.
-    btnFind->setEnabled(false);
-    mnFind->setEnabled(false);
+    // Finding a note by number has no action; it is offered as in the invoice window.
+    btnFind->setEnabled(!editing);
+    mnFind->setEnabled(!editing);
     btnAddLine->setEnabled(btnEdit->isEnabled() && shown);
     btnModifLine->setEnabled(btnEdit->isEnabled() && lines);
     mnModifLine->setEnabled(btnModifLine->isEnabled());
@@ -469,7 +489,7 @@ void TfrmBL::mnClientsClick()
 
 void TfrmBL::mnDisplayDefaultGridClick()
 {
-    ShownGridFields = ShowDefaultGridLayout(CurrentUserName, grdBL, NoteFields, NoteTitles);
+    ShownGridFields = ShowDefaultGridLayout(CurrentUserName, grdBL, DefaultNoteFields, DefaultNoteTitles);
     FormResize();
 }
 

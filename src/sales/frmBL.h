@@ -23,6 +23,9 @@ public:
 
     static const QStringList NoteFields;
     static const QStringList NoteTitles;
+    // The grid "Afficher la grille par défaut" lays out: the lines without their rate.
+    static const QStringList DefaultNoteFields;
+    static const QStringList DefaultNoteTitles;
 
     void ShowCurrentDeliveryNote();
     void ComputeDeliveryNoteTotals();

@@ -607,7 +607,10 @@ bool TFrmFact::btnSaveClick()
     }
     DocumentHeaderBoxes boxes{Kind, InvoiceId, edNoFact, edDFact, edCdClient, m_names.partnerMissing, cmbMP,
                               edBnq, edChq, edMt_Verse};
-    boxes.proposedNumber = UntouchedProposal();
+    // A sales invoice refuses a taken number, the one it proposed included, until the user
+    // types a free one; the insert then draws the next number all the same.
+    if (Kind != DocumentKind::SalesInvoice)
+        boxes.proposedNumber = UntouchedProposal();
     if (!CheckDocumentHeader(boxes))
         return false;
     HasChanged = true;

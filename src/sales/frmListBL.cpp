@@ -102,6 +102,8 @@ TfrmListBL::TfrmListBL(QWidget *owner)
                 RunCommand([this] { ReloadDeliveryNoteList(); });
         });
     Behaviour->formShow = [this] { FormShow(); };
+    // The listing button stays offered, as its menu entry is, and prints nothing.
+    btnPrint->setEnabled(true);
 }
 
 void TfrmListBL::FormShow()
@@ -122,7 +124,8 @@ void TfrmListBL::ReloadDeliveryNoteList()
 {
     PeriodStart = edDateD->date();
     PeriodEnd = edDateF->date();
-    // Any reload goes back to the newest number first.
+    // Any reload goes back to the newest number first, whatever title was clicked.
+    ReturnToOpeningOrder();
     TDocumentList::FormShow();
 }
 

@@ -245,7 +245,7 @@ void TfrmInventDet_Carb::BuildStockCard()
         switch (group) {
         case StockCardGroup::Adjustments: infos.lInfos->setText(QStringLiteral("Mouvements des stocks ... Patientez SVP")); break;
         case StockCardGroup::Purchases: infos.lInfos->setText(QStringLiteral("Factures d'achat ... Patientez SVP")); break;
-        case StockCardGroup::Readings: infos.lInfos->setText(QStringLiteral("I n d e x ... Patientez SVP")); break;
+        case StockCardGroup::Readings: infos.lInfos->setText(QStringLiteral("Factures de vente ... Patientez SVP")); break;
         }
         infos.pBar->setRange(0, std::max(count, 1));
         infos.pBar->setValue(0);

@@ -366,7 +366,24 @@ QString saveNewInvoice()
     w->show();
     QApplication::processEvents();
     Modal::answer(pickCustomer(3));
-    return saveNew(*w);
+    w->btnNew->click();
+    for (int i = 0; i < 4; ++i)
+        Modal::answer(anyBox());
+    w->btnSave->click();
+    // The number the window proposed, taken meanwhile by the other station, is refused: the
+    // user types a number nobody stores (the insert draws the next one all the same).
+    if (w->EditMode == QLatin1String("I")
+        && shownMessages().contains(QStringLiteral("Ce N° de facture est déjà attribué !"))) {
+        Modal::clearAnswers();
+        w->edNoFact->setText(QStringLiteral("999999"));
+        for (int i = 0; i < 4; ++i)
+            Modal::answer(anyBox());
+        w->btnSave->click();
+    }
+    const QString number = w->EditMode == QLatin1String("B") ? w->edNoFact->text() : QString();
+    w->close();
+    Modal::clearAnswers();
+    return number;
 }
 
 // A new delivery note for customer 3 saved through its window.
@@ -1875,8 +1892,9 @@ TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
             theirs[kind].refusals << rest;
     }
 
-    // Each window's saves: none refused (the number proposed at "Nouveau" and left alone,
-    // when the other station took it meanwhile, is drawn again), each with its number.
+    // Each window's saves: none refused in the end (the number proposed at "Nouveau" and
+    // left alone, when the other station took it meanwhile, is drawn again; the invoice
+    // window refuses it until a free number is typed), each with its number.
     QMap<QString, std::pair<QStringList, QStringList>> byTable;   // this station's, the second's
     for (const NumberedWindow &kind : numberedWindows) {
         const QString name = QString::fromLatin1(kind.name);

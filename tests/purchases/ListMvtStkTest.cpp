@@ -243,4 +243,24 @@ TEST_F(ArticleAdjustmentList, TheListingPrintsTheRowsShown)
     EXPECT_EQ(pages->texts(QStringLiteral("QRDBText3")), QStringList{QStringLiteral("B")});
 }
 
+TEST_F(ArticleAdjustmentList, CtrlFDoesNotCloseTheList)
+{
+    auto list = shownList<TfrmListMvtStk>();
+    QTest::keyClick(list->grdMvt, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(list->isVisible());
+    QTest::keyClick(list->grdMvt, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(ArticleAdjustmentList, AnEmptyListPrintsItsListing)
+{
+    auto list = shownList<TfrmListMvtStk>();
+    ASSERT_EQ(list->StatusBar->panelText(2), QStringLiteral("0 Mvts"));
+    EXPECT_TRUE(list->mnPrintList->isEnabled());
+    const auto pages = printListing(*list, QStringLiteral("Listing des Mouvements"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->texts(QStringLiteral("lTitle")), QStringList{QStringLiteral("Listing des Mouvements")});
+    EXPECT_TRUE(pages->texts(QStringLiteral("QRDBText3")).isEmpty());
+}
+
 } // namespace

@@ -97,6 +97,36 @@ TEST_F(ArticleAdjustment, AnAdjustmentThatIsNotStoredOpensANewOneDatedToday)
     EXPECT_EQ(w->btnDelete->toolTip(), QStringLiteral("Supprimer la régul"));
 }
 
+// Esc and F3 are the window's keys: Ins, F2, Ctrl+Del, Ctrl+S and Ctrl+Z run nothing, and
+// the status bar holds the login and the year alone.
+TEST_F(ArticleAdjustment, OtherKeysRunNoCommandAndTheStatusBarNamesNoState)
+{
+    adjustment(7, 1, day(2, 3), "3", "INVENTAIRE", "850.50");
+    auto w = card(7);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(w->StatusBar->panelCount(), 2);
+    for (QAction *a : {w->mnAdd, w->mnEdit, w->mnDelete, w->mnPost, w->mnCancel})
+        EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Insert), QKeyCombination(Qt::Key_F2),
+                                      QKeyCombination(Qt::ControlModifier, Qt::Key_Delete)}) {
+        QTest::keyClick(w.get(), key.key(), key.keyboardModifiers());
+        EXPECT_EQ(w->EditMode(), QStringLiteral("B")) << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_TRUE(Modal::history().isEmpty());
+    w->btnEdit->click();
+    ASSERT_EQ(w->EditMode(), QStringLiteral("E"));
+    w->edQte->setAsCurrency(Amount(5));
+    for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_S),
+                                      QKeyCombination(Qt::ControlModifier, Qt::Key_Z)}) {
+        QTest::keyClick(w.get(), key.key(), key.keyboardModifiers());
+        EXPECT_EQ(w->EditMode(), QStringLiteral("E")) << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_EQ(w->edQte->AsCurrency(), Amount(5));
+    w->btnCancel->click();
+    EXPECT_EQ(adjustments().size(), 1);
+}
+
 TEST_F(ArticleAdjustment, ChecksInOrderThenARemovalIsStoredWithItsSenseAndNoStockMoves)
 {
     CurrentUserName = QStringLiteral("CAISSIER");

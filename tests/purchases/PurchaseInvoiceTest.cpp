@@ -58,6 +58,7 @@ TEST_F(PurchaseInvoice, FromAnEmptyListANewPurchaseTakesTheNumberAfterAllPurchas
     EXPECT_EQ(w->edCdFour->objectName(), QStringLiteral("edCdFour"));
     EXPECT_EQ(w->grdHA->objectName(), QStringLiteral("grdHA"));
     EXPECT_EQ(w->btnNew->toolTip(), QStringLiteral("Nouvel Achat"));
+    EXPECT_EQ(w->edDFact->toolTip(), QStringLiteral("Double-cliquer pour afficher le calendrier"));
     EXPECT_TRUE(w->edNoFact->text().isEmpty());
     EXPECT_TRUE(w->edCdFour->text().isEmpty());
     EXPECT_TRUE(w->btnNew->isEnabled());

@@ -133,6 +133,14 @@ TEST_F(PurchaseList, TheToolRowTheMenuAndTheGridAreThoseOfTheInvoiceList)
     EXPECT_GE(columns[3].width, designed[3]);
     for (int c : {0, 1, 2, 4})
         EXPECT_EQ(w->grdListHA->columnWidth(c), designed[c]) << c;
+    // The buttons' hints, and the status bar's four panels at their designed widths.
+    EXPECT_EQ(w->btnEdit->toolTip(), QStringLiteral("Modifier les informations"));
+    EXPECT_EQ(w->btnPrint->toolTip(), QStringLiteral("Imprimer le listing"));
+    EXPECT_EQ(w->btnMenu->toolTip(), QStringLiteral("Afficher un menu contextuel"));
+    ASSERT_EQ(w->stBar->panelCount(), 4);
+    const int panels[] = {100, 200, 60, 300};
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(w->stBar->panel(p)->minimumWidth(), panels[p]) << p;
 }
 
 TEST_F(PurchaseList, AnEmptyListOpensAnEmptyPurchaseWindow)

@@ -116,6 +116,9 @@ TEST_F(SupplierPaymentsTest, ListFromTheMenuIsEmptyUntilASupplierIsPicked)
     EXPECT_TRUE(paymentsOff);
     EXPECT_TRUE(list->btnPrint->isEnabled());
     EXPECT_TRUE(list->mnPrintListVrs->isEnabled());
+    // Ctrl+F is no key of the list.
+    QTest::keyClick(list->grdVrs, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(list->isVisible());
 }
 
 TEST_F(SupplierPaymentsTest, BalanceAndTurnoverAtToday)
@@ -174,7 +177,12 @@ TEST_F(SupplierPaymentsTest, NewChequePaymentHasNoChequeDetailsAndIsStoredAsManu
     EXPECT_EQ(payments(2).last(), QStringLiteral("%1||%2|CHQ N°|1500|1").arg(list->CurrentId()).arg(dayText(11, 30)));
     EXPECT_EQ(rows("SELECT USERID, DATEM, TIME_VFR IS NOT NULL FROM FVFR WHERE ID_VFR > 1000"),
               QStringList{CurrentUserName + "|" + DateToStr(Today()) + "|True"});
+    // Counted only at the next "Afficher les versements": 77 + 1500.
+    EXPECT_EQ(list->lTotal->text(), QStringLiteral("77.00"));
+    EXPECT_EQ(list->StatusBar->panelText(3), QStringLiteral("1 Versements"));
+    list->btnPost->click();
     EXPECT_EQ(list->lTotal->text(), QStringLiteral("1 577.00"));
+    EXPECT_EQ(list->StatusBar->panelText(3), QStringLiteral("2 Versements"));
 }
 
 TEST_F(SupplierPaymentsTest, InvoicePaymentsAreRefusedManualOnesModifiedAndDeleted)
@@ -211,6 +219,9 @@ TEST_F(SupplierPaymentsTest, InvoicePaymentsAreRefusedManualOnesModifiedAndDelet
     });
     EXPECT_EQ(payments(1), (QStringList{QStringLiteral("12|H000020|%1|FACTURE 000020|8000|0").arg(dayText(6, 30)),
                                         QStringLiteral("13||%1|VERS. ESPECE|350|0").arg(dayText(4, 15))}));
+    // What the payment window changed is counted at the next "Afficher les versements".
+    EXPECT_EQ(list->lTotal->text(), QStringLiteral("10 300.00"));
+    list->btnPost->click();
     EXPECT_EQ(list->lTotal->text(), QStringLiteral("8 350.00"));
 }
 

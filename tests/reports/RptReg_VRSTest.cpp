@@ -104,8 +104,9 @@ TEST_F(RptReg_VRSTest, TheStationDay)
     });
 
     // Stock: SUPER 2 325 at the end of 09/03 (2 525 in, 200 out), 2 000 in, 250 out: 4 075;
-    // GASOIL 3 800 (4 000 in, 200 out), 5 050 in, 760 out and 40 adjusted away: 8 050. The
-    // opening rows of the older layout count nowhere, as on the stock card.
+    // GASOIL 3 800 (4 000 in, 200 out), 5 050 in, 760 out: 8 090, the line adding up (the
+    // 40 adjusted away that day are not on it). The opening rows of the older layout count
+    // nowhere, as on the stock card.
     expectPrinted(*p, {
         {"lCarb_1", {"SUPER"}},
         {"lSI_1", {"2325"}},
@@ -116,7 +117,7 @@ TEST_F(RptReg_VRSTest, TheStationDay)
         {"lSI_2", {"3800"}},
         {"lAppro_2", {"5050"}},
         {"lOut_2", {"760"}},
-        {"lSF_2", {"8050"}},
+        {"lSF_2", {"8090"}},
         {"lCarb_3", {}},
     });
     EXPECT_NE(p->pages.last().find("hStock_1"), nullptr);
@@ -126,7 +127,7 @@ TEST_F(RptReg_VRSTest, TheStationDay)
     ASSERT_TRUE(rpt::exportPdf(*p, pdf));
     const QString text = pdfText(pdf);
     for (const char *s : {"REGISTRE DES VERSEMENTS", "OUVERTURE", "VERSEMENTS POMPISTES", "ESPECES", "TOTAL TACS", "TERMES",
-                          "STOCK CARBURANTS", "ALI - OMAR", "8050", "DEBITS"})
+                          "STOCK CARBURANTS", "ALI - OMAR", "8090", "DEBITS"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
     test::pdfShot(pdf, QStringLiteral("registre_versements"), 80);
 
@@ -138,13 +139,13 @@ TEST_F(RptReg_VRSTest, TheStationDay)
     EXPECT_EQ(again->texts("dbLibelle"), lines);
 }
 
-TEST_F(RptReg_VRSTest, TheFuelStockIsTheStockCards)
+TEST_F(RptReg_VRSTest, TheOpeningStockIsTheStockCardsAndTheLineAddsUp)
 {
     TfrmRptReg_VRS w;
     w.DateJ = day(10);
     auto p = w.RptReg_VRS->Prepare();
     // The stock card of each fuel over the register's day: its first balance is the stock
-    // before the day, its last the stock at the day's end.
+    // before the day; the final stock is that, plus the deliveries, less the sales.
     for (const auto &[slot, fuel] : {std::pair{1, 1}, std::pair{2, 2}}) {
         SCOPED_TRACE(fuel);
         auto card = std::make_unique<TfrmInventDet_Carb>();
@@ -158,7 +159,10 @@ TEST_F(RptReg_VRSTest, TheFuelStockIsTheStockCards)
         ASSERT_GE(rows.recordCount(), 2);
         const auto balance = [&](int r) { return QString::number(rows.fieldAt(r, "QT_SLD").asAmount().integerPart()); };
         EXPECT_EQ(p->texts(QStringLiteral("lSI_%1").arg(slot)), QStringList{balance(0)});
-        EXPECT_EQ(p->texts(QStringLiteral("lSF_%1").arg(slot)), QStringList{balance(rows.recordCount() - 1)});
+        const auto printed = [&](const char *cell) {
+            return p->texts(QString::fromLatin1(cell) + QString::number(slot)).value(0).toLongLong();
+        };
+        EXPECT_EQ(printed("lSF_"), printed("lSI_") + printed("lAppro_") - printed("lOut_"));
     }
 }
 

@@ -1,4 +1,5 @@
-// Fuel deliveries of a supplier: one row per fuel line of its fuel purchases of the period,
+// Fuel deliveries of a supplier: one row per fuel line of its purchases of the period (one
+// row with no litres for an invoice without a fuel line, an article purchase among them),
 // the litres in the column of the line's fuel, each invoice's total counted once.
 #include "StationDayData.h"
 
@@ -31,29 +32,29 @@ TEST_F(RptSit_LivraisonTest, FuelLinesOfThePeriod)
     for (const char *h : {"Date", "N° Facture", "Montant", "N° Chèque", "Observations"})
         EXPECT_TRUE(p->allTexts().contains(QString::fromUtf8(h))) << h;
 
-    // Neither the invoice of February, nor STAR's, nor the article purchase; lines in the
-    // order of the invoice, hectolitres as litres, the decimals cut (50.505 hl: 5050 l).
+    // Neither the invoice of February nor STAR's; the article purchase with no litres; lines
+    // in the order of the invoices, hectolitres as litres, the decimals cut (50.505 hl: 5050 l).
     expectPrinted(*p, {
-        {"dbDate", {"05/03/2026", "05/03/2026", "10/03/2026", "10/03/2026"}},
-        {"dbNoFact", {"000005", "000005", "000010", "000010"}},
-        {"dbNbL_1", {"0", "2525", "2000", "0"}},
-        {"dbNbL_2", {"3000", "0", "0", "5050"}},
+        {"dbDate", {"05/03/2026", "05/03/2026", "06/03/2026", "10/03/2026", "10/03/2026"}},
+        {"dbNoFact", {"000005", "000005", "000006", "000010", "000010"}},
+        {"dbNbL_1", {"0", "2525", "0", "2000", "0"}},
+        {"dbNbL_2", {"3000", "0", "0", "0", "5050"}},
     });
     // The invoice's total on its first line, an empty stamp counting as 0:
-    // 150 000 + 28 500 + 0 and 190 000 + 36 100.
+    // 150 000 + 28 500 + 0, 300 + 57 + 0 and 190 000 + 36 100.
     expectPrinted(*p, {
-        {"dbMontant", {"178 500.00", "", "226 100.00", ""}},
-        {"dbChq", {"CHQ 55", "CHQ 55", "CHQ 56", "CHQ 56"}},
-        {"dbObs", {"Livraison mars", "Livraison mars", "", ""}},
+        {"dbMontant", {"178 500.00", "", "357.00", "226 100.00", ""}},
+        {"dbChq", {"CHQ 55", "CHQ 55", "", "CHQ 56", "CHQ 56"}},
+        {"dbObs", {"Livraison mars", "Livraison mars", "", "", ""}},
         {"sNbL_1", {"4525"}},
         {"sNbL_2", {"8050"}},
-        {"sMontant", {"404 600.00"}},
+        {"sMontant", {"404 957.00"}},
     });
 
     const QString pdf = file(QStringLiteral("livraisons.pdf"));
     ASSERT_TRUE(rpt::exportPdf(*p, pdf));
     const QString text = pdfText(pdf);
-    for (const char *s : {"SITUATION DES LIVRAISONS DES PRODUITS NAFTAL", "TOT. LITRES", "404 600.00", "N° Chèque", "Livraison mars"})
+    for (const char *s : {"SITUATION DES LIVRAISONS DES PRODUITS NAFTAL", "TOT. LITRES", "404 957.00", "N° Chèque", "Livraison mars"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
     test::pdfShot(pdf, QStringLiteral("livraisons"), 80);
 }

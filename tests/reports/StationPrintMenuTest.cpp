@@ -17,7 +17,7 @@ TEST_F(StationPrintMenuTest, EachEntryPreviewsItsReport)
         {"mnPrintChifAff", "Etat du chiffre d'affaire - 1 page", "lTotal", "TOTAL GENERAL : 28 113.80"},
         {"mnPrintSit_Livraison", "Situation des Livraisons - 1 page", "sMontant", "226 100.00"},
         {"mnPrintRecap_J", "Récap. Journalière - 1 page", "lRecapMt_6", "31 500.25"},
-        {"mnPrintReg_VRS", "Registre des Versements - 1 page", "lSF_2", "8050"},
+        {"mnPrintReg_VRS", "Registre des Versements - 1 page", "lSF_2", "8090"},  // 3 800 + 5 050 - 760
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command);

@@ -178,11 +178,11 @@ TEST_F(FuelInventory, TheStockSheetsDaysAndThePeriodsDeliveries)
     EXPECT_EQ(none.at(0, firstDay).total(), 0);
 }
 
-TEST_F(FuelInventory, ASuppliersDeliveriesCountEachInvoiceOnce)
+TEST_F(FuelInventory, ASuppliersDeliveriesCountEachInvoiceOnceArticlePurchasesIncluded)
 {
     // The invoices' amounts; 000040 gets a second, gasoil line of 1.005 hl (100 litres cut);
-    // an invoice without a fuel line on the 20th; another supplier's invoice and an article
-    // purchase of the period do not count.
+    // an invoice without a fuel line on the 20th; an article purchase of the period shows
+    // with no litres and counts; another supplier's invoice does not.
     exec("UPDATE FENT_H SET MTHT=1000, MTTVA=190, MTTMB=10 WHERE ID_FACT=2");
     exec("UPDATE FENT_H SET MTHT=2000, MTTVA=380 WHERE ID_FACT=4");
     exec("UPDATE FENT_H SET MTHT=-100 WHERE ID_FACT=3");
@@ -208,16 +208,17 @@ TEST_F(FuelInventory, ASuppliersDeliveriesCountEachInvoiceOnce)
     const QString y = QString::number(ExerciseYear);
     EXPECT_EQ(lines, (QStringList{
                          y + "-03-01 000020 2 234 1200.00   2",
+                         y + "-03-11 000080 -1 0 5000.00   10",
                          y + "-03-15 000040 1 300 2380.00   4",
                          y + "-03-15 000040 2 100 -   4",
                          y + "-03-20 000050 -1 0 50.00 CHQ 9 Sans ligne 8",
                          y + "-03-31 000030 2 -50 -100.00   3",
                      }));
-    // Gasoil 234 + 100 - 50, super 300; 1 200 + 2 380 + 50 - 100.
+    // Gasoil 234 + 100 - 50, super 300; 1 200 + 5 000 + 2 380 + 50 - 100.
     EXPECT_EQ(d.litresOf(2), 284);
     EXPECT_EQ(d.litresOf(1), 300);
     EXPECT_EQ(d.litresOf(99), 0);
-    EXPECT_EQ(d.invoices, Amount(3530));
+    EXPECT_EQ(d.invoices, Amount(8530));
 }
 
 TEST_F(FuelInventory, ATankOverflowsBeyondItsVolume)

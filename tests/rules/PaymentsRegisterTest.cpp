@@ -133,8 +133,9 @@ TEST_F(PaymentsRegister, AFuelsStockOfTheDay)
     EXPECT_EQ(s.opening, 1000);
     EXPECT_EQ(s.delivered, 234);
     EXPECT_EQ(s.sold, 120);
-    // 1 000 - 30.5 rounded as a whole (970, the half to even) + 234 - 120.
-    EXPECT_EQ(s.closing, 1084);
+    // The opening, plus what came in, less what was sold: 1 000 + 234 - 120; the day's
+    // adjustment is not on the line.
+    EXPECT_EQ(s.closing, 1114);
 }
 
 TEST_F(PaymentsRegister, TheRecapsGeneralLineAddsUpTheGroupsThatPrint)

@@ -9,6 +9,9 @@
 #include "ui/Colors.h"
 #include "ui/Command.h"
 #include "kernel/Format.h"
+#include "kernel/IniFile.h"
+#include "patterns/StockPeriod.h"
+#include "sales/frmSitClient.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowRegistry.h"
 #include "masterdata/frmListClient.h"
@@ -154,6 +157,9 @@ TEST_F(CustomerPaymentsTest, ListIsEmptyUntilACustomerIsPickedThenShowsThePeriod
     EXPECT_FALSE(list->btnDelete->isEnabled());
     EXPECT_TRUE(list->btnModif->isEnabled()) << "a customer is chosen: a new payment may be typed";
     EXPECT_TRUE(shownMessages().isEmpty());
+    // Ctrl+F is no key of the list; Esc closes it.
+    QTest::keyClick(list->grdVrs, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(list->isVisible());
     QTest::keyClick(list->grdVrs, Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
 }
@@ -206,7 +212,7 @@ TEST_F(CustomerPaymentsTest, BalanceAndTurnoverAtToday)
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Le Chiffre d'affaire de M. ALPHA") + at + QStringLiteral("690.00")});
 }
 
-TEST_F(CustomerPaymentsTest, NewCashPaymentIsStoredAsManualAndListedWithItsTotalAtOnce)
+TEST_F(CustomerPaymentsTest, NewCashPaymentIsStoredAsManualListedAtOnceAndCountedAtTheNextReload)
 {
     standardRows();
     auto list = listOf(1);
@@ -250,8 +256,12 @@ TEST_F(CustomerPaymentsTest, NewCashPaymentIsStoredAsManualAndListedWithItsTotal
                                     "TIME_VCR IS NOT NULL FROM FVCR WHERE ID_VCR > 1000");
     EXPECT_EQ(stored, QStringList{QStringLiteral("-1|%1|AVANCE|-1234.5|0|||%2|%3|True")
                                       .arg(dayText(9, 15), CurrentUserName, DateToStr(Today()))});
-    // The list shows the new payment and counts it at once: 5750.50 - 1234.50.
+    // The list shows the new payment at once; its count and total change only at the next
+    // "Afficher les versements": 5750.50 - 1234.50.
     EXPECT_EQ(shown(*list).first(), dayText(9, 15) + "|AVANCE|-1 234.50");
+    EXPECT_EQ(list->lTotal->text(), QStringLiteral("5 750.50"));
+    EXPECT_EQ(list->StatusBar->panelText(3), QStringLiteral("3 Versements"));
+    list->btnPost->click();
     EXPECT_EQ(list->lTotal->text(), QStringLiteral("4 516.00"));
     EXPECT_EQ(list->StatusBar->panelText(3), QStringLiteral("4 Versements"));
     EXPECT_TRUE(shownMessages().isEmpty());
@@ -379,8 +389,11 @@ TEST_F(CustomerPaymentsTest, InvoicePaymentsAreNeverChangedManualOnesAreDeletedO
         EXPECT_NE(card.IdVcr, 12);
     });
     EXPECT_EQ(payments(1).size(), 3);
-    // The list deletes a manual one on Yes and counts again: 4000.00 + 1500.00 - 1500.00.
-    EXPECT_EQ(list->lTotal->text(), QStringLiteral("5 500.00"));
+    // What the payment window deleted leaves the count and total as the list last read them
+    // (4000.00 + 250.50 + 1500.00); the list deletes a manual one on Yes and counts again:
+    // 4000.00.
+    EXPECT_EQ(list->lTotal->text(), QStringLiteral("5 750.50"));
+    EXPECT_EQ(list->StatusBar->panelText(3), QStringLiteral("3 Versements"));
     goTo(*list, 11);
     Modal::answer(pressButton("&Oui"));
     list->btnDelete->click();
@@ -527,4 +540,73 @@ TEST_F(CustomerPaymentsTest, CustomerWithoutPaymentsOffersOnlyNew)
         card.btnCancel->click();
         EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
     });
+}
+
+// The payment window's commands answer its buttons and menu: Ins, F2, Ctrl+Del, Ctrl+S and
+// Ctrl+Z run nothing; its status bar holds the login and the year, no state.
+TEST_F(CustomerPaymentsTest, ThePaymentWindowTakesNoCommandKeysAndNamesNoState)
+{
+    standardRows();
+    auto list = listOf(1);
+    list->Rows().locate(QStringLiteral("ID_VCR"), 11);
+    list->Model->syncViewToCursor();
+    const QStringList before = payments(1);
+    withCard(*list, [&](TfrmVCR &card) {
+        ASSERT_EQ(card.IdVcr, 11);
+        card.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+        EXPECT_EQ(card.StatusBar->panelCount(), 2);
+        for (QAction *a : {card.mnAdd, card.mnEdit, card.mnDelete, card.mnPost, card.mnCancel})
+            EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+        for (const QKeyCombination key : {QKeyCombination(Qt::Key_Insert), QKeyCombination(Qt::Key_F2),
+                                          QKeyCombination(Qt::ControlModifier, Qt::Key_Delete)}) {
+            QTest::keyClick(&card, key.key(), key.keyboardModifiers());
+            EXPECT_EQ(card.EditMode(), QStringLiteral("B")) << QKeySequence(key).toString().toStdString();
+        }
+        card.btnModif->click();
+        ASSERT_EQ(card.EditMode(), QStringLiteral("E"));
+        card.edMontant->setText(QStringLiteral("1600"));
+        for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_S),
+                                          QKeyCombination(Qt::ControlModifier, Qt::Key_Z)}) {
+            QTest::keyClick(&card, key.key(), key.keyboardModifiers());
+            EXPECT_EQ(card.EditMode(), QStringLiteral("E")) << QKeySequence(key).toString().toStdString();
+        }
+        card.btnCancel->click();
+    });
+    EXPECT_EQ(payments(1), before);
+    EXPECT_TRUE(shownMessages().isEmpty());
+}
+
+// "Situation Client" sets nothing on the statement: it opens on the customer and the period
+// its last closing remembered, whatever customer the list shows.
+TEST_F(CustomerPaymentsTest, TheStatementOpensOnTheRememberedCustomerAndPeriod)
+{
+    standardRows();
+    {
+        IniFile ini(IniFileName);
+        ini.writeString("SITCLIENT", "DEB", dayText(3, 1));
+        ini.writeString("SITCLIENT", "FIN", dayText(3, 31));
+        ini.writeString("SITCLIENT", "CODECLIENT", "2");
+        ini.writeString("SITCLIENT", "CLIENT", "BETA");
+    }
+    auto list = listOf(1);
+    ASSERT_TRUE(list->mnSitClt->isEnabled());
+    int shownId = 0;
+    QString code, name, from, to;
+    bool paymentsOn = false;
+    Modal::answer(onWindow<TfrmSitClient>([&](TfrmSitClient &w) {
+        shownId = w.IdClient;
+        code = w.edCd_client->text();
+        name = w.lClient->text();
+        from = w.DateDeb->text();
+        to = w.DateFin->text();
+        paymentsOn = w.btnVerse->isEnabled();
+    }));
+    list->mnSitClt->trigger();
+    EXPECT_EQ(shownId, 2);
+    EXPECT_EQ(code, QStringLiteral("2"));
+    EXPECT_EQ(name, QStringLiteral("BETA"));
+    EXPECT_EQ(from, dayText(3, 1));
+    EXPECT_EQ(to, dayText(3, 31));
+    EXPECT_TRUE(paymentsOn);
 }

@@ -127,8 +127,33 @@ TEST_F(DeliveryNoteList, TheNotePrintShowsTheCurrentNoteAndTheListingDoesNothing
         EXPECT_TRUE(numbers.first().startsWith(id == 1 ? QStringLiteral("000010/") : QStringLiteral("000020/")))
             << numbers.first().toStdString();
     }
-    // No question and no preview: an unexpected window would fail the test.
+    // No question and no preview: an unexpected window would fail the test. The button
+    // "Imprimer le Listing" is offered all the same, and does nothing either.
     listing->trigger();
+    EXPECT_EQ(w->btnPrint->toolTip(), QStringLiteral("Imprimer le Listing"));
+    EXPECT_TRUE(w->btnPrint->isEnabled());
+    const auto shownBefore = Modal::history().size();
+    w->btnPrint->click();
+    EXPECT_EQ(Modal::history().size(), shownBefore);
+}
+
+// A title click sorts the list; any reload (a date, the customer list) returns to the
+// newest number first.
+TEST_F(DeliveryNoteList, AnyReloadReturnsToTheNewestNumberFirst)
+{
+    note(1, "000010", day(1, 5), 3, "10", "1.90");
+    note(2, "000020", day(1, 6), 4, "5", "0.95");
+    note(3, "000030", day(1, 7), 3, "7", "1.33");
+    auto w = shownNotes();
+    ASSERT_EQ(numbers(*w), (QStringList{"000030", "000020", "000010"}));
+    w->GridTitleClick(0);
+    ASSERT_EQ(numbers(*w), (QStringList{"000010", "000020", "000030"}));
+    w->edDateD->setDate(day(1, 2));
+    EXPECT_EQ(numbers(*w), (QStringList{"000030", "000020", "000010"}));
+    w->GridTitleClick(0);
+    ASSERT_EQ(numbers(*w), (QStringList{"000010", "000020", "000030"}));
+    w->cmbClient->OnCloseUp();
+    EXPECT_EQ(numbers(*w), (QStringList{"000030", "000020", "000010"}));
 }
 
 } // namespace

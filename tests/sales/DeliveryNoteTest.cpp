@@ -10,6 +10,7 @@
 #include "sales/frmBL.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace test;
@@ -433,6 +434,53 @@ TEST_F(DeliveryNote, TheArticlesButtonShowsTheLinesArticleAndEnterInTheGridOpens
         EXPECT_TRUE(Modal::history().isEmpty()) << Modal::history().value(0).name.toStdString();
         EXPECT_TRUE(w->grdBL->hasFocus());
     }
+}
+
+// The note window's own hints; Enter in the number, date and note boxes moves to the next
+// control; "Chercher un B.L" and "Chercher un BL" are offered and do nothing; the default
+// grid has no rate column.
+TEST_F(DeliveryNote, EnterMovesOnInTheHeaderTheFindCommandsDoNothingAndTheDefaultGridHasNoRate)
+{
+    article(1, "FILTRE A HUILE", "10", "19");
+    note(1, "000010", day(2, 1));
+    noteLine(1, 1, 1, "3", "10.00", "19");
+    auto w = shownNote(1);
+    EXPECT_EQ(w->btnClose->toolTip(), QStringLiteral("Quitter cet écran"));
+    EXPECT_EQ(w->edDFact->toolTip(), QStringLiteral("Double-cliquer pour afficher le calendrier"));
+
+    EXPECT_EQ(w->btnFind->toolTip(), QStringLiteral("Chercher un B.L"));
+    EXPECT_TRUE(w->btnFind->isVisible());
+    EXPECT_TRUE(w->btnFind->isEnabled());
+    EXPECT_EQ(w->mnFind->text(), QStringLiteral("Chercher un BL"));
+    EXPECT_TRUE(w->mnFind->isEnabled());
+    Modal::clearHistory();
+    w->btnFind->click();
+    w->mnFind->trigger();
+    EXPECT_TRUE(Modal::history().isEmpty());
+    EXPECT_EQ(w->NoteId, 1);
+
+    w->btnEdit->click();
+    ASSERT_EQ(w->EditMode, QStringLiteral("E"));
+    QApplication::setActiveWindow(w.get());
+    for (QLineEdit *box : {w->edNoFact, w->edDFact, w->edNB}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 10000));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_FALSE(box->hasFocus());
+        EXPECT_EQ(w->EditMode, QStringLiteral("E"));
+    }
+    w->edNoFact->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->edNoFact->hasFocus(); }, 10000));
+    QTest::keyClick(w->edNoFact, Qt::Key_Return);
+    EXPECT_TRUE(w->edDFact->hasFocus());
+    w->btnCancel->click();
+
+    w->mnDisplayDefaultGrid->trigger();
+    QStringList titles;
+    for (int c = 0; c < w->qDet->columnCount(); ++c)
+        titles << w->qDet->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, (QStringList{"N°", "Code", "Désignation", "Quantité", "Px Unit. H.T", "Total H.T"}));
 }
 
 TEST_F(DeliveryNote, ATypedNumberTakenBetweenTheCheckAndTheInsertIsRefusedAsTheCheckRefusesIt)

@@ -231,6 +231,26 @@ TEST_F(InvoiceList, LettersTypedInTheGridKeepTheCustomersWhoseNameBeginsWithThem
     EXPECT_FALSE(w->isVisible());
 }
 
+// Only the letters a to z are also looked for in capitals: "é" keeps éclair and éCU, never
+// Éden; "éc" keeps éclair as typed and éCU as "éC".
+TEST_F(InvoiceList, AnAccentedLetterTypedInTheGridIsLookedForOnlyAsTyped)
+{
+    client(8, QStringLiteral("éclair"), QStringLiteral("Oran"));
+    client(9, QStringLiteral("Éden"), QStringLiteral("Oran"));
+    client(10, QStringLiteral("éCU"), QStringLiteral("Oran"));
+    invoice(6, QStringLiteral("000060"), day(1, 9), 8, 0);
+    invoice(7, QStringLiteral("000070"), day(1, 10), 9, 0);
+    invoice(8, QStringLiteral("000080"), day(1, 11), 10, 0);
+    db().commit();
+    auto w = shownList();
+    w->GridKeyPress(QChar(0xE9));
+    EXPECT_EQ(numbers(*w), (QStringList{"000080", "000060"}));
+    // "éc" as typed keeps éclair; in capitals a to z only it reads "éC": éCU.
+    w->GridKeyPress(QLatin1Char('c'));
+    EXPECT_EQ(numbers(*w), (QStringList{"000080", "000060"}));
+    EXPECT_EQ(w->stBar->panelText(3), QStringLiteral("éc"));
+}
+
 TEST_F(InvoiceList, LettersTheServerCouldNotFilterAreReadAtTheNextKeyOnceItAnswers)
 {
     auto w = shownList();
@@ -328,6 +348,14 @@ TEST_F(InvoiceList, TheToolRowTheMenuAndTheGridKeepTheirDesignedOrderAndWidths)
         EXPECT_EQ(w->grdListFact->columnWidth(c), designed[c]) << c;
     }
     EXPECT_EQ(int(columns[1].alignment & Qt::AlignHorizontal_Mask), int(Qt::AlignHCenter));
+    // The buttons' hints, and the status bar's four panels at their designed widths.
+    EXPECT_EQ(w->btnEdit->toolTip(), QStringLiteral("Modifier les informations"));
+    EXPECT_EQ(w->btnPrint->toolTip(), QStringLiteral("Imprimer le listing"));
+    EXPECT_EQ(w->btnMenu->toolTip(), QStringLiteral("Afficher un menu contextuel"));
+    ASSERT_EQ(w->stBar->panelCount(), 4);
+    const int panels[] = {100, 200, 60, 300};
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(w->stBar->panel(p)->minimumWidth(), panels[p]) << p;
 }
 
 } // namespace

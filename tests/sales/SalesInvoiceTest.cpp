@@ -38,7 +38,7 @@ QString todayText()
     return DateToStr(Today());
 }
 
-TEST_F(SalesInvoice, ANewInvoiceIsNumberedAtTheSaveAndItsLinesMakeTheTotalsAndThePayment)
+TEST_F(SalesInvoice, ANewInvoiceIsNumberedAtTheSaveRefusingATakenProposalAndItsLinesMakeTheTotals)
 {
     article(1, "FILTRE A HUILE", "0.33", "19");
     article(2, "BOUGIE", "0.33", "9");
@@ -63,10 +63,19 @@ TEST_F(SalesInvoice, ANewInvoiceIsNumberedAtTheSaveAndItsLinesMakeTheTotalsAndTh
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     shot(w.get(), "sales_invoice_new");
 
-    // Another station stored the proposed number meanwhile: the save draws the number again
-    // (highest + 10) and the box shows the one the invoice got.
+    // Another station stored the proposed number meanwhile: the save is refused until a free
+    // number is typed; the insert then draws the number again (highest + 10) and the box
+    // shows the one the invoice got.
     invoice(2, "000020", day(1, 3), 4);
     w->edDFact->setText(DateToStr(day(1, 4)));
+    Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnSave->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Ce N° de facture est déjà attribué !")});
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+    EXPECT_EQ(w->focusWidget(), w->edNoFact);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT"), 2);
+    w->edNoFact->setText(QStringLiteral("25"));
     Modal::clearHistory();
     save(*w);
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer la facture ?")});

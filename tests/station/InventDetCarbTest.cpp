@@ -74,8 +74,13 @@ TEST_F(StockCard, MovementsOfThePeriodFollowTheOpeningStockInTimeOrder)
     EXPECT_EQ(w->cmbCarb->KeyValue(), -1);
     EXPECT_EQ(w->grdInvent->model()->rowCount(), 0);
     EXPECT_FALSE(w->btnPrint->isEnabled());
+    InfosWatch watch;
     build(*w, 2, day(3, 1), day(3, 31));
     EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join('|').toStdString();
+    // The progress window names each group as it is read: adjustments, purchases, sales.
+    EXPECT_EQ(watch.texts.filter(QStringLiteral("Patientez SVP")),
+              (QStringList{"Mouvements des stocks ... Patientez SVP", "Factures d'achat ... Patientez SVP",
+                           "Factures de vente ... Patientez SVP"}));
     shot(w.get(), "fuel_stock_card");
     const QString feb = DateToStr(day(3, 1).addDays(-1));
     EXPECT_EQ(gridRows(*w), (QStringList{
