@@ -239,7 +239,9 @@ else
 fi
 
 # 2. A new expense, saved by a double click.
-list='^D.{1,2}penses$' card='^Fiche D.{1,2}pense$'   # "Dépenses", "Fiche Dépense"
+# "Dépenses", "Fiche Dépense": xdotool matches the titles byte by byte, or with the accent
+# turned into an escape where no UTF-8 locale is set, so the accented letter is left open.
+list='^D.{1,8}penses$' card='^Fiche D.{1,8}pense$'
 label='REPARATION POMPE 7' amount=1234.56 day=$(date -d "$today" +%d/%m/%Y)
 main
 keys alt+f
