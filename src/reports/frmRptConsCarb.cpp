@@ -10,7 +10,7 @@ TConsumptionReport::Design fuelTypeDesign()
 {
     return {
         .reportName = QStringLiteral("RptConsCarb"),
-        .title = QStringLiteral("ETAT DES CONSOMMATIONS\nDE CARBURANT"),
+        .title = QStringLiteral("ETAT DES CONSOMMATIONSDE CARBURANT"),
         .groupColumn = QStringLiteral("ID_TYPE_CARB"),
         .ownColumns = QStringLiteral("ID_TYPE_CARB, NO_ORD_CARB"),
         // A meter without tank, a tank without fuel or a fuel without type: type 0.

@@ -52,6 +52,7 @@ TEST_F(ConsCarbTest, DetailedByFuelTypeForEveryGroup)
     ASSERT_EQ(p->pageCount(), 1);
     EXPECT_EQ(p->title, QStringLiteral("Consommation carburant"));
     EXPECT_EQ(p->texts("lblStatut"), QStringList{"STATION NAFTAL EL BAHIA"});
+    EXPECT_EQ(p->texts("lblTitre"), QStringList{"ETAT DES CONSOMMATIONSDE CARBURANT"});
     EXPECT_EQ(p->texts("lblPeriode"), QStringList{"JOURNEE DU 10/03/2026"});
     EXPECT_EQ(p->texts("lblGrp"), QStringList{QString()});
     EXPECT_EQ(p->texts("lblCol1"), QStringList{"Compteurs "});
