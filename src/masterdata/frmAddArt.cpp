@@ -163,8 +163,7 @@ void TfrmAddArt::btnOkClick()
         // A purchase is booked at what the article costs, a sale at what it sells for.
         qte.Price = Rows().field(IsPurchase(Kind) ? QStringLiteral("P_HA") : QStringLiteral("P_VENTE")).asAmount();
         qte.PurchasePrice = Rows().field(QStringLiteral("P_HA")).asAmount();
-        // The article's rate as it stands: 17.5 % is no 18 %.
-        qte.TvaRate = Rows().field(QStringLiteral("TVA")).asAmount();
+        qte.TvaRate = TfrmQte::ProposedRate(Rows());
         qte.StockQty = Rows().field(QStringLiteral("QT_ST")).asAmount();
         qte.LineNum = -1;
         qte.OldQty = Amount();

@@ -7,6 +7,7 @@
 #include "ui/Modal.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"
+#include "kernel/db/DataSet.h"
 #include "ui/Messages.h"
 #include "forms/Widgets.h"
 #include "ui/DataSetModel.h"
@@ -138,6 +139,11 @@ Amount TfrmQte::LineTotal(Amount qty, Amount price, Amount rate)
 {
     const Amount net = TruncDecimals(2, qty * price);
     return TruncDecimals(2, (rate / Amount(100) + Amount(1)) * net);
+}
+
+Amount TfrmQte::ProposedRate(const DataSet &products)
+{
+    return products.field(QStringLiteral("TVA")).asAmount();
 }
 
 void TfrmQte::ComputeTotal()

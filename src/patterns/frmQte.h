@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class DataSet;
 class DataSetModel;
 class TNimraNumEdit;
 class TRzLabel;
@@ -89,6 +90,10 @@ public:
 
     // Net = quantity x price cut to 2 decimals; total = net x (1 + rate / 100) cut to 2.
     static Amount LineTotal(Amount qty, Amount price, Amount rate);
+    // The rate a new line of the current article or fuel of `products` starts with: its
+    // TVA as stored, never a whole rate near it, since a 7.5 % product billed at 8 % is a
+    // wrong invoice.
+    static Amount ProposedRate(const DataSet &products);
 
 protected:
     // Refuses (told, the command aborted) a line that would leave the document's amounts

@@ -231,8 +231,8 @@ void StationDay::CheckReadings(const std::array<ShiftReading, 3> &shifts)
     for (int k = 0; k < 3; ++k)
         if (shifts[k].newReading > shifts[k].oldReading && shifts[k].group < 0)
             throw DayRefusal(missing[k], DayRefusal::Group, k);
-    // Three shifts without a group are a meter nobody served: nothing to compare.
-    if (shifts[0].group >= 0 && shifts[0].group == shifts[1].group && shifts[1].group == shifts[2].group)
+    // No group chosen on any shift (-1 three times) is the same choice three times too.
+    if (shifts[0].group == shifts[1].group && shifts[1].group == shifts[2].group)
         throw DayRefusal(QStringLiteral("Vous avez choisi les mêmes pompistes pour les 3 équipes !"), DayRefusal::Group, 0);
     // A meter does not run backwards, on any shift.
     for (int k = 0; k < 3; ++k)

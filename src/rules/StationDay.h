@@ -130,7 +130,7 @@ public:
     void MakeMissingShifts(const Stamp &stamp, int meter);
     // The refusals of a posting, in the order the user meets them: a reading the column
     // cannot hold or that is negative, a shift with litres (new reading above the old
-    // one; its `litres` are not read) and no group, the same group
+    // one; its `litres` are not read) and no group, the same group (or none, -1)
     // on the three shifts, a new reading below its old one. Throws DayRefusal.
     static void CheckReadings(const std::array<ShiftReading, 3> &shifts);
     // Checks, then writes the three shifts with their litres at `price`, timed and signed by

@@ -114,7 +114,7 @@ void TfrmAddArt_Quick::grdCarbDblClick()
     const Amount perHectolitre = fuels.field(QStringLiteral("P_HA")).asAmount() * LitresPerHectolitre;
     qte.Price = perHectolitre;
     qte.PurchasePrice = perHectolitre;
-    qte.TvaRate = Amount(qint64(fuels.field(QStringLiteral("TVA")).asAmount().wholeHalfEven()));
+    qte.TvaRate = TfrmQte::ProposedRate(fuels);
     qte.Kind = Kind;
     qte.LinesDataset = LinesDataset;
     qte.PartnerId = PartnerId;

@@ -125,15 +125,12 @@ void TfrmListDepot::AfterShow()
 
 void TfrmListDepot::ShowDepositTotals()
 {
-    // The total of the deposits the list holds, whatever their date: the list's own
-    // statement, read again, so that a deposit just saved counts at once.
-    ListStatement rows = Statement();
-    rows.order.clear();
-    Query q(DM->db(), QStringLiteral("SELECT SUM(MONTANT) AS TOTFACT FROM (") + rows.text() + QStringLiteral(")"));
-    if (q.hasParam(QStringLiteral("DATE_D")))
-        q.setParam(QStringLiteral("DATE_D"), PeriodStart);
-    if (q.hasParam(QStringLiteral("DATE_F")))
-        q.setParam(QStringLiteral("DATE_F"), PeriodEnd);
+    // The deposits of the list's period, whatever the grid shows: a deposit dated after the
+    // day the list was opened is listed and left out. Read again each time, so that a
+    // deposit just saved counts at once.
+    Query q(DM->db(), QStringLiteral("SELECT SUM(MONTANT) AS TOTFACT FROM FDEPOT_BNQ WHERE ") + PeriodCondition);
+    q.setParam(QStringLiteral("DATE_D"), PeriodStart);
+    q.setParam(QStringLiteral("DATE_F"), PeriodEnd);
     lTotFact->setText(QStringLiteral("Total :  ") + FormatAmount(q.open().field(QStringLiteral("TOTFACT")).asAmount()));
     UpdateListButtons();
     ShowCount();

@@ -25,8 +25,7 @@ public:
     QDate PeriodStart;
     QDate PeriodEnd;
 
-    // The total of the deposits `condition` keeps, with the list's period.
-    // The total of the deposits the list holds.
+    // The total of the deposits of the list's period, the count of the rows shown.
     void ShowDepositTotals();
     void edSearchChange();
     // "Annuler le filtre": the deposits of the list's period only, in the sort in force.

@@ -301,8 +301,10 @@ void TfrmMoney_P::cmbGrpCloseUp()
         return;
     ShowAttendants(int(group), false);
     GroupId = int(group);
-    // The chosen group's own count: a save must not put another group's counts under it.
-    LoadMoneyCounts();
+    // The counts shown stay, to be saved as the chosen group's. Its stored count is read
+    // all the same, out of sight: the save replaces that count, and must still find it, so
+    // that a count another station saved for the group meanwhile is not overwritten unseen.
+    CountsAsRead = MoneyCounts(DM->db(), GroupId, Day);
 }
 
 void TfrmMoney_P::FormClose()

@@ -46,6 +46,7 @@ public:
     void UpdateMoneyButtons();
     void btnEditClick();
     void btnPostClick();
+    // Another group chosen: the counts shown are now that group's, to be saved under it.
     void cmbGrpCloseUp();
 
 private:

@@ -287,3 +287,29 @@ TEST_F(Vouchers, FamilyButtonOpensTheFamiliesAndTheBoxOffersWhatWasAdded)
         card.btnCancel->click();
     });
 }
+
+// A label typed in full is stored in full: the box stops where T_TAC.LIBELLE stops and says
+// so, rather than take a longer label that the column could not hold.
+TEST_F(Vouchers, TheLabelBoxTakesWhatTheLabelColumnHolds)
+{
+    const QStringList columnLength =
+        rows("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+             "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = 'T_TAC' AND R.RDB$FIELD_NAME = 'LIBELLE'");
+    ASSERT_EQ(columnLength, QStringList{QStringLiteral("30")});
+    auto list = openList();
+    withCard(*list, [&](TfrmTac &card) {
+        card.btnAdd->click();
+        EXPECT_EQ(card.edLib->maxLength(), 30);
+        // 30 characters typed fill it; the 31st is told and left out.
+        QTest::keyClicks(card.edLib, QStringLiteral("BON DE CARBURANT SUPER 20 LITR"));
+        EXPECT_EQ(shownMessages(), QStringList());
+        Modal::answer(pressButton("OK"));
+        QTest::keyClick(card.edLib, Qt::Key_E);
+        EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Texte trop long : 30 caractères au plus.")});
+        EXPECT_EQ(card.edLib->text(), QStringLiteral("BON DE CARBURANT SUPER 20 LITR"));
+        card.edValue->setAsCurrency(Amount(500));
+        card.btnPost->click();
+    });
+    EXPECT_EQ(shownMessages().size(), 1);
+    EXPECT_EQ(stored(), QStringList{"10|BON DE CARBURANT SUPER 20 LITR|-1|-1|0|500.00"});
+}

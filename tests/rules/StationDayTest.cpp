@@ -182,6 +182,8 @@ TEST_F(StationDayTest, APostingThatBreaksARuleIsRefusedAndWritesNothing)
          "Les pompistes de la 2ème équipe sont manquants !", DayRefusal::Group, 1},
         {"the same group on the three shifts", typed({0, 100, 250}, {100, 250, 300}, {2, 2, 2}),
          "Vous avez choisi les mêmes pompistes pour les 3 équipes !", DayRefusal::Group, 0},
+        {"no group on any of the three shifts", typed({0, 0, 0}, {0, 0, 0}, {-1, -1, -1}),
+         "Vous avez choisi les mêmes pompistes pour les 3 équipes !", DayRefusal::Group, 0},
         {"a meter running backwards", typed({0, 100, 250}, {100, 250, 200}, {1, 2, 3}),
          "Le nouvel index doit être  > ou = à l'ancien index !", DayRefusal::NewReading, 2},
     };
@@ -199,9 +201,10 @@ TEST_F(StationDayTest, APostingThatBreaksARuleIsRefusedAndWritesNothing)
         EXPECT_EQ(scalar("SELECT SUM(NEW_INDEX) FROM F_INDEX"), 0) << c.what;
     }
     EXPECT_EQ(scalar("SELECT QT_ST FROM T_CUVE WHERE ID_CUVE=1"), stock);
-    // Three shifts nobody served are no same group.
-    std::array<ShiftReading, 3> idle = meter.shifts;
-    EXPECT_TRUE(RunUnit(db(), [&] { today.PostMeter(test::programStamp(), 11, idle, money("22")); }));
+    // Two shifts sharing a group, the third with none and no litres: posted.
+    std::array<ShiftReading, 3> shared = typed({0, 100, 0}, {100, 250, 0}, {2, 2, -1});
+    ASSERT_TRUE(RunUnit(db(), [&] { today.PostMeter(test::programStamp(), 11, shared, money("22")); }));
+    EXPECT_EQ(scalar("SELECT SUM(QTE) FROM F_INDEX"), 250);
 }
 
 TEST_F(StationDayTest, ADayPostedAndPaidGivesItsFiguresAndTheGroupsMoneyLine)

@@ -1,5 +1,5 @@
-// The bank deposits: the list of every deposit, newest first, with the total of the rows it
-// shows; the deposit window's receipt numbers padded to 6 characters and unique,
+// The bank deposits: the list of every deposit, newest first, with the total of those dated
+// up to the day it was opened; the deposit window's receipt numbers padded to 6 characters and unique,
 // its checks in their order, the chronology question, paging in receipt-number order, the
 // find by number as typed, the twice-asked delete and the closing question.
 #include "CashFixture.h"
@@ -90,10 +90,10 @@ protected:
     qint64 firstNewId = 0;
 };
 
-TEST_F(Deposits, ListShowsEveryDepositNewestFirstAndTotalsTheRowsItShows)
+TEST_F(Deposits, ListShowsEveryDepositNewestFirstAndTotalsThoseUpToTheDayItOpened)
 {
     standardRows();
-    // Dated after the day the list opens: listed, and counted with the others.
+    // Dated after the day the list opens: listed, and not counted in the total.
     deposit(4, "000131", Today().addDays(1), "99.00", 2, "TARDIF");
     ASSERT_TRUE(WindowRegistry::IsRegistered(QStringLiteral("mnListDepot")));
     auto list = showList<TfrmListDepot>();
@@ -104,8 +104,8 @@ TEST_F(Deposits, ListShowsEveryDepositNewestFirstAndTotalsTheRowsItShows)
                                          dayText(3, 9) + "|SAIDI|000130|BNA AGENCE 12|700.00",
                                          dayText(3, 4) + "|BOUZID|000127|CPA BLIDA|2 500.50",
                                          dayText(3, 1) + "|SAIDI|000125|BNA AGENCE 12|10 000.00"}));
-    // 99.00 + 700.00 + 2 500.50 + 10 000.00
-    EXPECT_EQ(list->lTotFact->text(), QStringLiteral("Total :  13 299.50"));
+    // 700.00 + 2 500.50 + 10 000.00: tomorrow's 99.00 is left out.
+    EXPECT_EQ(list->lTotFact->text(), QStringLiteral("Total :  13 200.50"));
     EXPECT_EQ(list->StatusBar->panelText(0), CurrentUserName);
     EXPECT_EQ(list->StatusBar->panelText(1), QStringLiteral("4 Bords."));
     EXPECT_EQ(list->StatusBar->panelText(2), QString::number(ExerciseYear));

@@ -312,10 +312,11 @@ TEST_F(FuelPurchase, LineDialogProposesThePriceAndRateAndKeepsTheTankFromOverflo
     tank(8, 30, "CUVE SUPER", 2, 30000, 12000);
     invoice(1, "000010", day(3, 5));
     auto w = shownInvoice(1);
+    // P_HA x 100 per hectolitre, and each fuel's rate as stored: 7.50 % is no 8 %.
     const struct {
         int fuelId;
         const char *price, *rate;
-    } proposals[] = {{2, "4550", "8"}, {3, "4000", "6"}, {1, "4500", "17"}};
+    } proposals[] = {{2, "4550", "7.50"}, {3, "4000", "6.50"}, {1, "4500", "17"}};
     for (const auto &p : proposals) {
         Modal::answer(onWindow<TfrmAddArt_Quick>([&](TfrmAddArt_Quick &list) {
             list.qCarb->dataSet().locate(QStringLiteral("ID_CARB"), p.fuelId);

@@ -230,6 +230,8 @@ TEST_F(Index, PostingChecksGroupsAndReadingsInOrderAndWritesNothingWhenRefused)
          "Les pompistes de la 3ème équipe sont manquants !", "cmbPpiste_3"},
         {"the same group three times", {0, 100, 200}, {100, 200, 300}, {2, 2, 2},
          "Vous avez choisi les mêmes pompistes pour les 3 équipes !", "cmbPpiste_1"},
+        {"no group on any shift, nothing sold", {0, 0, 0}, {0, 0, 0}, {-1, -1, -1},
+         "Vous avez choisi les mêmes pompistes pour les 3 équipes !", "cmbPpiste_1"},
         {"shift 1's new reading below its old one", {500, 0, 0}, {400, 0, 0}, {1, 2, -1},
          "Le nouvel index doit être  > ou = à l'ancien index !", "edNewIdx_1"},
         {"shift 2's new reading below its old one", {0, 500, 0}, {500, 450, 0}, {1, 2, -1},
@@ -331,16 +333,18 @@ TEST_F(Index, AReadingTooLargeForItsColumnOrNegativeIsRefusedBeforeAnythingIsWri
     EXPECT_EQ(dayRows(11, today).value(0), QStringLiteral("1|0|2147483647|2147483647|1|22"));
 }
 
-TEST_F(Index, AMeterNobodyServedPostsQuietlyAndTheEnterChainGoesOn)
+TEST_F(Index, AMeterWithNoGroupOnAnyShiftIsRefusedAndTheEnterChainStopsThere)
 {
-    // No group on any shift and nothing sold: nothing to compare, the post goes through.
+    // No group on any shift, even with nothing sold, is the same group three times.
     auto w = showIndex();
     w->pgIndex->btnModifIndex->click();
     w->pgIndex->cmbPpiste[2]->setFocus();
+    Modal::answer(pressButton("OK"));
     QTest::keyClick(w->pgIndex->cmbPpiste[2], Qt::Key_Return);
-    EXPECT_TRUE(shownMessages().isEmpty());
-    // The chain moved to the second meter and edits it.
-    EXPECT_EQ(w->CurrentMeter(), 12);
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Vous avez choisi les mêmes pompistes pour les 3 équipes !")});
+    EXPECT_EQ(w->focusWidget() ? w->focusWidget()->objectName() : QString(), QStringLiteral("cmbPpiste_1"));
+    // The chain does not move on: the same meter, still in edit, nothing written.
+    EXPECT_EQ(w->CurrentMeter(), 11);
     EXPECT_EQ(w->pgIndex->IndexEditMode, QStringLiteral("E"));
     EXPECT_EQ(dayRows(11, today), (QStringList{"1|0|0|0|-1|22", "2|0|0|0|-1|22", "3|0|0|0|-1|22"}));
 }

@@ -173,28 +173,35 @@ TEST_F(Money, WrongCountsWriteNothing)
     });
 }
 
-TEST_F(Money, AnotherGroupChosenShowsItsOwnCountsAndSavesThemUnderIt)
+// Choosing another group changes whose count it is, not the counts shown: what the grid
+// holds is saved under the group chosen, for the same day.
+TEST_F(Money, AnotherGroupChosenKeepsTheCountsShownAndSavesThemUnderIt)
 {
     exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, " + sqlToday() + ", 3, 2)");
     exec("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (3, " + sqlToday() + ", 2, 7)");
     auto w = showIndex();
     withMoney(*w, 0, [&](TfrmMoney_P &m) {
         EXPECT_EQ(counts(m.grdMoney_V), (QStringList{"2", "0", "0"}));
+        m.btnEdit->click();
+        m.grdMoney_V->item(2, 2)->setText(QStringLiteral("4"));
         const int index = m.cmbGrp->findData(3);
         m.cmbGrp->setCurrentIndex(index);
         emit m.cmbGrp->activated(index);
         EXPECT_EQ(m.GroupId, 3);
         EXPECT_EQ(m.lPpiste_1->text(), QStringLiteral("DRISS"));
-        // DRISS's own 7 notes of 1 000.
-        EXPECT_EQ(counts(m.grdMoney_V), (QStringList{"0", "7", "0"}));
-        EXPECT_EQ(m.lTotal->text(), QStringLiteral("7 000.00"));
-        m.btnEdit->click();
-        m.grdMoney_V->item(2, 2)->setText(QStringLiteral("4"));
+        // Group 1's 2 notes of 2 000 and the 4 coins typed, not DRISS's 7 notes of 1 000:
+        // 2 x 2 000 + 4 x 10.
+        EXPECT_EQ(counts(m.grdMoney_V), (QStringList{"2", "0", "4"}));
+        EXPECT_EQ(m.lTotal->text(), QStringLiteral("4 040.00"));
+        EXPECT_TRUE(m.btnPost->isEnabled());
         m.btnPost->click();
+        EXPECT_EQ(shownMessages(), QStringList());
+        EXPECT_FALSE(m.btnPost->isEnabled());
     });
-    // Group 1's count untouched; DRISS's is what was shown plus the 4 coins.
+    // Group 1's count untouched; DRISS's replaced by the counts shown.
+    dm->Rollback();
     const QString d = DateToStr(today);
-    EXPECT_EQ(stored(), (QStringList{"1|" + d + "|3|2", "3|" + d + "|1|4", "3|" + d + "|2|7"}));
+    EXPECT_EQ(stored(), (QStringList{"1|" + d + "|3|2", "3|" + d + "|1|4", "3|" + d + "|3|2"}));
 }
 
 TEST_F(Money, ATypedCountReplacesTheZeroOfItsCell)
