@@ -72,10 +72,7 @@ bool CheckDocumentHeader(const DocumentHeaderBoxes &b)
                          : QStringLiteral("Le N° de facture ne doit contenir que des chiffres !"),
                       b.number);
     b.number->setText(PadLeft(typed, QStringLiteral("0"), 6));
-    // A number the window proposed and the user left alone is drawn again at the insert: a
-    // station that took it meanwhile does not stop the save.
-    const bool proposed = !b.proposedNumber.isEmpty() && b.number->text() == b.proposedNumber;
-    if (!proposed && IsDocumentNumberTaken(DM->db(), b.kind, b.documentId, b.number->text()))
+    if (IsDocumentNumberTaken(DM->db(), b.kind, b.documentId, b.number->text()))
         return refuse(bl ? QStringLiteral("Ce N° du BL est déjà attribué !") : QStringLiteral("Ce N° de facture est déjà attribué !"),
                       b.number);
     const QDate date = StrToDate(b.date->text());

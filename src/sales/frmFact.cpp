@@ -378,7 +378,6 @@ void TFrmFact::ShowCurrentInvoice()
 {
     WaitCursor wait;
     LineCount = 0;
-    ProposedNumber.clear();
     Amounts = DocumentAmounts();
     // The same document read again stands on the line it stood on.
     const RowKey shownLine = qDet->currentKey();
@@ -562,13 +561,7 @@ QString TFrmFact::NextProposal() const
 
 void TFrmFact::ProposeNumber(const QString &proposal)
 {
-    ProposedNumber = proposal;
-    edNoFact->setText(ProposedNumber);
-}
-
-QString TFrmFact::UntouchedProposal() const
-{
-    return EditMode == QLatin1String("I") ? ProposedNumber : QString();
+    edNoFact->setText(proposal);
 }
 
 void TFrmFact::btnEditClick()
@@ -607,10 +600,8 @@ bool TFrmFact::btnSaveClick()
     }
     DocumentHeaderBoxes boxes{Kind, InvoiceId, edNoFact, edDFact, edCdClient, m_names.partnerMissing, cmbMP,
                               edBnq, edChq, edMt_Verse};
-    // A sales invoice refuses a taken number, the one it proposed included, until the user
-    // types a free one; the insert then draws the next number all the same.
-    if (Kind != DocumentKind::SalesInvoice)
-        boxes.proposedNumber = UntouchedProposal();
+    // A taken number is refused, the one the window proposed included, until the user types
+    // a free one; the insert of a sale or a purchase then draws the next number all the same.
     if (!CheckDocumentHeader(boxes))
         return false;
     HasChanged = true;
