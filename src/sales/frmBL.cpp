@@ -362,7 +362,7 @@ bool TfrmBL::btnSaveClick()
                     throw NumberTaken{};
                 throw;
             }
-        });
+        }, AfterRefusal::TypingKept);
     } catch (const NumberTaken &) {
         ShowInfo(QStringLiteral("Ce N° du BL est déjà attribué !"));
         edNoFact->setFocus();

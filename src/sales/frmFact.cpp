@@ -463,10 +463,13 @@ bool TFrmFact::StoreLineChange(const std::function<void()> &writeLine)
     bool stored = false;
     {
         WaitCursor wait;
-        stored = DM->WriteAndCommit([&] {
-            writeLine();
-            WriteTotalsAndPayment();
-        });
+        // The line's dialog stays open on what was typed.
+        stored = DM->WriteAndCommit(
+            [&] {
+                writeLine();
+                WriteTotalsAndPayment();
+            },
+            AfterRefusal::TypingKept);
     }
     qDet->refresh();
     // A picker left open goes on adding lines: the window shows the totals stored with
@@ -631,11 +634,11 @@ bool TFrmFact::btnSaveClick()
             // under it at the next save.
             id = header.id = Numbering(DM->db()).NextGeneratorValue(TablesOf(Kind).generator);
             InsertDocumentHeader(DM->db(), stamp, Kind, header, [&](const QString &number) { ProposeNumber(number); });
-        });
+        }, AfterRefusal::TypingKept);
     } else {
         // The header, the totals of the lines as stored and the payment that follows from
         // both are one unit: a renumbering carries its payment along or nothing is stored.
-        written = DM->WriteAndCommit([&] { UpdateDocumentHeader(DM->db(), stamp, Kind, header); });
+        written = DM->WriteAndCommit([&] { UpdateDocumentHeader(DM->db(), stamp, Kind, header); }, AfterRefusal::TypingKept);
     }
     // A refused write keeps what was typed on screen, in its state, to be saved again; the
     // payment is not rebuilt from values the invoice does not hold. An invoice another
