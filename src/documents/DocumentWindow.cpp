@@ -9,6 +9,7 @@
 #include "ui/Command.h"
 #include "session/DataModule.h"
 #include "documents/DocumentTotals.h"
+#include "rules/DocumentStore.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
@@ -158,7 +159,10 @@ void MoveCurrentLine(DataSetModel *lines, DocumentKind kind, qint64 documentId, 
     if (lineCount <= 1 || (up && n <= 1) || (!up && n >= lineCount))
         return;
     WaitCursor wait;
-    DM->WriteAndCommit([&] { MoveDocumentLine(DM->db(), kind, documentId, n, up); });
+    DM->WriteAndCommit([&] {
+        RequireStoredDocument(DM->db(), kind, documentId);
+        MoveDocumentLine(DM->db(), kind, documentId, n, up);
+    });
     lines->refresh();
     lines->dataSet().locate(QStringLiteral("NUM"), up ? n - 1 : n + 1);
     lines->syncViewToCursor();
@@ -187,6 +191,7 @@ bool DeleteCurrentLine(DataSetModel *lines, DocumentKind kind, qint64 documentId
     {
         WaitCursor wait;
         DM->WriteAndCommit([&] {
+            RequireStoredDocument(DM->db(), kind, documentId);
             DeleteDocumentLine(DM->db(), kind, documentId, num, asRead);
             alsoWrite();
         });

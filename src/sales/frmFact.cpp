@@ -466,6 +466,7 @@ bool TFrmFact::StoreLineChange(const std::function<void()> &writeLine)
         // The line's dialog stays open on what was typed.
         stored = DM->WriteAndCommit(
             [&] {
+                RequireStoredDocument(DM->db(), Kind, InvoiceId);
                 writeLine();
                 WriteTotalsAndPayment();
             },
@@ -897,8 +898,19 @@ void TFrmFact::ReadStoredHeader()
         ShowHeader();
 }
 
+bool TFrmFact::LeaveDeletedDocument()
+{
+    if (InvoiceId < 0 || DocumentStored(InvoiceId))
+        return false;
+    ReopenInvoices();
+    ShowCurrentInvoice();
+    return true;
+}
+
 void TFrmFact::AfterLinesChanged()
 {
+    if (LeaveDeletedDocument())
+        return;
     // The unit stored the totals and the payment, or the database kept none of it: the
     // window shows the rows as they are now stored.
     ReadStoredHeader();
@@ -1042,6 +1054,8 @@ void TFrmFact::MoveLine(bool up)
 {
     CheckLineRights();
     MoveCurrentLine(qDet, Kind, InvoiceId, LineCount, up);
+    if (LeaveDeletedDocument())
+        return;
     ReadStoredHeader();
     ComputeInvoiceTotals();
 }

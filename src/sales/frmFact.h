@@ -287,6 +287,9 @@ protected:
     // rolled back): what another station changed in it meanwhile shows.
     void ReadStoredHeader();
     void AfterLinesChanged();
+    // A document another station deleted leaves the window, which shows what is stored
+    // instead (its neighbour, or nothing). True when it did.
+    bool LeaveDeletedDocument();
     // The next number, padded, to be proposed by New; and a number put in the box.
     QString NextProposal() const;
     void ProposeNumber(const QString &proposal);
