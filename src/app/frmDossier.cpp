@@ -244,7 +244,7 @@ void TfrmDossier::btnPostClick()
         for (const auto &[column, box] : TextFields())
             texts.insert(column, box->text());
         Company(DM->db()).Write(texts, ChosenRegion(), RowAsRead::of(qDossier, Company::WrittenColumns()));
-    });
+    }, AfterRefusal::TypingKept);
     // A refused save keeps what was typed on screen, still in edit, to be put right; one
     // that met another station's change shows what is stored.
     if (!saved && !DM->LastSaveShowsStored())

@@ -9,6 +9,7 @@
 #include "ui/Command.h"
 #include "session/DataModule.h"
 #include "documents/DocumentTotals.h"
+#include "rules/DocumentStore.h"
 #include "rules/Documents.h"
 #include "kernel/Format.h"
 #include "kernel/Globals.h"
@@ -72,10 +73,7 @@ bool CheckDocumentHeader(const DocumentHeaderBoxes &b)
                          : QStringLiteral("Le N° de facture ne doit contenir que des chiffres !"),
                       b.number);
     b.number->setText(PadLeft(typed, QStringLiteral("0"), 6));
-    // A number the window proposed and the user left alone is drawn again at the insert: a
-    // station that took it meanwhile does not stop the save.
-    const bool proposed = !b.proposedNumber.isEmpty() && b.number->text() == b.proposedNumber;
-    if (!proposed && IsDocumentNumberTaken(DM->db(), b.kind, b.documentId, b.number->text()))
+    if (IsDocumentNumberTaken(DM->db(), b.kind, b.documentId, b.number->text()))
         return refuse(bl ? QStringLiteral("Ce N° du BL est déjà attribué !") : QStringLiteral("Ce N° de facture est déjà attribué !"),
                       b.number);
     const QDate date = StrToDate(b.date->text());
@@ -161,7 +159,10 @@ void MoveCurrentLine(DataSetModel *lines, DocumentKind kind, qint64 documentId, 
     if (lineCount <= 1 || (up && n <= 1) || (!up && n >= lineCount))
         return;
     WaitCursor wait;
-    DM->WriteAndCommit([&] { MoveDocumentLine(DM->db(), kind, documentId, n, up); });
+    DM->WriteAndCommit([&] {
+        RequireStoredDocument(DM->db(), kind, documentId);
+        MoveDocumentLine(DM->db(), kind, documentId, n, up);
+    });
     lines->refresh();
     lines->dataSet().locate(QStringLiteral("NUM"), up ? n - 1 : n + 1);
     lines->syncViewToCursor();
@@ -190,6 +191,7 @@ bool DeleteCurrentLine(DataSetModel *lines, DocumentKind kind, qint64 documentId
     {
         WaitCursor wait;
         DM->WriteAndCommit([&] {
+            RequireStoredDocument(DM->db(), kind, documentId);
             DeleteDocumentLine(DM->db(), kind, documentId, num, asRead);
             alsoWrite();
         });

@@ -44,15 +44,13 @@ struct DocumentHeaderBoxes {
     TNimraNumEdit *paid = nullptr;
     // A delivery note: its own messages, and no payment boxes to check.
     bool deliveryNote = false;
-    // The number a new document's box was given, padded; empty when editing.
-    QString proposedNumber = {};
 };
 // Whether a document number holds digits only (and at least one).
 bool IsDocumentNumber(const QString &number);
 // The checks of a header before its save, in order, each refusing with its message and
 // the focus on its box: the number missing, not all digits or already given (padded to 6
-// in place; a proposed number left alone is not checked, the insert draws it again), the
-// date unreadable or outside the exercise, a lower number dated later (asked), the
+// in place; the number the window proposed too, which another station may have taken
+// since), the date unreadable or outside the exercise, a lower number dated later (asked), the
 // partner missing, a negative payment; the bank and cheque boxes emptied for a mode that
 // takes none; then "Enregistrer la facture ?". False when the save must stop.
 bool CheckDocumentHeader(const DocumentHeaderBoxes &boxes);

@@ -130,7 +130,9 @@ static bool storeLayout(TDM &dm, const QString &user, const QTableView *grid, co
 {
     if (GridLayoutStore(dm.db()).Read(user, gridName(grid)) == stored)
         return true;
-    return dm.WriteAndCommit([&] { GridLayoutStore(dm.db()).Replace(user, gridName(grid), stored); });
+    // The grid keeps the layout the user gave it.
+    return dm.WriteAndCommit([&] { GridLayoutStore(dm.db()).Replace(user, gridName(grid), stored); },
+                             AfterRefusal::TypingKept);
 }
 
 bool HasGridLayout(Database &db, const QString &user, const QTableView *grid)

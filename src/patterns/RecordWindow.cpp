@@ -286,7 +286,8 @@ bool TRecordWindow::btnPostClick()
         WaitCursor wait;
         if (insert && !d.generator.isEmpty())
             id = Numbering(DM->db()).NextGeneratorValue(d.generator);
-        stored = DM->WriteAndCommit([&] { id = WriteRow(insert, id); });
+        stored = DM->WriteAndCommit([&] { id = WriteRow(insert, id); },
+                                    d.browseAfterFailedSave ? AfterRefusal::StoredUnlessHeld : AfterRefusal::TypingKept);
     }
     if (!stored) {
         // The user was told; unless the card says otherwise it keeps its state and what

@@ -80,7 +80,7 @@ bool TfrmInsertLib::Write(const QString &text)
             InsertTextLine(DM->db(), Kind, IdFact, LineNum, IdArt, text);
         else
             ChangeTextLine(DM->db(), Kind, IdFact, LineNum, text);
-    });
+    }, AfterRefusal::TypingKept);
     if (LinesDataset)
         LinesDataset->refresh();
     return stored;

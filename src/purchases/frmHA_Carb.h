@@ -27,7 +27,6 @@ public:
 protected:
     QString HeaderSql() const override;
     void BindBrowseParams(Query &q) const override;
-    QString FindCondition() const override { return QStringLiteral("AND (IS_CARB=:IS_CARB)"); }
     QString FindTitle() const override { return QStringLiteral("Chercher une facture de vente ..."); }
     void RunLinePicker() override;
     QString ExcelUnit(const DataSet &line, const DocumentLineExtras &extras) const override;

@@ -6,6 +6,21 @@
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 
+DocumentDeletedElsewhere::DocumentDeletedElsewhere(DocumentKind kind)
+    : RowChangedElsewhere(kind == DocumentKind::DeliveryNote ? QStringLiteral("Ce B.L a été supprimé sur un autre poste.")
+                                                             : QStringLiteral("Cette facture a été supprimée sur un autre poste."))
+{
+}
+
+void RequireStoredDocument(Database &db, DocumentKind kind, qint64 id)
+{
+    const DocumentTables t = TablesOf(kind);
+    Query q(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=:ID").arg(t.header, t.key));
+    q.setParam(QStringLiteral("ID"), id);
+    if (q.open().field(0).asInteger() == 0)
+        throw DocumentDeletedElsewhere(kind);
+}
+
 namespace {
 
 // The header as stored, in the unit's transaction; empty when there is none.
@@ -45,7 +60,12 @@ void StoreDocumentTotals(Database &db, DocumentKind kind, qint64 id, const Docum
     if (q.hasParam(QStringLiteral("MTTMB")))
         q.setParam(QStringLiteral("MTTMB"), amounts.stamp);
     q.setParam(QStringLiteral("ID"), id);
-    ExecOnRow(q);
+    // The header is found by its key alone: missing, it was deleted.
+    try {
+        ExecOnRow(q);
+    } catch (const RowChangedElsewhere &) {
+        throw DocumentDeletedElsewhere(kind);
+    }
 }
 
 // Replaces the document's automatic payment from its header as stored and `totalToPay`:

@@ -3,6 +3,7 @@
 // (TDM::WriteAndCommit) holds one user action, all of it or nothing.
 #pragma once
 
+#include "kernel/db/RowWrite.h"
 #include "rules/Documents.h"
 
 #include <QDate>
@@ -67,6 +68,17 @@ qint64 WriteDeliveryNoteHeader(Database &db, const Stamp &stamp, const DocumentH
 // (RowChangedElsewhere). Returns the totals stored.
 DocumentAmounts UpdateDocumentHeader(Database &db, const Stamp &stamp, DocumentKind kind,
                                      const DocumentHeaderValues &values);
+
+// A write into a document another station deleted meanwhile: refused as any change made
+// elsewhere (the window shows what is stored), in words that say the document is gone:
+// "Cette facture a été supprimée sur un autre poste." ("Ce B.L ..." for a delivery note).
+class DocumentDeletedElsewhere : public RowChangedElsewhere {
+public:
+    explicit DocumentDeletedElsewhere(DocumentKind kind);
+};
+// Refuses the unit (DocumentDeletedElsewhere) when the document's header is no longer
+// stored: its lines are not to be written, nor its totals.
+void RequireStoredDocument(Database &db, DocumentKind kind, qint64 id);
 
 // The totals of the document's lines as they stand, with its stored payment mode (the
 // stamp duty of a cash document).

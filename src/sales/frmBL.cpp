@@ -209,7 +209,6 @@ void TfrmBL::ReadLines(const RowKey &standOn)
 
 void TfrmBL::ShowCurrentDeliveryNote()
 {
-    ProposedNumber.clear();
     WaitCursor wait;
     LineCount = 0;
     // The same note read again stands on the line it stood on.
@@ -334,7 +333,6 @@ bool TfrmBL::btnSaveClick()
     DocumentHeaderBoxes boxes{Kind, NoteId, edNoFact, edDFact, edCdClient,
                               QStringLiteral("Le code client est manquant !")};
     boxes.deliveryNote = true;
-    boxes.proposedNumber = UntouchedProposal();
     if (!CheckDocumentHeader(boxes))
         return false;
     const QDate date = StrToDate(edDFact->text());
@@ -342,9 +340,8 @@ bool TfrmBL::btnSaveClick()
     SetFrenchFormats();
     const bool insert = EditMode == QLatin1String("I");
     qint64 id = NoteId;
-    const bool proposed = insert && edNoFact->text() == UntouchedProposal();
-    // A typed number another station stored between the check and the insert is refused
-    // as the check refuses it.
+    // A number another station stored between the check and the insert is refused as the
+    // check refuses it.
     struct NumberTaken {};
     bool written = false;
     DocumentHeaderValues header;
@@ -354,22 +351,18 @@ bool TfrmBL::btnSaveClick()
     header.partnerId = edCdClient->text().trimmed().toLongLong();
     header.note = edNB->text();
     header.asRead = m_headerAsRead;
-    // A typed number is stored as typed; the proposal is drawn again, and again while
-    // another station takes it first.
-    std::function<void(const QString &)> numbered;
-    if (proposed)
-        numbered = [this](const QString &number) { ProposeNumber(number); };
+    // The note is stored under the number its box shows, proposed or typed.
     const Stamp stamp = ActionStamp();
     try {
         written = DM->WriteAndCommit([&] {
             try {
-                id = WriteDeliveryNoteHeader(DM->db(), stamp, header, insert, numbered);
+                id = WriteDeliveryNoteHeader(DM->db(), stamp, header, insert);
             } catch (const DbError &e) {
-                if (!proposed && IsTakenNumberError(e, QStringLiteral("NOFACT")))
+                if (IsTakenNumberError(e, QStringLiteral("NOFACT")))
                     throw NumberTaken{};
                 throw;
             }
-        });
+        }, AfterRefusal::TypingKept);
     } catch (const NumberTaken &) {
         ShowInfo(QStringLiteral("Ce N° du BL est déjà attribué !"));
         edNoFact->setFocus();

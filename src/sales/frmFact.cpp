@@ -378,7 +378,6 @@ void TFrmFact::ShowCurrentInvoice()
 {
     WaitCursor wait;
     LineCount = 0;
-    ProposedNumber.clear();
     Amounts = DocumentAmounts();
     // The same document read again stands on the line it stood on.
     const RowKey shownLine = qDet->currentKey();
@@ -464,10 +463,14 @@ bool TFrmFact::StoreLineChange(const std::function<void()> &writeLine)
     bool stored = false;
     {
         WaitCursor wait;
-        stored = DM->WriteAndCommit([&] {
-            writeLine();
-            WriteTotalsAndPayment();
-        });
+        // The line's dialog stays open on what was typed.
+        stored = DM->WriteAndCommit(
+            [&] {
+                RequireStoredDocument(DM->db(), Kind, InvoiceId);
+                writeLine();
+                WriteTotalsAndPayment();
+            },
+            AfterRefusal::TypingKept);
     }
     qDet->refresh();
     // A picker left open goes on adding lines: the window shows the totals stored with
@@ -562,13 +565,7 @@ QString TFrmFact::NextProposal() const
 
 void TFrmFact::ProposeNumber(const QString &proposal)
 {
-    ProposedNumber = proposal;
-    edNoFact->setText(ProposedNumber);
-}
-
-QString TFrmFact::UntouchedProposal() const
-{
-    return EditMode == QLatin1String("I") ? ProposedNumber : QString();
+    edNoFact->setText(proposal);
 }
 
 void TFrmFact::btnEditClick()
@@ -607,10 +604,8 @@ bool TFrmFact::btnSaveClick()
     }
     DocumentHeaderBoxes boxes{Kind, InvoiceId, edNoFact, edDFact, edCdClient, m_names.partnerMissing, cmbMP,
                               edBnq, edChq, edMt_Verse};
-    // A sales invoice refuses a taken number, the one it proposed included, until the user
-    // types a free one; the insert then draws the next number all the same.
-    if (Kind != DocumentKind::SalesInvoice)
-        boxes.proposedNumber = UntouchedProposal();
+    // A taken number is refused, the one the window proposed included, until the user types
+    // a free one; the insert of a sale or a purchase then draws the next number all the same.
     if (!CheckDocumentHeader(boxes))
         return false;
     HasChanged = true;
@@ -640,11 +635,11 @@ bool TFrmFact::btnSaveClick()
             // under it at the next save.
             id = header.id = Numbering(DM->db()).NextGeneratorValue(TablesOf(Kind).generator);
             InsertDocumentHeader(DM->db(), stamp, Kind, header, [&](const QString &number) { ProposeNumber(number); });
-        });
+        }, AfterRefusal::TypingKept);
     } else {
         // The header, the totals of the lines as stored and the payment that follows from
         // both are one unit: a renumbering carries its payment along or nothing is stored.
-        written = DM->WriteAndCommit([&] { UpdateDocumentHeader(DM->db(), stamp, Kind, header); });
+        written = DM->WriteAndCommit([&] { UpdateDocumentHeader(DM->db(), stamp, Kind, header); }, AfterRefusal::TypingKept);
     }
     // A refused write keeps what was typed on screen, in its state, to be saved again; the
     // payment is not rebuilt from values the invoice does not hold. An invoice another
@@ -903,8 +898,19 @@ void TFrmFact::ReadStoredHeader()
         ShowHeader();
 }
 
+bool TFrmFact::LeaveDeletedDocument()
+{
+    if (InvoiceId < 0 || DocumentStored(InvoiceId))
+        return false;
+    ReopenInvoices();
+    ShowCurrentInvoice();
+    return true;
+}
+
 void TFrmFact::AfterLinesChanged()
 {
+    if (LeaveDeletedDocument())
+        return;
     // The unit stored the totals and the payment, or the database kept none of it: the
     // window shows the rows as they are now stored.
     ReadStoredHeader();
@@ -1048,6 +1054,8 @@ void TFrmFact::MoveLine(bool up)
 {
     CheckLineRights();
     MoveCurrentLine(qDet, Kind, InvoiceId, LineCount, up);
+    if (LeaveDeletedDocument())
+        return;
     ReadStoredHeader();
     ComputeInvoiceTotals();
 }

@@ -84,8 +84,6 @@ public:
     Amount TotalToPay;
     int LineCount = 0;
     int MarkedLine = -100;
-    // The number New put in the box; a save that finds it untouched draws the number again.
-    QString ProposedNumber;
     bool MarkingLine = false;
     // Read by the opener once the window closed: a header was saved, totals were stored
     // or the document was deleted.
@@ -289,11 +287,12 @@ protected:
     // rolled back): what another station changed in it meanwhile shows.
     void ReadStoredHeader();
     void AfterLinesChanged();
-    // The next number, padded, to be proposed by New; and the proposal put in the box.
+    // A document another station deleted leaves the window, which shows what is stored
+    // instead (its neighbour, or nothing). True when it did.
+    bool LeaveDeletedDocument();
+    // The next number, padded, to be proposed by New; and a number put in the box.
     QString NextProposal() const;
     void ProposeNumber(const QString &proposal);
-    // The proposal while a new document is typed, empty otherwise.
-    QString UntouchedProposal() const;
     // A partner menu's five items connected to their commands; those of the window menu
     // become the window's items.
     struct PartnerItems {

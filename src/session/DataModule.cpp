@@ -310,9 +310,9 @@ void TDM::MAIN_DBBeforeDisconnect()
     m_inBeforeDisconnect = false;
 }
 
-bool TDM::CommitOrRollback()
+bool TDM::CommitOrRollback(AfterRefusal after)
 {
-    return Tell(CommitUnit(MAIN_DB));
+    return Tell(CommitUnit(MAIN_DB), after);
 }
 
 namespace {
@@ -324,12 +324,14 @@ bool LastSaveMetRowInUse(const TDM &dm)
     return dm.property(RowInUseProperty).toBool();
 }
 
-bool TDM::Tell(const UnitOutcome &outcome)
+bool TDM::Tell(const UnitOutcome &outcome, AfterRefusal after)
 {
     m_showStored = outcome.showStored;
     // The row was held, not changed: the refusal is the wait's, in its own words.
-    setProperty(RowInUseProperty, outcome.kind == UnitOutcome::NotStored
-                                      && outcome.message == Database::lockConflictMessage());
+    const bool held = outcome.kind == UnitOutcome::NotStored && outcome.message == Database::lockConflictMessage();
+    setProperty(RowInUseProperty, held);
+    const bool typingKept = !outcome.showStored
+                            && (after == AfterRefusal::TypingKept || (after == AfterRefusal::StoredUnlessHeld && held));
     switch (outcome.kind) {
     case UnitOutcome::Stored:
         break;
@@ -337,7 +339,7 @@ bool TDM::Tell(const UnitOutcome &outcome)
         // The window that asked reads the rule's own refusal, as it catches it around the unit.
         std::rethrow_exception(outcome.refusal);
     case UnitOutcome::NotStored:
-        Telling::NotSaved(outcome.message);
+        Telling::NotSaved(outcome.message, typingKept);
         break;
     case UnitOutcome::Unknown:
         Telling::Warning(outcome.message);
@@ -348,7 +350,7 @@ bool TDM::Tell(const UnitOutcome &outcome)
     return outcome.stored();
 }
 
-bool TDM::WriteAndCommit(const std::function<void()> &writes)
+bool TDM::WriteAndCommit(const std::function<void()> &writes, AfterRefusal after)
 {
     // A forced log-off that came during the unit is carried out once it has ended, after
     // the user was told what came of it.
@@ -356,7 +358,7 @@ bool TDM::WriteAndCommit(const std::function<void()> &writes)
         if (!MAIN_DB.unitRunning() && !MAIN_DB.inTransaction() && std::exchange(m_logOffWaiting, false))
             Later::Call(this, [this] { ZIBEventAlerter1EventAlert(QStringLiteral("DISCONNECT"), 1); });
     });
-    return Tell(RunUnit(MAIN_DB, writes));
+    return Tell(RunUnit(MAIN_DB, writes), after);
 }
 
 void TDM::Rollback()

@@ -25,6 +25,13 @@
 #include <QTimer>
 #include <functional>
 
+// What a window shows once its save was refused, which the refusal's box says: what the
+// user typed, kept to be saved again (TypingKept); what is stored, read again
+// (StoredShown); or what is stored, but the typing when another station only held the
+// row, to be saved again once it is done (StoredUnlessHeld). A row another station changed
+// or deleted, or a commit whose fate is unknown, always shows what is stored.
+enum class AfterRefusal { StoredShown, TypingKept, StoredUnlessHeld };
+
 class TDM : public QObject {
     Q_OBJECT
 public:
@@ -69,12 +76,13 @@ public:
     // Whether the forced log-offs are heard now.
     bool Listening() const { return ZIBEventAlerter1.isRegistered(); }
 
-    // Commits; on failure rolls back and shows the server's message and "Les informations
-    // n'ont pas été enregistrées ! Elles ont été restaurées.". Returns whether it committed.
+    // Commits; on failure rolls back and shows the server's message, "Les informations
+    // n'ont pas été enregistrées !" and what the window now shows (`after`). Returns
+    // whether it committed.
     // A connection lost during the commit call leaves unknown whether the server stored the
     // work: the user is told so, and LastSaveShowsStored() asks the window to show what is
     // stored.
-    bool CommitOrRollback();
+    bool CommitOrRollback(AfterRefusal after = AfterRefusal::StoredShown);
     // Rolls back what is pending (failure paths).
     void Rollback();
     // The unit of the user's action: runs `writes`, then CommitOrRollback. When a statement
@@ -83,12 +91,13 @@ public:
     // of it. Returns whether the save was stored. The action has one unit: another started
     // inside `writes` is a fault of the program (RunUnit). A forced log-off requested while
     // the unit runs is carried out after its end, once the user has been told.
-    bool WriteAndCommit(const std::function<void()> &writes);
+    // `after` is what the window shows once a refusal is told, for the box to say so.
+    bool WriteAndCommit(const std::function<void()> &writes, AfterRefusal after = AfterRefusal::StoredShown);
     // Tells the user what came of a unit run on this connection (RunUnit), as WriteAndCommit
     // does: nothing when it was stored; the server's refusal with the not-saved lines; the
     // unknown fate of a commit; a rule's refusal is thrown again for the window to read.
     // Returns whether it was stored, and notes whether the window must show what is stored.
-    bool Tell(const UnitOutcome &outcome);
+    bool Tell(const UnitOutcome &outcome, AfterRefusal after = AfterRefusal::StoredShown);
     // Whether the window of the last save that failed must read again what is stored
     // instead of keeping what was typed: its row had been changed or deleted on another
     // station (RowChangedElsewhere), or the connection was lost during the commit, which

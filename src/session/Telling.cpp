@@ -29,10 +29,10 @@ void Error(const QString &message)
         hooks().error(message);
 }
 
-void NotSaved(const QString &serverMessage)
+void NotSaved(const QString &serverMessage, bool typingKept)
 {
     if (hooks().notSaved)
-        hooks().notSaved(serverMessage);
+        hooks().notSaved(serverMessage, typingKept);
 }
 
 void Warning(const QString &message)

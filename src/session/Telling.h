@@ -13,8 +13,9 @@ namespace Telling {
 struct Hooks {
     // The standard error box.
     std::function<void(const QString &message)> error;
-    // The server's message with the lines that say nothing was stored.
-    std::function<void(const QString &serverMessage)> notSaved;
+    // The server's message with the lines that say nothing was stored and what the window
+    // now shows: what the user typed, kept to be saved again, or what is stored.
+    std::function<void(const QString &serverMessage, bool typingKept)> notSaved;
     // A warning, with OK.
     std::function<void(const QString &message)> warning;
     // An information, with OK.
@@ -33,7 +34,7 @@ Hooks Install(const Hooks &hooks);
 const Hooks &Installed();
 
 void Error(const QString &message);
-void NotSaved(const QString &serverMessage);
+void NotSaved(const QString &serverMessage, bool typingKept);
 void Warning(const QString &message);
 void Information(const QString &message);
 bool Question(const QString &message);

@@ -561,7 +561,8 @@ bool TIndexPaymentsPage::WritePaymentRows(const QList<int> &kinds)
     for (int kind : kinds)
         for (int r = 1; r <= Payments[kind].rows; ++r)
             rows.append(PaymentOfRow(kind, r));
-    return DM->WriteAndCommit([&] { StationDay(DM->db(), Day).SavePayments(ActionStamp(), group, rows); });
+    return DM->WriteAndCommit([&] { StationDay(DM->db(), Day).SavePayments(ActionStamp(), group, rows); },
+                              AfterRefusal::StoredUnlessHeld);
 }
 
 GroupPayment TIndexPaymentsPage::PaymentOfRow(int kind, int row) const

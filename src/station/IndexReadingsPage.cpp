@@ -397,7 +397,8 @@ bool TIndexReadingsPage::btnPostIndexClick()
         }
     } reload{this, meter, false};
     const bool stored = DM->WriteAndCommit(
-        [&] { StationDay(DM->db(), Day).PostMeter(ActionStamp(), meter, shifts, edPVente->AsCurrency()); });
+        [&] { StationDay(DM->db(), Day).PostMeter(ActionStamp(), meter, shifts, edPVente->AsCurrency()); },
+        AfterRefusal::StoredUnlessHeld);
     // Another station was posting the same readings: the page stays in edit with what was
     // typed, to be posted again once it is done.
     reload.keepTyped = !stored && LastSaveMetRowInUse(*DM);

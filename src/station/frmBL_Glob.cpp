@@ -405,10 +405,13 @@ bool TfrmBL_Glob::StoreLine(const DocumentLine &line)
     {
         WaitCursor wait;
         const Stamp stamp = ActionStamp();
-        stored = DM->WriteAndCommit([&] {
-            WriteDocumentLine(DM->db(), line);
-            StoreTotalsAndPayment(DM->db(), stamp, DocumentKind::DeliveryNote, line.documentId);
-        });
+        // The line's dialog stays open on what was typed.
+        stored = DM->WriteAndCommit(
+            [&] {
+                WriteDocumentLine(DM->db(), line);
+                StoreTotalsAndPayment(DM->db(), stamp, DocumentKind::DeliveryNote, line.documentId);
+            },
+            AfterRefusal::TypingKept);
     }
     qDetBL->refresh();
     return stored || DM->LastSaveShowsStored();

@@ -671,7 +671,7 @@ bool TfrmBord::btnSaveClick()
                 m_proposedNumber = generated;
                 edNoFact->setText(generated);
             });
-        });
+        }, AfterRefusal::StoredUnlessHeld);
     }
     if (stored) {
         CurrentId = id;

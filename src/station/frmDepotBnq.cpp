@@ -324,7 +324,7 @@ bool TfrmDepotBnq::btnSaveClick()
     {
         WaitCursor wait;
         const Stamp stamp = ActionStamp();
-        stored = DM->WriteAndCommit([&] { deposits.Write(stamp, deposit, asRead); });
+        stored = DM->WriteAndCommit([&] { deposits.Write(stamp, deposit, asRead); }, AfterRefusal::StoredUnlessHeld);
         // Another station was saving the same deposit: what was typed stays, in edit, to be
         // saved again once it is done.
         if (!stored && !DM->LastSaveShowsStored() && LastSaveMetRowInUse(*DM))

@@ -277,7 +277,8 @@ void TfrmMoney_P::btnPostClick()
         // may or may not have been stored, leaves the counts typed unknown to the database:
         // the window, back in browse, shows what is stored, as the message the user was
         // given says; but not when the counts were only held by another station's save.
-        if (DM->WriteAndCommit([&] { SaveMoneyCounts(DM->db(), GroupId, Day, CountsAsRead, counts); })) {
+        if (DM->WriteAndCommit([&] { SaveMoneyCounts(DM->db(), GroupId, Day, CountsAsRead, counts); },
+                               AfterRefusal::StoredUnlessHeld)) {
             CountsAsRead.clear();
             for (const auto &[money, number] : counts)
                 if (!CountsAsRead.contains(money))

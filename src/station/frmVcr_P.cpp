@@ -162,7 +162,7 @@ void TfrmVcr_P::btnPostClick()
                                 change.fuelLabel, AsRead);
         // The document's totals as its window computes them, over all its lines.
         StoreTotalsAndPayment(DM->db(), stamp, written, doc);
-    });
+    }, AfterRefusal::TypingKept);
     if (!stored) {
         // The user was told. Another station's change of the line can never be saved over
         // as typed: the dialog closes on it, for the window to show what is stored; any

@@ -35,9 +35,13 @@ int ShowInfo(const QString &message);
 // The standard error dialog (caption "Erreur", one OK button).
 void ShowError(const QString &message);
 // A write the server refused and that was rolled back: the server's message, a line
-// break, "Les informations n'ont pas été enregistrées ! Elles ont été restaurées.", in an
-// error box.
-void ShowNotSaved(const QString &serverMessage);
+// break, "Les informations n'ont pas été enregistrées !" and what the window now shows
+// (NotSavedTypingKept or NotSavedStoredShown), in an error box.
+void ShowNotSaved(const QString &serverMessage, bool typingKept);
+// The words after the server's message: what the user typed is still on screen, to be
+// saved again; or the window has read again what is stored.
+extern const QString NotSavedTypingKept;
+extern const QString NotSavedStoredShown;
 // The platform's own message box with the error icon and OK, for the few messages that
 // never used the program's boxes (folder creation at start-up, calculator, pictures).
 void ShowSystemError(const QString &message);

@@ -47,7 +47,7 @@ void logOffWarning(const QString &requester)
 [[maybe_unused]] const bool g_handedOver = [] {
     Telling::Hooks h;
     h.error = [](const QString &message) { ShowError(message); };
-    h.notSaved = [](const QString &serverMessage) { ShowNotSaved(serverMessage); };
+    h.notSaved = [](const QString &serverMessage, bool typingKept) { ShowNotSaved(serverMessage, typingKept); };
     h.warning = [](const QString &message) { ShowMessageBox(message, mtWarning, mbOK); };
     h.information = [](const QString &message) { ShowMessageBox(message, mtInformation, mbOK); };
     h.question = [](const QString &message) { return ShowMessageBox(message, mtWarning, mbYes | mbNo) == mrYes; };

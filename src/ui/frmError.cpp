@@ -251,11 +251,17 @@ int ShowInfo(const QString &message)
     return ShowMessageBox(message, mtInformation, mbOK);
 }
 
-void ShowNotSaved(const QString &serverMessage)
+// The box is read with the window behind it: it says what that window now holds, never
+// that something was put back when the typing is still there.
+const QString NotSavedTypingKept = QStringLiteral("Les informations n'ont pas été enregistrées ! "
+                                                  "Ce que vous avez saisi est toujours affiché : enregistrez-le de nouveau.");
+const QString NotSavedStoredShown = QStringLiteral("Les informations n'ont pas été enregistrées ! "
+                                                   "La fenêtre montre ce qui est enregistré.");
+
+void ShowNotSaved(const QString &serverMessage, bool typingKept)
 {
-    ShowMessageBox(serverMessage + QStringLiteral("\r") + QStringLiteral("Les informations n'ont pas été enregistrées ! ")
-                       + QStringLiteral("Elles ont été restaurées."),
-                   mtError, mbOK);
+    ShowMessageBox(serverMessage + QStringLiteral("\r") + (typingKept ? NotSavedTypingKept : NotSavedStoredShown), mtError,
+                   mbOK);
 }
 
 bool Confirm(const QString &message)

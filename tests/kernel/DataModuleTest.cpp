@@ -126,7 +126,7 @@ TEST_F(DataModuleTest, ACommitTheServerRefusesIsToldAndRolledBack)
     const QStringList shown = shownMessages();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("Refusé par le serveur"))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\rLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\rLes informations n'ont pas été enregistrées ! La fenêtre montre ce qui est enregistré.")))
         << shown[0].toStdString();
     EXPECT_EQ(Modal::history().value(0).caption, QStringLiteral("Erreur"));
 
@@ -158,7 +158,7 @@ TEST_F(DataModuleTest, ASaveIsStoredWholeOrNotAtAll)
     const QStringList shown = shownMessages();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Texte trop long : 40 caractères au plus.\r"))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("Elles ont été restaurées.")));
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("La fenêtre montre ce qui est enregistré.")));
     EXPECT_TRUE(dm->CommitOrRollback());
     EXPECT_EQ(scalar(*other, "SELECT COUNT(*) FROM FDEP"), 1);
 }
@@ -207,7 +207,7 @@ TEST_F(DataModuleTest, BadInputIsToldWithTheServersMessageAndNothingOfTheSaveSta
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].contains(QString::fromUtf8(c.server), Qt::CaseInsensitive)) << shown[0].toStdString();
         EXPECT_TRUE(shown[0].startsWith(QString::fromUtf8(c.first))) << shown[0].toStdString();
-        EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\rLes informations n'ont pas été enregistrées ! Elles ont été restaurées.")))
+        EXPECT_TRUE(shown[0].endsWith(QStringLiteral("\rLes informations n'ont pas été enregistrées ! La fenêtre montre ce qui est enregistré.")))
             << shown[0].toStdString();
         // Nothing waits in the shared transaction: the next commit of any window stores nothing.
         EXPECT_FALSE(db().inTransaction());

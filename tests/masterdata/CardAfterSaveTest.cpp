@@ -124,7 +124,7 @@ TEST_F(CardAfterSave, EditAndDeleteAfterASaveReachTheRowJustSaved)
 TEST_F(CardAfterSave, AChangeOrADeleteOfARowAnotherStationDeletedIsRefusedAndTheCardShowsWhatIsStored)
 {
     const QString refusal = QStringLiteral("Cet enregistrement a été modifié ou supprimé sur un autre poste.\r"
-                                           "Les informations n'ont pas été enregistrées ! Elles ont été restaurées.");
+                                           "Les informations n'ont pas été enregistrées ! La fenêtre montre ce qui est enregistré.");
     db().commit();
     OtherStation other;
     const auto deletedElsewhere = [&](qint64 id) {

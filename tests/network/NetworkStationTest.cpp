@@ -27,6 +27,7 @@
 #include "sales/frmGet_BL.h"
 #include "station/frmBord.h"
 #include "purchases/frmHA_Carb.h"
+#include "rules/DocumentStore.h"
 #include "app/frmListUsers.h"
 #include "app/frmUsers.h"
 #include "masterdata/frmArticle.h"
@@ -327,6 +328,20 @@ QString saveNew(W &w, Fill fill)
     for (int i = 0; i < 4; ++i)
         Modal::answer(anyBox());
     w.btnSave->click();
+    // A document window refuses the number it proposed when the other station took it
+    // meanwhile: the user types the next free number, as often as the other station is
+    // first again.
+    if constexpr (requires { w.Kind; }) {
+        for (int tries = 0; tries < 60 && w.EditMode == QLatin1String("I")
+                            && shownMessages().value(shownMessages().size() - 1).contains(QStringLiteral("est déjà attribué !"));
+             ++tries) {
+            Modal::clearAnswers();
+            w.edNoFact->setText(NextDocumentNumber(DM->db(), w.Kind));
+            for (int i = 0; i < 4; ++i)
+                Modal::answer(anyBox());
+            w.btnSave->click();
+        }
+    }
     const QString number = w.EditMode == QLatin1String("B") ? w.edNoFact->text() : QString();
     w.close();
     Modal::clearAnswers();
@@ -1893,8 +1908,8 @@ TEST_F(NetworkStation, TwoProgramsSaveAtOnceWithDistinctNumbers)
     }
 
     // Each window's saves: none refused in the end (the number proposed at "Nouveau" and
-    // left alone, when the other station took it meanwhile, is drawn again; the invoice
-    // window refuses it until a free number is typed), each with its number.
+    // left alone, when the other station took it meanwhile, is drawn again by the slips;
+    // the document windows refuse it until a free number is typed), each with its number.
     QMap<QString, std::pair<QStringList, QStringList>> byTable;   // this station's, the second's
     for (const NumberedWindow &kind : numberedWindows) {
         const QString name = QString::fromLatin1(kind.name);

@@ -9,6 +9,7 @@
 
 #include "forms/StatusPanels.h"
 #include "patterns/frmFindFact.h"
+#include "purchases/frmHA_Carb.h"
 #include "purchases/frmListVFR.h"
 #include "purchases/frmSitFour.h"
 
@@ -109,6 +110,56 @@ TEST_F(PurchaseInvoice, FromAnEmptyListANewPurchaseTakesTheNumberAfterAllPurchas
     EXPECT_EQ(w->EditMode, QStringLiteral("E"));
     w->btnCancel->click();
     EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000060"));
+}
+
+// Another station stores a purchase under the number the window proposed: the save is
+// refused until a free number is typed, and the insert then draws the next number all the
+// same. Article and fuel purchases share the numbers, and both windows save alike.
+TEST_F(PurchaseInvoice, ANewPurchaseWhoseProposedNumberAnotherStationTookIsRefusedUntilAFreeNumberIsTyped)
+{
+    const struct {
+        const char *window;
+        int fuel;
+    } windows[] = {{"article purchase", 0}, {"fuel purchase", 1}};
+    for (const auto &c : windows) {
+        SCOPED_TRACE(c.window);
+        exec("DELETE FROM FENT_H");
+        purchase(1, "000050", day(1, 5));
+        std::unique_ptr<TfrmHA> w;
+        if (c.fuel)
+            w = std::make_unique<TfrmHA_Carb>();
+        else
+            w = std::make_unique<TfrmHA>();
+        w->InvoiceId = -1;
+        w->InvoiceSign = 1;
+        w->show();
+        QApplication::processEvents();
+        Modal::answer(pickSupplier(7));
+        w->btnNew->click();
+        EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000060"));
+        w->edDFact->setText(DateToStr(day(1, 6)));
+
+        // The other station's purchase, of the other kind, under the proposed number.
+        purchase(2, "000060", day(1, 6), 8, 2, 1 - c.fuel);
+        Modal::clearHistory();
+        Modal::answer(pressButton(QStringLiteral("OK")));
+        w->btnSave->click();
+        EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Ce N° de facture est déjà attribué !")});
+        EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+        EXPECT_EQ(w->focusWidget(), w->edNoFact);
+        EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT_H"), 2);
+
+        // A free number typed passes the check; the purchase gets the highest number + 10.
+        w->edNoFact->setText(QStringLiteral("65"));
+        Modal::clearHistory();
+        save(*w);
+        EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer la facture ?")});
+        EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+        EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000070"));
+        EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT_H"), 3);
+        EXPECT_EQ(integer(QStringLiteral("SELECT IS_CARB FROM FENT_H WHERE NOFACT='000070' AND ID_FOUR=7")), c.fuel);
+        w->close();
+    }
 }
 
 TEST_F(PurchaseInvoice, TheSaveRefusesAPurchaseWithoutSupplierOrOutsideTheExercise)

@@ -247,7 +247,7 @@ TEST_F(RefusedUnit, ThePurchaseShowsWhatTheDatabaseKeptAfterAnyRefusedStep)
 TEST_F(RefusedUnit, AChangeOfARowAnotherStationDeletedIsRefusedAndTheSalesInvoiceShowsWhatIsStored)
 {
     const QString refusal = QStringLiteral("Cet enregistrement a été modifié ou supprimé sur un autre poste.\r"
-                                           "Les informations n'ont pas été enregistrées ! Elles ont été restaurées.");
+                                           "Les informations n'ont pas été enregistrées ! La fenêtre montre ce qui est enregistré.");
     article(1, "FILTRE", "100", "0");
     article(2, "BOUGIE", "25", "0");
     OtherStation other;

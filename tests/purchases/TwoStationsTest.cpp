@@ -54,7 +54,7 @@ using namespace test;
 namespace {
 
 const QString Refused = RowChangedElsewhereMessage + QStringLiteral("\rLes informations n'ont pas été enregistrées ! "
-                                                                     "Elles ont été restaurées.");
+                                                                     "La fenêtre montre ce qui est enregistré.");
 
 // Steps run on the window shown; the window is closed after them.
 using Steps = std::function<void(QWidget &)>;

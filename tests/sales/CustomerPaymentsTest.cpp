@@ -419,7 +419,7 @@ TEST_F(CustomerPaymentsTest, AChangeOfAPaymentAnotherStationDeletedIsRefusedAndN
         Modal::answer(pressButton("OK"));
         card.btnPost->click();
         EXPECT_EQ(shownMessages(), QStringList{"Cet enregistrement a été modifié ou supprimé sur un autre poste.\r"
-                                               "Les informations n'ont pas été enregistrées ! Elles ont été restaurées."});
+                                               "Les informations n'ont pas été enregistrées ! La fenêtre montre ce qui est enregistré."});
         EXPECT_EQ(card.EditMode(), QStringLiteral("B"));
         EXPECT_NE(card.edLibelle->text(), QStringLiteral("CHANGE"));
     });

@@ -94,16 +94,25 @@ TEST_F(DeliveryNote, ANewNoteKeepsTheTypedNumberAndIsAvailableForImport)
     EXPECT_EQ(head.field("TO_IMPORT").asInteger(), 0);
     EXPECT_EQ(head.field("USERID").asString(), CurrentUserName);
 
-    // The proposal left alone while another station takes it: the number is drawn again.
+    // The proposal left alone while another station takes it is refused as a typed number
+    // is, until a free one is typed; the note is stored under the number its box shows.
     Modal::answer(pickClient(3));
     w->btnNew->click();
     EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000024"));
     note(2, "000024", day(1, 5), 4);
     Modal::clearHistory();
+    Modal::answer(pressButton(QStringLiteral("OK")));
+    w->btnSave->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Ce N° du BL est déjà attribué !")});
+    EXPECT_EQ(w->EditMode, QStringLiteral("I"));
+    EXPECT_EQ(w->focusWidget(), w->edNoFact);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT_L"), 3);
+    w->edNoFact->setText(QStringLiteral("27"));
+    Modal::clearHistory();
     save(*w);
     EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Enregistrer le B.L ?")});
-    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000034"));
-    EXPECT_EQ(integer(QStringLiteral("SELECT NOFACT FROM FENT_L WHERE ID_FACT=%1").arg(w->NoteId)), 34);
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000027"));
+    EXPECT_EQ(integer(QStringLiteral("SELECT NOFACT FROM FENT_L WHERE ID_FACT=%1").arg(w->NoteId)), 27);
     w->btnPrior->click();
     w->btnPrior->click();
     EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000014"));

@@ -118,6 +118,48 @@ TEST_F(SalesInvoice, ANewInvoiceIsNumberedAtTheSaveRefusingATakenProposalAndItsL
     shot(w.get(), "sales_invoice_lines");
 }
 
+// Another station deleted the invoice the window shows: a line added to it is refused in
+// words that say the invoice was deleted, nothing of it is stored, and the window shows
+// what is stored (the other invoice) instead of the deleted one with nothing in it.
+TEST_F(SalesInvoice, ALineAddedToAnInvoiceAnotherStationDeletedIsToldAsDeletedAndTheInvoiceLeavesTheWindow)
+{
+    article(1, "FILTRE A HUILE", "10", "19");
+    article(2, "BOUGIE", "10", "19");
+    invoice(1, "000010", day(1, 2));
+    invoice(2, "000020", day(1, 3));
+    line(2, 1, 1, "2", "10", "19");
+    db().commit();
+    auto w = shownInvoice(2);
+    ASSERT_EQ(w->edNoFact->text(), QStringLiteral("000020"));
+    {
+        OtherStation other;
+        run(other.db(), QStringLiteral("DELETE FROM FDET WHERE ID_FACT=2"));
+        run(other.db(), QStringLiteral("DELETE FROM FENT WHERE ID_FACT=2"));
+        other.db().commit();
+    }
+    Modal::clearHistory();
+    Modal::answer(onWindow<TfrmAddArt>([](TfrmAddArt &picker) {
+        ASSERT_TRUE(picker.Rows().locate(QStringLiteral("ID_ART"), 2));
+        picker.Model->syncViewToCursor();
+        Modal::answer(onWindow<TfrmQte>([](TfrmQte &q) {
+            q.edQte->setAsCurrency(Amount(3));
+            q.edPU->setAsCurrency(Amount(10));
+            Modal::answer(pressButton(QStringLiteral("OK")));
+            q.btnOk->click();
+        }));
+        QTest::keyClick(picker.Grid, Qt::Key_Return);
+    }));
+    w->btnAddLine->click();
+    EXPECT_EQ(shownMessages(), QStringList{QStringLiteral("Cette facture a été supprimée sur un autre poste.\r"
+                                                          "Les informations n'ont pas été enregistrées ! "
+                                                          "La fenêtre montre ce qui est enregistré.")});
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FDET"), 0);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM FENT WHERE ID_FACT=2"), 0);
+    EXPECT_EQ(w->InvoiceId, 1);
+    EXPECT_EQ(w->edNoFact->text(), QStringLiteral("000010"));
+    EXPECT_EQ(w->EditMode, QStringLiteral("B"));
+}
+
 // The database out of reach when the window opens: the user reads why in French, with the
 // engine's text under it, and the window, left blank, offers nothing that writes.
 TEST_F(SalesInvoice, AWindowWhoseInvoicesCouldNotBeReadOffersNothingThatWrites)

@@ -34,7 +34,7 @@ struct Told {
     {
         Telling::Hooks h;
         h.error = [this](const QString &m) { errors << m; };
-        h.notSaved = [this](const QString &m) { notSaved << m; };
+        h.notSaved = [this](const QString &m, bool) { notSaved << m; };
         h.warning = [this](const QString &m) { warnings << m; };
         h.information = [this](const QString &m) { informations << m; };
         h.question = [this](const QString &m) {

@@ -459,7 +459,7 @@ TEST_F(Expenses, AnExpenseAnotherStationIsSavingKeepsWhatWasTypedForTheNextSave)
         EXPECT_EQ(shownMessages(), QStringList{QStringLiteral(
                                        "Un autre poste est en train de modifier les mêmes données.\n"
                                        "Attendez qu'il ait terminé, puis recommencez.\r"
-                                       "Les informations n'ont pas été enregistrées ! Elles ont été restaurées.")});
+                                       "Les informations n'ont pas été enregistrées ! Ce que vous avez saisi est toujours affiché : enregistrez-le de nouveau.")});
         EXPECT_EQ(card.EditMode(), QStringLiteral("E"));
         EXPECT_EQ(card.edNature->text(), QStringLiteral("PEINTURE"));
         EXPECT_EQ(card.edMontant->AsCurrency(), Amount::fromText(u"1800.00"));

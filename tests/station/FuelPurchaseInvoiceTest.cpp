@@ -448,7 +448,9 @@ TEST_F(FuelPurchase, DeletingAndMovingLinesRenumbersThemAndDeletingTheInvoiceTak
     EXPECT_TRUE(w->HasChanged);
 }
 
-TEST_F(FuelPurchase, FindTakesTheNumberAsTypedAndOnlyFuelPurchasesOfTheWindowsSign)
+// The find looks among every purchase, fuel and article alike: an article purchase is shown
+// here too.
+TEST_F(FuelPurchase, FindTakesTheNumberAsTypedAmongFuelAndArticlePurchasesOfTheWindowsSign)
 {
     invoice(1, "000125", day(3, 5));
     invoice(2, "000130", day(3, 6), 7, 2, -1);
@@ -464,7 +466,8 @@ TEST_F(FuelPurchase, FindTakesTheNumberAsTypedAndOnlyFuelPurchasesOfTheWindowsSi
         {"000125", nullptr, "000125"},
         {"000130", "F A C T U R E   D ' A V O I R\r\rVeuillez exécuter le menu des factures d'avoir pour traiter cette facture !",
          "000125"},
-        {"000140", "Facture introuvable ou non accessible !", "000125"},
+        {"000140", nullptr, "000140"},
+        {"000141", "Facture introuvable ou non accessible !", "000140"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -419,7 +419,7 @@ TEST_F(IndexPayments, PaymentsAnotherStationIsSavingKeepWhatWasTypedForTheNextVa
     const ShortWaits shorter(Database::AnswerWaitMs, Database::ProbeTimeoutS, 1);
     const QString told = QStringLiteral("Un autre poste est en train de modifier les mêmes données.\n"
                                         "Attendez qu'il ait terminé, puis recommencez.\r"
-                                        "Les informations n'ont pas été enregistrées ! Elles ont été restaurées.");
+                                        "Les informations n'ont pas été enregistrées ! Ce que vous avez saisi est toujours affiché : enregistrez-le de nouveau.");
     auto w = editPayments();
     ASSERT_EQ(w->focusWidget(), w->pgVcrP->edMtEsp);
     OtherStation other;

@@ -112,7 +112,7 @@ TEST_F(Money, ACountAnotherStationIsSavingKeepsWhatWasTypedForTheNextSave)
         EXPECT_EQ(shownMessages(), QStringList{QStringLiteral(
                                        "Un autre poste est en train de modifier les mêmes données.\n"
                                        "Attendez qu'il ait terminé, puis recommencez.\r"
-                                       "Les informations n'ont pas été enregistrées ! Elles ont été restaurées.")});
+                                       "Les informations n'ont pas été enregistrées ! Ce que vous avez saisi est toujours affiché : enregistrez-le de nouveau.")});
         // 3 x 2 000 + 9 x 1 000 + 5 x 10, still in edit.
         EXPECT_EQ(counts(m.grdMoney_V), (QStringList{"3", "9", "5"}));
         EXPECT_EQ(m.lTotal->text(), QStringLiteral("15 050.00"));

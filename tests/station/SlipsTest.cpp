@@ -637,7 +637,7 @@ TEST_F(Slips, ASaveThatFailsOnItsLinesStoresNothingOfItAndShowsTheStoredSlip)
     EXPECT_FALSE(w->btnSaveClick());
     ASSERT_EQ(shownMessages().size(), 2);
     EXPECT_TRUE(shownMessages().at(1).endsWith(
-        QStringLiteral("Les informations n'ont pas été enregistrées ! Elles ont été restaurées.")));
+        QStringLiteral("Les informations n'ont pas été enregistrées ! La fenêtre montre ce qui est enregistré.")));
     EXPECT_EQ(headers(), QStringList{"0000020|20/03/2026|1|01/03/2026|15/03/2026|1|0.00|||"});
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_FALSE(w->Changed);

@@ -39,6 +39,10 @@ extern const QString RowChangedElsewhereMessage;
 class RowChangedElsewhere : public DbError {
 public:
     RowChangedElsewhere() : DbError(RowChangedElsewhereMessage) {}
+
+protected:
+    // A refusal that knows what happened to the row, in its own words.
+    explicit RowChangedElsewhere(const QString &message) : DbError(message) {}
 };
 
 // What a window read of the columns its save writes back. An empty one (a new row, or a
