@@ -95,7 +95,9 @@ fi
 # list windows and the pattern that builds their statements from the table description they
 # give keep statements that write above them. SQL is read in any case: a statement in lower
 # case writes as well.
-writes='"[[:space:]]*(INSERT|UPDATE|DELETE)\b|\b(INSERT[[:space:]]+INTO|UPDATE[[:space:]]+[A-Z_$]+[[:space:]]+SET|DELETE[[:space:]]+FROM)\b'
+# A MERGE writes as an INSERT or an UPDATE does, and a procedure or a block run from the
+# client may write anything.
+writes='"[[:space:]]*(INSERT|UPDATE|DELETE|MERGE|EXECUTE)\b|\b(INSERT[[:space:]]+INTO|UPDATE[[:space:]]+[A-Z_$]+[[:space:]]+SET|DELETE[[:space:]]+FROM|MERGE[[:space:]]+INTO|EXECUTE[[:space:]]+(PROCEDURE|BLOCK))\b'
 while IFS= read -r hit; do
   echo "$hit: a statement that writes, in a floor that draws (it belongs to the rules)"
   fail=1
@@ -106,13 +108,21 @@ done < <(sources "${drawing[@]}" | grep -iE "$writes" \
 # belongs to a subject of the rules. It is asked through DM or through any name given to it
 # (a TDM pointer or reference, a variable set from DM); the start-up, which makes it and
 # hands it to the main window, is the one place that asks more.
+# Its connection is the one of every window's statements, but a transaction on it is
+# ended by the unit that opened it (RunUnit, WriteAndCommit, CommitOrRollback), never
+# committed or rolled back by hand.
+ends='commit|rollback|commitRetaining|rollbackRetaining|startTransaction'
 life='db|MAIN_DB|IsConnected|OpenDatabase|CloseDatabase|WriteAndCommit|CommitOrRollback|Tell|Rollback|LastSaveShowsStored|LogOff|qSecur'
 while IFS= read -r hit; do
-  echo "$hit: asks the data module for more than the connection's life"
+  if [[ "$hit" == *$'\t'* ]]; then
+    echo "${hit%%$'\t'*}: ends a transaction of the program's connection by hand (a unit ends what it opened: RunUnit, WriteAndCommit)"
+  else
+    echo "$hit: asks the data module for more than the connection's life"
+  fi
   fail=1
-done < <(sources src | grep -vE '^src/session/|^src/app/StartUp\.cpp:' | LIFE="$life" perl -ne '
+done < <(sources src | grep -vE '^src/session/|^src/app/StartUp\.cpp:' | LIFE="$life" ENDS="$ends" perl -ne '
   my ($file, $line, $text) = /^([^:]+):(\d+):(.*)$/ or next;
-  if ($file ne $seen_file) { $seen_file = $file; %alias = (DM => 1); }
+  if ($file ne $seen_file) { $seen_file = $file; %alias = (DM => 1); %connection = (); }
   # Names given to the data module on this line: a TDM pointer or reference, a smart pointer
   # to one, or a variable set from DM.
   $alias{$1} = 1 while $text =~ /\bTDM\s*(?:\*|&)+\s*(?:const\s+)?(\w+)/g;
@@ -120,9 +130,21 @@ done < <(sources src | grep -vE '^src/session/|^src/app/StartUp\.cpp:' | LIFE="$
   $alias{$1} = 1 while $text =~ /\b(\w+)\s*=\s*[*&]?\s*DM\b(?!\s*->)/g;
   $alias{$1} = 1 while $text =~ /\b(\w+)\s*=\s*std::make_(?:unique|shared)<\s*TDM\s*>/g;
   my $names = join "|", map { quotemeta } keys %alias;
+  # Names given to its connection: a Database reference or pointer set from it.
+  $connection{$1} = 1 while $text =~ /\b(?:Database|auto)\s*(?:\*|&)+\s*(?:const\s+)?(\w+)\s*=\s*&?\s*(?:$names)\s*(?:->|\.)\s*(?:db\s*\(\s*\)|MAIN_DB)/g;
   while ($text =~ /(?<![\w.>])((?:$names))\s*(?:->|\.)\s*(\w+)/g) {
     my ($name, $member) = ($1, $2);
-    print "$file:$line:$name->$member\n" unless $member =~ /^(?:$ENV{LIFE})$/;
+    if ($member !~ /^(?:$ENV{LIFE})$/) {
+      print "$file:$line:$name->$member\n";
+    } elsif ($member =~ /^(?:db|MAIN_DB)$/ && substr($text, pos($text)) =~ /^\s*(?:\(\s*\))?\s*(?:->|\.)\s*($ENV{ENDS})\b/) {
+      print "$file:$line:$name->$member.$1\t\n";
+    }
+  }
+  my $connections = join "|", map { quotemeta } keys %connection;
+  if ($connections ne "") {
+    while ($text =~ /(?<![\w.>])((?:$connections))\s*(?:->|\.)\s*($ENV{ENDS})\b/g) {
+      print "$file:$line:$1.$2\t\n";
+    }
   }' || true)
 
 # A rule runs its unit on the connection it was given and answers what came of it: it
@@ -141,8 +163,9 @@ while IFS= read -r hit; do
 done < <(sources "${windows[@]}" | grep -E '\*[[:space:]]*Amount\(100\)|Amount\(100\)[[:space:]]*\*' || true)
 # A running total: a balance, a stock, money, a total, a sum, amounts, quantities or litres
 # (an element of an array of them too) added to, or figures read (an amount, a whole
-# number, a hand-in's kinds) added to anything; "x = x + y" is "x += y". What is added to a
-# place on the screen or the page (a width, a height, x, y, a margin) is the layout's.
+# number, a hand-in's kinds) added to anything; "x = x + y" and "x = y + x" are "x += y".
+# What is added to a place on the screen or the page (a width, a height, x, y, a margin) is
+# the layout's; a text put together and a count of rows or pages add no figure.
 while IFS= read -r hit; do
   echo "$hit: a balance, a stock, a money or a register's total run up in a window or a print (it belongs to the rules)"
   fail=1
@@ -150,14 +173,21 @@ done < <(sources "${windows[@]}" | perl -ne '
   my ($where, $text) = /^([^:]+:\d+:)(.*)$/ or next;
   my $target = qr/(?<![\w.>])(?:\w+(?:\s*(?:\.|->)\s*\w+)*)(?:\[[^\]=]*\])?/;
   (my $seen = $text) =~ s/($target)\s*=\s*\1\s*([-+])(?![-+=])/$1 $2=/g;
+  # "x = y + x" adds to x as well (a sum reads in any order); "x = y - x" does not.
+  $seen =~ s/($target)\s*=(?!=)\s*([^;]*?)\s*\+\s*\1\s*(?=;|$|\+)/$1 += $2/g;
   while ($seen =~ /($target)\s*[-+]=([^;]*)/g) {
     my ($place, $added) = ($1, $2);
     (my $last = $place) =~ s/\[.*//s;
     $last =~ s/^.*(?:\.|->)\s*//s;
     $last =~ s/^m_//;
     my ($word) = $last =~ /([A-Z]?[a-z]*|[A-Z]+)$/;
-    next if lc($word) =~ /^(?:x|y|w|h|dx|dy|left|top|right|bottom|width|height|margin|indent|offset|extent|spacing|gap|px|pixels)$/;
-    if ($place =~ /(?:[Bb]alance|[Ss]olde|[Ss]tock|[Mm]oney|[Tt]otal|[Ss]um|[Aa]mount|[Qq]uantit|[Ll]itre|[Pp]eriodIn|[Gg]eneral|[Tt]heo|[Rr]eel|[Ee]cart)/
+    next if lc($word) =~ /^(?:x|y|w|h|dx|dy|left|top|right|bottom|width|height|margin|indent|offset|extent|spacing|gap|px|pixel)s?$/;
+    # A text put together (the caption of a total and its unit) adds no figure.
+    next if lc($word) =~ /^(?:text|str|string|label|caption|title|html|name)s?$/;
+    # A count of the rows, lines or pages shown belongs to the layout as well; what is added to it
+    # must still be no figure read.
+    my $counted = lc($word) =~ /^(?:row|line|page|col|column|item|entry|entries|record|cell)s?$/;
+    if ((!$counted && $place =~ /(?:[Bb]alance|[Ss]olde|[Ss]tock|[Mm]oney|[Tt]otal|[Ss]um|[Aa]mount|[Qq]uantit|[Ll]itre|[Pp]eriodIn|[Gg]eneral|[Tt]heo|[Rr]eel|[Ee]cart)/)
         || $added =~ /\.as(?:Amount|Integer)\(|byKind|\b[a-z_.]*(?:[Aa]mount|[Tt]otal|[Ll]itres?)\b/) {
       print "$where$text\n";
       last;
@@ -167,7 +197,9 @@ done < <(sources "${windows[@]}" | perl -ne '
 # The program takes the date and the time only from its clock (kernel/Clock.h), which a test
 # puts on a day of its choosing. The watchdog's last line is the one exception: it is written
 # while the interface thread may hold any lock, with the machine's time and no allocation.
-wallClock='\bQDate::currentDate\b|\bQDateTime::current[A-Za-z]*\b|\bQTime::currentTime\b|\bsystem_clock\b|\bstd::time[[:space:]]*\(|(^|[^A-Za-z0-9_.>:])(::)?time[[:space:]]*\([[:space:]]*(nullptr|NULL|0|&[A-Za-z_]+)[[:space:]]*\)|\b(localtime|gmtime)(_r)?[[:space:]]*\(|\bgettimeofday\b|\bCLOCK_REALTIME\b'
+# The calendar clocks of <chrono> (utc, tai, gps, file) are the machine's date as much as
+# system_clock; high_resolution_clock may be system_clock itself.
+wallClock='\bQDate::currentDate\b|\bQDateTime::current[A-Za-z]*\b|\bQTime::currentTime\b|\b(system|utc|tai|gps|file|high_resolution)_clock\b|\bstd::time[[:space:]]*\(|(^|[^A-Za-z0-9_.>:])(::)?time[[:space:]]*\([[:space:]]*(nullptr|NULL|0|&[A-Za-z_]+)[[:space:]]*\)|\b(localtime|gmtime)(_r)?[[:space:]]*\(|\bgettimeofday\b|\bCLOCK_REALTIME\b'
 while IFS= read -r hit; do
   echo "$hit: the date or the time read from the machine (the program reads them from kernel/Clock.h)"
   fail=1

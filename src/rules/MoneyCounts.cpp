@@ -49,8 +49,18 @@ void SaveMoneyCounts(Database &db, int group, const QDate &day, const QHash<qint
                      const QList<QPair<qint64, qint64>> &counts)
 {
     CheckMoneyCounts(db, counts);
-    // The count has no row of its own to find: the stored rows are locked, so that no
-    // other station changes them until the unit ends, and must still be those read.
+    // A count has no row of its own, and a first count no row at all that another station
+    // saving the same group's day would meet: the group's row is held first, so that saves
+    // of the group's counts run one after the other. Another station's save under way
+    // makes this one wait for it and then refuses it (the lock conflict), one committed
+    // since the window read the count is seen below; two first counts of other
+    // denominations can no longer both be stored, mixed.
+    Query held(db, QStringLiteral("SELECT ID_GRP FROM T_GRP_POMPISTE WHERE ID_GRP=:ID_GRP WITH LOCK"));
+    held.setParam(QStringLiteral("ID_GRP"), group);
+    if (held.open().isEmpty())
+        throw RowChangedElsewhere();
+    // The stored rows must still be those read; they are held too, against a program that
+    // writes them without holding the group.
     Query stored(db, QStringLiteral("SELECT ID_MONEY, NB_MONEY FROM F_MONEY WHERE (ID_GRP=:ID_GRP) AND "
                                     "(DATE_MONEY=:DATE_MONEY) WITH LOCK"));
     stored.setParam(QStringLiteral("ID_GRP"), group);
@@ -68,7 +78,7 @@ void SaveMoneyCounts(Database &db, int group, const QDate &day, const QHash<qint
         ins.setParam(QStringLiteral("DATE_MONEY"), day);
         ins.setParam(QStringLiteral("ID_MONEY"), c.first);
         ins.setParam(QStringLiteral("NB_MONEY"), c.second);
-        // A first count has no row to lock: another station's, committed since the
+        // A count written by a program that does not hold the group, committed since the
         // check above, holds the denomination's key.
         try {
             ins.exec();

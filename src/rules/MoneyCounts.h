@@ -33,10 +33,12 @@ QHash<qint64, qint64> MoneyCounts(Database &db, int group, const QDate &day);
 // (MoneyCountRefusal).
 void CheckMoneyCounts(Database &db, const QList<QPair<qint64, qint64>> &counts);
 // Replaces the group's counts of the day with `counts` (ID_MONEY, number) in the caller's
-// unit, which stores all of them or, when the database refuses one, none. `asRead` is the
-// count the window showed, as MoneyCounts read it: when the stored count is no longer that
-// one, another station saved its own since, and nothing is written (RowChangedElsewhere),
-// as when another station's first count of the group's day is stored while this one's runs.
+// unit, which stores all of them or, when the database refuses one, none. The group's row
+// is held until the unit ends: of two stations saving the group's counts at once, whatever
+// their denominations, the second waits for the first and is refused (the lock conflict).
+// `asRead` is the count the window showed, as MoneyCounts read it: when the stored count is
+// no longer that one, another station saved its own since, and nothing is written
+// (RowChangedElsewhere); so too for a group deleted meanwhile.
 // The counts are checked first (CheckMoneyCounts): a refusal is thrown and writes nothing.
 void SaveMoneyCounts(Database &db, int group, const QDate &day, const QHash<qint64, qint64> &asRead,
                      const QList<QPair<qint64, qint64>> &counts);

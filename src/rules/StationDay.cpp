@@ -4,6 +4,7 @@
 #include "kernel/db/Unit.h"
 #include "kernel/Format.h"
 #include "kernel/db/DataSet.h"
+#include "kernel/db/Database.h"
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "rules/IndexDaySql.h"
@@ -146,9 +147,23 @@ Amount StationDay::FuelPriceWithTax(int tank) const
 
 void StationDay::MakeMissingShifts(const Stamp &stamp, int meter)
 {
-    Query qt(m_db, QStringLiteral("SELECT ID_CUVE FROM T_CPT WHERE ID_CPT=:ID_CPT"));
-    qt.setParam(QStringLiteral("ID_CPT"), meter);
-    DataSet tanks = qt.open();
+    // The meter's row is held first, so that two stations making the meter's day run one
+    // after the other, also on a database whose rows already repeat a shift (where the
+    // key on the shifts waits): the second waits for the first, and then finds its rows.
+    // A wait ended by the other station's commit is refused (the row changed meanwhile):
+    // the row is asked for once more.
+    DataSet tanks;
+    for (int attempt = 1;; ++attempt) {
+        Query qt(m_db, QStringLiteral("SELECT ID_CUVE FROM T_CPT WHERE ID_CPT=:ID_CPT WITH LOCK"));
+        qt.setParam(QStringLiteral("ID_CPT"), meter);
+        try {
+            tanks = qt.open();
+            break;
+        } catch (const DbError &e) {
+            if (attempt >= 2 || e.message() != Database::lockConflictMessage())
+                throw;
+        }
+    }
     tanks.first();
     if (tanks.eof())
         return;   // a meter deleted meanwhile gets no rows
@@ -157,9 +172,9 @@ void StationDay::MakeMissingShifts(const Stamp &stamp, int meter)
     for (int shift = 1; shift <= 3; ++shift) {
         if (!ReadShiftRow(m_db, meter, m_day, shift).eof())
             continue;
+        const qint64 id = Numbering(m_db).NextGeneratorValue(QStringLiteral("GEN_ID_INDEX"));
         const qint64 number =
             FirstInteger(m_db, QStringLiteral("SELECT MAX(NO_INDEX) AS NEXT_NUM FROM F_INDEX "), {}, {}) + 1;
-        const qint64 id = Numbering(m_db).NextGeneratorValue(QStringLiteral("GEN_ID_INDEX"));
         Query ins(m_db, QStringLiteral("INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, DATE_IDX, TIME_IDX, NO_TEAM, "
                                        "OLD_INDEX, NEW_INDEX, QTE, ID_GRP_POMPISTE, P_UNIT, USERID, DATEC, DATEM) "
                                        "VALUES (:ID_INDEX, :NO_INDEX, :ID_CPT, :DATE_IDX, :TIME_IDX, :NO_TEAM, "
@@ -178,7 +193,15 @@ void StationDay::MakeMissingShifts(const Stamp &stamp, int meter)
         ins.setParam(QStringLiteral("USERID"), stamp.user);
         ins.setParam(QStringLiteral("DATEC"), stamp.day);
         ins.setParam(QStringLiteral("DATEM"), stamp.day);
-        ins.exec();
+        try {
+            ins.exec();
+        } catch (const DbError &e) {
+            // A program that makes the rows without holding the meter made this one
+            // meanwhile (the insert waited for it): it is the day's row, and stays the
+            // only one.
+            if (!IsTakenNumberError(e, QStringLiteral("NO_TEAM")))
+                throw;
+        }
     }
 }
 

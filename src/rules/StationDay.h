@@ -126,7 +126,9 @@ public:
     // meanwhile gives empty shifts, none missing.
     MeterReadings LoadMeter(int meter) const;
     // Makes the meter's missing shift rows of the day, timed and signed by the stamp, in the
-    // caller's unit: the three together or none. A meter deleted meanwhile gets none.
+    // caller's unit: the three together or none. A meter deleted meanwhile gets none. The
+    // meter's row is held until the unit ends: a station making the same day meanwhile
+    // waits, then finds the rows made and makes none.
     void MakeMissingShifts(const Stamp &stamp, int meter);
     // The refusals of a posting, in the order the user meets them: a reading the column
     // cannot hold or that is negative, a shift with litres (new reading above the old

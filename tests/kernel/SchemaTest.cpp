@@ -5,6 +5,7 @@
 #include "kernel/db/QueryPlan.h"
 #include "kernel/db/ScriptProcessor.h"
 #include "kernel/schema/Schema.h"
+#include "rules/IndexDaySql.h"
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 #include "SchemaLayout.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using test::run;
@@ -166,8 +168,8 @@ TEST_F(SchemaTest, CreationMakesTheWholeSchemaWithOnlyTheDeferredAccountsAndDeno
     EXPECT_EQ(fresh->triggers, 21);
     EXPECT_EQ(fresh->primaryKeys, 5);
     // Beyond the layout: one unique number per document table, one money count per group,
-    // day and denomination, and plain indexes.
-    EXPECT_EQ(fresh->uniqueKeys, 5);
+    // day and denomination, one reading row per meter, day and shift, and plain indexes.
+    EXPECT_EQ(fresh->uniqueKeys, 6);
     EXPECT_GT(fresh->indexes, 5 + 4);
     // 3 deferred accounts and 12 denominations; the regions and the company row come at the first start.
     EXPECT_EQ(freshRows, 3 + 12);
@@ -785,6 +787,7 @@ protected:
             step("DROP INDEX " + indexes.field(0).asString().trimmed());
         for (const char *table : {"FENT", "FENT_B", "FENT_H", "FENT_L"})
             step(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT UNQ_%1_NOFACT").arg(table));
+        step("ALTER TABLE F_INDEX DROP CONSTRAINT UNQ_F_INDEX_TEAM");
         for (const char *sql : {"ALTER TABLE T_CUVE DROP NO_ORD", "DROP TABLE T_TYPE_MONEY", "DROP TABLE F_MONEY",
                                 "ALTER TABLE FENT_L DROP TO_IMPORT", "ALTER TABLE FDOS DROP MOB", "ALTER TABLE FDOS DROP ADR_SIEGE",
                                 "ALTER TABLE FDOS ADD NOM CHAR_40", "ALTER TABLE FENT_L DROP ORIGINE",
@@ -837,7 +840,7 @@ TEST_F(OlderDatabaseTest, TheUpgradeBringsTheOlderLayoutToTheScriptsLayout)
     EXPECT_EQ(now.triggers, 21);
     EXPECT_EQ(now.primaryKeys, 5);
     // The purchase numbers already repeat: that table keeps working without its constraint.
-    EXPECT_EQ(now.uniqueKeys, 4);
+    EXPECT_EQ(now.uniqueKeys, 5);
     EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME='UNQ_FENT_H_NOFACT'"), 0);
     EXPECT_EQ(now.indexes, fresh.indexes - 1);
     // The document lists' newest numbers then keys, read downwards.
@@ -907,52 +910,103 @@ TEST_F(OlderDatabaseTest, StartingAgainChangesNothingAndSeedsOnlyWhatIsMissing)
     EXPECT_EQ(text(*db, "SELECT LIST(STATUT) FROM FDOS"), "STATION DES DUNES");
 }
 
-// A database whose money counts repeat a denomination of a group's day (stored before the
-// key existed) opens: the key waits, the upgrade says so in Temp/, and the key is added by
-// the first start that finds the rows corrected.
-TEST(RepeatedMoneyCounts, TheKeyWaitsAndIsSaidUntilTheRowsAreCorrected)
+// A database whose rows repeat on a key (stored before the key existed: a money count's
+// denomination of a group's day, a meter's shift of a day) opens: the rows are kept, the
+// key waits, the upgrade says so in Temp/, and the key is added by the first start that
+// finds the rows corrected; from then on the key refuses a repeated row.
+TEST(RepeatedRows, TheKeyWaitsAndIsSaidUntilTheRowsAreCorrected)
 {
+    struct Case {
+        const char *table, *key, *added, *said;
+        QStringList rows;          // the first two repeat on the key, the others do not
+        const char *correction;    // deletes the second
+        const char *repeated;      // one more row repeating the first
+        // How the program reads the rows kept: the first of them, whatever else repeats it.
+        std::function<void(Database &)> readsKept;
+    };
+    const Case cases[] = {
+        {"F_MONEY", "UNQ_F_MONEY", "ALTER TABLE F_MONEY ADD CONSTRAINT UNQ_F_MONEY UNIQUE (ID_GRP, DATE_MONEY, ID_MONEY)",
+         "Des lignes de F_MONEY se répètent sur (ID_GRP, DATE_MONEY, ID_MONEY) : la clé sera ajoutée au premier "
+         "démarrage qui n'en trouvera plus.",
+         {"INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 2, 9)",
+          "INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 2, 4)",
+          // Another group, another day, another denomination: none repeats.
+          "INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (2, '2026-07-15', 2, 1)",
+          "INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-14', 2, 1)",
+          "INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 5, 1)"},
+         "DELETE FROM F_MONEY WHERE ID_GRP=1 AND DATE_MONEY='2026-07-15' AND ID_MONEY=2 AND NB_MONEY=4",
+         "INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 2, 3)", {}},
+        {"F_INDEX", "UNQ_F_INDEX_TEAM", "ALTER TABLE F_INDEX ADD CONSTRAINT UNQ_F_INDEX_TEAM UNIQUE (ID_CPT, DATE_IDX, NO_TEAM)",
+         "Des lignes de F_INDEX se répètent sur (ID_CPT, DATE_IDX, NO_TEAM) : la clé sera ajoutée au premier "
+         "démarrage qui n'en trouvera plus.",
+         {// Two stations made meter 11's first shift of the day.
+          "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, DATE_IDX, NO_TEAM) "
+          "VALUES (1, 1, 11, 0, 0, 0, '2026-07-15', 1)",
+          "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, DATE_IDX, NO_TEAM) "
+          "VALUES (2, 1, 11, 0, 0, 0, '2026-07-15', 1)",
+          // Another meter, another day, another shift: none repeats.
+          "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, DATE_IDX, NO_TEAM) "
+          "VALUES (3, 2, 12, 0, 0, 0, '2026-07-15', 1)",
+          "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, DATE_IDX, NO_TEAM) "
+          "VALUES (4, 3, 11, 0, 0, 0, '2026-07-14', 1)",
+          "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, DATE_IDX, NO_TEAM) "
+          "VALUES (5, 4, 11, 0, 0, 0, '2026-07-15', 2)"},
+         "DELETE FROM F_INDEX WHERE ID_INDEX=2",
+         "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, DATE_IDX, NO_TEAM) "
+         "VALUES (6, 5, 11, 0, 0, 0, '2026-07-15', 1)",
+         [](Database &db) {
+             // The shift read twice: the oldest first.
+             Query row(db, IndexDaySql::TeamRow);
+             row.setParam("DATE_IDX", QDate(2026, 7, 15));
+             row.setParam("ID_CPT", 11);
+             row.setParam("NO_TEAM", 1);
+             DataSet r = row.open();
+             ASSERT_EQ(r.recordCount(), 2);
+             r.first();
+             EXPECT_EQ(r.field("ID_INDEX").asInteger(), 1);
+         }},
+    };
     SharedDatabases::get().start();
-    std::unique_ptr<Database> db(SharedDatabases::get().create(QStringLiteral("RepeatedCounts.fdb")));
     QTemporaryDir temp;
     const QString keptTemp = TempDir;
     TempDir = temp.path() + QStringLiteral("/");
-    const auto keyCount = [&] {
-        return scalar(*db, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME='UNQ_F_MONEY'");
-    };
-    const auto step = [&](const char *sql) {
-        run(*db, sql);
-        db->commit();
-    };
-    step("ALTER TABLE F_MONEY DROP CONSTRAINT UNQ_F_MONEY");
-    step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 2, 9)");
-    step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 2, 4)");
-    // Another group, another day, another denomination: none repeats.
-    step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (2, '2026-07-15', 2, 1)");
-    step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-14', 2, 1)");
-    step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 5, 1)");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        std::unique_ptr<Database> db(SharedDatabases::get().create(QStringLiteral("Repeated_%1.fdb").arg(c.table)));
+        const auto keyCount = [&] {
+            return scalar(*db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME='%1'")
+                                   .arg(c.key));
+        };
+        const auto step = [&](const QString &sql) {
+            run(*db, sql);
+            db->commit();
+        };
+        step(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(c.table, c.key));
+        for (const QString &row : c.rows)
+            step(row);
 
-    const QList<Schema::RefusedStep> refused = Schema::UpgradeSchema(*db);
-    ASSERT_EQ(refused.size(), 1);
-    EXPECT_EQ(refused[0].statement, "ALTER TABLE F_MONEY ADD CONSTRAINT UNQ_F_MONEY UNIQUE (ID_GRP, DATE_MONEY, ID_MONEY)");
-    EXPECT_EQ(refused[0].message, "Des lignes de F_MONEY se répètent sur (ID_GRP, DATE_MONEY, ID_MONEY) : la clé sera "
-                                  "ajoutée au premier démarrage qui n'en trouvera plus.");
-    EXPECT_EQ(keyCount(), 0);
-    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM F_MONEY"), 5);
-    QFile log(Schema::UpgradeLogFile());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QString said = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(said.contains("1 modification(s) refusée(s)")) << said.toStdString();
-    EXPECT_TRUE(said.contains(refused[0].statement)) << said.toStdString();
-    EXPECT_TRUE(said.contains(refused[0].message)) << said.toStdString();
-    log.close();
+        const QList<Schema::RefusedStep> refused = Schema::UpgradeSchema(*db);
+        ASSERT_EQ(refused.size(), 1);
+        EXPECT_EQ(refused[0].statement, c.added);
+        EXPECT_EQ(refused[0].message, c.said);
+        EXPECT_EQ(keyCount(), 0);
+        EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)), c.rows.size());
+        if (c.readsKept)
+            c.readsKept(*db);
+        QFile log(Schema::UpgradeLogFile());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString said = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(said.contains("1 modification(s) refusée(s)")) << said.toStdString();
+        EXPECT_TRUE(said.contains(refused[0].statement)) << said.toStdString();
+        EXPECT_TRUE(said.contains(refused[0].message)) << said.toStdString();
+        log.close();
 
-    step("DELETE FROM F_MONEY WHERE ID_GRP=1 AND DATE_MONEY='2026-07-15' AND ID_MONEY=2 AND NB_MONEY=4");
-    EXPECT_TRUE(Schema::UpgradeSchema(*db).isEmpty());
-    EXPECT_EQ(keyCount(), 1);
-    EXPECT_THROW(step("INSERT INTO F_MONEY (ID_GRP, DATE_MONEY, ID_MONEY, NB_MONEY) VALUES (1, '2026-07-15', 2, 3)"), DbError);
-    db->rollback();
-    db.reset();
+        step(c.correction);
+        EXPECT_TRUE(Schema::UpgradeSchema(*db).isEmpty());
+        EXPECT_EQ(keyCount(), 1);
+        EXPECT_THROW(step(c.repeated), DbError);
+        db->rollback();
+    }
     TempDir = keptTemp;
 }
 

@@ -63,15 +63,17 @@ TEST_F(IndexDayReads, PlansFindTheDayAndSortItsFewRows)
     const struct {
         const QString &sql;
         const char *index;
+        const char *orIndex;  // an index on the same columns, which serves as well
     } cases[] = {
-        {IndexDaySql::TeamRow, "IDX_F_INDEX_CPT"},
-        {IndexDaySql::DayLitres, "IDX_F_INDEX_DATE"},
-        {IndexDaySql::DayPaymentCounts, "IDX_VCR_P_DATE"},
+        // The meter's shift of a day: the unique key's index where it exists.
+        {IndexDaySql::TeamRow, "IDX_F_INDEX_CPT", "UNQ_F_INDEX_TEAM"},
+        {IndexDaySql::DayLitres, "IDX_F_INDEX_DATE", nullptr},
+        {IndexDaySql::DayPaymentCounts, "IDX_VCR_P_DATE", nullptr},
     };
     for (const auto &c : cases) {
         const QString plan = QueryPlan(db(), c.sql);
         SCOPED_TRACE(c.sql.toStdString() + "\n" + plan.toStdString());
-        EXPECT_TRUE(plan.contains(QLatin1String(c.index)));
+        EXPECT_TRUE(plan.contains(QLatin1String(c.index)) || (c.orIndex && plan.contains(QLatin1String(c.orIndex))));
         EXPECT_TRUE(plan.startsWith(QLatin1String("PLAN SORT")));
         // Neither a walk of an index in key order nor a read of the whole table.
         EXPECT_FALSE(plan.contains(QLatin1String("ORDER")));
@@ -119,18 +121,11 @@ TEST_F(IndexDayReads, TheDayFiguresStayTheSame)
     ASSERT_EQ(c.recordCount(), 3);
     EXPECT_TRUE(c.locate("ID_GRP_POMPISTE", 1));
     EXPECT_EQ(c.field("NB_VRS").asInteger(), 2);
-    // A shift row read twice (two stations made it): the oldest first.
-    Query(db(), "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, DATE_IDX, NO_TEAM) "
-                    "VALUES (1, 99999, 2, 0, 0, 0, '2024-01-01', 3)").exec();
-    Query row(db(), IndexDaySql::TeamRow);
-    row.setParam("DATE_IDX", QDate(2024, 1, 1));
-    row.setParam("ID_CPT", 2);
-    row.setParam("NO_TEAM", 3);
-    DataSet r = row.open();
-    ASSERT_EQ(r.recordCount(), 2);
-    r.first();
-    EXPECT_EQ(r.field("ID_INDEX").asInteger(), 1);
-    EXPECT_EQ(r.field("NO_INDEX").asInteger(), 99999);
+    // A shift row made a second time (two stations making the meter's day) is refused: the
+    // meter's day keeps one row per shift. (An older database's rows made twice are read
+    // oldest first: the schema's tests.)
+    EXPECT_THROW(Query(db(), "INSERT INTO F_INDEX (ID_INDEX, NO_INDEX, ID_CPT, OLD_INDEX, NEW_INDEX, QTE, DATE_IDX, NO_TEAM) "
+                             "VALUES (1, 99999, 2, 0, 0, 0, '2024-01-01', 3)").exec(), DbError);
     db().rollback();
 }
 

@@ -9,8 +9,11 @@
 #include "kernel/db/Query.h"
 #include "kernel/db/RowWrite.h"
 #include "rules/StationDay.h"
+#include "support/SharedDatabase.h"
+#include "support/ShortWaits.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -134,6 +137,42 @@ TEST_F(StationDayTest, AShiftStartsFromTheLastReadingBeforeItThatDayOrTheDayBefo
     // The day before, seen from its own day, starts from nothing.
     EXPECT_EQ(StationDay(db(), yesterday).PreviousReading(11), 0);
     EXPECT_EQ(StationDay(db(), day.addDays(-2)).PreviousReading(12), 75);
+}
+
+// Two stations open the same meter's day at the same moment: the other station begins the
+// day while this one is making its rows (after its first row is written, not committed).
+// The day keeps three rows, one per shift, which both stations then read; the other
+// station, which waited for this one, makes none (told of the wait that ran out here,
+// where one thread cannot end this station's unit meanwhile).
+TEST_F(StationDayTest, TwoStationsOpeningAMetersDayAtOnceStoreItsThreeShiftRowsOnce)
+{
+    const test::ShortWaits shortLock(Database::AnswerWaitMs, Database::ProbeTimeoutS, 1);
+    test::SecondConnection other(db());
+    bool otherRan = false;
+    UnitOutcome theirs;
+    db().setWriteObserver([&] {
+        if (std::exchange(otherRan, true))
+            return;
+        theirs = RunUnit(other.db, [&] { StationDay(other.db, day).MakeMissingShifts(test::programStamp(), 11); });
+    });
+    StationDay here(db(), day);
+    const UnitOutcome mine = RunUnit(db(), [&] { here.MakeMissingShifts(test::programStamp(), 11); });
+    db().setWriteObserver({});
+    ASSERT_TRUE(otherRan);
+    EXPECT_TRUE(mine.stored());
+    EXPECT_FALSE(theirs.stored());
+    EXPECT_FALSE(other.db.inTransaction());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM F_INDEX WHERE ID_CPT=11"), 3);
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT NO_TEAM) FROM F_INDEX WHERE ID_CPT=11 AND DATE_IDX='2026-07-15'"), 3);
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT NO_INDEX) FROM F_INDEX WHERE ID_CPT=11"), 3);
+    // The other station, beginning the day again, finds the rows and makes none.
+    StationDay there(other.db, day);
+    EXPECT_FALSE(there.LoadMeter(11).shiftsMissing);
+    EXPECT_TRUE(test::unitStored(RunUnit(other.db, [&] { there.MakeMissingShifts(test::programStamp(), 11); })));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM F_INDEX WHERE ID_CPT=11"), 3);
+    const MeterReadings seenHere = here.LoadMeter(11), seenThere = there.LoadMeter(11);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(seenHere.shifts[k].id, seenThere.shifts[k].id) << k + 1;
 }
 
 TEST_F(StationDayTest, ThePriceWithTaxIsRoundedToFourDecimalsHalvesToEven)

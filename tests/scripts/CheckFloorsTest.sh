@@ -28,6 +28,14 @@ ok	src/kernel/Tally.cpp	total += amount;
 ok	src/rules/Stock.cpp	// the caller's Today() dates the movement
 ok	src/plain/Session.cpp	Query(db, "update t_log_off set done = 1 where id = :ID").exec();
 ok	src/station/frmLayout.cpp	QTime time() const { return m_time; }
+ok	src/reports/frmRptLayout.cpp	sumOfWidths += col;
+ok	src/station/frmDayTotals.cpp	totalText += " DA";
+ok	src/documents/frmList.cpp	m_totalRows += n;
+ok	src/station/frmLayout.cpp	const int spare = width - x;\nsumOfHeights = rowHeight + sumOfHeights;
+ok	src/station/frmList.cpp	Query q(DM->db(), "SELECT * FROM FCL");\nq.open();
+ok	src/kernel/Tally.cpp	total = line.amount + total;
+ok	src/session/Upgrade.cpp	DM->db().commit();
+ok	src/kernel/db/Wait.cpp	const auto at = std::chrono::steady_clock::now();
 refused	src/station/frmList.cpp	Query(DM->db(), "delete from fcl where id_fact = :ID").exec();
 refused	src/sales/frmFact.cpp	Query q(DM->db(), "insert into fcl (id_fact) values (:ID)");
 refused	src/sales/frmFact.cpp	Query q(DM->db(), "update fcl set montant = 0 where id_fact = :ID");
@@ -52,6 +60,17 @@ refused	src/app/frmLog.cpp	const std::time_t now = std::time(nullptr);
 refused	src/rules/Day.cpp	const QDate day = Today();
 refused	src/rules/Day.cpp	const QString who = CurrentUserName;
 refused	src/forms/Keep.cpp	Database *kept = &DM->db();
+refused	src/station/frmTools.cpp	DM->db().commit();
+refused	src/station/frmTools.cpp	DM->MAIN_DB.rollback();
+refused	src/forms/Tools.cpp	TDM &dm = *DM;\ndm.db().commitRetaining();
+refused	src/sales/frmFact.cpp	Database &d = DM->db();\nQuery(d, "SELECT 1 FROM RDB$DATABASE").open();\nd.rollback();
+refused	src/sales/frmFact.cpp	Query q(DM->db(), "MERGE INTO FCL USING RDB$DATABASE ON ID_CLIENT = :ID WHEN NOT MATCHED THEN INSERT (ID_CLIENT) VALUES (:ID)");
+refused	src/station/frmTools.cpp	Query(DM->db(), "EXECUTE PROCEDURE P_RECALC").exec();
+refused	src/station/frmTools.cpp	Query(DM->db(), "execute block as begin end").exec();
+refused	src/sales/frmFact.cpp	total = line.amount + total;
+refused	src/documents/frmList.cpp	m_totalRows += rows.field("NB").asInteger();
+refused	src/station/frmDay.cpp	const auto now = std::chrono::utc_clock::now();
+refused	src/station/frmDay.cpp	const auto now = std::chrono::high_resolution_clock::now();
 EOF
 )
 

@@ -779,6 +779,9 @@ ALTER TABLE FENT_L ADD CONSTRAINT UNQ_FENT_L_NOFACT UNIQUE (NOFACT);
 /* One money count per group, day and denomination: of two stations saving a group's first
    count of a day, the second is refused. */
 ALTER TABLE F_MONEY ADD CONSTRAINT UNQ_F_MONEY UNIQUE (ID_GRP, DATE_MONEY, ID_MONEY);
+/* One reading row per meter, day and shift: of two stations making a meter's day at once,
+   the second finds the rows of the first. */
+ALTER TABLE F_INDEX ADD CONSTRAINT UNQ_F_INDEX_TEAM UNIQUE (ID_CPT, DATE_IDX, NO_TEAM);
 
 /* Plain indexes change no result. They keep day-keyed reads, lookups by identifier and
    the MAX() of running numbers from scanning years of history. */

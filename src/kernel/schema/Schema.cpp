@@ -351,7 +351,8 @@ void runBlock(Database &db, const UpgradeBlock &block)
     }
 }
 
-// The unique keys: the document numbers, one money count per group, day and denomination.
+// The unique keys: the document numbers, one money count per group, day and denomination,
+// one reading row per meter, day and shift.
 // A database whose rows already repeat on a key keeps working without it rather than
 // failing at every start; the key waits, and each start says so, until the rows are
 // corrected.
