@@ -117,6 +117,11 @@ Action::~Action()
         post(std::move(a.call));
 }
 
+bool ActionUnderWay()
+{
+    return g_actions > 0;
+}
+
 void AfterAction(QObject *context, std::function<void()> f)
 {
     if (g_actions == 0) {

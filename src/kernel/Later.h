@@ -40,5 +40,7 @@ public:
 // outcome told: what it would show then comes after the action's own boxes, never inside
 // one of them. With no action under way, as Call. User interface thread only.
 void AfterAction(QObject *context, std::function<void()> f);
+// Whether a user's action is under way.
+bool ActionUnderWay();
 
 } // namespace Later

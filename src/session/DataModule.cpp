@@ -172,6 +172,18 @@ bool TDM::OpenDatabase()
         throw;
     }
     tellRefusedSteps(refused);
+    // A request posted while the connection was closed (a backup, a restore, the exit
+    // question, the opening itself) came with no event this connection heard: its post went
+    // into the first counts. Looked for now, or, when a user's action opened, as soon as it
+    // has ended: the warning never shows inside it.
+    const auto look = [this] {
+        if (m_wantEvents && Listening())
+            ZIBEventAlerter1EventAlert(QString(), 0);
+    };
+    if (Later::ActionUnderWay())
+        Later::AfterAction(this, look);
+    else
+        look();
     return MAIN_DB.connected();
 }
 

@@ -252,6 +252,62 @@ TEST_F(ProgramDbTest, CancelKeepsTheWindowWithAConnectionThatStillObeysAForcedLo
     EXPECT_TRUE(shownMessages().isEmpty());
 }
 
+// A forced log-off asked for while the program's connection is closed reaches it by no
+// event: its post is counted into what the server answers the next registration. Once the
+// connection is open again the station looks for it, and closes within half a minute.
+TEST_F(ProgramDbTest, ALogOffAskedWhileTheConnectionIsClosedIsObeyedOnceItIsOpenAgain)
+{
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.connect();
+    const auto askedWhileClosed = [&] {
+        EXPECT_FALSE(DM->db().connected());
+        requestLogOff(other);
+    };
+    QTemporaryDir target;
+    const struct {
+        const char *name;
+        std::function<void()> closeAndOpenAgain;
+    } cases[] = {
+        {"a backup",
+         [&] {
+             TfrmSaveRestore dlg(main.get());
+             QString why;
+             EXPECT_TRUE(dlg.RunGbak(QStringLiteral("-b"), DbPath, target.filePath(QStringLiteral("closed.fbk")), &why,
+                                     [&](QString *) {
+                                         askedWhileClosed();
+                                         return true;
+                                     }))
+                 << why.toStdString();
+         }},
+        {"the closing's question, cancelled",
+         [&] {
+             Modal::answer(run([&](QWidget *box) {
+                 askedWhileClosed();
+                 pressButton(QStringLiteral("Annuler"))(box);
+             }));
+             EXPECT_FALSE(main->close());
+         }},
+        {"a closing and an opening of the data module",
+         [&] {
+             DM->CloseDatabase();
+             askedWhileClosed();
+             DM->OpenDatabase();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        start();  // a station that has not been asked to leave yet
+        c.closeAndOpenAgain();
+        ASSERT_TRUE(DM->db().connected());
+        EXPECT_TRUE(waitFor([&] { return main->Disconnect_Timer->isActive(); }, 30000));
+        main->Disconnect_Timer->stop();
+        EXPECT_EQ(count(QStringLiteral("T_LOG_OFF")), 0);
+    }
+    other.disconnect();
+}
+
 // A forced log-off that comes while a save runs waits for the end of the user's action: the
 // action's own message is shown and closed before the warning, which never comes inside it.
 TEST_F(ProgramDbTest, TheLogOffPutOffByASaveWarnsOnceTheActionHasToldItsOutcome)
