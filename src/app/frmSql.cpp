@@ -39,6 +39,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 REGISTER_WINDOW("TfrmSql", TfrmSql);
 
@@ -373,18 +374,23 @@ void TfrmSql::btnSqlProcClick()
 {
     const QString text = Memo1->toPlainText();
     Timed(true, [&] {
+        // The script is the action's one unit: whatever stops it (the server's refusal, or a
+        // failure on this side) rolls back what it wrote since its last COMMIT before anyone
+        // is told, so that nothing of it waits for whichever window commits next.
         ScriptProcessor mySqlProc(DM->db(), text);
-        try {
-            mySqlProc.execute();
-        } catch (const DbError &e) {
-            // What the script did before the failing statement must not wait in the shared
-            // transaction for whichever window commits next: a script counts whole or not
-            // at all.
-            DM->Rollback();
-            throw DbError(scriptFailure(e, mySqlProc.executedCount() + 1, ScriptProcessor::split(text)), e.sqlCode(),
-                          e.gdsCode());
-        }
-        DM->CommitOrRollback();
+        std::optional<DbError> refused;
+        const UnitOutcome done = RunUnit(DM->db(), [&] {
+            try {
+                mySqlProc.execute();
+            } catch (const DbError &e) {
+                refused = e;
+                throw;
+            }
+        });
+        if (refused)
+            throw DbError(scriptFailure(*refused, mySqlProc.executedCount() + 1, ScriptProcessor::split(text)),
+                          refused->sqlCode(), refused->gdsCode());
+        DM->Tell(done);
         pauseWithMessages(SqlProcPauseMs);
     });
 }

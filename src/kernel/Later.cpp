@@ -27,6 +27,15 @@ public:
 int g_holds = 0;
 std::deque<Deferred> g_held;  // user interface thread only
 
+// The actions under way, and the calls waiting for the end of one: each with the depth of
+// the action it waits for. User interface thread only.
+int g_actions = 0;
+struct AfterOne {
+    int depth;
+    Deferred call;
+};
+std::deque<AfterOne> g_afterAction;
+
 // Lives on its context's thread: one per call, so that the call follows its context there
 // and dies with it.
 class Runner : public QObject {
@@ -84,6 +93,42 @@ Hold::~Hold()
 bool Held()
 {
     return g_holds > 0;
+}
+
+Action::Action()
+{
+    ++g_actions;
+}
+
+Action::~Action()
+{
+    const int ended = g_actions--;
+    // The calls waiting for this action (or for one inside it that left them) go to the loop.
+    std::deque<AfterOne> waiting;
+    for (auto it = g_afterAction.begin(); it != g_afterAction.end();) {
+        if (it->depth >= ended) {
+            waiting.push_back(std::move(*it));
+            it = g_afterAction.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (AfterOne &a : waiting)
+        post(std::move(a.call));
+}
+
+bool ActionUnderWay()
+{
+    return g_actions > 0;
+}
+
+void AfterAction(QObject *context, std::function<void()> f)
+{
+    if (g_actions == 0) {
+        Call(context, std::move(f));
+        return;
+    }
+    g_afterAction.push_back({g_actions, {context, std::move(f)}});
 }
 
 } // namespace Later

@@ -26,4 +26,21 @@ public:
 // Whether calls are being held now.
 bool Held();
 
+// The user's actions, one inside the other, for the scope's life (the floor that runs the
+// commands marks each one with it).
+class Action {
+public:
+    Action();
+    ~Action();
+    Action(const Action &) = delete;
+    Action &operator=(const Action &) = delete;
+};
+
+// Runs `f` as Call does, but only once the innermost action under way has ended, its
+// outcome told: what it would show then comes after the action's own boxes, never inside
+// one of them. With no action under way, as Call. User interface thread only.
+void AfterAction(QObject *context, std::function<void()> f);
+// Whether a user's action is under way.
+bool ActionUnderWay();
+
 } // namespace Later

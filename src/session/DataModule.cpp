@@ -172,6 +172,18 @@ bool TDM::OpenDatabase()
         throw;
     }
     tellRefusedSteps(refused);
+    // A request posted while the connection was closed (a backup, a restore, the exit
+    // question, the opening itself) came with no event this connection heard: its post went
+    // into the first counts. Looked for now, or, when a user's action opened, as soon as it
+    // has ended: the warning never shows inside it.
+    const auto look = [this] {
+        if (m_wantEvents && Listening())
+            ZIBEventAlerter1EventAlert(QString(), 0);
+    };
+    if (Later::ActionUnderWay())
+        Later::AfterAction(this, look);
+    else
+        look();
     return MAIN_DB.connected();
 }
 
@@ -213,11 +225,13 @@ void TDM::ListenAgain()
         return;  // the action under way first
     if (std::exchange(m_markPending, false))
         MarkStation(m_seen);
+    // Both run once the user's action under way, if any, has ended (a round may come while
+    // one of its boxes is open): the warning never shows inside the action.
     if (std::exchange(m_missedLook, false))
-        ZIBEventAlerter1EventAlert(QString(), 0);
+        Later::AfterAction(this, [this] { ZIBEventAlerter1EventAlert(QString(), 0); });
     // A request that came while writes waited for the user's commit.
     if (std::exchange(m_logOffWaiting, false))
-        ZIBEventAlerter1EventAlert(QStringLiteral("DISCONNECT"), 1);
+        Later::AfterAction(this, [this] { ZIBEventAlerter1EventAlert(QStringLiteral("DISCONNECT"), 1); });
 }
 
 void TDM::NoteStart()
@@ -326,6 +340,13 @@ bool LastSaveMetRowInUse(const TDM &dm)
 
 bool TDM::Tell(const UnitOutcome &outcome, AfterRefusal after)
 {
+    // A forced log-off that came during the unit is carried out once the action has ended,
+    // its outcome told: its warning never shows inside one of the action's own boxes, nor
+    // while the action goes on against a connection about to close.
+    const auto afterUnit = qScopeGuard([this] {
+        if (!MAIN_DB.unitRunning() && !MAIN_DB.inTransaction() && std::exchange(m_logOffWaiting, false))
+            Later::AfterAction(this, [this] { ZIBEventAlerter1EventAlert(QStringLiteral("DISCONNECT"), 1); });
+    });
     m_showStored = outcome.showStored;
     // The row was held, not changed: the refusal is the wait's, in its own words.
     const bool held = outcome.kind == UnitOutcome::NotStored && outcome.message == Database::lockConflictMessage();
@@ -352,12 +373,6 @@ bool TDM::Tell(const UnitOutcome &outcome, AfterRefusal after)
 
 bool TDM::WriteAndCommit(const std::function<void()> &writes, AfterRefusal after)
 {
-    // A forced log-off that came during the unit is carried out once it has ended, after
-    // the user was told what came of it.
-    const auto afterUnit = qScopeGuard([this] {
-        if (!MAIN_DB.unitRunning() && !MAIN_DB.inTransaction() && std::exchange(m_logOffWaiting, false))
-            Later::Call(this, [this] { ZIBEventAlerter1EventAlert(QStringLiteral("DISCONNECT"), 1); });
-    });
     return Tell(RunUnit(MAIN_DB, writes), after);
 }
 

@@ -90,13 +90,14 @@ public:
     // lines and everything written so far is rolled back, so no later commit can store half
     // of it. Returns whether the save was stored. The action has one unit: another started
     // inside `writes` is a fault of the program (RunUnit). A forced log-off requested while
-    // the unit runs is carried out after its end, once the user has been told.
+    // the unit runs is carried out once the user's action has ended, its outcome told.
     // `after` is what the window shows once a refusal is told, for the box to say so.
     bool WriteAndCommit(const std::function<void()> &writes, AfterRefusal after = AfterRefusal::StoredShown);
     // Tells the user what came of a unit run on this connection (RunUnit), as WriteAndCommit
     // does: nothing when it was stored; the server's refusal with the not-saved lines; the
     // unknown fate of a commit; a rule's refusal is thrown again for the window to read.
     // Returns whether it was stored, and notes whether the window must show what is stored.
+    // A forced log-off put off by the unit waits for the end of the action (Later::AfterAction).
     bool Tell(const UnitOutcome &outcome, AfterRefusal after = AfterRefusal::StoredShown);
     // Whether the window of the last save that failed must read again what is stored
     // instead of keeping what was typed: its row had been changed or deleted on another

@@ -9,6 +9,8 @@
 // RunCommand frames every command this way.
 #pragma once
 
+#include "kernel/Later.h"
+
 #include <vector>
 
 class QWidget;
@@ -41,6 +43,9 @@ public:
     ~ActionScope();
     ActionScope(const ActionScope &) = delete;
     ActionScope &operator=(const ActionScope &) = delete;
+
+private:
+    Later::Action m_action;  // what waits for the action's end runs after it
 };
 
 // A window the running action shows and waits on, for the scope's life: the busy cursor is

@@ -1,6 +1,10 @@
 // The main window over a real database made by the program: the closing sequence, the
 // stock recounts, backup and restore.
 #include "session/DataModule.h"
+#include "session/Telling.h"
+#include "ui/Command.h"
+#include "ui/Messages.h"
+#include "kernel/db/EventAlerter.h"
 #include "kernel/Clock.h"
 #include "kernel/Later.h"
 #include "masterdata/frmClient.h"
@@ -246,6 +250,105 @@ TEST_F(ProgramDbTest, CancelKeepsTheWindowWithAConnectionThatStillObeysAForcedLo
     main->Disconnect_TimerTimer();
     EXPECT_FALSE(main->isVisible());
     EXPECT_TRUE(shownMessages().isEmpty());
+}
+
+// A forced log-off asked for while the program's connection is closed reaches it by no
+// event: its post is counted into what the server answers the next registration. Once the
+// connection is open again the station looks for it, and closes within half a minute.
+TEST_F(ProgramDbTest, ALogOffAskedWhileTheConnectionIsClosedIsObeyedOnceItIsOpenAgain)
+{
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.connect();
+    const auto askedWhileClosed = [&] {
+        EXPECT_FALSE(DM->db().connected());
+        requestLogOff(other);
+    };
+    QTemporaryDir target;
+    const struct {
+        const char *name;
+        std::function<void()> closeAndOpenAgain;
+    } cases[] = {
+        {"a backup",
+         [&] {
+             TfrmSaveRestore dlg(main.get());
+             QString why;
+             EXPECT_TRUE(dlg.RunGbak(QStringLiteral("-b"), DbPath, target.filePath(QStringLiteral("closed.fbk")), &why,
+                                     [&](QString *) {
+                                         askedWhileClosed();
+                                         return true;
+                                     }))
+                 << why.toStdString();
+         }},
+        {"the closing's question, cancelled",
+         [&] {
+             Modal::answer(run([&](QWidget *box) {
+                 askedWhileClosed();
+                 pressButton(QStringLiteral("Annuler"))(box);
+             }));
+             EXPECT_FALSE(main->close());
+         }},
+        {"a closing and an opening of the data module",
+         [&] {
+             DM->CloseDatabase();
+             askedWhileClosed();
+             DM->OpenDatabase();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        start();  // a station that has not been asked to leave yet
+        c.closeAndOpenAgain();
+        ASSERT_TRUE(DM->db().connected());
+        EXPECT_TRUE(waitFor([&] { return main->Disconnect_Timer->isActive(); }, 30000));
+        main->Disconnect_Timer->stop();
+        EXPECT_EQ(count(QStringLiteral("T_LOG_OFF")), 0);
+    }
+    other.disconnect();
+}
+
+// A forced log-off that comes while a save runs waits for the end of the user's action: the
+// action's own message is shown and closed before the warning, which never comes inside it.
+TEST_F(ProgramDbTest, TheLogOffPutOffByASaveWarnsOnceTheActionHasToldItsOutcome)
+{
+    Database other;
+    other.setPath(DbPath);
+    other.setUser(DbUser);
+    other.connect();
+    QStringList order;
+    const Telling::Hooks programs = Telling::Installed();
+    Telling::Hooks watched = programs;
+    watched.logOffWarning = [&](const QString &requester) {
+        order << QStringLiteral("warning");
+        programs.logOffWarning(requester);
+    };
+    Telling::Install(watched);
+    const auto putBack = qScopeGuard([&] { Telling::Install(programs); });
+    int heard = 0;
+    QObject::connect(&DM->ZIBEventAlerter1, &EventAlerter::eventAlert, main.get(), [&] { ++heard; });
+
+    Modal::answer(run([&](QWidget *box) {
+        order << QStringLiteral("message");
+        // What the box's own loop would run while the user reads it.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        order << QStringLiteral("message closed");
+        pressButton(QStringLiteral("OK"))(box);
+    }));
+    EXPECT_TRUE(RunCommand([&] {
+        ASSERT_TRUE(DM->WriteAndCommit([&] {
+            Query(DM->db(), "INSERT INTO T_TAXES (ID_TAXE, LIBELLE) VALUES (1, 'TVA')").exec();
+            requestLogOff(other);
+            ASSERT_TRUE(waitFor([&] { return heard == 1; }, 30000));
+        }));
+        ShowMessageBox(QStringLiteral("Enregistré."), mtInformation, mbOK);
+    }));
+    ASSERT_TRUE(waitFor([&] { return main->Disconnect_Timer->isActive(); }, 30000));
+    main->Disconnect_Timer->stop();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("message"), QStringLiteral("message closed"), QStringLiteral("warning")}));
+    EXPECT_EQ(count(QStringLiteral("T_TAXES")), 1);
+    other.disconnect();
 }
 
 TEST_F(ProgramDbTest, AfterCancelClosingAgainLogsOffAndAsksAgain)

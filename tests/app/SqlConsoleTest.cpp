@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QTest>
 #include <memory>
+#include <stdexcept>
 
 using namespace test;
 
@@ -295,6 +296,31 @@ TEST_F(SqlConsole, ScriptFailingHalfWayLeavesNothingOfItsEarlierStatements)
     db().commit();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_WIL")), 48);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_WIL WHERE ID_WIL IN (90, 91)")), 0);
+    EXPECT_EQ(region(1), QStringLiteral("ADRAR"));
+}
+
+// A script stopped by a failure on this side (not the server's refusal) is rolled back whole
+// as well: the error box shows, and nothing of it is left for the next window's save.
+TEST_F(SqlConsole, AScriptStoppedOnThisSideLeavesNothingPending)
+{
+    int statements = 0;
+    db().setWriteObserver([&] {
+        if (++statements == 2)
+            throw std::runtime_error("Mémoire insuffisante.");
+    });
+    const QString shown = runFailing(console->btnSqlProc, QStringLiteral(
+        "INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (90, '90', 'ESSAI CONSOLE');\n"
+        "UPDATE T_WIL SET LIBELLE='CHANGEE' WHERE ID_WIL=1;\n"
+        "INSERT INTO T_WIL (ID_WIL, CODE, LIBELLE) VALUES (91, '91', 'APRES');\n"));
+    db().setWriteObserver({});
+    EXPECT_EQ(statements, 2);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Mémoire insuffisante."))) << shown.toStdString();
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_FALSE(db().unitRunning());
+
+    // Whichever window commits next stores nothing of the script.
+    db().commit();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_WIL")), 48);
     EXPECT_EQ(region(1), QStringLiteral("ADRAR"));
 }
 

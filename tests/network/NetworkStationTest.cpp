@@ -14,6 +14,7 @@
 #include "kernel/IniFile.h"
 #include "kernel/ServerLocation.h"
 #include "app/StartUp.h"
+#include "kernel/db/EventAlerter.h"
 #include "kernel/db/Query.h"
 #include "kernel/Format.h"
 #include "ui/frmInfos.h"
@@ -104,8 +105,10 @@
 #include <QCursor>
 #include <QTest>
 #include <QStatusBar>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 using namespace test;
 
@@ -1348,6 +1351,61 @@ TEST_F(NetworkStation, AWaitOnTheServerShowsTheHourglassAndSaysSo)
     db.commit();
     EXPECT_EQ(shown, 0);
     EXPECT_FALSE(hourglassShown());
+}
+
+// A listener's first counts that are slow to come (a slow link) are a wait on the server like
+// any other: past its first second the hourglass and the status bar say so, and the
+// listener hears what is posted once it has registered.
+TEST_F(NetworkStation, ASlowFirstCountOfAListenerIsShownAsAWaitOnTheServer)
+{
+    startStation(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    EventAlerter &alerter = DM->ZIBEventAlerter2;  // "FENT_CS UPDATED", heard and ignored
+    alerter.unregisterEvents();
+
+    // The counts are held on the client library's thread until the wait shows (at most ten
+    // seconds, twice the registration's bound).
+    std::mutex m;
+    std::condition_variable shownCv;
+    bool shown = false;
+    bool hourglass = false;
+    QString said;
+    const std::function<void(bool)> programs = Notices::CurrentDisplay().serverWait;
+    ASSERT_TRUE(programs);
+    Notices::SetServerWait([&](bool waiting) {
+        programs(waiting);
+        std::lock_guard lock(m);
+        if (!waiting || shown)
+            return;
+        hourglass = hourglassShown();
+        said = main->stBar->currentMessage();
+        shown = true;
+        shownCv.notify_all();
+    });
+    EventAlerter::FirstCountsCame = [&] {
+        std::unique_lock lock(m);
+        shownCv.wait_for(lock, std::chrono::seconds(10), [&] { return shown; });
+    };
+    const auto putBack = qScopeGuard([&] {
+        EventAlerter::FirstCountsCame = nullptr;
+        Notices::SetServerWait(programs);
+    });
+    alerter.registerEvents();
+    EventAlerter::FirstCountsCame = nullptr;
+    Notices::SetServerWait(programs);
+    {
+        std::lock_guard lock(m);
+        EXPECT_TRUE(shown) << "the wait for the first counts was not shown";
+        EXPECT_TRUE(hourglass);
+        EXPECT_EQ(said, TfrmMain::ServerWaitText());
+    }
+    EXPECT_FALSE(hourglassShown());
+    EXPECT_TRUE(main->stBar->currentMessage().isEmpty());
+
+    int heard = 0;
+    QObject::connect(&alerter, &EventAlerter::eventAlert, main.get(), [&] { ++heard; });
+    exec(remoteStation(), QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT 'FENT_CS UPDATED'; END"));
+    EXPECT_TRUE(waitFor([&] { return heard == 1; }, 30000));
 }
 
 TEST_F(NetworkStation, AWriteCutByTheServersStopIsNeverCompletedLater)

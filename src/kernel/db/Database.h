@@ -174,6 +174,8 @@ public:
     bool recoverFrom(const DbError &error, int attempt);
     // Tells the connection that the current transaction has written something.
     void noteWrite() { m_written = true; }
+    // Whether the writing transaction holds writes not committed yet.
+    bool hasPendingWrites() const { return m_tr != 0 && m_written; }
     // Checks that the connection still answers, and forgets it (as above) when it does
     // not. Returns whether it answers.
     bool probe();

@@ -33,6 +33,15 @@ namespace {
 void eventCallback(void *arg, ISC_USHORT length, const ISC_UCHAR *updated)
 {
     auto *shared = static_cast<EventAlerter::Shared *>(arg);
+    if (EventAlerter::FirstCountsCame && updated && length > 0) {
+        bool first = false;
+        {
+            QMutexLocker lock(&shared->mutex);
+            first = shared->awaitingFirst && !shared->firstArrived;
+        }
+        if (first)
+            EventAlerter::FirstCountsCame();
+    }
     QMutexLocker lock(&shared->mutex);
     if (!shared->live || !shared->target)
         return;
@@ -121,19 +130,26 @@ void EventAlerter::takeFirstCounts()
     // for the counts and lost. They are waited for here, a short and bounded wait, so that
     // every event posted from now on is told. Without an answer within the bound, they are
     // taken when they come, as before.
+    //
+    // On a connection to a server the wait is handed to the connection's thread, as a call
+    // is: the user's thread shows it past its first second and keeps the windows drawn, and
+    // runs nothing else meanwhile. The embedded engine answers from inside the program.
     bool arrived = false;
-    {
-        QMutexLocker lock(&m_shared->mutex);
-        const QDeadlineTimer deadline(FirstCountsWaitMs);
-        while (!m_shared->firstArrived && !m_shared->lineBroke && !deadline.hasExpired())
-            m_shared->firstCame.wait(&m_shared->mutex, deadline);
-        m_shared->awaitingFirst = false;
-        arrived = m_shared->firstArrived;
+    Shared *shared = m_shared;
+    const int waitMs = FirstCountsWaitMs;
+    auto wait = [&] {
+        QMutexLocker lock(&shared->mutex);
+        const QDeadlineTimer deadline(waitMs);
+        while (!shared->firstArrived && !shared->lineBroke && !deadline.hasExpired())
+            shared->firstCame.wait(&shared->mutex, deadline);
+        shared->awaitingFirst = false;
+        arrived = shared->firstArrived;
         if (arrived) {
-            const qsizetype n = qMin<qsizetype>(m_shared->updated.size(), m_length);
-            memcpy(m_resultBuffer, m_shared->updated.constData(), size_t(n));
+            const qsizetype n = qMin<qsizetype>(shared->updated.size(), m_length);
+            memcpy(m_resultBuffer, shared->updated.constData(), size_t(n));
         }
-    }
+    };
+    m_db.handOver(wait);
     if (!arrived)
         return;
     ISC_ULONG counts[20] = {};

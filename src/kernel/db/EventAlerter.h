@@ -2,7 +2,9 @@
 // the thread that owns this object (the user interface thread). The client library calls
 // back on a thread of its own; the call is handed over through a queued call. The first
 // call after registering only carries the current counts, never an event: the registration
-// waits for it (bounded), so that an event posted once it has returned is always told.
+// waits for it (bounded), so that an event posted once it has returned is always told. That
+// wait is a wait on the server like any other: on a connection to a server it is shown past
+// its first second, and the windows are drawn meanwhile.
 //
 //   EventAlerter alerter(db, {"DISCONNECT"});
 //   QObject::connect(&alerter, &EventAlerter::eventAlert, [](const QString &name, int count) {...});
@@ -11,6 +13,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class Database;
@@ -31,6 +34,9 @@ public:
     struct Shared;
     // How long a registration waits for the server's first answer.
     static inline int FirstCountsWaitMs = 5000;
+    // Runs on the client library's thread when the first counts have come, before the
+    // registration takes them (tests hold them back there, as a slow link does).
+    static inline std::function<void()> FirstCountsCame;
 
 signals:
     // `count`: how many times the event was posted (and committed) since the last alert.
