@@ -24,6 +24,12 @@ void UsePrivateEngine()
 {
     if (folder())
         return;
+    // A test program started by another (the program itself, a child that crashes on
+    // purpose) keeps its parent's engine folder: two engines sharing a database file must
+    // share their lock files too.
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD") && !qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")
+        && qEnvironmentVariableIsSet("FIREBIRD_BOOT_BUILD"))
+        return;
     auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tarvik-test-engine-XXXXXX"));
     const QString root = dir->path();
     // The engine's log goes to its folder only when it takes all its files from there: the
@@ -40,7 +46,9 @@ void UsePrivateEngine()
 
 QString privateEngineFolder()
 {
-    return folder() ? folder()->path() : QString();
+    if (folder())
+        return folder()->path();
+    return qEnvironmentVariableIsSet("FIREBIRD_BOOT_BUILD") ? qEnvironmentVariable("FIREBIRD") : QString();
 }
 
 } // namespace test
