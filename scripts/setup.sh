@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev qt6-translations-l10n
   libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
-  libxlsxwriter-dev zlib1g-dev
+  libxlsxwriter-dev zlib1g-dev libcups2-dev cups-daemon cups-client
   googletest libgtest-dev
   fonts-liberation2 fonts-dejavu-core poppler-utils unzip
   xvfb xauth x11-apps openbox xdotool x11-utils wmctrl

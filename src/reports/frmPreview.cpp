@@ -311,7 +311,7 @@ namespace {
 // What the user reads of a print that failed, naming the printer (or the file) chosen.
 QString PrintFailureMessage(const rpt::PrintOutcome &outcome, const QPrinter &printer)
 {
-    const bool file = !printer.outputFileName().isEmpty();
+    const bool file = printer.outputFormat() == QPrinter::PdfFormat;
     const QString name = file ? QStringLiteral("le fichier « %1 »").arg(printer.outputFileName())
                               : QStringLiteral("l'imprimante « %1 »").arg(printer.printerName());
     const QString check = file ? QStringLiteral("\nVérifiez que son dossier existe et que vous pouvez y écrire, puis "
@@ -324,14 +324,33 @@ QString PrintFailureMessage(const rpt::PrintOutcome &outcome, const QPrinter &pr
                    .arg(name, file ? QStringLiteral("ouvert") : QStringLiteral("ouverte"))
                + check;
     case rpt::PrintOutcome::Painting:
-        return QStringLiteral("L'impression a échoué pendant l'envoi des pages vers %1 : elle n'est pas "
-                              "complète.").arg(name)
+        if (file)
+            return QStringLiteral("L'écriture du fichier « %1 » a échoué (le disque est peut-être plein) : "
+                                  "aucun fichier n'a été enregistré sous ce nom.\nLibérez de la place ou choisissez "
+                                  "un autre dossier, puis relancez l'impression.")
+                .arg(printer.outputFileName());
+        return QStringLiteral("L'impression a échoué pendant la préparation des pages pour %1 (le disque est peut-être "
+                              "plein) : rien n'a été imprimé.").arg(name)
                + check;
+    case rpt::PrintOutcome::NotAccepting:
+        return QStringLiteral("L'imprimante « %1 » refuse les impressions : sa file d'attente n'accepte plus de "
+                              "travaux. Rien n'a été imprimé.\nFaites-lui accepter de nouveau les impressions ou "
+                              "choisissez une autre imprimante, puis relancez l'impression.")
+            .arg(printer.printerName());
+    case rpt::PrintOutcome::PrinterGone:
+        return QStringLiteral("L'imprimante « %1 » n'existe plus sur ce poste : rien n'a été imprimé.\nChoisissez "
+                              "une autre imprimante, puis relancez l'impression.")
+            .arg(printer.printerName());
+    case rpt::PrintOutcome::NoService:
+        return QStringLiteral("Le service d'impression (CUPS) ne répond pas : rien n'a été imprimé sur %1.\nVérifiez "
+                              "que le service d'impression est démarré, puis relancez l'impression.")
+            .arg(name);
     case rpt::PrintOutcome::Refused:
     case rpt::PrintOutcome::None:
         break;
     }
-    return QStringLiteral("Le système d'impression a refusé l'impression vers %1 : rien n'a été imprimé.").arg(name)
+    const QString why = outcome.words.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(outcome.words);
+    return QStringLiteral("Le système d'impression a refusé l'impression vers %1%2 : rien n'a été imprimé.").arg(name, why)
            + check;
 }
 

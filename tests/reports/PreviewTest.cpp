@@ -8,15 +8,20 @@
 #include "reports/ReportWindow.h"
 #include "reports/frmPreview.h"
 #include "platform/report/ReportPainter.h"
+#include "support/PrivatePrintService.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/mount.h>
 
 using namespace reports_test;
 
@@ -312,6 +317,150 @@ TEST_F(PreviewTest, APrintThatFailsIsToldAndThePreviewStaysOpen)
     EXPECT_EQ(test::shownMessages(), told);
     const QString text = pdfText(pdf);
     EXPECT_EQ(text.count(QStringLiteral("Ligne numéro")), 2);
+}
+
+// The print service's answer reaches the user: a queue that refuses jobs, a printer
+// removed while the print dialog was open, a service that stopped answering are told in
+// French and leave the preview open; a stopped queue keeps the job, as CUPS does, without
+// a word. Through a cupsd of the test's own, whose queues print into /dev/null.
+TEST_F(PreviewTest, TheAnswerOfThePrintServiceIsTold)
+{
+    test::PrivatePrintService cups;
+    if (!cups.start())
+        GTEST_SKIP() << cups.whyNot().toStdString();
+    const QString check = QStringLiteral("\nVérifiez l'imprimante choisie (en marche, reliée, acceptant les impressions, "
+                                         "avec du papier), puis relancez l'impression.");
+    struct Case {
+        const char *queue;
+        std::function<bool()> before;       // the queue as the user finds it in the dialog
+        std::function<bool()> whileChosen;  // what happens to it while the dialog is open
+        QString told;                       // empty: nothing is said
+        QStringList held;                   // the jobs the queue then holds
+    };
+    const auto nothing = [] { return true; };
+    const Case cases[] = {
+        {"refuse", [&] { return cups.addQueue(QStringLiteral("refuse")) && cups.refuseJobs(QStringLiteral("refuse")); },
+         nothing,
+         QStringLiteral("L'imprimante « refuse » refuse les impressions : sa file d'attente n'accepte plus de travaux. "
+                        "Rien n'a été imprimé.\nFaites-lui accepter de nouveau les impressions ou choisissez une autre "
+                        "imprimante, puis relancez l'impression."),
+         {}},
+        {"partie", [&] { return cups.addQueue(QStringLiteral("partie")); },
+         [&] { return cups.removeQueue(QStringLiteral("partie")); },
+         QStringLiteral("L'imprimante « partie » n'existe plus sur ce poste : rien n'a été imprimé.\nChoisissez une "
+                        "autre imprimante, puis relancez l'impression."),
+         {}},
+        {"arret", [&] { return cups.addQueue(QStringLiteral("arret")) && cups.stopQueue(QStringLiteral("arret")); },
+         nothing, QString(), {QStringLiteral("Listing des Factures")}},
+        // Last: the service is not started again.
+        {"eteinte", [&] { return cups.addQueue(QStringLiteral("eteinte")); },
+         [&] { cups.stop(); return true; },
+         QStringLiteral("Le service d'impression (CUPS) ne répond pas : rien n'a été imprimé sur l'imprimante "
+                        "« eteinte ».\nVérifiez que le service d'impression est démarré, puis relancez l'impression."),
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.queue);
+        const QString queue = QString::fromLatin1(c.queue);
+        ASSERT_TRUE(c.before());
+        PagedReport r(2);
+        const qsizetype toldBefore = test::shownMessages().size();
+        bool chosen = false;
+        bool openAfter = false;
+        Modal::answer(test::run([&](QWidget *w) {
+            auto *f = qobject_cast<TfrmPreview *>(w);
+            ASSERT_NE(f, nullptr);
+            Modal::answer(test::run([&](QWidget *d) {
+                auto *dlg = qobject_cast<QPrintDialog *>(d);
+                ASSERT_NE(dlg, nullptr);
+                dlg->printer()->setOutputFormat(QPrinter::NativeFormat);
+                dlg->printer()->setPrinterName(queue);
+                chosen = dlg->printer()->printerName() == queue;
+                EXPECT_TRUE(c.whileChosen());
+                dlg->done(QDialog::Accepted);
+            }));
+            if (!c.told.isEmpty())
+                Modal::answer(test::pressButton(QStringLiteral("OK")));
+            f->Print->click();
+            openAfter = f->isVisible() && f->Print->isEnabled();
+            f->close();
+        }));
+        r.report.Preview();
+        rpt::forgetProgramPrinter();
+        EXPECT_TRUE(chosen);
+        EXPECT_TRUE(openAfter);
+        const QStringList told = test::shownMessages().mid(toldBefore);
+        EXPECT_EQ(told, c.told.isEmpty() ? QStringList() : QStringList{c.told});
+        if (c.queue != std::string_view("eteinte")) {
+            EXPECT_EQ(cups.heldJobs(queue), c.held);
+        }
+    }
+}
+
+// A PDF file that cannot be written whole (a full disk) is told, and no file is left under
+// the name chosen: an older file of that name stays as it was.
+TEST_F(PreviewTest, APdfFileOnAFullDiskIsToldAndLeavesNoFile)
+{
+    struct Target {
+        QString file;
+        QString why;  // not tried, and why
+    };
+    QList<Target> targets{{QStringLiteral("/dev/full"), QString()}};
+    // A file system of 12 KB, where the test may mount one.
+    const QString tiny = folder.file(QStringLiteral("petit"));
+    QDir().mkpath(tiny);
+    const bool mounted = ::mount("tmpfs", QFile::encodeName(tiny).constData(), "tmpfs", 0, "size=12k") == 0;
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            ::umount(QFile::encodeName(tiny).constData());
+    });
+    targets.append({tiny + QStringLiteral("/etat.pdf"), mounted ? QString() : QStringLiteral("no tmpfs may be mounted here")});
+    const QByteArray older = "un ancien fichier";
+    if (mounted)
+        folder.write(QStringLiteral("petit/etat.pdf"), older);
+    for (const Target &t : targets) {
+        SCOPED_TRACE(t.file.toStdString());
+        if (!t.why.isEmpty()) {
+            std::printf("not tried: %s (%s)\n", qPrintable(t.file), qPrintable(t.why));
+            continue;
+        }
+        // Enough pages that the document cannot fit.
+        PagedReport r(40);
+        const qsizetype toldBefore = test::shownMessages().size();
+        bool openAfter = false;
+        Modal::answer(test::run([&](QWidget *w) {
+            auto *f = qobject_cast<TfrmPreview *>(w);
+            ASSERT_NE(f, nullptr);
+            Modal::answer(test::run([&](QWidget *d) {
+                auto *dlg = qobject_cast<QPrintDialog *>(d);
+                ASSERT_NE(dlg, nullptr);
+                dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dlg->printer()->setOutputFileName(t.file);
+                dlg->done(QDialog::Accepted);
+            }));
+            Modal::answer(test::pressButton(QStringLiteral("OK")));
+            f->Print->click();
+            openAfter = f->isVisible() && f->Print->isEnabled();
+            f->close();
+        }));
+        r.report.Preview();
+        rpt::forgetProgramPrinter();
+        EXPECT_TRUE(openAfter);
+        EXPECT_EQ(test::shownMessages().mid(toldBefore),
+                  QStringList{QStringLiteral("L'écriture du fichier « %1 » a échoué (le disque est peut-être plein) : "
+                                             "aucun fichier n'a été enregistré sous ce nom.\nLibérez de la place ou "
+                                             "choisissez un autre dossier, puis relancez l'impression.")
+                                  .arg(t.file)});
+        const QFileInfo dir(QFileInfo(t.file).absolutePath());
+        if (t.file == QStringLiteral("/dev/full")) {
+            EXPECT_FALSE(QFileInfo(t.file).isFile());  // still the device, and nothing beside it
+            EXPECT_EQ(QDir(QStringLiteral("/dev")).entryList({QStringLiteral("full*")}, QDir::AllEntries | QDir::System),
+                      QStringList{QStringLiteral("full")});
+        } else {
+            EXPECT_EQ(QDir(dir.absoluteFilePath()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("etat.pdf")});
+            EXPECT_EQ(folder.read(QStringLiteral("petit/etat.pdf")), older);
+        }
+    }
 }
 
 TEST_F(PreviewTest, RendersADocumentPage)

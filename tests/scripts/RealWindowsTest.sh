@@ -34,8 +34,11 @@ mkdir -p "$station" "$work/home" "$work/tmp"
 cp "$exe" "$station/Tarvik"
 # Nothing of the session this runs in: its own home for the window manager and the program,
 # its own temporary folder for the embedded engine's firebird.conf (ServerMode = SuperClassic,
-# which lets isql share the database file with the running program).
-export HOME=$work/home TMPDIR=$work/tmp XDG_RUNTIME_DIR=$work/tmp
+# which lets isql share the database file with the running program), where the engine also
+# takes its module and writes its log (FIREBIRD_BOOT_BUILD), and its own lock files, which
+# the program and isql share.
+mkdir -p "$work/lock"
+export HOME=$work/home TMPDIR=$work/tmp XDG_RUNTIME_DIR=$work/tmp FIREBIRD_BOOT_BUILD=1 FIREBIRD_LOCK=$work/lock
 unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME WAYLAND_DISPLAY FIREBIRD
 chmod 700 "$work/tmp"
 xvfb='' wm='' app=''

@@ -6,6 +6,7 @@
 #include "kernel/Format.h"
 #include "support/NoUnitLeftOpen.h"
 #include "support/SkippedTests.h"
+#include "support/TestEngine.h"
 #include "support/SharedDatabase.h"
 #include "support/TestDay.h"
 
@@ -27,6 +28,7 @@ bool HoldsAUnit()
 
 int main(int argc, char **argv)
 {
+    test::UsePrivateEngine();
     QCoreApplication app(argc, argv);
     SetFrenchFormats();
     // Every test starts on one fixed day, whatever the machine's date: a test that needs

@@ -9,6 +9,7 @@
 #include "ui/Modal.h"
 #include "support/NoUnitLeftOpen.h"
 #include "support/SkippedTests.h"
+#include "support/TestEngine.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ void FailWhenAUnitIsHeld(QWidget *w)
 
 int main(int argc, char **argv)
 {
+    test::UsePrivateEngine();
     g_previousHandler = qInstallMessageHandler(quietHandler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

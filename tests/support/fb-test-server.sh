@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A private Firebird 3 server for the network tests, on PORT of this machine's addresses
 # (the tests reach it through 127.0.0.1, and through 127.0.0.2 as another PC would), with everything it
-# writes (configuration, security database, locks, temporary files, pid) in DIR. Nothing
+# writes (configuration, security database, log, locks, temporary files, pid) in DIR. Nothing
 # under /etc is touched and no system service is involved; any user can run it.
 #
 #   fb-test-server.sh start DIR PORT PASSWORD [OWNER]   set DIR up, start, wait until it
@@ -21,7 +21,9 @@ alive() {
 }
 ours() { alive "$1" && [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$FB_BIN" ]; }
 answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-with_env() { env -u FIREBIRD_BOOT_BUILD FIREBIRD="$DIR" FIREBIRD_LOCK="$DIR/lock" FIREBIRD_TMP="$DIR/tmp" "$@"; }
+# FIREBIRD_BOOT_BUILD makes the engine take all its files from DIR, its log too: without it,
+# the system's build writes its log into /var/log/firebird, the station server's.
+with_env() { env FIREBIRD_BOOT_BUILD=1 FIREBIRD="$DIR" FIREBIRD_LOCK="$DIR/lock" FIREBIRD_TMP="$DIR/tmp" "$@"; }
 
 libdir() {
   local d
@@ -36,10 +38,13 @@ start() {
   command -v isql-fb >/dev/null && command -v fbsvcmgr >/dev/null || die "isql-fb or fbsvcmgr is missing (firebird3.0-utils)"
   local lib
   lib=$(libdir) || die "the Firebird 3 engine is missing (firebird3.0-server-core)"
-  mkdir -p "$DIR/lock" "$DIR/tmp" "$DIR/intl"
+  mkdir -p "$DIR/lock" "$DIR/tmp" "$DIR/intl" "$DIR/plugins"
   DIR=$(cd "$DIR" && pwd -P)
-  # The character sets are loaded from DIR/intl, and not through a symbolic link.
-  ln -f "$lib/intl/libfbintl.so" "$DIR/intl/libfbintl.so" 2>/dev/null || cp -f "$lib/intl/libfbintl.so" "$DIR/intl/"
+  # The character sets and the plugins are loaded from DIR, and not through a symbolic link.
+  local f
+  for f in intl/libfbintl.so intl/fbintl.conf plugins/libEngine12.so plugins/libSrp.so; do
+    ln -f "$lib/$f" "$DIR/$f" 2>/dev/null || cp -f "$lib/$f" "$DIR/$f"
+  done
   ln -sfn "$lib/firebird.msg" "$DIR/firebird.msg"
   cp -f /etc/firebird/3.0/plugins.conf "$DIR/plugins.conf"
   cat > "$DIR/firebird.conf" <<CONF
@@ -60,7 +65,7 @@ CONF
       | with_env isql-fb -q -user SYSDBA "$DIR/security3.fdb" >/dev/null || die "cannot set the SYSDBA password"
   fi
   rm -f "$DIR/firebird.pid"
-  ( exec env -u FIREBIRD_BOOT_BUILD FIREBIRD="$DIR" FIREBIRD_LOCK="$DIR/lock" FIREBIRD_TMP="$DIR/tmp" \
+  ( exec env FIREBIRD_BOOT_BUILD=1 FIREBIRD="$DIR" FIREBIRD_LOCK="$DIR/lock" FIREBIRD_TMP="$DIR/tmp" \
       setsid bash -c 'echo $$ > "$1/firebird.pid"; exec "$2"' fb-test-server "$DIR" "$FB_BIN" ) \
     </dev/null >>"$DIR/server.out" 2>&1 &
   local i pid

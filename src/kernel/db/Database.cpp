@@ -6,6 +6,7 @@
 #include "kernel/db/ConnectionError.h"
 #include "kernel/db/DatabaseUses.h"
 #include "kernel/db/DbNative.h"
+#include "kernel/db/EngineFolder.h"
 #include "kernel/db/EventAlerter.h"
 #include "kernel/db/StatementCache.h"
 
@@ -69,17 +70,6 @@ Dpb connectionDpb(const QString &user, const QString &password, int timeoutS)
     return dpb;
 }
 
-QString findEngineFile(const QString &relative)
-{
-    const QStringList roots = {QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"),
-                               QStringLiteral("/usr/lib/aarch64-linux-gnu/firebird/3.0"),
-                               QStringLiteral("/usr/lib/firebird/3.0"), QStringLiteral("/opt/firebird")};
-    for (const QString &root : roots)
-        if (QFileInfo::exists(root + u'/' + relative))
-            return root + u'/' + relative;
-    return {};
-}
-
 // The embedded engine in its default mode (Super) holds a database file for its process
 // alone, so no other local program could open it to post a forced log-off. In SuperClassic
 // mode several processes share the file. The mode is a setting of the engine's
@@ -95,33 +85,10 @@ void prepareEmbeddedEngine()
     std::call_once(once, [] {
         if (!qEnvironmentVariableIsEmpty("FIREBIRD"))
             return;  // an installation that sets up its own engine folder
-        const QString intl = findEngineFile(QStringLiteral("intl/libfbintl.so"));
-        if (intl.isEmpty())
-            return;
         const QString root = QDir::tempPath() + QStringLiteral("/tarvik-firebird-%1").arg(getuid());
-        const QString conf = root + QStringLiteral("/firebird.conf");
-        const QString module = root + QStringLiteral("/intl/libfbintl.so");
-        const QByteArray settings = "# Written by the program: shared local database files.\nServerMode = SuperClassic\nDefaultDbCachePages = 2048\n";
-        QDir().mkpath(root + QStringLiteral("/intl"));
-        // Programs started together (a station's programs, the test programs) all find the
-        // folder new: each writes its own copy and puts it in place in one step, so that
-        // none ever sees the file missing or half written. QFile::rename() would have to
-        // remove the target first and leave a moment without it.
-        auto writeAtomically = [](const QString &target, const std::function<bool(const QString &)> &make) {
-            const QString temp = target + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
-            QFile::remove(temp);
-            if (make(temp) && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-                QFile::remove(temp);
-        };
-        QFile current(conf);
-        if (!current.open(QIODevice::ReadOnly) || current.readAll() != settings)
-            writeAtomically(conf, [&](const QString &temp) {
-                QFile f(temp);
-                return f.open(QIODevice::WriteOnly) && f.write(settings) == settings.size();
-            });
-        if (QFileInfo(module).size() != QFileInfo(intl).size())
-            writeAtomically(module, [&](const QString &temp) { return QFile::copy(intl, temp); });
-        if (QFileInfo::exists(conf) && QFileInfo::exists(module))
+        // An engine told to take all its files from its folder (its log among them) finds
+        // them there too.
+        if (PrepareEngineFolder(root, qEnvironmentVariableIsSet("FIREBIRD_BOOT_BUILD")))
             qputenv("FIREBIRD", QFile::encodeName(root));
     });
 }

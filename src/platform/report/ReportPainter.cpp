@@ -1,9 +1,16 @@
 #include "platform/report/ReportPainter.h"
 
+#include "platform/report/PrintQueue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QCoreApplication>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace rpt {
 
@@ -14,20 +21,8 @@ QPageLayout pageLayout(const Page &page)
     return QPageLayout(QPageSize(QPageSize::A4), page.orientation, QMarginsF(0, 0, 0, 0));
 }
 
-// Whether a printer gave up while the pages were painted (a file that could not be
-// written further, a job the print system aborted).
-bool failedWhilePainting(const QPrinter &printer)
-{
-    return printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted;
-}
-bool failedWhilePainting(const QPdfWriter &)
-{
-    return false;
-}
-
-// Starts each page on a paged device (the first is begun by QPainter::begin) and paints.
-template <typename Device>
-PrintOutcome::Failure paintAll(Device &device, const QList<const Page *> &pages)
+// Starts each page of the document (the first is begun by QPainter::begin) and paints.
+PrintOutcome::Failure paintAll(QPdfWriter &device, const QList<const Page *> &pages)
 {
     if (pages.isEmpty())
         return PrintOutcome::None;
@@ -46,14 +41,10 @@ PrintOutcome::Failure paintAll(Device &device, const QList<const Page *> &pages)
         painter.resetTransform();
         if (painted)
             paintPage(painter, *pages[i], paper.width() / pages[i]->size.width(), paper.height() / pages[i]->size.height());
-        painted = painted && !failedWhilePainting(device);
     }
-    // The job goes to the print system when the painter ends, even after a failure, so that
-    // the device lets it go.
+    // The document's end is written when the painter ends, even after a failure.
     const bool ended = painter.end();
-    if (!painted)
-        return PrintOutcome::Painting;
-    return ended && !failedWhilePainting(device) ? PrintOutcome::None : PrintOutcome::Refused;
+    return painted && ended ? PrintOutcome::None : PrintOutcome::Painting;
 }
 
 } // namespace
@@ -107,6 +98,124 @@ void paintPage(QPainter &painter, const Page &page, qreal scaleX, qreal scaleY)
     painter.restore();
 }
 
+namespace {
+
+// Writes the pages as one PDF document into `out`, open for writing. Qt's PDF writer
+// reports no failed write: whether every byte reached the file is the caller's check.
+PrintOutcome::Failure writePdf(QIODevice &out, const QList<const Page *> &pages, const QString &title,
+                               const QString &creator, int resolution)
+{
+    QPdfWriter writer(&out);
+    writer.setResolution(resolution);
+    writer.setTitle(title);
+    writer.setCreator(creator);
+    return paintAll(writer, pages);
+}
+
+// Whether every byte written into `file`, a plain file, is in it: no write failed (a full
+// disk, a medium removed), and the file holds as many bytes as were written.
+bool writtenWhole(QFileDevice &file)
+{
+    return file.flush() && file.error() == QFileDevice::NoError && file.size() == file.pos();
+}
+
+// The PDF file `fileName`: written beside it under another name, checked, then put in
+// its place, so that a write that fails leaves no broken file under the user's name (and
+// an older file of that name as it was). A device (not a plain file) takes the bytes as
+// they come, and is only told whether they all went.
+PrintOutcome::Failure writePdfFile(const QString &fileName, const QList<const Page *> &pages, const QString &title,
+                                   const QString &creator, int resolution)
+{
+    if (fileName.isEmpty())
+        return PrintOutcome::NotOpened;
+    const QFileInfo existing(fileName);
+    if (existing.exists() && !existing.isFile() && !existing.isDir()) {
+        QFile device(fileName);
+        if (!device.open(QIODevice::WriteOnly))
+            return PrintOutcome::NotOpened;
+        const PrintOutcome::Failure painted = writePdf(device, pages, title, creator, resolution);
+        const bool went = device.flush() && device.error() == QFileDevice::NoError;
+        return painted != PrintOutcome::None || went ? painted : PrintOutcome::Painting;
+    }
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly))
+        return PrintOutcome::NotOpened;
+    const PrintOutcome::Failure painted = writePdf(out, pages, title, creator, resolution);
+    if (painted != PrintOutcome::None || !writtenWhole(out)) {
+        out.cancelWriting();
+        out.commit();  // removes what was written
+        return painted == PrintOutcome::NotOpened ? painted : PrintOutcome::Painting;
+    }
+    return out.commit() ? PrintOutcome::None : PrintOutcome::Painting;
+}
+
+// What CUPS takes besides the document, as Qt's own CUPS printing passes it: the paper,
+// the copies, the sides, the orientation, and the options the print dialog's
+// properties set on the printer.
+QueueOptions queueOptions(const QPrinter &printer, const Page &page, int copies)
+{
+    QueueOptions options;
+    const auto add = [&options](const QByteArray &name, const QByteArray &value) { options.append(qMakePair(name, value)); };
+    add("media", QPageSize(QPageSize::A4).key().toUtf8());
+    if (copies > 1) {
+        add("copies", QByteArray::number(copies));
+        if (printer.collateCopies())
+            add("Collate", "True");
+    }
+    const bool landscape = page.orientation == QPageLayout::Landscape;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        add("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        add("sides", landscape ? "two-sided-short-edge" : "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        add("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        add("sides", "two-sided-short-edge");
+        break;
+    }
+    if (landscape)
+        add("landscape", "");
+    // The key under which Qt's print dialog keeps the CUPS options of its "Propriétés"
+    // (pages per sheet, banners, the printer's own settings): name, value, name, value...
+    const auto dialogOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    if (QPrintEngine *engine = printer.printEngine()) {
+        const QStringList pairs = engine->property(dialogOptionsKey).toStringList();
+        for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+            add(pairs[i].toUtf8(), pairs[i + 1].toUtf8());
+    }
+    return options;
+}
+
+PrintOutcome fromQueue(const QueueAnswer &answer)
+{
+    PrintOutcome outcome;
+    outcome.words = answer.words;
+    switch (answer.kind) {
+    case QueueAnswer::Queued:
+        outcome.failure = PrintOutcome::None;
+        break;
+    case QueueAnswer::NotAccepting:
+        outcome.failure = PrintOutcome::NotAccepting;
+        break;
+    case QueueAnswer::NoSuchQueue:
+        outcome.failure = PrintOutcome::PrinterGone;
+        break;
+    case QueueAnswer::NoService:
+        outcome.failure = PrintOutcome::NoService;
+        break;
+    case QueueAnswer::Refused:
+        outcome.failure = PrintOutcome::Refused;
+        break;
+    }
+    return outcome;
+}
+
+} // namespace
+
 PrintOutcome printPages(const PreparedReport &pages, QPrinter &printer, const PrinterSettings &settings)
 {
     const int n = pages.pageCount();
@@ -114,15 +223,31 @@ PrintOutcome printPages(const PreparedReport &pages, QPrinter &printer, const Pr
     const int to = settings.lastPage > 0 ? std::min(settings.lastPage, n) : n;
     const int copies = std::max(1, settings.copies);
     printer.setFullPage(true);
-    // Printers that cannot count copies themselves (PDF files among them) get each copy
-    // as its own run of pages.
     printer.setCopyCount(copies);
-    const int runs = printer.copyCount() == copies && printer.supportsMultipleCopies() ? 1 : copies;
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    // A file holds each copy as its own run of pages; a queue makes the copies itself.
+    const int runs = toFile ? copies : 1;
     QList<const Page *> list;
     for (int c = 0; c < runs; ++c)
         for (int p = from; p <= to; ++p)
             list.append(&pages.pages[p - 1]);
-    return {paintAll(printer, list)};
+    if (list.isEmpty())
+        return {};
+    const QString creator = printer.creator().isEmpty() ? QCoreApplication::applicationName() : printer.creator();
+    if (toFile)
+        return {writePdfFile(printer.outputFileName(), list, printer.docName(), creator, printer.resolution()), {}};
+    if (printer.printerName().isEmpty())
+        return {PrintOutcome::NotOpened, {}};
+    // The job is handed to CUPS here rather than through Qt's printing, which does not
+    // read CUPS's answer: the pages go as a PDF document, as Qt's would.
+    QTemporaryFile document(QDir::tempPath() + QStringLiteral("/tarvik-impression-XXXXXX.pdf"));
+    if (!document.open())
+        return {PrintOutcome::NotOpened, {}};
+    const PrintOutcome::Failure painted = writePdf(document, list, printer.docName(), creator, printer.resolution());
+    if (painted != PrintOutcome::None || !writtenWhole(document))
+        return {painted == PrintOutcome::NotOpened ? painted : PrintOutcome::Painting, {}};
+    return fromQueue(sendToQueue(printer.printerName(), document.fileName(), printer.docName(),
+                                 queueOptions(printer, *list.first(), copies)));
 }
 
 namespace {
@@ -153,16 +278,12 @@ void forgetProgramPrinter()
 
 bool exportPdf(const PreparedReport &pages, const QString &fileName)
 {
-    QPdfWriter writer(fileName);
-    writer.setResolution(600);
-    writer.setTitle(pages.title);
-    writer.setCreator(QStringLiteral("Tarvik"));
     QList<const Page *> list;
     for (const Page &p : pages.pages)
         list.append(&p);
     if (list.isEmpty())
         return false;
-    return paintAll(writer, list) == PrintOutcome::None;
+    return writePdfFile(fileName, list, pages.title, QStringLiteral("Tarvik"), 600) == PrintOutcome::None;
 }
 
 } // namespace rpt

@@ -18,16 +18,22 @@ void paintPage(QPainter &painter, const Page &page, qreal scaleX, qreal scaleY);
 struct PrintOutcome {
     enum Failure {
         None,
-        NotOpened,  // the printer (or its file) could not be opened: nothing went out
-        Painting,   // the printer failed while the pages were painted
-        Refused,    // the pages were painted, and the printing system did not take the job
+        NotOpened,     // the printer (or its file) could not be opened: nothing went out
+        Painting,      // the pages could not all be written (a full disk): nothing was kept
+        Refused,       // the print service made no job: `words` says why
+        NotAccepting,  // the printer's queue refuses jobs
+        PrinterGone,   // no printer of that name any more
+        NoService,     // the print service did not answer
     };
     Failure failure = None;
+    QString words;  // the print service's own words, when it made no job
     explicit operator bool() const { return failure == None; }
 };
 
 // Prints pages `settings.firstPage` to `settings.lastPage` (0: first and last) in
-// `settings.copies` copies on the printer as it is set up (its name is not changed here).
+// `settings.copies` copies on the printer as it is set up (its name is not changed here):
+// into its PDF file, or as a job of the print service whose answer is read. A file is
+// kept only once it is whole.
 PrintOutcome printPages(const PreparedReport &pages, QPrinter &printer, const PrinterSettings &settings);
 
 // The printer of the program's prints: "Configuration de l'imprimante" and every print
@@ -37,7 +43,8 @@ QPrinter &programPrinter();
 // Back to the system's default printer (tests).
 void forgetProgramPrinter();
 
-// Writes every page to a PDF file. Returns false when the file cannot be written.
+// Writes every page to a PDF file. Returns false when the file cannot be written whole;
+// nothing is then left under its name.
 bool exportPdf(const PreparedReport &pages, const QString &fileName);
 
 } // namespace rpt
