@@ -11,6 +11,7 @@
 #include "support/PrivatePrintService.h"
 
 #include <QPrintDialog>
+#include <functional>
 #include <QPrinter>
 #include <QApplication>
 #include <QDir>
@@ -59,6 +60,32 @@ void expectNavigation(TfrmPreview *f, NavState s, const QString &status)
     EXPECT_TRUE(f->Print->isEnabled());
     EXPECT_TRUE(f->SpinEditCopies->isEnabled());
     EXPECT_EQ(f->panelText(0), status);
+}
+
+// Prints `r` from its preview through the print dialog, which `choose` sets up; a box the
+// print tells is answered with OK when `told`. Answers whether the preview stayed open with
+// its print command ready.
+bool printFromPreview(PagedReport &r, const std::function<void(QPrintDialog *)> &choose, bool told)
+{
+    bool openAfter = false;
+    Modal::answer(test::run([&](QWidget *w) {
+        auto *f = qobject_cast<TfrmPreview *>(w);
+        ASSERT_NE(f, nullptr);
+        Modal::answer(test::run([&](QWidget *d) {
+            auto *dlg = qobject_cast<QPrintDialog *>(d);
+            ASSERT_NE(dlg, nullptr);
+            choose(dlg);
+            dlg->done(QDialog::Accepted);
+        }));
+        if (told)
+            Modal::answer(test::pressButton(QStringLiteral("OK")));
+        f->Print->click();
+        openAfter = f->isVisible() && f->Print->isEnabled();
+        f->close();
+    }));
+    r.report.Preview();
+    rpt::forgetProgramPrinter();
+    return openAfter;
 }
 
 } // namespace
@@ -366,27 +393,15 @@ TEST_F(PreviewTest, TheAnswerOfThePrintServiceIsTold)
         PagedReport r(2);
         const qsizetype toldBefore = test::shownMessages().size();
         bool chosen = false;
-        bool openAfter = false;
-        Modal::answer(test::run([&](QWidget *w) {
-            auto *f = qobject_cast<TfrmPreview *>(w);
-            ASSERT_NE(f, nullptr);
-            Modal::answer(test::run([&](QWidget *d) {
-                auto *dlg = qobject_cast<QPrintDialog *>(d);
-                ASSERT_NE(dlg, nullptr);
+        const bool openAfter = printFromPreview(
+            r,
+            [&](QPrintDialog *dlg) {
                 dlg->printer()->setOutputFormat(QPrinter::NativeFormat);
                 dlg->printer()->setPrinterName(queue);
                 chosen = dlg->printer()->printerName() == queue;
                 EXPECT_TRUE(c.whileChosen());
-                dlg->done(QDialog::Accepted);
-            }));
-            if (!c.told.isEmpty())
-                Modal::answer(test::pressButton(QStringLiteral("OK")));
-            f->Print->click();
-            openAfter = f->isVisible() && f->Print->isEnabled();
-            f->close();
-        }));
-        r.report.Preview();
-        rpt::forgetProgramPrinter();
+            },
+            !c.told.isEmpty());
         EXPECT_TRUE(chosen);
         EXPECT_TRUE(openAfter);
         const QStringList told = test::shownMessages().mid(toldBefore);
@@ -427,24 +442,13 @@ TEST_F(PreviewTest, APdfFileOnAFullDiskIsToldAndLeavesNoFile)
         // Enough pages that the document cannot fit.
         PagedReport r(40);
         const qsizetype toldBefore = test::shownMessages().size();
-        bool openAfter = false;
-        Modal::answer(test::run([&](QWidget *w) {
-            auto *f = qobject_cast<TfrmPreview *>(w);
-            ASSERT_NE(f, nullptr);
-            Modal::answer(test::run([&](QWidget *d) {
-                auto *dlg = qobject_cast<QPrintDialog *>(d);
-                ASSERT_NE(dlg, nullptr);
+        const bool openAfter = printFromPreview(
+            r,
+            [&](QPrintDialog *dlg) {
                 dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
                 dlg->printer()->setOutputFileName(t.file);
-                dlg->done(QDialog::Accepted);
-            }));
-            Modal::answer(test::pressButton(QStringLiteral("OK")));
-            f->Print->click();
-            openAfter = f->isVisible() && f->Print->isEnabled();
-            f->close();
-        }));
-        r.report.Preview();
-        rpt::forgetProgramPrinter();
+            },
+            true);
         EXPECT_TRUE(openAfter);
         EXPECT_EQ(test::shownMessages().mid(toldBefore),
                   QStringList{QStringLiteral("L'écriture du fichier « %1 » a échoué (le disque est peut-être plein) : "
