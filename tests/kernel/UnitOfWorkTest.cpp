@@ -150,6 +150,31 @@ TEST_F(UnitOfWork, AUnitStartedInsideAnotherRefusesTheActionAndKeepsNothing)
     EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM T_ROW"), 1);
 }
 
+// A unit commits only what it wrote: writes it finds pending, which no unit framed, are not
+// stored as its own. They are rolled back with the action refused, as a fault of the
+// program; a unit started after that stores its own writes alone.
+TEST_F(UnitOfWork, WritesLeftPendingOutsideAnyUnitAreNeverCommittedByTheNextUnit)
+{
+    insert(2);  // outside any unit
+    ASSERT_TRUE(db().inTransaction());
+    const bool stop = StopAtProgrammingErrors;
+    StopAtProgrammingErrors = false;
+    bool ran = false;
+    EXPECT_THROW(RunUnit(db(), [&] {
+                     ran = true;
+                     insert(3);
+                 }),
+                 ProgrammingError);
+    StopAtProgrammingErrors = stop;
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_FALSE(db().unitRunning());
+    EXPECT_EQ(rows(), 1);
+    EXPECT_TRUE(RunUnit(db(), [] { insert(4); }).stored());
+    EXPECT_EQ(scalar(other(), "SELECT COUNT(*) FROM T_ROW WHERE ID IN (2, 3)"), 0);
+    EXPECT_EQ(scalar(other(), "SELECT COUNT(*) FROM T_ROW WHERE ID = 4"), 1);
+}
+
 TEST(UnitOfWorkDeathTest, AUnitStartedInsideAnotherStopsTheRun)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

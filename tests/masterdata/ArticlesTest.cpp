@@ -13,6 +13,7 @@
 #include "kernel/db/Query.h"
 #include "patterns/frmQte.h"
 #include "support/LineWriter.h"
+#include "support/OtherStation.h"
 #include "masterdata/frmAddArt.h"
 #include "masterdata/frmArticle.h"
 #include "masterdata/frmListArticle.h"
@@ -745,7 +746,9 @@ TEST_F(LinePicker, SalesLineIsWrittenAndThePickerShowsTheStockAsItIsNow)
         EXPECT_EQ(qte->Sign, -1) << "the credit note's sign reaches the editor";
         qte->edQte->setAsCurrency(amount("3"));
         // Meanwhile another station recounted the stock.
-        Query(db(), "UPDATE FART SET QT_ST=7 WHERE ID_ART=1").exec();
+        OtherStation other;
+        Query(other.db(), "UPDATE FART SET QT_ST=7 WHERE ID_ART=1").exec();
+        other.db().commit();
         qte->btnOk->click();
     }));
     QTest::keyClick(picker->Grid, Qt::Key_Return);

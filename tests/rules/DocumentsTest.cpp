@@ -73,6 +73,8 @@ protected:
             q.setParam("PAID", paid);
         }
         q.exec();
+        // Stored as another station stores it: a unit commits only its own writes.
+        db().commit();
     }
     // A line of the document in the kind's line table: kind of line `ctl` ("1" priced,
     // "2" text, "5" subtotal).
@@ -92,6 +94,7 @@ protected:
         q.setParam("R", A(rate));
         q.setParam("CTL", QString::fromLatin1(ctl));
         q.exec();
+        db().commit();
     }
     // The header 42 of partner 4 as a window's boxes give it for a save.
     static DocumentHeaderValues typedHeader(const QString &number, const QDate &date, int mode, const QString &note)
@@ -403,9 +406,12 @@ TEST_F(Documents, APaymentIsReplacedNotAddedAndARenumberedPurchaseTakesItsPaymen
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVCR WHERE ID_FACT=42"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000043'"), 1);
 
-    // The purchase renumbered 000050: its payment moves to the new number.
-    Query(db(), "UPDATE FENT_H SET NOFACT='000050' WHERE ID_FACT=43").exec();
-    ASSERT_TRUE(unitStored(RunUnit(db(), [&] { StoreTotalsAndPayment(db(), programStamp(), DocumentKind::Purchase, 43, "000043"); })));
+    // The purchase renumbered 000050 in the save of its header: its payment moves to the
+    // new number.
+    ASSERT_TRUE(unitStored(RunUnit(db(), [&] {
+        Query(db(), "UPDATE FENT_H SET NOFACT='000050' WHERE ID_FACT=43").exec();
+        StoreTotalsAndPayment(db(), programStamp(), DocumentKind::Purchase, 43, "000043");
+    })));
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000043'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FVFR WHERE ID='H000050'"), 1);
     EXPECT_EQ(rows("SELECT MONTANT FROM FVFR").field(0).asAmount(), Amount(10));

@@ -41,6 +41,16 @@ UnitOutcome RunUnit(Database &db, const std::function<void()> &writes)
 {
     if (db.unitRunning())
         throw ProgrammingError(QStringLiteral("Une unité de travail a été commencée dans une autre."));
+    if (db.hasPendingWrites()) {
+        // Whoever wrote them left them for someone else's commit: storing them with this
+        // unit would store work nobody checked as a whole.
+        db.rollback();
+        throw ProgrammingError(QStringLiteral("Des écritures faites hors de toute unité de travail attendaient d'être "
+                                              "enregistrées : elles ont été annulées."));
+    }
+    // A writing transaction that read only (a procedure run there) holds nothing of anyone's.
+    if (db.inTransaction())
+        db.rollback();
     // Its reads run in its writing transaction: they see what it wrote so far. The mark
     // goes before the unit ends, so that nothing shown after it reopens one.
     struct Running {

@@ -52,7 +52,10 @@ struct UnitOutcome {
 // (RuleRefusal) or of the server (DbError) rolls the unit back and is answered, not thrown.
 // Any other exception rolls back and goes on to the caller. The user's action frames its
 // one unit: a unit started while one of `db` runs is a fault of the program
-// (ProgrammingError), which refuses the enclosing action, rolled back whole.
+// (ProgrammingError), which refuses the enclosing action, rolled back whole. A unit commits
+// only what it wrote itself: writes it finds pending, which no unit framed, are a fault of
+// the program too; they are rolled back, never stored as the unit's, and the action is
+// refused.
 UnitOutcome RunUnit(Database &db, const std::function<void()> &writes);
 
 // Commits what is pending on `db` (rolling back on failure), as the end of a unit.
