@@ -102,15 +102,9 @@ TEST_F(MoneyCountsTest, OfTwoFirstCountsOfAGroupsDaySavedAtOnceOneIsStoredAndThe
         SCOPED_TRACE(c.name);
         exec("DELETE FROM F_MONEY");
         test::SecondConnection other(db());
-        bool otherRan = false;
-        UnitOutcome theirs;
-        db().setWriteObserver([&] {
-            if (std::exchange(otherRan, true))
-                return;
-            theirs = RunUnit(other.db, [&] { SaveMoneyCounts(other.db, 1, day, {}, c.other); });
-        });
-        const UnitOutcome mine = RunUnit(db(), [&] { SaveMoneyCounts(db(), 1, day, {}, mineCounted); });
-        db().setWriteObserver({});
+        const auto [mine, theirs, otherRan] =
+            test::SaveAtOnce(db(), other.db, [&] { SaveMoneyCounts(db(), 1, day, {}, mineCounted); },
+                             [&] { SaveMoneyCounts(other.db, 1, day, {}, c.other); });
         ASSERT_TRUE(otherRan);
         EXPECT_TRUE(mine.stored());
         EXPECT_EQ(theirs.kind, UnitOutcome::NotStored);

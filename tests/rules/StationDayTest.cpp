@@ -148,16 +148,10 @@ TEST_F(StationDayTest, TwoStationsOpeningAMetersDayAtOnceStoreItsThreeShiftRowsO
 {
     const test::ShortWaits shortLock(Database::AnswerWaitMs, Database::ProbeTimeoutS, 1);
     test::SecondConnection other(db());
-    bool otherRan = false;
-    UnitOutcome theirs;
-    db().setWriteObserver([&] {
-        if (std::exchange(otherRan, true))
-            return;
-        theirs = RunUnit(other.db, [&] { StationDay(other.db, day).MakeMissingShifts(test::programStamp(), 11); });
-    });
     StationDay here(db(), day);
-    const UnitOutcome mine = RunUnit(db(), [&] { here.MakeMissingShifts(test::programStamp(), 11); });
-    db().setWriteObserver({});
+    const auto [mine, theirs, otherRan] =
+        test::SaveAtOnce(db(), other.db, [&] { here.MakeMissingShifts(test::programStamp(), 11); },
+                         [&] { StationDay(other.db, day).MakeMissingShifts(test::programStamp(), 11); });
     ASSERT_TRUE(otherRan);
     EXPECT_TRUE(mine.stored());
     EXPECT_FALSE(theirs.stored());

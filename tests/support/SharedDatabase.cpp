@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace test {
 
@@ -69,6 +70,25 @@ SecondConnection::~SecondConnection()
 {
     db.rollback();
     db.disconnect();
+}
+
+SavesAtOnce SaveAtOnce(Database &here, Database &there, const std::function<void()> &mine,
+                       const std::function<void()> &theirs)
+{
+    SavesAtOnce saves;
+    here.setWriteObserver([&] {
+        if (std::exchange(saves.theirsRan, true))
+            return;
+        saves.theirs = RunUnit(there, theirs);
+    });
+    try {
+        saves.mine = RunUnit(here, mine);
+    } catch (...) {
+        here.setWriteObserver({});
+        throw;
+    }
+    here.setWriteObserver({});
+    return saves;
 }
 
 } // namespace test

@@ -6,6 +6,9 @@
 #pragma once
 
 #include "kernel/db/Database.h"
+#include "kernel/db/Unit.h"
+
+#include <functional>
 
 namespace test {
 
@@ -25,5 +28,14 @@ public:
     SecondConnection &operator=(const SecondConnection &) = delete;
     Database db;
 };
+
+// Two stations saving at the same moment: `mine` runs as a unit on `here`, and `theirs`
+// as a unit on `there` right after this station's first write, before it commits.
+struct SavesAtOnce {
+    UnitOutcome mine, theirs;
+    bool theirsRan = false;
+};
+SavesAtOnce SaveAtOnce(Database &here, Database &there, const std::function<void()> &mine,
+                       const std::function<void()> &theirs);
 
 } // namespace test
